@@ -1,0 +1,78 @@
+#pragma once
+// The back end's file object and folder object. Every file-system action of the back end goes through
+// them (and so through the platform layer's native paths). A failure never escapes as an exception: it
+// is logged with the operation and the path, and the failure value is returned.
+
+#include <cstdint>
+#include <cstdio>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ZorivanLorix {
+
+class File_platformIndependent {
+public:
+    // With `toBackslashes` set, every "/" of the path becomes "\" first.
+    explicit File_platformIndependent(const std::wstring& path, bool toBackslashes = true);
+    virtual ~File_platformIndependent();
+
+    bool exists();
+    std::int64_t size();
+    bool create(); // makes missing parents; opens read/write, created or emptied
+    bool openForRead();
+    int read(void* buffer, std::int32_t maximum, std::int32_t& count);
+    int write(const void* buffer, std::int32_t count);
+    bool close();
+    bool remove(); // clears read-only first
+    std::wstring parentPath() const;
+    std::wstring rootDirectory() const;
+    std::wstring fileName() const; // the text after the last separator
+    void getErrorCode(std::int32_t& code) const { code = m_errorCode; }
+    const std::wstring& path() const { return m_path; }
+
+private:
+    std::wstring m_path;
+    std::FILE* m_stream = nullptr;
+    std::int32_t m_errorCode = 0;
+};
+
+class Directory_new {
+public:
+    explicit Directory_new(const std::wstring& path, bool toBackslashes = true);
+    virtual ~Directory_new();
+
+    bool exists();
+    std::int64_t usedSpace();
+    std::int64_t freeSpace();
+    bool create();
+    bool isWriteProtected();
+    // Paths are the folder's own path text + "\" + the relative components.
+    void listFilePaths(bool recursive, std::vector<std::wstring>& paths);
+    void listDirectoryPaths(bool recursive, std::vector<std::wstring>& paths);
+    void listSubdirectories(bool recursive, std::vector<std::shared_ptr<Directory_new>>& folders);
+    bool isEmpty();
+    void remove();
+    const std::wstring& path() const { return m_path; }
+
+private:
+    std::wstring m_path;
+};
+
+using FilePtr = std::shared_ptr<File_platformIndependent>;
+using DirectoryPtr = std::shared_ptr<Directory_new>;
+
+// The write-test file name.
+extern const wchar_t* const kWriteTestFileName; // "Lorix_131284_tmp"
+
+// Copies through one 256 KiB buffer; an overwritten target is replaced only once the copy is complete.
+int copyFileBuffered(const std::wstring& source, const std::wstring& destination);
+std::wstring fileNameFromPath(const std::wstring& path, const std::wstring& separator);
+std::wstring fileNameFromUrl(const std::wstring& url, const std::wstring& separator);
+std::wstring driveOfPath(const std::wstring& path);
+// Creation date (local time) as "YYYY-MM-DD".
+std::wstring fileDateString(const std::wstring& path);
+std::wstring makeUniqueName();
+
+} // namespace ZorivanLorix

@@ -1,0 +1,34 @@
+#pragma once
+// The named segment the GUI and the back end exchange whole documents through: a 32-bit lock word and
+// an 8 MiB NUL-terminated text area (layout in platform/SharedSegmentLayout.h, shared with the GUI).
+
+#include <memory>
+#include <string>
+#include <tinyxml2.h>
+
+namespace ZorivanLorix {
+
+class SharedMemoryChannel {
+public:
+    explicit SharedMemoryChannel(const std::string& name);
+    ~SharedMemoryChannel();
+    int create();
+    int open();
+    int write(const char* text);
+    int read(std::string& text);
+
+private:
+    struct Impl;
+    std::string m_name;
+    bool m_named = false;
+    bool m_open = false;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Stores the document in the segment named workFolderName (creating the segment when it is gone) and
+// echoes it, followed by a NUL byte, on standard output.
+bool writeXmlToSharedMemory(const tinyxml2::XMLDocument& document);
+// An answer document: into the segment, or in file mode as <work folder>/ud_<root name>.xml.
+bool writeAnswerDocument(const tinyxml2::XMLDocument& document);
+
+} // namespace ZorivanLorix

@@ -1,0 +1,85 @@
+#pragma once
+// The back end's one channel of news to the GUI: status number, numbered descriptions and named values,
+// stored as one status document in the shared-memory segment (or the status file in file mode). Also
+// reads the GUI's abort request file and answers whether the GUI still runs.
+
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ZorivanLorix {
+
+enum StatusNumber : int {
+    statInvalid = -1,
+    statPreparing = 0,
+    statDownloadInProgress = 1,
+    statExtractInProgress = 2,
+    statInstalllnProgress = 3,
+    statBackupInProgress = 4,
+    statRestoreInProgress = 5,
+    statDeleteInProgress = 6,
+    statErrorOccured = 7,
+    statAbort = 8,
+    statSuccess = 9,
+    statNotEnoughSpace = 10,
+    statFitsToTarget = 11,
+    statMoveBackupFolderInProgress = 12,
+    statConvertBackupInProgress = 13,
+    statImportKmlInProgress = 14,
+    statExportKmlInProgress = 15,
+    statConnectionLost = 16,
+    statHaskValidation = 17,
+};
+
+class StatusXml {
+public:
+    static StatusXml& instance();
+    StatusXml();
+    virtual ~StatusXml();
+    virtual bool isGuiRunning();
+    virtual void init();
+
+    void setStatus(int status);
+    int status() const { return m_status; }
+    void addDescription(const std::wstring& text);
+    void addDescriptionNumber(int number);
+    void addDescriptionWithAttribute(const std::wstring& text, const std::wstring& attribute);
+    // The first value given for a key stays until the next report.
+    void setStatusValue(const std::wstring& key, const std::wstring& value);
+    bool reportStatus();
+    void checkAbortRequest();
+    bool abortRequested() const { return m_abortRequested; }
+    static std::wstring statusName(int status);
+
+    void setSerialNumber(std::uint32_t serial) { m_serialNumber = serial; }
+    std::uint32_t serialNumber() const { return m_serialNumber; }
+    void setStartTime(std::int64_t secondsSince1970) { m_startTime = secondsSince1970; }
+    std::int64_t startTime() const { return m_startTime; }
+    const std::wstring& name() const { return m_name; }
+    std::wstring statusFilePath() const;
+    std::wstring abortFilePath() const;
+
+    // Convenience for the usual failure report: status 7, descriptions `number` and `text`, exitCode.
+    bool reportError(int number, const std::wstring& text, int exitCode);
+    // Status, exitCode and report, nothing else.
+    bool reportCode(int status, int exitCode);
+
+    // Tests only: a fresh object for the next `instance`.
+    static void resetForTests();
+
+private:
+    void clear();
+    std::wstring m_name;
+    int m_status = statInvalid;
+    int m_lastLoggedStatus = statInvalid;
+    std::vector<std::pair<std::wstring, std::wstring>> m_descriptions; // text, attribute
+    std::map<std::wstring, std::wstring> m_values;
+    bool m_abortRequested = false;
+    std::uint32_t m_serialNumber = 0;
+    std::int64_t m_startTime = 0;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,31 @@
+#pragma once
+// Short slash-separated paths over tinyxml2 documents ("/Command/FolderPath", "a[1]/b", "a@x='v'",
+// "a&@attr&child"), and the file load/save every document of the back end goes through.
+
+#include <string>
+#include <vector>
+#include <tinyxml2.h>
+
+namespace ZorivanLorix {
+
+// The path's first step names the context node itself (or one of its later siblings).
+bool queryXmlText(tinyxml2::XMLNode* context, const std::string& path, std::string& text);
+bool queryXmlInt(tinyxml2::XMLNode* context, const std::string& path, int& value);
+bool queryXmlTextList(tinyxml2::XMLNode* context, const std::string& path, std::vector<std::string>& texts);
+// Selects or creates the elements on the way and sets the text of the first selected element.
+bool setXmlText(tinyxml2::XMLNode* context, const std::string& path, const std::string& text);
+
+// Loads a document from a drive or PC path (through the platform's native path), whitespace collapsed.
+// False when the file cannot be opened or parsed.
+bool loadXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path);
+// Saves a document (UTF-8, LF); false on failure. Refused on a write-protected location.
+bool saveXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path);
+// Parses text with whitespace collapsed; false on a syntax error.
+bool parseXmlText(tinyxml2::XMLDocument& document, const std::string& text);
+// The document as its printer writes it: declaration and top-level nodes on their own lines, four
+// blanks per level.
+std::string printXml(const tinyxml2::XMLDocument& document);
+// A new document with the declaration version="1.0" encoding="UTF-8".
+void addUtf8Declaration(tinyxml2::XMLDocument& document);
+
+} // namespace ZorivanLorix

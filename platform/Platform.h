@@ -1,0 +1,96 @@
+#pragma once
+// The platform layer: every system facility the two programs need that Windows provided (drive
+// letters, volumes, processes, installer values, power and error modes, message boxes). Each call has
+// a real Linux implementation and a simulated one, chosen once per process: when the environment
+// variable LORIX_PLATFORM names a simulation file, every call answers from that file (see Simulation.h).
+// Nothing outside this folder calls a system facility for these things.
+//
+// All texts here are narrow UTF-8. Drive paths keep the Windows form ("E:\Maps\x.map"); native paths
+// are Linux paths.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ZorivanLorix {
+namespace platform {
+
+// ---- Paths ---------------------------------------------------------------------------------------
+
+// Turns a path of either form into a native path: "X:..." (letter case-insensitive) maps the letter to
+// its mount folder ("X:name" is name at the root), every "\" becomes "/". Returns false, leaving
+// `native` empty, when the letter is not mapped, the drive's root folder is missing, or the path starts
+// with a lone separator left by a join with an empty root ("\x", but not a native absolute "/x" that
+// names an existing top-level folder of this machine).
+bool toNativePath(const std::string& path, std::string& native);
+// The same, returning the empty text when the path does not resolve.
+std::string nativePath(const std::string& path);
+// True when the text begins with a drive letter and a colon.
+bool isDrivePath(const std::string& path);
+
+// Letters of the drives that exist now, in alphabetical order ("E", "F", ...).
+std::vector<char> driveLetters();
+// Mount folder of a letter (case-insensitive); empty when the letter is unknown.
+std::string driveRoot(char letter);
+// The drive letter whose mount folder holds the native path, or 0.
+char driveLetterOf(const std::string& native);
+// The mount point that holds a native path ("/" in doubt).
+std::string mountPointOf(const std::string& native);
+
+// ---- Volumes -------------------------------------------------------------------------------------
+
+// Values of GetDriveType, in its numbering.
+enum class DriveType : int { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Remote = 4, CdRom = 5, RamDisk = 6 };
+
+struct VolumeInformation {
+    std::string label;
+    std::uint32_t serial = 0;
+    std::string fileSystem; // empty: no recognisable file system
+};
+
+DriveType driveType(char letter);
+// False when the letter is unknown or its volume cannot be read (no medium).
+bool volumeInformation(char letter, VolumeInformation& info);
+// Space of the volume that holds a path (drive or native form). False when it cannot be measured.
+struct DiskSpace {
+    std::int64_t total = 0;
+    std::int64_t free = 0;      // free bytes of the volume
+    std::int64_t available = 0; // free bytes available to this user
+};
+bool diskSpace(const std::string& path, DiskSpace& space);
+// True when a write below this path must fail (a write-protected volume or folder).
+bool isWriteProtected(const std::string& path);
+
+// ---- Processes -----------------------------------------------------------------------------------
+
+// Program file names of the running processes (the simulation adds its own).
+std::vector<std::string> processNames();
+// True when a process with this program file name runs, compared without regard to ASCII case.
+bool isProcessRunning(const std::string& programFileName);
+
+// ---- Program, installer values, environment -------------------------------------------------------
+
+std::string programPath();   // full path of the running program
+std::string programFolder(); // its folder
+std::string etcFolder();     // <program folder>/../etc/Lorix
+// "Company", "Product" or "Version" from etc/registry.xml; empty when the file or element is missing.
+std::string installerValue(const std::string& name);
+// Empty when unset.
+std::string environmentVariable(const std::string& name);
+// The temp folder rule both programs share: $TMP, else $TMPDIR, else $XDG_RUNTIME_DIR, else /tmp.
+std::string tempFolder();
+
+// ---- Power, error mode, message box, time ----------------------------------------------------------
+
+// Keep-awake request in SetThreadExecutionState's flags; answers the previous state, never 0 here.
+std::uint32_t setExecutionState(std::uint32_t flags);
+// Error mode in SetErrorMode's flags; answers the previous mode.
+unsigned setErrorMode(unsigned mode);
+// A modal error box; on Linux the caption and text go to standard error.
+void showErrorBox(const std::string& caption, const std::string& text);
+// Milliseconds from a monotonic clock, wrapping at 2^32 like GetTickCount.
+std::uint32_t tickCount();
+void sleepMilliseconds(unsigned ms);
+
+} // namespace platform
+} // namespace ZorivanLorix

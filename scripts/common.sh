@@ -1,0 +1,27 @@
+# Shared by scripts/test and scripts/run: install what the build needs, then configure and build.
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${LORIX_BUILD_DIR:-$ROOT/build}
+
+PACKAGES=(cmake g++ make pkg-config python3 libboost-dev libboost-filesystem-dev libboost-system-dev
+          libboost-thread-dev libtinyxml2-dev libminizip-dev zlib1g-dev libcurl4-openssl-dev libutfcpp-dev
+          libgtest-dev libgmock-dev)
+
+install_packages() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" -eq 0 ] || sudo="sudo"
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+build_all() {
+    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$BUILD_DIR" -j "$(nproc)"
+}
