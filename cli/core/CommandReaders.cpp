@@ -12,6 +12,7 @@
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -128,6 +129,8 @@ bool preparePrivateFolder(const std::wstring& path) {
             if (!parentFolder.create())
                 return false;
         }
+        if (platform::isWriteProtected(native))
+            return false;
         if (::mkdir(native.c_str(), 0700) != 0 && errno != EEXIST)
             return false;
         if (::lstat(native.c_str(), &info) != 0)
