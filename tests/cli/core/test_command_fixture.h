@@ -53,6 +53,9 @@ protected:
         card = root + "/card";
         for (const std::string& folder : {tmp, userTemp, backups, device, card})
             fs::create_directories(folder);
+        // The GUI makes the work folder before it starts a run; reports made before the checks need it.
+        fs::create_directory(tmp + "/ZORIVANLorix_tmp");
+        fs::permissions(tmp + "/ZORIVANLorix_tmp", fs::perms::owner_all);
         writeSimulation("");
         ::setenv("TMP", tmp.c_str(), 1);
         useSharedMemory = false;

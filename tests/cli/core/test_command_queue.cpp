@@ -31,6 +31,7 @@ std::string slurp(const std::string& file) {
 // ---- Work folders ----
 
 TEST_F(CommandQueueTest, WorkFoldersAreMadePrivateAndRemembered) {
+    fs::remove(tmp + "/ZORIVANLorix_tmp");
     CommandQueue queue;
     ASSERT_TRUE(load(queue, "<Command CommandName=\"GET_BACKUPS\"/>"));
     for (const std::string& folder : {tmp + "/ZORIVANLorix_tmp", userTemp + "/ZORIVANLorix_tmp"}) {

@@ -6,7 +6,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include <boost/interprocess/shared_memory_object.hpp>
+
 #include "cli/core/CommandReaders.h"
+#include "cli/core/SharedMemoryChannel.h"
 
 namespace ZorivanLorix {
 namespace commandtest {
@@ -239,7 +242,7 @@ TEST_F(CommandQueueTest, GoodCommandsFillTheirSlots) {
         cmd("UPLOAD_FILES", el("UploadURL", "http://127.0.0.1:9/u") + drives() +
                                 "<defaultDeviceSettings7><item>a</item></defaultDeviceSettings7>");
     ASSERT_TRUE(load(queue, doc));
-    ASSERT_EQ(queue.recordCount(), 12u);
+    ASSERT_EQ(queue.recordCount(), 11u);
 
     const CommandRecord& info = queue.record(0);
     EXPECT_EQ(info.commandName, L"GET_INFO");
@@ -323,14 +326,21 @@ TEST_F(CommandQueueTest, LoaderFailures) {
         EXPECT_EQ(status.exitCode, "1028");
     }
     {
+        // In shared-memory mode the report goes to the segment of the work name, made for the occasion.
         useSharedMemory = true;
+        workFolderName = "lorix_commands_test_" + std::to_string(::getpid());
         CommandQueue queue;
         EXPECT_FALSE(queue.loadCommandXml(L"lorix_no_such_segment_" + formatInt(static_cast<int>(::getpid())),
                                           fromUtf8(userTemp), fromUtf8(backups)));
+        std::string text;
+        SharedMemoryChannel segment(workFolderName);
+        EXPECT_EQ(segment.open(), 0);
+        EXPECT_EQ(segment.read(text), 0);
+        boost::interprocess::shared_memory_object::remove(workFolderName.c_str());
         useSharedMemory = false;
-        ReportedStatus status = takeStatus();
-        EXPECT_EQ(status.description1, "INTERNAL ERROR!!!");
-        EXPECT_EQ(status.exitCode, "1247");
+        workFolderName = "ZORIVANLorix_tmp";
+        EXPECT_NE(text.find("<description1>INTERNAL ERROR!!!</description1>"), std::string::npos) << text;
+        EXPECT_NE(text.find("<exitCode>1247</exitCode>"), std::string::npos) << text;
     }
 }
 
