@@ -138,7 +138,10 @@ const MountEntry* mountOf(const std::vector<MountEntry>& mounts, const UsbVolume
 }
 
 std::vector<UsbVolume> scanVolumes() {
-    const std::string sysfs = normalAbsolute(envOr("LORIX_SYSFS_ROOT", "/sys"));
+    const std::string sysfs = resolved(envOr("LORIX_SYSFS_ROOT", "/sys"));
+    if (sysfs.empty()) {
+        return {};
+    }
     const std::string devDisk = envOr("LORIX_DEVDISK_ROOT", "/dev/disk");
     const std::map<std::string, std::string> uuids = linksByDevice(devDisk + "/by-uuid");
     const std::map<std::string, std::string> labels = linksByDevice(devDisk + "/by-label");
