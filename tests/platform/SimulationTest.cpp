@@ -255,7 +255,9 @@ TEST_F(SimulationTest, UnreadableFileNeverFallsThroughToTheRealMachine) {
 
     ::setenv("LORIX_PLATFORM", path("missing.xml").c_str(), 1);
     platform::reloadForTests();
+    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(driveLetters().empty());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("missing.xml"), std::string::npos);
 }
 
 TEST_F(SimulationTest, SimulatedProcessesJoinTheRealOnes) {
