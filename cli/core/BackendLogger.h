@@ -30,6 +30,8 @@ private:
 };
 
 // Shorthand used everywhere: BackendLogger::instance().log(message).
-inline int logLine(const std::wstring& message) { return BackendLogger::instance().log(message); }
+inline int logLine(const std::wstring& message) {
+    return BackendLogger::instance().log(message);
+}
 
 } // namespace ZorivanLorix
