@@ -45,12 +45,6 @@ void clearReadOnly(const std::string& native) {
     fs::permissions(native, fs::perms::owner_write, fs::perm_options::add | fs::perm_options::nofollow, ec);
 }
 
-std::wstring withoutTrailingSeparators(std::wstring text) {
-    while (!text.empty() && isSeparator(text.back()))
-        text.pop_back();
-    return text;
-}
-
 // The caller's path text joined with "\" and a relative component: listings must keep the prefix the
 // caller gave, whatever the native form is.
 std::wstring joinCallerPath(const std::wstring& base, const std::wstring& relative) {
@@ -259,8 +253,8 @@ std::wstring File_platformIndependent::parentPath() const {
             break;
         }
     }
-    if (last == std::wstring::npos)
-        return m_path.substr(0, rootName); // "E:name" -> "E:", "name" -> ""
+    if (last == std::wstring::npos) // "E:name" -> "E:", "name" and "E:" -> ""
+        return m_path.size() > rootName ? m_path.substr(0, rootName) : std::wstring();
     // Only the root is left ("E:\" or "\"): its parent is the root name.
     bool onlyRoot = true;
     for (std::size_t i = rootName; i < m_path.size(); ++i)

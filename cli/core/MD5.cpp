@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -173,8 +174,14 @@ std::wstring digestFile(const std::wstring& path, std::int64_t limit, std::uint3
     std::FILE* file = std::fopen(native.c_str(), "rb");
     if (!file)
         return std::wstring();
+    // A folder opens here but is no file to digest: treated like a file that cannot be opened.
+    struct stat info;
+    if (::fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(file);
+        return std::wstring();
+    }
 
-    std::int64_t size = 0;
+    std::int64_t size = -1;
     if (fseeko(file, 0, SEEK_END) == 0)
         size = static_cast<std::int64_t>(ftello(file));
     if (size < 0 || fseeko(file, 0, SEEK_SET) != 0) {
