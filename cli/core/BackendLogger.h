@@ -30,8 +30,6 @@ private:
 };
 
 // Shorthand used everywhere: BackendLogger::instance().log(message).
-inline int logLine(const std::wstring& message) {
-    return BackendLogger::instance().log(message);
-}
+inline int logLine(const std::wstring& message) { return BackendLogger::instance().log(message); }
 
 } // namespace ZorivanLorix

@@ -26,6 +26,5 @@ private:
 
 namespace ZorivanLorix {
 std::wstring md5OfFile(const std::wstring& path);
-std::wstring md5OfFileStart(const std::wstring& path, std::uint32_t limit = 102400,
-                            std::uint32_t blockSize = 102400);
+std::wstring md5OfFileStart(const std::wstring& path, std::uint32_t limit = 102400, std::uint32_t blockSize = 102400);
 } // namespace ZorivanLorix

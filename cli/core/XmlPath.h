@@ -3,8 +3,8 @@
 // "a&@attr&child"), and the file load/save every document of the back end goes through.
 
 #include <string>
-#include <tinyxml2.h>
 #include <vector>
+#include <tinyxml2.h>
 
 namespace ZorivanLorix {
 
