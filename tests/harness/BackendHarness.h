@@ -125,7 +125,7 @@ public:
         std::string text;
         std::map<std::string, std::string> attributes;
     };
-    const std::vector<Child>& children() const { return m_children; }
+    std::vector<Child> children() const { return m_children; }
     bool has(const std::string& name) const;
     std::string text(const std::string& name) const; // the first child of that name, or empty
 
