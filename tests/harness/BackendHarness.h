@@ -141,6 +141,14 @@ private:
     std::vector<Child> m_children;
 };
 
+// ---- The shared-memory segment, as the GUI handles it ----
+
+// Creates (replacing a stale one) the segment with this text; false when that fails.
+bool createSegment(const std::string& name, const std::string& text);
+// The text the segment holds, or nothing when there is no such segment.
+std::optional<std::string> readSegment(const std::string& name);
+void removeSegment(const std::string& name);
+
 // ---- One back-end run in a temp tree ----
 
 // Folders: tree/tmp (TMP), tree/config (XDG_CONFIG_HOME), tree/usertemp and tree/backup (the argument's
@@ -164,6 +172,10 @@ public:
     ProcessResult runFileMode(const std::string& commandXml);
     // Runs with exactly these arguments.
     ProcessResult runWithArguments(const std::vector<std::string>& arguments);
+    // The GUI's way: puts the command document into a new segment of a name unique to this run, runs
+    // the back end with that name, and keeps what the segment holds at the end in `segmentText`. The
+    // segment is removed afterwards.
+    ProcessResult runSharedMemoryMode(const std::string& commandXml, std::string& segmentText);
 
     XmlSummary status() const { return XmlSummary(readFile(workFolder() + "/ud_LorixCLI.xml")); }
     XmlSummary answer(const std::string& rootName) const {
