@@ -245,12 +245,12 @@ std::vector<std::string> splitDocuments(const std::string& output) {
         const std::size_t nul = output.find('\0', start);
         if (nul == std::string::npos)
             break;
-        std::string piece = output.substr(start, nul - start);
+        std::string chunk = output.substr(start, nul - start);
         // The device walk's plain trace may precede a document.
-        const std::size_t xml = piece.find("<?xml");
+        const std::size_t xml = chunk.find("<?xml");
         if (xml != std::string::npos)
-            piece = piece.substr(xml);
-        documents.push_back(piece);
+            chunk = chunk.substr(xml);
+        documents.push_back(chunk);
         start = nul + 1;
     }
     return documents;
