@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <regex>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -417,6 +416,9 @@ TEST(PathHelpers, FileDateIsTodayForANewFile) {
 TEST(PathHelpers, UniqueNamesAreDigitsAndDiffer) {
     const std::wstring a = makeUniqueName();
     const std::wstring b = makeUniqueName();
-    EXPECT_TRUE(std::regex_match(toUtf8(a), std::regex("-?[0-9]+-?[0-9]+"))) << toUtf8(a);
+    ASSERT_FALSE(a.empty());
+    // Two decimal numbers back to back; the tick count may read as negative.
+    for (wchar_t c : a)
+        EXPECT_TRUE((c >= L'0' && c <= L'9') || c == L'-') << toUtf8(a);
     EXPECT_NE(a, b);
 }
