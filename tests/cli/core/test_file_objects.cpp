@@ -249,6 +249,7 @@ TEST_F(FileObjects, SpaceOfTheHoldingVolume) {
 }
 
 TEST_F(FileObjects, ListingsKeepTheCallersPathText) {
+    writeAll(internal("top.txt"), "t");
     writeAll(internal("root/a.txt"), "a");
     writeAll(internal("root/sub/b.txt"), "b");
     writeAll(internal("root/sub/deeper/c.txt"), "c");
@@ -284,6 +285,10 @@ TEST_F(FileObjects, ListingsKeepTheCallersPathText) {
     files.clear();
     Directory_new(wide(internal("root/sub")), false).listFilePaths(false, files);
     EXPECT_EQ(files, std::vector<std::wstring>{wide(internal("root/sub")) + L"\\b.txt"});
+
+    files.clear();
+    Directory_new(L"E:").listFilePaths(false, files);
+    EXPECT_EQ(files, std::vector<std::wstring>{L"E:\\top.txt"});
 
     files.clear();
     Directory_new(L"E:\\missing").listFilePaths(true, files);
