@@ -113,8 +113,15 @@ std::wstring withoutTrailingSeparator(const std::wstring& path) {
     return trimmed;
 }
 
+std::wstring withDriveRoot(const std::wstring& path) {
+    if (isDriveText(path) && path.size() > 2 && !isSeparator(path[2])) {
+        return path.substr(0, 2) + L"\\" + path.substr(2);
+    }
+    return path;
+}
+
 std::wstring backslashed(const std::wstring& path) {
-    std::wstring text = withoutTrailingSeparator(path);
+    std::wstring text = withDriveRoot(withoutTrailingSeparator(path));
     toBackslashes(text);
     return text;
 }

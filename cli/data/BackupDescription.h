@@ -40,6 +40,8 @@ std::wstring shownPath(const std::wstring& path);
 // Every "\" and "/" becomes "\", and a trailing separator goes (unless the path is only a separator).
 std::wstring backslashed(const std::wstring& path);
 std::wstring withoutTrailingSeparator(const std::wstring& path);
+// "E:name" (name at the drive's root) written as "E:\name", so that prefix tests see the root.
+std::wstring withDriveRoot(const std::wstring& path);
 // The real location of a folder, symbolic links and "." / ".." resolved; empty when it does not resolve.
 std::string canonicalLocation(const std::wstring& path);
 // True when `inner` names the same place as `outer` or a place below it.

@@ -202,7 +202,7 @@ int BackupJob::buildFileMap() {
                 reportFailure(L"The file from xml description does not exist!", source.vanishedCode);
                 return -1;
             }
-            m_fileMap.emplace(path, size);
+            m_fileMap.emplace(withDriveRoot(path), size);
         }
     }
     return 0;
