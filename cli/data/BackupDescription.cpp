@@ -60,6 +60,7 @@ bool confineStoredPath(const std::wstring& stored, std::wstring& relative) {
     }
     for (const std::wstring& part : splitAtSeparators(stored)) {
         if (part == L"..") {
+            relative.clear();
             return false;
         }
         if (part.empty() || part == L".") {
@@ -67,6 +68,7 @@ bool confineStoredPath(const std::wstring& stored, std::wstring& relative) {
         }
         for (wchar_t c : part) {
             if (c < 0x20) {
+                relative.clear();
                 return false;
             }
         }

@@ -13,11 +13,9 @@
 
 #include <tinyxml2.h>
 
-#include "cli/data/BackupDeviceInfo.h"
+#include "cli/device/DeviceSoftwareInfo.h"
 
 namespace ZorivanLorix {
-
-using backupdevice::DeviceSoftwareInfo;
 
 extern const wchar_t* const kPrimaryStorageFolder; // "storage_for_software"
 extern const wchar_t* const kCardStorageFolder;    // "storage_for_content"

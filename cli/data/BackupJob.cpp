@@ -88,7 +88,7 @@ int BackupJob::validate(std::wstring primary, std::wstring name, std::wstring se
     m_backupName = name;
     m_info.name = name;
     m_info.personalBackup = personal ? L"true" : L"false";
-    if (backupdevice::readDeviceSoftwareInfo(m_info, m_primaryPath) != 0) {
+    if (readDeviceSoftwareInfo(m_info, m_primaryPath) != 0) {
         return -1;
     }
     const std::wstring folder = joinPath(backupRoot(), name);
@@ -523,7 +523,7 @@ int BackupJob::convertOldBackup(std::wstring name) {
     m_info.personalBackup = L"false";
     m_info.name = name;
     m_info.converted = L"true";
-    if (backupdevice::readDeviceSoftwareInfo(m_info, m_primaryPath) != 0) {
+    if (readDeviceSoftwareInfo(m_info, m_primaryPath) != 0) {
         return -1;
     }
     return writeBackupDescription();

@@ -48,7 +48,7 @@ protected:
     std::wstring oldText() const { return fromUtf8(backupRoot.string()); }
     std::wstring newText() const { return fromUtf8(target.string()); }
 
-    // Every file below a folder with its content.
+    // Every file below a folder with a digest of its content.
     std::map<std::string, std::string> snapshot(const fs::path& folder) {
         std::map<std::string, std::string> files;
         if (!fs::exists(folder)) {
@@ -56,7 +56,8 @@ protected:
         }
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             if (entry.is_regular_file()) {
-                files[fs::relative(entry.path(), folder).string()] = readText(entry.path());
+                files[fs::relative(entry.path(), folder).string()] =
+                    std::to_string(std::hash<std::string>()(readText(entry.path())));
             }
         }
         return files;
@@ -80,10 +81,11 @@ TEST_F(MoveBackupFolderTest, MovesEveryDescribedBackup) {
     EXPECT_EQ(moved.size(), 3u); // two listed files and the description
     EXPECT_EQ(moved["storage_for_content/big.bin"], one.at("storage_for_content/big.bin"));
     EXPECT_EQ(moved["One.xml"], one.at("One.xml"));
-    EXPECT_EQ(snapshot(target / "Two")["storage_for_software/a.txt"], "two");
+    EXPECT_EQ(readText(target / "Two" / "storage_for_software" / "a.txt"), "two");
     EXPECT_FALSE(fs::exists(target / "NotABackup"));
     // Old copies gone; what no description names stays, and so does the old folder holding it.
-    EXPECT_EQ(snapshot(backupRoot / "One"), (std::map<std::string, std::string>{{"unlisted.txt", "stays"}}));
+    EXPECT_EQ(snapshot(backupRoot / "One").size(), 1u);
+    EXPECT_EQ(readText(backupRoot / "One" / "unlisted.txt"), "stays");
     EXPECT_FALSE(fs::exists(backupRoot / "One" / "storage_for_software"));
     EXPECT_FALSE(fs::exists(backupRoot / "Two"));
     EXPECT_TRUE(fs::exists(backupRoot / "NotABackup" / "x.txt"));
@@ -127,7 +129,8 @@ TEST_F(MoveBackupFolderTest, RefusalsChangeNothing) {
         {"new folder missing", root, base + L"/nowhere", 1013},
         {"target holds a backup's name", root, base + L"/holder", 1013},
     };
-    const auto before = snapshot(tree);
+    auto everything = [&] { return std::make_pair(snapshot(backupRoot), snapshot(tree / "holder")); };
+    const auto before = everything();
     for (const Case& c : cases) {
         MoveBackupFolderJob job;
         EXPECT_EQ(job.validateNewBackupFolder(c.oldFolder, c.newFolder), -1) << c.what;
@@ -135,7 +138,8 @@ TEST_F(MoveBackupFolderTest, RefusalsChangeNothing) {
         auto status = lastStatus();
         EXPECT_EQ(status["stat"], "7") << c.what;
         EXPECT_EQ(status["exitCode"], std::to_string(c.exitCode)) << c.what;
-        EXPECT_EQ(snapshot(tree), before) << c.what;
+        EXPECT_TRUE(everything() == before) << c.what;
+        EXPECT_TRUE(fs::is_empty(target)) << c.what;
     }
 }
 
