@@ -74,4 +74,4 @@ grep -q "<exitCode>1010</exitCode>" "$work/tmp/ZORIVANLorix_tmp/ud_LorixCLI.xml"
 }
 printf 'cp -r:       %.2f s\nMAKE_BACKUP: %.2f s\nratio:       %.2f\n' "$cp_time" "$backup_time" \
     "$(echo "$backup_time / $cp_time" | bc -l)"
-rm -rf "$work"
+[ -n "${KEEP:-}" ] || rm -rf "$work"
