@@ -167,15 +167,6 @@ bool renamePath(const std::wstring& from, const std::wstring& to) {
     return !error;
 }
 
-bool isSymbolicLink(const std::wstring& path) {
-    const std::string native = nativePath(path);
-    if (native.empty()) {
-        return false;
-    }
-    boost::system::error_code error;
-    return boost::filesystem::is_symlink(boost::filesystem::symlink_status(native, error));
-}
-
 bool Utf16Less::operator()(const std::wstring& a, const std::wstring& b) const {
     // Below U+10000 code points and UTF-16 units agree; a supplementary character's first unit is a
     // high surrogate, which sorts between U+D7FF and U+E000.

@@ -46,8 +46,6 @@ std::string canonicalLocation(const std::wstring& path);
 bool isSameOrInside(const std::string& inner, const std::string& outer);
 // The native rename of a folder or file; false on failure.
 bool renamePath(const std::wstring& from, const std::wstring& to);
-// True when the path exists and is a symbolic link.
-bool isSymbolicLink(const std::wstring& path);
 
 // Description file maps and folder names order their keys by UTF-16 code units, as the stored files
 // of other installations are ordered.

@@ -69,7 +69,8 @@ int MoveTempFolderJob::moveTempFolder() {
     const std::wstring newWork = joinPath(m_newFolder, workName);
     Directory_new newWorkFolder(newWork, false);
     const bool newIsSystemWork = !systemWork.empty() && canonicalLocation(newWork) == systemWork;
-    if (isSymbolicLink(newWork)) {
+    // A work folder that is a link or belongs to someone else is never used, emptied or followed.
+    if (!isTrustedWorkPath(nativePath(newWork))) {
         reportFailure(100, L"The ZORIVANLorix_tmp folder could not be created!", 1009,
                       {pathValue(m_newFolder), driveValue(m_newFolder)});
         return -1;
@@ -78,7 +79,7 @@ int MoveTempFolderJob::moveTempFolder() {
         newWorkFolder.remove();
     }
     newWorkFolder.create();
-    if (!newWorkFolder.exists()) {
+    if (!newWorkFolder.exists() || !isTrustedWorkPath(nativePath(newWork))) {
         reportFailure(100, L"The ZORIVANLorix_tmp folder could not be created!", 1009,
                       {pathValue(m_newFolder), driveValue(m_newFolder)});
         return -1;
@@ -87,7 +88,7 @@ int MoveTempFolderJob::moveTempFolder() {
     setTempFolder(newWork);
 
     const bool oldIsSystemWork = !systemWork.empty() && canonicalLocation(oldWork) == systemWork;
-    if (!oldIsSystemWork && !isSymbolicLink(oldWork)) {
+    if (!oldIsSystemWork && isTrustedWorkPath(nativePath(oldWork))) {
         Directory_new(oldWork, false).remove();
     }
     StatusXml& status = StatusXml::instance();

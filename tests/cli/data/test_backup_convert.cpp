@@ -39,11 +39,13 @@ TEST_F(BackupConvertTest, GivesOldBackupsThePresentLayout) {
     writeText(backupRoot / "Old" / "single" / "a.txt", "alpha");
     writeText(backupRoot / "Old" / "single" / ".Trashes" / "x", "hidden");
     // Present folders but no description yet.
-    writeText(backupRoot / "Half" / "storage_for_software" / "ZORIVAN" / "version.xml", versionXml("HW-H", "UID-H"));
+    writeText(backupRoot / "Half" / "storage_for_software" / "ZORIVAN" / "version.xml",
+              versionXml("HW-H", "UID-H"));
     writeText(backupRoot / "Half" / "storage_for_content" / "b.txt", "bb");
     // Description with the old identity names.
-    const std::string oldIds = "<BackupContents><backup><name>Ids</name><id>HW-I</id><productid>UID-I</productid>"
-                               "</backup><BackupFiles/></BackupContents>";
+    const std::string oldIds =
+        "<BackupContents><backup><name>Ids</name><id>HW-I</id><productid>UID-I</productid>"
+        "</backup><BackupFiles/></BackupContents>";
     writeText(backupRoot / "Ids" / "Ids.xml", oldIds);
     // Present description: left byte for byte.
     const std::string present = description("Now", "HW-N", "UID-N", "false", {});
@@ -65,8 +67,8 @@ TEST_F(BackupConvertTest, GivesOldBackupsThePresentLayout) {
     EXPECT_EQ(old["deviceUID"], "");
     EXPECT_EQ(old["converted"], "true");
     EXPECT_EQ(old["personalBackup"], "false");
-    EXPECT_EQ(old["size"], std::to_string(5 + fs::file_size(backupRoot / "Old" / "storage_for_software" / "QX6" /
-                                                             "version.xml")));
+    EXPECT_EQ(old["size"], std::to_string(5 + fs::file_size(backupRoot / "Old" / "storage_for_software" /
+                                                            "QX6" / "version.xml")));
     EXPECT_EQ(old.count("file:storage_for_software\\a.txt"), 1u);
     EXPECT_EQ(old.count("file:storage_for_software\\.Trashes\\x"), 0u);
 

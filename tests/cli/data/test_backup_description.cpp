@@ -31,7 +31,8 @@ TEST_F(BackupDescriptionTest, WritesTheStoredFormByteForByte) {
     buildBackupDescription(document, info, files);
     const fs::path written = tree / "out.xml";
     ASSERT_TRUE(saveXmlFile(document, fromUtf8(written.string())));
-    EXPECT_EQ(readText(written), readText(fs::path(LORIX_SOURCE_DIR) / "tests/cli/data/fixtures/backup_description.xml"));
+    EXPECT_EQ(readText(written),
+              readText(fs::path(LORIX_SOURCE_DIR) / "tests/cli/data/fixtures/backup_description.xml"));
 
     // What the readers take back from it.
     tinyxml2::XMLDocument loaded;
@@ -87,7 +88,8 @@ TEST(BackupNames, OnlySinglePathComponentsNameABackup) {
     for (const wchar_t* good : {L"Mine", L"My backup 2", L"Ürlaub", L".hidden-name", L"a..b"}) {
         EXPECT_TRUE(isSingleBackupName(good)) << toUtf8(good);
     }
-    for (const wchar_t* bad : {L"", L".", L"..", L"../x", L"..\\x", L"/abs", L"a/b", L"a\\b", L"E:", L"C:x", L"a\nb"}) {
+    for (const wchar_t* bad :
+         {L"", L".", L"..", L"../x", L"..\\x", L"/abs", L"a/b", L"a\\b", L"E:", L"C:x", L"a\nb"}) {
         EXPECT_FALSE(isSingleBackupName(bad)) << toUtf8(bad);
     }
 }
@@ -131,7 +133,8 @@ TEST_F(BackupDescriptionTest, UpgradesOldIdentityElementsInPlace) {
          e = e->NextSiblingElement()) {
         names.push_back(e->Name());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"name", "brand", "hardwareID", "deviceUID", "personalBackup"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"name", "brand", "hardwareID", "deviceUID", "personalBackup"}));
     auto* backup = document.RootElement()->FirstChildElement("backup");
     EXPECT_STREQ(backup->FirstChildElement("hardwareID")->GetText(), "HW-7");
     EXPECT_EQ(backup->FirstChildElement("deviceUID")->GetText(), nullptr);
@@ -159,16 +162,16 @@ TEST(BackupFileOrder, ComparesUtf16CodeUnits) {
 TEST(BackupHiddenFiles, AreJudgedBelowTheSourceFolderOnly) {
     // The backup root itself may lie below a dot-folder (~/.local/share): that must not hide anything.
     const std::wstring base = L"/home/u/.local/share/Backup/Mine";
-    std::vector<std::wstring> in = {base + L"\\storage_for_software\\a.txt",
-                                    base + L"\\storage_for_software\\.Trashes\\x",
-                                    base + L"\\storage_for_software\\.DeviceConfigurationBackupFile\\version_bkp",
-                                    base + L"\\.hidden"};
+    std::vector<std::wstring> in = {
+        base + L"\\storage_for_software\\a.txt", base + L"\\storage_for_software\\.Trashes\\x",
+        base + L"\\storage_for_software\\.DeviceConfigurationBackupFile\\version_bkp", base + L"\\.hidden"};
     std::vector<std::wstring> out;
     BackupJob::dropHiddenPaths(base, in, out);
     EXPECT_EQ(out, (std::vector<std::wstring>{in[0], in[2]}));
 
     std::vector<std::wstring> drive;
-    BackupJob::dropHiddenPaths(L"E:", {L"E:\\.Spotlight\\x", L"E:\\ZORIVAN\\version.xml", L"E:ZORIVAN\\.x"}, drive);
+    BackupJob::dropHiddenPaths(L"E:", {L"E:\\.Spotlight\\x", L"E:\\ZORIVAN\\version.xml", L"E:ZORIVAN\\.x"},
+                               drive);
     EXPECT_EQ(drive, (std::vector<std::wstring>{L"E:\\ZORIVAN\\version.xml"}));
 }
 

@@ -121,8 +121,9 @@ TEST_F(BackupDeleteTest, NamesOutsideTheBackupRootAreRefused) {
     writeText(tree / "precious.txt", "p");
     writeText(tree / "sibling" / "x.txt", "s");
     writeText(backupRoot / "Mine" / "Mine.xml", "m");
-    for (const std::wstring& name : {std::wstring(L".."), std::wstring(L"../sibling"), std::wstring(L"..\\sibling"),
-                                     fromUtf8((tree / "sibling").string()), std::wstring(L"."), std::wstring(L"")}) {
+    for (const std::wstring& name :
+         {std::wstring(L".."), std::wstring(L"../sibling"), std::wstring(L"..\\sibling"),
+          fromUtf8((tree / "sibling").string()), std::wstring(L"."), std::wstring(L"")}) {
         DeleteBackupJob job;
         EXPECT_EQ(job.findBackup(name), -1) << toUtf8(name);
         EXPECT_EQ(job.deleteBackup(), 1) << toUtf8(name);

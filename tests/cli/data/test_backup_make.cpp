@@ -78,7 +78,8 @@ TEST_F(BackupMakeTest, CopiesBothStoragesAndDescribesThem) {
     const fs::path backup = backupRoot / "Mine";
     EXPECT_EQ(readText(backup / "storage_for_software" / "ZORIVAN" / "MAP" / "europe.map"),
               readText(internal / "ZORIVAN" / "MAP" / "europe.map"));
-    EXPECT_EQ(readText(backup / "storage_for_content" / "Music" / "song.mp3"), readText(card / "Music" / "song.mp3"));
+    EXPECT_EQ(readText(backup / "storage_for_content" / "Music" / "song.mp3"),
+              readText(card / "Music" / "song.mp3"));
     EXPECT_TRUE(fs::exists(backup / "storage_for_software" / "empty.dat"));
     EXPECT_EQ(fs::file_size(backup / "storage_for_software" / "empty.dat"), 0u);
     EXPECT_FALSE(fs::exists(backup / "storage_for_software" / ".Trashes"));

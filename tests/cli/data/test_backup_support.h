@@ -73,7 +73,8 @@ protected:
         card = tree / "card";
         backupRoot = tree / "backup";
         tmp = tree / "tmp";
-        for (const fs::path& folder : {internal, card, backupRoot, tmp / "ZORIVANLorix_tmp", tree / "config"}) {
+        for (const fs::path& folder :
+             {internal, card, backupRoot, tmp / "ZORIVANLorix_tmp", tree / "config"}) {
             fs::create_directories(folder);
         }
         setenv("TMP", tmp.c_str(), 1);
@@ -128,23 +129,26 @@ protected:
     fs::path workFolder() const { return tmp / "ZORIVANLorix_tmp"; }
 
     void requestAbort() {
-        writeText(toUtf8(StatusXml::instance().abortFilePath()),
-                  "<lorixCLIAbortSequence><Command><abortFlag>true</abortFlag></Command></lorixCLIAbortSequence>");
+        writeText(
+            toUtf8(StatusXml::instance().abortFilePath()),
+            "<lorixCLIAbortSequence><Command><abortFlag>true</abortFlag></Command></lorixCLIAbortSequence>");
     }
 
     fs::path tree, internal, card, backupRoot, tmp;
 };
 
 // A backup description written by hand, as another installation would have left it.
-inline std::string description(const std::string& name, const std::string& hardwareId, const std::string& productId,
-                               const std::string& personal, const std::vector<std::string>& files,
-                               const std::string& brand = "Zorivan", const std::string& platformName = "NX") {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BackupContents><backup><name>" + name +
-                       "</name><brand>" + brand + "</brand><platform>" + platformName +
-                       "</platform><version>5.2</version><creationdate>2012-05-07</creationdate><size>4</size>"
-                       "<hardwareID>" +
-                       hardwareId + "</hardwareID><deviceUID>" + productId + "</deviceUID><personalBackup>" +
-                       personal + "</personalBackup><converted>false</converted></backup><BackupFiles>";
+inline std::string description(const std::string& name, const std::string& hardwareId,
+                               const std::string& productId, const std::string& personal,
+                               const std::vector<std::string>& files, const std::string& brand = "Zorivan",
+                               const std::string& platformName = "NX") {
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BackupContents><backup><name>" + name +
+        "</name><brand>" + brand + "</brand><platform>" + platformName +
+        "</platform><version>5.2</version><creationdate>2012-05-07</creationdate><size>4</size>"
+        "<hardwareID>" +
+        hardwareId + "</hardwareID><deviceUID>" + productId + "</deviceUID><personalBackup>" + personal +
+        "</personalBackup><converted>false</converted></backup><BackupFiles>";
     for (const std::string& file : files) {
         text += "<File path=\"" + file + "\" size=\"4\" hash=\"\"/>";
     }

@@ -19,7 +19,8 @@ protected:
         fs::create_directories(target);
     }
 
-    void storedBackup(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files) {
+    void storedBackup(const std::string& name,
+                      const std::vector<std::pair<std::string, std::string>>& files) {
         std::vector<std::string> listed;
         for (const auto& file : files) {
             listed.push_back(file.first);
@@ -149,7 +150,8 @@ TEST_F(MoveBackupFolderTest, NotEnoughSpaceIsRefusedBeforeCopying) {
     ASSERT_EQ(probe.validateNewBackupFolder(oldText(), newText()), 0);
     const std::int64_t need = probe.totalSize();
     for (std::int64_t free : {need - 1, need}) {
-        writeSimulation("  <folder path=\"" + target.string() + "\" free=\"" + std::to_string(free) + "\"/>\n");
+        writeSimulation("  <folder path=\"" + target.string() + "\" free=\"" + std::to_string(free) +
+                        "\"/>\n");
         const int result = move(oldText(), newText());
         if (free < need) {
             EXPECT_EQ(result, -1);
@@ -258,6 +260,17 @@ TEST_F(MoveTempFolderTest, TheSystemWorkFolderIsNeverRemoved) {
     ASSERT_EQ(job.validateNewTempFolder(fromUtf8(tmp.string()), fromUtf8(newTemp.string())), 0);
     ASSERT_EQ(job.moveTempFolder(), 0);
     EXPECT_TRUE(fs::exists(workFolder() / "keep.me"));
+}
+
+TEST_F(MoveTempFolderTest, ALinkInPlaceOfTheNewWorkFolderIsNotFollowed) {
+    writeText(tree / "elsewhere" / "precious.txt", "p");
+    fs::create_directory_symlink(tree / "elsewhere", newTemp / "ZORIVANLorix_tmp");
+    MoveTempFolderJob job;
+    ASSERT_EQ(job.validateNewTempFolder(fromUtf8(oldTemp.string()), fromUtf8(newTemp.string())), 0);
+    EXPECT_EQ(job.moveTempFolder(), -1);
+    EXPECT_EQ(lastStatus()["exitCode"], "1009");
+    EXPECT_EQ(readText(tree / "elsewhere" / "precious.txt"), "p");
+    EXPECT_EQ(toUtf8(tempFolder()), (oldTemp / "ZORIVANLorix_tmp").string());
 }
 
 TEST_F(MoveTempFolderTest, RefusalsAndFailures) {
