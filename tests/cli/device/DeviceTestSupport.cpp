@@ -79,6 +79,10 @@ std::string driveFolder(char letter) {
     return g_root + "/" + std::string(1, letter);
 }
 
+std::string tempFolder() {
+    return g_root + "/tmp";
+}
+
 void clearDrives() {
     for (char letter : {'E', 'F', 'G'}) {
         for (const auto& entry : fs::directory_iterator(driveFolder(letter)))

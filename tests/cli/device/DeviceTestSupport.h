@@ -11,6 +11,8 @@ namespace devtest {
 // Native folder of a drive letter; every test starts with all drives empty (see clearDrives).
 std::string driveFolder(char letter);
 void clearDrives();
+// Native folder of the back end's temp folder (working copies).
+std::string tempFolder();
 
 // Native file helpers (the tests prepare and inspect the device without going through the back end).
 void writeFile(const std::string& nativePath, const std::string& bytes);

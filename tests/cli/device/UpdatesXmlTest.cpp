@@ -102,6 +102,7 @@ TEST_F(UpdatesXmlTest, RewritesRegistryInItsExactFormat) {
     EXPECT_EQ(readFile(deviceRegistry()), devtest::fixture("updates_golden.xml"));
     // Nothing of the work is left behind, on the device or in the temp folder.
     EXPECT_EQ(devtest::listFolder(driveFolder('E') + "/ZORIVAN"), "updates.xml");
+    EXPECT_EQ(devtest::listFolder(devtest::tempFolder()), "");
 
     // Read back, the written form is stable: an extended base is written unchanged.
     {

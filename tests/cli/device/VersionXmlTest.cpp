@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -250,7 +251,8 @@ TEST_F(VersionXmlTest, WhatCannotBeReadStaysEmpty) {
     EXPECT_EQ(d.maps[0].getName(), L"M");
     EXPECT_EQ(d.maps[0].getMd5(), L""); // no registry: name, company and version only
 
-    // A root not named config: only the maps are read.
+    // A root not named config: only the maps are read (no backup now, which would replace it).
+    std::filesystem::remove(backupPath());
     writeFile(driveFolder('E') + "/ZORIVAN/version.xml",
               "<device><software><brand>B</brand></software><map><name>M2</name></map></device>");
     d = describe(L"E:", L"");
