@@ -25,10 +25,11 @@ const char kTwoContacts[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </contacts>
 )";
 
-const std::string kTwoContactsBytes = std::string("\xEF\xBB\xBF") + "[Lorix imported contacts]\n" +
-                                      "Berger & S\xC3\xB6hne|Anna Berger|AT|1010|Wien|Graben|12|-|-|-|-|-|-|-|-|-|"
-                                      "+43 1 234|-|+43 1 999|-|+43 660 1\n" +
-                                      "-|Eve   Ltd|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-\n";
+const std::string kTwoContactsBytes =
+    std::string("\xEF\xBB\xBF") + "[Lorix imported contacts]\n" +
+    "Berger & S\xC3\xB6hne|Anna Berger|AT|1010|Wien|Graben|12|-|-|-|-|-|-|-|-|-|"
+    "+43 1 234|-|+43 1 999|-|+43 660 1\n" +
+    "-|Eve   Ltd|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-\n";
 
 std::vector<std::string> splitFields(const std::string& line) {
     std::vector<std::string> fields;
@@ -84,7 +85,9 @@ TEST_F(ContactsTest, FieldsCanNeverAddAFieldOrARecord) {
         {L"A\nB", "A B"},
         {L"A\r\nB", "A  B"},
         {L"A\tB\x7F", "A B "},
-        {L"A\x85" L"B\x2028", "A B "},
+        {L"A\x85"
+         L"B\x2028",
+         "A B "},
         {L"Tom &amp; Jerry", "Tom & Jerry"},
         {L"&amp;amp;", "&"},
         {L"&amp;lt;", "<"},

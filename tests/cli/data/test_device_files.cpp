@@ -118,8 +118,8 @@ TEST_F(PoiTest, ListsCompleteSetsOfBothStoragesWithLineCounts) {
     EXPECT_EQ(both.children.size(), 2u);
     const Listed card = byMain["Fuel.PNG"]; // capitals sort first
     EXPECT_EQ(card.nr, "2");
-    EXPECT_EQ(card.children.front(), std::make_pair(std::string("OptionalFileName"),
-                                                    std::string("F:/ZORIVAN/MyPOIs/Fuel.PNG")));
+    EXPECT_EQ(card.children.front(),
+              std::make_pair(std::string("OptionalFileName"), std::string("F:/ZORIVAN/MyPOIs/Fuel.PNG")));
 }
 
 TEST_F(PoiTest, ReportsTheDevicesLimitsOnlyWhenBothAreGiven) {
@@ -135,8 +135,10 @@ TEST_F(PoiTest, ReportsTheDevicesLimitsOnlyWhenBothAreGiven) {
         {"<Settings><UserPois><MyPois><MaxPois>5000</MaxPois><MaxPoiFiles></MaxPoiFiles></MyPois>"
          "</UserPois></Settings>",
          nullptr, nullptr},
-        {"<Settings><UserPois><MyPois><MaxPois>5000</MaxPois></MyPois></UserPois></Settings>", nullptr, nullptr},
-        {"<Other><UserPois><MyPois><MaxPois>1</MaxPois><MaxPoiFiles>2</MaxPoiFiles></MyPois></UserPois></Other>",
+        {"<Settings><UserPois><MyPois><MaxPois>5000</MaxPois></MyPois></UserPois></Settings>", nullptr,
+         nullptr},
+        {"<Other><UserPois><MyPois><MaxPois>1</MaxPois><MaxPoiFiles>2</MaxPoiFiles></MyPois></UserPois></"
+         "Other>",
          nullptr, nullptr},
         {"<Settings><broken>", nullptr, nullptr},
     };
@@ -173,8 +175,8 @@ protected:
     int import(const std::string& source, bool mainFirst = true, bool overwrite = false,
                const std::wstring& second = L"F:") {
         DeviceFilesJob job;
-        return job.importFiles(L"E:", second, wpath(source), kExtensions, kFolder, mainFirst, overwrite, kIcons,
-                               wpath("pc/default/star.bmp"), kDerived, kFolder);
+        return job.importFiles(L"E:", second, wpath(source), kExtensions, kFolder, mainFirst, overwrite,
+                               kIcons, wpath("pc/default/star.bmp"), kDerived, kFolder);
     }
     void SetUp() override {
         PoiTest::SetUp();
@@ -215,7 +217,7 @@ TEST_F(PoiImportTest, ChoosesTheStorageByOrderAndRoom) {
     };
     const std::vector<Case> cases = {
         {needed, needed, true, L"F:", "E"},
-        {needed, needed, false, L"F:", "F"},   // the card is tried first
+        {needed, needed, false, L"F:", "F"},    // the card is tried first
         {needed - 1, needed, true, L"F:", "F"}, // no room on the first
         {needed, needed - 1, false, L"F:", "E"},
         {needed, needed, false, L"", "E"}, // no second storage: the main one is first anyway
@@ -288,13 +290,15 @@ TEST_F(PoiImportTest, ExistingFilesNeedOverwrite) {
 }
 
 TEST_F(PoiImportTest, OnlyTheSourcesNameReachesTheDevice) {
-    // A PC path whose name part holds a backslash walk: only the last component is used.
+    // Only the last component of the PC path names the set on the device.
     write("pc/data/Fuel.csv", "x");
+    fs::create_directories(path("pc/other"));
     DeviceFilesJob job;
-    ASSERT_EQ(job.importFiles(L"E:", L"", fromUtf8(path("pc/other/../data/Fuel.csv")), kExtensions, kFolder, true,
-                              false, kIcons, wpath("pc/default/star.bmp"), kDerived, kFolder),
+    ASSERT_EQ(job.importFiles(L"E:", L"", fromUtf8(path("pc/other/../data/Fuel.csv")), kExtensions, kFolder,
+                              true, false, kIcons, wpath("pc/default/star.bmp"), kDerived, kFolder),
               0);
-    EXPECT_EQ(filesBelow("E"), (std::vector<std::string>{"ZORIVAN/MyPOIs/Fuel.bmp", "ZORIVAN/MyPOIs/Fuel.csv"}));
+    EXPECT_EQ(filesBelow("E"),
+              (std::vector<std::string>{"ZORIVAN/MyPOIs/Fuel.bmp", "ZORIVAN/MyPOIs/Fuel.csv"}));
     for (const std::wstring& folder : {L"../x", L"/x"}) {
         DeviceFilesJob refused;
         EXPECT_NE(refused.importFiles(L"E:", L"", wpath("pc/data/Fuel.csv"), kExtensions, kFolder, true, true,
@@ -367,7 +371,8 @@ TEST_F(PoiIconTest, RefusesIconsOfOtherKinds) {
         expectFailure("1199", "Error on reading the ADD_FILE parameters!");
     }
     EXPECT_EQ(poiBytes("E", "Fuel.png"), "old");
-    EXPECT_EQ(filesBelow("E"), (std::vector<std::string>{"ZORIVAN/MyPOIs/Fuel.csv", "ZORIVAN/MyPOIs/Fuel.png"}));
+    EXPECT_EQ(filesBelow("E"),
+              (std::vector<std::string>{"ZORIVAN/MyPOIs/Fuel.csv", "ZORIVAN/MyPOIs/Fuel.png"}));
 }
 
 // ---- DELETE_FILES ----
@@ -377,7 +382,8 @@ protected:
     int remove(const std::wstring& name, const std::wstring& deleteExtension = kDerived,
                const std::wstring& second = L"F:", const std::wstring& derivedFolder = kFolder) {
         DeviceFilesJob job;
-        return job.deleteFiles(L"E:", second, name, kExtensions, kFolder, kIcons, deleteExtension, derivedFolder);
+        return job.deleteFiles(L"E:", second, name, kExtensions, kFolder, kIcons, deleteExtension,
+                               derivedFolder);
     }
 };
 
@@ -426,8 +432,9 @@ TEST_F(PoiDeleteTest, HostileNamesAndFoldersTouchNothing) {
     expectFailure("1199", "Error on reading the DELETE_FILES parameters!");
     EXPECT_EQ(remove(L"Keep", L"raw/../../x"), -1);
     expectFailure("1199", "Error on reading the DELETE_FILES parameters!");
-    EXPECT_EQ(filesBelow("E"), (std::vector<std::string>{"Fuel.csv.raw", "ZORIVAN/Fuel.csv", "ZORIVAN/Fuel.png",
-                                                         "ZORIVAN/MyPOIs/Keep.csv", "ZORIVAN/MyPOIs/Keep.png"}));
+    EXPECT_EQ(filesBelow("E"),
+              (std::vector<std::string>{"Fuel.csv.raw", "ZORIVAN/Fuel.csv", "ZORIVAN/Fuel.png",
+                                        "ZORIVAN/MyPOIs/Keep.csv", "ZORIVAN/MyPOIs/Keep.png"}));
 }
 
 // ---- EXPORT_FILES ----

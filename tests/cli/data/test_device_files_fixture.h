@@ -40,7 +40,9 @@ struct Document {
     std::shared_ptr<tinyxml2::XMLDocument> xml;
 
     int stat() const { return texts.count("stat") ? std::atoi(texts.at("stat").c_str()) : -100; }
-    std::string text(const std::string& name) const { return texts.count(name) ? texts.at(name) : std::string(); }
+    std::string text(const std::string& name) const {
+        return texts.count(name) ? texts.at(name) : std::string();
+    }
     std::string exitCode() const { return text("exitCode"); }
     tinyxml2::XMLElement* root() const { return xml ? xml->RootElement() : nullptr; }
 };
@@ -69,7 +71,8 @@ inline Document parseDocument(const std::string& path) {
     }
     document.valid = true;
     document.rootName = document.xml->RootElement()->Name();
-    for (auto* child = document.xml->RootElement()->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    for (auto* child = document.xml->RootElement()->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
         if (!document.texts.count(child->Name())) {
             document.texts[child->Name()] = child->GetText() ? child->GetText() : "";
         }
@@ -111,8 +114,9 @@ protected:
         xml << "<platform>\n";
         auto drive = [&](const char* letter, const DriveSpec& spec) {
             if (spec.present) {
-                xml << "  <drive letter=\"" << letter << "\" root=\"" << path(letter) << "\" free=\"" << spec.free
-                    << "\" total=\"8000000000\" readonly=\"" << (spec.readonly ? "true" : "false") << "\"/>\n";
+                xml << "  <drive letter=\"" << letter << "\" root=\"" << path(letter) << "\" free=\""
+                    << spec.free << "\" total=\"8000000000\" readonly=\""
+                    << (spec.readonly ? "true" : "false") << "\"/>\n";
             }
         };
         drive("E", e);
@@ -133,7 +137,9 @@ protected:
 
     std::string path(const std::string& relative) const { return m_root + "/" + relative; }
     std::wstring wpath(const std::string& relative) const { return fromUtf8(path(relative)); }
-    std::string statusPath() const { return toUtf8(workFolderPath()) + "/ud_" + toUtf8(StatusXml::instance().name()) + ".xml"; }
+    std::string statusPath() const {
+        return toUtf8(workFolderPath()) + "/ud_" + toUtf8(StatusXml::instance().name()) + ".xml";
+    }
 
     Document status() const { return parseDocument(statusPath()); }
     // The answer document of a listing: its own file, or the status file when answers share it.
@@ -146,7 +152,9 @@ protected:
     }
     bool exists(const std::string& relative) const { return fs::exists(path(relative)); }
     std::string read(const std::string& relative) const { return readBytes(path(relative)); }
-    void write(const std::string& relative, const std::string& bytes) const { writeBytes(path(relative), bytes); }
+    void write(const std::string& relative, const std::string& bytes) const {
+        writeBytes(path(relative), bytes);
+    }
     // Files left anywhere below a folder, relative to it, sorted.
     std::vector<std::string> filesBelow(const std::string& relative) const {
         std::vector<std::string> files;

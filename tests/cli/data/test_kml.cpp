@@ -166,8 +166,9 @@ TEST_F(KmlTest, ImportOverAnExistingTrackNeedsOverwrite) {
 TEST_F(KmlTest, AnAbortedImportLeavesTheOldTrackAndReportsTheAbort) {
     track("E", "tour.kml", "old");
     write("pc/tour.kml", std::string(3 * 262144, 'n'));
-    write("tmp/ZORIVANLorix_tmp/ud_" + toUtf8(StatusXml::instance().name()) + "_abort.xml",
-          "<lorixCLIAbortSequence><Command><abortFlag>true</abortFlag></Command></lorixCLIAbortSequence>");
+    writeBytes(
+        toUtf8(StatusXml::instance().abortFilePath()),
+        "<lorixCLIAbortSequence><Command><abortFlag>true</abortFlag></Command></lorixCLIAbortSequence>");
     KmlJob job;
     EXPECT_EQ(job.importKmlFile(L"E:", L"", wpath("pc/tour.kml"), true), -1);
     Document report = status();
@@ -250,8 +251,8 @@ TEST_F(KmlTest, NamesThatLeaveTheTracksFolderAreRefused) {
     write("E/ZORIVAN/x.kml", "outside");
     write("E/x.kml", "outside");
     track("E", "a.kml");
-    const std::vector<std::wstring> names = {L"../x.kml", L"..\\x.kml", L"../../x.kml", L"..", L".",
-                                             L"sub/a.kml", L"E:x.kml", L""};
+    const std::vector<std::wstring> names = {L"../x.kml", L"..\\x.kml", L"../../x.kml", L"..",
+                                             L".",        L"sub/a.kml", L"E:x.kml",     L""};
     for (const std::wstring& name : names) {
         KmlJob exporter;
         EXPECT_EQ(exporter.exportKmlFile(L"E:", L"", name, wpath("pc")), -1) << toUtf8(name);
