@@ -158,7 +158,7 @@ TEST_F(PoiTest, ReportsTheDevicesLimitsOnlyWhenBothAreGiven) {
 TEST_F(PoiTest, AListingNeverLeavesTheDevicesFolder) {
     write("E/outside/Fuel.csv", "x");
     write("E/outside/Fuel.png", "x");
-    for (const std::wstring& folder : {L"../outside", L"ZORIVAN/../../outside", L"/outside", L"E:/outside"}) {
+    for (const std::wstring& folder : std::vector<std::wstring>{L"../outside", L"ZORIVAN/../../outside", L"/outside", L"E:/outside"}) {
         DeviceFilesJob job;
         EXPECT_EQ(job.getFiles(L"E:", L"", kExtensions, folder, kIcons), -1) << toUtf8(folder);
         expectFailure("1199", "Error on reading the GET_FILES parameters!");
@@ -299,7 +299,7 @@ TEST_F(PoiImportTest, OnlyTheSourcesNameReachesTheDevice) {
               0);
     EXPECT_EQ(filesBelow("E"),
               (std::vector<std::string>{"ZORIVAN/MyPOIs/Fuel.bmp", "ZORIVAN/MyPOIs/Fuel.csv"}));
-    for (const std::wstring& folder : {L"../x", L"/x"}) {
+    for (const std::wstring& folder : std::vector<std::wstring>{L"../x", L"/x"}) {
         DeviceFilesJob refused;
         EXPECT_NE(refused.importFiles(L"E:", L"", wpath("pc/data/Fuel.csv"), kExtensions, kFolder, true, true,
                                       kIcons, wpath("pc/default/star.bmp"), kDerived, folder),
@@ -365,7 +365,7 @@ TEST_F(PoiIconTest, RefusesIconsOfOtherKinds) {
     }
     EXPECT_EQ(addIcon("pc/pics/missing.png"), -1);
     expectFailure("1226", "The file " + path("pc/pics/missing.png") + " does not exist.");
-    for (const std::wstring& set : {L"../Fuel.csv", L"a/Fuel.csv", L".."}) {
+    for (const std::wstring& set : std::vector<std::wstring>{L"../Fuel.csv", L"a/Fuel.csv", L".."}) {
         write("pc/pics/star.png", "star");
         EXPECT_EQ(addIcon("pc/pics/star.png", true, set), -1);
         expectFailure("1199", "Error on reading the ADD_FILE parameters!");
@@ -424,7 +424,7 @@ TEST_F(PoiDeleteTest, HostileNamesAndFoldersTouchNothing) {
     write("E/Fuel.csv.raw", "outside");
     poi("E", "Keep.csv");
     poi("E", "Keep.png");
-    for (const std::wstring& name : {L"../Fuel", L"..\\Fuel", L"..", L"a/Keep", L""}) {
+    for (const std::wstring& name : std::vector<std::wstring>{L"../Fuel", L"..\\Fuel", L"..", L"a/Keep", L""}) {
         EXPECT_EQ(remove(name), -1) << toUtf8(name);
         expectFailure("1200", "Error on reading the DELETE_FILES parameters!");
     }
@@ -491,7 +491,7 @@ TEST_F(PoiExportTest, Failures) {
     EXPECT_EQ(exportSet(L"Fuel.csv"), 0);
 
     write("E/ZORIVAN/Secret.csv", "outside");
-    for (const std::wstring& name : {L"../Secret.csv", L"..\\Secret.csv", L"a/Fuel.csv", L".csv"}) {
+    for (const std::wstring& name : std::vector<std::wstring>{L"../Secret.csv", L"..\\Secret.csv", L"a/Fuel.csv", L".csv"}) {
         EXPECT_NE(exportSet(name), 0) << toUtf8(name);
         expectFailure("1200", "Error on reading the EXPORT_FILES parameters!");
     }
