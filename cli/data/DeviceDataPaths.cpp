@@ -53,7 +53,7 @@ bool isControlCharacter(wchar_t c) {
     return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
 }
 
-bool isSingleFileName(const std::wstring& name) {
+bool isConfinedFileName(const std::wstring& name) {
     if (name.empty() || name == L"." || name == L"..") {
         return false;
     }
@@ -65,7 +65,7 @@ bool isSingleFileName(const std::wstring& name) {
     return true;
 }
 
-bool isRelativeDeviceFolder(const std::wstring& folder) {
+bool isConfinedDeviceFolder(const std::wstring& folder) {
     if (folder.empty() || isSeparator(folder[0]) || folder.find(L':') != std::wstring::npos ||
         hasControlCharacter(folder)) {
         return false;
@@ -84,7 +84,7 @@ bool isRelativeDeviceFolder(const std::wstring& folder) {
     return true;
 }
 
-bool isPlainExtension(const std::wstring& extension) {
+bool isConfinedExtension(const std::wstring& extension) {
     for (wchar_t c : extension) {
         if (isSeparator(c) || c == L':' || isControlCharacter(c)) {
             return false;

@@ -14,11 +14,11 @@ namespace ZorivanLorix {
 // C0 controls, DEL and C1 controls.
 bool isControlCharacter(wchar_t c);
 // One component: no separator, no drive colon, not "." or "..", no control character, not empty.
-bool isSingleFileName(const std::wstring& name);
+bool isConfinedFileName(const std::wstring& name);
 // A folder below a storage root: not empty, no root, no drive, no ".." component, no control character.
-bool isRelativeDeviceFolder(const std::wstring& folder);
+bool isConfinedDeviceFolder(const std::wstring& folder);
 // A text put behind "name." on the device: no separator, no drive colon, no control character.
-bool isPlainExtension(const std::wstring& extension);
+bool isConfinedExtension(const std::wstring& extension);
 
 // The text after the last "."; `found` false (and an empty result) when there is no ".".
 std::wstring extensionAfterLastDot(const std::wstring& text, bool* found = nullptr);

@@ -84,16 +84,16 @@ void DeviceFilesJob::setStorageOrder(const std::wstring& main, const std::wstrin
 // storage's POI folder.
 bool DeviceFilesJob::parametersConfined(const wchar_t* commandName, int exitCode, bool checkExtensions) {
     bool confined =
-        isRelativeDeviceFolder(m_searchingFolder) &&
-        (m_optionalSearchingFolder.empty() || isRelativeDeviceFolder(m_optionalSearchingFolder)) &&
-        isPlainExtension(m_optionalDeleteExtension);
+        isConfinedDeviceFolder(m_searchingFolder) &&
+        (m_optionalSearchingFolder.empty() || isConfinedDeviceFolder(m_optionalSearchingFolder)) &&
+        isConfinedExtension(m_optionalDeleteExtension);
     if (checkExtensions) {
         for (const std::wstring& extension : m_extensions) {
-            confined = confined && isPlainExtension(extension);
+            confined = confined && isConfinedExtension(extension);
         }
     }
     for (const std::wstring& extension : m_optionalExtensions) {
-        confined = confined && isPlainExtension(extension);
+        confined = confined && isConfinedExtension(extension);
     }
     if (!confined) {
         logLine(L"Refused a POI folder or extension that leaves the device folder");
@@ -285,7 +285,7 @@ int DeviceFilesJob::deleteFiles(std::wstring storageCardDrive, std::wstring seco
     if (!parametersConfined(L"DELETE_FILES", 1199, true)) {
         return -1;
     }
-    if (!isSingleFileName(m_sourceBase)) {
+    if (!isConfinedFileName(m_sourceBase)) {
         reportDataFailure(1200, L"Error on reading the DELETE_FILES parameters!");
         return -1;
     }
@@ -337,7 +337,7 @@ int DeviceFilesJob::exportFiles(std::wstring storageCardDrive, std::wstring seco
     if (!parametersConfined(L"EXPORT_FILES", 1199, true)) {
         return -1;
     }
-    if (!isSingleFileName(fileName) || !isSingleFileName(m_sourceBase)) {
+    if (!isConfinedFileName(fileName) || !isConfinedFileName(m_sourceBase)) {
         reportDataFailure(1200, L"Error on reading the EXPORT_FILES parameters!");
         return -1;
     }
@@ -460,7 +460,7 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
         }
     }
     // The default icon's extension names the icon on the device: it must stay one name too.
-    if (m_iconExtension.empty() && !isPlainExtension(extensionAfterLastDot(m_defaultFileToCopy))) {
+    if (m_iconExtension.empty() && !isConfinedExtension(extensionAfterLastDot(m_defaultFileToCopy))) {
         reportDataFailure(1202, L"Error on reading the IMPORT_FILES parameters!");
         return -1;
     }
@@ -536,7 +536,7 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
     if (!parametersConfined(L"ADD_FILE", 1199, false)) {
         return -1;
     }
-    if (!isSingleFileName(fileNameAtDestination) || !isSingleFileName(m_destinationBase)) {
+    if (!isConfinedFileName(fileNameAtDestination) || !isConfinedFileName(m_destinationBase)) {
         reportDataFailure(1199, L"Error on reading the ADD_FILE parameters!");
         return -1;
     }

@@ -195,7 +195,7 @@ int KmlJob::exportKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     }
     m_drive = drive;
     m_secondDrive = secondDrive;
-    if (!isSingleFileName(fileName)) {
+    if (!isConfinedFileName(fileName)) {
         reportDataFailure(1182, L"Error on reading the export kml files parameters!");
         return -1;
     }
@@ -241,7 +241,7 @@ int KmlJob::deleteKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     }
     m_drive = drive;
     m_secondDrive = secondDrive;
-    if (!isSingleFileName(fileName)) {
+    if (!isConfinedFileName(fileName)) {
         reportDataFailure(1183, L"Error on reading the delete kml files parameters!");
         return -1;
     }
