@@ -19,14 +19,7 @@ const std::vector<std::wstring>& commandsNotYetAvailable() {
         L"REMOVE_DEVICE",
         L"CHECK_DISK",
         // backups and the work and backup folders
-        L"GET_BACKUPS",
-        L"CONVERT_BACKUPS",
-        L"MAKE_BACKUP",
-        L"MAKE_PERSONAL_BACKUP",
         L"RESTORE_BACKUP",
-        L"DELETE_BACKUP",
-        L"MOVE_TEMP_FOLDER",
-        L"MOVE_BACKUP_FOLDER",
         // KML tracks, POI and other device files, contacts
         L"GET_KML_FILES",
         L"IMPORT_KML_FILE",
