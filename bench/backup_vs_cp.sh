@@ -4,16 +4,22 @@
 #
 # Usage: bench/backup_vs_cp.sh [build folder] [work folder]
 #   FILES and TOTAL_MB override the size of the tree (defaults 20000 and 2048).
+#   RUNS times each side that many times, alternating, and reports the medians [1].
+#   KEEP=1 keeps the work folder; a kept work folder given again is reused without making a new tree.
 set -euo pipefail
 
 build=${1:-build}
 work=${2:-$(mktemp -d /tmp/lorix-bench-XXXXXX)}
 files=${FILES:-20000}
 total_mb=${TOTAL_MB:-2048}
+runs=${RUNS:-1}
 cli="$build/bin/LorixCLI"
 [ -x "$cli" ] || { echo "no $cli: build LorixCLI first" >&2; exit 1; }
 
 device="$work/device"
+if [ -f "$work/sim.xml" ] && [ -d "$device/data" ]; then
+    echo "reusing the tree in $work" >&2
+else
 mkdir -p "$device/ZORIVAN" "$work/tmp/ZORIVANLorix_tmp" "$work/usertemp" "$work/backup" "$work/config"
 cat > "$device/ZORIVAN/version.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
@@ -40,6 +46,7 @@ for i, w in enumerate(weights):
             size -= n
 PY
 sync
+fi
 
 cat > "$work/sim.xml" <<XML
 <platform><drive letter="E" root="$device" label="NAVI"/></platform>
@@ -56,22 +63,34 @@ XML
 argument=$(printf '%s' "$work/commands.xml|$work/usertemp|$work/backup" | base64 -w0)
 
 drop_caches() { sync; echo 3 > /proc/sys/vm/drop_caches 2>/dev/null || true; }
+now() { date +%s.%N; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-drop_caches
-start=$(date +%s.%N)
-cp -r "$device" "$work/cp-copy"
-cp_time=$(echo "$(date +%s.%N) - $start" | bc)
+cp_times=() backup_times=()
+for ((run = 1; run <= runs; ++run)); do
+    rm -rf "$work/cp-copy" "$work/backup/Bench" "$work/tmp/ZORIVANLorix_tmp"
+    mkdir -p "$work/tmp/ZORIVANLorix_tmp"
 
-drop_caches
-start=$(date +%s.%N)
-TMP="$work/tmp" XDG_CONFIG_HOME="$work/config" LORIX_PLATFORM="$work/sim.xml" "$cli" "$argument" >/dev/null
-backup_time=$(echo "$(date +%s.%N) - $start" | bc)
+    drop_caches
+    start=$(now)
+    cp -r "$device" "$work/cp-copy"
+    cp_times+=("$(echo "$(now) - $start" | bc)")
 
-grep -q "<exitCode>1010</exitCode>" "$work/tmp/ZORIVANLorix_tmp/ud_LorixCLI.xml" || {
-    echo "the backup did not succeed:" >&2
-    cat "$work/tmp/ZORIVANLorix_tmp/ud_LorixCLI.xml" >&2
-    exit 1
-}
+    drop_caches
+    start=$(now)
+    TMP="$work/tmp" XDG_CONFIG_HOME="$work/config" LORIX_PLATFORM="$work/sim.xml" "$cli" "$argument" >/dev/null
+    backup_times+=("$(echo "$(now) - $start" | bc)")
+
+    grep -q "<exitCode>1010</exitCode>" "$work/tmp/ZORIVANLorix_tmp/ud_LorixCLI.xml" || {
+        echo "the backup did not succeed:" >&2
+        cat "$work/tmp/ZORIVANLorix_tmp/ud_LorixCLI.xml" >&2
+        exit 1
+    }
+    [ "$runs" -eq 1 ] || printf 'run %d: cp -r %.2f s, MAKE_BACKUP %.2f s\n' "$run" "${cp_times[-1]}" \
+        "${backup_times[-1]}" >&2
+done
+cp_time=$(printf '%s\n' "${cp_times[@]}" | median)
+backup_time=$(printf '%s\n' "${backup_times[@]}" | median)
 printf 'cp -r:       %.2f s\nMAKE_BACKUP: %.2f s\nratio:       %.2f\n' "$cp_time" "$backup_time" \
     "$(echo "$backup_time / $cp_time" | bc -l)"
 [ -n "${KEEP:-}" ] || rm -rf "$work"
