@@ -33,6 +33,7 @@ namespace {
 using boost::asio::ip::tcp;
 
 const std::size_t kChunkSize = 0x20000;
+const int kMaxDownloadRetries = 3;
 const unsigned kChunksBetweenGuiChecks = 100;
 unsigned g_retryPauseMilliseconds = 1000;
 void (*g_exitFunction)(int) = nullptr;
@@ -487,7 +488,7 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
     }
     logLine(
         L"Download was not successful. The file size is not the one we expect. Try to resume the download.");
-    if (downloadRetryCount < maxDownloadRetries) {
+    if (downloadRetryCount < kMaxDownloadRetries) {
         ++downloadRetryCount;
         platform::sleepMilliseconds(g_retryPauseMilliseconds);
         return download(item, observer, false, proxyHost, proxyPort, proxyUser, proxyPassword);

@@ -31,7 +31,6 @@ public:
 
 // Retries made after an incomplete download; only a downloader's destructor sets it back to 0.
 extern int downloadRetryCount;
-constexpr int maxDownloadRetries = 3;
 
 // ---- The server's answer, read from a buffer (apart from the socket) ----
 
