@@ -60,7 +60,8 @@ public:
     bool open(const std::string& native, Mode mode) {
         if (native.empty())
             return false;
-        int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+        // The download folder is ours: a link planted in it is refused, never followed.
+        int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
         flags |= mode == Append ? O_APPEND : O_TRUNC;
         m_fd = ::open(native.c_str(), flags, 0644);
         if (m_fd < 0)
