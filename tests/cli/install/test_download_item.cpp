@@ -13,8 +13,7 @@ using namespace packagetest;
 
 namespace {
 
-TEST(UrlPartsTest, SplitsAddressesWithAQueryOnly)
-{
+TEST(UrlPartsTest, SplitsAddressesWithAQueryOnly) {
     struct Case {
         const wchar_t* url;
         const wchar_t* scheme;
@@ -24,8 +23,8 @@ TEST(UrlPartsTest, SplitsAddressesWithAQueryOnly)
         bool valid;
     };
     const std::vector<Case> cases = {
-        {L"http://dl.example/pkg/nav.zip?id=3&x=y", L"http", L"dl.example", L"/pkg/nav.zip", L"/pkg/nav.zip?id=3&x=y",
-         true},
+        {L"http://dl.example/pkg/nav.zip?id=3&x=y", L"http", L"dl.example", L"/pkg/nav.zip",
+         L"/pkg/nav.zip?id=3&x=y", true},
         {L"Http://dl.example:8080/nav.zip?", L"Http", L"dl.example:8080", L"/nav.zip", L"/nav.zip?", true},
         {L"https://dl.example/nav.zip?a", L"https", L"dl.example", L"/nav.zip", L"/nav.zip?a", false},
         {L"http://dl.example/nav.zip", L"", L"", L"", L"", false},
@@ -45,8 +44,7 @@ TEST(UrlPartsTest, SplitsAddressesWithAQueryOnly)
     }
 }
 
-TEST(UrlPartsTest, LocalPackageNames)
-{
+TEST(UrlPartsTest, LocalPackageNames) {
     EXPECT_EQ(localPackageName(L"http://h/a/b/nav.zip?x=/y/z.zip"), L"nav.zip");
     EXPECT_EQ(localPackageName(L"http://h/a/?x"), L"");
     EXPECT_EQ(localPackageName(L"http://h/a/..?x"), L"");
@@ -58,8 +56,7 @@ TEST(UrlPartsTest, LocalPackageNames)
 
 class DownloadFilesTest : public PackageTestBase {};
 
-TEST_F(DownloadFilesTest, LocalFilePathIsInTheDownloadFolder)
-{
+TEST_F(DownloadFilesTest, LocalFilePathIsInTheDownloadFolder) {
     setTempFolder(L"/tmp/dl");
     DownloadItem item;
     EXPECT_EQ(item.fileSize(), 0);
@@ -70,8 +67,7 @@ TEST_F(DownloadFilesTest, LocalFilePathIsInTheDownloadFolder)
     EXPECT_EQ(item.localFilePath(), L"/tmp/dl/");
 }
 
-TEST_F(DownloadFilesTest, SizeAndDigestChecks)
-{
+TEST_F(DownloadFilesTest, SizeAndDigestChecks) {
     const fs::path file = root / "pkg.zip";
     writeFile(file, "package bytes");
     const std::wstring path = fromUtf8(file.string());
@@ -92,8 +88,7 @@ TEST_F(DownloadFilesTest, SizeAndDigestChecks)
     EXPECT_FALSE(checkDownloadedFile(fromUtf8((root / "missing").string()), 13, digest));
 }
 
-TEST_F(DownloadFilesTest, SizesAboveFourGibibytesCompareInFull)
-{
+TEST_F(DownloadFilesTest, SizesAboveFourGibibytesCompareInFull) {
     const fs::path file = root / "huge.zip";
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
@@ -106,8 +101,7 @@ TEST_F(DownloadFilesTest, SizesAboveFourGibibytesCompareInFull)
     EXPECT_EQ(streamFileSize(path), size);
 }
 
-TEST_F(DownloadFilesTest, RenameReplacesAndRemoveTakesTheDescriptor)
-{
+TEST_F(DownloadFilesTest, RenameReplacesAndRemoveTakesTheDescriptor) {
     const fs::path source = root / "pkg.zip_INCOMPLETE";
     const fs::path target = root / "pkg.zip";
     writeFile(source, "new");
@@ -116,12 +110,14 @@ TEST_F(DownloadFilesTest, RenameReplacesAndRemoveTakesTheDescriptor)
     EXPECT_EQ(readFile(target), "new");
     EXPECT_FALSE(fs::exists(source));
     EXPECT_FALSE(renameDownloadedFile(fromUtf8(source.string()), fromUtf8(target.string())));
+    EXPECT_FALSE(fs::exists(target)); // the old target goes first, as a move onto it would fail
 
     writeFile(source, "partial");
     writeFile(root / "pkg.zip_INCOMPLETE.xml", "<x/>");
     removeFileAndDescriptor(fromUtf8(source.string()));
     EXPECT_FALSE(fs::exists(source));
     EXPECT_FALSE(fs::exists(root / "pkg.zip_INCOMPLETE.xml"));
+    writeFile(target, "final");
     removeFileAndDescriptor(L""); // nothing to do
     EXPECT_TRUE(fs::exists(target));
 }

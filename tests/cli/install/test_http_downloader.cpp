@@ -22,12 +22,12 @@ namespace {
 // One run of tests/fakes/package_server.py, ended with the test.
 class FakeServer {
 public:
-    bool start(const std::vector<std::string>& arguments)
-    {
+    bool start(const std::vector<std::string>& arguments) {
         int output[2];
         if (::pipe(output) != 0)
             return false;
-        std::vector<std::string> argv = {"python3", std::string(LORIX_SOURCE_DIR) + "/tests/fakes/package_server.py"};
+        std::vector<std::string> argv = {"python3",
+                                         std::string(LORIX_SOURCE_DIR) + "/tests/fakes/package_server.py"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         m_pid = ::fork();
         if (m_pid == 0) {
@@ -50,8 +50,7 @@ public:
         m_port = std::atoi(line.c_str());
         return m_port > 0;
     }
-    ~FakeServer()
-    {
+    ~FakeServer() {
         if (m_pid > 0) {
             ::kill(m_pid, SIGTERM);
             ::waitpid(m_pid, nullptr, 0);
@@ -71,8 +70,7 @@ struct LoggedRequest {
 };
 
 // The request log of a fake server: one JSON object per line; only the fields the tests look at.
-std::vector<LoggedRequest> requestsIn(const fs::path& log)
-{
+std::vector<LoggedRequest> requestsIn(const fs::path& log) {
     auto field = [](const std::string& line, const std::string& name) {
         std::string key = "\"" + name + "\": \"";
         std::size_t at = line.find(key);
@@ -96,8 +94,7 @@ std::vector<LoggedRequest> requestsIn(const fs::path& log)
     return requests;
 }
 
-std::string randomBytes(std::size_t size, unsigned seed)
-{
+std::string randomBytes(std::size_t size, unsigned seed) {
     std::string data(size, '\0');
     std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
     for (std::size_t i = 0; i < size; ++i) {
@@ -111,8 +108,7 @@ std::string randomBytes(std::size_t size, unsigned seed)
 
 class HttpDownloaderTest : public PackageTestBase {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PackageTestBase::SetUp();
         recordedExitCode() = -1;
         HttpUpdateZipDownloader::setRetryPauseMilliseconds(10);
@@ -120,9 +116,10 @@ protected:
         downloadRetryCount = 0;
         // Installer values with blanks: the agent text turns them into "-".
         fs::create_directories(root / "etc");
-        writeFile(root / "etc" / "registry.xml",
-                  "<registry><Company>Z</Company><Product>Lorix Navigator</Product><Version>1.2 beta</Version>"
-                  "</registry>");
+        writeFile(
+            root / "etc" / "registry.xml",
+            "<registry><Company>Z</Company><Product>Lorix Navigator</Product><Version>1.2 beta</Version>"
+            "</registry>");
         ::setenv("LORIX_ETC_DIR", (root / "etc").c_str(), 1);
         platform::reloadForTests();
 
@@ -144,8 +141,7 @@ protected:
         phase.total = static_cast<std::int64_t>(package.size());
         observer->setPhases({phase});
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ProgressObserver::release(observer);
         HttpUpdateZipDownloader::setExitFunction(nullptr);
         HttpUpdateZipDownloader::setRetryPauseMilliseconds(1000);
@@ -153,12 +149,10 @@ protected:
         PackageTestBase::TearDown();
     }
 
-    std::string address(const std::string& query = "x=1", int port = 0) const
-    {
+    std::string address(const std::string& query = "x=1", int port = 0) const {
         return "http://127.0.0.1:" + std::to_string(port ? port : server.port()) + "/files/pkg.zip?" + query;
     }
-    DownloadItem item(const std::string& query = "x=1") const
-    {
+    DownloadItem item(const std::string& query = "x=1") const {
         DownloadItem download;
         download.setFolder(tempFolder());
         download.setUrl(fromUtf8(address(query)));
@@ -169,8 +163,7 @@ protected:
     }
     bool download(DownloadItem& download, const OptionalText& proxyHost = std::nullopt,
                   const OptionalText& proxyPort = std::nullopt, const OptionalText& user = std::nullopt,
-                  const OptionalText& password = std::nullopt)
-    {
+                  const OptionalText& password = std::nullopt) {
         HttpUpdateZipDownloader downloader;
         return downloader.download(download, *observer, false, proxyHost, proxyPort, user, password);
     }
@@ -179,8 +172,7 @@ protected:
     fs::path partialFile() const { return downloads / "pkg.zip_INCOMPLETE"; }
     fs::path companionFile() const { return downloads / "pkg.zip_INCOMPLETE.xml"; }
     std::vector<LoggedRequest> requests() const { return requestsIn(serverLog); }
-    static std::string rangeOf(const LoggedRequest& request)
-    {
+    static std::string rangeOf(const LoggedRequest& request) {
         std::size_t at = request.raw.find("Range: bytes=");
         if (at == std::string::npos)
             return "?";
@@ -197,8 +189,7 @@ protected:
     ProgressObserver* observer = nullptr;
 };
 
-TEST_F(HttpDownloaderTest, DownloadsTheWholeFileWithTheExactRequest)
-{
+TEST_F(HttpDownloaderTest, DownloadsTheWholeFileWithTheExactRequest) {
     DownloadItem download = item();
     ASSERT_TRUE(download.fileSize() > 0);
     EXPECT_TRUE(this->download(download));
@@ -209,19 +200,20 @@ TEST_F(HttpDownloaderTest, DownloadsTheWholeFileWithTheExactRequest)
     std::vector<LoggedRequest> sent = requests();
     ASSERT_EQ(sent.size(), 1u);
     const std::string host = "127.0.0.1:" + std::to_string(server.port());
-    EXPECT_EQ(sent[0].raw, "GET http://" + host + "/files/pkg.zip?x=1 HTTP/1.1\r\n"
-                                                  "Host: " +
+    EXPECT_EQ(sent[0].raw, "GET http://" + host +
+                               "/files/pkg.zip?x=1 HTTP/1.1\r\n"
+                               "Host: " +
                                host +
                                "\r\n"
                                "User-Agent: Lorix-Navigator/1.2-beta\r\n"
                                "Range: bytes=0-\r\n"
                                "Connection: close\r\n\r\n");
     EXPECT_EQ(observer->done(), static_cast<std::int64_t>(package.size()));
-    EXPECT_FALSE(lastStatus().present || lastStatus().stat == statErrorOccured);
+    // Only progress was reported.
+    EXPECT_EQ(lastStatus().stat, statDownloadInProgress);
 }
 
-TEST_F(HttpDownloaderTest, AVerifiedFinalFileIsTakenWithoutAsking)
-{
+TEST_F(HttpDownloaderTest, AVerifiedFinalFileIsTakenWithoutAsking) {
     writeFile(finalFile(), package);
     DownloadItem download = item();
     EXPECT_TRUE(this->download(download));
@@ -229,8 +221,7 @@ TEST_F(HttpDownloaderTest, AVerifiedFinalFileIsTakenWithoutAsking)
     EXPECT_FALSE(lastStatus().present);
 }
 
-TEST_F(HttpDownloaderTest, ResumesAPartialFileWhoseDescriptorMatches)
-{
+TEST_F(HttpDownloaderTest, ResumesAPartialFileWhoseDescriptorMatches) {
     writeFile(partialFile(), package.substr(0, 300000));
     // The descriptor may name the digest in another letter case.
     std::wstring lower = md5;
@@ -246,8 +237,7 @@ TEST_F(HttpDownloaderTest, ResumesAPartialFileWhoseDescriptorMatches)
     EXPECT_EQ(rangeOf(sent[0]), "300000-");
 }
 
-TEST_F(HttpDownloaderTest, StartsAgainWhenThePartialFileCannotBeTrusted)
-{
+TEST_F(HttpDownloaderTest, StartsAgainWhenThePartialFileCannotBeTrusted) {
     struct Case {
         const char* what;
         std::string partial;
@@ -257,7 +247,8 @@ TEST_F(HttpDownloaderTest, StartsAgainWhenThePartialFileCannotBeTrusted)
     std::string wrongFull = package;
     wrongFull[10] ^= 0x55;
     const std::vector<Case> cases = {
-        {"descriptor names another digest", package.substr(0, 1000), true, L"00000000000000000000000000000000"},
+        {"descriptor names another digest", package.substr(0, 1000), true,
+         L"00000000000000000000000000000000"},
         {"no descriptor", package.substr(0, 1000), false, L""},
         {"longer than the package", package + "tail", true, md5},
         {"full size with the wrong digest", wrongFull, true, md5},
@@ -279,8 +270,7 @@ TEST_F(HttpDownloaderTest, StartsAgainWhenThePartialFileCannotBeTrusted)
     }
 }
 
-TEST_F(HttpDownloaderTest, AVerifiedPartialFileIsRenamedWithoutAsking)
-{
+TEST_F(HttpDownloaderTest, AVerifiedPartialFileIsRenamedWithoutAsking) {
     writeFile(partialFile(), package);
     DownloadItem download = item();
     EXPECT_TRUE(this->download(download));
@@ -288,8 +278,7 @@ TEST_F(HttpDownloaderTest, AVerifiedPartialFileIsRenamedWithoutAsking)
     EXPECT_TRUE(requests().empty());
 }
 
-TEST_F(HttpDownloaderTest, ACutConnectionIsResumedWhereItStopped)
-{
+TEST_F(HttpDownloaderTest, ACutConnectionIsResumedWhereItStopped) {
     DownloadItem download = item("cut=300000&cutTimes=1");
     EXPECT_TRUE(this->download(download));
     EXPECT_TRUE(readFile(finalFile()) == package);
@@ -299,8 +288,7 @@ TEST_F(HttpDownloaderTest, ACutConnectionIsResumedWhereItStopped)
     EXPECT_EQ(rangeOf(sent[1]), "300000-");
 }
 
-TEST_F(HttpDownloaderTest, AServerIgnoringTheRangeIsRetriedFromTheStart)
-{
+TEST_F(HttpDownloaderTest, AServerIgnoringTheRangeIsRetriedFromTheStart) {
     writeFile(partialFile(), package.substr(0, 1000));
     writeDownloadDescriptor(fromUtf8(companionFile().string()), md5);
     DownloadItem download = item("full=1");
@@ -312,8 +300,7 @@ TEST_F(HttpDownloaderTest, AServerIgnoringTheRangeIsRetriedFromTheStart)
     EXPECT_EQ(rangeOf(sent[1]), "0-");
 }
 
-TEST_F(HttpDownloaderTest, ThreeRetriesThenTheFilesAreGiveUp)
-{
+TEST_F(HttpDownloaderTest, ThreeRetriesThenTheFilesAreGiveUp) {
     DownloadItem download = item("cut=1000");
     EXPECT_FALSE(this->download(download));
     std::vector<LoggedRequest> sent = requests();
@@ -326,7 +313,8 @@ TEST_F(HttpDownloaderTest, ThreeRetriesThenTheFilesAreGiveUp)
     ASSERT_EQ(status.descriptions.size(), 3u);
     EXPECT_EQ(status.descriptions[0], "108");
     EXPECT_EQ(status.descriptions[1], partialFile().string());
-    EXPECT_EQ(status.descriptions[2], "We tried a lot of times but did not manage to download the file completely.");
+    EXPECT_EQ(status.descriptions[2],
+              "We tried a lot of times but did not manage to download the file completely.");
     EXPECT_EQ(status.values["downloadPackageID"], "pkg-1");
     EXPECT_EQ(status.values["downloadPackageSize"], std::to_string(package.size()));
     EXPECT_EQ(status.values["downloadPackageOffset"], "4000");
@@ -335,8 +323,7 @@ TEST_F(HttpDownloaderTest, ThreeRetriesThenTheFilesAreGiveUp)
     EXPECT_FALSE(fs::exists(finalFile()));
 }
 
-TEST_F(HttpDownloaderTest, AWrongDigestKeepsTheFilesForTheNextAttempt)
-{
+TEST_F(HttpDownloaderTest, AWrongDigestKeepsTheFilesForTheNextAttempt) {
     DownloadItem download = item("corrupt=1");
     EXPECT_FALSE(this->download(download));
     ReportedStatus status = lastStatus();
@@ -350,8 +337,7 @@ TEST_F(HttpDownloaderTest, AWrongDigestKeepsTheFilesForTheNextAttempt)
     EXPECT_FALSE(fs::exists(finalFile()));
 }
 
-TEST_F(HttpDownloaderTest, ServerAnswersThatEndTheDownload)
-{
+TEST_F(HttpDownloaderTest, ServerAnswersThatEndTheDownload) {
     struct Case {
         const char* query;
         const char* exitCode;
@@ -377,8 +363,7 @@ TEST_F(HttpDownloaderTest, ServerAnswersThatEndTheDownload)
     }
 }
 
-TEST_F(HttpDownloaderTest, NetworkFailuresBeforeAnyByte)
-{
+TEST_F(HttpDownloaderTest, NetworkFailuresBeforeAnyByte) {
     // A port nobody listens on: the connection is refused before anything arrives, so no retry.
     int freePort = 0;
     {
@@ -407,14 +392,13 @@ TEST_F(HttpDownloaderTest, NetworkFailuresBeforeAnyByte)
     EXPECT_EQ(status.descriptions[0], "118");
 }
 
-TEST_F(HttpDownloaderTest, InvalidAddressesAreRefusedBeforeSending)
-{
+TEST_F(HttpDownloaderTest, InvalidAddressesAreRefusedBeforeSending) {
     const std::vector<std::string> addresses = {
-        "http://127.0.0.1:" + std::to_string(server.port()) + "/files/pkg.zip",          // no query
-        "https://127.0.0.1:" + std::to_string(server.port()) + "/files/pkg.zip?x=1",     // not http
-        "http://127.0.0.1:" + std::to_string(server.port()) + "?x=1",                    // no path
-        "http://127.0.0.1:" + std::to_string(server.port()) + "/files/?x=1",             // no file name
-        "http://127.0.0.1:" + std::to_string(server.port()) + "/files/..?x=1",           // no file name
+        "http://127.0.0.1:" + std::to_string(server.port()) + "/files/pkg.zip",      // no query
+        "https://127.0.0.1:" + std::to_string(server.port()) + "/files/pkg.zip?x=1", // not http
+        "http://127.0.0.1:" + std::to_string(server.port()) + "?x=1",                // no path
+        "http://127.0.0.1:" + std::to_string(server.port()) + "/files/?x=1",         // no file name
+        "http://127.0.0.1:" + std::to_string(server.port()) + "/files/..?x=1",       // no file name
     };
     for (const std::string& url : addresses) {
         SCOPED_TRACE(url);
@@ -432,8 +416,7 @@ TEST_F(HttpDownloaderTest, InvalidAddressesAreRefusedBeforeSending)
     EXPECT_TRUE(fs::is_empty(downloads));
 }
 
-TEST_F(HttpDownloaderTest, ThroughAPlainProxy)
-{
+TEST_F(HttpDownloaderTest, ThroughAPlainProxy) {
     fs::path proxyLog = root / "proxy.log";
     FakeServer proxyServer;
     ASSERT_TRUE(proxyServer.start({"--proxy", "--log", proxyLog.string()}));
@@ -448,8 +431,7 @@ TEST_F(HttpDownloaderTest, ThroughAPlainProxy)
     EXPECT_EQ(requests().size(), 1u); // forwarded unchanged
 }
 
-TEST_F(HttpDownloaderTest, ThroughAnAuthenticatedTunnel)
-{
+TEST_F(HttpDownloaderTest, ThroughAnAuthenticatedTunnel) {
     fs::path logFile = root / "backend-log.xml";
     writeFile(logFile, "");
     BackendLogger::resetForTests();
@@ -457,8 +439,8 @@ TEST_F(HttpDownloaderTest, ThroughAnAuthenticatedTunnel)
 
     fs::path proxyLog = root / "proxy.log";
     FakeServer proxyServer;
-    ASSERT_TRUE(proxyServer.start({"--proxy", "--log", proxyLog.string(), "--user", "walker", "--password",
-                                   "pa:ss word"}));
+    ASSERT_TRUE(proxyServer.start(
+        {"--proxy", "--log", proxyLog.string(), "--user", "walker", "--password", "pa:ss word"}));
     const std::string proxyPort = std::to_string(proxyServer.port());
     DownloadItem download = item();
     EXPECT_TRUE(this->download(download, std::string("127.0.0.1"), proxyPort, std::string("walker"),
@@ -467,8 +449,8 @@ TEST_F(HttpDownloaderTest, ThroughAnAuthenticatedTunnel)
     std::vector<LoggedRequest> atProxy = requestsIn(proxyLog);
     ASSERT_EQ(atProxy.size(), 1u);
     EXPECT_EQ(atProxy[0].raw, "CONNECT 127.0.0.1:" + std::to_string(server.port()) +
-                                  " HTTP/1.0\r\nProxy-Authorization: Basic " + base64Encode("walker:pa:ss word") +
-                                  "\r\n\r\n");
+                                  " HTTP/1.0\r\nProxy-Authorization: Basic " +
+                                  base64Encode("walker:pa:ss word") + "\r\n\r\n");
     std::vector<LoggedRequest> atServer = requests();
     ASSERT_EQ(atServer.size(), 1u);
     EXPECT_EQ(atServer[0].target, address()); // absolute form through the tunnel too
@@ -493,10 +475,10 @@ TEST_F(HttpDownloaderTest, ThroughAnAuthenticatedTunnel)
     BackendLogger::resetForTests();
 }
 
-TEST_F(HttpDownloaderTest, AnAbortKeepsThePartialFileForLater)
-{
-    writeFile(fs::path(toUtf8(StatusXml::instance().abortFilePath())),
-              "<lorixCLIAbortSequence><Command><abortFlag>true</abortFlag></Command></lorixCLIAbortSequence>");
+TEST_F(HttpDownloaderTest, AnAbortKeepsThePartialFileForLater) {
+    writeFile(
+        fs::path(toUtf8(StatusXml::instance().abortFilePath())),
+        "<lorixCLIAbortSequence><Command><abortFlag>true</abortFlag></Command></lorixCLIAbortSequence>");
     DownloadItem download = item("chunk=1024");
     EXPECT_FALSE(this->download(download));
     ReportedStatus status = lastStatus();
@@ -509,8 +491,7 @@ TEST_F(HttpDownloaderTest, AnAbortKeepsThePartialFileForLater)
     EXPECT_TRUE(readFile(partialFile()) == package.substr(0, fs::file_size(partialFile())));
 }
 
-TEST_F(HttpDownloaderTest, AFullDiskEndsTheBackEnd)
-{
+TEST_F(HttpDownloaderTest, AFullDiskEndsTheBackEnd) {
     struct rlimit saved;
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto previous = std::signal(SIGXFSZ, SIG_IGN);
@@ -535,10 +516,10 @@ TEST_F(HttpDownloaderTest, AFullDiskEndsTheBackEnd)
     EXPECT_EQ(status.values["PATH"], (root / "ut").string());
 }
 
-TEST_F(HttpDownloaderTest, TheBackEndEndsWhenTheGuiIsGone)
-{
+TEST_F(HttpDownloaderTest, TheBackEndEndsWhenTheGuiIsGone) {
     // No GUI in this simulated machine, and a package of more than 101 chunks.
-    writeFile(root / "sim.xml", "<platform><drive letter=\"E\" root=\"" + device.string() + "\"/></platform>");
+    writeFile(root / "sim.xml",
+              "<platform><drive letter=\"E\" root=\"" + device.string() + "\"/></platform>");
     platform::reloadForTests();
     package = randomBytes(101 * 131072 + 5000, 9);
     writeFile(served / "files" / "pkg.zip", package);
@@ -550,8 +531,7 @@ TEST_F(HttpDownloaderTest, TheBackEndEndsWhenTheGuiIsGone)
     EXPECT_TRUE(fs::exists(partialFile())); // every file stays for the next run
 }
 
-TEST_F(HttpDownloaderTest, APlantedLinkIsNotFollowed)
-{
+TEST_F(HttpDownloaderTest, APlantedLinkIsNotFollowed) {
     fs::path elsewhere = root / "elsewhere.txt";
     writeFile(elsewhere, "precious");
     fs::create_symlink(elsewhere, partialFile());
@@ -563,8 +543,7 @@ TEST_F(HttpDownloaderTest, APlantedLinkIsNotFollowed)
 
 // ---- parts that need no server ----
 
-TEST(HttpAnswerParsing, StatusLines)
-{
+TEST(HttpAnswerParsing, StatusLines) {
     struct Case {
         std::string data;
         bool readable;
@@ -586,15 +565,15 @@ TEST(HttpAnswerParsing, StatusLines)
         HttpStatusLine line;
         EXPECT_EQ(parseStatusLine(c.data, line), c.readable);
         EXPECT_EQ(line.version, c.version);
-        if (c.readable)
+        if (c.readable) {
             EXPECT_EQ(line.statusCode, c.code);
+        }
     }
     EXPECT_EQ(findHeaderBlockEnd("HTTP/1.1 200 OK\r\nA: b\r\n\r\nbody"), 25u);
     EXPECT_EQ(findHeaderBlockEnd("HTTP/1.1 200 OK\r\nA: b\r\n"), std::string::npos);
 }
 
-TEST(HttpRequestTexts, HostPortAndTunnel)
-{
+TEST(HttpRequestTexts, HostPortAndTunnel) {
     struct Case {
         const char* text;
         const char* name;
