@@ -19,16 +19,19 @@ namespace platform {
 
 // Turns a path of either form into a native path: "X:..." (letter case-insensitive) maps the letter to
 // its mount folder ("X:name" is name at the root), every "\" becomes "/". Returns false, leaving
-// `native` empty, when the letter is not mapped, the drive's root folder is missing, or the path starts
-// with a lone separator left by a join with an empty root ("\x", but not a native absolute "/x" that
-// names an existing top-level folder of this machine).
+// `native` empty, when the letter is not mapped, the drive's root folder is missing, its volume has no
+// medium, a ".." would climb above the drive's root, or the path starts with a lone separator left by a
+// join with an empty root ("\x", but not a native absolute "/x" or "\x" whose first component names an
+// existing top-level folder of this machine, such as "/tmp/a\b"). Other paths are relative to the
+// current folder and pass with "\" turned into "/"; the empty path never resolves. (Rules: Paths.cpp.)
 bool toNativePath(const std::string& path, std::string& native);
 // The same, returning the empty text when the path does not resolve.
 std::string nativePath(const std::string& path);
 // True when the text begins with a drive letter and a colon.
 bool isDrivePath(const std::string& path);
 
-// Letters of the drives that exist now, in alphabetical order ("E", "F", ...).
+// Letters of the drives that exist now, in alphabetical order ("E", "F", ...): a drive exists while its
+// root folder does, or while it has no medium (an empty card reader keeps its letter).
 std::vector<char> driveLetters();
 // Mount folder of a letter (case-insensitive); empty when the letter is unknown.
 std::string driveRoot(char letter);
@@ -40,7 +43,15 @@ std::string mountPointOf(const std::string& native);
 // ---- Volumes -------------------------------------------------------------------------------------
 
 // Values of GetDriveType, in its numbering.
-enum class DriveType : int { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Remote = 4, CdRom = 5, RamDisk = 6 };
+enum class DriveType : int {
+    Unknown = 0,
+    NoRootDir = 1,
+    Removable = 2,
+    Fixed = 3,
+    Remote = 4,
+    CdRom = 5,
+    RamDisk = 6
+};
 
 struct VolumeInformation {
     std::string label;
@@ -51,14 +62,16 @@ struct VolumeInformation {
 DriveType driveType(char letter);
 // False when the letter is unknown or its volume cannot be read (no medium).
 bool volumeInformation(char letter, VolumeInformation& info);
-// Space of the volume that holds a path (drive or native form). False when it cannot be measured.
+// Space of the volume that holds a path (drive or native form); a path not created yet is measured at
+// its nearest existing folder. False when it does not resolve or cannot be measured.
 struct DiskSpace {
     std::int64_t total = 0;
     std::int64_t free = 0;      // free bytes of the volume
     std::int64_t available = 0; // free bytes available to this user
 };
 bool diskSpace(const std::string& path, DiskSpace& space);
-// True when a write below this path must fail (a write-protected volume or folder).
+// True when a write below this path must fail (a write-protected volume or folder, a read-only mount,
+// or a path that does not resolve).
 bool isWriteProtected(const std::string& path);
 
 // ---- Processes -----------------------------------------------------------------------------------
@@ -72,7 +85,7 @@ bool isProcessRunning(const std::string& programFileName);
 
 std::string programPath();   // full path of the running program
 std::string programFolder(); // its folder
-std::string etcFolder();     // <program folder>/../etc/Lorix
+std::string etcFolder();     // <program folder>/../etc/Lorix; LORIX_ETC_DIR replaces it for tests
 // "Company", "Product" or "Version" from etc/registry.xml; empty when the file or element is missing.
 std::string installerValue(const std::string& name);
 // Empty when unset.

@@ -1,0 +1,98 @@
+#include "platform/DriveTable.h"
+
+#include "platform/LinuxVolumes.h"
+#include "platform/PathText.h"
+#include "platform/Simulation.h"
+
+#include <algorithm>
+
+namespace ZorivanLorix {
+namespace platform {
+namespace detail {
+
+namespace {
+
+Drive fromSimulation(const SimulatedDrive& simulated) {
+    Drive drive;
+    drive.letter = simulated.letter;
+    drive.root = simulated.root;
+    drive.type = simulated.type;
+    drive.media = simulated.media;
+    drive.volume.label = simulated.label;
+    drive.volume.serial = simulated.serial;
+    drive.volume.fileSystem = simulated.fileSystem;
+    drive.total = simulated.total;
+    drive.free = simulated.free;
+    drive.readonly = simulated.readonly;
+    return drive;
+}
+
+Drive fromUsbVolume(const UsbVolume& usb) {
+    Drive drive;
+    drive.letter = usb.letter;
+    drive.root = usb.mountPoint;
+    drive.type = DriveType::Removable;
+    drive.media = usb.media;
+    drive.volume.label = usb.label;
+    drive.volume.serial = serialFromUuid(usb.uuid);
+    drive.volume.fileSystem = usb.fileSystem;
+    drive.readonly = usb.readOnly;
+    return drive;
+}
+
+bool isPresent(const Drive& drive) {
+    return drive.letter != 0 && (!drive.media || isDirectory(drive.root));
+}
+
+} // namespace
+
+std::vector<Drive> presentDrives() {
+    std::vector<Drive> drives;
+    if (std::shared_ptr<const Simulation> simulation = activeSimulation()) {
+        for (const SimulatedDrive& simulated : simulation->drives) {
+            drives.push_back(fromSimulation(simulated));
+        }
+    } else {
+        for (const UsbVolume& usb : usbVolumes()) {
+            drives.push_back(fromUsbVolume(usb));
+        }
+    }
+    drives.erase(std::remove_if(drives.begin(), drives.end(), [](const Drive& d) { return !isPresent(d); }),
+                 drives.end());
+    std::sort(drives.begin(), drives.end(),
+              [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+    return drives;
+}
+
+std::optional<Drive> presentDrive(char letter) {
+    const char upper = upperAscii(std::string(1, letter))[0];
+    for (Drive& drive : presentDrives()) {
+        if (drive.letter == upper) {
+            return drive;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<SpaceArea> areasHolding(const std::string& path) {
+    std::vector<SpaceArea> areas;
+    for (const Drive& drive : presentDrives()) {
+        if (!drive.root.empty() && isWithin(path, drive.root)) {
+            areas.push_back({drive.root, drive.total, drive.free, drive.readonly});
+        }
+    }
+    if (std::shared_ptr<const Simulation> simulation = activeSimulation()) {
+        for (const SimulatedFolder& folder : simulation->folders) {
+            if (isWithin(path, folder.path)) {
+                areas.push_back({folder.path, folder.total, folder.free, folder.readonly});
+            }
+        }
+    }
+    std::stable_sort(areas.begin(), areas.end(),
+                     [](const SpaceArea& a, const SpaceArea& b) { return a.path.size() > b.path.size(); });
+    return areas;
+}
+
+} // namespace detail
+} // namespace platform
+} // namespace ZorivanLorix

@@ -1,0 +1,157 @@
+// Drive paths ("E:\Maps\x.map") and native paths meet here. The rule, in order:
+//   1. "X:rest" (X an ASCII letter, either case) is a drive path. It resolves only when X is a present
+//      drive with a readable medium and an existing root folder; "rest" (with or without a leading
+//      separator) is taken from that root, "\" becoming "/". A ".." that would climb above the root
+//      refuses the path, so a drive path never names a file outside its drive.
+//   2. Otherwise every "\" becomes "/". A path that then starts with a separator is a native absolute
+//      path only when its first component names an existing top-level folder of this machine
+//      ("/tmp/a\b", and "\tmp\a" from a caller that turned "/" into "\"); anything else ("\Maps", left
+//      by a join with an empty root, or a lone "\") is refused, never read as the machine's root.
+//   3. Any other non-empty path is relative to the current folder and passes with "\" turned into "/".
+// The empty path never resolves.
+
+#include "platform/Platform.h"
+
+#include "platform/DriveTable.h"
+#include "platform/Mounts.h"
+#include "platform/PathText.h"
+#include "platform/Simulation.h"
+
+namespace ZorivanLorix {
+namespace platform {
+
+using namespace detail;
+
+namespace {
+
+bool isAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// True when no ".." of the relative path climbs above its start.
+bool staysBelowStart(const std::string& relative) {
+    int depth = 0;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t end = relative.find('/', start);
+        if (end == std::string::npos) {
+            end = relative.size();
+        }
+        std::string part = relative.substr(start, end - start);
+        if (part == "..") {
+            if (--depth < 0) {
+                return false;
+            }
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool resolveDrivePath(const std::string& path, std::string& native) {
+    std::optional<Drive> drive = presentDrive(path[0]);
+    if (!drive || !drive->media || !isDirectory(drive->root)) {
+        return false;
+    }
+    std::string rest = forwardSlashes(path.substr(2));
+    const std::size_t begin = rest.find_first_not_of('/');
+    rest = begin == std::string::npos ? std::string() : rest.substr(begin);
+    if (!staysBelowStart(rest)) {
+        return false;
+    }
+    native = drive->root;
+    if (!rest.empty()) {
+        native += (native == "/" ? "" : "/") + rest;
+    }
+    return true;
+}
+
+bool resolveOtherPath(const std::string& path, std::string& native) {
+    std::string converted = forwardSlashes(path);
+    if (converted[0] == '/') {
+        std::size_t first = converted.find_first_not_of('/');
+        if (first == std::string::npos) {
+            return false;
+        }
+        std::string top = converted.substr(first, converted.find('/', first) - first);
+        if (top == "." || top == ".." || !isDirectory("/" + top)) {
+            return false;
+        }
+    }
+    native = converted;
+    return true;
+}
+
+} // namespace
+
+bool isDrivePath(const std::string& path) {
+    return path.size() >= 2 && isAsciiLetter(path[0]) && path[1] == ':';
+}
+
+bool toNativePath(const std::string& path, std::string& native) {
+    native.clear();
+    if (path.empty()) {
+        return false;
+    }
+    std::string result;
+    bool resolved = isDrivePath(path) ? resolveDrivePath(path, result) : resolveOtherPath(path, result);
+    if (resolved) {
+        native = result;
+    }
+    return resolved;
+}
+
+std::string nativePath(const std::string& path) {
+    std::string native;
+    toNativePath(path, native);
+    return native;
+}
+
+std::vector<char> driveLetters() {
+    std::vector<char> letters;
+    for (const Drive& drive : presentDrives()) {
+        letters.push_back(drive.letter);
+    }
+    return letters;
+}
+
+std::string driveRoot(char letter) {
+    std::optional<Drive> drive = presentDrive(letter);
+    return drive ? drive->root : std::string();
+}
+
+char driveLetterOf(const std::string& native) {
+    const std::string path = normalAbsolute(forwardSlashes(native));
+    char letter = 0;
+    std::size_t longest = 0;
+    for (const Drive& drive : presentDrives()) {
+        if (!drive.root.empty() && isWithin(path, drive.root) && drive.root.size() >= longest) {
+            letter = drive.letter;
+            longest = drive.root.size();
+        }
+    }
+    return letter;
+}
+
+// A simulated drive's root counts as a mount point: the path lies on that volume.
+std::string mountPointOf(const std::string& native) {
+    const std::string path = normalAbsolute(forwardSlashes(native));
+    std::string best = "/";
+    const std::vector<MountEntry> mounts = readMounts();
+    if (const MountEntry* mount = mountHolding(mounts, path)) {
+        best = normalAbsolute(mount->mountPoint);
+    }
+    if (activeSimulation()) {
+        for (const Drive& drive : presentDrives()) {
+            if (isWithin(path, drive.root) && drive.root.size() > best.size()) {
+                best = drive.root;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace platform
+} // namespace ZorivanLorix

@@ -1,0 +1,108 @@
+#include "platform/Platform.h"
+
+#include "platform/PathText.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+#include <tinyxml2.h>
+
+namespace ZorivanLorix {
+namespace platform {
+
+using namespace detail;
+
+namespace {
+
+constexpr std::uint32_t kContinuous = 0x80000000u; // ES_CONTINUOUS
+
+std::atomic<std::uint32_t> executionState{kContinuous};
+std::atomic<unsigned> errorMode{0};
+
+} // namespace
+
+std::string programPath() {
+    return readLink("/proc/self/exe");
+}
+
+std::string programFolder() {
+    std::string path = programPath();
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return std::string();
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// LORIX_ETC_DIR lets tests point at their own installer values.
+std::string etcFolder() {
+    std::string overridden = env("LORIX_ETC_DIR");
+    if (!overridden.empty()) {
+        return overridden;
+    }
+    std::string folder = programFolder();
+    return folder.empty() ? std::string() : normalAbsolute(folder + "/../etc/Lorix");
+}
+
+std::string installerValue(const std::string& name) {
+    const std::string folder = etcFolder();
+    if (name.empty() || folder.empty()) {
+        return std::string();
+    }
+    const std::string file = folder + "/registry.xml";
+    tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
+    if (document.LoadFile(file.c_str()) != tinyxml2::XML_SUCCESS || !document.RootElement()) {
+        return std::string();
+    }
+    const tinyxml2::XMLElement* element = document.RootElement()->FirstChildElement(name.c_str());
+    const char* text = element ? element->GetText() : nullptr;
+    return text ? std::string(text) : std::string();
+}
+
+std::string environmentVariable(const std::string& name) {
+    return name.empty() ? std::string() : env(name.c_str());
+}
+
+std::string tempFolder() {
+    for (const char* name : {"TMP", "TMPDIR", "XDG_RUNTIME_DIR"}) {
+        std::string value = env(name);
+        if (!value.empty()) {
+            return value;
+        }
+    }
+    return "/tmp";
+}
+
+// Linux has no keep-awake request a console program could make without a desktop session, so the
+// request is only remembered, to answer the previous state as callers expect.
+std::uint32_t setExecutionState(std::uint32_t flags) {
+    std::uint32_t previous = executionState.exchange(flags);
+    return previous != 0 ? previous : kContinuous;
+}
+
+// No system error boxes exist to suppress; the mode is remembered for the answer.
+unsigned setErrorMode(unsigned mode) {
+    return errorMode.exchange(mode);
+}
+
+void showErrorBox(const std::string& caption, const std::string& text) {
+    std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
+}
+
+std::uint32_t tickCount() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::uint64_t milliseconds =
+        static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<std::uint32_t>(milliseconds);
+}
+
+void sleepMilliseconds(unsigned ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+} // namespace platform
+} // namespace ZorivanLorix

@@ -1,0 +1,116 @@
+#include "PlatformFixture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <unistd.h>
+
+namespace ZorivanLorix {
+namespace {
+
+using namespace platform;
+
+class SystemTest : public testing_platform::PlatformFixture {};
+
+TEST_F(SystemTest, InstallerValuesFromRegistryXml) {
+    ::setenv("LORIX_ETC_DIR", path("etc").c_str(), 1);
+    EXPECT_EQ(installerValue("Company"), ""); // no file
+
+    writeFile("etc/registry.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<registry>\n"
+                                  "    <Company>\n        ZORIVAN\n    </Company>\n"
+                                  "    <Product>ZORIVAN lorix</Product>\n    <Version/>\n</registry>\n");
+    EXPECT_EQ(etcFolder(), path("etc"));
+    EXPECT_EQ(installerValue("Company"), "ZORIVAN");
+    EXPECT_EQ(installerValue("Product"), "ZORIVAN lorix");
+    EXPECT_EQ(installerValue("Version"), "");
+    EXPECT_EQ(installerValue("Missing"), "");
+    EXPECT_EQ(installerValue(""), "");
+
+    writeFile("etc/registry.xml", "<registry><Company>ZORIVAN</Comp");
+    EXPECT_EQ(installerValue("Company"), "");
+}
+
+TEST_F(SystemTest, ProgramAndEtcFolders) {
+    ::unsetenv("LORIX_ETC_DIR");
+    char buffer[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", buffer, sizeof buffer - 1), 0);
+    EXPECT_EQ(programPath(), buffer);
+    const std::string folder = programFolder();
+    EXPECT_EQ(programPath(), folder + "/test_platform");
+    // <program folder>/../etc/Lorix, written without the "..".
+    EXPECT_EQ(etcFolder(), folder.substr(0, folder.rfind('/')) + "/etc/Lorix");
+}
+
+TEST_F(SystemTest, TempFolderRule) {
+    struct Case {
+        const char* tmp;
+        const char* tmpdir;
+        const char* runtime;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/t1", "/t2", "/t3", "/t1"}, {"", "/t2", "/t3", "/t2"},        {nullptr, "/t2", "/t3", "/t2"},
+        {nullptr, "", "/t3", "/t3"},  {nullptr, nullptr, "/t3", "/t3"}, {nullptr, nullptr, nullptr, "/tmp"},
+        {"", "", "", "/tmp"},
+    };
+    for (const Case& c : cases) {
+        const std::pair<const char*, const char*> variables[] = {
+            {"TMP", c.tmp}, {"TMPDIR", c.tmpdir}, {"XDG_RUNTIME_DIR", c.runtime}};
+        for (const auto& [name, value] : variables) {
+            value ? ::setenv(name, value, 1) : ::unsetenv(name);
+        }
+        EXPECT_EQ(tempFolder(), c.expected);
+    }
+}
+
+TEST_F(SystemTest, EnvironmentVariable) {
+    ::setenv("LORIX_TEST_VALUE", "a b", 1);
+    EXPECT_EQ(environmentVariable("LORIX_TEST_VALUE"), "a b");
+    ::unsetenv("LORIX_TEST_VALUE");
+    EXPECT_EQ(environmentVariable("LORIX_TEST_VALUE"), "");
+    EXPECT_EQ(environmentVariable(""), "");
+}
+
+TEST_F(SystemTest, TickCountIsTheMonotonicClockInMilliseconds) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const auto expected = static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                                                     static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+    const std::uint32_t before = tickCount();
+    EXPECT_LT(before - expected, 50u); // unsigned difference, as callers take it
+    sleepMilliseconds(30);
+    const std::uint32_t elapsed = tickCount() - before;
+    EXPECT_GE(elapsed, 30u);
+    EXPECT_LT(elapsed, 5000u);
+}
+
+TEST_F(SystemTest, KeepAwakeAndErrorModeAnswerThePreviousState) {
+    const std::uint32_t first = setExecutionState(0x80000041u);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(setExecutionState(0x80000000u), 0x80000041u);
+    EXPECT_EQ(setExecutionState(0x80000000u), 0x80000000u);
+
+    const unsigned mode = setErrorMode(1);
+    EXPECT_EQ(setErrorMode(mode), 1u);
+}
+
+TEST_F(SystemTest, ErrorBoxGoesToStandardError) {
+    ::testing::internal::CaptureStderr();
+    showErrorBox("Lorix", "Wrong parameters");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Lorix\nWrong parameters\n");
+}
+
+TEST_F(SystemTest, RealProcessList) {
+    const std::string self = programPath().substr(programPath().rfind('/') + 1);
+    std::vector<std::string> names = processNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), self), names.end());
+    std::string upper = self;
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    EXPECT_TRUE(isProcessRunning(upper));
+    EXPECT_FALSE(isProcessRunning("lorix_no_such_program"));
+}
+
+} // namespace
+} // namespace ZorivanLorix
