@@ -20,18 +20,6 @@ const std::vector<std::wstring>& commandsNotYetAvailable() {
         L"CHECK_DISK",
         // backups and the work and backup folders
         L"RESTORE_BACKUP",
-        // KML tracks, POI and other device files, contacts
-        L"GET_KML_FILES",
-        L"IMPORT_KML_FILE",
-        L"EXPORT_KML_FILE",
-        L"DELETE_KML_FILE",
-        L"GET_FILES",
-        L"DELETE_FILES",
-        L"EXPORT_FILES",
-        L"IMPORT_FILES",
-        L"ADD_FILE",
-        L"GET_CONTACTS",
-        L"IMPORT_CONTACTS",
         // packages, device restore, program update, report upload
         L"INSTALL_PACKAGE",
         L"CHECK_SIZE",

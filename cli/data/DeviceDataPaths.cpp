@@ -106,11 +106,6 @@ std::wstring textBeforeLastDot(const std::wstring& text) {
     return dot == std::wstring::npos ? text : text.substr(0, dot);
 }
 
-std::wstring lastPathComponent(const std::wstring& path) {
-    const std::size_t sep = path.find_last_of(L"/\\");
-    return sep == std::wstring::npos ? path : path.substr(sep + 1);
-}
-
 bool utf16Less(const std::wstring& a, const std::wstring& b) {
     return toUtf16Units(a) < toUtf16Units(b);
 }
@@ -144,17 +139,10 @@ std::wstring temporarySiblingPath(const std::wstring& target) {
 }
 
 bool replaceFileWith(const std::wstring& temporary, const std::wstring& target) {
-    const std::string from = nativePath(temporary);
-    const std::string to = nativePath(target);
-    if (from.empty() || to.empty() || platform::isWriteProtected(to)) {
-        logLine(L"FILE: could not replace " + target);
-        return false;
-    }
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-        logLine(L"FILE: could not replace " + target);
-        return false;
-    }
-    return true;
+    if (replaceFileByRename(temporary, target))
+        return true;
+    logLine(L"FILE: could not replace " + target);
+    return false;
 }
 
 } // namespace ZorivanLorix

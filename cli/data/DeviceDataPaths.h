@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/core/File_platformIndependent.h"
+
 namespace ZorivanLorix {
 
 // C0 controls, DEL and C1 controls.
@@ -24,8 +26,6 @@ bool isConfinedExtension(const std::wstring& extension);
 std::wstring extensionAfterLastDot(const std::wstring& text, bool* found = nullptr);
 // The text up to its last "." (not included); the whole text when it holds none.
 std::wstring textBeforeLastDot(const std::wstring& text);
-// The text after the last "/" or "\" (the whole text when it holds neither).
-std::wstring lastPathComponent(const std::wstring& path);
 
 // Order of UTF-16 code units (what the device and the GUI sort by), not of code points.
 bool utf16Less(const std::wstring& a, const std::wstring& b);
