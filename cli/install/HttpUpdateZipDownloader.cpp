@@ -16,6 +16,7 @@
 #include <boost/asio/write.hpp>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/MD5.h"
 #include "cli/core/ProgressObserver.h"
@@ -34,7 +35,6 @@ namespace {
 using boost::asio::ip::tcp;
 
 const std::size_t kChunkSize = 0x20000;
-const int kMaxDownloadRetries = 3;
 const unsigned kChunksBetweenGuiChecks = 100;
 unsigned g_retryPauseMilliseconds = 1000;
 void (*g_exitFunction)(int) = nullptr;
@@ -525,7 +525,7 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
     }
     logLine(
         L"Download was not successful. The file size is not the one we expect. Try to resume the download.");
-    if (downloadRetryCount < kMaxDownloadRetries) {
+    if (downloadRetryCount < maxDownloadRetries) {
         ++downloadRetryCount;
         platform::sleepMilliseconds(g_retryPauseMilliseconds);
         return download(item, observer, false, proxyHost, proxyPort, proxyUser, proxyPassword);
