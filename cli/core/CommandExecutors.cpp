@@ -39,14 +39,12 @@ const std::vector<std::wstring>& commandsNotYetAvailable() {
         L"ADD_FILE",
         L"GET_CONTACTS",
         L"IMPORT_CONTACTS",
-        // packages, device restore, program update, report upload
+        // packages, device restore
         L"INSTALL_PACKAGE",
         L"CHECK_SIZE",
-        L"INSTALL_LORIX",
         L"UNINSTALL_PACKAGE",
         L"RESTORE_DEVICE",
         L"CHECK_SIZE_RESTORE_DEVICE",
-        L"UPLOAD_FILES",
     };
     return names;
 }
