@@ -20,14 +20,12 @@ const std::vector<std::wstring>& commandsNotYetAvailable() {
         L"CHECK_DISK",
         // backups and the work and backup folders
         L"RESTORE_BACKUP",
-        // packages, device restore, program update, report upload
+        // packages, device restore
         L"INSTALL_PACKAGE",
         L"CHECK_SIZE",
-        L"INSTALL_LORIX",
         L"UNINSTALL_PACKAGE",
         L"RESTORE_DEVICE",
         L"CHECK_SIZE_RESTORE_DEVICE",
-        L"UPLOAD_FILES",
     };
     return names;
 }
