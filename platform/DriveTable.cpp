@@ -44,9 +44,8 @@ bool isPresent(const Drive& drive) {
     return drive.letter != 0 && (!drive.media || isDirectory(drive.root));
 }
 
-} // namespace
-
-std::vector<Drive> presentDrives() {
+// Every drive the simulation or the real drive table describes, present or not, unordered.
+std::vector<Drive> describedDrives() {
     std::vector<Drive> drives;
     if (std::shared_ptr<const Simulation> simulation = activeSimulation()) {
         for (const SimulatedDrive& simulated : simulation->drives) {
@@ -57,6 +56,13 @@ std::vector<Drive> presentDrives() {
             drives.push_back(fromUsbVolume(usb));
         }
     }
+    return drives;
+}
+
+} // namespace
+
+std::vector<Drive> presentDrives() {
+    std::vector<Drive> drives = describedDrives();
     drives.erase(std::remove_if(drives.begin(), drives.end(), [](const Drive& d) { return !isPresent(d); }),
                  drives.end());
     std::sort(drives.begin(), drives.end(),
@@ -64,11 +70,12 @@ std::vector<Drive> presentDrives() {
     return drives;
 }
 
+// Every path resolution asks for one letter: only that drive's root is looked at.
 std::optional<Drive> presentDrive(char letter) {
     const char upper = upperAscii(std::string(1, letter))[0];
-    for (Drive& drive : presentDrives()) {
-        if (drive.letter == upper) {
-            return drive;
+    for (Drive& drive : describedDrives()) {
+        if (drive.letter == upper && isPresent(drive)) {
+            return std::move(drive);
         }
     }
     return std::nullopt;
@@ -76,8 +83,9 @@ std::optional<Drive> presentDrive(char letter) {
 
 std::vector<SpaceArea> areasHolding(const std::string& path) {
     std::vector<SpaceArea> areas;
-    for (const Drive& drive : presentDrives()) {
-        if (!drive.root.empty() && isWithin(path, drive.root)) {
+    // A drive's root is looked at only when it holds the path.
+    for (const Drive& drive : describedDrives()) {
+        if (!drive.root.empty() && isWithin(path, drive.root) && isPresent(drive)) {
             areas.push_back({drive.root, drive.total, drive.free, drive.readonly});
         }
     }

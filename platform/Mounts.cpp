@@ -1,8 +1,15 @@
 #include "platform/Mounts.h"
 
 #include "platform/PathText.h"
+#include "platform/Platform.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <pthread.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace ZorivanLorix {
 namespace platform {
@@ -41,15 +48,9 @@ bool hasReadOnlyOption(const std::string& options) {
     return false;
 }
 
-} // namespace
-
-std::vector<MountEntry> readMounts() {
-    std::vector<MountEntry> mounts;
-    std::optional<std::string> text = readFile(envOr("LORIX_MOUNTINFO", "/proc/self/mountinfo"));
-    if (!text) {
-        return mounts;
-    }
-    std::istringstream lines(*text);
+MountTable parseMounts(const std::string& text) {
+    MountTable mounts;
+    std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
@@ -72,16 +73,129 @@ std::vector<MountEntry> readMounts() {
         entry.fileSystem = fileSystem;
         entry.source = unescapeOctal(source);
         entry.readOnly = hasReadOnlyOption(options) || hasReadOnlyOption(superOptions);
+        entry.normalPoint = normalAbsolute(entry.mountPoint);
         mounts.push_back(entry);
     }
     return mounts;
 }
 
+
+constexpr const char* kKernelTable = "/proc/self/mountinfo";
+constexpr std::uint32_t kLongestReuseMilliseconds = 1000;
+
+struct Cache {
+    std::mutex mutex;
+    std::string source;                 // the table the entries come from
+    std::shared_ptr<const MountTable> mounts;
+    int descriptor = -1;                // the kernel's table, kept open to be polled for changes
+    std::uint32_t readAt = 0;
+    std::string text;                   // a LORIX_MOUNTINFO file's text
+};
+
+void forgetInChild();
+
+Cache& cache() {
+    static Cache* instance = [] {
+        // A forked child must not poll its parent's table: the open table belongs to the process (and
+        // mount namespace) that opened it.
+        ::pthread_atfork([] { cache().mutex.lock(); }, [] { cache().mutex.unlock(); }, forgetInChild);
+        return new Cache;
+    }();
+    return *instance;
+}
+
+void closeTable(Cache& current) {
+    if (current.descriptor >= 0) {
+        ::close(current.descriptor);
+        current.descriptor = -1;
+    }
+}
+
+void forgetInChild() {
+    Cache& current = cache();
+    closeTable(current);
+    current.mounts.reset();
+    current.mutex.unlock();
+}
+
+// True when the kernel has reported a mount or unmount since the table was read (or cannot say).
+bool tableChanged(int descriptor) {
+    pollfd watch{descriptor, POLLPRI, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&watch, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready != 0;
+}
+
+std::optional<std::string> readAll(int descriptor) {
+    std::string text;
+    char chunk[8192];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+        if (got > 0) {
+            text.append(chunk, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            return text;
+        } else if (errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+}
+
+std::shared_ptr<const MountTable> kernelTable(Cache& current) {
+    const std::uint32_t now = tickCount();
+    if (current.mounts && current.source == kKernelTable && current.descriptor >= 0 &&
+        now - current.readAt < kLongestReuseMilliseconds && !tableChanged(current.descriptor)) {
+        return current.mounts;
+    }
+    closeTable(current);
+    current.mounts.reset();
+    current.source = kKernelTable;
+    // Opened before it is read: a change after this open is reported by the next poll.
+    current.descriptor = ::open(kKernelTable, O_RDONLY | O_CLOEXEC);
+    std::optional<std::string> text = current.descriptor >= 0 ? readAll(current.descriptor) : std::nullopt;
+    if (!text) {
+        closeTable(current);
+        return std::make_shared<const MountTable>();
+    }
+    current.mounts = std::make_shared<const MountTable>(parseMounts(*text));
+    current.readAt = now;
+    return current.mounts;
+}
+
+std::shared_ptr<const MountTable> fileTable(Cache& current, const std::string& file) {
+    std::optional<std::string> text = readFile(file);
+    if (!text) {
+        return std::make_shared<const MountTable>();
+    }
+    if (!current.mounts || current.source != file || current.text != *text) {
+        closeTable(current);
+        current.source = file;
+        current.text = *text;
+        current.mounts = std::make_shared<const MountTable>(parseMounts(*text));
+    }
+    return current.mounts;
+}
+
+} // namespace
+
+std::shared_ptr<const MountTable> currentMounts() {
+    Cache& current = cache();
+    std::lock_guard<std::mutex> lock(current.mutex);
+    const std::string source = envOr("LORIX_MOUNTINFO", kKernelTable);
+    return source == kKernelTable ? kernelTable(current) : fileTable(current, source);
+}
+
+std::vector<MountEntry> readMounts() {
+    return *currentMounts();
+}
+
 const MountEntry* mountHolding(const std::vector<MountEntry>& mounts, const std::string& path) {
     const MountEntry* best = nullptr;
     for (const MountEntry& entry : mounts) {
-        std::string point = normalAbsolute(entry.mountPoint);
-        if (isWithin(path, point) && (!best || point.size() >= normalAbsolute(best->mountPoint).size())) {
+        const std::string& point = entry.normalPoint;
+        if (isWithin(path, point) && (!best || point.size() >= best->normalPoint.size())) {
             best = &entry;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The mount table (/proc/self/mountinfo, or the file LORIX_MOUNTINFO names). Internal to platform/.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,17 @@ struct MountEntry {
     std::string fileSystem; // as the kernel names it ("vfat")
     std::string source;     // unescaped ("/dev/sdb1")
     bool readOnly = false;  // the mount or its super block is read-only
+    std::string normalPoint; // mountPoint in normal absolute form
 };
 
-// Every entry in table order; empty when the table cannot be read.
+using MountTable = std::vector<MountEntry>;
+
+// Every entry in table order; empty when the table cannot be read. Every file write asks, so the parsed
+// table is kept and read again only once it may have changed: when the kernel reports a mount change
+// on the open table, after a second at the latest (a super block that the kernel turns read-only after
+// an error reports nothing), or, for a LORIX_MOUNTINFO file, when its text differs.
+std::shared_ptr<const MountTable> currentMounts();
+// A copy of the same table.
 std::vector<MountEntry> readMounts();
 // The entry whose mount point holds the path (normal absolute form); the last mount wins on ties, as
 // it hides the earlier ones. Null when none does.

@@ -51,8 +51,9 @@ bool staysBelowStart(const std::string& relative) {
 }
 
 bool resolveDrivePath(const std::string& path, std::string& native) {
+    // A present drive with a medium has its root folder: presentDrive has just looked.
     std::optional<Drive> drive = presentDrive(path[0]);
-    if (!drive || !drive->media || !isDirectory(drive->root)) {
+    if (!drive || !drive->media) {
         return false;
     }
     std::string rest = forwardSlashes(path.substr(2));
@@ -139,8 +140,8 @@ char driveLetterOf(const std::string& native) {
 std::string mountPointOf(const std::string& native) {
     const std::string path = normalAbsolute(forwardSlashes(native));
     std::string best = "/";
-    const std::vector<MountEntry> mounts = readMounts();
-    if (const MountEntry* mount = mountHolding(mounts, path)) {
+    const std::shared_ptr<const MountTable> mounts = currentMounts();
+    if (const MountEntry* mount = mountHolding(*mounts, path)) {
         best = normalAbsolute(mount->mountPoint);
     }
     if (activeSimulation()) {

@@ -35,7 +35,7 @@ DriveType driveType(char letter) {
 
 bool volumeInformation(char letter, VolumeInformation& info) {
     std::optional<Drive> drive = presentDrive(letter);
-    if (!drive || !drive->media || !isDirectory(drive->root)) {
+    if (!drive || !drive->media) {
         return false;
     }
     info = drive->volume;
@@ -85,8 +85,8 @@ bool isWriteProtected(const std::string& path) {
             return true;
         }
     }
-    const std::vector<MountEntry> mounts = readMounts();
-    const MountEntry* mount = mountHolding(mounts, full);
+    const std::shared_ptr<const MountTable> mounts = currentMounts();
+    const MountEntry* mount = mountHolding(*mounts, full);
     return mount && mount->readOnly;
 }
 

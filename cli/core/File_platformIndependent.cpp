@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -62,6 +63,25 @@ std::wstring relativeComponents(const fs::path& root, const fs::path& entry) {
         result += fromUtf8(part.string());
     }
     return result;
+}
+
+// One look at a file for exists(), size(), openForRead() and remove(): true when the path resolves to a
+// regular file; `native` is then its native path and `bytes` its size. A failure other than a missing
+// entry is logged and leaves -1 in `errorCode`.
+bool lookAtFile(const std::wstring& path, std::string& native, std::int64_t& bytes, std::int32_t& errorCode) {
+    native = nativePath(path);
+    if (native.empty())
+        return false;
+    struct stat info {};
+    if (::stat(native.c_str(), &info) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            logLine(L"FILE: Exception when try to check if file exists " + path);
+            errorCode = -1;
+        }
+        return false;
+    }
+    bytes = static_cast<std::int64_t>(info.st_size);
+    return S_ISREG(info.st_mode);
 }
 
 enum class EntryKind { Files, Folders };
@@ -122,29 +142,15 @@ File_platformIndependent::~File_platformIndependent() {
 }
 
 bool File_platformIndependent::exists() {
-    const std::string native = nativePath(m_path);
-    if (native.empty())
-        return false;
-    std::error_code ec;
-    fs::file_status st = fs::status(native, ec);
-    if (ec && !isMissingError(ec)) {
-        logLine(L"FILE: Exception when try to check if file exists " + m_path);
-        m_errorCode = -1;
-        return false;
-    }
-    return fs::is_regular_file(st);
+    std::string native;
+    std::int64_t bytes = 0;
+    return lookAtFile(m_path, native, bytes, m_errorCode);
 }
 
 std::int64_t File_platformIndependent::size() {
-    if (!exists())
-        return -1;
-    std::error_code ec;
-    std::uintmax_t bytes = fs::file_size(nativePath(m_path), ec);
-    if (ec) {
-        logLine(L"FILE: exception when try to get size of " + m_path);
-        return -1;
-    }
-    return static_cast<std::int64_t>(bytes);
+    std::string native;
+    std::int64_t bytes = 0;
+    return lookAtFile(m_path, native, bytes, m_errorCode) ? bytes : -1;
 }
 
 bool File_platformIndependent::create() {
@@ -154,40 +160,43 @@ bool File_platformIndependent::create() {
         logLine(L"FILE: exception when try to create " + m_path);
         return false;
     }
-    const bool protectedTarget = platform::isWriteProtected(native);
     const fs::path parent = fs::path(native).parent_path();
-    if (!parent.empty()) {
+    if (platform::isWriteProtected(native)) {
+        // Nothing is made there; a missing folder is what a real write would have failed on first.
         std::error_code ec;
-        if (!fs::exists(parent, ec)) {
-            if (protectedTarget) {
-                logLine(L"FILE: exception when try to create " + m_path);
-                return false;
-            }
-            fs::create_directories(parent, ec);
-            if (ec) {
-                logLine(L"FILE: exception when try to create " + m_path);
-                return false;
-            }
-        }
-    }
-    if (protectedTarget)
+        if (!parent.empty() && !fs::exists(parent, ec))
+            logLine(L"FILE: exception when try to create " + m_path);
         return false;
+    }
     if (m_stream) {
         std::fclose(m_stream);
         m_stream = nullptr;
     }
+    // The parent folder mostly exists already (a copy of many files into few folders): open first and
+    // make the missing folders only when the open says they are missing.
     m_stream = std::fopen(native.c_str(), "w+b");
+    if (!m_stream && errno == ENOENT && !parent.empty()) {
+        std::error_code ec;
+        fs::create_directories(parent, ec);
+        if (ec) {
+            logLine(L"FILE: exception when try to create " + m_path);
+            return false;
+        }
+        m_stream = std::fopen(native.c_str(), "w+b");
+    }
     return m_stream != nullptr;
 }
 
 bool File_platformIndependent::openForRead() {
-    if (!exists())
+    std::string native;
+    std::int64_t bytes = 0;
+    if (!lookAtFile(m_path, native, bytes, m_errorCode))
         return false;
     if (m_stream) {
         std::fclose(m_stream);
         m_stream = nullptr;
     }
-    m_stream = std::fopen(nativePath(m_path).c_str(), "rb");
+    m_stream = std::fopen(native.c_str(), "rb");
     return m_stream != nullptr;
 }
 
@@ -227,9 +236,10 @@ bool File_platformIndependent::close() {
 }
 
 bool File_platformIndependent::remove() {
-    if (!exists())
+    std::string native;
+    std::int64_t bytes = 0;
+    if (!lookAtFile(m_path, native, bytes, m_errorCode))
         return false;
-    const std::string native = nativePath(m_path);
     if (platform::isWriteProtected(native)) {
         logLine(L"FILE: exception when try to delete " + m_path);
         return false;
