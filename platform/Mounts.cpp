@@ -79,17 +79,16 @@ MountTable parseMounts(const std::string& text) {
     return mounts;
 }
 
-
 constexpr const char* kKernelTable = "/proc/self/mountinfo";
 constexpr std::uint32_t kLongestReuseMilliseconds = 1000;
 
 struct Cache {
     std::mutex mutex;
-    std::string source;                 // the table the entries come from
+    std::string source; // the table the entries come from
     std::shared_ptr<const MountTable> mounts;
-    int descriptor = -1;                // the kernel's table, kept open to be polled for changes
+    int descriptor = -1; // the kernel's table, kept open to be polled for changes
     std::uint32_t readAt = 0;
-    std::string text;                   // a LORIX_MOUNTINFO file's text
+    std::string text; // a LORIX_MOUNTINFO file's text
 };
 
 void forgetInChild();

@@ -10,12 +10,12 @@ namespace platform {
 namespace detail {
 
 struct MountEntry {
-    std::string device;     // "major:minor"
-    std::string root;       // the folder of the file system that is mounted ("/" for all of it)
-    std::string mountPoint; // unescaped
-    std::string fileSystem; // as the kernel names it ("vfat")
-    std::string source;     // unescaped ("/dev/sdb1")
-    bool readOnly = false;  // the mount or its super block is read-only
+    std::string device;      // "major:minor"
+    std::string root;        // the folder of the file system that is mounted ("/" for all of it)
+    std::string mountPoint;  // unescaped
+    std::string fileSystem;  // as the kernel names it ("vfat")
+    std::string source;      // unescaped ("/dev/sdb1")
+    bool readOnly = false;   // the mount or its super block is read-only
     std::string normalPoint; // mountPoint in normal absolute form
 };
 

@@ -65,11 +65,11 @@ std::wstring relativeComponents(const fs::path& root, const fs::path& entry) {
     return result;
 }
 
-// One look at a file for exists(), size(), openForRead() and remove(): true when the path resolves to a
-// regular file; `native` is then its native path and `bytes` its size. A failure other than a missing
-// entry is logged and leaves -1 in `errorCode`.
-bool lookAtFile(const std::wstring& path, std::string& native, std::int64_t& bytes, std::int32_t& errorCode) {
-    native = nativePath(path);
+// One look at a file for exists(), size(), openForRead() and remove(): true when the native path (empty
+// when the path did not resolve) is a regular file, whose size `bytes` then receives. A failure other
+// than a missing entry is logged and leaves -1 in `errorCode`.
+bool lookAtFile(const std::wstring& path, const std::string& native, std::int64_t& bytes,
+                std::int32_t& errorCode) {
     if (native.empty())
         return false;
     struct stat info {};
@@ -134,6 +134,20 @@ File_platformIndependent::File_platformIndependent(const std::wstring& path, boo
 
 // A stream left open by its user is closed here: on Linux an unclosed stream keeps its descriptor and
 // its unwritten buffer until the process ends.
+// A copy asks for the same file's path several times within a moment (exists, size, open, close). A
+// resolution is reused for that moment by operations that act on the path itself: once the drive's root
+// folder is gone such an operation fails on its own, as a fresh resolution would. Whatever could create
+// folders resolves afresh, so a removed drive root is never made again.
+std::string File_platformIndependent::resolvedPath(bool fresh) {
+    constexpr std::uint32_t kReuseMilliseconds = 1000;
+    const std::uint32_t now = platform::tickCount();
+    if (fresh || m_native.empty() || now - m_resolvedAt >= kReuseMilliseconds) {
+        m_native = nativePath(m_path);
+        m_resolvedAt = now;
+    }
+    return m_native;
+}
+
 File_platformIndependent::~File_platformIndependent() {
     if (m_stream) {
         std::fclose(m_stream);
@@ -142,19 +156,17 @@ File_platformIndependent::~File_platformIndependent() {
 }
 
 bool File_platformIndependent::exists() {
-    std::string native;
     std::int64_t bytes = 0;
-    return lookAtFile(m_path, native, bytes, m_errorCode);
+    return lookAtFile(m_path, resolvedPath(false), bytes, m_errorCode);
 }
 
 std::int64_t File_platformIndependent::size() {
-    std::string native;
     std::int64_t bytes = 0;
-    return lookAtFile(m_path, native, bytes, m_errorCode) ? bytes : -1;
+    return lookAtFile(m_path, resolvedPath(false), bytes, m_errorCode) ? bytes : -1;
 }
 
 bool File_platformIndependent::create() {
-    const std::string native = nativePath(m_path);
+    const std::string native = resolvedPath(true);
     if (native.empty()) {
         // An unplugged drive: making its folders would have failed the same way.
         logLine(L"FILE: exception when try to create " + m_path);
@@ -188,7 +200,7 @@ bool File_platformIndependent::create() {
 }
 
 bool File_platformIndependent::openForRead() {
-    std::string native;
+    const std::string native = resolvedPath(false);
     std::int64_t bytes = 0;
     if (!lookAtFile(m_path, native, bytes, m_errorCode))
         return false;
@@ -205,7 +217,8 @@ int File_platformIndependent::read(void* buffer, std::int32_t maximum, std::int3
         count = -1;
         return -1;
     }
-    if (maximum <= 0) {
+    // The end is final for a stream (as for every read of stdio): no need to ask the file again.
+    if (maximum <= 0 || std::feof(m_stream)) {
         count = 0;
         return std::feof(m_stream) ? 1 : 0;
     }
@@ -236,7 +249,7 @@ bool File_platformIndependent::close() {
 }
 
 bool File_platformIndependent::remove() {
-    std::string native;
+    const std::string native = resolvedPath(false);
     std::int64_t bytes = 0;
     if (!lookAtFile(m_path, native, bytes, m_errorCode))
         return false;
@@ -429,6 +442,65 @@ void Directory_new::remove() {
 // ---------------------------------------------------------------------------------------------------
 // Free functions
 
+namespace {
+
+enum class KernelCopy { Done, Failed, Unsupported };
+
+// Moves the whole source into the empty target inside the kernel (no trip of every byte through a
+// buffer of ours). Unsupported, before a byte has moved, where the file systems offer no such copy, so
+// that the buffer loop takes over.
+KernelCopy copyInKernel(const std::string& source, const std::string& target, std::int64_t& copied) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return KernelCopy::Unsupported;
+    const int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (out < 0) {
+        ::close(in);
+        return KernelCopy::Unsupported;
+    }
+    constexpr std::size_t kMostPerCall = std::size_t(1) << 30;
+    KernelCopy result = KernelCopy::Done;
+    for (;;) {
+        const ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, kMostPerCall, 0);
+        if (moved > 0) {
+            copied += moved;
+            continue;
+        }
+        if (moved == 0) {
+            // Files of /proc and /sys say "nothing" here although a read gives their text.
+            if (copied == 0)
+                result = KernelCopy::Unsupported;
+            break;
+        }
+        if (errno == EINTR)
+            continue;
+        const bool unsupported = errno == ENOSYS || errno == EXDEV || errno == EINVAL ||
+                                 errno == EOPNOTSUPP || errno == ENOTSUP || errno == EBADF;
+        result = copied == 0 && unsupported ? KernelCopy::Unsupported : KernelCopy::Failed;
+        break;
+    }
+    if (::close(out) != 0 && result == KernelCopy::Done)
+        result = KernelCopy::Failed;
+    ::close(in);
+    return result;
+}
+
+bool copyThroughBuffer(File_platformIndependent& in, File_platformIndependent& out, std::int64_t& copied) {
+    constexpr std::int32_t kBufferSize = 262144;
+    std::vector<unsigned char> buffer(kBufferSize);
+    for (;;) {
+        std::int32_t count = 0;
+        int result = in.read(buffer.data(), kBufferSize, count);
+        if (count <= 0)
+            return result == 1; // 1: the end of the file; 0: a read error
+        if (out.write(buffer.data(), count) != count)
+            return false;
+        copied += count;
+    }
+}
+
+} // namespace
+
 int copyFileBuffered(const std::wstring& source, const std::wstring& destination) {
     File_platformIndependent in(source, true);
     if (!in.openForRead())
@@ -445,22 +517,17 @@ int copyFileBuffered(const std::wstring& source, const std::wstring& destination
         return -1;
     }
 
-    constexpr std::int32_t kBufferSize = 262144;
-    std::vector<unsigned char> buffer(kBufferSize);
-    bool ok = true;
     std::int64_t copied = 0;
-    for (;;) {
-        std::int32_t count = 0;
-        int result = in.read(buffer.data(), kBufferSize, count);
-        if (count <= 0) {
-            ok = result == 1; // 1: the end of the file; 0: a read error
-            break;
-        }
-        if (out.write(buffer.data(), count) != count) {
-            ok = false;
-            break;
-        }
-        copied += count;
+    bool ok = false;
+    switch (copyInKernel(nativePath(in.path()), nativePath(partial), copied)) {
+    case KernelCopy::Done:
+        ok = true;
+        break;
+    case KernelCopy::Failed:
+        break;
+    case KernelCopy::Unsupported:
+        ok = copyThroughBuffer(in, out, copied);
+        break;
     }
     in.close();
     out.close();

@@ -33,9 +33,14 @@ public:
     const std::wstring& path() const { return m_path; }
 
 private:
+    // The native path, resolved afresh when `fresh` is set or the last resolution is older than a moment.
+    std::string resolvedPath(bool fresh);
+
     std::wstring m_path;
     std::FILE* m_stream = nullptr;
     std::int32_t m_errorCode = 0;
+    std::string m_native; // the last successful resolution, and when it was made
+    std::uint32_t m_resolvedAt = 0;
 };
 
 class Directory_new {

@@ -336,6 +336,16 @@ TEST_F(FileObjects, CopyFileBuffered) {
     EXPECT_EQ(entriesOf(tree.path("card")), std::vector<std::string>{"t.bin"});
 }
 
+// The kernel copies neither across file systems nor from /proc (whose files claim to be empty): the
+// bytes must still all arrive.
+TEST_F(FileObjects, CopyFromAFileTheKernelCannotCopyReadsItsBytes) {
+    const std::string expected = readAll("/proc/version");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(copyFileBuffered(L"/proc/version", L"E:\\out\\version.txt"), 0);
+    EXPECT_EQ(readAll(internal("out/version.txt")), expected);
+    EXPECT_EQ(entriesOf(internal("out")), std::vector<std::string>{"version.txt"});
+}
+
 TEST_F(FileObjects, FailedCopyLeavesTheOldTargetAndNoPartialFile) {
     std::string data(1048576, 'z');
     writeAll(internal("src.bin"), data);
