@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ZorivanLorix {
@@ -87,6 +88,8 @@ struct Cache {
     std::string source; // the table the entries come from
     std::shared_ptr<const MountTable> mounts;
     int descriptor = -1; // the kernel's table, kept open to be polled for changes
+    dev_t device = 0;    // and what that descriptor was opened on
+    ino_t inode = 0;
     std::uint32_t readAt = 0;
     std::string text; // a LORIX_MOUNTINFO file's text
 };
@@ -96,18 +99,22 @@ void forgetInChild();
 Cache& cache() {
     static Cache* instance = [] {
         // A forked child must not poll its parent's table: the open table belongs to the process (and
-        // mount namespace) that opened it.
+        // mount namespace) that opened it. Never destroyed, as the fork handlers stay registered.
         ::pthread_atfork([] { cache().mutex.lock(); }, [] { cache().mutex.unlock(); }, forgetInChild);
         return new Cache;
     }();
     return *instance;
 }
 
+// Closes the kept descriptor only while it still is the table: a number that other code closed and
+// reused meanwhile is not ours to close.
 void closeTable(Cache& current) {
-    if (current.descriptor >= 0) {
+    struct stat info {};
+    if (current.descriptor >= 0 && ::fstat(current.descriptor, &info) == 0 && info.st_dev == current.device &&
+        info.st_ino == current.inode) {
         ::close(current.descriptor);
-        current.descriptor = -1;
     }
+    current.descriptor = -1;
 }
 
 void forgetInChild() {
@@ -153,6 +160,13 @@ std::shared_ptr<const MountTable> kernelTable(Cache& current) {
     current.source = kKernelTable;
     // Opened before it is read: a change after this open is reported by the next poll.
     current.descriptor = ::open(kKernelTable, O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (current.descriptor >= 0 && ::fstat(current.descriptor, &info) != 0) {
+        ::close(current.descriptor);
+        current.descriptor = -1;
+    }
+    current.device = info.st_dev;
+    current.inode = info.st_ino;
     std::optional<std::string> text = current.descriptor >= 0 ? readAll(current.descriptor) : std::nullopt;
     if (!text) {
         closeTable(current);
