@@ -31,8 +31,13 @@ public:
     std::int64_t done() const { return m_done; }
     std::int64_t total() const { return m_total; }
 
+    // Tests only: the millisecond clock that throttles reports (nullptr: the system's tick count).
+    static void setTickSourceForTests(std::uint32_t (*source)());
+
 private:
     ProgressObserver() = default;
+    ProgressPhase* currentPhase();
+    void addCommonDescriptions(int overallPercent, std::int64_t overallDone, const ProgressPhase& phase);
     std::int64_t m_done = 0;
     std::int64_t m_total = 0;
     std::uint32_t m_current = 0;

@@ -77,5 +77,9 @@ std::wstring workFolderPath();
 // ---- Paths ----
 // Native form of a drive or PC path (letter to mount folder, "\" to "/"); empty when it does not resolve.
 std::string nativePath(const std::wstring& path);
+// False when a native path exists but is a symbolic link or belongs to another user: work folders and
+// the named files in them are shared with the GUI through a public temp folder and must not be
+// redirected by anyone else. A missing path is fine.
+bool isTrustedWorkPath(const std::string& native);
 
 } // namespace ZorivanLorix

@@ -1,0 +1,555 @@
+#include "cli/core/File_platformIndependent.h"
+
+#include "cli/core/BackendLogger.h"
+#include "cli/core/TextHelpers.h"
+#include "platform/Platform.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <cwchar>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace ZorivanLorix {
+
+const wchar_t* const kWriteTestFileName = L"Lorix_131284_tmp";
+
+namespace {
+
+bool isSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
+
+// Length of a leading "X:" drive name, the only root name our paths carry.
+std::size_t rootNameLength(const std::wstring& path) {
+    if (path.size() >= 2 && path[1] == L':' &&
+        ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')))
+        return 2;
+    return 0;
+}
+
+// A missing entry is an answer, not a failure: only other errors are worth a log line.
+bool isMissingError(const std::error_code& ec) {
+    return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+}
+
+// Clearing read-only before a delete: give the owner write permission back. Hidden needs nothing here,
+// a dot-name is what hides an entry.
+void clearReadOnly(const std::string& native) {
+    std::error_code ec;
+    fs::permissions(native, fs::perms::owner_write, fs::perm_options::add | fs::perm_options::nofollow, ec);
+}
+
+// The caller's path text joined with "\" and a relative component: listings must keep the prefix the
+// caller gave, whatever the native form is.
+std::wstring joinCallerPath(const std::wstring& base, const std::wstring& relative) {
+    if (!base.empty() && (isSeparator(base.back()) || (base.size() == 2 && rootNameLength(base) == 2)))
+        return base + relative;
+    return base + L"\\" + relative;
+}
+
+std::wstring relativeComponents(const fs::path& root, const fs::path& entry) {
+    std::wstring result;
+    fs::path relative = entry.lexically_relative(root);
+    for (const auto& part : relative) {
+        if (!result.empty())
+            result += L'\\';
+        result += fromUtf8(part.string());
+    }
+    return result;
+}
+
+enum class EntryKind { Files, Folders };
+
+// Walks a folder and appends the caller-form path of each entry of the wanted kind. Returns false when
+// the walk was cut short by an error.
+bool listEntries(const std::wstring& callerPath, const std::string& native, bool recursive, EntryKind kind,
+                 std::vector<std::wstring>& paths) {
+    std::error_code ec;
+    const fs::path root(native);
+    auto take = [&](const fs::directory_entry& entry) {
+        std::error_code typeError;
+        bool wanted =
+            kind == EntryKind::Files ? entry.is_regular_file(typeError) : entry.is_directory(typeError);
+        if (wanted && !typeError)
+            paths.push_back(joinCallerPath(callerPath, relativeComponents(root, entry.path())));
+    };
+    if (recursive) {
+        fs::recursive_directory_iterator it(root, fs::directory_options::none, ec);
+        if (ec)
+            return false;
+        for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (ec)
+                return false;
+            take(*it);
+        }
+        return !ec;
+    }
+    fs::directory_iterator it(root, fs::directory_options::none, ec);
+    if (ec)
+        return false;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            return false;
+        take(*it);
+    }
+    return !ec;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// File_platformIndependent
+
+File_platformIndependent::File_platformIndependent(const std::wstring& path, bool toBackslashesFlag)
+    : m_path(path) {
+    if (toBackslashesFlag)
+        toBackslashes(m_path);
+}
+
+// A stream left open by its user is closed here: on Linux an unclosed stream keeps its descriptor and
+// its unwritten buffer until the process ends.
+File_platformIndependent::~File_platformIndependent() {
+    if (m_stream) {
+        std::fclose(m_stream);
+        m_stream = nullptr;
+    }
+}
+
+bool File_platformIndependent::exists() {
+    const std::string native = nativePath(m_path);
+    if (native.empty())
+        return false;
+    std::error_code ec;
+    fs::file_status st = fs::status(native, ec);
+    if (ec && !isMissingError(ec)) {
+        logLine(L"FILE: Exception when try to check if file exists " + m_path);
+        m_errorCode = -1;
+        return false;
+    }
+    return fs::is_regular_file(st);
+}
+
+std::int64_t File_platformIndependent::size() {
+    if (!exists())
+        return -1;
+    std::error_code ec;
+    std::uintmax_t bytes = fs::file_size(nativePath(m_path), ec);
+    if (ec) {
+        logLine(L"FILE: exception when try to get size of " + m_path);
+        return -1;
+    }
+    return static_cast<std::int64_t>(bytes);
+}
+
+bool File_platformIndependent::create() {
+    const std::string native = nativePath(m_path);
+    if (native.empty()) {
+        // An unplugged drive: making its folders would have failed the same way.
+        logLine(L"FILE: exception when try to create " + m_path);
+        return false;
+    }
+    const bool protectedTarget = platform::isWriteProtected(native);
+    const fs::path parent = fs::path(native).parent_path();
+    if (!parent.empty()) {
+        std::error_code ec;
+        if (!fs::exists(parent, ec)) {
+            if (protectedTarget) {
+                logLine(L"FILE: exception when try to create " + m_path);
+                return false;
+            }
+            fs::create_directories(parent, ec);
+            if (ec) {
+                logLine(L"FILE: exception when try to create " + m_path);
+                return false;
+            }
+        }
+    }
+    if (protectedTarget)
+        return false;
+    if (m_stream) {
+        std::fclose(m_stream);
+        m_stream = nullptr;
+    }
+    m_stream = std::fopen(native.c_str(), "w+b");
+    return m_stream != nullptr;
+}
+
+bool File_platformIndependent::openForRead() {
+    if (!exists())
+        return false;
+    if (m_stream) {
+        std::fclose(m_stream);
+        m_stream = nullptr;
+    }
+    m_stream = std::fopen(nativePath(m_path).c_str(), "rb");
+    return m_stream != nullptr;
+}
+
+int File_platformIndependent::read(void* buffer, std::int32_t maximum, std::int32_t& count) {
+    if (!m_stream) {
+        count = -1;
+        return -1;
+    }
+    if (maximum <= 0) {
+        count = 0;
+        return std::feof(m_stream) ? 1 : 0;
+    }
+    std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(maximum), m_stream);
+    count = static_cast<std::int32_t>(got);
+    if (got > 0)
+        return count;
+    return std::feof(m_stream) ? 1 : 0;
+}
+
+int File_platformIndependent::write(const void* buffer, std::int32_t count) {
+    if (!m_stream)
+        return -1;
+    if (count <= 0)
+        return 0;
+    return static_cast<int>(std::fwrite(buffer, 1, static_cast<std::size_t>(count), m_stream));
+}
+
+bool File_platformIndependent::close() {
+    if (!m_stream)
+        return false;
+    // The stream is closed even when the file has gone meanwhile (possible on Linux while it is open);
+    // the answer still tells the caller that the file is no longer there.
+    const bool present = exists();
+    std::fclose(m_stream);
+    m_stream = nullptr;
+    return present;
+}
+
+bool File_platformIndependent::remove() {
+    if (!exists())
+        return false;
+    const std::string native = nativePath(m_path);
+    if (platform::isWriteProtected(native)) {
+        logLine(L"FILE: exception when try to delete " + m_path);
+        return false;
+    }
+    clearReadOnly(native);
+    std::error_code ec;
+    fs::remove(native, ec);
+    if (ec) {
+        logLine(L"FILE: exception when try to delete " + m_path);
+        return false;
+    }
+    return true;
+}
+
+std::wstring File_platformIndependent::parentPath() const {
+    const std::size_t rootName = rootNameLength(m_path);
+    std::size_t last = std::wstring::npos;
+    for (std::size_t i = m_path.size(); i > rootName; --i) {
+        if (isSeparator(m_path[i - 1])) {
+            last = i - 1;
+            break;
+        }
+    }
+    if (last == std::wstring::npos) // "E:name" -> "E:", "name" and "E:" -> ""
+        return m_path.size() > rootName ? m_path.substr(0, rootName) : std::wstring();
+    // Only the root is left ("E:\" or "\"): its parent is the root name.
+    bool onlyRoot = true;
+    for (std::size_t i = rootName; i < m_path.size(); ++i)
+        if (!isSeparator(m_path[i]))
+            onlyRoot = false;
+    if (onlyRoot)
+        return m_path.substr(0, rootName);
+    // Drop the separators before the last element, but keep the root directory itself.
+    std::size_t end = last;
+    while (end > rootName && isSeparator(m_path[end - 1]))
+        --end;
+    if (end == rootName)
+        return m_path.substr(0, rootName + 1);
+    return m_path.substr(0, end);
+}
+
+std::wstring File_platformIndependent::rootDirectory() const {
+    const std::size_t rootName = rootNameLength(m_path);
+    if (m_path.size() > rootName && isSeparator(m_path[rootName]))
+        return std::wstring(1, m_path[rootName]);
+    return std::wstring();
+}
+
+std::wstring File_platformIndependent::fileName() const {
+    const std::size_t rootName = rootNameLength(m_path);
+    std::size_t start = rootName;
+    for (std::size_t i = m_path.size(); i > rootName; --i) {
+        if (isSeparator(m_path[i - 1])) {
+            start = i;
+            break;
+        }
+    }
+    return m_path.substr(start);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Directory_new
+
+Directory_new::Directory_new(const std::wstring& path, bool toBackslashesFlag) : m_path(path) {
+    if (toBackslashesFlag)
+        toBackslashes(m_path);
+}
+
+Directory_new::~Directory_new() = default;
+
+bool Directory_new::exists() {
+    const std::string native = nativePath(m_path);
+    if (native.empty())
+        return false;
+    std::error_code ec;
+    fs::file_status st = fs::status(native, ec);
+    if (ec && !isMissingError(ec)) {
+        logLine(L"DIRECTORY: exception when check if directory exists " + m_path);
+        return false;
+    }
+    return fs::is_directory(st);
+}
+
+std::int64_t Directory_new::usedSpace() {
+    if (!exists())
+        return -1;
+    platform::DiskSpace space;
+    if (!platform::diskSpace(nativePath(m_path), space)) {
+        logLine(L"DIRECTORY: exception when get directory size " + m_path);
+        return -1;
+    }
+    return space.total - space.free;
+}
+
+std::int64_t Directory_new::freeSpace() {
+    if (!exists())
+        return -1;
+    platform::DiskSpace space;
+    if (!platform::diskSpace(nativePath(m_path), space)) {
+        logLine(L"DIRECTORY: exception when get directory free space " + m_path);
+        return -1;
+    }
+    return space.free;
+}
+
+bool Directory_new::create() {
+    if (exists())
+        return true;
+    const std::string native = nativePath(m_path);
+    if (native.empty() || platform::isWriteProtected(native)) {
+        logLine(L"DIRECTORY: exception when create directory " + m_path);
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(native, ec);
+    if (ec) {
+        logLine(L"DIRECTORY: exception when create directory " + m_path);
+        return false;
+    }
+    return fs::is_directory(native, ec);
+}
+
+bool Directory_new::isWriteProtected() {
+    if (!exists())
+        return false;
+    File_platformIndependent probe(joinCallerPath(m_path, kWriteTestFileName));
+    if (!probe.create())
+        return true;
+    probe.close();
+    probe.remove();
+    return false;
+}
+
+void Directory_new::listFilePaths(bool recursive, std::vector<std::wstring>& paths) {
+    if (!exists())
+        return;
+    if (!listEntries(m_path, nativePath(m_path), recursive, EntryKind::Files, paths))
+        logLine(L"DIRECTORY: exception when get files path " + m_path);
+}
+
+void Directory_new::listDirectoryPaths(bool recursive, std::vector<std::wstring>& paths) {
+    if (!exists())
+        return;
+    if (!listEntries(m_path, nativePath(m_path), recursive, EntryKind::Folders, paths))
+        logLine(L"DIRECTORY: exception when get directories path " + m_path);
+}
+
+void Directory_new::listSubdirectories(bool recursive, std::vector<std::shared_ptr<Directory_new>>& folders) {
+    std::vector<std::wstring> paths;
+    listDirectoryPaths(recursive, paths);
+    for (const auto& p : paths)
+        folders.push_back(std::make_shared<Directory_new>(p, true));
+}
+
+bool Directory_new::isEmpty() {
+    if (!exists())
+        return false;
+    std::vector<std::wstring> files;
+    listFilePaths(true, files);
+    return files.empty();
+}
+
+void Directory_new::remove() {
+    if (!exists())
+        return;
+    const std::string native = nativePath(m_path);
+    if (platform::isWriteProtected(native)) {
+        logLine(L"DIRECTORY: exception when remove directory " + m_path);
+        return;
+    }
+    // Read-only entries must not stop the removal: give the owner write permission on every file, and
+    // on every folder too, since on Linux it is the folder's permission that guards its entries.
+    clearReadOnly(native);
+    std::error_code ec;
+    fs::recursive_directory_iterator it(native, fs::directory_options::none, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code linkError;
+        if (!it->is_symlink(linkError))
+            clearReadOnly(it->path().string());
+    }
+    ec.clear();
+    fs::remove_all(native, ec);
+    if (ec)
+        logLine(L"DIRECTORY: exception when remove directory " + m_path);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Free functions
+
+int copyFileBuffered(const std::wstring& source, const std::wstring& destination) {
+    File_platformIndependent in(source, true);
+    if (!in.openForRead())
+        return -1;
+
+    // The bytes go to a temporary file beside the target, which replaces the target only once it is
+    // complete: a copy that fails never destroys the file it was meant to replace, nor the source when
+    // both name the same file.
+    const std::wstring target = File_platformIndependent(destination, true).path();
+    const std::wstring partial = target + L"." + makeUniqueName() + L".part";
+    File_platformIndependent out(partial, true);
+    if (!out.create()) {
+        in.close();
+        return -1;
+    }
+
+    constexpr std::int32_t kBufferSize = 262144;
+    std::vector<unsigned char> buffer(kBufferSize);
+    bool ok = true;
+    std::int64_t copied = 0;
+    for (;;) {
+        std::int32_t count = 0;
+        int result = in.read(buffer.data(), kBufferSize, count);
+        if (count <= 0) {
+            ok = result == 1; // 1: the end of the file; 0: a read error
+            break;
+        }
+        if (out.write(buffer.data(), count) != count) {
+            ok = false;
+            break;
+        }
+        copied += count;
+    }
+    in.close();
+    out.close();
+    // Buffered bytes are written at close: a full disk shows only in the size of what was stored.
+    if (ok && out.size() != copied)
+        ok = false;
+    if (ok) {
+        const std::string nativePartial = nativePath(partial);
+        const std::string nativeTarget = nativePath(target);
+        std::error_code ec;
+        if (nativeTarget.empty() || platform::isWriteProtected(nativeTarget))
+            ok = false;
+        else {
+            fs::rename(nativePartial, nativeTarget, ec);
+            ok = !ec;
+        }
+    }
+    if (!ok) {
+        out.remove();
+        return -1;
+    }
+    return 0;
+}
+
+std::wstring fileNameFromPath(const std::wstring& path, const std::wstring& separator) {
+    std::size_t pos;
+    std::size_t length = separator.size();
+    if (separator == L"\\" || separator == L"/")
+        pos = path.find_last_of(L"\\/");
+    else
+        pos = separator.empty() ? std::wstring::npos : path.rfind(separator);
+    if (pos == std::wstring::npos)
+        return path;
+    return path.substr(pos + length);
+}
+
+std::wstring fileNameFromUrl(const std::wstring& url, const std::wstring& separator) {
+    if (separator.empty())
+        return std::wstring();
+    const std::size_t sep = url.rfind(separator);
+    const std::size_t query = url.rfind(L'?');
+    if (sep == std::wstring::npos || query == std::wstring::npos || sep == 0 || query == 0 || query < sep)
+        return std::wstring();
+    const std::size_t start = sep + separator.size();
+    if (query < start)
+        return std::wstring();
+    return url.substr(start, query - start);
+}
+
+std::wstring driveOfPath(const std::wstring& path) {
+    std::wstring converted = path;
+    for (auto& c : converted)
+        if (c == L'\\')
+            c = L'/';
+    // A native absolute path lies on the mount point that holds it.
+    if (!converted.empty() && converted[0] == L'/') {
+        const std::string native = nativePath(path);
+        return fromUtf8(platform::mountPointOf(native.empty() ? toUtf8(converted) : native));
+    }
+    const std::size_t slash = converted.find(L'/');
+    if (slash == std::wstring::npos)
+        return converted;
+    return converted.substr(0, slash);
+}
+
+std::wstring fileDateString(const std::wstring& path) {
+    const std::string native = nativePath(path);
+    if (native.empty())
+        return std::wstring();
+    std::time_t when = 0;
+    bool haveTime = false;
+#ifdef STATX_BTIME
+    struct statx sx;
+    if (statx(AT_FDCWD, native.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) == 0) {
+        if (sx.stx_mask & STATX_BTIME)
+            when = static_cast<std::time_t>(sx.stx_btime.tv_sec);
+        else
+            when = static_cast<std::time_t>(sx.stx_mtime.tv_sec);
+        haveTime = true;
+    }
+#endif
+    if (!haveTime) {
+        struct stat st;
+        if (::stat(native.c_str(), &st) != 0)
+            return std::wstring();
+        when = st.st_mtime;
+    }
+    std::tm local{};
+    if (!localtime_r(&when, &local))
+        return std::wstring();
+    wchar_t buffer[260];
+    std::swprintf(buffer, 260, L"%.2i-%.2i-%.2i", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return buffer;
+}
+
+std::wstring makeUniqueName() {
+    wchar_t buffer[64];
+    std::swprintf(buffer, 64, L"%i%i", static_cast<int>(platform::tickCount()), std::rand());
+    return buffer;
+}
+
+} // namespace ZorivanLorix

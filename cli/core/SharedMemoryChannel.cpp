@@ -1,0 +1,171 @@
+#include "cli/core/SharedMemoryChannel.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <boost/interprocess/mapped_region.hpp>
+#include <boost/interprocess/permissions.hpp>
+#include <boost/interprocess/shared_memory_object.hpp>
+
+#include "cli/core/BackendLogger.h"
+#include "cli/core/TextHelpers.h"
+#include "cli/core/XmlPath.h"
+#include "platform/SharedSegmentLayout.h"
+
+namespace ipc = boost::interprocess;
+
+namespace ZorivanLorix {
+
+struct SharedMemoryChannel::Impl {
+    ipc::shared_memory_object segment;
+};
+
+namespace {
+// Holds the segment's lock for the copy of one document and releases it on every way out.
+class LockGuard {
+public:
+    explicit LockGuard(segment::LockWord* lock) : m_lock(lock) { segment::acquire(m_lock); }
+    ~LockGuard() { segment::release(m_lock); }
+    LockGuard(const LockGuard&) = delete;
+    LockGuard& operator=(const LockGuard&) = delete;
+
+private:
+    segment::LockWord* m_lock;
+};
+
+segment::LockWord* lockWordOf(const ipc::mapped_region& region) {
+    return reinterpret_cast<segment::LockWord*>(region.get_address());
+}
+
+char* textAreaOf(const ipc::mapped_region& region) {
+    return static_cast<char*>(region.get_address()) + segment::kLockSize;
+}
+} // namespace
+
+SharedMemoryChannel::SharedMemoryChannel(const std::string& name)
+    : m_name(name), m_named(!name.empty()), m_impl(new Impl) {}
+
+SharedMemoryChannel::~SharedMemoryChannel() {
+    m_named = false;
+    m_open = false;
+    m_name.clear();
+    m_impl.reset(); // closes the handle; the segment itself stays
+}
+
+int SharedMemoryChannel::create() {
+    if (!m_named)
+        return -1;
+    try {
+        ipc::shared_memory_object::remove(m_name.c_str()); // a stale segment of the name
+        ipc::permissions ownerOnly(0600);
+        ipc::shared_memory_object created(ipc::create_only, m_name.c_str(), ipc::read_write, ownerOnly);
+        created.truncate(static_cast<ipc::offset_t>(segment::kSegmentSize));
+        m_impl->segment.swap(created);
+        m_open = true;
+        return 0;
+    } catch (const std::exception&) {
+        try {
+            ipc::shared_memory_object::remove(m_name.c_str());
+        } catch (const std::exception&) {
+        }
+        m_open = false;
+        return -1;
+    }
+}
+
+int SharedMemoryChannel::open() {
+    if (!m_named)
+        return -1;
+    try {
+        ipc::shared_memory_object opened(ipc::open_only, m_name.c_str(), ipc::read_write);
+        m_impl->segment.swap(opened);
+        m_open = true;
+        return 0;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+int SharedMemoryChannel::write(const char* text) {
+    if (!m_named || !m_open || !text)
+        return -1;
+    try {
+        ipc::mapped_region region(m_impl->segment, ipc::read_write);
+        // A segment of another size is not ours to write: never copy past its end.
+        if (region.get_size() < segment::kSegmentSize)
+            return -1;
+        const std::size_t length = std::strlen(text);
+        if (length + 1 > segment::kTextAreaSize)
+            return -1;
+        LockGuard lock(lockWordOf(region));
+        std::memcpy(textAreaOf(region), text, length + 1);
+        return 0;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+int SharedMemoryChannel::read(std::string& text) {
+    if (!m_named || !m_open)
+        return -1;
+    try {
+        ipc::mapped_region region(m_impl->segment, ipc::read_write);
+        if (region.get_size() < segment::kSegmentSize)
+            return -1;
+        LockGuard lock(lockWordOf(region));
+        const char* area = textAreaOf(region);
+        const void* nul = std::memchr(area, '\0', segment::kTextAreaSize);
+        const std::size_t length =
+            nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - area) : segment::kTextAreaSize;
+        text.assign(area, length);
+        return 0;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+bool writeXmlToSharedMemory(const tinyxml2::XMLDocument& document) {
+    const std::string text = printXml(document);
+    // Every stored document also goes to standard output, followed by its NUL, in one piece.
+    std::string echo = text;
+    echo.push_back('\0');
+    std::fwrite(echo.data(), 1, echo.size(), stdout);
+    std::fflush(stdout);
+
+    const std::wstring name = fromUtf8(workFolderName);
+    if (text.size() + 1 > segment::kTextAreaSize) {
+        logLine(L"Fail to write into shared memory!!! " + name);
+        return false;
+    }
+    SharedMemoryChannel channel(workFolderName);
+    if (channel.open() != 0) {
+        channel.create();
+        if (channel.open() != 0) {
+            logLine(L"Fail to open shared memory!!! " + name);
+            return false;
+        }
+    }
+    if (channel.write(text.c_str()) != 0) {
+        logLine(L"Fail to write into shared memory!!! " + name);
+        return false;
+    }
+    return true;
+}
+
+bool writeAnswerDocument(const tinyxml2::XMLDocument& document) {
+    if (useSharedMemory)
+        return writeXmlToSharedMemory(document);
+    const tinyxml2::XMLElement* root = document.RootElement();
+    if (!root || !root->Name())
+        return false;
+    const std::wstring path = workFolderPath() + L"/ud_" + fromUtf8(root->Name()) + L".xml";
+    const std::string native = nativePath(path);
+    if (native.empty() || !isTrustedWorkPath(nativePath(workFolderPath())) || !isTrustedWorkPath(native))
+        return false;
+    // The save needs a mutable document; the caller's stays untouched.
+    tinyxml2::XMLDocument copy;
+    document.DeepCopy(&copy);
+    return saveXmlFile(copy, path);
+}
+
+} // namespace ZorivanLorix

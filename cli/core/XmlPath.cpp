@@ -1,0 +1,464 @@
+#include "cli/core/XmlPath.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cli/core/TextHelpers.h"
+#include "platform/Platform.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+using tinyxml2::XMLElement;
+using tinyxml2::XMLNode;
+using tinyxml2::XMLText;
+
+struct PathStep {
+    std::string name;
+    std::string index;
+    std::string attributeName;
+    std::string attributeValue;
+    std::string childName;
+    bool group = false;
+};
+
+// Paths come from the program and from install descriptions; a malformed one selects nothing.
+class XmlPathQuery {
+public:
+    explicit XmlPathQuery(const std::string& path) { m_valid = parsePath(path); }
+
+    void selectNodes(XMLNode* context);
+    void selectOrCreateNodes(XMLNode* context);
+    const std::vector<XMLElement*>& results() const { return m_results; }
+    XMLText* firstResultTextNode();
+
+private:
+    bool parsePath(const std::string& path);
+    void addResult(XMLElement* element);
+    void addGroup(XMLElement* first, const PathStep& step);
+    XMLElement* createFrom(std::size_t stepIndex, XMLElement* remembered, XMLNode* context);
+
+    std::vector<PathStep> m_steps;
+    bool m_valid = false;
+    std::vector<XMLElement*> m_results;
+};
+
+bool XmlPathQuery::parsePath(const std::string& path) {
+    std::string token;
+    std::size_t i = 0;
+    const std::size_t n = path.size();
+    while (i < n) {
+        const char c = path[i];
+        if (c == '/') {
+            if (!token.empty())
+                m_steps.push_back(PathStep{token, {}, {}, {}, {}, false});
+            token.clear();
+            ++i;
+        } else if (c == '[') {
+            PathStep step;
+            step.name = token;
+            ++i;
+            while (i < n && path[i] != ']')
+                step.index.push_back(path[i++]);
+            if (i < n)
+                ++i; // the "]"
+            m_steps.push_back(step);
+            token.clear();
+        } else if (c == '@') {
+            PathStep step;
+            step.name = token;
+            ++i;
+            std::string collected;
+            bool quoted = false;
+            while (i < n && path[i] != '/') {
+                if (path[i] == '=') {
+                    step.attributeName = collected;
+                    ++i;
+                } else if (path[i] == '\'') {
+                    const std::size_t close = path.find('\'', i + 1);
+                    if (close == std::string::npos)
+                        return false;
+                    step.attributeValue = path.substr(i + 1, close - i - 1);
+                    quoted = true;
+                    i = close + 1;
+                } else {
+                    collected.push_back(path[i++]);
+                }
+            }
+            if (quoted && step.attributeValue.empty())
+                return false;
+            m_steps.push_back(step);
+            token.clear();
+        } else if (c == '&') {
+            PathStep step;
+            step.name = token;
+            step.group = true;
+            ++i;
+            if (i < n && path[i] == '@') {
+                ++i;
+                while (i < n && path[i] != '&')
+                    step.attributeName.push_back(path[i++]);
+                if (i >= n)
+                    return false;
+                ++i; // the second "&"
+            } else if (i < n && path[i] == '&') {
+                ++i;
+            } else {
+                return false;
+            }
+            while (i < n && path[i] != '/')
+                step.childName.push_back(path[i++]);
+            m_steps.push_back(step);
+            token.clear();
+        } else {
+            token.push_back(c);
+            ++i;
+        }
+    }
+    if (!token.empty())
+        m_steps.push_back(PathStep{token, {}, {}, {}, {}, false});
+    if (m_steps.empty())
+        return false;
+    for (const PathStep& step : m_steps) {
+        if (step.name.empty())
+            return false;
+    }
+    return true;
+}
+
+bool hasName(const XMLElement* element, const std::string& name) {
+    return element->Name() && name == element->Name();
+}
+
+bool firstAttributeIs(const XMLElement* element, const std::string& value) {
+    const tinyxml2::XMLAttribute* attribute = element->FirstAttribute();
+    return attribute && value == attribute->Value();
+}
+
+// A document as context stands for its root element and the root's later siblings.
+XMLElement* firstCandidate(XMLNode* context) {
+    if (context->ToDocument())
+        return context->FirstChildElement();
+    return context->ToElement();
+}
+
+void XmlPathQuery::addResult(XMLElement* element) {
+    for (XMLElement* known : m_results) {
+        if (known == element)
+            return;
+    }
+    m_results.push_back(element);
+}
+
+void XmlPathQuery::addGroup(XMLElement* first, const PathStep& step) {
+    for (XMLElement* candidate = first; candidate; candidate = candidate->NextSiblingElement()) {
+        if (!hasName(candidate, step.name))
+            continue;
+        const tinyxml2::XMLAttribute* attribute = candidate->FirstAttribute();
+        if (step.attributeName.empty() || !attribute || step.attributeName != attribute->Name())
+            continue;
+        addResult(candidate);
+        if (XMLElement* child = candidate->FirstChildElement(step.childName.c_str()))
+            addResult(child);
+    }
+}
+
+void XmlPathQuery::selectNodes(XMLNode* context) {
+    if (!m_valid || !context)
+        return;
+    XMLElement* candidates = firstCandidate(context);
+    for (std::size_t k = 0; k < m_steps.size(); ++k) {
+        const PathStep& step = m_steps[k];
+        const bool last = k + 1 == m_steps.size();
+        const int index = std::atoi(step.index.c_str());
+        if (!last) {
+            XMLElement* picked = nullptr;
+            int counted = 0;
+            for (XMLElement* candidate = candidates; candidate && !picked;
+                 candidate = candidate->NextSiblingElement()) {
+                if (!hasName(candidate, step.name))
+                    continue;
+                if (!step.attributeValue.empty()) {
+                    if (firstAttributeIs(candidate, step.attributeValue))
+                        picked = candidate;
+                } else if (!step.index.empty()) {
+                    if (counted++ == index)
+                        picked = candidate;
+                } else {
+                    picked = candidate;
+                }
+            }
+            if (!picked || !picked->FirstChildElement())
+                return;
+            candidates = picked->FirstChildElement();
+            continue;
+        }
+        if (step.group) {
+            for (XMLElement* candidate = candidates; candidate; candidate = candidate->NextSiblingElement()) {
+                if (hasName(candidate, step.name)) {
+                    addGroup(candidate, step);
+                    break;
+                }
+            }
+            return;
+        }
+        int counted = 0;
+        for (XMLElement* candidate = candidates; candidate; candidate = candidate->NextSiblingElement()) {
+            if (!hasName(candidate, step.name))
+                continue;
+            if (!step.attributeValue.empty()) {
+                if (firstAttributeIs(candidate, step.attributeValue))
+                    addResult(candidate);
+            } else if (!step.index.empty()) {
+                if (counted++ == index) {
+                    addResult(candidate);
+                    break;
+                }
+            } else {
+                addResult(candidate);
+            }
+        }
+    }
+}
+
+XMLElement* XmlPathQuery::createFrom(std::size_t stepIndex, XMLElement* remembered, XMLNode* context) {
+    XMLNode* parent = remembered;
+    if (!parent)
+        parent = context->ToDocument() ? context : context->Parent();
+    if (!parent)
+        return nullptr;
+    tinyxml2::XMLDocument* document = parent->GetDocument();
+    XMLElement* made = nullptr;
+    for (std::size_t k = stepIndex; k < m_steps.size(); ++k) {
+        const PathStep& step = m_steps[k];
+        made = document->NewElement(step.name.c_str());
+        if (!step.attributeValue.empty())
+            made->SetAttribute(step.attributeName.c_str(), step.attributeValue.c_str());
+        made->InsertEndChild(document->NewText(""));
+        parent->InsertEndChild(made);
+        parent = made;
+    }
+    return made;
+}
+
+void XmlPathQuery::selectOrCreateNodes(XMLNode* context) {
+    if (!m_valid || !context)
+        return;
+    // One counter for the whole walk, as the stored documents' index paths were written against it.
+    int counter = 0;
+    XMLElement* remembered = nullptr;
+    XMLElement* candidates = firstCandidate(context);
+    for (std::size_t k = 0; k < m_steps.size(); ++k) {
+        const PathStep& step = m_steps[k];
+        const bool last = k + 1 == m_steps.size();
+        const int index = std::atoi(step.index.c_str());
+        if (!last) {
+            XMLElement* picked = nullptr;
+            for (XMLElement* candidate = candidates; candidate && !picked;
+                 candidate = candidate->NextSiblingElement()) {
+                if (!hasName(candidate, step.name))
+                    continue;
+                if (!step.index.empty()) {
+                    ++counter;
+                    if (counter == index)
+                        picked = candidate;
+                } else if (!step.attributeValue.empty()) {
+                    if (firstAttributeIs(candidate, step.attributeValue))
+                        picked = candidate;
+                } else {
+                    picked = candidate;
+                }
+            }
+            if (!picked) {
+                if (XMLElement* made = createFrom(k, remembered, context))
+                    addResult(made);
+                return;
+            }
+            remembered = picked;
+            candidates = picked->FirstChildElement();
+            continue;
+        }
+        if (step.group) {
+            for (XMLElement* candidate = candidates; candidate; candidate = candidate->NextSiblingElement()) {
+                if (hasName(candidate, step.name)) {
+                    addGroup(candidate, step);
+                    break;
+                }
+            }
+        } else {
+            for (XMLElement* candidate = candidates; candidate; candidate = candidate->NextSiblingElement()) {
+                if (!hasName(candidate, step.name))
+                    continue;
+                if (!step.index.empty()) {
+                    const bool hit = counter == index;
+                    ++counter;
+                    if (hit) {
+                        addResult(candidate);
+                        break;
+                    }
+                } else if (!step.attributeValue.empty()) {
+                    if (firstAttributeIs(candidate, step.attributeValue))
+                        addResult(candidate);
+                } else {
+                    addResult(candidate);
+                }
+            }
+        }
+        if (m_results.empty()) {
+            if (XMLElement* made = createFrom(k, remembered, context))
+                addResult(made);
+        }
+    }
+}
+
+XMLText* XmlPathQuery::firstResultTextNode() {
+    if (m_results.empty())
+        return nullptr;
+    XMLElement* element = m_results.front();
+    XMLNode* first = element->FirstChild();
+    if (first && first->ToText())
+        return first->ToText();
+    // The document keeps the empty text, so a later save writes an empty content, not an empty tag.
+    XMLText* text = element->GetDocument()->NewText("");
+    XMLElement* firstChildElement = element->FirstChildElement();
+    if (!firstChildElement) {
+        element->InsertEndChild(text);
+    } else if (XMLNode* before = firstChildElement->PreviousSibling()) {
+        element->InsertAfterChild(before, text);
+    } else {
+        element->InsertFirstChild(text);
+    }
+    return text;
+}
+
+} // namespace
+
+bool queryXmlText(tinyxml2::XMLNode* context, const std::string& path, std::string& text) {
+    text.clear();
+    XmlPathQuery query(path);
+    query.selectNodes(context);
+    XMLText* node = query.firstResultTextNode();
+    if (!node)
+        return false;
+    text = node->Value() ? node->Value() : "";
+    return !text.empty();
+}
+
+bool queryXmlInt(tinyxml2::XMLNode* context, const std::string& path, int& value) {
+    std::string text;
+    if (!queryXmlText(context, path, text))
+        return false;
+    value = parseNarrowInt(text);
+    return true;
+}
+
+bool queryXmlTextList(tinyxml2::XMLNode* context, const std::string& path, std::vector<std::string>& texts) {
+    XmlPathQuery query(path);
+    query.selectNodes(context);
+    for (XMLElement* element : query.results()) {
+        XMLNode* first = element->FirstChild();
+        if (first && first->ToText())
+            texts.push_back(first->Value() ? first->Value() : "");
+    }
+    return !texts.empty();
+}
+
+bool setXmlText(tinyxml2::XMLNode* context, const std::string& path, const std::string& text) {
+    XmlPathQuery query(path);
+    query.selectOrCreateNodes(context);
+    XMLText* node = query.firstResultTextNode();
+    if (!node)
+        return false;
+    node->SetValue(text.c_str());
+    return true;
+}
+
+namespace {
+// Documents are parsed whitespace-collapsed; the caller's document may have been built in another mode,
+// so the parse goes through a collapsing document and is copied over.
+bool parseCollapsed(tinyxml2::XMLDocument& document, const char* text, std::size_t length) {
+    tinyxml2::XMLDocument parsed(true, tinyxml2::COLLAPSE_WHITESPACE);
+    if (parsed.Parse(text, length) != tinyxml2::XML_SUCCESS) {
+        document.Clear();
+        return false;
+    }
+    parsed.DeepCopy(&document);
+    return true;
+}
+} // namespace
+
+bool loadXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path) {
+    const std::string native = nativePath(path);
+    if (native.empty()) {
+        document.Clear();
+        return false;
+    }
+    std::FILE* file = std::fopen(native.c_str(), "rb");
+    if (!file) {
+        document.Clear();
+        return false;
+    }
+    std::string content;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        content.append(buffer, got);
+    const bool readFailed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readFailed) {
+        document.Clear();
+        return false;
+    }
+    return parseCollapsed(document, content.data(), content.size());
+}
+
+bool saveXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path) {
+    const std::string native = nativePath(path);
+    if (native.empty())
+        return false;
+    if (platform::isWriteProtected(toUtf8(path)))
+        return false;
+    const std::string text = printXml(document);
+    std::FILE* file = std::fopen(native.c_str(), "w");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
+}
+
+bool parseXmlText(tinyxml2::XMLDocument& document, const std::string& text) {
+    return parseCollapsed(document, text.data(), text.size());
+}
+
+namespace {
+// The path queries leave empty text nodes in elements they read or create. Beside child elements such
+// a node carries nothing, but tinyxml2 would then print the children inline; skipping it keeps the
+// one-element-per-line layout. An element whose only child is an empty text still prints as an empty
+// content, not as an empty-element tag.
+class DocumentPrinter : public tinyxml2::XMLPrinter {
+public:
+    bool Visit(const tinyxml2::XMLText& text) override {
+        const char* value = text.Value();
+        const bool empty = !value || !*value;
+        if (empty && !text.CData() && (text.PreviousSiblingElement() || text.NextSiblingElement()))
+            return true;
+        return tinyxml2::XMLPrinter::Visit(text);
+    }
+};
+} // namespace
+
+std::string printXml(const tinyxml2::XMLDocument& document) {
+    DocumentPrinter printer;
+    document.Print(&printer);
+    const int size = printer.CStrSize(); // includes the terminating NUL
+    return size > 0 ? std::string(printer.CStr(), static_cast<std::size_t>(size - 1)) : std::string();
+}
+
+void addUtf8Declaration(tinyxml2::XMLDocument& document) {
+    document.InsertFirstChild(document.NewDeclaration());
+}
+
+} // namespace ZorivanLorix

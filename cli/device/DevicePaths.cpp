@@ -1,0 +1,90 @@
+#include "cli/device/DevicePaths.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "cli/core/File_platformIndependent.h"
+#include "cli/core/TextHelpers.h"
+#include "platform/Platform.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+bool isSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
+
+bool readWholeFile(const std::wstring& path, std::string& bytes) {
+    File_platformIndependent file(path, false);
+    if (!file.openForRead())
+        return false;
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        std::int32_t count = 0;
+        // A positive result is the count read, 1 with no bytes the end of the file, 0 or less an error.
+        if (file.read(buffer, sizeof buffer, count) <= 0) {
+            ok = false;
+            break;
+        }
+        if (count <= 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    file.close();
+    return ok;
+}
+
+} // namespace
+
+std::wstring joinDevicePath(const std::wstring& root, const std::wstring& relative) {
+    if (!root.empty() && isSeparator(root.back()))
+        return root + relative;
+    return root + L"\\" + relative;
+}
+
+bool isConfinedClientPath(const std::wstring& path) {
+    if (path.empty() || isSeparator(path.front()))
+        return false;
+    if (path.find(L':') != std::wstring::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = start;
+        while (end < path.size() && !isSeparator(path[end]))
+            ++end;
+        if (path.compare(start, end - start, L"..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::wstring lastPathComponent(const std::wstring& path) {
+    const std::size_t cut = path.find_last_of(L"\\/");
+    return cut == std::wstring::npos ? path : path.substr(cut + 1);
+}
+
+bool replaceFileByRename(const std::wstring& from, const std::wstring& to) {
+    const std::string nativeFrom = nativePath(from);
+    const std::string nativeTo = nativePath(to);
+    if (nativeFrom.empty() || nativeTo.empty() || platform::isWriteProtected(nativeTo))
+        return false;
+    std::error_code error;
+    std::filesystem::rename(nativeFrom, nativeTo, error);
+    return !error;
+}
+
+bool renameFile(const std::wstring& from, const std::wstring& to) {
+    if (File_platformIndependent(to, false).exists())
+        return false;
+    return replaceFileByRename(from, to);
+}
+
+bool sameFileContent(const std::wstring& first, const std::wstring& second) {
+    std::string a, b;
+    return readWholeFile(first, a) && readWholeFile(second, b) && a == b;
+}
+
+} // namespace ZorivanLorix

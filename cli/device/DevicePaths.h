@@ -1,0 +1,32 @@
+#pragma once
+// Path helpers shared by the readers of the device's description files. Paths that come out of those
+// files (client paths of installed files, XML files changed by a package) name files below a storage
+// root; they are only ever followed once they are known to stay below it.
+
+#include <string>
+
+namespace ZorivanLorix {
+
+// root, "\", relative: no separator is doubled when the root already ends in one. An empty root gives
+// "\" + relative, which the platform layer refuses rather than read from the PC's root.
+std::wstring joinDevicePath(const std::wstring& root, const std::wstring& relative);
+
+// True when a path read from a device file stays below the storage root it is joined to: not empty, no
+// drive or other colon, no leading separator, no ".." component (separators "\" and "/" alike).
+bool isConfinedClientPath(const std::wstring& path);
+
+// The text after the last "\" or "/", the whole text when it holds neither.
+std::wstring lastPathComponent(const std::wstring& path);
+
+// Puts `from` in place of `to` in one step (rename over an existing target), so `to` is either the old
+// file or the complete new one. Both must lie on the same volume. False, with `to` untouched, on failure
+// or when `to` lies on a write-protected location.
+bool replaceFileByRename(const std::wstring& from, const std::wstring& to);
+
+// Renames a file without replacing anything (the target must not exist).
+bool renameFile(const std::wstring& from, const std::wstring& to);
+
+// True when both files can be read and hold the same bytes.
+bool sameFileContent(const std::wstring& first, const std::wstring& second);
+
+} // namespace ZorivanLorix

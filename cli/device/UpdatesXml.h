@@ -1,0 +1,65 @@
+#pragma once
+// The device's update registry (updates.xml) as a list of entries. Reads the file when constructed and
+// writes it back when destroyed, but only when the list was changed. File and client paths that would
+// leave the storage root are dropped (and logged) when the file is read, so nothing downstream follows
+// them.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/device/IUpdateUninstaller.h"
+#include "cli/device/IUpdatesXmlFile.h"
+#include "cli/device/UpdateEntry.h"
+
+namespace tinyxml2 {
+class XMLDocument;
+}
+
+namespace ZorivanLorix {
+
+class UpdatesXml {
+public:
+    // The locator is not owned and must outlive the model.
+    explicit UpdatesXml(IUpdatesXmlFile* file);
+    // The model keeps the locator alive for as long as it lives.
+    explicit UpdatesXml(const std::shared_ptr<IUpdatesXmlFile>& file);
+    virtual ~UpdatesXml();
+    UpdatesXml(const UpdatesXml&) = delete;
+    UpdatesXml& operator=(const UpdatesXml&) = delete;
+
+    bool load();
+    // Writes only when modified; the file is replaced only by a completely written one.
+    bool save();
+    bool isLoaded() const { return m_loaded; }
+    bool isModified() const { return m_modified; }
+
+    std::vector<UpdateEntry> entries() const { return m_entries; }
+    void setEntries(const std::vector<UpdateEntry>& entries);
+
+    // Name must match; company and version only when the key gives them.
+    UpdateEntry findEntry(const UpdateInfo& key) const;
+    UpdateEntry findByCompanyAndName(const UpdateInfo& key) const;
+    bool removeByCompanyAndName(const UpdateInfo& key);
+    void addEntry(const UpdateEntry& entry);
+    bool removeEntry(const UpdateEntry& entry);
+    // Runs the uninstallers in order over the key's entry, then drops it. A storage-card package
+    // without a card root is reported (exitCode 1134) and stays registered.
+    bool uninstallPackage(const UpdateInfo& key, const std::vector<IUpdateUninstaller*>& uninstallers);
+
+    // The base and condition texts an XML entry is written with.
+    static void xmlEntryKeyTexts(const XmlEntry& entry, std::wstring& base, std::wstring& condition);
+    // The document the list is written as.
+    static void buildDocument(const std::vector<UpdateEntry>& entries, tinyxml2::XMLDocument& document);
+    // Reads the entries of a parsed document (drops nameless entries and escaping paths).
+    static std::vector<UpdateEntry> readDocument(tinyxml2::XMLDocument& document);
+
+private:
+    std::shared_ptr<IUpdatesXmlFile> m_holder;
+    IUpdatesXmlFile* m_file = nullptr;
+    bool m_loaded = false;
+    bool m_modified = false;
+    std::vector<UpdateEntry> m_entries;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,5 @@
+#include "cli/core/BackendMain.h"
+
+int main(int argc, char** argv) {
+    return ZorivanLorix::backendMain(argc, argv);
+}

@@ -1,0 +1,444 @@
+#include "tests/harness/BackendHarness.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <tinyxml2.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace ZorivanLorix {
+namespace harness {
+
+// ---- Files ----
+
+TempTree::TempTree(const std::string& prefix) {
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temp folder");
+    m_root = pattern;
+}
+
+TempTree::~TempTree() {
+    std::error_code ignored;
+    fs::remove_all(m_root, ignored);
+}
+
+std::string TempTree::makeFolder(const std::string& relative) const {
+    const std::string full = path(relative);
+    fs::create_directories(full);
+    return full;
+}
+
+std::string TempTree::writeFile(const std::string& relative, const std::string& content) const {
+    const std::string full = path(relative);
+    writeFileAt(full, content);
+    return full;
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code ignored;
+    return fs::is_regular_file(path, ignored);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::string();
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeFileAt(const std::string& path, const std::string& content) {
+    const fs::path target(path);
+    if (target.has_parent_path())
+        fs::create_directories(target.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+// ---- Encodings ----
+
+std::string base64(const std::string& bytes) {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        out += alphabet[v >> 18];
+        out += alphabet[(v >> 12) & 63];
+        out += alphabet[(v >> 6) & 63];
+        out += alphabet[v & 63];
+    }
+    if (i + 1 == bytes.size()) {
+        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        out += alphabet[v >> 18];
+        out += alphabet[(v >> 12) & 63];
+        out += "==";
+    } else if (i + 2 == bytes.size()) {
+        const unsigned v =
+            (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+        out += alphabet[v >> 18];
+        out += alphabet[(v >> 12) & 63];
+        out += alphabet[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+std::string encodeArgument(const std::string& source, const std::string& tempRoot,
+                           const std::string& backupRoot, const std::optional<std::string>& logPath) {
+    std::string text = source + "|" + tempRoot + "|" + backupRoot;
+    if (logPath)
+        text += "|" + *logPath;
+    return base64(text);
+}
+
+// ---- Simulation ----
+
+namespace {
+std::string escapeXml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+void writeNode(std::ostringstream& out, const SimNode& node, int depth) {
+    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    out << indent << "<node id=\"" << escapeXml(node.id) << "\"";
+    if (!node.drive.empty())
+        out << " drive=\"" << escapeXml(node.drive) << "\"";
+    if (node.ejectVetoes >= 0)
+        out << " ejectVetoes=\"" << node.ejectVetoes << "\"";
+    if (node.children.empty()) {
+        out << "/>\n";
+        return;
+    }
+    out << ">\n";
+    for (const SimNode& child : node.children)
+        writeNode(out, child, depth + 1);
+    out << indent << "</node>\n";
+}
+} // namespace
+
+std::string Simulation::toXml() const {
+    std::ostringstream out;
+    out << "<platform>\n";
+    for (const SimDrive& drive : drives) {
+        out << "  <drive letter=\"" << escapeXml(drive.letter) << "\" root=\"" << escapeXml(drive.root)
+            << "\"";
+        for (const auto& attribute : drive.attributes)
+            out << " " << attribute.first << "=\"" << escapeXml(attribute.second) << "\"";
+        out << "/>\n";
+    }
+    for (const SimFolder& folder : folders) {
+        out << "  <folder path=\"" << escapeXml(folder.path) << "\"";
+        for (const auto& attribute : folder.attributes)
+            out << " " << attribute.first << "=\"" << escapeXml(attribute.second) << "\"";
+        out << "/>\n";
+    }
+    for (const SimNode& node : nodes)
+        writeNode(out, node, 1);
+    for (const std::string& process : processes)
+        out << "  <process name=\"" << escapeXml(process) << "\"/>\n";
+    out << "</platform>\n";
+    return out.str();
+}
+
+void Simulation::write(const std::string& path) const {
+    writeFileAt(path, toXml());
+}
+
+SimNode deviceTree(const std::string& serial, const std::string& internalDrive,
+                   const std::string& cardDrive) {
+    SimNode usb{"USB\\VID_1D2E&PID_0001\\" + serial, "", -1, {}};
+    SimNode internal{"USBSTOR\\DISK&VEN_ZORIVAN&PROD_NAVI&REV_1.00\\" + serial + "&0", "", -1, {}};
+    internal.children.push_back(SimNode{"STORAGE\\VOLUME\\1&" + internalDrive, internalDrive, -1, {}});
+    usb.children.push_back(internal);
+    if (!cardDrive.empty()) {
+        SimNode card{"USBSTOR\\DISK&VEN_ZORIVAN&PROD_CARD&REV_1.00\\" + serial + "&1", "", -1, {}};
+        card.children.push_back(SimNode{"STORAGE\\VOLUME\\1&" + cardDrive, cardDrive, -1, {}});
+        usb.children.push_back(card);
+    }
+    SimNode root{"ROOT", "", -1, {}};
+    root.children.push_back(usb);
+    return root;
+}
+
+// ---- Command documents ----
+
+std::string commandDocument(const std::vector<Command>& commands) {
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence>\n";
+    for (const Command& command : commands) {
+        out << "    <Command CommandName=\"" << escapeXml(command.name) << "\">\n";
+        for (const auto& parameter : command.parameters)
+            out << "        <" << parameter.first << ">" << escapeXml(parameter.second) << "</"
+                << parameter.first << ">\n";
+        out << "    </Command>\n";
+    }
+    out << "</CommandSequence>\n";
+    return out.str();
+}
+
+// ---- Running a program ----
+
+namespace {
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& changes) {
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text(*entry);
+        const std::string name = text.substr(0, text.find('='));
+        if (changes.count(name) == 0)
+            result.push_back(text);
+    }
+    for (const auto& change : changes) {
+        if (!change.second.empty())
+            result.push_back(change.first + "=" + change.second);
+    }
+    return result;
+}
+
+std::vector<std::string> splitDocuments(const std::string& output) {
+    std::vector<std::string> documents;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t nul = output.find('\0', start);
+        if (nul == std::string::npos)
+            break;
+        std::string piece = output.substr(start, nul - start);
+        // The device walk's plain trace may precede a document.
+        const std::size_t xml = piece.find("<?xml");
+        if (xml != std::string::npos)
+            piece = piece.substr(xml);
+        documents.push_back(piece);
+        start = nul + 1;
+    }
+    return documents;
+}
+} // namespace
+
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& environment, int timeoutSeconds) {
+    ProcessResult result;
+    int outPipe[2];
+    int errPipe[2];
+    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+
+    std::vector<std::string> argvText;
+    argvText.push_back(program);
+    argvText.insert(argvText.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : argvText)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envText = environmentWith(environment);
+    std::vector<char*> envp;
+    for (std::string& entry : envText)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    if (spawned != 0) {
+        ::close(outPipe[0]);
+        ::close(errPipe[0]);
+        throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&result.output, &result.errorOutput};
+    int openCount = 2;
+    while (openCount > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            ::kill(child, SIGKILL);
+            result.timedOut = true;
+            break;
+        }
+        const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        for (int k = 0; k < 2; ++k) {
+            if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char buffer[65536];
+            const ssize_t got = ::read(fds[k].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                sinks[k]->append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                ::close(fds[k].fd);
+                fds[k].fd = -1;
+                --openCount;
+            }
+        }
+    }
+    for (pollfd& fd : fds) {
+        if (fd.fd >= 0)
+            ::close(fd.fd);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        result.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signaled = true;
+        result.exitCode = 128 + WTERMSIG(status);
+    }
+    result.documents = splitDocuments(result.output);
+    return result;
+}
+
+std::string lorixCliPath() {
+    return std::string(LORIX_BIN_DIR) + "/LorixCLI";
+}
+
+// ---- Documents ----
+
+XmlSummary::XmlSummary(const std::string& text) {
+    tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
+    if (text.empty() || document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
+        return;
+    const tinyxml2::XMLElement* root = document.RootElement();
+    if (!root)
+        return;
+    m_valid = true;
+    m_root = root->Name();
+    for (const tinyxml2::XMLElement* child = root->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        Child entry;
+        entry.name = child->Name();
+        entry.text = child->GetText() ? child->GetText() : "";
+        for (const tinyxml2::XMLAttribute* a = child->FirstAttribute(); a; a = a->Next())
+            entry.attributes[a->Name()] = a->Value();
+        m_children.push_back(entry);
+    }
+}
+
+bool XmlSummary::has(const std::string& name) const {
+    for (const Child& child : m_children) {
+        if (child.name == name)
+            return true;
+    }
+    return false;
+}
+
+std::string XmlSummary::text(const std::string& name) const {
+    for (const Child& child : m_children) {
+        if (child.name == name)
+            return child.text;
+    }
+    return std::string();
+}
+
+int XmlSummary::stat() const {
+    return has("stat") ? std::atoi(text("stat").c_str()) : -99;
+}
+
+std::vector<std::string> XmlSummary::childNames() const {
+    std::vector<std::string> names;
+    for (const Child& child : m_children)
+        names.push_back(child.name);
+    return names;
+}
+
+// ---- One back-end run ----
+
+BackendRun::BackendRun(const TempTree& tree) : m_tree(tree) {
+    tree.makeFolder("tmp");
+    tree.makeFolder("config");
+    tree.makeFolder("usertemp");
+    tree.makeFolder("backup");
+}
+
+void BackendRun::setSimulation(const Simulation& simulation) {
+    m_simulationPath = m_tree.path("simulation.xml");
+    simulation.write(m_simulationPath);
+}
+
+std::string BackendRun::enableLog() {
+    m_logPath = m_tree.writeFile("log/LorixCLI_log.xml", "");
+    return m_logPath;
+}
+
+std::map<std::string, std::string> BackendRun::environment() const {
+    return {{"TMP", tmpFolder()},
+            {"TMPDIR", ""},
+            {"XDG_CONFIG_HOME", m_tree.path("config")},
+            {"LORIX_PLATFORM", m_simulationPath}};
+}
+
+ProcessResult BackendRun::runFileMode(const std::string& commandXml) {
+    const std::string commands = m_tree.writeFile("commands.xml", commandXml);
+    std::optional<std::string> log;
+    if (!m_logPath.empty())
+        log = m_logPath;
+    return runWithArguments({encodeArgument(commands, userTempRoot(), backupRoot(), log)});
+}
+
+ProcessResult BackendRun::runWithArguments(const std::vector<std::string>& arguments) {
+    return runProgram(lorixCliPath(), arguments, environment());
+}
+
+std::vector<std::string> BackendRun::logEntries() const {
+    std::vector<std::string> entries;
+    tinyxml2::XMLDocument document;
+    const std::string text = log();
+    if (text.empty() || document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
+        return entries;
+    const tinyxml2::XMLElement* root = document.RootElement();
+    for (const tinyxml2::XMLElement* e = root ? root->FirstChildElement() : nullptr; e;
+         e = e->NextSiblingElement())
+        entries.push_back(e->GetText() ? e->GetText() : "");
+    return entries;
+}
+
+} // namespace harness
+} // namespace ZorivanLorix

@@ -1,0 +1,183 @@
+#pragma once
+// Black-box helpers for tests that run the real LorixCLI: a temp tree removed at the end, simulation
+// files for drives and the device tree, command documents, the encoded argument, running the program
+// without a shell, and reading the status, answer and log files it leaves.
+//
+// Deliberately independent of the back end's own helpers (its own base64, its own XML reading), so
+// that a fault in those cannot hide itself in the tests.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ZorivanLorix {
+namespace harness {
+
+// ---- Files ----
+
+// A fresh folder under the system temp folder, removed with everything in it at the end.
+class TempTree {
+public:
+    explicit TempTree(const std::string& prefix = "lorix-test");
+    ~TempTree();
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+
+    const std::string& root() const { return m_root; }
+    std::string path(const std::string& relative) const { return m_root + "/" + relative; }
+    // Both make missing parents and answer the full path.
+    std::string makeFolder(const std::string& relative) const;
+    std::string writeFile(const std::string& relative, const std::string& content) const;
+
+private:
+    std::string m_root;
+};
+
+bool fileExists(const std::string& path);
+// The file's bytes; empty when it cannot be read.
+std::string readFile(const std::string& path);
+void writeFileAt(const std::string& path, const std::string& content);
+
+// ---- Encodings ----
+
+std::string base64(const std::string& bytes);
+// The back end's argument: base64 of "source|tempRoot|backupRoot" and, when given, "|log".
+std::string encodeArgument(const std::string& source, const std::string& tempRoot,
+                           const std::string& backupRoot,
+                           const std::optional<std::string>& logPath = std::nullopt);
+
+// ---- Simulation file (LORIX_PLATFORM) ----
+
+struct SimDrive {
+    std::string letter;
+    std::string root;
+    // Optional attributes as the simulation names them: type, label, serial, filesystem, total, free,
+    // readonly, media, dirty, chkdsk, format.
+    std::map<std::string, std::string> attributes;
+};
+
+struct SimNode {
+    std::string id;
+    std::string drive;    // the volume drive this node carries, or empty
+    int ejectVetoes = -1; // -1: not written
+    std::vector<SimNode> children;
+};
+
+struct SimFolder {
+    std::string path;
+    std::map<std::string, std::string> attributes; // free, total, readonly
+};
+
+struct Simulation {
+    std::vector<SimDrive> drives;
+    std::vector<SimFolder> folders;
+    std::vector<SimNode> nodes; // top-level nodes, usually one "ROOT"
+    std::vector<std::string> processes;
+
+    std::string toXml() const;
+    void write(const std::string& path) const;
+};
+
+// One USB device with an internal drive and, when cardDrive is given, a card drive, under "ROOT".
+SimNode deviceTree(const std::string& serial, const std::string& internalDrive,
+                   const std::string& cardDrive = std::string());
+
+// ---- Command documents ----
+
+struct Command {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> parameters; // element name, text (already encoded)
+};
+std::string commandDocument(const std::vector<Command>& commands);
+
+// ---- Running a program ----
+
+struct ProcessResult {
+    int exitCode = -1;       // 0..255 as the shell sees it (the back end's -1 is 255)
+    bool signaled = false;   // ended by a signal (a crash)
+    bool timedOut = false;   // killed by the harness after the time limit
+    std::string output;      // standard output, raw
+    std::string errorOutput; // standard error
+    std::vector<std::string>
+        documents; // standard output split at NUL bytes (text after the last NUL dropped)
+};
+
+// Runs the program with exactly these arguments (no shell) and the current environment changed by
+// `environment` (an empty value removes the variable). Both outputs are drained while it runs.
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& environment, int timeoutSeconds = 120);
+
+std::string lorixCliPath();
+
+// ---- Documents the back end leaves ----
+
+class XmlSummary {
+public:
+    XmlSummary() = default;
+    explicit XmlSummary(const std::string& text);
+    bool valid() const { return m_valid; }
+    const std::string& rootName() const { return m_root; }
+    // Direct children of the root in document order: name, text, attributes.
+    struct Child {
+        std::string name;
+        std::string text;
+        std::map<std::string, std::string> attributes;
+    };
+    const std::vector<Child>& children() const { return m_children; }
+    bool has(const std::string& name) const;
+    std::string text(const std::string& name) const; // the first child of that name, or empty
+
+    // The status document's parts.
+    int stat() const;
+    std::string description(int index) const { return text("description" + std::to_string(index)); }
+    std::string exitCode() const { return text("exitCode"); }
+    std::vector<std::string> childNames() const;
+
+private:
+    bool m_valid = false;
+    std::string m_root;
+    std::vector<Child> m_children;
+};
+
+// ---- One back-end run in a temp tree ----
+
+// Folders: tree/tmp (TMP), tree/config (XDG_CONFIG_HOME), tree/usertemp and tree/backup (the argument's
+// temp and backup roots). File mode writes status and answers to tree/tmp/ZORIVANLorix_tmp.
+class BackendRun {
+public:
+    explicit BackendRun(const TempTree& tree);
+
+    void setSimulation(const Simulation& simulation);
+    // Creates the empty log file the GUI would create and passes it as the fourth field.
+    std::string enableLog();
+
+    std::string tmpFolder() const { return m_tree.path("tmp"); }
+    std::string workFolder() const { return tmpFolder() + "/ZORIVANLorix_tmp"; }
+    std::string userTempRoot() const { return m_tree.path("usertemp"); }
+    std::string backupRoot() const { return m_tree.path("backup"); }
+    std::string logPath() const { return m_logPath; }
+    std::map<std::string, std::string> environment() const;
+
+    // Writes the command document to tree/commands.xml and runs the back end in file mode.
+    ProcessResult runFileMode(const std::string& commandXml);
+    // Runs with exactly these arguments.
+    ProcessResult runWithArguments(const std::vector<std::string>& arguments);
+
+    XmlSummary status() const { return XmlSummary(readFile(workFolder() + "/ud_LorixCLI.xml")); }
+    XmlSummary answer(const std::string& rootName) const {
+        return XmlSummary(readFile(workFolder() + "/ud_" + rootName + ".xml"));
+    }
+    std::string log() const { return m_logPath.empty() ? std::string() : readFile(m_logPath); }
+    // The texts of the log's entries in order.
+    std::vector<std::string> logEntries() const;
+
+private:
+    const TempTree& m_tree;
+    std::string m_simulationPath;
+    std::string m_logPath;
+};
+
+} // namespace harness
+} // namespace ZorivanLorix
