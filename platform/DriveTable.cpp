@@ -1,5 +1,6 @@
 #include "platform/DriveTable.h"
 
+#include "platform/Devices.h"
 #include "platform/LinuxVolumes.h"
 #include "platform/PathText.h"
 #include "platform/Simulation.h"
@@ -49,8 +50,12 @@ bool isPresent(const Drive& drive) {
 std::vector<Drive> presentDrives() {
     std::vector<Drive> drives;
     if (std::shared_ptr<const Simulation> simulation = activeSimulation()) {
+        const std::vector<char> ejected = ejectedSimulatedDrives(*simulation);
         for (const SimulatedDrive& simulated : simulation->drives) {
-            drives.push_back(fromSimulation(simulated));
+            // An ejected device's drives are gone until the simulation starts afresh.
+            if (std::find(ejected.begin(), ejected.end(), simulated.letter) == ejected.end()) {
+                drives.push_back(fromSimulation(simulated));
+            }
         }
     } else {
         for (const UsbVolume& usb : usbVolumes()) {

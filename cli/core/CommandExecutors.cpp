@@ -14,10 +14,6 @@ namespace ZorivanLorix {
 // never with a pretended success. Take a command off this list when its executor calls its job.
 const std::vector<std::wstring>& commandsNotYetAvailable() {
     static const std::vector<std::wstring> names = {
-        // device access
-        L"GET_INFO",
-        L"REMOVE_DEVICE",
-        L"CHECK_DISK",
         // backups and the work and backup folders
         L"GET_BACKUPS",
         L"CONVERT_BACKUPS",
