@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
-#include "cli/core/File_platformIndependent.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
 
@@ -46,8 +46,11 @@ void BackendLogger::resetForTests() {
 BackendLogger::BackendLogger(const std::wstring& logPath) {
     if (logPath.empty())
         return;
-    File_platformIndependent file(logPath, false);
-    if (!file.exists())
+    // Checked here rather than through the file object, which itself logs its failures: the logger
+    // must not need itself while it is being made.
+    const std::string native = nativePath(logPath);
+    std::error_code ignored;
+    if (native.empty() || !std::filesystem::is_regular_file(native, ignored))
         return;
     m_path = toUtf8(logPath);
     m_enabled = createLogFile() == 0;

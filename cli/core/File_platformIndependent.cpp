@@ -48,7 +48,7 @@ void clearReadOnly(const std::string& native) {
 // The caller's path text joined with "\" and a relative component: listings must keep the prefix the
 // caller gave, whatever the native form is.
 std::wstring joinCallerPath(const std::wstring& base, const std::wstring& relative) {
-    if (!base.empty() && (isSeparator(base.back()) || (base.size() == 2 && rootNameLength(base) == 2)))
+    if (!base.empty() && isSeparator(base.back()))
         return base + relative;
     return base + L"\\" + relative;
 }

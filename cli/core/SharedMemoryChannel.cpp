@@ -126,7 +126,7 @@ int SharedMemoryChannel::read(std::string& text) {
 
 bool writeXmlToSharedMemory(const tinyxml2::XMLDocument& document) {
     const std::string text = printXml(document);
-    // Every stored document also goes to standard output, followed by its NUL, in one piece.
+    // Every stored document also goes to standard output, followed by its NUL, with one write.
     std::string echo = text;
     echo.push_back('\0');
     std::fwrite(echo.data(), 1, echo.size(), stdout);

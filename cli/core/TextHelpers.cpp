@@ -259,10 +259,10 @@ int splitString(const std::wstring& text, wchar_t separator, std::vector<std::ws
     std::size_t start = 0;
     for (;;) {
         const std::size_t found = text.find(separator, start);
-        std::wstring piece =
+        std::wstring field =
             text.substr(start, found == std::wstring::npos ? std::wstring::npos : found - start);
-        trimWhitespace(piece);
-        parts.push_back(piece);
+        trimWhitespace(field);
+        parts.push_back(field);
         ++added;
         if (found == std::wstring::npos)
             return added;

@@ -36,7 +36,7 @@ std::wstring formatDecimal2(double bytes); // mebibytes with two decimals
 // ---- Text ----
 std::wstring trimQuotes(const std::wstring& text);
 void trimWhitespace(std::wstring& text);
-// Appends the pieces between separators (each trimmed) and returns their number.
+// Appends the fields between separators (each trimmed) and returns their number.
 int splitString(const std::wstring& text, wchar_t separator, std::vector<std::wstring>& parts);
 // Every "/" becomes "\".
 void toBackslashes(std::wstring& text);

@@ -2,15 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/harness/BackendHarness.h"
 
 using namespace ZorivanLorix::harness;
 
 namespace {
 
-// What a file-mode run logs after its start entries until the command document runner is in place.
-const std::vector<std::string> kRunEntriesAfterStart = {"Command loading not available", "Backend finish!"};
-const int kRunExitCode = 255;
+// What a run of a document without commands logs after its start entries, and how it ends.
+const std::vector<std::string> kRunEntriesAfterStart = {"Backend finish!"};
+const int kRunExitCode = 0;
 
 class BackendStartTest : public ::testing::Test {
 protected:
@@ -93,6 +95,20 @@ TEST_F(BackendStartTest, ALogPathThatNamesNoFileLeavesLoggingOff) {
         run.runWithArguments({encodeArgument(commands, run.userTempRoot(), run.backupRoot(), missing)});
     EXPECT_EQ(result.exitCode, kRunExitCode);
     EXPECT_FALSE(fileExists(missing));
+}
+
+TEST_F(BackendStartTest, SharedMemoryModeRunsWithoutFiles) {
+    const std::string log = run.enableLog();
+    std::string segmentText;
+    const ProcessResult result = run.runSharedMemoryMode(commandDocument({}), segmentText);
+    EXPECT_FALSE(result.signaled);
+    EXPECT_EQ(result.exitCode, kRunExitCode);
+    const std::vector<std::string> entries = run.logEntries();
+    ASSERT_GE(entries.size(), kRunEntriesAfterStart.size());
+    EXPECT_TRUE(std::equal(kRunEntriesAfterStart.begin(), kRunEntriesAfterStart.end(),
+                           entries.end() - static_cast<long>(kRunEntriesAfterStart.size())));
+    // Shared-memory mode writes no files into the work folder.
+    EXPECT_FALSE(fileExists(run.workFolder() + "/ud_LorixCLI.xml"));
 }
 
 } // namespace

@@ -15,6 +15,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <boost/interprocess/mapped_region.hpp>
+#include <boost/interprocess/permissions.hpp>
+#include <boost/interprocess/shared_memory_object.hpp>
+#include <thread>
 #include <tinyxml2.h>
 
 extern char** environ;
@@ -240,12 +245,12 @@ std::vector<std::string> splitDocuments(const std::string& output) {
         const std::size_t nul = output.find('\0', start);
         if (nul == std::string::npos)
             break;
-        std::string piece = output.substr(start, nul - start);
+        std::string chunk = output.substr(start, nul - start);
         // The device walk's plain trace may precede a document.
-        const std::size_t xml = piece.find("<?xml");
+        const std::size_t xml = chunk.find("<?xml");
         if (xml != std::string::npos)
-            piece = piece.substr(xml);
-        documents.push_back(piece);
+            chunk = chunk.substr(xml);
+        documents.push_back(chunk);
         start = nul + 1;
     }
     return documents;
@@ -389,6 +394,75 @@ std::vector<std::string> XmlSummary::childNames() const {
     return names;
 }
 
+// ---- The segment ----
+
+namespace {
+namespace ipc = boost::interprocess;
+// The layout both programs share: a 32-bit lock word, then the NUL-terminated text.
+const std::size_t kLockBytes = 4;
+const std::size_t kTextBytes = 8388608;
+
+std::atomic<std::uint32_t>* lockWord(ipc::mapped_region& region) {
+    return reinterpret_cast<std::atomic<std::uint32_t>*>(region.get_address());
+}
+
+void takeLock(std::atomic<std::uint32_t>* lock) {
+    for (;;) {
+        std::uint32_t expected = 0;
+        if (lock->compare_exchange_strong(expected, 1))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void dropLock(std::atomic<std::uint32_t>* lock) {
+    std::uint32_t expected = 1;
+    lock->compare_exchange_strong(expected, 0);
+}
+} // namespace
+
+bool createSegment(const std::string& name, const std::string& text) {
+    if (text.size() + 1 > kTextBytes)
+        return false;
+    try {
+        ipc::shared_memory_object::remove(name.c_str());
+        ipc::shared_memory_object segment(ipc::create_only, name.c_str(), ipc::read_write,
+                                          ipc::permissions(0600));
+        segment.truncate(static_cast<ipc::offset_t>(kLockBytes + kTextBytes));
+        ipc::mapped_region region(segment, ipc::read_write);
+        takeLock(lockWord(region));
+        std::memcpy(static_cast<char*>(region.get_address()) + kLockBytes, text.c_str(), text.size() + 1);
+        dropLock(lockWord(region));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::optional<std::string> readSegment(const std::string& name) {
+    try {
+        ipc::shared_memory_object segment(ipc::open_only, name.c_str(), ipc::read_write);
+        ipc::mapped_region region(segment, ipc::read_write);
+        if (region.get_size() < kLockBytes + kTextBytes)
+            return std::nullopt;
+        takeLock(lockWord(region));
+        const char* area = static_cast<const char*>(region.get_address()) + kLockBytes;
+        const void* nul = std::memchr(area, '\0', kTextBytes);
+        std::string text(area, nul ? static_cast<const char*>(nul) - area : kTextBytes);
+        dropLock(lockWord(region));
+        return text;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void removeSegment(const std::string& name) {
+    try {
+        ipc::shared_memory_object::remove(name.c_str());
+    } catch (const std::exception&) {
+    }
+}
+
 // ---- One back-end run ----
 
 BackendRun::BackendRun(const TempTree& tree) : m_tree(tree) {
@@ -425,6 +499,23 @@ ProcessResult BackendRun::runFileMode(const std::string& commandXml) {
 
 ProcessResult BackendRun::runWithArguments(const std::vector<std::string>& arguments) {
     return runProgram(lorixCliPath(), arguments, environment());
+}
+
+ProcessResult BackendRun::runSharedMemoryMode(const std::string& commandXml, std::string& segmentText) {
+    static int runs = 0;
+    const std::string name = "lorix-harness-" + std::to_string(::getpid()) + "-" + std::to_string(++runs);
+    struct Removal {
+        std::string name;
+        ~Removal() { removeSegment(name); }
+    } removal{name};
+    if (!createSegment(name, commandXml))
+        throw std::runtime_error("cannot create the segment " + name);
+    std::optional<std::string> log;
+    if (!m_logPath.empty())
+        log = m_logPath;
+    ProcessResult result = runWithArguments({encodeArgument(name, userTempRoot(), backupRoot(), log)});
+    segmentText = readSegment(name).value_or(std::string());
+    return result;
 }
 
 std::vector<std::string> BackendRun::logEntries() const {

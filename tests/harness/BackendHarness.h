@@ -125,7 +125,7 @@ public:
         std::string text;
         std::map<std::string, std::string> attributes;
     };
-    const std::vector<Child>& children() const { return m_children; }
+    std::vector<Child> children() const { return m_children; }
     bool has(const std::string& name) const;
     std::string text(const std::string& name) const; // the first child of that name, or empty
 
@@ -140,6 +140,14 @@ private:
     std::string m_root;
     std::vector<Child> m_children;
 };
+
+// ---- The shared-memory segment, as the GUI handles it ----
+
+// Creates (replacing a stale one) the segment with this text; false when that fails.
+bool createSegment(const std::string& name, const std::string& text);
+// The text the segment holds, or nothing when there is no such segment.
+std::optional<std::string> readSegment(const std::string& name);
+void removeSegment(const std::string& name);
 
 // ---- One back-end run in a temp tree ----
 
@@ -164,6 +172,10 @@ public:
     ProcessResult runFileMode(const std::string& commandXml);
     // Runs with exactly these arguments.
     ProcessResult runWithArguments(const std::vector<std::string>& arguments);
+    // The GUI's way: puts the command document into a new segment of a name unique to this run, runs
+    // the back end with that name, and keeps what the segment holds at the end in `segmentText`. The
+    // segment is removed afterwards.
+    ProcessResult runSharedMemoryMode(const std::string& commandXml, std::string& segmentText);
 
     XmlSummary status() const { return XmlSummary(readFile(workFolder() + "/ud_LorixCLI.xml")); }
     XmlSummary answer(const std::string& rootName) const {

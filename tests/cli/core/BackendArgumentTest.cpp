@@ -38,8 +38,9 @@ TEST(BackendArgument, DecodesAndChecksTheFields) {
     for (const ArgumentCase& c : cases) {
         std::vector<std::wstring> fields;
         EXPECT_EQ(decodeBackendArgument(base64Encode(c.decoded), fields), c.accepted) << c.name;
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(fields, c.fields) << c.name;
+        }
     }
 }
 

@@ -67,8 +67,9 @@ TEST_F(BackendLoggerTest, AnEarlierLogIsContinuedWithoutASecondStart) {
 }
 
 TEST_F(BackendLoggerTest, LoggingStaysOffWithoutAnExistingFile) {
-    for (const std::wstring& path :
-         {std::wstring(), fromUtf8(tree.path("missing.xml")), fromUtf8(tree.root())}) {
+    const std::vector<std::wstring> paths = {std::wstring(), fromUtf8(tree.path("missing.xml")),
+                                             fromUtf8(tree.root())};
+    for (const std::wstring& path : paths) {
         BackendLogger logger(path);
         EXPECT_FALSE(logger.enabled());
         EXPECT_EQ(logger.log(L"x"), -1);

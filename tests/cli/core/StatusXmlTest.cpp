@@ -188,11 +188,11 @@ TEST_F(StatusXmlTest, AbortRequests) {
     const struct {
         std::string content;
         bool requested;
-        bool removed;
+        bool gone; // no file afterwards
     } steps[] = {
         {request("True"), false, true},
         {request("true"), true, true},
-        {"", true, false},                                 // no file: the request stays
+        {"", true, true},                                  // no file: the request stays
         {"<lorixCLIAbortSequence><Command>", true, false}, // half written: kept for the next check
         {"<other><Command><abortFlag>false</abortFlag></Command></other>", true, true},
         {request("false"), false, true},
@@ -206,7 +206,7 @@ TEST_F(StatusXmlTest, AbortRequests) {
             harness::writeFileAt(abortFile, step.content);
         status.checkAbortRequest();
         EXPECT_EQ(status.abortRequested(), step.requested) << step.content;
-        EXPECT_EQ(!harness::fileExists(abortFile), step.removed) << step.content;
+        EXPECT_EQ(!harness::fileExists(abortFile), step.gone) << step.content;
     }
 }
 

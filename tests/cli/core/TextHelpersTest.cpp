@@ -125,7 +125,7 @@ TEST(Text, TrimWhitespaceKeepsLeadingLineFeeds) {
     EXPECT_EQ(leadingLineFeed, L"\na");
 }
 
-TEST(Text, SplitStringKeepsEmptyPieces) {
+TEST(Text, SplitStringKeepsEmptyFields) {
     const struct {
         std::wstring text;
         std::vector<std::wstring> parts;

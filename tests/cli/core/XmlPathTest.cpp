@@ -2,6 +2,7 @@
 
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
+#include "platform/Simulation.h"
 #include "tests/harness/BackendHarness.h"
 
 using namespace ZorivanLorix;
@@ -181,6 +182,35 @@ TEST(XmlDocuments, SavesAndLoadsNonAsciiPaths) {
     EXPECT_FALSE(saveXmlFile(document, fromUtf8(tree.path("no/such/folder/x.xml"))));
     harness::writeFileAt(tree.path("broken.xml"), "<r>");
     EXPECT_FALSE(loadXmlFile(loaded, fromUtf8(tree.path("broken.xml"))));
+}
+
+TEST(XmlDocuments, AWriteProtectedPlaceIsNotWritten) {
+    harness::TempTree tree;
+    const std::string locked = tree.makeFolder("locked");
+    harness::Simulation simulation;
+    simulation.drives.push_back({"E", tree.makeFolder("drive"), {{"readonly", "true"}}});
+    simulation.drives.push_back({"F", tree.makeFolder("card"), {}});
+    simulation.folders.push_back({locked, {{"readonly", "true"}}});
+    simulation.write(tree.path("simulation.xml"));
+    ::setenv("LORIX_PLATFORM", tree.path("simulation.xml").c_str(), 1);
+    platform::reloadForTests();
+
+    tinyxml2::XMLDocument document;
+    ASSERT_TRUE(parseXmlText(document, "<r/>"));
+    const bool lockedFolder = saveXmlFile(document, fromUtf8(locked + "/x.xml"));
+    const bool lockedDrive = saveXmlFile(document, L"E:\\x.xml");
+    const bool openFolder = saveXmlFile(document, fromUtf8(tree.path("x.xml")));
+    const bool openDrive = saveXmlFile(document, L"f:\\x.xml");
+    ::unsetenv("LORIX_PLATFORM");
+    platform::reloadForTests();
+
+    EXPECT_FALSE(lockedFolder);
+    EXPECT_FALSE(lockedDrive);
+    EXPECT_TRUE(openFolder);
+    EXPECT_TRUE(openDrive);
+    EXPECT_TRUE(harness::fileExists(tree.path("card/x.xml")));
+    EXPECT_FALSE(harness::fileExists(locked + "/x.xml"));
+    EXPECT_FALSE(harness::fileExists(tree.path("drive/x.xml")));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lorix_files_test {
@@ -50,12 +51,15 @@ public:
         ZorivanLorix::BackendLogger::resetForTests();
         ZorivanLorix::BackendLogger::instance(wide(m_logPath));
         fs::create_directories(m_root + "/tmp");
+        m_savedTmp = saved("TMP");
+        m_savedPlatform = saved("LORIX_PLATFORM");
         setenv("TMP", (m_root + "/tmp").c_str(), 1);
         unsetenv("LORIX_PLATFORM");
         ZorivanLorix::platform::reloadForTests();
     }
     ~TempTree() {
-        unsetenv("LORIX_PLATFORM");
+        restore("TMP", m_savedTmp);
+        restore("LORIX_PLATFORM", m_savedPlatform);
         ZorivanLorix::platform::reloadForTests();
         ZorivanLorix::BackendLogger::resetForTests();
         std::error_code ec;
@@ -78,8 +82,21 @@ public:
     std::string logText() const { return readAll(m_logPath); }
 
 private:
+    static std::pair<bool, std::string> saved(const char* name) {
+        const char* value = std::getenv(name);
+        return {value != nullptr, value ? value : ""};
+    }
+    static void restore(const char* name, const std::pair<bool, std::string>& value) {
+        if (value.first)
+            setenv(name, value.second.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
     std::string m_root;
     std::string m_logPath;
+    std::pair<bool, std::string> m_savedTmp;
+    std::pair<bool, std::string> m_savedPlatform;
 };
 
 // One status report as the status file holds it.

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <regex>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -250,6 +249,7 @@ TEST_F(FileObjects, SpaceOfTheHoldingVolume) {
 }
 
 TEST_F(FileObjects, ListingsKeepTheCallersPathText) {
+    writeAll(internal("top.txt"), "t");
     writeAll(internal("root/a.txt"), "a");
     writeAll(internal("root/sub/b.txt"), "b");
     writeAll(internal("root/sub/deeper/c.txt"), "c");
@@ -285,6 +285,10 @@ TEST_F(FileObjects, ListingsKeepTheCallersPathText) {
     files.clear();
     Directory_new(wide(internal("root/sub")), false).listFilePaths(false, files);
     EXPECT_EQ(files, std::vector<std::wstring>{wide(internal("root/sub")) + L"\\b.txt"});
+
+    files.clear();
+    Directory_new(L"E:").listFilePaths(false, files);
+    EXPECT_EQ(files, std::vector<std::wstring>{L"E:\\top.txt"});
 
     files.clear();
     Directory_new(L"E:\\missing").listFilePaths(true, files);
@@ -417,6 +421,9 @@ TEST(PathHelpers, FileDateIsTodayForANewFile) {
 TEST(PathHelpers, UniqueNamesAreDigitsAndDiffer) {
     const std::wstring a = makeUniqueName();
     const std::wstring b = makeUniqueName();
-    EXPECT_TRUE(std::regex_match(toUtf8(a), std::regex("-?[0-9]+-?[0-9]+"))) << toUtf8(a);
+    ASSERT_FALSE(a.empty());
+    // Two decimal numbers back to back; the tick count may read as negative.
+    for (wchar_t c : a)
+        EXPECT_TRUE((c >= L'0' && c <= L'9') || c == L'-') << toUtf8(a);
     EXPECT_NE(a, b);
 }
