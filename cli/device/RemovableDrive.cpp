@@ -185,7 +185,7 @@ std::string RemovableDrive::readMisText(const std::wstring& folder) {
     std::int32_t count = 0;
     std::int32_t total = 0;
     // A read may stop short of what was asked; keep reading until the limit or the end.
-    while (total < kMisTextLimit && file.read(&bytes[total], kMisTextLimit - total, count) == 0 && count > 0)
+    while (total < kMisTextLimit && file.read(&bytes[total], kMisTextLimit - total, count) > 0 && count > 0)
         total += count;
     file.close();
     bytes.resize(static_cast<std::size_t>(total));
