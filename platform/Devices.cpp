@@ -142,11 +142,8 @@ DeviceTree simulatedTree(const Simulation& simulation) {
     DeviceTree tree;
     tree.nodes = simulation.nodes;
     for (DeviceNode& node : tree.nodes) {
-        if (node.drive) {
-            std::optional<Drive> drive = presentDrive(node.drive);
-            if (!drive || !drive->media) {
-                node.drive = 0;
-            }
+        if (node.drive && !presentDrive(node.drive)) {
+            node.drive = 0;
         }
     }
     return tree;

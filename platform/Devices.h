@@ -28,8 +28,8 @@ namespace ZorivanLorix {
 namespace platform {
 
 // A snapshot of the device tree. Node handles are 1-based positions in depth-first pre-order; a
-// node's `drive` is the letter of the volume it carries, set only while that drive is present and has
-// a medium.
+// node's `drive` is the letter of the volume it carries, set only while that drive is present (an
+// empty card slot keeps its letter and its volume, as on Windows).
 struct DeviceTree {
     std::vector<DeviceNode> nodes;
 

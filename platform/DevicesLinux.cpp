@@ -194,7 +194,7 @@ void buildTree(RealTree& real) {
                 addNode(tree, diskNode,
                         "STORAGE\\VOLUME\\_??_USBSTOR#" + identity + "#" + instance + "#" +
                             kDiskInterfaceClass,
-                        drive && drive->media ? volume.letter : 0);
+                        drive ? volume.letter : 0);
             }
         }
     }

@@ -200,8 +200,8 @@ TEST_F(RealDevicesTest, TreeHoldsTheUsbStorageVolumesWithWindowsFormIdentifiers)
     const DeviceTree tree = deviceTree();
     std::vector<std::string> lines;
     for (const DeviceNode& node : tree.nodes) {
-        lines.push_back(std::to_string(node.handle) + " " + std::to_string(node.parent) + " " + node.id + " " +
-                        (node.drive ? std::string(1, node.drive) : "-"));
+        lines.push_back(std::to_string(node.handle) + " " + std::to_string(node.parent) + " " + node.id +
+                        " " + (node.drive ? std::string(1, node.drive) : "-"));
     }
     const std::string disk = "{53F56307-B6BF-11D0-94F2-00A0C91EFB8B}";
     const std::vector<std::string> expected = {
@@ -213,7 +213,8 @@ TEST_F(RealDevicesTest, TreeHoldsTheUsbStorageVolumesWithWindowsFormIdentifiers)
         "6 5 STORAGE\\VOLUME\\_??_USBSTOR#DISK&VEN_ZORIVAN&PROD_CARD&REV_1.00#SN0001&1#" + disk + " E",
         "7 1 USB\\VID_0A5C&PID_6300\\4C5300011234 -",
         "8 7 USBSTOR\\DISK&VEN_GENERIC&PROD_USB_STICK&REV_PMAP\\4C5300011234&0 -",
-        "9 8 STORAGE\\VOLUME\\_??_USBSTOR#DISK&VEN_GENERIC&PROD_USB_STICK&REV_PMAP#4C5300011234&0#" + disk + " F",
+        "9 8 STORAGE\\VOLUME\\_??_USBSTOR#DISK&VEN_GENERIC&PROD_USB_STICK&REV_PMAP#4C5300011234&0#" + disk +
+            " F",
     };
     EXPECT_EQ(lines, expected);
 }
