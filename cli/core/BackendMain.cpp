@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/CommandQueue.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
@@ -65,20 +66,6 @@ void probeChannel(const std::wstring& source) {
     }
 }
 
-// ---- Loading and running the command document ----------------------------------------------------
-// The command document loader and the command runner are not part of this build yet: the run ends here
-// as a failure. Wiring them in replaces the body of this function with:
-//     CommandQueue queue;
-//     if (!queue.loadCommandXml(fields[0], fields[1], fields[2])) return -1;
-//     return queue.runCommands();
-// (the queue must then outlive the keep-awake release and the finish entry, see backendMain).
-int loadAndRunCommands(const std::vector<std::wstring>& fields) {
-    (void)fields;
-    logLine(L"Command loading not available");
-    return -1;
-}
-// ------------------------------------------------------------------------------------------------------
-
 int run(int argc, char** argv) {
     platform::setErrorMode(kFailCriticalErrors);
     if (argc < 2) {
@@ -116,7 +103,12 @@ int run(int argc, char** argv) {
     if (platform::setExecutionState(kKeepAwakeWithAwayMode) == 0)
         platform::setExecutionState(kKeepAwake);
 
-    const int exitCode = loadAndRunCommands(fields);
+    // The queue lives to the end of this function: its destruction, after the finish entry, removes the
+    // pending-action file from the device. An abrupt end of the process never gets there and leaves it.
+    CommandQueue queue;
+    int exitCode = -1;
+    if (queue.loadCommandXml(fields[0], fields[1], fields[2]))
+        exitCode = queue.runCommands();
 
     platform::setExecutionState(kReleaseKeepAwake);
     logger.log(L"Backend finish!");

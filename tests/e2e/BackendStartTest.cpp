@@ -10,9 +10,9 @@ using namespace ZorivanLorix::harness;
 
 namespace {
 
-// What a file-mode run logs after its start entries until the command document runner is in place.
-const std::vector<std::string> kRunEntriesAfterStart = {"Command loading not available", "Backend finish!"};
-const int kRunExitCode = 255;
+// What a run of a document without commands logs after its start entries, and how it ends.
+const std::vector<std::string> kRunEntriesAfterStart = {"Backend finish!"};
+const int kRunExitCode = 0;
 
 class BackendStartTest : public ::testing::Test {
 protected:

@@ -1,0 +1,123 @@
+// Running the records: the dispatch from a command name to its executor, and the one list of commands
+// that cannot run yet.
+
+#include "cli/core/CommandExecutors.h"
+
+#include <algorithm>
+
+#include "cli/core/CommandQueue.h"
+#include "cli/core/StatusXml.h"
+
+namespace ZorivanLorix {
+
+// The commands whose jobs do not exist yet. Executing one fails openly ("Command not available: "),
+// never with a pretended success. Take a command off this list when its executor calls its job.
+const std::vector<std::wstring>& commandsNotYetAvailable() {
+    static const std::vector<std::wstring> names = {
+        // device access
+        L"GET_INFO",
+        L"REMOVE_DEVICE",
+        L"CHECK_DISK",
+        // backups and the work and backup folders
+        L"GET_BACKUPS",
+        L"CONVERT_BACKUPS",
+        L"MAKE_BACKUP",
+        L"MAKE_PERSONAL_BACKUP",
+        L"RESTORE_BACKUP",
+        L"DELETE_BACKUP",
+        L"MOVE_TEMP_FOLDER",
+        L"MOVE_BACKUP_FOLDER",
+        // KML tracks, POI and other device files, contacts
+        L"GET_KML_FILES",
+        L"IMPORT_KML_FILE",
+        L"EXPORT_KML_FILE",
+        L"DELETE_KML_FILE",
+        L"GET_FILES",
+        L"DELETE_FILES",
+        L"EXPORT_FILES",
+        L"IMPORT_FILES",
+        L"ADD_FILE",
+        L"GET_CONTACTS",
+        L"IMPORT_CONTACTS",
+        // packages, device restore, program update, report upload
+        L"INSTALL_PACKAGE",
+        L"CHECK_SIZE",
+        L"INSTALL_LORIX",
+        L"UNINSTALL_PACKAGE",
+        L"RESTORE_DEVICE",
+        L"CHECK_SIZE_RESTORE_DEVICE",
+        L"UPLOAD_FILES",
+    };
+    return names;
+}
+
+bool isCommandAvailable(const std::wstring& commandName) {
+    const std::vector<std::wstring>& names = commandsNotYetAvailable();
+    return std::find(names.begin(), names.end(), commandName) == names.end();
+}
+
+bool reportCommandNotAvailable(const std::wstring& commandName) {
+    StatusXml::instance().reportError(100, L"Command not available: " + commandName,
+                                      commandNotAvailableExitCode);
+    return false;
+}
+
+int CommandQueue::runCommands() {
+    for (std::size_t index = 0; index < m_records.size(); ++index) {
+        if (!executeCommand(index))
+            return -1;
+    }
+    return 0;
+}
+
+bool CommandQueue::executeCommand(std::size_t index) {
+    using Executor = bool (CommandQueue::*)(std::size_t);
+    struct Entry {
+        const wchar_t* name;
+        Executor executor;
+    };
+    static const Entry executors[] = {
+        {L"CHECK_SIZE", &CommandQueue::executeCheckSize},
+        {L"CONVERT_BACKUPS", &CommandQueue::executeConvertBackups},
+        {L"DELETE_BACKUP", &CommandQueue::executeDeleteBackup},
+        {L"GET_BACKUPS", &CommandQueue::executeGetBackups},
+        {L"GET_INFO", &CommandQueue::executeGetInfo},
+        {L"INSTALL_PACKAGE", &CommandQueue::executeInstallPackage},
+        {L"MAKE_BACKUP", &CommandQueue::executeMakeBackup},
+        {L"MAKE_PERSONAL_BACKUP", &CommandQueue::executeMakePersonalBackup},
+        {L"MOVE_BACKUP_FOLDER", &CommandQueue::executeMoveBackupFolder},
+        {L"MOVE_TEMP_FOLDER", &CommandQueue::executeMoveTempFolder},
+        {L"RESTORE_BACKUP", &CommandQueue::executeRestoreBackup},
+        {L"UNINSTALL_PACKAGE", &CommandQueue::executeUninstallPackage},
+        {L"UPLOAD_FILES", &CommandQueue::executeUploadFiles},
+        {L"GET_KML_FILES", &CommandQueue::executeGetKmlFiles},
+        {L"IMPORT_KML_FILE", &CommandQueue::executeImportKmlFile},
+        {L"EXPORT_KML_FILE", &CommandQueue::executeExportKmlFile},
+        {L"DELETE_KML_FILE", &CommandQueue::executeDeleteKmlFile},
+        {L"INSTALL_LORIX", &CommandQueue::executeInstallLorix},
+        {L"REMOVE_DEVICE", &CommandQueue::executeRemoveDevice},
+        {L"GET_FILES", &CommandQueue::executeGetFiles},
+        {L"DELETE_FILES", &CommandQueue::executeDeleteFiles},
+        {L"EXPORT_FILES", &CommandQueue::executeExportFiles},
+        {L"IMPORT_FILES", &CommandQueue::executeImportFiles},
+        {L"ADD_FILE", &CommandQueue::executeAddFile},
+        {L"RESTORE_DEVICE", &CommandQueue::executeRestoreDevice},
+        {L"CHECK_SIZE_RESTORE_DEVICE", &CommandQueue::executeCheckSizeRestoreDevice},
+        {L"IMPORT_CONTACTS", &CommandQueue::executeContacts},
+        {L"GET_CONTACTS", &CommandQueue::executeContacts},
+        {L"CHECK_DISK", &CommandQueue::executeCheckDisk},
+    };
+    if (index >= m_records.size())
+        return false;
+    const std::wstring& name = m_records[index].commandName;
+    for (const Entry& entry : executors) {
+        if (name == entry.name) {
+            if (!isCommandAvailable(name))
+                return reportCommandNotAvailable(name);
+            return (this->*entry.executor)(index);
+        }
+    }
+    return false;
+}
+
+} // namespace ZorivanLorix

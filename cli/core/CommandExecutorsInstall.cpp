@@ -1,0 +1,45 @@
+// Executors of the package, device-restore, program-update and report-upload commands. Each waits for
+// its job and fails openly until then.
+
+#include "cli/core/CommandExecutors.h"
+#include "cli/core/CommandQueue.h"
+
+namespace ZorivanLorix {
+
+// InstallPackageJob: init(record), then installPackages.
+bool CommandQueue::executeInstallPackage(std::size_t index) {
+    return reportCommandNotAvailable(record(index).commandName);
+}
+
+// The space check of the packages against both storages and the download folder.
+bool CommandQueue::executeCheckSize(std::size_t index) {
+    return reportCommandNotAvailable(record(index).commandName);
+}
+
+// Downloads the program's own update.
+bool CommandQueue::executeInstallLorix(std::size_t index) {
+    return reportCommandNotAvailable(record(index).commandName);
+}
+
+// statPreparing 1057; per key UninstallPackageJob init(storageCardDrive, company, product, version,
+// secondDrive), then run; statSuccess 1010 after the last.
+bool CommandQueue::executeUninstallPackage(std::size_t index) {
+    return reportCommandNotAvailable(record(index).commandName);
+}
+
+// DeviceRestoreJob: init(record); hand over indicatorContent(); then run.
+bool CommandQueue::executeRestoreDevice(std::size_t index) {
+    return reportCommandNotAvailable(record(index).commandName);
+}
+
+// DeviceRestoreJob: init(record), then checkSize.
+bool CommandQueue::executeCheckSizeRestoreDevice(std::size_t index) {
+    return reportCommandNotAvailable(record(index).commandName);
+}
+
+// Uploads the device's report files, with uploadSettings() when the command carried its own list.
+bool CommandQueue::executeUploadFiles(std::size_t index) {
+    return reportCommandNotAvailable(record(index).commandName);
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,155 @@
+#include "cli/core/CommandQueue.h"
+
+#include <algorithm>
+
+#include "cli/core/BackendLogger.h"
+#include "cli/core/CommandReaders.h"
+#include "cli/core/Constants.h"
+#include "cli/core/File_platformIndependent.h"
+#include "cli/core/SharedMemoryChannel.h"
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+#include "cli/core/XmlPath.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+// "X:", "X:\" or "X:/": the pending-action file belongs at the root of the device's first drive and
+// nowhere else, whatever else the drive parameter might hold.
+bool isDriveRoot(const std::wstring& drive) {
+    if (drive.size() < 2 || drive.size() > 3 || drive[1] != L':')
+        return false;
+    if (!((drive[0] >= L'A' && drive[0] <= L'Z') || (drive[0] >= L'a' && drive[0] <= L'z')))
+        return false;
+    return drive.size() == 2 || drive[2] == L'\\' || drive[2] == L'/';
+}
+
+} // namespace
+
+CommandQueue::CommandQueue() = default;
+
+CommandQueue::~CommandQueue() {
+    removeIndicatorFile();
+    clear();
+    m_uploadSettings.reset();
+    m_indicatorContent.clear();
+    m_hasIndicator = false;
+}
+
+void CommandQueue::clear() {
+    m_records.clear();
+    m_commandDocument.reset();
+}
+
+void CommandQueue::appendRecord(const CommandRecord& record) {
+    m_records.push_back(record);
+}
+
+tinyxml2::XMLElement* CommandQueue::uploadSettings() const {
+    return m_uploadSettings ? m_uploadSettings->FirstChildElement() : nullptr;
+}
+
+std::wstring CommandQueue::indicatorFilePath() const {
+    if (m_records.empty())
+        return std::wstring();
+    const std::wstring& drive = m_records.front().storageCardDrive;
+    if (!isDriveRoot(drive) || nativePath(drive).empty())
+        return std::wstring();
+    return drive.substr(0, 2) + slash + indicatorFileName;
+}
+
+void CommandQueue::writeIndicatorFile(const std::string& indicatorBase64) {
+    std::vector<unsigned char> bytes;
+    int count = 0;
+    base64Decode(indicatorBase64, bytes, count);
+    if (count < 0)
+        count = 0;
+    std::string content(reinterpret_cast<const char*>(bytes.data()),
+                        std::min<std::size_t>(static_cast<std::size_t>(count), bytes.size()));
+    // The document travels as a NUL-terminated text: anything after a NUL is not part of it.
+    const std::size_t nul = content.find('\0');
+    if (nul != std::string::npos)
+        content.resize(nul);
+    m_indicatorContent = content;
+    m_hasIndicator = true;
+
+    const std::wstring path = indicatorFilePath();
+    if (!path.empty()) {
+        File_platformIndependent file(path, false);
+        if (file.create()) {
+            if (!m_indicatorContent.empty())
+                file.write(m_indicatorContent.data(), static_cast<std::int32_t>(m_indicatorContent.size()));
+            file.close();
+        }
+    } else {
+        logLine(L"No drive to write the indicator file to: " +
+                (m_records.empty() ? std::wstring() : m_records.front().storageCardDrive));
+    }
+    logLine(L"Created indicator file for: " +
+            (m_records.empty() ? std::wstring() : m_records.front().commandName));
+}
+
+void CommandQueue::removeIndicatorFile() {
+    if (!m_hasIndicator || m_records.empty())
+        return;
+    const std::wstring path = indicatorFilePath();
+    if (path.empty())
+        return;
+    File_platformIndependent file(path, false);
+    if (file.exists()) {
+        file.remove();
+        logLine(L"Deleted indicator file!");
+    }
+}
+
+bool CommandQueue::loadCommandXml(std::wstring source, std::wstring userTempRoot, std::wstring backupRoot) {
+    m_commandDocument = std::make_shared<tinyxml2::XMLDocument>(true, tinyxml2::COLLAPSE_WHITESPACE);
+    StatusXml& status = StatusXml::instance();
+
+    bool parsed = false;
+    if (useSharedMemory) {
+        std::string text;
+        {
+            SharedMemoryChannel channel(toUtf8(source));
+            if (channel.open() != 0) {
+                status.reportError(100, L"INTERNAL ERROR!!!", 1247);
+                return false;
+            }
+            if (channel.read(text) != 0) {
+                status.reportError(100, L"INTERNAL ERROR!!!", 1248);
+                return false;
+            }
+        }
+        parsed = parseXmlText(*m_commandDocument, text);
+    } else {
+        parsed = loadXmlFile(*m_commandDocument, source);
+    }
+    if (!parsed) {
+        status.reportError(100, L"Command xml could not be read!", 1027);
+        return false;
+    }
+
+    tinyxml2::XMLElement* sequence = m_commandDocument->FirstChildElement("CommandSequence");
+    if (sequence == nullptr) {
+        status.reportError(100, L"The command sequence node from command xml couldn't be read!", 1028);
+        return false;
+    }
+
+    for (tinyxml2::XMLElement* command = sequence->FirstChildElement("Command"); command != nullptr;
+         command = command->NextSiblingElement("Command")) {
+        const std::wstring name = fromUtf8(attributeText(command, "CommandName"));
+        const bool moveFolder = name == L"MOVE_TEMP_FOLDER" || name == L"MOVE_BACKUP_FOLDER";
+        if (!checkWorkFolders(userTempRoot, backupRoot, moveFolder))
+            return false;
+        logLine(L"Start reading " + name);
+        if (!readCommand(command)) {
+            logLine(L"Fail to read " + name);
+            return false;
+        }
+        logLine(L"Readed OK " + name);
+    }
+    return true;
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,113 @@
+#pragma once
+// The command queue: reads the whole command document into records before anything runs, then runs the
+// records in document order. It also owns the pending-action file on the device: written by the
+// readers of the commands that change the device, removed again when the queue ends in order.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <tinyxml2.h>
+
+#include "cli/core/CommandRecord.h"
+
+namespace ZorivanLorix {
+
+class CommandQueue {
+public:
+    CommandQueue();
+    // Removes the pending-action file (when one was written), then releases everything.
+    ~CommandQueue();
+    CommandQueue(const CommandQueue&) = delete;
+    CommandQueue& operator=(const CommandQueue&) = delete;
+
+    // Loads the document from the segment (or, in file mode, from the file of that path) and reads
+    // every Command into a record. False at the first failure (reported, except for an unknown name).
+    bool loadCommandXml(std::wstring source, std::wstring userTempRoot, std::wstring backupRoot);
+    // Runs the records in order: 0 when all succeeded (also for none), -1 at the first failure.
+    int runCommands();
+    bool executeCommand(std::size_t index);
+    // Dispatches one Command element to the reader of its name; false for a name no reader handles.
+    bool readCommand(tinyxml2::XMLElement* command);
+    void clear();
+
+    // ---- What every reader (also those of the package commands) uses ----
+    void appendRecord(const CommandRecord& record);
+    std::size_t recordCount() const { return m_records.size(); }
+    const CommandRecord& record(std::size_t index) const { return m_records.at(index); }
+    const std::vector<CommandRecord>& records() const { return m_records; }
+    // Decodes the base64 pending-action document, keeps it and writes it to the first record's drive.
+    // Call after the record was appended; a drive that does not resolve gets no file.
+    void writeIndicatorFile(const std::string& indicatorBase64);
+    // The kept pending-action document (NUL-terminated), or null when no reader wrote one.
+    const char* indicatorContent() const { return m_hasIndicator ? m_indicatorContent.c_str() : nullptr; }
+    // The pending-action file's path on the first record's drive; empty when there is no record or its
+    // drive does not resolve.
+    std::wstring indicatorFilePath() const;
+    // The copy of an UPLOAD_FILES command's defaultDeviceSettings7 element, or null.
+    tinyxml2::XMLElement* uploadSettings() const;
+
+    // ---- Readers ----
+    bool readGetInfoParameters(tinyxml2::XMLElement* command);
+    bool readGetBackupsParameters(tinyxml2::XMLElement* command);
+    bool readConvertBackupsParameters(tinyxml2::XMLElement* command);
+    bool readMakeBackupParameters(tinyxml2::XMLElement* command);
+    bool readRestoreBackupParameters(tinyxml2::XMLElement* command);
+    bool readDeleteBackupParameters(tinyxml2::XMLElement* command);
+    bool readMoveFolderParameters(tinyxml2::XMLElement* command);
+    bool readUploadFilesParameters(tinyxml2::XMLElement* command);
+    bool readGetKmlFilesParameters(tinyxml2::XMLElement* command);
+    bool readImportKmlFileParameters(tinyxml2::XMLElement* command);
+    bool readExportKmlFileParameters(tinyxml2::XMLElement* command);
+    bool readDeleteKmlFileParameters(tinyxml2::XMLElement* command);
+    bool readFilesParameters(tinyxml2::XMLElement* command);
+    bool readContactsParameters(tinyxml2::XMLElement* command);
+    bool readRemoveDeviceParameters(tinyxml2::XMLElement* command);
+    bool readCheckDiskParameters(tinyxml2::XMLElement* command);
+    bool readPackageParameters(tinyxml2::XMLElement* command); // INSTALL_PACKAGE, CHECK_SIZE, INSTALL_LORIX
+    bool
+    readRestoreDeviceParameters(tinyxml2::XMLElement* command); // RESTORE_DEVICE, CHECK_SIZE_RESTORE_DEVICE
+    bool readUninstallParameters(tinyxml2::XMLElement* command);
+
+    // ---- Executors (record index) ----
+    bool executeGetInfo(std::size_t index);
+    bool executeRemoveDevice(std::size_t index);
+    bool executeCheckDisk(std::size_t index);
+    bool executeGetBackups(std::size_t index);
+    bool executeConvertBackups(std::size_t index);
+    bool executeMakeBackup(std::size_t index);
+    bool executeMakePersonalBackup(std::size_t index);
+    bool executeRestoreBackup(std::size_t index);
+    bool executeDeleteBackup(std::size_t index);
+    bool executeMoveTempFolder(std::size_t index);
+    bool executeMoveBackupFolder(std::size_t index);
+    bool executeGetKmlFiles(std::size_t index);
+    bool executeImportKmlFile(std::size_t index);
+    bool executeExportKmlFile(std::size_t index);
+    bool executeDeleteKmlFile(std::size_t index);
+    bool executeGetFiles(std::size_t index);
+    bool executeDeleteFiles(std::size_t index);
+    bool executeExportFiles(std::size_t index);
+    bool executeImportFiles(std::size_t index);
+    bool executeAddFile(std::size_t index);
+    bool executeContacts(std::size_t index);
+    bool executeInstallPackage(std::size_t index);
+    bool executeCheckSize(std::size_t index);
+    bool executeInstallLorix(std::size_t index);
+    bool executeUninstallPackage(std::size_t index);
+    bool executeRestoreDevice(std::size_t index);
+    bool executeCheckSizeRestoreDevice(std::size_t index);
+    bool executeUploadFiles(std::size_t index);
+
+private:
+    void removeIndicatorFile();
+
+    std::vector<CommandRecord> m_records;
+    std::shared_ptr<tinyxml2::XMLDocument> m_commandDocument;
+    std::unique_ptr<tinyxml2::XMLDocument> m_uploadSettings; // holds the copied element
+    std::string m_indicatorContent;
+    bool m_hasIndicator = false;
+};
+
+} // namespace ZorivanLorix

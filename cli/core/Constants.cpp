@@ -1,0 +1,20 @@
+#include "cli/core/Constants.h"
+
+#include "cli/core/TextHelpers.h"
+
+namespace ZorivanLorix {
+
+std::wstring registryCompany() {
+    return readRegistryString(L"Company");
+}
+std::wstring registryProduct() {
+    return readRegistryString(L"Product");
+}
+std::wstring registryVersion() {
+    return readRegistryString(L"Version");
+}
+std::wstring tmpEnvironmentFolder() {
+    return systemTempFolder();
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,293 @@
+#include "cli/core/PackageCommandReaders.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "cli/core/BackendLogger.h"
+#include "cli/core/File_platformIndependent.h"
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+#include "cli/core/ZipExtraction.h"
+#include "cli/install/InstallXml.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+const wchar_t* const kContentError = L"Error on reading the content information!";
+const wchar_t* const kDriveError = L"Error on reading the storage card drive letter tag!";
+const wchar_t* const kSequenceError = L"Error on reading the package sequence tag!";
+const wchar_t* const kCorruptedDescription = L"!!!MEMORY -> CORUPTED FILE!!!";
+const wchar_t* const kCardNeeded =
+    L"To install this content to your ZORIVAN device, a SD-Card is needed. Please insert a SD-Card.";
+
+bool readError(const std::wstring& message, int exitCode, int number = 100) {
+    StatusXml::instance().reportError(number, message, exitCode);
+    return false;
+}
+
+std::string childText8(const tinyxml2::XMLElement* parent, const char* name) {
+    const tinyxml2::XMLElement* child = parent ? parent->FirstChildElement(name) : nullptr;
+    const char* text = child ? child->GetText() : nullptr;
+    return text ? std::string(text) : std::string();
+}
+
+std::wstring childText(const tinyxml2::XMLElement* parent, const char* name) {
+    return fromUtf8(childText8(parent, name));
+}
+
+std::string attributeText(const tinyxml2::XMLElement* element, const char* name) {
+    const char* value = element ? element->Attribute(name) : nullptr;
+    return value ? std::string(value) : std::string();
+}
+
+std::int64_t leadingNumber(const std::string& text) {
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+void readProxy(tinyxml2::XMLElement* command, CommandRecord& record) {
+    const tinyxml2::XMLElement* proxy = command->FirstChildElement("httpProxy");
+    if (!proxy)
+        return;
+    record.proxyHost = decodeParameter(childText8(proxy, "proxyHost"));
+    record.proxyPort = decodeParameter(childText8(proxy, "proxyPort"));
+    record.proxyUser = decodeParameter(childText8(proxy, "proxyUser"));
+    record.proxyPassword = decodeParameter(childText8(proxy, "proxyPassword"));
+}
+
+// The raw texts of one `content` element, before any check.
+struct ContentTexts {
+    std::wstring fileSize;
+    std::wstring fileSizeUncompressed;
+    ContentDescription content;
+};
+
+void readContentTexts(const tinyxml2::XMLElement* element, const char* secondName, ContentTexts& texts) {
+    texts.fileSize = childText(element, "fileSize");
+    texts.fileSizeUncompressed = childText(element, "fileSizeUncompressed");
+    texts.content.md5 = childText(element, "md5");
+    texts.content.secondText = childText(element, secondName);
+    texts.content.url = childText(element, "url");
+    texts.content.name = childText(element, "name");
+    texts.content.description = childText(element, "description");
+    texts.content.installXML = childText(element, "installXML");
+    texts.content.id = childText(element, "id");
+}
+
+// Base64 of a zip archive whose first entry is the description; false when either step fails.
+bool unpackDescription(const std::wstring& encoded, std::string& description) {
+    std::vector<unsigned char> bytes;
+    int count = 0;
+    base64Decode(toUtf8(encoded), bytes, count);
+    if (count <= 0 || static_cast<std::size_t>(count) > bytes.size())
+        return false;
+    std::uint32_t length = static_cast<std::uint32_t>(count);
+    return unzipFromMemory(bytes.data(), &length, description) == 0;
+}
+
+// A local package given as a path (plain, or base64 of UTF-8): the path of the existing file, or empty.
+std::wstring existingLocalPackage(const std::wstring& url) {
+    if (!url.empty() && File_platformIndependent(url, false).exists())
+        return url;
+    std::vector<unsigned char> bytes;
+    int count = 0;
+    base64Decode(toUtf8(url), bytes, count);
+    if (count <= 0 || static_cast<std::size_t>(count) > bytes.size())
+        return std::wstring();
+    std::wstring decoded = fromUtf8(std::string(bytes.begin(), bytes.begin() + count));
+    if (!decoded.empty() && File_platformIndependent(decoded, false).exists())
+        return decoded;
+    return std::wstring();
+}
+
+} // namespace
+
+bool packageCommandWritesIndicatorFile(const std::wstring& name) {
+    return name == L"INSTALL_PACKAGE" || name == L"RESTORE_DEVICE" || name == L"CHECK_SIZE_RESTORE_DEVICE" ||
+           name == L"UNINSTALL_PACKAGE";
+}
+
+bool readInstallPackageCommand(tinyxml2::XMLElement* command, const std::wstring& name,
+                               CommandRecord& record) {
+    record.commandName = name;
+    const bool installPackage = name == L"INSTALL_PACKAGE";
+    const bool checkSize = name == L"CHECK_SIZE";
+
+    const char* localInstall = command->Attribute("LocalInstall");
+    if (!localInstall)
+        return readError(L"Error on reading the install location!", 1029);
+    record.localInstall = leadingNumber(localInstall) != 0;
+    record.notRunMoveMap = attributeText(command, "NotRunMoveMap") == "true";
+    const std::string checkHash = attributeText(command, "CheckHashFile");
+    record.checkHashFile = checkHash == "true" || checkHash == "TRUE";
+
+    record.storageCardDrive = decodeParameter(childText8(command, "StorageCardDriveLetter"));
+    if (record.storageCardDrive.empty() && (installPackage || checkSize))
+        return readError(kDriveError, 1033);
+    record.secondDrive = decodeParameter(childText8(command, "SecondDriveLetter"));
+    readProxy(command, record);
+
+    const tinyxml2::XMLElement* sequence = command->FirstChildElement("PackageSequence");
+    if (!sequence)
+        return readError(kSequenceError, 1032);
+
+    std::vector<InstallPackageEntry> entries;
+    for (const tinyxml2::XMLElement* element = sequence->FirstChildElement("content"); element;
+         element = element->NextSiblingElement("content")) {
+        InstallPackageEntry entry;
+        ContentTexts texts;
+        const bool hasSize = !childText(element, "fileSize").empty();
+        if (hasSize) {
+            readContentTexts(element, "sha1", texts);
+            if (record.localInstall) {
+                std::wstring local = existingLocalPackage(texts.content.url);
+                if (local.empty())
+                    return readError(L"Please insert a valid path for the zip!!!", 1245);
+                texts.content.url = local;
+            }
+            if (installPackage || checkSize) {
+                std::string description;
+                if (!unpackDescription(texts.content.installXML, description)) {
+                    logLine(texts.content.name);
+                    logLine(L"Encoded install xml: " + texts.content.installXML);
+                    return readError(kCorruptedDescription, 1030, 106);
+                }
+                logLine(texts.content.name + L": " + texts.content.installXML);
+                texts.content.installXML = fromUtf8(description);
+                auto installXml = std::make_shared<InstallXml>();
+                if (installXml->load(texts.content.installXML) != 0) {
+                    // An archive whose description is empty fails the load without a report of its own.
+                    if (texts.content.installXML.empty())
+                        return readError(kContentError, checkSize ? 1158 : 1031);
+                    return false;
+                }
+                bool needsCard = false;
+                installXml->needsStorageCard(needsCard);
+                if (needsCard && record.secondDrive.empty()) {
+                    logLine(L"Install xml string: " + texts.content.installXML);
+                    return readError(kCardNeeded, 1015);
+                }
+                entry.installXml = installXml;
+            }
+        }
+        if (installPackage && (texts.fileSize.empty() || texts.fileSizeUncompressed.empty() ||
+                               texts.content.md5.empty() || texts.content.url.empty()))
+            return readError(kContentError, 1031);
+        if (checkSize) {
+            if (!hasSize)
+                continue;
+            if (texts.content.installXML.empty())
+                return readError(kContentError, 1158);
+        }
+        texts.content.fileSize = leadingNumber(toUtf8(texts.fileSize));
+        texts.content.fileSizeUncompressed = leadingNumber(toUtf8(texts.fileSizeUncompressed));
+        entry.content = texts.content;
+        entries.push_back(entry);
+    }
+    record.packages = entries;
+    return true;
+}
+
+bool readRestoreDeviceCommand(tinyxml2::XMLElement* command, const std::wstring& name,
+                              CommandRecord& record) {
+    record.commandName = name;
+    const bool restore = name == L"RESTORE_DEVICE";
+    if (const char* localInstall = command->Attribute("LocalInstall"))
+        record.localInstall = leadingNumber(localInstall) != 0;
+    record.windows7 = leadingNumber(attributeText(command, "windows7")) != 0;
+    const std::string checkHash = attributeText(command, "CheckHashFile");
+    record.checkHashFile = checkHash == "true" || checkHash == "TRUE";
+
+    record.storageCardDrive = decodeParameter(childText8(command, "StorageCardDriveLetter"));
+    if (record.storageCardDrive.empty())
+        return readError(kDriveError, 1230);
+    record.secondDrive = decodeParameter(childText8(command, "SecondDriveLetter"));
+    readProxy(command, record);
+    record.disableFormatStorageCard =
+        attributeText(command->FirstChildElement("StorageCardDriveLetter"), "DisableFormat") == "true";
+    if (!record.secondDrive.empty())
+        record.disableFormatSecond =
+            attributeText(command->FirstChildElement("SecondDriveLetter"), "DisableFormat") == "true";
+
+    const tinyxml2::XMLElement* sequence = command->FirstChildElement("PackageSequence");
+    if (!sequence)
+        return readError(kSequenceError, 1244);
+
+    const int contentErrorCode = restore ? 1242 : 1246;
+    std::vector<InstallPackageEntry> entries;
+    for (const tinyxml2::XMLElement* element = sequence->FirstChildElement("content"); element;
+         element = element->NextSiblingElement("content")) {
+        InstallPackageEntry entry;
+        ContentTexts texts;
+        if (!childText(element, "fileSize").empty()) {
+            readContentTexts(element, "index", texts);
+            std::string description;
+            if (!unpackDescription(texts.content.installXML, description)) {
+                if (BackendLogger::instance().enabled()) {
+                    logLine(L"Encoded install xml: " + texts.content.installXML);
+                    logLine(L"String after decoding and extracting: " + fromUtf8(description));
+                }
+                return readError(kCorruptedDescription, 1231, 106);
+            }
+            texts.content.installXML = fromUtf8(description);
+            auto installXml = std::make_shared<InstallXml>();
+            if (installXml->load(texts.content.installXML) != 0) {
+                if (texts.content.installXML.empty())
+                    return readError(kContentError, contentErrorCode);
+                return false;
+            }
+            bool needsCard = false;
+            installXml->needsStorageCard(needsCard);
+            if (needsCard && record.secondDrive.empty()) {
+                logLine(L"Install xml string: " + texts.content.installXML);
+                return readError(kCardNeeded, 1241);
+            }
+            entry.installXml = installXml;
+        }
+        bool complete = !texts.fileSize.empty() && !texts.fileSizeUncompressed.empty();
+        if (restore)
+            complete = complete && !texts.content.md5.empty() && !texts.content.secondText.empty() &&
+                       !texts.content.url.empty();
+        if (!complete)
+            return readError(kContentError, contentErrorCode);
+        texts.content.fileSize = leadingNumber(toUtf8(texts.fileSize));
+        texts.content.fileSizeUncompressed = leadingNumber(toUtf8(texts.fileSizeUncompressed));
+        entry.content = texts.content;
+        entries.push_back(entry);
+    }
+    if (entries.empty())
+        return readError(L"Invalid installation information! Retry later or contact Customer Support!", 1243);
+    record.packages = entries;
+    return true;
+}
+
+bool readUninstallPackageCommand(tinyxml2::XMLElement* command, const std::wstring& /*name*/,
+                                 CommandRecord& record) {
+    record.commandName = L"UNINSTALL_PACKAGE";
+    const tinyxml2::XMLElement* sequence = command->FirstChildElement("PackageSequence");
+    if (!sequence)
+        return readError(kSequenceError, 1035);
+    std::vector<UninstallPackageKey> keys;
+    for (const tinyxml2::XMLElement* element = sequence->FirstChildElement("UninstallPackage"); element;
+         element = element->NextSiblingElement("UninstallPackage")) {
+        UninstallPackageKey key;
+        key.company = childText(element, "CompanyName");
+        key.product = childText(element, "ProductName");
+        key.version = childText(element, "ProductVersion");
+        if (key.product.empty() || key.version.empty()) {
+            logLine(L"Product name or product version empty!");
+            return readError(L"Error on reading the uninstall package information!", 1034);
+        }
+        keys.push_back(key);
+    }
+    record.uninstallPackages = keys;
+    record.storageCardDrive = decodeParameter(childText8(command, "StorageCardDriveLetter"));
+    if (record.storageCardDrive.empty())
+        return readError(kDriveError, 1036);
+    record.secondDrive = decodeParameter(childText8(command, "SecondDriveLetter"));
+    return true;
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,589 @@
+#include "cli/core/ZipExtraction.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include <minizip/unzip.h>
+
+#include "cli/core/BackendLogger.h"
+#include "cli/core/File_platformIndependent.h"
+#include "cli/core/ProgressObserver.h"
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+const std::size_t kCopyBufferSize = 0x80000;
+const std::size_t kMemoryCopyBufferSize = 8192;
+const int kNameBufferSize = 256;
+
+ProcessExitFunction g_exitFunction = nullptr;
+
+void endProcess(int code) {
+    if (g_exitFunction) {
+        g_exitFunction(code);
+        return;
+    }
+    // The orderly end of main must not run: the pending-action file stays on the device.
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+using Values = std::vector<std::pair<std::wstring, std::wstring>>;
+
+void reportFailure(int number, const std::vector<std::wstring>& texts, int exitCode, const Values& values) {
+    StatusXml& status = StatusXml::instance();
+    status.setStatus(statErrorOccured);
+    status.addDescriptionNumber(number);
+    for (const std::wstring& text : texts)
+        status.addDescription(text);
+    for (const auto& value : values)
+        status.setStatusValue(value.first, value.second);
+    status.setStatusValue(L"exitCode", formatInt(exitCode));
+    status.reportStatus();
+}
+
+void toForwardSlashes(std::wstring& text) {
+    for (wchar_t& c : text)
+        if (c == L'\\')
+            c = L'/';
+}
+
+bool isSeparator(wchar_t c) {
+    return c == L'/' || c == L'\\';
+}
+
+std::wstring parentOf(const std::wstring& path) {
+    std::size_t last = path.find_last_of(L"/\\");
+    if (last == std::wstring::npos)
+        return std::wstring();
+    return path.substr(0, last);
+}
+
+std::wstring nameOf(const std::wstring& path) {
+    std::size_t last = path.find_last_of(L"/\\");
+    return last == std::wstring::npos ? path : path.substr(last + 1);
+}
+
+std::string parentOfNative(const std::string& path) {
+    std::size_t last = path.find_last_of('/');
+    if (last == std::string::npos)
+        return std::string();
+    return path.substr(0, last);
+}
+
+// Native path of a relative path below a resolved folder.
+std::string joinNative(const std::string& folder, const std::wstring& relative) {
+    std::wstring rest = relative;
+    toForwardSlashes(rest);
+    while (!rest.empty() && rest.front() == L'/')
+        rest.erase(0, 1);
+    std::string result = folder;
+    while (result.size() > 1 && result.back() == '/')
+        result.pop_back();
+    if (rest.empty())
+        return result;
+    if (result != "/")
+        result += '/';
+    return result + toUtf8(rest);
+}
+
+bool isRegularFile(const std::string& native) {
+    struct stat info;
+    return !native.empty() && ::stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isDirectory(const std::string& native) {
+    struct stat info;
+    return !native.empty() && ::stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A folder we could have made the current folder: it exists and may be searched.
+bool isUsableFolder(const std::string& native) {
+    return isDirectory(native) && ::access(native.c_str(), X_OK) == 0;
+}
+
+void removeNativeFile(const std::string& native) {
+    if (isRegularFile(native))
+        ::unlink(native.c_str());
+}
+
+// Opens the destination for writing raw bytes, making its missing folders on a second try.
+std::FILE* createDestination(const std::string& native) {
+    std::FILE* file = std::fopen(native.c_str(), "wb");
+    if (!file) {
+        makeDirectoryPath(parentOfNative(native));
+        file = std::fopen(native.c_str(), "wb");
+    }
+    return file;
+}
+
+// ---- the memory file functions ----
+
+voidpf ZCALLBACK memoryOpen(voidpf opaque, const char* /*filename*/, int /*mode*/) {
+    auto* source = static_cast<MemorySource*>(opaque);
+    if (!source)
+        return nullptr;
+    auto* stream = new (std::nothrow) MemoryStream;
+    if (!stream)
+        return nullptr;
+    // minizip only writes through this table when asked to; reading never touches the bytes.
+    stream->base = const_cast<unsigned char*>(source->data);
+    stream->size = source->length;
+    stream->limit = source->length;
+    stream->position = 0;
+    return stream;
+}
+
+uLong ZCALLBACK memoryRead(voidpf /*opaque*/, voidpf opaqueStream, void* buffer, uLong count) {
+    auto* stream = static_cast<MemoryStream*>(opaqueStream);
+    uLong available = stream->size - stream->position;
+    uLong n = count < available ? count : available;
+    if (n > 0)
+        std::memcpy(buffer, stream->base + stream->position, n);
+    stream->position += static_cast<std::uint32_t>(n);
+    return n;
+}
+
+uLong ZCALLBACK memoryWrite(voidpf /*opaque*/, voidpf opaqueStream, const void* buffer, uLong count) {
+    auto* stream = static_cast<MemoryStream*>(opaqueStream);
+    uLong available = stream->size - stream->position;
+    uLong n = count < available ? count : available;
+    if (n > 0)
+        std::memcpy(stream->base + stream->position, buffer, n);
+    stream->position += static_cast<std::uint32_t>(n);
+    if (stream->position > stream->limit)
+        stream->limit = stream->position;
+    return n;
+}
+
+long ZCALLBACK memoryTell(voidpf /*opaque*/, voidpf opaqueStream) {
+    return static_cast<long>(static_cast<MemoryStream*>(opaqueStream)->position);
+}
+
+long ZCALLBACK memorySeek(voidpf /*opaque*/, voidpf opaqueStream, uLong offset, int origin) {
+    auto* stream = static_cast<MemoryStream*>(opaqueStream);
+    std::uint64_t newPosition;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET:
+        newPosition = offset;
+        break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        newPosition = static_cast<std::uint64_t>(stream->position) + offset;
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        newPosition = static_cast<std::uint64_t>(stream->limit) + offset;
+        break;
+    default:
+        return -1;
+    }
+    if (newPosition > stream->size)
+        return 1;
+    if (newPosition > stream->limit) {
+        std::memset(stream->base + stream->limit, 0, static_cast<std::size_t>(newPosition - stream->limit));
+    }
+    stream->position = static_cast<std::uint32_t>(newPosition);
+    return 0;
+}
+
+int ZCALLBACK memoryClose(voidpf /*opaque*/, voidpf opaqueStream) {
+    delete static_cast<MemoryStream*>(opaqueStream);
+    return 0;
+}
+
+int ZCALLBACK memoryError(voidpf /*opaque*/, voidpf /*stream*/) {
+    return 0;
+}
+
+} // namespace
+
+void setExtractionExitFunction(ProcessExitFunction function) {
+    g_exitFunction = function;
+}
+
+void fillMemoryFileFunctions(zlib_filefunc_def_s* table, MemorySource* source) {
+    table->zopen_file = memoryOpen;
+    table->zread_file = memoryRead;
+    table->zwrite_file = memoryWrite;
+    table->ztell_file = memoryTell;
+    table->zseek_file = memorySeek;
+    table->zclose_file = memoryClose;
+    table->zerror_file = memoryError;
+    table->opaque = source;
+}
+
+bool isConfinedRelativePath(const std::wstring& path) {
+    if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1]))
+        return false;
+    if (path.find(L':') != std::wstring::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = start;
+        while (end < path.size() && !isSeparator(path[end]))
+            ++end;
+        if (path.compare(start, end - start, L"..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+int makeDirectory(const std::string& nativeName) {
+    return ::mkdir(nativeName.c_str(), 0777) == 0 ? 0 : -1;
+}
+
+int makeDirectoryPath(const std::string& nativePathText) {
+    if (nativePathText.empty())
+        return 0;
+    std::string copy = nativePathText;
+    if (copy.size() > 1 && copy.back() == '/')
+        copy.pop_back();
+    if (makeDirectory(copy) == 0)
+        return 1;
+    for (std::size_t i = 1; i <= copy.size(); ++i) {
+        if (i < copy.size() && copy[i] != '/' && copy[i] != '\\')
+            continue;
+        std::string level = copy.substr(0, i);
+        if (::mkdir(level.c_str(), 0777) != 0 && errno == ENOENT)
+            return 0;
+    }
+    return 1;
+}
+
+void setFileTimeFromDosDate(const std::string& nativeName, std::uint32_t dosDateTime) {
+    int fd = ::open(nativeName.c_str(), O_RDWR);
+    if (fd < 0)
+        return;
+    std::uint32_t date = dosDateTime >> 16;
+    std::uint32_t time = dosDateTime & 0xFFFF;
+    std::tm local{};
+    local.tm_year = static_cast<int>(((date >> 9) & 0x7F) + 1980 - 1900);
+    local.tm_mon = static_cast<int>(((date >> 5) & 0x0F)) - 1;
+    local.tm_mday = static_cast<int>(date & 0x1F);
+    local.tm_hour = static_cast<int>(time >> 11);
+    local.tm_min = static_cast<int>((time >> 5) & 0x3F);
+    local.tm_sec = static_cast<int>((time & 0x1F) * 2);
+    local.tm_isdst = -1;
+    std::time_t stamp = std::mktime(&local);
+    if (stamp != static_cast<std::time_t>(-1)) {
+        struct timespec times[2];
+        times[0].tv_sec = 0;
+        times[0].tv_nsec = UTIME_OMIT; // the last access stays
+        times[1].tv_sec = stamp;
+        times[1].tv_nsec = 0;
+        ::futimens(fd, times);
+    }
+    ::close(fd);
+}
+
+std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
+                            std::wstring& path, ProgressObserver* observer) {
+    toForwardSlashes(entry);
+    toForwardSlashes(path);
+    if (archive.empty() || entry.empty() || folder.empty() || path.empty() || !isConfinedRelativePath(path)) {
+        logLine(L"File path: " + archive + L"; Relative zip file path: " + entry + L"; Destination folder: " +
+                folder + L"; Relative destination file path: " + path);
+        reportFailure(100, {L"Invalid install informations!"}, 1113, {{L"fileName", path}});
+        return std::wstring();
+    }
+
+    const std::string nativeArchive = nativePath(archive);
+    const std::wstring archiveFolder = parentOf(archive);
+    const std::string nativeArchiveFolder = parentOfNative(nativeArchive);
+    if (!isRegularFile(nativeArchive) && !isDirectory(nativeArchiveFolder)) {
+        reportFailure(100, {L"Could not access path " + archive + L"!"}, 1114, {{L"fileName", archive}});
+        return std::wstring();
+    }
+    if (!isUsableFolder(nativeArchiveFolder)) {
+        reportFailure(100, {L"Could not access path " + archiveFolder + L"!"}, 1235,
+                      {{L"fileName", archiveFolder}});
+        return std::wstring();
+    }
+
+    unzFile zip = unzOpen64(nativeArchive.c_str());
+    if (!zip) {
+        logLine(nameOf(archive));
+        reportFailure(100, {L"Could not open the zip file!"}, 1119, {{L"fileName", nameOf(archive)}});
+        return std::wstring();
+    }
+
+    const std::string nativeFolder = nativePath(folder);
+    if (!isUsableFolder(nativeFolder)) {
+        reportFailure(100,
+                      {L"The destination folder does not exist " + folder +
+                       L"! Please make sure that the device is still connected!"},
+                      1122, {{L"fileName", folder}});
+        unzClose(zip);
+        return std::wstring();
+    }
+
+    const std::wstring full = folder + L"/" + path;
+    const std::string nativeTarget = joinNative(nativeFolder, path);
+    const Values fileValues = {{L"FILE", full}, {L"fileName", full}};
+    const std::wstring notExtracted = L"File could not be extracted: " + full;
+
+    if (unzLocateFile(zip, toUtf8(entry).c_str(), 2) != UNZ_OK) {
+        reportFailure(100, {notExtracted}, 1123, fileValues);
+        unzClose(zip);
+        return std::wstring();
+    }
+    unz_file_info64 info;
+    char storedName[kNameBufferSize + 1] = {0};
+    if (unzGetCurrentFileInfo64(zip, &info, storedName, kNameBufferSize, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        reportFailure(100, {notExtracted}, 1124, fileValues);
+        unzClose(zip);
+        return std::wstring();
+    }
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
+    if (!buffer) {
+        reportFailure(100, {notExtracted}, 1125, fileValues);
+        unzClose(zip);
+        return std::wstring();
+    }
+
+    const std::wstring stored = fromUtf8Chars(storedName);
+    bool notWritten = false; // the device did not take the file
+    int error = UNZ_OK;
+    if (nameOf(stored).empty()) {
+        // A folder entry asked for by name: the folder stands where the file was asked for.
+        makeDirectoryPath(nativeTarget);
+        buffer.reset();
+        if (!isDirectory(nativeTarget))
+            notWritten = true;
+        unzClose(zip);
+        if (notWritten) {
+            reportFailure(
+                100,
+                {L"Your device seems to be disconnected. Lorix was not able to write file: " + full, full},
+                1234, fileValues);
+            endProcess(1);
+            return std::wstring();
+        }
+        return full;
+    }
+
+    error = unzOpenCurrentFilePassword(zip, nullptr);
+    bool entryReadFailed = false;
+    if (error != UNZ_OK) {
+        unzCloseCurrentFile(zip);
+        entryReadFailed = true;
+    } else {
+        std::FILE* out = createDestination(nativeTarget);
+        if (!out) {
+            logLine(L"Error opening " + path);
+            notWritten = true;
+        } else {
+            for (;;) {
+                int n = unzReadCurrentFile(zip, buffer.get(), static_cast<unsigned>(kCopyBufferSize));
+                if (n < 0) {
+                    logLine(L"Error " + formatInt(n) + L" with zipfile in unzReadCurrentFile " + path);
+                    error = n;
+                    entryReadFailed = true;
+                    break;
+                }
+                if (n == 0)
+                    break;
+                if (std::fwrite(buffer.get(), 1, static_cast<std::size_t>(n), out) !=
+                    static_cast<std::size_t>(n)) {
+                    logLine(L"ERROR in writing extracted file " + path);
+                    notWritten = true;
+                    error = -1;
+                    break;
+                }
+                if (static_cast<std::size_t>(n) == kCopyBufferSize && std::fflush(out) != 0) {
+                    logLine(L"ERROR in flushing file " + path);
+                    notWritten = true;
+                    error = -1;
+                    break;
+                }
+                if (observer)
+                    observer->addProgress(n, statInstalllnProgress);
+            }
+            if (!notWritten && !entryReadFailed && !isRegularFile(nativeTarget))
+                notWritten = true;
+            if (std::fclose(out) != 0 && !notWritten && !entryReadFailed) {
+                logLine(L"ERROR in closing file: " + path);
+                notWritten = true;
+            }
+        }
+        if (error == UNZ_OK && !notWritten) {
+            setFileTimeFromDosDate(nativeTarget, static_cast<std::uint32_t>(info.dosDate));
+            error = unzCloseCurrentFile(zip);
+            if (error != UNZ_OK) {
+                logLine(L"Error " + formatInt(error) + L" with zipfile in unzCloseCurrentFile " + path);
+                entryReadFailed = true;
+            }
+        } else {
+            unzCloseCurrentFile(zip);
+        }
+    }
+    buffer.reset();
+    if (!notWritten && !entryReadFailed && !isRegularFile(nativeTarget))
+        notWritten = true;
+
+    if (notWritten) {
+        removeNativeFile(nativeTarget);
+        reportFailure(
+            100, {L"Your device seems to be disconnected. Lorix was not able to write file: " + full, full},
+            1234, fileValues);
+        unzClose(zip);
+        endProcess(1);
+        return std::wstring();
+    }
+    if (entryReadFailed) {
+        // A damaged or unreadable entry is the package's fault, not the device's: no half file stays.
+        removeNativeFile(nativeTarget);
+        reportFailure(100, {notExtracted}, 1126, fileValues);
+        unzClose(zip);
+        return std::wstring();
+    }
+    unzClose(zip);
+    return full;
+}
+
+std::wstring extractPackageFiles(const std::wstring& archive) {
+    if (archive.empty()) {
+        reportFailure(100, {L"Invalid install informations!"}, 1120, {});
+        return std::wstring();
+    }
+    const std::string nativeArchive = nativePath(archive);
+    const std::string nativeArchiveFolder = parentOfNative(nativeArchive);
+    const std::wstring archiveFolder = parentOf(archive);
+    if (!isRegularFile(nativeArchive) && !isDirectory(nativeArchiveFolder)) {
+        reportFailure(105, {archive}, 1121, {});
+        return std::wstring();
+    }
+    if (!isUsableFolder(nativeArchiveFolder)) {
+        reportFailure(100, {L"Could not access path " + archiveFolder + L"!"}, 1236, {});
+        return std::wstring();
+    }
+    unzFile zip = unzOpen64(nativeArchive.c_str());
+    if (!zip) {
+        reportFailure(100, {L"Could not open the zip file!"}, 1118, {});
+        return std::wstring();
+    }
+    unz_global_info64 global;
+    if (unzGetGlobalInfo64(zip, &global) != UNZ_OK || global.number_entry == 0) {
+        unzClose(zip);
+        return std::wstring();
+    }
+    unz_file_info64 info;
+    char storedName[kNameBufferSize + 1] = {0};
+    int infoResult = unzGetCurrentFileInfo64(zip, &info, storedName, kNameBufferSize, nullptr, 0, nullptr, 0);
+    const std::wstring stored = fromUtf8Chars(storedName);
+    const std::wstring target = archiveFolder + L"/" + stored;
+    if (infoResult != UNZ_OK) {
+        reportFailure(100, {L"File could not be extracted: " + target}, 1116, {});
+        unzClose(zip);
+        return std::wstring();
+    }
+    // The entry's stored name decides where the file goes: it must stay beside the archive.
+    if (stored.empty() || !isConfinedRelativePath(stored)) {
+        reportFailure(100, {L"File could not be extracted: " + target}, 1115, {});
+        unzClose(zip);
+        return std::wstring();
+    }
+    const std::string nativeTarget = joinNative(nativeArchiveFolder, stored);
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
+    if (!buffer) {
+        reportFailure(100, {L"File could not be extracted: " + target}, 1117, {});
+        unzClose(zip);
+        return std::wstring();
+    }
+    if (unzOpenCurrentFilePassword(zip, nullptr) != UNZ_OK) {
+        unzCloseCurrentFile(zip);
+        reportFailure(100, {L"File could not be extracted: " + target}, 1115, {});
+        unzClose(zip);
+        return std::wstring();
+    }
+    int error = UNZ_OK;
+    std::FILE* out = createDestination(nativeTarget);
+    if (!out) {
+        error = unzCloseCurrentFile(zip);
+    } else {
+        for (;;) {
+            int n = unzReadCurrentFile(zip, buffer.get(), static_cast<unsigned>(kCopyBufferSize));
+            if (n < 0) {
+                error = n;
+                break;
+            }
+            if (n == 0)
+                break;
+            if (std::fwrite(buffer.get(), 1, static_cast<std::size_t>(n), out) !=
+                static_cast<std::size_t>(n)) {
+                error = -1;
+                break;
+            }
+        }
+        if (std::fclose(out) != 0 && error == UNZ_OK)
+            error = -1;
+        if (error == UNZ_OK) {
+            setFileTimeFromDosDate(nativeTarget, static_cast<std::uint32_t>(info.dosDate));
+            error = unzCloseCurrentFile(zip);
+        } else {
+            unzCloseCurrentFile(zip);
+        }
+    }
+    if (error != UNZ_OK) {
+        reportFailure(100, {L"File could not be extracted: " + target}, 1115, {});
+        unzClose(zip);
+        return std::wstring();
+    }
+    unzClose(zip);
+    return isRegularFile(nativeTarget) ? target : std::wstring();
+}
+
+int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std::string& out) {
+    if (!data || !length || *length == 0)
+        return -1;
+    MemorySource source;
+    source.data = data;
+    source.length = *length;
+    zlib_filefunc_def table;
+    fillMemoryFileFunctions(&table, &source);
+    unzFile zip = unzOpen2("memory", &table);
+    if (!zip)
+        return -1;
+    int result = -1;
+    if (unzGoToFirstFile(zip) == UNZ_OK) {
+        unz_file_info64 info;
+        char storedName[kNameBufferSize + 1] = {0};
+        std::vector<char> buffer;
+        if (unzGetCurrentFileInfo64(zip, &info, storedName, kNameBufferSize, nullptr, 0, nullptr, 0) ==
+                UNZ_OK &&
+            unzOpenCurrentFilePassword(zip, nullptr) == UNZ_OK) {
+            buffer.resize(kMemoryCopyBufferSize);
+            bool failed = false;
+            for (;;) {
+                int n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
+                if (n < 0) {
+                    failed = true;
+                    break;
+                }
+                if (n == 0)
+                    break;
+                out.append(buffer.data(), static_cast<std::size_t>(n));
+            }
+            if (unzCloseCurrentFile(zip) != UNZ_OK)
+                failed = true;
+            result = failed ? -1 : 0;
+        }
+    }
+    unzClose(zip);
+    return result;
+}
+
+} // namespace ZorivanLorix

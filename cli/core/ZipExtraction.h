@@ -1,0 +1,66 @@
+#pragma once
+// Extraction of package archives (zip): one named entry of a downloaded package to the device, the first
+// entry of the program's own update beside its archive, and the first entry of an archive held in
+// memory (the install descriptions of the package commands).
+
+#include <cstdint>
+#include <string>
+
+namespace ZorivanLorix {
+
+class ProgressObserver;
+
+// Writes the entry `entry` of the archive at `archive` to `folder` + "/" + `path`; both `entry` and `path`
+// get forward slashes in the caller's own texts. Returns that full path, or the empty text after a
+// reported failure. A destination file that cannot be created, written, flushed or closed means the
+// device is gone: the failure is reported and the back end ends with exit code 1.
+std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
+                            std::wstring& path, ProgressObserver* observer);
+
+// Writes the first entry of the archive beside the archive; returns its full path when it exists
+// afterwards, else the empty text.
+std::wstring extractPackageFiles(const std::wstring& archive);
+
+// Appends the bytes of the first entry of the archive held at `data` to `out`; 0 on success, -1 on any
+// failure (nothing is reported).
+int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std::string& out);
+
+// Gives a file the stored date and time of an archive entry (local time; date in the high 16 bits).
+void setFileTimeFromDosDate(const std::string& nativeName, std::uint32_t dosDateTime);
+// The C library's folder creation: 0 when made, -1 when not.
+int makeDirectory(const std::string& nativeName);
+// 1 when every level exists or was made, 0 when a level cannot be made.
+int makeDirectoryPath(const std::string& nativePath);
+
+// A path that comes from outside (an archive entry, an install description) and must stay below the
+// folder it is joined to: no drive, no ".." component, no second leading separator. One leading "/" or
+// "\" is allowed and counts as relative to that folder.
+bool isConfinedRelativePath(const std::wstring& path);
+
+// Where an unrecoverable device failure ends the process. Tests install a function that returns; the
+// extraction then returns the empty text instead of ending. nullptr restores the real end.
+using ProcessExitFunction = void (*)(int exitCode);
+void setExtractionExitFunction(ProcessExitFunction function);
+
+// The archive-in-memory stream minizip reads through its table of file functions.
+struct MemoryStream {
+    unsigned char* base = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t limit = 0;
+    std::uint32_t position = 0;
+};
+
+// What the open function of the table gets through minizip's opaque value: the archive bytes.
+struct MemorySource {
+    const unsigned char* data = nullptr;
+    std::uint32_t length = 0;
+};
+
+} // namespace ZorivanLorix
+
+// The table of memory file functions (minizip's zlib_filefunc_def); `source` stays owned by the caller
+// and must outlive the archive handle.
+struct zlib_filefunc_def_s;
+namespace ZorivanLorix {
+void fillMemoryFileFunctions(zlib_filefunc_def_s* table, MemorySource* source);
+} // namespace ZorivanLorix

@@ -1,0 +1,504 @@
+#include "cli/install/HttpUpdateZipDownloader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/write.hpp>
+
+#include "cli/core/BackendLogger.h"
+#include "cli/core/File_platformIndependent.h"
+#include "cli/core/ProgressObserver.h"
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+#include "cli/install/InstallXml.h"
+
+#include "platform/Platform.h"
+
+namespace ZorivanLorix {
+
+int downloadRetryCount = 0;
+
+namespace {
+
+using boost::asio::ip::tcp;
+
+const std::size_t kChunkSize = 0x20000;
+const int kMaxDownloadRetries = 3;
+const unsigned kChunksBetweenGuiChecks = 100;
+unsigned g_retryPauseMilliseconds = 1000;
+void (*g_exitFunction)(int) = nullptr;
+
+void endProcess(int code) {
+    if (g_exitFunction) {
+        g_exitFunction(code);
+        return;
+    }
+    // The orderly end of main must not run: the pending-action file stays on the device.
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+bool startsWithHttp(const std::string& version) {
+    return version.compare(0, 5, "HTTP/") == 0;
+}
+
+// The partial download: written through a plain descriptor so that a full disk shows at the write.
+class PartialFile {
+public:
+    enum Mode { Create, Truncate, Append };
+    ~PartialFile() { close(); }
+    bool open(const std::string& native, Mode mode) {
+        if (native.empty())
+            return false;
+        // The download folder is ours: a link planted in it is refused, never followed.
+        int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+        flags |= mode == Append ? O_APPEND : O_TRUNC;
+        m_fd = ::open(native.c_str(), flags, 0644);
+        if (m_fd < 0)
+            return false;
+        off_t end = ::lseek(m_fd, 0, SEEK_END);
+        m_position = end < 0 ? 0 : static_cast<std::int64_t>(end);
+        return true;
+    }
+    bool write(const char* data, std::size_t count) {
+        while (count > 0) {
+            ssize_t n = ::write(m_fd, data, count);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            count -= static_cast<std::size_t>(n);
+            m_position += n;
+        }
+        return true;
+    }
+    void close() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    std::int64_t position() const { return m_position; }
+
+private:
+    int m_fd = -1;
+    std::int64_t m_position = 0;
+};
+
+void addIds(StatusXml& status, const DownloadItem& item, const std::wstring& offset) {
+    status.setStatusValue(L"downloadPackageID", item.packageId());
+    status.setStatusValue(L"downloadPackageSize", formatInt64(item.fileSize()));
+    status.setStatusValue(L"downloadPackageOffset", offset);
+}
+
+// A report of the downloader: descriptions in order (a number or a text each), exitCode and the ids.
+struct Description {
+    Description(int number) : text(formatInt(number)) {}
+    Description(const std::wstring& value) : text(value) {}
+    Description(const wchar_t* value) : text(value) {}
+    std::wstring text;
+};
+
+void report(int statusNumber, std::initializer_list<Description> descriptions, int exitCode,
+            const DownloadItem& item, const std::wstring& offset, const std::wstring& file = std::wstring()) {
+    StatusXml& status = StatusXml::instance();
+    status.setStatus(statusNumber);
+    for (const Description& description : descriptions)
+        status.addDescription(description.text);
+    if (!file.empty())
+        status.setStatusValue(L"FILE", file);
+    status.setStatusValue(L"exitCode", formatInt(exitCode));
+    addIds(status, item, offset);
+    status.reportStatus();
+}
+
+void connectToPeer(tcp::socket& socket, boost::asio::io_context& io, const std::string& host,
+                   const std::string& port) {
+    tcp::resolver resolver(io);
+    tcp::resolver::results_type results = resolver.resolve(host, port, tcp::resolver::address_configured);
+    boost::system::error_code error = boost::asio::error::host_not_found;
+    for (const auto& entry : results) {
+        if (socket.is_open())
+            socket.close();
+        socket.connect(entry.endpoint(), error);
+        if (!error)
+            return;
+    }
+    throw boost::system::system_error(error);
+}
+
+} // namespace
+
+// ---- answer parsing ----
+
+bool parseStatusLine(const std::string& data, HttpStatusLine& line) {
+    line = HttpStatusLine();
+    std::size_t end = data.find('\n');
+    if (end == std::string::npos)
+        return false;
+    auto isBlank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    };
+    std::size_t i = 0;
+    while (i < end && isBlank(data[i]))
+        ++i;
+    std::size_t wordStart = i;
+    while (i < end && !isBlank(data[i]))
+        ++i;
+    line.version = data.substr(wordStart, i - wordStart);
+    if (line.version.empty())
+        return false;
+    while (i < end && isBlank(data[i]))
+        ++i;
+    std::size_t digitsStart = i;
+    unsigned long long code = 0;
+    while (i < end && data[i] >= '0' && data[i] <= '9') {
+        code = code * 10 + static_cast<unsigned>(data[i] - '0');
+        if (code > 0xFFFFFFFFull)
+            return false;
+        ++i;
+    }
+    if (i == digitsStart)
+        return false;
+    line.statusCode = static_cast<unsigned>(code);
+    line.reason = data.substr(i, end - i);
+    return true;
+}
+
+std::size_t findHeaderBlockEnd(const std::string& data) {
+    std::size_t at = data.find("\r\n\r\n");
+    return at == std::string::npos ? std::string::npos : at + 4;
+}
+
+// ---- request texts ----
+
+void splitHostAndPort(const std::string& hostText, const std::string& defaultPort, std::string& name,
+                      std::string& port) {
+    name = hostText;
+    port = defaultPort;
+    if (!hostText.empty() && hostText[0] == '[') {
+        std::size_t close = hostText.find(']');
+        if (close != std::string::npos) {
+            name = hostText.substr(1, close - 1);
+            if (close + 1 < hostText.size() && hostText[close + 1] == ':' && close + 2 < hostText.size())
+                port = hostText.substr(close + 2);
+        }
+        return;
+    }
+    std::size_t colon = hostText.rfind(':');
+    if (colon != std::string::npos && hostText.find(':') == colon) {
+        name = hostText.substr(0, colon);
+        if (colon + 1 < hostText.size())
+            port = hostText.substr(colon + 1);
+    }
+}
+
+std::string userAgentText() {
+    std::string agent = toUtf8(readRegistryString(L"Product")) + "/" + toUtf8(readRegistryString(L"Version"));
+    for (char& c : agent)
+        if (c == ' ')
+            c = '-';
+    return agent;
+}
+
+std::string buildGetRequest(const std::string& host, const std::string& target, const std::string& agent,
+                            std::int64_t offset) {
+    std::string request;
+    request += "GET http://" + host + target + " HTTP/1.1\r\n";
+    request += "Host: " + host + "\r\n";
+    request += "User-Agent: " + agent + "\r\n";
+    request += "Range: bytes=" + std::to_string(offset) + "-\r\n";
+    request += "Connection: close\r\n";
+    request += "\r\n";
+    return request;
+}
+
+std::string buildConnectRequest(const std::string& host, const std::string& port, const std::string& user,
+                                const std::string& password) {
+    std::string credentials = base64Encode(user + ":" + password);
+    std::string authority = port.empty() ? host : host + ":" + port;
+    return "CONNECT " + authority + " HTTP/1.0\r\nProxy-Authorization: Basic " + credentials + "\r\n\r\n";
+}
+
+// ---- the downloader ----
+
+HttpUpdateZipDownloader::HttpUpdateZipDownloader() : m_downloadedOffset(L"0") {}
+
+HttpUpdateZipDownloader::HttpUpdateZipDownloader(const HttpUpdateZipDownloader& other)
+    : IUpdateZipDownloader(), m_downloadedOffset(other.m_downloadedOffset) {}
+
+HttpUpdateZipDownloader::~HttpUpdateZipDownloader() {
+    downloadRetryCount = 0;
+}
+
+IUpdateZipDownloader* HttpUpdateZipDownloader::clone() const {
+    return new HttpUpdateZipDownloader(*this);
+}
+
+void HttpUpdateZipDownloader::setRetryPauseMilliseconds(unsigned milliseconds) {
+    g_retryPauseMilliseconds = milliseconds;
+}
+
+void HttpUpdateZipDownloader::setExitFunction(void (*function)(int)) {
+    g_exitFunction = function;
+}
+
+bool HttpUpdateZipDownloader::openProxyTunnel(tcp::socket& socket, const std::string& host,
+                                              const std::string& port, const std::string& user,
+                                              const std::string& password) {
+    boost::asio::write(socket, boost::asio::buffer(buildConnectRequest(host, port, user, password)));
+    std::string answer;
+    boost::asio::read_until(socket, boost::asio::dynamic_buffer(answer), "\r\n");
+    HttpStatusLine line;
+    bool readable = parseStatusLine(answer, line);
+    const std::wstring proxy = fromUtf8(host + ":" + port);
+    StatusXml& status = StatusXml::instance();
+    if (!readable || !startsWithHttp(line.version)) {
+        status.setStatus(statConnectionLost);
+        status.addDescription(L"Failed to connect to proxy!");
+        status.addDescription(L"Expected \"HTTP/\" protocol support instead of [" +
+                              fromUtf8(line.version.substr(0, 5)) + L"] from proxy: [" + proxy + L"]");
+        status.addDescriptionNumber(103);
+        status.setStatusValue(L"exitCode", L"1141");
+        status.setStatusValue(L"downloadPackageOffset", m_downloadedOffset);
+        status.reportStatus();
+        return false;
+    }
+    if (line.statusCode != 200 && line.statusCode != 206) {
+        const std::wstring code = formatInt(static_cast<int>(line.statusCode));
+        status.setStatus(statConnectionLost);
+        status.addDescriptionNumber(103);
+        status.addDescription(code);
+        status.addDescription(L"Proxy [" + proxy + L"] returned error status code: " + code);
+        status.setStatusValue(L"exitCode", L"1142");
+        status.setStatusValue(L"downloadPackageOffset", m_downloadedOffset);
+        status.reportStatus();
+        return false;
+    }
+    // The rest of the proxy's answer head belongs to the proxy, not to the package server's answer that
+    // follows through the tunnel.
+    if (findHeaderBlockEnd(answer) == std::string::npos)
+        boost::asio::read_until(socket, boost::asio::dynamic_buffer(answer), "\r\n\r\n");
+    return true;
+}
+
+bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& observer, bool keepForCleanup,
+                                       const OptionalText& proxyHost, const OptionalText& proxyPort,
+                                       const OptionalText& proxyUser, const OptionalText& proxyPassword) {
+    (void)keepForCleanup; // no caller keeps finished files for a later clean-up
+    const std::wstring finalPath = item.localFilePath();
+    if (checkDownloadedFile(finalPath, item.fileSize(), item.md5()))
+        return true;
+    const std::wstring partial = finalPath + L"_INCOMPLETE";
+    const std::wstring companion = partial + L".xml";
+
+    const UrlParts parts = UrlParts::parse(item.url());
+    if (!parts.isValidHttp() || localPackageName(item.url()).empty()) {
+        report(statErrorOccured, {100, L"Invalid http path."}, 1138, item, m_downloadedOffset);
+        return false;
+    }
+
+    // Resume decision.
+    PartialFile::Mode mode = PartialFile::Create;
+    std::int64_t offset = 0;
+    if (!fileExists(partial)) {
+        mode = PartialFile::Create;
+    } else if (hasExpectedSize(partial, item.fileSize())) {
+        if (checkDownloadedFile(partial, item.fileSize(), item.md5())) {
+            if (renameDownloadedFile(partial, finalPath))
+                return true;
+            logLine(L"File OK! But could not rename " + partial + L". File will be deleted!");
+            removeFileAndDescriptor(partial);
+            report(statErrorOccured, {100, systemErrorText(EACCES)}, 1139, item, m_downloadedOffset, partial);
+            return false;
+        }
+        logLine(L"File as big as suppose to be, MD5 not agree, truncate it! " + partial);
+        mode = PartialFile::Truncate;
+    } else {
+        std::int64_t streamSize = streamFileSize(partial);
+        std::int64_t fsSize = File_platformIndependent(partial, false).size();
+        bool sizesDisagree = fsSize == -1 || fsSize != streamSize;
+        if (sizesDisagree && BackendLogger::instance().enabled()) {
+            logLine(L"File size not match on computations!");
+            logLine(L"Boost size: " + formatInt64(fsSize));
+            logLine(L"Local computed size: " + formatInt64(streamSize));
+        }
+        bool tooLong = streamSize > item.fileSize();
+        if (checkDownloadDescriptor(companion, item.md5()) && !tooLong && !sizesDisagree) {
+            mode = PartialFile::Append;
+            offset = streamSize;
+        } else {
+            mode = PartialFile::Truncate;
+        }
+    }
+
+    PartialFile file;
+    if (!file.open(nativePath(partial), mode)) {
+        report(statErrorOccured, {100, L"Error while trying to open the output file."}, 1140, item,
+               m_downloadedOffset);
+        return false;
+    }
+    writeDownloadDescriptor(companion, item.md5());
+
+    const std::string host8 = toUtf8(parts.host);
+    const std::string target8 = toUtf8(parts.pathAndQuery);
+    std::string urlHost, urlPort;
+    splitHostAndPort(host8, "80", urlHost, urlPort);
+    std::string peerHost = urlHost, peerPort = urlPort;
+    if (proxyHost) {
+        peerHost = *proxyHost;
+        peerPort = proxyPort ? *proxyPort : std::string("80");
+    }
+
+    StatusXml& status = StatusXml::instance();
+    std::int64_t writtenThisCall = 0;
+    auto writeReceived = [&](const char* data, std::size_t count) {
+        if (file.write(data, count)) {
+            writtenThisCall += static_cast<std::int64_t>(count);
+            return true;
+        }
+        logLine(L"Fail to write on disk! File: " + partial);
+        StatusXml& s = StatusXml::instance();
+        s.setStatus(statErrorOccured);
+        s.addDescriptionNumber(100);
+        s.addDescription(L"An error occurred when trying to write the content downloaded.");
+        s.setStatusValue(L"FILE", partial);
+        s.setStatusValue(L"PATH_SIZE", formatDecimal2(static_cast<double>(item.fileSize())));
+        s.setStatusValue(L"UNIT", L"MB");
+        s.setStatusValue(L"PATH", userTempRoot());
+        s.setStatusValue(L"DRIVE", driveOfPath(userTempRoot()));
+        s.setStatusValue(L"exitCode", L"1133");
+        addIds(s, item, m_downloadedOffset);
+        s.reportStatus();
+        logLine(L"Abort triggered!");
+        file.close();
+        endProcess(1);
+        return false;
+    };
+
+    try {
+        boost::asio::io_context io;
+        tcp::socket socket(io);
+        connectToPeer(socket, io, peerHost, peerPort);
+        if (proxyHost && proxyUser && proxyPassword) {
+            if (!openProxyTunnel(socket, urlHost, urlPort, *proxyUser, *proxyPassword)) {
+                file.close();
+                return false;
+            }
+        }
+        boost::asio::write(socket,
+                           boost::asio::buffer(buildGetRequest(host8, target8, userAgentText(), offset)));
+
+        std::string head;
+        boost::asio::read_until(socket, boost::asio::dynamic_buffer(head), "\r\n");
+        HttpStatusLine line;
+        bool readable = parseStatusLine(head, line);
+        if (!readable || !startsWithHttp(line.version)) {
+            file.close();
+            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath}, 1141,
+                   item, m_downloadedOffset);
+            return false;
+        }
+        if (line.statusCode != 200 && line.statusCode != 206) {
+            file.close();
+            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath}, 1142,
+                   item, m_downloadedOffset);
+            return false;
+        }
+        boost::asio::read_until(socket, boost::asio::dynamic_buffer(head), "\r\n\r\n");
+        std::size_t bodyStart = findHeaderBlockEnd(head);
+        if (bodyStart < head.size() && !writeReceived(head.data() + bodyStart, head.size() - bodyStart))
+            return false;
+
+        std::vector<char> chunk(kChunkSize);
+        unsigned counter = 0;
+        boost::system::error_code endError;
+        for (;;) {
+            if (status.abortRequested()) {
+                file.close();
+                observer.reportAbort(item.packageId());
+                return false;
+            }
+            std::size_t received = 0;
+            if (!endError)
+                received = boost::asio::read(socket, boost::asio::buffer(chunk), endError);
+            if (received == 0)
+                break;
+            if (!writeReceived(chunk.data(), received))
+                return false;
+            std::int64_t position = file.position();
+            observer.addTransferProgress(position, statDownloadInProgress);
+            m_downloadedOffset = formatInt64(position);
+            status.checkAbortRequest();
+            if (++counter > kChunksBetweenGuiChecks) {
+                counter = 0;
+                if (!status.isGuiRunning()) {
+                    logLine(L"Parent process not running! Exit time!");
+                    file.close();
+                    endProcess(1);
+                    return false;
+                }
+            }
+        }
+        if (endError && endError != boost::asio::error::eof)
+            throw boost::system::system_error(endError);
+    } catch (const boost::system::system_error& error) {
+        if (error.code() == boost::asio::error::service_not_found) {
+            file.close();
+            report(statConnectionLost, {118, fromUtf8(error.code().message())}, 1143, item,
+                   m_downloadedOffset);
+            return false;
+        }
+        if (writtenThisCall == 0) {
+            file.close();
+            report(statConnectionLost, {100, fromUtf8(error.code().message())}, 1144, item,
+                   m_downloadedOffset);
+            return false;
+        }
+    } catch (const std::exception& error) {
+        if (writtenThisCall == 0) {
+            file.close();
+            report(statConnectionLost, {100, fromUtf8(error.what())}, 1169, item, m_downloadedOffset);
+            return false;
+        }
+    }
+
+    // Completion.
+    file.close();
+    if (checkDownloadedFile(partial, item.fileSize(), item.md5())) {
+        if (renameDownloadedFile(partial, finalPath))
+            return true;
+        logLine(L"File downloaded OK but fail to rename it! File will be removed!" + partial);
+        removeFileAndDescriptor(partial);
+        report(statConnectionLost, {100, systemErrorText(EACCES)}, 1145, item, m_downloadedOffset, partial);
+        return false;
+    }
+    if (hasExpectedSize(partial, item.fileSize())) {
+        report(statConnectionLost, {108, partial}, 1146, item, m_downloadedOffset);
+        return false;
+    }
+    logLine(
+        L"Download was not successful. The file size is not the one we expect. Try to resume the download.");
+    if (downloadRetryCount < kMaxDownloadRetries) {
+        ++downloadRetryCount;
+        platform::sleepMilliseconds(g_retryPauseMilliseconds);
+        return download(item, observer, false, proxyHost, proxyPort, proxyUser, proxyPassword);
+    }
+    removeFileAndDescriptor(partial);
+    report(statConnectionLost,
+           {108, partial, L"We tried a lot of times but did not manage to download the file completely."},
+           1170, item, m_downloadedOffset);
+    return false;
+}
+
+} // namespace ZorivanLorix

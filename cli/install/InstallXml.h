@@ -1,0 +1,209 @@
+#pragma once
+// The install description of one package: which updates it holds, which archive entries go where on the
+// device (with the update flag of every file), which device XML files are edited, and how much room it
+// needs. Parsed once; the distributor and the jobs then work on the records.
+//
+// Also the download descriptor kept beside a partly downloaded package: it names the digest the partial
+// file was started for.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <tinyxml2.h>
+
+namespace ZorivanLorix {
+
+// Operation codes of a file's update flag.
+enum InstallUpdateFlag : int {
+    updateFlagReplace = 0,
+    updateFlagCreateOnly = 1,
+    updateFlagReplaceToo = 2,
+    updateFlagReplaceExisting = 3,
+    updateFlagRemove = 4,
+    updateFlagRemoveEmptyFolder = 7,
+    updateFlagRemoveFolderTree = 8,
+};
+
+class InstallFile {
+public:
+    const std::wstring& local() const { return m_local; }
+    void setLocal(const std::wstring& value) { m_local = value; }
+    const std::wstring& client() const { return m_client; }
+    void setClient(const std::wstring& value) { m_client = value; }
+    std::int32_t updateFlag() const { return m_updateFlag; }
+    void setUpdateFlag(std::int32_t value) { m_updateFlag = value; }
+    std::int32_t platform() const { return m_platform; }
+    void setPlatform(std::int32_t value) { m_platform = value; }
+    std::int64_t fileSize() const { return m_fileSize; }
+    void setFileSize(std::int64_t value) { m_fileSize = value; }
+    const std::wstring& hashKey() const { return m_hashKey; }
+    void setHashKey(const std::wstring& value) { m_hashKey = value; }
+
+private:
+    std::wstring m_local;
+    std::wstring m_client;
+    std::int32_t m_updateFlag = 0;
+    std::int32_t m_platform = 0;
+    std::int64_t m_fileSize = 0;
+    std::wstring m_hashKey;
+};
+// The name the installers use for the same record.
+using InstallFileEntry = InstallFile;
+
+class InstallXmlEntry {
+public:
+    const std::wstring& file() const { return m_file; }
+    void setFile(const std::wstring& value) { m_file = value; }
+    std::int32_t creationFlag() const { return m_creationFlag; }
+    void setCreationFlag(std::int32_t value) { m_creationFlag = value; }
+    const std::wstring& base() const { return m_base; }
+    void setBase(const std::wstring& value) { m_base = value; }
+    const std::wstring& condition() const { return m_condition; }
+    void setCondition(const std::wstring& value) { m_condition = value; }
+    const std::vector<std::wstring>& alters() const { return m_alters; }
+    void setAlters(const std::vector<std::wstring>& value) { m_alters = value; }
+
+private:
+    std::wstring m_file;
+    std::int32_t m_creationFlag = 0;
+    std::wstring m_base;
+    std::wstring m_condition;
+    std::vector<std::wstring> m_alters;
+};
+
+class InstallUpdateInfo {
+public:
+    const std::wstring& company() const { return m_company; }
+    void setCompany(const std::wstring& value) { m_company = value; }
+    const std::wstring& name() const { return m_name; }
+    void setName(const std::wstring& value) { m_name = value; }
+    const std::wstring& version() const { return m_version; }
+    void setVersion(const std::wstring& value) { m_version = value; }
+    std::int32_t update() const { return m_update; }
+    void setUpdate(std::int32_t value) { m_update = value; }
+    std::int32_t uninstall() const { return m_uninstall; }
+    void setUninstall(std::int32_t value) { m_uninstall = value; }
+    std::int64_t updateSize() const { return m_updateSize; }
+    void setUpdateSize(std::int64_t value) { m_updateSize = value; }
+    bool toContentStorage() const { return m_toContentStorage; }
+    void setToContentStorage(bool value) { m_toContentStorage = value; }
+    bool toSoftwareStorage() const { return m_toSoftwareStorage; }
+    void setToSoftwareStorage(bool value) { m_toSoftwareStorage = value; }
+    bool toAnyStorage() const { return m_toAnyStorage; }
+    void setToAnyStorage(bool value) { m_toAnyStorage = value; }
+    std::int64_t neededOnPrimary() const { return m_neededOnPrimary; }
+    void setNeededOnPrimary(std::int64_t value) { m_neededOnPrimary = value; }
+    std::int64_t neededOnCard() const { return m_neededOnCard; }
+    void setNeededOnCard(std::int64_t value) { m_neededOnCard = value; }
+    std::int64_t clusterSlack() const { return m_clusterSlack; }
+    void setClusterSlack(std::int64_t value) { m_clusterSlack = value; }
+
+    // The same three flags under the names the installers and the space check use.
+    bool onSoftwareStorage() const { return m_toSoftwareStorage; }
+    bool onContentStorage() const { return m_toContentStorage; }
+    bool onOtherStorage() const { return m_toAnyStorage; }
+
+private:
+    std::wstring m_company;
+    std::wstring m_name;
+    std::wstring m_version;
+    std::int32_t m_update = 0;
+    std::int32_t m_uninstall = 0;
+    std::int64_t m_updateSize = 0;
+    bool m_toContentStorage = false;
+    bool m_toSoftwareStorage = false;
+    bool m_toAnyStorage = false;
+    std::int64_t m_neededOnPrimary = -1;
+    std::int64_t m_neededOnCard = -1;
+    std::int64_t m_clusterSlack = 0;
+};
+
+class InstallUpdate {
+public:
+    InstallUpdateInfo info() const { return m_info; }
+    void setInfo(const InstallUpdateInfo& info) { m_info = info; }
+    std::vector<InstallFile> files() const { return m_files; }
+    std::vector<InstallFile>& fileList() { return m_files; }
+    void setFiles(const std::vector<InstallFile>& files) { m_files = files; }
+    std::vector<InstallXmlEntry> xmlEntries() const { return m_xmlEntries; }
+    void setXmlEntries(const std::vector<InstallXmlEntry>& entries) { m_xmlEntries = entries; }
+    std::wstring packageFile() const { return m_packageFile; }
+    void setPackageFile(const std::wstring& path) { m_packageFile = path; }
+    // The same package path under the name the installers use.
+    std::wstring archivePath() const { return m_packageFile; }
+    void setArchivePath(const std::wstring& path) { m_packageFile = path; }
+    // Company, name and version given, and at least one file or XML entry.
+    bool isComplete() const;
+
+    // Header fields, for the distributor.
+    std::int32_t update() const { return m_info.update(); }
+    std::int32_t uninstall() const { return m_info.uninstall(); }
+    std::int64_t updateSize() const { return m_info.updateSize(); }
+    bool toContentStorage() const { return m_info.toContentStorage(); }
+    void setToContentStorage(bool value) { m_info.setToContentStorage(value); }
+    bool toSoftwareStorage() const { return m_info.toSoftwareStorage(); }
+    void setToSoftwareStorage(bool value) { m_info.setToSoftwareStorage(value); }
+    bool toAnyStorage() const { return m_info.toAnyStorage(); }
+    void setToAnyStorage(bool value) { m_info.setToAnyStorage(value); }
+
+private:
+    InstallUpdateInfo m_info;
+    std::vector<InstallFile> m_files;
+    std::vector<InstallXmlEntry> m_xmlEntries;
+    std::wstring m_packageFile;
+};
+
+class InstallXml {
+public:
+    InstallXml();
+    virtual ~InstallXml();
+    InstallXml(const InstallXml&) = delete;
+    InstallXml& operator=(const InstallXml&) = delete;
+
+    // 0 when the text is a valid description, -1 otherwise (an empty text fails without a report).
+    int load(const std::wstring& text);
+    bool isValid() const { return m_valid; }
+    std::vector<InstallUpdate>& updates() { return m_updates; }
+    const std::vector<InstallUpdate>& updates() const { return m_updates; }
+    void needsStorageCard(bool& needed) const { needed = m_needsStorageCard; }
+    bool parse();
+
+    const std::wstring& text() const { return m_text; }
+    const std::wstring& version() const { return m_version; }
+    std::int64_t extraSpaceSoftware() const { return m_extraSpaceSoftware; }
+    std::int64_t extraSpaceContent() const { return m_extraSpaceContent; }
+    std::int64_t temporarySoftwareSize() const { return m_temporarySoftwareSize; }
+    std::int64_t temporaryContentSize() const { return m_temporaryContentSize; }
+
+private:
+    bool readDocument();
+    bool reportInvalid(const std::wstring& text, int exitCode);
+
+    std::wstring m_text;
+    bool m_valid = false;
+    std::wstring m_version;
+    std::vector<InstallUpdate> m_updates;
+    tinyxml2::XMLDocument m_document;
+    bool m_needsStorageCard = false;
+    std::int64_t m_extraSpaceSoftware = 0;
+    std::int64_t m_extraSpaceContent = 0;
+    std::int64_t m_temporarySoftwareSize = 0;
+    std::int64_t m_temporaryContentSize = 0;
+};
+
+using InstallXmlPtr = std::shared_ptr<InstallXml>;
+
+// The download descriptor beside a partial download ("<package>_INCOMPLETE.xml").
+bool writeDownloadDescriptor(const std::wstring& descriptorPath, const std::wstring& md5);
+bool checkDownloadDescriptor(const std::wstring& descriptorPath, const std::wstring& expectedMd5);
+// The same two under the names the downloader's description uses.
+inline bool writeMd5Companion(const std::wstring& path, const std::wstring& md5) {
+    return writeDownloadDescriptor(path, md5);
+}
+inline bool md5CompanionMatches(const std::wstring& path, const std::wstring& md5) {
+    return checkDownloadDescriptor(path, md5);
+}
+
+} // namespace ZorivanLorix

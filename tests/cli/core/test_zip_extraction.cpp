@@ -1,0 +1,295 @@
+// Extraction of package archives: one entry to the device, the first entry beside the archive, the first
+// entry of an archive in memory; failures and hostile entry names.
+
+#include "../install/PackageTestSupport.h"
+
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+
+#include <minizip/unzip.h>
+
+#include "cli/core/ProgressObserver.h"
+#include "cli/core/ZipExtraction.h"
+
+using namespace ZorivanLorix;
+using namespace packagetest;
+
+namespace {
+
+std::string pattern(std::size_t size, unsigned seed) {
+    std::string data(size, '\0');
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (std::size_t i = 0; i < size; ++i) {
+        state = state * 1103515245u + 12345u;
+        data[i] = static_cast<char>((state >> 16) & 0x3F) + ' ';
+    }
+    return data;
+}
+
+class ZipExtractionTest : public PackageTestBase {
+protected:
+    void SetUp() override {
+        PackageTestBase::SetUp();
+        recordedExitCode() = -1;
+        setExtractionExitFunction(recordExit);
+        downloads = root / "downloads";
+        fs::create_directories(downloads);
+        archive = downloads / "package.zip";
+        bigData = pattern(1300000, 7); // more than two copy blocks
+        ASSERT_TRUE(writeZip(archive, {{"Maps/Europe.map", bigData},
+                                       {"readme.txt", "read me\n"},
+                                       {"Folder/", ""},
+                                       {"stored.bin", "stored content, not deflated", 0}}));
+    }
+    void TearDown() override {
+        setExtractionExitFunction(nullptr);
+        PackageTestBase::TearDown();
+    }
+
+    std::wstring extract(std::wstring entry, std::wstring path, const std::wstring& folder = L"E:\\",
+                         ProgressObserver* observer = nullptr) {
+        return extractPackage(fromUtf8(archive.string()), entry, folder, path, observer);
+    }
+
+    fs::path downloads;
+    fs::path archive;
+    std::string bigData;
+};
+
+TEST_F(ZipExtractionTest, WritesTheNamedEntryBelowTheDriveWithItsDate) {
+    std::wstring entry = L"MAPS\\europe.MAP"; // other case, backslashes
+    std::wstring path = L"ZORIVAN\\Maps\\Europe.map";
+    std::wstring written = extractPackage(fromUtf8(archive.string()), entry, L"E:\\", path, nullptr);
+
+    EXPECT_EQ(written, L"E:\\/ZORIVAN/Maps/Europe.map");
+    EXPECT_EQ(entry, L"MAPS/europe.MAP");
+    EXPECT_EQ(path, L"ZORIVAN/Maps/Europe.map");
+    fs::path file = device / "ZORIVAN" / "Maps" / "Europe.map";
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_TRUE(readFile(file) == bigData);
+
+    struct stat info;
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    std::tm local{};
+    local.tm_year = 2019 - 1900;
+    local.tm_mon = 4;
+    local.tm_mday = 17;
+    local.tm_hour = 13;
+    local.tm_min = 42;
+    local.tm_sec = 10;
+    local.tm_isdst = -1;
+    EXPECT_EQ(info.st_mtime, std::mktime(&local));
+}
+
+TEST_F(ZipExtractionTest, AddsEveryWrittenBlockToTheObserver) {
+    ProgressObserver* observer = ProgressObserver::instance();
+    ProgressPhase phase;
+    phase.total = static_cast<std::int64_t>(bigData.size());
+    observer->setPhases({phase});
+    std::int64_t before = observer->done();
+    EXPECT_FALSE(extract(L"Maps/Europe.map", L"a.map", L"E:\\", observer).empty());
+    EXPECT_EQ(observer->done() - before, static_cast<std::int64_t>(bigData.size()));
+    ProgressObserver::release(observer);
+}
+
+TEST_F(ZipExtractionTest, ReplacesAnExistingFileAndReadsStoredEntries) {
+    writeFile(device / "stored.bin", std::string(5000, 'x'));
+    EXPECT_FALSE(extract(L"stored.bin", L"stored.bin").empty());
+    EXPECT_EQ(readFile(device / "stored.bin"), "stored content, not deflated");
+}
+
+TEST_F(ZipExtractionTest, AFolderEntryMakesTheFolder) {
+    EXPECT_EQ(extract(L"Folder/", L"ZORIVAN/NewFolder"), L"E:\\/ZORIVAN/NewFolder");
+    EXPECT_TRUE(fs::is_directory(device / "ZORIVAN" / "NewFolder"));
+    EXPECT_EQ(recordedExitCode(), -1);
+}
+
+TEST_F(ZipExtractionTest, FailuresReportTheirCodeAndWriteNothing) {
+    struct Case {
+        const char* what;
+        std::wstring archivePath;
+        std::wstring entry;
+        std::wstring folder;
+        std::wstring path;
+        const char* exitCode;
+    };
+    const std::wstring good = fromUtf8(archive.string());
+    writeFile(downloads / "notazip.zip", "this is no archive");
+    const std::vector<Case> cases = {
+        {"empty entry", good, L"", L"E:\\", L"x.txt", "1113"},
+        {"empty destination path", good, L"readme.txt", L"E:\\", L"", "1113"},
+        {"parent step in the destination", good, L"readme.txt", L"E:\\", L"../outside.txt", "1113"},
+        {"drive in the destination", good, L"readme.txt", L"E:\\", L"F:\\outside.txt", "1113"},
+        {"two leading separators", good, L"readme.txt", L"E:\\", L"\\\\server\\x.txt", "1113"},
+        {"archive and its folder missing", fromUtf8((root / "nowhere" / "p.zip").string()), L"readme.txt",
+         L"E:\\", L"x.txt", "1114"},
+        {"archive missing in an existing folder", fromUtf8((downloads / "missing.zip").string()),
+         L"readme.txt", L"E:\\", L"x.txt", "1119"},
+        {"not an archive", fromUtf8((downloads / "notazip.zip").string()), L"readme.txt", L"E:\\", L"x.txt",
+         "1119"},
+        {"destination folder missing", good, L"readme.txt", L"E:\\NoSuchFolder", L"x.txt", "1122"},
+        {"unknown drive", good, L"readme.txt", L"Q:\\", L"x.txt", "1122"},
+        {"entry not in the archive", good, L"nothing.txt", L"E:\\", L"x.txt", "1123"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearStatus();
+        std::wstring entry = c.entry, path = c.path;
+        EXPECT_TRUE(extractPackage(c.archivePath, entry, c.folder, path, nullptr).empty());
+        ReportedStatus status = lastStatus();
+        EXPECT_EQ(status.stat, statErrorOccured);
+        EXPECT_EQ(status.exitCode(), c.exitCode);
+        ASSERT_FALSE(status.descriptions.empty());
+        EXPECT_EQ(status.descriptions[0], "100");
+        EXPECT_EQ(recordedExitCode(), -1);
+    }
+    EXPECT_TRUE(fs::is_empty(device));
+    EXPECT_FALSE(fs::exists(root / "outside.txt"));
+}
+
+TEST_F(ZipExtractionTest, ACorruptEntryReports1126AndLeavesNoFile) {
+    // A stored entry whose bytes were changed after the archive was made: its CRC check fails.
+    fs::path damaged = downloads / "damaged.zip";
+    const std::string content = "original content of a stored entry";
+    ASSERT_TRUE(writeZip(damaged, {{"file.txt", content, 0}}));
+    std::string bytes = readFile(damaged);
+    std::size_t at = bytes.find(content);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'X';
+    writeFile(damaged, bytes);
+    writeFile(device / "file.txt", "an older copy");
+
+    std::wstring entry = L"file.txt", path = L"file.txt";
+    EXPECT_TRUE(extractPackage(fromUtf8(damaged.string()), entry, L"E:\\", path, nullptr).empty());
+    ReportedStatus status = lastStatus();
+    EXPECT_EQ(status.exitCode(), "1126");
+    EXPECT_EQ(status.values["FILE"], "E:\\/file.txt");
+    EXPECT_FALSE(fs::exists(device / "file.txt"));
+    EXPECT_EQ(recordedExitCode(), -1); // a damaged package is no disconnected device
+}
+
+TEST_F(ZipExtractionTest, ADestinationThatCannotBeWrittenEndsTheBackEnd) {
+    writeFile(device / "blocker", "a file where a folder should be");
+    EXPECT_TRUE(extract(L"readme.txt", L"blocker/readme.txt").empty());
+    ReportedStatus status = lastStatus();
+    EXPECT_EQ(status.exitCode(), "1234");
+    ASSERT_EQ(status.descriptions.size(), 3u);
+    EXPECT_EQ(
+        status.descriptions[1],
+        "Your device seems to be disconnected. Lorix was not able to write file: E:\\/blocker/readme.txt");
+    EXPECT_EQ(status.descriptions[2], "E:\\/blocker/readme.txt");
+    EXPECT_EQ(recordedExitCode(), 1);
+}
+
+TEST_F(ZipExtractionTest, TheCurrentFolderStaysWhereItWas) {
+    fs::path before = fs::current_path();
+    EXPECT_FALSE(extract(L"readme.txt", L"readme.txt").empty());
+    EXPECT_EQ(fs::current_path(), before);
+}
+
+// ---- the first entry beside the archive ----
+
+TEST_F(ZipExtractionTest, FirstEntryIsWrittenBesideTheArchive) {
+    fs::path setup = downloads / "setup.zip";
+    ASSERT_TRUE(writeZip(setup, {{"LorixSetup.bin", "installer bytes"}, {"other.txt", "no"}}));
+    std::wstring written = extractPackageFiles(fromUtf8(setup.string()));
+    EXPECT_EQ(written, fromUtf8((downloads / "LorixSetup.bin").string()));
+    EXPECT_EQ(readFile(downloads / "LorixSetup.bin"), "installer bytes");
+    EXPECT_FALSE(fs::exists(downloads / "other.txt"));
+}
+
+TEST_F(ZipExtractionTest, HostileFirstEntriesStayInsideTheArchiveFolder) {
+    struct Case {
+        const char* name;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"../escaped.txt", true}, {"sub/../../escaped.txt", true}, {"..\\escaped.txt", true},
+        {"C:escaped.txt", true},  {"C:\\escaped.txt", true},       {"//server/escaped.txt", true},
+        {"/rooted.txt", false}, // one leading separator: relative to the archive's folder
+    };
+    fs::path inner = downloads / "inner";
+    fs::create_directories(inner);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearStatus();
+        fs::path hostile = inner / "hostile.zip";
+        ASSERT_TRUE(writeZip(hostile, {{c.name, "payload"}}));
+        std::wstring written = extractPackageFiles(fromUtf8(hostile.string()));
+        if (c.refused) {
+            EXPECT_TRUE(written.empty());
+            EXPECT_EQ(lastStatus().exitCode(), "1115");
+        } else {
+            EXPECT_FALSE(written.empty());
+            EXPECT_TRUE(fs::exists(inner / "rooted.txt"));
+        }
+        fs::remove(hostile);
+    }
+    EXPECT_FALSE(fs::exists(downloads / "escaped.txt"));
+    EXPECT_FALSE(fs::exists(root / "escaped.txt"));
+    EXPECT_FALSE(fs::exists("/rooted.txt"));
+    for (const auto& item : fs::recursive_directory_iterator(root))
+        EXPECT_EQ(item.path().filename().string().find("escaped"), std::string::npos) << item.path();
+}
+
+TEST_F(ZipExtractionTest, ExtractPackageFilesFailures) {
+    EXPECT_TRUE(extractPackageFiles(L"").empty());
+    EXPECT_EQ(lastStatus().exitCode(), "1120");
+    EXPECT_TRUE(extractPackageFiles(fromUtf8((root / "nowhere" / "x.zip").string())).empty());
+    ReportedStatus status = lastStatus();
+    EXPECT_EQ(status.exitCode(), "1121");
+    ASSERT_FALSE(status.descriptions.empty());
+    EXPECT_EQ(status.descriptions[0], "105");
+    EXPECT_TRUE(extractPackageFiles(fromUtf8((downloads / "missing.zip").string())).empty());
+    EXPECT_EQ(lastStatus().exitCode(), "1118");
+}
+
+// ---- archives in memory ----
+
+TEST_F(ZipExtractionTest, InMemoryArchiveYieldsItsFirstEntry) {
+    std::string bytes = zipBytes(root / "scratch.zip", {{"install.xml", "<install/>"}, {"second.xml", "no"}});
+    std::string out;
+    std::uint32_t length = static_cast<std::uint32_t>(bytes.size());
+    EXPECT_EQ(unzipFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), &length, out), 0);
+    EXPECT_EQ(out, "<install/>");
+
+    std::string big = pattern(100000, 3); // several 8 KiB blocks
+    bytes = zipBytes(root / "scratch.zip", {{"big.xml", big}});
+    out.clear();
+    length = static_cast<std::uint32_t>(bytes.size());
+    EXPECT_EQ(unzipFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), &length, out), 0);
+    EXPECT_TRUE(out == big);
+}
+
+TEST_F(ZipExtractionTest, InMemoryGarbageFails) {
+    std::string out;
+    const std::string garbage = "PK this is not really a zip archive at all";
+    std::uint32_t length = static_cast<std::uint32_t>(garbage.size());
+    EXPECT_EQ(unzipFromMemory(reinterpret_cast<const unsigned char*>(garbage.data()), &length, out), -1);
+    length = 0;
+    EXPECT_EQ(unzipFromMemory(reinterpret_cast<const unsigned char*>(garbage.data()), &length, out), -1);
+
+    // A truncated archive: the directory at its end is gone.
+    std::string bytes = zipBytes(root / "scratch.zip", {{"install.xml", "<install/>"}});
+    length = static_cast<std::uint32_t>(bytes.size() - 10);
+    EXPECT_EQ(unzipFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), &length, out), -1);
+}
+
+TEST_F(ZipExtractionTest, MemorySeekPastTheEndDoesNotMove) {
+    unsigned char data[16] = {0};
+    MemorySource source{data, sizeof data};
+    zlib_filefunc_def table;
+    fillMemoryFileFunctions(&table, &source);
+    void* stream = table.zopen_file(table.opaque, "memory", ZLIB_FILEFUNC_MODE_READ);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(table.zseek_file(table.opaque, stream, 10, ZLIB_FILEFUNC_SEEK_SET), 0);
+    EXPECT_EQ(table.zseek_file(table.opaque, stream, 7, ZLIB_FILEFUNC_SEEK_CUR), 1);
+    EXPECT_EQ(table.ztell_file(table.opaque, stream), 10);
+    EXPECT_EQ(table.zseek_file(table.opaque, stream, 0, 5), -1);
+    char buffer[32];
+    EXPECT_EQ(table.zread_file(table.opaque, stream, buffer, sizeof buffer), 6u);
+    EXPECT_EQ(table.zclose_file(table.opaque, stream), 0);
+}
+
+} // namespace

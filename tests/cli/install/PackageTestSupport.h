@@ -1,0 +1,167 @@
+#pragma once
+// Shared by the package tests: a temp tree with the back end in file mode (status file readable), the
+// last reported status, zip archives built on the fly and a replaceable process end.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <minizip/zip.h>
+#include <tinyxml2.h>
+
+#include "cli/core/BackendLogger.h"
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+#include "platform/Simulation.h"
+
+namespace packagetest {
+
+namespace fs = std::filesystem;
+
+struct ReportedStatus {
+    bool present = false;
+    int stat = -100;
+    std::vector<std::string> descriptions;
+    std::map<std::string, std::string> values;
+    std::string exitCode() const {
+        auto it = values.find("exitCode");
+        return it == values.end() ? std::string() : it->second;
+    }
+};
+
+inline std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void writeFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A temp tree: TMP points into it, the back end runs in file mode and writes its status file there.
+class PackageTestBase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/lorix-pkg-XXXXXX";
+        root = fs::path(::mkdtemp(pattern));
+        tmp = root / "tmp";
+        fs::create_directories(tmp / "ZORIVANLorix_tmp");
+        ::setenv("TMP", tmp.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        // A simulated machine: drive E is a folder of the tree, and the GUI runs.
+        device = root / "internal";
+        fs::create_directories(device);
+        writeFile(root / "sim.xml",
+                  "<platform>\n  <drive letter=\"E\" root=\"" + device.string() +
+                      "\" type=\"removable\"/>\n  <process name=\"Lorix\"/>\n</platform>\n");
+        ::setenv("LORIX_PLATFORM", (root / "sim.xml").c_str(), 1);
+        ZorivanLorix::platform::reloadForTests();
+        ZorivanLorix::useSharedMemory = false;
+        ZorivanLorix::workFolderName = "ZORIVANLorix_tmp";
+        ZorivanLorix::StatusXml::resetForTests();
+        ZorivanLorix::BackendLogger::resetForTests();
+        clearStatus();
+    }
+    void TearDown() override {
+        ::unsetenv("LORIX_PLATFORM");
+        ZorivanLorix::platform::reloadForTests();
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    fs::path statusFile() const {
+        return fs::path(ZorivanLorix::toUtf8(ZorivanLorix::StatusXml::instance().statusFilePath()));
+    }
+    void clearStatus() {
+        std::error_code ignored;
+        fs::remove(statusFile(), ignored);
+    }
+    ReportedStatus lastStatus() const {
+        ReportedStatus status;
+        tinyxml2::XMLDocument document;
+        if (document.LoadFile(statusFile().c_str()) != tinyxml2::XML_SUCCESS)
+            return status;
+        tinyxml2::XMLElement* rootElement = document.RootElement();
+        if (!rootElement)
+            return status;
+        status.present = true;
+        for (tinyxml2::XMLElement* e = rootElement->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            std::string name = e->Name();
+            std::string text = e->GetText() ? e->GetText() : "";
+            if (name == "stat")
+                status.stat = std::atoi(text.c_str());
+            else if (name.rfind("description", 0) == 0)
+                status.descriptions.push_back(text);
+            else
+                status.values[name] = text;
+        }
+        return status;
+    }
+
+    fs::path root;
+    fs::path tmp;
+    fs::path device; // the root of drive E
+};
+
+// ---- zip archives ----
+
+struct ZipEntry {
+    std::string name;
+    std::string data;
+    int method = 8; // 0 stored, 8 deflated
+};
+
+inline bool writeZip(const fs::path& path, const std::vector<ZipEntry>& entries) {
+    fs::create_directories(path.parent_path());
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    for (const ZipEntry& entry : entries) {
+        zip_fileinfo info{};
+        info.tmz_date.tm_year = 2019;
+        info.tmz_date.tm_mon = 4; // May
+        info.tmz_date.tm_mday = 17;
+        info.tmz_date.tm_hour = 13;
+        info.tmz_date.tm_min = 42;
+        info.tmz_date.tm_sec = 10;
+        if (zipOpenNewFileInZip64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                  entry.method, entry.method ? 6 : 0, 1) != ZIP_OK)
+            return false;
+        if (!entry.data.empty() &&
+            zipWriteInFileInZip(zip, entry.data.data(), static_cast<unsigned>(entry.data.size())) != ZIP_OK)
+            return false;
+        zipCloseFileInZip(zip);
+    }
+    return zipClose(zip, nullptr) == ZIP_OK;
+}
+
+inline std::string zipBytes(const fs::path& scratch, const std::vector<ZipEntry>& entries) {
+    writeZip(scratch, entries);
+    std::string bytes = readFile(scratch);
+    fs::remove(scratch);
+    return bytes;
+}
+
+// ---- the process end, replaced ----
+
+inline int& recordedExitCode() {
+    static int code = -1;
+    return code;
+}
+inline void recordExit(int code) {
+    recordedExitCode() = code;
+}
+
+} // namespace packagetest
