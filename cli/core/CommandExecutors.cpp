@@ -19,34 +19,12 @@ const std::vector<std::wstring>& commandsNotYetAvailable() {
         L"REMOVE_DEVICE",
         L"CHECK_DISK",
         // backups and the work and backup folders
-        L"GET_BACKUPS",
-        L"CONVERT_BACKUPS",
-        L"MAKE_BACKUP",
-        L"MAKE_PERSONAL_BACKUP",
         L"RESTORE_BACKUP",
-        L"DELETE_BACKUP",
-        L"MOVE_TEMP_FOLDER",
-        L"MOVE_BACKUP_FOLDER",
-        // KML tracks, POI and other device files, contacts
-        L"GET_KML_FILES",
-        L"IMPORT_KML_FILE",
-        L"EXPORT_KML_FILE",
-        L"DELETE_KML_FILE",
-        L"GET_FILES",
-        L"DELETE_FILES",
-        L"EXPORT_FILES",
-        L"IMPORT_FILES",
-        L"ADD_FILE",
-        L"GET_CONTACTS",
-        L"IMPORT_CONTACTS",
-        // packages, device restore, program update, report upload
+        // packages, device restore
         L"INSTALL_PACKAGE",
-        L"CHECK_SIZE",
-        L"INSTALL_LORIX",
         L"UNINSTALL_PACKAGE",
         L"RESTORE_DEVICE",
         L"CHECK_SIZE_RESTORE_DEVICE",
-        L"UPLOAD_FILES",
     };
     return names;
 }

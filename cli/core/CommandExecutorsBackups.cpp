@@ -1,29 +1,40 @@
-// Executors of the backup commands and of the moves of the work and backup folders. Each waits for its
-// job and fails openly until then.
+// Executors of the backup commands and of the moves of the work and backup folders: each makes the job,
+// calls its operations in order while they succeed, and destroys it.
 
 #include "cli/core/CommandExecutors.h"
 #include "cli/core/CommandQueue.h"
+#include "cli/data/BackupJob.h"
+#include "cli/data/BackupListJob.h"
+#include "cli/data/DeleteBackupJob.h"
+#include "cli/data/MoveBackupFolderJob.h"
+#include "cli/data/MoveTempFolderJob.h"
 
 namespace ZorivanLorix {
 
-// BackupListJob: scanBackups, then writeResponse.
 bool CommandQueue::executeGetBackups(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    (void)index;
+    BackupListJob job;
+    return job.scanBackups() == 0 && job.writeResponse() == 0;
 }
 
-// BackupJob: convertBackups.
 bool CommandQueue::executeConvertBackups(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    (void)index;
+    BackupJob job;
+    return job.convertBackups() == 0;
 }
 
-// BackupJob: validate(storageCardDrive, item, secondDrive, false), then run.
 bool CommandQueue::executeMakeBackup(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    const CommandRecord& command = record(index);
+    BackupJob job;
+    return job.validate(command.storageCardDrive, command.item, command.secondDrive, false) == 0 &&
+           job.run() == 0;
 }
 
-// As MAKE_BACKUP with the personal flag set.
 bool CommandQueue::executeMakePersonalBackup(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    const CommandRecord& command = record(index);
+    BackupJob job;
+    return job.validate(command.storageCardDrive, command.item, command.secondDrive, true) == 0 &&
+           job.run() == 0;
 }
 
 // RestoreBackupJob: init(storageCardDrive, item, secondDrive, disableFormatStorageCard,
@@ -32,19 +43,22 @@ bool CommandQueue::executeRestoreBackup(std::size_t index) {
     return reportCommandNotAvailable(record(index).commandName);
 }
 
-// DeleteBackupJob: findBackup(item), then deleteBackup.
 bool CommandQueue::executeDeleteBackup(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    DeleteBackupJob job;
+    return job.findBackup(record(index).item) == 0 && job.deleteBackup() == 0;
 }
 
-// MoveTempFolderJob: validateNewTempFolder(sourceFolder, target), then moveTempFolder.
 bool CommandQueue::executeMoveTempFolder(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    const CommandRecord& command = record(index);
+    MoveTempFolderJob job;
+    return job.validateNewTempFolder(command.sourceFolder, command.target) == 0 && job.moveTempFolder() == 0;
 }
 
-// MoveBackupFolderJob: validateNewBackupFolder(sourceFolder, target), then moveBackupFolder.
 bool CommandQueue::executeMoveBackupFolder(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    const CommandRecord& command = record(index);
+    MoveBackupFolderJob job;
+    return job.validateNewBackupFolder(command.sourceFolder, command.target) == 0 &&
+           job.moveBackupFolder() == 0;
 }
 
 } // namespace ZorivanLorix

@@ -552,4 +552,19 @@ std::wstring makeUniqueName() {
     return buffer;
 }
 
+std::wstring lastPathComponent(const std::wstring& path) {
+    const std::size_t cut = path.find_last_of(L"\\/");
+    return cut == std::wstring::npos ? path : path.substr(cut + 1);
+}
+
+bool replaceFileByRename(const std::wstring& from, const std::wstring& to) {
+    const std::string nativeFrom = nativePath(from);
+    const std::string nativeTo = nativePath(to);
+    if (nativeFrom.empty() || nativeTo.empty() || platform::isWriteProtected(nativeTo))
+        return false;
+    std::error_code error;
+    std::filesystem::rename(nativeFrom, nativeTo, error);
+    return !error;
+}
+
 } // namespace ZorivanLorix

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "cli/core/File_platformIndependent.h"
+
 namespace ZorivanLorix {
 
 // root, "\", relative: no separator is doubled when the root already ends in one. An empty root gives
@@ -14,14 +16,6 @@ std::wstring joinDevicePath(const std::wstring& root, const std::wstring& relati
 // True when a path read from a device file stays below the storage root it is joined to: not empty, no
 // drive or other colon, no leading separator, no ".." component (separators "\" and "/" alike).
 bool isConfinedClientPath(const std::wstring& path);
-
-// The text after the last "\" or "/", the whole text when it holds neither.
-std::wstring lastPathComponent(const std::wstring& path);
-
-// Puts `from` in place of `to` in one step (rename over an existing target), so `to` is either the old
-// file or the complete new one. Both must lie on the same volume. False, with `to` untouched, on failure
-// or when `to` lies on a write-protected location.
-bool replaceFileByRename(const std::wstring& from, const std::wstring& to);
 
 // Renames a file without replacing anything (the target must not exist).
 bool renameFile(const std::wstring& from, const std::wstring& to);

@@ -90,7 +90,10 @@ bool checkDownloadedFile(const std::wstring& path, std::int64_t expectedSize,
                          const std::wstring& expectedMd5) {
     if (!hasExpectedSize(path, expectedSize))
         return false;
-    std::wstring computed = md5OfFile(path);
+    return digestsAgree(md5OfFile(path), expectedMd5);
+}
+
+bool digestsAgree(const std::wstring& computed, const std::wstring& expectedMd5) {
     std::wstring expected = toUpperAscii(expectedMd5);
     if (!computed.empty() && toUpperAscii(computed) == expected)
         return true;

@@ -60,6 +60,9 @@ std::int64_t streamFileSize(const std::wstring& path);
 // Size first, then the MD5 digest without regard to letter case.
 bool checkDownloadedFile(const std::wstring& path, std::int64_t expectedSize,
                          const std::wstring& expectedMd5);
+// Compares a computed digest with the expected one without regard to letter case; a mismatch is logged
+// with both digests.
+bool digestsAgree(const std::wstring& computed, const std::wstring& expectedMd5);
 // Replaces the target by the source.
 bool renameDownloadedFile(const std::wstring& source, const std::wstring& target);
 // Deletes the file and its ".xml" descriptor; failures are ignored.

@@ -16,7 +16,9 @@
 #include <boost/asio/write.hpp>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/MD5.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
@@ -33,7 +35,6 @@ namespace {
 using boost::asio::ip::tcp;
 
 const std::size_t kChunkSize = 0x20000;
-const int kMaxDownloadRetries = 3;
 const unsigned kChunksBetweenGuiChecks = 100;
 unsigned g_retryPauseMilliseconds = 1000;
 void (*g_exitFunction)(int) = nullptr;
@@ -120,6 +121,28 @@ void report(int statusNumber, std::initializer_list<Description> descriptions, i
     status.setStatusValue(L"exitCode", formatInt(exitCode));
     addIds(status, item, offset);
     status.reportStatus();
+}
+
+// Digests the first `length` bytes of a file that a download continues; false when they cannot be read.
+bool digestPrefix(const std::string& native, std::int64_t length, setup2::MD5& digest) {
+    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    std::vector<unsigned char> buffer(1 << 20);
+    while (length > 0) {
+        std::size_t want = length < static_cast<std::int64_t>(buffer.size())
+                               ? static_cast<std::size_t>(length)
+                               : buffer.size();
+        ssize_t n = ::read(fd, buffer.data(), want);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        digest.update(buffer.data(), static_cast<std::uint32_t>(n));
+        length -= n;
+    }
+    ::close(fd);
+    return length == 0;
 }
 
 void connectToPeer(tcp::socket& socket, boost::asio::io_context& io, const std::string& host,
@@ -342,6 +365,13 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
         }
     }
 
+    // The digest of the partial file is kept up to date while the data arrive, so that the check at the
+    // end need not read the whole package again.
+    setup2::MD5 runningDigest;
+    runningDigest.init();
+    bool runningDigestValid =
+        mode != PartialFile::Append || digestPrefix(nativePath(partial), offset, runningDigest);
+
     PartialFile file;
     if (!file.open(nativePath(partial), mode)) {
         report(statErrorOccured, {100, L"Error while trying to open the output file."}, 1140, item,
@@ -365,6 +395,9 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
     auto writeReceived = [&](const char* data, std::size_t count) {
         if (file.write(data, count)) {
             writtenThisCall += static_cast<std::int64_t>(count);
+            if (runningDigestValid)
+                runningDigest.update(reinterpret_cast<const unsigned char*>(data),
+                                     static_cast<std::uint32_t>(count));
             return true;
         }
         logLine(L"Fail to write on disk! File: " + partial);
@@ -475,7 +508,10 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
 
     // Completion.
     file.close();
-    if (checkDownloadedFile(partial, item.fileSize(), item.md5())) {
+    bool verified = runningDigestValid ? hasExpectedSize(partial, item.fileSize()) &&
+                                             digestsAgree(fromUtf8(runningDigest.hexDigest()), item.md5())
+                                       : checkDownloadedFile(partial, item.fileSize(), item.md5());
+    if (verified) {
         if (renameDownloadedFile(partial, finalPath))
             return true;
         logLine(L"File downloaded OK but fail to rename it! File will be removed!" + partial);
@@ -489,7 +525,7 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
     }
     logLine(
         L"Download was not successful. The file size is not the one we expect. Try to resume the download.");
-    if (downloadRetryCount < kMaxDownloadRetries) {
+    if (downloadRetryCount < maxDownloadRetries) {
         ++downloadRetryCount;
         platform::sleepMilliseconds(g_retryPauseMilliseconds);
         return download(item, observer, false, proxyHost, proxyPort, proxyUser, proxyPassword);

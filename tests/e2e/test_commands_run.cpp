@@ -65,13 +65,14 @@ TEST_F(CommandRunTest, ReadErrorStopsEverything) {
 }
 
 TEST_F(CommandRunTest, CommandWithoutItsJobFailsOpenly) {
-    ProcessResult result = run.runFileMode(commandDocument({{"GET_BACKUPS", {}}}));
+    ProcessResult result = run.runFileMode(commandDocument(
+        {{"RESTORE_BACKUP", {{"BackupName", "Mine"}, {"StorageCardDriveLetter", base64("E:")}}}}));
     EXPECT_EQ(result.exitCode, 255);
     XmlSummary status = run.status();
     ASSERT_TRUE(status.valid());
     EXPECT_EQ(status.stat(), 7);
     EXPECT_EQ(status.description(0), "100");
-    EXPECT_EQ(status.description(1), "Command not available: GET_BACKUPS");
+    EXPECT_EQ(status.description(1), "Command not available: RESTORE_BACKUP");
     EXPECT_EQ(status.exitCode(), "1299");
 }
 

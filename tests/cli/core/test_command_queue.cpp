@@ -329,14 +329,14 @@ TEST_F(CommandQueueTest, NameWithoutExecutorFailsWithoutReport) {
 TEST_F(CommandQueueTest, RunningStopsAtTheFirstFailure) {
     CommandQueue queue;
     CommandRecord first, second;
-    first.commandName = L"GET_BACKUPS";
+    first.commandName = L"RESTORE_BACKUP";
     second.commandName = L"CONVERT_BACKUPS";
     queue.appendRecord(first);
     queue.appendRecord(second);
     if (isCommandAvailable(first.commandName))
         GTEST_SKIP() << "needs a command that cannot run";
     EXPECT_EQ(queue.runCommands(), -1);
-    EXPECT_EQ(takeStatus().description1, "Command not available: GET_BACKUPS");
+    EXPECT_EQ(takeStatus().description1, "Command not available: RESTORE_BACKUP");
 }
 
 } // namespace

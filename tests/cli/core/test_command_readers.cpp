@@ -71,7 +71,6 @@ std::vector<ReadErrorCase> readErrorCases() {
     const std::string device =
         "Could not access your device. Please make sure it is still connected and try again.";
     auto files = [](const std::string& name) { return "Error on reading the " + name + " parameters!"; };
-    const std::string notAvailable = "Command not available: ";
     return {
         {"make backup without name", cmd("MAKE_BACKUP", drives()), "100", makeText, "1037"},
         {"personal backup without drive", cmd("MAKE_PERSONAL_BACKUP", el("BackupName", "b1")), "100",
@@ -157,18 +156,18 @@ std::vector<ReadErrorCase> readErrorCases() {
          "1200"},
         {"export files without destination", filesCommand("EXPORT_FILES", "DestinationFolder"), "100",
          files("EXPORT_FILES"), "1201"},
-        {"install package (reader not there yet)", cmd("INSTALL_PACKAGE", drives(), " LocalInstall=\"0\""),
-         "100", notAvailable + "INSTALL_PACKAGE", "1299"},
-        {"check size (reader not there yet)", cmd("CHECK_SIZE", drives(), " LocalInstall=\"0\""), "100",
-         notAvailable + "CHECK_SIZE", "1299"},
-        {"install program update (reader not there yet)", cmd("INSTALL_LORIX", drives()), "100",
-         notAvailable + "INSTALL_LORIX", "1299"},
-        {"restore device (reader not there yet)", cmd("RESTORE_DEVICE", drives()), "100",
-         notAvailable + "RESTORE_DEVICE", "1299"},
-        {"restore device size check (reader not there yet)", cmd("CHECK_SIZE_RESTORE_DEVICE", drives()),
-         "100", notAvailable + "CHECK_SIZE_RESTORE_DEVICE", "1299"},
-        {"uninstall (reader not there yet)", cmd("UNINSTALL_PACKAGE", "<PackageSequence/>"), "100",
-         notAvailable + "UNINSTALL_PACKAGE", "1299"},
+        {"install package without package sequence", cmd("INSTALL_PACKAGE", drives(), " LocalInstall=\"0\""),
+         "100", "Error on reading the package sequence tag!", "1032"},
+        {"check size without package sequence", cmd("CHECK_SIZE", drives(), " LocalInstall=\"0\""), "100",
+         "Error on reading the package sequence tag!", "1032"},
+        {"install program update without install location", cmd("INSTALL_LORIX", drives()), "100",
+         "Error on reading the install location!", "1029"},
+        {"restore device without package sequence", cmd("RESTORE_DEVICE", drives()), "100",
+         "Error on reading the package sequence tag!", "1244"},
+        {"restore device size check without package sequence", cmd("CHECK_SIZE_RESTORE_DEVICE", drives()),
+         "100", "Error on reading the package sequence tag!", "1244"},
+        {"uninstall without drive", cmd("UNINSTALL_PACKAGE", "<PackageSequence/>"), "100",
+         "Error on reading the storage card drive letter tag!", "1036"},
     };
 }
 

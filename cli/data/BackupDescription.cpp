@@ -1,0 +1,269 @@
+#include "cli/data/BackupDescription.h"
+
+#include <boost/filesystem.hpp>
+
+#include "cli/core/File_platformIndependent.h"
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+#include "cli/core/XmlPath.h"
+
+namespace ZorivanLorix {
+
+const wchar_t* const kPrimaryStorageFolder = L"storage_for_software";
+const wchar_t* const kCardStorageFolder = L"storage_for_content";
+const wchar_t* const kOldLayoutFolder = L"single";
+
+namespace {
+
+bool isSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
+
+bool isDriveText(const std::wstring& path) {
+    return path.size() >= 2 && path[1] == L':' &&
+           ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+}
+
+std::vector<std::wstring> splitAtSeparators(const std::wstring& path) {
+    std::vector<std::wstring> parts;
+    std::wstring part;
+    for (wchar_t c : path) {
+        if (isSeparator(c)) {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.push_back(part);
+    return parts;
+}
+
+} // namespace
+
+bool isSingleBackupName(const std::wstring& name) {
+    if (name.empty() || name == L"." || name == L"..") {
+        return false;
+    }
+    for (wchar_t c : name) {
+        if (isSeparator(c) || c == L':' || c < 0x20 || c == 0x7f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool confineStoredPath(const std::wstring& stored, std::wstring& relative) {
+    relative.clear();
+    if (stored.empty() || isSeparator(stored[0]) || stored.find(L':') != std::wstring::npos) {
+        return false;
+    }
+    for (const std::wstring& part : splitAtSeparators(stored)) {
+        if (part == L"..") {
+            relative.clear();
+            return false;
+        }
+        if (part.empty() || part == L".") {
+            continue;
+        }
+        for (wchar_t c : part) {
+            if (c < 0x20) {
+                relative.clear();
+                return false;
+            }
+        }
+        if (!relative.empty()) {
+            relative += L'/';
+        }
+        relative += part;
+    }
+    return !relative.empty();
+}
+
+std::wstring joinPath(const std::wstring& folder, const std::wstring& name) {
+    if (folder.empty()) {
+        return name;
+    }
+    if (isSeparator(folder.back())) {
+        return folder + name;
+    }
+    return folder + L"/" + name;
+}
+
+std::wstring backupDescriptionPath(const std::wstring& root, const std::wstring& name) {
+    return joinPath(joinPath(root, name), name + L".xml");
+}
+
+std::wstring shownPath(const std::wstring& path) {
+    if (isDriveText(path)) {
+        return path;
+    }
+    std::wstring shown = path;
+    for (wchar_t& c : shown) {
+        if (c == L'\\') {
+            c = L'/';
+        }
+    }
+    return shown;
+}
+
+std::wstring withoutTrailingSeparator(const std::wstring& path) {
+    std::wstring trimmed = path;
+    while (trimmed.size() > 1 && isSeparator(trimmed.back())) {
+        trimmed.pop_back();
+    }
+    return trimmed;
+}
+
+std::wstring withDriveRoot(const std::wstring& path) {
+    if (isDriveText(path) && path.size() > 2 && !isSeparator(path[2])) {
+        return path.substr(0, 2) + L"\\" + path.substr(2);
+    }
+    return path;
+}
+
+std::wstring backslashed(const std::wstring& path) {
+    std::wstring text = withDriveRoot(withoutTrailingSeparator(path));
+    toBackslashes(text);
+    return text;
+}
+
+std::string canonicalLocation(const std::wstring& path) {
+    const std::string native = nativePath(path);
+    if (native.empty()) {
+        return std::string();
+    }
+    boost::system::error_code error;
+    boost::filesystem::path real = boost::filesystem::weakly_canonical(native, error);
+    if (error) {
+        return std::string();
+    }
+    std::string text = real.string();
+    while (text.size() > 1 && text.back() == '/') {
+        text.pop_back();
+    }
+    return text;
+}
+
+bool isSameOrInside(const std::string& inner, const std::string& outer) {
+    if (inner.empty() || outer.empty()) {
+        return false;
+    }
+    if (inner == outer || outer == "/") {
+        return true;
+    }
+    return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
+           inner[outer.size()] == '/';
+}
+
+bool renamePath(const std::wstring& from, const std::wstring& to) {
+    const std::string source = nativePath(from);
+    const std::string target = nativePath(to);
+    if (source.empty() || target.empty()) {
+        return false;
+    }
+    boost::system::error_code error;
+    boost::filesystem::rename(source, target, error);
+    return !error;
+}
+
+bool Utf16Less::operator()(const std::wstring& a, const std::wstring& b) const {
+    // Below U+10000 code points and UTF-16 units agree; a supplementary character's first unit is a
+    // high surrogate, which sorts between U+D7FF and U+E000.
+    auto unitKey = [](wchar_t c) -> std::uint32_t {
+        std::uint32_t value = static_cast<std::uint32_t>(c);
+        if (value >= 0x10000) {
+            return 0xD800 + ((value - 0x10000) >> 10);
+        }
+        return value;
+    };
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i]) {
+            continue;
+        }
+        const std::uint32_t ka = unitKey(a[i]);
+        const std::uint32_t kb = unitKey(b[i]);
+        if (ka != kb) {
+            return ka < kb;
+        }
+        return static_cast<std::uint32_t>(a[i]) < static_cast<std::uint32_t>(b[i]);
+    }
+    return a.size() < b.size();
+}
+
+void buildBackupDescription(tinyxml2::XMLDocument& document, const DeviceSoftwareInfo& info,
+                            const std::vector<BackupFileEntry>& files) {
+    document.Clear();
+    addUtf8Declaration(document);
+    tinyxml2::XMLElement* contents = document.NewElement("BackupContents");
+    document.InsertEndChild(contents);
+    tinyxml2::XMLElement* backup = document.NewElement("backup");
+    contents->InsertEndChild(backup);
+    auto add = [&](const char* name, const std::wstring& text) {
+        tinyxml2::XMLElement* element = document.NewElement(name);
+        element->SetText(toUtf8(text).c_str());
+        backup->InsertEndChild(element);
+    };
+    add("name", info.name);
+    add("brand", info.brand);
+    add("platform", info.platform);
+    add("version", info.version);
+    add("creationdate", info.creationdate);
+    add("size", formatInt64(info.size));
+    add("hardwareID", info.hardwareID);
+    add("deviceUID", info.deviceUID);
+    add("personalBackup", info.personalBackup);
+    add("converted", info.converted);
+    tinyxml2::XMLElement* list = document.NewElement("BackupFiles");
+    contents->InsertEndChild(list);
+    for (const BackupFileEntry& file : files) {
+        tinyxml2::XMLElement* element = document.NewElement("File");
+        element->SetAttribute("path", toUtf8(file.path).c_str());
+        element->SetAttribute("size", toUtf8(formatInt64(file.size)).c_str());
+        element->SetAttribute("hash", "");
+        list->InsertEndChild(element);
+    }
+}
+
+tinyxml2::XMLElement* descriptionBackupElement(tinyxml2::XMLDocument& document) {
+    tinyxml2::XMLElement* contents = document.FirstChildElement("BackupContents");
+    return contents ? contents->FirstChildElement("backup") : nullptr;
+}
+
+void readStoredIdentity(tinyxml2::XMLElement* backup, DeviceSoftwareInfo& info) {
+    auto text = [&](const char* name) {
+        tinyxml2::XMLElement* element = backup ? backup->FirstChildElement(name) : nullptr;
+        const char* value = element ? element->GetText() : nullptr;
+        return value ? fromUtf8(value) : std::wstring();
+    };
+    info.brand = text("brand");
+    info.platform = text("platform");
+    info.version = text("version");
+    info.hardwareID = text("hardwareID");
+    info.deviceUID = text("deviceUID");
+    info.personalBackup = text("personalBackup");
+}
+
+void reportJobFailure(int status, int number, const std::wstring& text, int exitCode,
+                      std::initializer_list<std::pair<std::wstring, std::wstring>> values) {
+    StatusXml& report = StatusXml::instance();
+    report.setStatus(status);
+    report.addDescriptionNumber(number);
+    report.addDescription(text);
+    report.setStatusValue(L"exitCode", formatInt(exitCode));
+    for (const auto& value : values) {
+        report.setStatusValue(value.first, value.second);
+    }
+    report.reportStatus();
+}
+
+std::pair<std::wstring, std::wstring> pathValue(const std::wstring& path) {
+    return {L"PATH", shownPath(path)};
+}
+
+std::pair<std::wstring, std::wstring> driveValue(const std::wstring& path) {
+    return {L"DRIVE", driveOfPath(shownPath(path))};
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,77 @@
+#pragma once
+// The backup folder layout and the description file every backup carries (name/name.xml with root
+// BackupContents), shared by the jobs that make, list, delete, convert and move backups.
+//
+// Stored file paths keep "\" between their parts, as other installations write and read them; they are
+// turned into local relative paths only when read, and only when they stay inside the backup folder.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <tinyxml2.h>
+
+#include "cli/device/DeviceSoftwareInfo.h"
+
+namespace ZorivanLorix {
+
+extern const wchar_t* const kPrimaryStorageFolder; // "storage_for_software"
+extern const wchar_t* const kCardStorageFolder;    // "storage_for_content"
+extern const wchar_t* const kOldLayoutFolder;      // "single"
+
+// A backup name names one folder of the backup root: one path component, nothing that climbs out of
+// the root or names another place.
+bool isSingleBackupName(const std::wstring& name);
+
+// A path of a description's File element, relative to the backup folder, as a local relative path
+// with "/" between its parts. False for an empty path, a rooted path, a drive, or a ".." part.
+bool confineStoredPath(const std::wstring& stored, std::wstring& relative);
+
+// folder + "/" + name (no doubled separator).
+std::wstring joinPath(const std::wstring& folder, const std::wstring& name);
+// backup root/name/name.xml
+std::wstring backupDescriptionPath(const std::wstring& root, const std::wstring& name);
+// A PC path as the GUI is shown it: "/" only. Drive paths ("E:\...") stay as they are.
+std::wstring shownPath(const std::wstring& path);
+// Every "\" and "/" becomes "\", and a trailing separator goes (unless the path is only a separator).
+std::wstring backslashed(const std::wstring& path);
+std::wstring withoutTrailingSeparator(const std::wstring& path);
+// "E:name" (name at the drive's root) written as "E:\name", so that prefix tests see the root.
+std::wstring withDriveRoot(const std::wstring& path);
+// The real location of a folder, symbolic links and "." / ".." resolved; empty when it does not resolve.
+std::string canonicalLocation(const std::wstring& path);
+// True when `inner` names the same place as `outer` or a place below it.
+bool isSameOrInside(const std::string& inner, const std::string& outer);
+// The native rename of a folder or file; false on failure.
+bool renamePath(const std::wstring& from, const std::wstring& to);
+
+// Description file maps and folder names order their keys by UTF-16 code units, as the stored files
+// of other installations are ordered.
+struct Utf16Less {
+    bool operator()(const std::wstring& a, const std::wstring& b) const;
+};
+
+// One description file: the identity and the listed files.
+struct BackupFileEntry {
+    std::wstring path; // as stored: "storage_for_software\ZORIVAN\version.xml"
+    std::int64_t size = 0;
+};
+
+// Builds the whole description document (declaration, BackupContents, backup, BackupFiles).
+void buildBackupDescription(tinyxml2::XMLDocument& document, const DeviceSoftwareInfo& info,
+                            const std::vector<BackupFileEntry>& files);
+// The texts a same-device test needs, from a description's backup element; a missing one is empty.
+void readStoredIdentity(tinyxml2::XMLElement* backup, DeviceSoftwareInfo& info);
+// The first BackupContents/backup element of a loaded description, or null.
+tinyxml2::XMLElement* descriptionBackupElement(tinyxml2::XMLDocument& document);
+
+// The failure report of the backup jobs: status, first description, text, exitCode and named values.
+void reportJobFailure(int status, int number, const std::wstring& text, int exitCode,
+                      std::initializer_list<std::pair<std::wstring, std::wstring>> values = {});
+// The PATH and DRIVE values of a place.
+std::pair<std::wstring, std::wstring> pathValue(const std::wstring& path);
+std::pair<std::wstring, std::wstring> driveValue(const std::wstring& path);
+
+} // namespace ZorivanLorix

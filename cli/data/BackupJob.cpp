@@ -1,0 +1,532 @@
+#include "cli/data/BackupJob.h"
+
+#include <memory>
+
+#include "cli/core/BackendLogger.h"
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+#include "cli/core/XmlPath.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+const std::int32_t kPrimaryBuffer = 1048576;
+const std::int32_t kCardBuffer = 262144;
+
+// True when `path` (any separators) lies below `folder`; `rest` then is the part after the folder,
+// beginning with "\".
+bool splitBelow(const std::wstring& path, const std::wstring& folder, std::wstring& rest) {
+    if (folder.empty()) {
+        return false;
+    }
+    const std::wstring p = backslashed(path);
+    const std::wstring f = backslashed(folder);
+    if (p.size() > f.size() + 1 && p.compare(0, f.size(), f) == 0 && p[f.size()] == L'\\') {
+        rest = p.substr(f.size());
+        return true;
+    }
+    return false;
+}
+
+void reportFailure(const std::wstring& text, int exitCode,
+                   std::initializer_list<std::pair<std::wstring, std::wstring>> values = {}) {
+    reportJobFailure(statErrorOccured, 100, text, exitCode, values);
+}
+
+std::wstring folderNameOf(const std::wstring& path) {
+    return File_platformIndependent(path, false).fileName();
+}
+
+} // namespace
+
+BackupJob::BackupJob() = default;
+
+BackupJob::~BackupJob() {
+    if (!m_asideName.empty()) {
+        const std::wstring aside = joinPath(backupRoot(), m_asideName);
+        const std::wstring original = joinPath(backupRoot(), m_backupName);
+        if (!renamePath(aside, original)) {
+            logLine(L"Rename from " + aside + L" to " + original + L" fail!");
+        }
+    }
+}
+
+std::wstring BackupJob::backupRoot() const {
+    return backupFolder();
+}
+
+int BackupJob::validate(std::wstring primary, std::wstring name, std::wstring secondary, bool personal) {
+    m_ready = false;
+    if (!name.empty() && !isSingleBackupName(name)) {
+        // The command reader refuses such names already; a job never acts on one.
+        reportFailure(L"Error on reading the make backup command's parameters!", 1037);
+        return -1;
+    }
+    if (primary.empty() || name.empty()) {
+        reportFailure(L"The path to the client folder, or the backup name is empty!", 1049);
+        return -1;
+    }
+    primary = withoutTrailingSeparator(primary);
+    m_primaryDir = std::make_shared<Directory_new>(primary, false);
+    if (!m_primaryDir->exists()) {
+        reportFailure(L"The source folder doesn't exists!", 1050);
+        return -1;
+    }
+    m_primaryPath = primary;
+    if (!secondary.empty()) {
+        secondary = withoutTrailingSeparator(secondary);
+        m_secondaryDir = std::make_shared<Directory_new>(secondary, false);
+        if (!m_secondaryDir->exists()) {
+            reportFailure(L"The secondary path is provided but the directory does not exists!", 1051,
+                          {pathValue(secondary), driveValue(secondary)});
+            return -1;
+        }
+    }
+    m_secondaryPath = secondary;
+    m_personal = personal;
+    m_backupName = name;
+    m_info.name = name;
+    m_info.personalBackup = personal ? L"true" : L"false";
+    if (readDeviceSoftwareInfo(m_info, m_primaryPath) != 0) {
+        return -1;
+    }
+    const std::wstring folder = joinPath(backupRoot(), name);
+    m_backupDir = std::make_shared<Directory_new>(folder, false);
+    if (!m_backupDir->exists()) {
+        m_ready = true;
+        return 0;
+    }
+    DeviceSoftwareInfo stored;
+    if (readExistingDescription(folder, stored) != 0) {
+        return -1;
+    }
+    if (!isSameDevice(m_info, stored)) {
+        reportFailure(L"The backup name already exist, please provide another name for backup!", 1052);
+        return -1;
+    }
+    const std::wstring aside = name + L"_" + makeUniqueName();
+    if (!renamePath(folder, joinPath(backupRoot(), aside))) {
+        reportFailure(L"The old backup could not be rename!", 1060);
+        return -1;
+    }
+    m_asideName = aside;
+    m_ready = true;
+    return 0;
+}
+
+int BackupJob::run() {
+    if (!m_ready) {
+        return -1;
+    }
+    StatusXml::instance().reportCode(statPreparing, 1057);
+    int result = buildFileMap();
+    if (result != 0) {
+        return result;
+    }
+    sumFileSizes();
+    const std::wstring root = backupRoot();
+    Directory_new rootDir(root, false);
+    if (!rootDir.exists()) {
+        reportFailure(L"The backup folder does not exist!", 1058, {pathValue(root), driveValue(root)});
+        return -1;
+    }
+    if (m_info.size > rootDir.freeSpace()) {
+        reportFailure(L"The files could'n fit to the backup folder!", 1059,
+                      {pathValue(root), driveValue(root)});
+        return -1;
+    }
+    result = makeBackup();
+    if (result != 0) {
+        removeNewBackupFolder();
+        return result;
+    }
+    m_info.converted = L"false";
+    result = writeBackupDescription();
+    if (result != 0) {
+        removeNewBackupFolder();
+        return result;
+    }
+    removeOtherBackupsOfDevice();
+    StatusXml::instance().reportCode(statSuccess, 1010);
+    ProgressObserver* observer = ProgressObserver::instance();
+    ProgressObserver::release(observer);
+    m_observer = nullptr;
+    return 0;
+}
+
+void BackupJob::dropHiddenPaths(const std::wstring& base, const std::vector<std::wstring>& in,
+                                std::vector<std::wstring>& out) {
+    for (const std::wstring& path : in) {
+        std::wstring rest;
+        if (!splitBelow(path, base, rest)) {
+            rest = backslashed(path);
+        }
+        std::vector<std::wstring> parts;
+        splitString(rest, L'\\', parts);
+        bool hidden = false;
+        for (const std::wstring& part : parts) {
+            if (!part.empty() && part[0] == L'.' && part != L".DeviceConfigurationBackupFile") {
+                hidden = true;
+                break;
+            }
+        }
+        if (!hidden) {
+            out.push_back(path);
+        }
+    }
+}
+
+int BackupJob::buildFileMap() {
+    struct Source {
+        const std::wstring* folder;
+        int vanishedCode;
+    };
+    const Source sources[] = {{&m_primaryPath, 1056}, {&m_secondaryPath, 1162}};
+    for (const Source& source : sources) {
+        if (source.folder->empty()) {
+            continue;
+        }
+        std::vector<std::wstring> listed;
+        Directory_new(*source.folder, false).listFilePaths(true, listed);
+        std::vector<std::wstring> kept;
+        dropHiddenPaths(*source.folder, listed, kept);
+        for (const std::wstring& path : kept) {
+            if (m_personal && !matchesPersonalIncludes(path)) {
+                continue;
+            }
+            File_platformIndependent file(path, false);
+            const std::int64_t size = file.exists() ? file.size() : -1;
+            if (size < 0) {
+                logLine(L"File not exist! " + path);
+                reportFailure(L"The file from xml description does not exist!", source.vanishedCode);
+                return -1;
+            }
+            m_fileMap.emplace(withDriveRoot(path), size);
+        }
+    }
+    return 0;
+}
+
+int BackupJob::makeBackup() {
+    const std::wstring backupPath = joinPath(backupRoot(), m_backupName);
+    if (!Directory_new(backupPath, false).create()) {
+        reportFailure(L"The backup folder could not be created!", 1055, {{L"FILE", shownPath(backupPath)}});
+        return -1;
+    }
+    std::vector<ProgressPhase> phases;
+    phases.reserve(m_fileMap.size());
+    for (const auto& entry : m_fileMap) {
+        ProgressPhase phase;
+        phase.total = entry.second;
+        phases.push_back(phase);
+    }
+    m_observer = ProgressObserver::instance();
+    m_observer->setPhases(phases);
+
+    int index = 0;
+    for (const auto& entry : m_fileMap) {
+        m_observer->setPosition(index);
+        const std::wstring& source = entry.first;
+        std::vector<std::wstring> parts;
+        splitString(backslashed(source), L'\\', parts);
+        if (parts.size() < 2) {
+            reportFailure(L"Error on creating the map with the file path!", 1062);
+            return -1;
+        }
+        std::wstring rest;
+        const wchar_t* storage = nullptr;
+        std::int32_t buffer = 0;
+        if (splitBelow(source, m_primaryPath, rest)) {
+            storage = kPrimaryStorageFolder;
+            buffer = kPrimaryBuffer;
+        } else if (!m_secondaryPath.empty() && splitBelow(source, m_secondaryPath, rest)) {
+            storage = kCardStorageFolder;
+            buffer = kCardBuffer;
+        } else {
+            reportFailure(
+                L"The path to source folder and for secondary sources folder couldn't found on the map "
+                L"struct!",
+                1061);
+            return -1;
+        }
+        // The file object creates the folders between the storage folder and the file.
+        const std::wstring destination = shownPath(joinPath(backupPath, storage) + rest);
+        if (index < static_cast<int>(m_observer->phases().size())) {
+            m_observer->phases()[index].primaryText = source;
+            m_observer->phases()[index].secondaryText = destination;
+        }
+        File_platformIndependent sourceFile(source, false);
+        File_platformIndependent destinationFile(destination, false);
+        if (copyFile(sourceFile, destinationFile, buffer) != 0) {
+            return -1;
+        }
+        ++index;
+    }
+    return 0;
+}
+
+int BackupJob::removeOtherBackupsOfDevice() {
+    const std::wstring root = backupRoot();
+    if (!m_asideName.empty()) {
+        Directory_new(joinPath(root, m_asideName), false).remove();
+        m_asideName.clear();
+    }
+    std::vector<std::wstring> folders;
+    Directory_new(root, false).listDirectoryPaths(false, folders);
+    for (const std::wstring& folder : folders) {
+        const std::wstring name = folderNameOf(folder);
+        if (name == m_backupName || !isSingleBackupName(name)) {
+            continue;
+        }
+        tinyxml2::XMLDocument document;
+        if (!loadXmlFile(document, backupDescriptionPath(root, name))) {
+            continue;
+        }
+        tinyxml2::XMLElement* backup = descriptionBackupElement(document);
+        if (!backup) {
+            continue;
+        }
+        DeviceSoftwareInfo stored;
+        readStoredIdentity(backup, stored);
+        if (isSameDevice(m_info, stored)) {
+            Directory_new(joinPath(root, name), false).remove();
+        }
+    }
+    return 0;
+}
+
+int BackupJob::writeBackupDescription() {
+    std::vector<BackupFileEntry> files;
+    files.reserve(m_fileMap.size());
+    for (const auto& entry : m_fileMap) {
+        std::wstring rest;
+        BackupFileEntry file;
+        if (splitBelow(entry.first, m_primaryPath, rest)) {
+            file.path = kPrimaryStorageFolder + rest;
+        } else if (!m_secondaryPath.empty() && splitBelow(entry.first, m_secondaryPath, rest)) {
+            file.path = kCardStorageFolder + rest;
+        } else {
+            reportFailure(L"Error on parsing the sources folder path!", 1067);
+            return -1;
+        }
+        file.size = entry.second;
+        files.push_back(file);
+    }
+    tinyxml2::XMLDocument document;
+    buildBackupDescription(document, m_info, files);
+    if (!saveXmlFile(document, backupDescriptionPath(backupRoot(), m_backupName))) {
+        reportFailure(L"The xml description backup could not be saved!", 1068);
+        return -1;
+    }
+    return 0;
+}
+
+int BackupJob::readExistingDescription(const std::wstring& folder, DeviceSoftwareInfo& stored) {
+    tinyxml2::XMLDocument document;
+    if (!loadXmlFile(document, joinPath(folder, m_backupName + L".xml"))) {
+        reportFailure(
+            L"A folder with the selected name already exist on your disk! Please select another name for "
+            L"the backup!",
+            1053, {pathValue(folder), driveValue(folder)});
+        return -1;
+    }
+    readStoredIdentity(descriptionBackupElement(document), stored);
+    return 0;
+}
+
+bool BackupJob::isSameDevice(const DeviceSoftwareInfo& device, const DeviceSoftwareInfo& stored) {
+    const bool samePersonal = device.personalBackup == stored.personalBackup;
+    if (!device.deviceUID.empty() && device.deviceUID == stored.deviceUID && samePersonal) {
+        return true;
+    }
+    if (!device.hardwareID.empty() && device.hardwareID == stored.hardwareID && samePersonal) {
+        return true;
+    }
+    const bool deviceAnonymous = device.hardwareID.empty() && device.deviceUID.empty();
+    const bool storedAnonymous = stored.hardwareID.empty() && stored.deviceUID.empty();
+    return (deviceAnonymous || storedAnonymous) && device.platform == stored.platform &&
+           device.brand == stored.brand && samePersonal;
+}
+
+int BackupJob::upgradeDescriptionIds(const std::wstring& descriptionPath) {
+    tinyxml2::XMLDocument document;
+    if (!loadXmlFile(document, descriptionPath)) {
+        return 0;
+    }
+    tinyxml2::XMLElement* backup = descriptionBackupElement(document);
+    tinyxml2::XMLElement* id = backup ? backup->FirstChildElement("id") : nullptr;
+    tinyxml2::XMLElement* productId = backup ? backup->FirstChildElement("productid") : nullptr;
+    if (!id || !productId) {
+        return 0;
+    }
+    auto replace = [&](tinyxml2::XMLElement* old, const char* name) {
+        tinyxml2::XMLElement* renamed = document.NewElement(name);
+        const char* text = old->GetText();
+        renamed->SetText(text ? text : "");
+        backup->InsertAfterChild(old, renamed);
+        backup->DeleteChild(old);
+    };
+    replace(id, "hardwareID");
+    replace(productId, "deviceUID");
+    saveXmlFile(document, descriptionPath);
+    return 0;
+}
+
+int BackupJob::sumFileSizes() {
+    std::int64_t sum = 0;
+    for (const auto& entry : m_fileMap) {
+        sum += entry.second;
+    }
+    m_info.size = sum;
+    return 0;
+}
+
+int BackupJob::copyFile(File_platformIndependent& source, File_platformIndependent& destination,
+                        std::int32_t bufferSize) {
+    if (!source.openForRead()) {
+        reportFailure(L"Could not open the sources file!" + source.path(), 1063,
+                      {{L"FILE", shownPath(source.path())}});
+        return -1;
+    }
+    if (!destination.create()) {
+        source.close();
+        reportFailure(L"Could not create the destination file!" + destination.path(), 1064,
+                      {{L"FILE", shownPath(destination.path())}, pathValue(destination.parentPath())});
+        return -1;
+    }
+    // Not zero-filled: a large backup copies many files, each through a fresh buffer.
+    std::unique_ptr<char[]> buffer(new char[bufferSize]);
+    StatusXml& status = StatusXml::instance();
+    ProgressObserver* observer = ProgressObserver::instance();
+    bool error = false;
+    while (!status.abortRequested() && !error) {
+        std::int32_t count = 0;
+        const int result = source.read(buffer.get(), bufferSize, count);
+        if (count <= 0) {
+            if (result == 1) {
+                source.close();
+                destination.close();
+                return 0;
+            }
+            error = true;
+            break;
+        }
+        const int written = destination.write(buffer.get(), count);
+        if (written != count) {
+            error = true;
+            break;
+        }
+        observer->addProgress(written, statBackupInProgress);
+        status.checkAbortRequest();
+    }
+    source.close();
+    destination.close();
+    destination.remove();
+    if (!error) {
+        observer->reportAbort(std::wstring());
+        return -1;
+    }
+    reportFailure(L"An error occurred at the copy process!" + source.path(), 1065);
+    return -1;
+}
+
+bool BackupJob::matchesPersonalIncludes(const std::wstring& path) const {
+    for (const auto& list : m_personalIncludes) {
+        for (const std::wstring& text : list) {
+            if (path.find(text) != std::wstring::npos) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void BackupJob::removeNewBackupFolder() {
+    Directory_new(joinPath(backupRoot(), m_backupName), false).remove();
+}
+
+void BackupJob::reset() {
+    m_info = DeviceSoftwareInfo();
+    m_primaryPath.clear();
+    m_secondaryPath.clear();
+}
+
+int BackupJob::convertBackups() {
+    StatusXml::instance().reportCode(statPreparing, 1057);
+    const std::wstring root = backupRoot();
+    m_primaryDir = std::make_shared<Directory_new>(root, false);
+    std::vector<std::wstring> folders;
+    m_primaryDir->listDirectoryPaths(false, folders);
+
+    ProgressObserver* observer = ProgressObserver::instance();
+    if (!folders.empty()) {
+        ProgressPhase phase;
+        phase.total = static_cast<std::int64_t>(folders.size());
+        phase.primaryText = shownPath(root);
+        observer->setPhases({phase});
+        observer->setPosition(0);
+    }
+    for (const std::wstring& folder : folders) {
+        observer->addProgress(1, statConvertBackupInProgress);
+        const std::wstring name = folderNameOf(folder);
+        const std::wstring backupPath = joinPath(root, name);
+        if (File_platformIndependent(backupDescriptionPath(root, name), false).exists()) {
+            upgradeDescriptionIds(backupDescriptionPath(root, name));
+        } else {
+            bool oldLayout = false;
+            for (const wchar_t* storage : {kOldLayoutFolder, kPrimaryStorageFolder}) {
+                for (const wchar_t* device : {L"ZORIVAN", L"QX6"}) {
+                    const std::wstring versionFile =
+                        joinPath(joinPath(joinPath(backupPath, storage), device), L"version.xml");
+                    oldLayout = oldLayout || File_platformIndependent(versionFile, false).exists();
+                }
+            }
+            if (oldLayout) {
+                const int result = convertOldBackup(name);
+                if (result != 0) {
+                    return result;
+                }
+            }
+        }
+        m_fileMap.clear();
+    }
+    StatusXml::instance().reportCode(statSuccess, 1010);
+    ProgressObserver::release(observer);
+    return 0;
+}
+
+int BackupJob::convertOldBackup(std::wstring name) {
+    reset();
+    const std::wstring root = backupRoot();
+    const std::wstring backupPath = joinPath(root, name);
+    m_primaryDir = std::make_shared<Directory_new>(backupPath, false);
+    if (!m_primaryDir->exists()) {
+        reportFailure(L"The backup folder does not exists!", 1069);
+        return -1;
+    }
+    const std::wstring single = joinPath(backupPath, kOldLayoutFolder);
+    if (Directory_new(single, false).exists() &&
+        !renamePath(single, joinPath(backupPath, kPrimaryStorageFolder))) {
+        reportFailure(L"Error on converting old backup!", 1070);
+        return -1;
+    }
+    m_backupName = name;
+    m_primaryPath = backupPath;
+    const int result = buildFileMap();
+    if (result != 0) {
+        return result;
+    }
+    sumFileSizes();
+    m_primaryPath = joinPath(backupPath, kPrimaryStorageFolder);
+    m_secondaryPath = joinPath(backupPath, kCardStorageFolder);
+    m_info.personalBackup = L"false";
+    m_info.name = name;
+    m_info.converted = L"true";
+    if (readDeviceSoftwareInfo(m_info, m_primaryPath) != 0) {
+        return -1;
+    }
+    return writeBackupDescription();
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,81 @@
+#pragma once
+// MAKE_BACKUP, MAKE_PERSONAL_BACKUP and CONVERT_BACKUPS: copies a device's two storages into a backup
+// folder below the backup root and writes its description; brings older backups to the present layout.
+//
+// One backup per device and kind is kept: a name taken by a backup of the same device replaces it (the
+// older one is set aside and restored when the new one fails), and after success every other backup of
+// the same device and kind is removed.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/core/File_platformIndependent.h"
+#include "cli/core/ProgressObserver.h"
+#include "cli/data/BackupDescription.h"
+
+namespace ZorivanLorix {
+
+class BackupJob {
+public:
+    using FileMap = std::map<std::wstring, std::int64_t, Utf16Less>;
+
+    BackupJob();
+    ~BackupJob();
+    BackupJob(const BackupJob&) = delete;
+    BackupJob& operator=(const BackupJob&) = delete;
+
+    // 0 when the backup can be made; -1 after the report.
+    int validate(std::wstring primary, std::wstring name, std::wstring secondary, bool personal);
+    // 0 after the success report; non-zero after a reported failure; -1 without a report when not ready.
+    int run();
+    // CONVERT_BACKUPS: 0 after the success report, else the failing conversion's result.
+    int convertBackups();
+    int convertOldBackup(std::wstring name);
+
+    int buildFileMap();
+    // Keeps the paths none of whose parts below `base` is hidden (a leading "."), except for the
+    // device's configuration backup folder.
+    static void dropHiddenPaths(const std::wstring& base, const std::vector<std::wstring>& in,
+                                std::vector<std::wstring>& out);
+    int makeBackup();
+    int removeOtherBackupsOfDevice();
+
+    int writeBackupDescription();
+    int readExistingDescription(const std::wstring& folder, DeviceSoftwareInfo& stored);
+    static bool isSameDevice(const DeviceSoftwareInfo& device, const DeviceSoftwareInfo& stored);
+    static int upgradeDescriptionIds(const std::wstring& descriptionPath);
+    int sumFileSizes();
+    int copyFile(File_platformIndependent& source, File_platformIndependent& destination,
+                 std::int32_t bufferSize);
+    bool matchesPersonalIncludes(const std::wstring& path) const;
+    void removeNewBackupFolder();
+    void reset();
+
+    // Read access for callers and tests.
+    const FileMap& fileMap() const { return m_fileMap; }
+    const DeviceSoftwareInfo& info() const { return m_info; }
+    const std::wstring& asideName() const { return m_asideName; }
+    bool ready() const { return m_ready; }
+
+private:
+    std::wstring backupRoot() const;
+
+    std::wstring m_primaryPath;
+    std::wstring m_secondaryPath;
+    std::wstring m_backupName;
+    std::vector<std::wstring> m_personalIncludes[2];
+    FileMap m_fileMap;
+    DeviceSoftwareInfo m_info;
+    bool m_ready = false;
+    bool m_personal = false;
+    DirectoryPtr m_backupDir;
+    DirectoryPtr m_primaryDir;
+    DirectoryPtr m_secondaryDir;
+    ProgressObserver* m_observer = nullptr;
+    std::wstring m_asideName;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,114 @@
+#include "cli/data/BackupListJob.h"
+
+#include <vector>
+
+#include "cli/core/File_platformIndependent.h"
+#include "cli/core/SharedMemoryChannel.h"
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+#include "cli/core/XmlPath.h"
+#include "cli/data/BackupDescription.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+// Every listed file must be a regular file inside the backup folder.
+bool filesComplete(tinyxml2::XMLElement* list, const std::wstring& backupPath) {
+    for (tinyxml2::XMLElement* file = list->FirstChildElement("File"); file;
+         file = file->NextSiblingElement("File")) {
+        const char* stored = file->Attribute("path");
+        std::wstring relative;
+        if (!stored || !confineStoredPath(fromUtf8(stored), relative)) {
+            return false;
+        }
+        if (!File_platformIndependent(joinPath(backupPath, relative), false).exists()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+BackupListJob::BackupListJob() = default;
+
+BackupListJob::~BackupListJob() {
+    m_backups.Clear();
+    m_rootName.clear();
+    m_scanned = false;
+}
+
+int BackupListJob::scanBackups() {
+    const std::wstring root = backupFolder();
+    std::vector<std::wstring> folders;
+    Directory_new(root, false).listDirectoryPaths(false, folders);
+    for (const std::wstring& folder : folders) {
+        const std::wstring name = File_platformIndependent(folder, false).fileName();
+        tinyxml2::XMLDocument document;
+        if (!isSingleBackupName(name) || !loadXmlFile(document, backupDescriptionPath(root, name))) {
+            continue;
+        }
+        tinyxml2::XMLElement* contents = document.FirstChildElement("BackupContents");
+        tinyxml2::XMLElement* backup = contents ? contents->FirstChildElement("backup") : nullptr;
+        // A description without its file list is no description the system writes: every reader
+        // takes it as unreadable.
+        tinyxml2::XMLElement* list = contents ? contents->FirstChildElement("BackupFiles") : nullptr;
+        if (!backup || !list || !filesComplete(list, joinPath(root, name))) {
+            continue;
+        }
+        m_backups.InsertEndChild(backup->DeepClone(&m_backups));
+    }
+    m_scanned = true;
+    return 0;
+}
+
+int BackupListJob::backupCount() const {
+    int count = 0;
+    for (const tinyxml2::XMLElement* e = m_backups.FirstChildElement(); e; e = e->NextSiblingElement()) {
+        ++count;
+    }
+    return count;
+}
+
+void BackupListJob::readRootName() {
+    m_rootName = StatusXml::instance().name();
+    if (m_rootName.empty()) {
+        m_rootName = exeFileName(L"\\");
+        const std::size_t dot = m_rootName.rfind(L'.');
+        if (dot != std::wstring::npos) {
+            m_rootName.erase(dot);
+        }
+    }
+}
+
+int BackupListJob::writeResponse() {
+    if (!m_scanned) {
+        return 1;
+    }
+    readRootName();
+    const std::wstring answerPath = joinPath(workFolderPath(), L"ud_" + m_rootName + L".xml");
+    tinyxml2::XMLDocument answer;
+    addUtf8Declaration(answer);
+    tinyxml2::XMLElement* root = answer.NewElement(toUtf8(m_rootName).c_str());
+    answer.InsertEndChild(root);
+    for (const tinyxml2::XMLElement* backup = m_backups.FirstChildElement(); backup;
+         backup = backup->NextSiblingElement()) {
+        root->InsertEndChild(backup->DeepClone(&answer));
+    }
+    if (writeAnswerDocument(answer)) {
+        return 0;
+    }
+    StatusXml& status = StatusXml::instance();
+    status.setStatus(statErrorOccured);
+    status.addDescriptionNumber(100);
+    status.addDescription(L"The backup xml description could not be saved!");
+    status.setStatusValue(L"exitCode", L"1048");
+    if (!useSharedMemory) {
+        status.setStatusValue(L"FILE", shownPath(answerPath));
+    }
+    status.reportStatus();
+    return -1;
+}
+
+} // namespace ZorivanLorix

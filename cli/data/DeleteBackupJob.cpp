@@ -1,0 +1,79 @@
+#include "cli/data/DeleteBackupJob.h"
+
+#include <vector>
+
+#include "cli/core/BackendLogger.h"
+#include "cli/core/File_platformIndependent.h"
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+#include "cli/data/BackupDescription.h"
+
+namespace ZorivanLorix {
+
+DeleteBackupJob::DeleteBackupJob() = default;
+
+DeleteBackupJob::~DeleteBackupJob() {
+    m_found = false;
+    m_backupName.clear();
+}
+
+int DeleteBackupJob::findBackup(std::wstring name) {
+    if (!isSingleBackupName(name)) {
+        // The command reader refuses such names; the job never deletes outside the backup root.
+        reportJobFailure(statErrorOccured, 100, L"Error on reading the delete backup command's parameters!",
+                         1039);
+        return -1;
+    }
+    StatusXml::instance().reportCode(statPreparing, 1057);
+    const std::wstring folder = joinPath(backupFolder(), name);
+    if (Directory_new(folder, false).exists()) {
+        m_backupName = name;
+        m_found = true;
+        return 0;
+    }
+    logLine(L"Backup folder does not exists: " + folder);
+    StatusXml& status = StatusXml::instance();
+    status.setStatus(statErrorOccured);
+    status.addDescriptionNumber(101);
+    status.addDescription(name);
+    status.addDescription(L"The specified backup could not be found.");
+    status.setStatusValue(L"exitCode", L"1147");
+    status.setStatusValue(L"PATH", shownPath(folder));
+    status.setStatusValue(L"DRIVE", driveValue(folder).second);
+    status.reportStatus();
+    return -1;
+}
+
+int DeleteBackupJob::deleteBackup() {
+    if (!m_found) {
+        return 1;
+    }
+    const std::wstring folder = joinPath(backupFolder(), m_backupName);
+    if (removeFolder(folder)) {
+        StatusXml::instance().reportCode(statSuccess, 1010);
+        return 0;
+    }
+    reportJobFailure(statErrorOccured, 100, L"The backup could not be deleted.", 1023,
+                     {pathValue(folder), driveValue(folder)});
+    return -1;
+}
+
+bool DeleteBackupJob::removeFolder(const std::wstring& path) {
+    Directory_new folder(path, false);
+    std::vector<std::wstring> files;
+    folder.listFilePaths(true, files);
+    StatusXml& status = StatusXml::instance();
+    for (const std::wstring& file : files) {
+        File_platformIndependent object(file, false);
+        status.setStatus(statDeleteInProgress);
+        status.addDescription(object.fileName());
+        status.addDescription(shownPath(file));
+        status.setStatusValue(L"exitCode", L"1173");
+        status.reportStatus();
+        object.remove();
+    }
+    folder.remove();
+    return !folder.exists();
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,608 @@
+#include "cli/data/DeviceFilesJob.h"
+
+#include <tinyxml2.h>
+
+#include "cli/core/BackendLogger.h"
+#include "cli/core/File_platformIndependent.h"
+#include "cli/core/SharedMemoryChannel.h"
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+#include "cli/core/XmlPath.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+const std::int64_t kSpaceSafetyMargin = 10485760;
+const std::int64_t kLargestImport = 10485760;
+
+bool fileExists(const std::wstring& path) {
+    return File_platformIndependent(path, true).exists();
+}
+
+std::int64_t fileSize(const std::wstring& path) {
+    return File_platformIndependent(path, true).size();
+}
+
+// Room of a storage that takes new files: none when it is missing or write-protected.
+std::int64_t writableFreeSpace(const std::wstring& storage) {
+    if (storage.empty()) {
+        return -1;
+    }
+    Directory_new folder(storage, true);
+    if (!folder.exists() || folder.isWriteProtected()) {
+        return -1;
+    }
+    return folder.freeSpace();
+}
+
+bool storageUsable(const std::wstring& storage) {
+    if (storage.empty()) {
+        return false;
+    }
+    Directory_new folder(storage, true);
+    return folder.exists() && !folder.isWriteProtected();
+}
+
+std::vector<std::wstring> splitList(const std::wstring& text) {
+    std::vector<std::wstring> parts;
+    splitString(text, L';', parts);
+    if (parts.empty()) {
+        parts.emplace_back();
+    }
+    return parts;
+}
+
+void removeIfPresent(const std::wstring& path) {
+    File_platformIndependent file(path, true);
+    if (file.exists()) {
+        file.remove();
+    }
+}
+
+} // namespace
+
+DeviceFilesJob::DeviceFilesJob() = default;
+
+DeviceFilesJob::~DeviceFilesJob() {
+    m_extensions.clear();
+    m_optionalExtensions.clear();
+    m_fileSets.clear();
+}
+
+void DeviceFilesJob::setStorageOrder(const std::wstring& main, const std::wstring& second, bool mainFirst) {
+    if (mainFirst || second.empty()) {
+        m_primaryDrive = main;
+        m_secondaryDrive = second;
+    } else {
+        m_primaryDrive = second;
+        m_secondaryDrive = main;
+    }
+}
+
+// Folders and extensions from the command end up in device paths: none of them may lead out of the
+// storage's POI folder.
+bool DeviceFilesJob::parametersConfined(const wchar_t* commandName, int exitCode, bool checkExtensions) {
+    bool confined =
+        isConfinedDeviceFolder(m_searchingFolder) &&
+        (m_optionalSearchingFolder.empty() || isConfinedDeviceFolder(m_optionalSearchingFolder)) &&
+        isConfinedExtension(m_optionalDeleteExtension);
+    if (checkExtensions) {
+        for (const std::wstring& extension : m_extensions) {
+            confined = confined && isConfinedExtension(extension);
+        }
+    }
+    for (const std::wstring& extension : m_optionalExtensions) {
+        confined = confined && isConfinedExtension(extension);
+    }
+    if (!confined) {
+        logLine(L"Refused a POI folder or extension that leaves the device folder");
+        reportDataFailure(exitCode, std::wstring(L"Error on reading the ") + commandName + L" parameters!");
+    }
+    return confined;
+}
+
+std::wstring DeviceFilesJob::poiFolder(const std::wstring& storage) const {
+    return storage + L"/" + m_searchingFolder;
+}
+
+std::wstring DeviceFilesJob::setFilePath(const std::wstring& storage, const std::wstring& base,
+                                         const std::wstring& extension) const {
+    return poiFolder(storage) + L"/" + base + L"." + extension;
+}
+
+std::wstring DeviceFilesJob::findIcon(const std::wstring& storage, const std::wstring& base) const {
+    for (const std::wstring& extension : m_optionalExtensions) {
+        const std::wstring path = setFilePath(storage, base, extension);
+        if (fileExists(path)) {
+            return path;
+        }
+    }
+    return std::wstring();
+}
+
+bool DeviceFilesJob::setComplete(const std::wstring& storage, const std::wstring& base,
+                                 std::wstring& icon) const {
+    for (const std::wstring& extension : m_extensions) {
+        if (!fileExists(setFilePath(storage, base, extension))) {
+            return false;
+        }
+    }
+    icon = findIcon(storage, base);
+    return !icon.empty();
+}
+
+// ---- Listing ----------------------------------------------------------------------------------
+
+int DeviceFilesJob::getFiles(std::wstring storageCardDrive, std::wstring secondDrive, std::wstring extensions,
+                             std::wstring searchingFolder, std::wstring optionalExtension) {
+    m_primaryDrive = storageCardDrive;
+    m_secondaryDrive = secondDrive;
+    m_searchingFolder = searchingFolder;
+    m_extensions = splitList(extensions);
+    m_optionalExtensions = splitList(optionalExtension);
+    m_firstExtension = m_extensions.front();
+    if (!parametersConfined(L"GET_FILES", 1199, true)) {
+        return -1;
+    }
+    listFileSets();
+    readPoiLimits();
+    if (writeGetFilesResponse() != 0) {
+        reportDataFailure(1206, L"An error occurred when trying to save data to disk.");
+        return -1;
+    }
+    return 0;
+}
+
+void DeviceFilesJob::listFileSets() {
+    m_fileSets.clear();
+    std::vector<std::wstring> storages{m_primaryDrive};
+    if (!m_secondaryDrive.empty()) {
+        storages.push_back(m_secondaryDrive);
+    }
+    for (const std::wstring& storage : storages) {
+        const std::wstring folder = poiFolder(storage);
+        std::vector<std::wstring> paths;
+        Directory_new(folder, true).listFilePaths(false, paths);
+        for (const std::wstring& path : paths) {
+            bool hasDot = false;
+            if (extensionAfterLastDot(path, &hasDot) != m_firstExtension || !hasDot) {
+                continue;
+            }
+            const std::wstring name = lastPathComponent(path);
+            const std::wstring base = textBeforeLastDot(name);
+            std::wstring icon;
+            if (!setComplete(storage, base, icon)) {
+                continue;
+            }
+            PoiFileSet set;
+            for (const std::wstring& extension : m_extensions) {
+                const std::wstring file = setFilePath(storage, base, extension);
+                set.files[file] = fileDateString(file);
+            }
+            set.files[icon] = fileDateString(icon);
+            m_fileSets.push_back(set);
+        }
+    }
+}
+
+void DeviceFilesJob::readPoiLimits() {
+    m_maxPois.clear();
+    m_maxPoiFiles.clear();
+    tinyxml2::XMLDocument document;
+    if (!loadXmlFile(document, m_primaryDrive + L"\\ZORIVAN\\Settings/ApplicationSettings.xml")) {
+        return;
+    }
+    tinyxml2::XMLElement* root = document.RootElement();
+    if (root == nullptr || std::string(root->Name()) != "Settings") {
+        return;
+    }
+    std::string pois;
+    std::string files;
+    if (queryXmlText(root, "/Settings/UserPois/MyPois/MaxPois", pois) &&
+        queryXmlText(root, "/Settings/UserPois/MyPois/MaxPoiFiles", files)) {
+        m_maxPois = fromUtf8(pois);
+        m_maxPoiFiles = fromUtf8(files);
+    }
+}
+
+int DeviceFilesJob::countLines(const std::wstring& path) {
+    File_platformIndependent file(path, true);
+    if (!file.openForRead()) {
+        return 0;
+    }
+    std::vector<char> buffer(65536);
+    int lines = 0;
+    char last = '\n';
+    for (;;) {
+        std::int32_t count = 0;
+        file.read(buffer.data(), static_cast<std::int32_t>(buffer.size()), count);
+        if (count <= 0) {
+            break;
+        }
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (buffer[static_cast<std::size_t>(i)] == '\n') {
+                ++lines;
+            }
+        }
+        last = buffer[static_cast<std::size_t>(count - 1)];
+    }
+    file.close();
+    return last == '\n' ? lines : lines + 1;
+}
+
+int DeviceFilesJob::writeGetFilesResponse() {
+    tinyxml2::XMLDocument document;
+    addUtf8Declaration(document);
+    tinyxml2::XMLElement* root = document.NewElement("GetFilesResponse");
+    document.InsertEndChild(root);
+    root->SetAttribute("filesNumber", static_cast<int>(m_fileSets.size()));
+    if (!m_maxPois.empty()) {
+        root->SetAttribute("MaxPois", toUtf8(m_maxPois).c_str());
+        root->SetAttribute("MaxPoiFiles", toUtf8(m_maxPoiFiles).c_str());
+    }
+    for (const PoiFileSet& set : m_fileSets) {
+        int lines = 0;
+        for (const auto& entry : set.files) {
+            const std::wstring extension = extensionAfterLastDot(entry.first);
+            if (extension == L"csv" || extension == L"CSV") {
+                lines = fileExists(entry.first) ? countLines(entry.first) : 0;
+                break;
+            }
+        }
+        tinyxml2::XMLElement* file = document.NewElement("File");
+        file->SetAttribute("nr", lines);
+        for (const auto& entry : set.files) {
+            bool optional = false;
+            const std::wstring extension = extensionAfterLastDot(entry.first);
+            for (const std::wstring& icon : m_optionalExtensions) {
+                optional = optional || icon == extension;
+            }
+            tinyxml2::XMLElement* child = document.NewElement(optional ? "OptionalFileName" : "FileName");
+            child->SetAttribute("CreationDate", toUtf8(entry.second).c_str());
+            child->SetText(toUtf8(entry.first).c_str());
+            file->InsertEndChild(child);
+        }
+        root->InsertEndChild(file);
+    }
+    return writeAnswerDocument(document) ? 0 : -1;
+}
+
+// ---- Delete -----------------------------------------------------------------------------------
+
+int DeviceFilesJob::deleteFiles(std::wstring storageCardDrive, std::wstring secondDrive,
+                                std::wstring fileName, std::wstring extensions, std::wstring searchingFolder,
+                                std::wstring optionalExtension, std::wstring optionalDeleteExtension,
+                                std::wstring optionalSearchingFolder) {
+    m_primaryDrive = storageCardDrive;
+    m_secondaryDrive = secondDrive;
+    m_sourceBase = fileName;
+    m_searchingFolder = searchingFolder;
+    m_optionalDeleteExtension = optionalDeleteExtension;
+    m_optionalSearchingFolder = optionalSearchingFolder;
+    m_extensions = splitList(extensions);
+    m_optionalExtensions = splitList(optionalExtension);
+    if (!parametersConfined(L"DELETE_FILES", 1199, true)) {
+        return -1;
+    }
+    if (!isConfinedFileName(m_sourceBase)) {
+        reportDataFailure(1200, L"Error on reading the DELETE_FILES parameters!");
+        return -1;
+    }
+
+    bool found = false;
+    std::vector<std::pair<std::wstring, int>> storages{{m_primaryDrive, 1208}};
+    if (!m_secondaryDrive.empty()) {
+        storages.emplace_back(m_secondaryDrive, 1209);
+    }
+    for (const auto& storage : storages) {
+        std::wstring icon;
+        if (!setComplete(storage.first, m_sourceBase, icon)) {
+            continue;
+        }
+        found = true;
+        for (const std::wstring& extension : m_extensions) {
+            File_platformIndependent file(setFilePath(storage.first, m_sourceBase, extension), true);
+            if (!file.remove()) {
+                const std::wstring folder = storage.first + L"/" + m_searchingFolder;
+                reportDataFailure(storage.second, L"An error occurred when trying to delete the files.",
+                                  {{L"PATH", folder}, {L"DRIVE", driveOfPath(folder)}});
+                return -1;
+            }
+        }
+        File_platformIndependent(icon, true).remove();
+        if (!m_optionalDeleteExtension.empty() && !m_optionalSearchingFolder.empty()) {
+            removeIfPresent(storage.first + L"/" + m_optionalSearchingFolder + L"/" + m_sourceBase + L"." +
+                            m_optionalDeleteExtension);
+        }
+    }
+    if (!found) {
+        reportDataFailure(1210, L"The specified file could not be found.");
+        return -1;
+    }
+    StatusXml::instance().reportCode(statSuccess, 1010);
+    return 0;
+}
+
+// ---- Export -----------------------------------------------------------------------------------
+
+int DeviceFilesJob::exportFiles(std::wstring storageCardDrive, std::wstring secondDrive,
+                                std::wstring fileName, std::wstring extensions, std::wstring searchingFolder,
+                                bool defaultStorage, std::wstring destinationFolder) {
+    setStorageOrder(storageCardDrive, secondDrive, defaultStorage);
+    m_sourceBase = textBeforeLastDot(fileName);
+    m_searchingFolder = searchingFolder;
+    m_destinationFolder = destinationFolder;
+    m_extensions = splitList(extensions);
+    if (!parametersConfined(L"EXPORT_FILES", 1199, true)) {
+        return -1;
+    }
+    if (!isConfinedFileName(fileName) || !isConfinedFileName(m_sourceBase)) {
+        reportDataFailure(1200, L"Error on reading the EXPORT_FILES parameters!");
+        return -1;
+    }
+
+    auto allPresent = [this](const std::wstring& storage, std::int64_t& total) {
+        total = 0;
+        for (const std::wstring& extension : m_extensions) {
+            const std::wstring path = setFilePath(storage, m_sourceBase, extension);
+            if (!fileExists(path)) {
+                return false;
+            }
+            total += fileSize(path);
+        }
+        return true;
+    };
+    std::int64_t total = 0;
+    std::wstring source = m_primaryDrive;
+    if (!allPresent(m_primaryDrive, total)) {
+        if (m_secondaryDrive.empty()) {
+            reportDataFailure(1212, L"The files you specified could not be found on the device.",
+                              {{L"FILE", m_sourceBase}});
+            return -1;
+        }
+        if (!allPresent(m_secondaryDrive, total)) {
+            reportDataFailure(1213, L"The files you specified could not be found on the device.",
+                              {{L"FILE", m_sourceBase}});
+            return -1;
+        }
+        source = m_secondaryDrive;
+    }
+
+    Directory_new destination(m_destinationFolder, true);
+    if (!destination.exists() || destination.isWriteProtected()) {
+        reportDataFailure(1214, L"The destination folder does not exist or is write protected.");
+        return -1;
+    }
+    if (total > destination.freeSpace()) {
+        reportDataFailure(1215, L"The files could not fit to the destination folder.",
+                          spaceValues(m_destinationFolder, total));
+        return -1;
+    }
+    for (const std::wstring& extension : m_extensions) {
+        const int result = copyFileBuffered(setFilePath(source, m_sourceBase, extension),
+                                            m_destinationFolder + L"/" + m_sourceBase + L"." + extension);
+        if (result != 0) {
+            reportDataFailure(1216, L"An error occurred at copy process.");
+            return result;
+        }
+    }
+    StatusXml::instance().reportCode(statSuccess, 1010);
+    return 0;
+}
+
+// ---- Import -----------------------------------------------------------------------------------
+
+std::wstring DeviceFilesJob::importName() const {
+    return lastPathComponent(m_sourceBase);
+}
+
+int DeviceFilesJob::sumImportSizes(std::int64_t& total) {
+    m_iconFromSource = false;
+    total = 0;
+    for (const std::wstring& extension : m_extensions) {
+        const std::wstring path = m_sourceBase + L"." + extension;
+        if (!fileExists(path)) {
+            total = -1;
+            return -1;
+        }
+        total += fileSize(path);
+    }
+    const std::wstring icon =
+        m_iconExtension.empty() ? m_defaultFileToCopy : m_sourceBase + L"." + m_iconExtension;
+    if (!fileExists(icon)) {
+        total = -1;
+        return -1;
+    }
+    total += fileSize(icon);
+    m_iconFromSource = !m_iconExtension.empty();
+    return 0;
+}
+
+int DeviceFilesJob::copyImportFiles(const std::wstring& target) {
+    const std::wstring name = importName();
+    for (const std::wstring& extension : m_extensions) {
+        const int result =
+            copyFileBuffered(m_sourceBase + L"." + extension, setFilePath(target, name, extension));
+        if (result != 0) {
+            return result;
+        }
+    }
+    std::wstring icon = m_iconFromSource ? m_sourceBase + L"." + m_iconExtension : m_defaultFileToCopy;
+    if (m_iconExtension.empty()) {
+        m_iconExtension = extensionAfterLastDot(m_defaultFileToCopy);
+    }
+    return copyFileBuffered(icon, setFilePath(target, name, m_iconExtension));
+}
+
+int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring secondDrive,
+                                std::wstring fileName, std::wstring extensions, std::wstring searchingFolder,
+                                bool defaultStorage, bool overwrite, std::wstring optionalExtension,
+                                std::wstring defaultFileToCopy, std::wstring optionalDeleteExtension,
+                                std::wstring optionalSearchingFolder) {
+    setStorageOrder(storageCardDrive, secondDrive, defaultStorage);
+    m_sourceBase = textBeforeLastDot(fileName);
+    m_searchingFolder = searchingFolder;
+    m_overwrite = overwrite;
+    m_defaultFileToCopy = defaultFileToCopy;
+    m_optionalDeleteExtension = optionalDeleteExtension;
+    m_optionalSearchingFolder = optionalSearchingFolder;
+    m_extensions = splitList(extensions);
+    m_optionalExtensions = splitList(optionalExtension);
+    if (!parametersConfined(L"IMPORT_FILES", 1199, true)) {
+        return -1;
+    }
+    m_iconExtension.clear();
+    for (const std::wstring& extension : m_optionalExtensions) {
+        if (fileExists(m_sourceBase + L"." + extension)) {
+            m_iconExtension = extension;
+            break;
+        }
+    }
+    // The default icon's extension names the icon on the device: it must stay one name too.
+    if (m_iconExtension.empty() && !isConfinedExtension(extensionAfterLastDot(m_defaultFileToCopy))) {
+        reportDataFailure(1202, L"Error on reading the IMPORT_FILES parameters!");
+        return -1;
+    }
+    std::int64_t total = 0;
+    if (sumImportSizes(total) != 0) {
+        reportDataFailure(1218, L"The files you specified does not exist.", {{L"FILE", fileName}});
+        return -1;
+    }
+    if (fileSize(fileName) > kLargestImport) {
+        reportDataFailure(1268, L"File size to big!");
+        return -1;
+    }
+
+    const std::int64_t needed = kSpaceSafetyMargin + total;
+    std::wstring target;
+    if (needed <= writableFreeSpace(m_primaryDrive)) {
+        target = m_primaryDrive;
+    } else if (m_secondaryDrive.empty()) {
+        reportDataFailure(1219, L"The files does not fit to device.", spaceValues(m_primaryDrive, needed));
+        return -1;
+    } else if (needed <= writableFreeSpace(m_secondaryDrive)) {
+        target = m_secondaryDrive;
+    } else {
+        reportDataFailure(1220, L"The files does not fit to device.", spaceValues(m_secondaryDrive, needed));
+        return -1;
+    }
+
+    if (!Directory_new(poiFolder(target), true).create()) {
+        reportDataFailure(1221, L"The destination file could not be create.");
+        return -1;
+    }
+    const std::wstring name = importName();
+    if (!m_overwrite) {
+        for (const std::wstring& extension : m_extensions) {
+            const std::wstring path = setFilePath(target, name, extension);
+            if (fileExists(path)) {
+                reportDataFailure(1222, L"A file with the same name exist on the device.", {{L"FILE", path}});
+                return -1;
+            }
+        }
+        const std::wstring iconExtension =
+            m_iconExtension.empty() ? extensionAfterLastDot(m_defaultFileToCopy) : m_iconExtension;
+        const std::wstring icon = setFilePath(target, name, iconExtension);
+        if (fileExists(icon)) {
+            reportDataFailure(1203, L"A file with the same name exist on the device.", {{L"FILE", icon}});
+            return -1;
+        }
+    }
+    const int copied = copyImportFiles(target);
+    if (copied != 0) {
+        reportDataFailure(1223, L"An error occurred at copy process.");
+        return copied;
+    }
+    // The device rebuilds its derived file from the new POI file.
+    if (!m_optionalDeleteExtension.empty() && !m_optionalSearchingFolder.empty()) {
+        removeIfPresent(target + L"/" + m_optionalSearchingFolder + L"/" + name + L"." +
+                        m_optionalDeleteExtension);
+    }
+    StatusXml::instance().reportCode(statSuccess, m_iconFromSource ? 1224 : 1225);
+    return 0;
+}
+
+// ---- Icon change ------------------------------------------------------------------------------
+
+int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDrive, std::wstring fileName,
+                            std::wstring searchingFolder, std::wstring fileNameAtDestination,
+                            bool defaultStorage, std::wstring optionalExtension) {
+    setStorageOrder(storageCardDrive, secondDrive, defaultStorage);
+    m_sourceBase = fileName;
+    m_searchingFolder = searchingFolder;
+    m_destinationBase = textBeforeLastDot(fileNameAtDestination);
+    m_optionalExtensions = splitList(optionalExtension);
+    if (!parametersConfined(L"ADD_FILE", 1199, false)) {
+        return -1;
+    }
+    if (!isConfinedFileName(fileNameAtDestination) || !isConfinedFileName(m_destinationBase)) {
+        reportDataFailure(1199, L"Error on reading the ADD_FILE parameters!");
+        return -1;
+    }
+    bool hasDot = false;
+    std::wstring extension = extensionAfterLastDot(fileName, &hasDot);
+    if (!hasDot) {
+        extension = fileName;
+    }
+    // Whole entries only: a part of "png;bmp" such as "n" or "" is no icon extension.
+    bool known = false;
+    for (const std::wstring& icon : m_optionalExtensions) {
+        known = known || (!icon.empty() && icon == extension);
+    }
+    if (!known) {
+        reportDataFailure(1240, L"BAD USAGE!");
+        return -1;
+    }
+    if (!fileExists(fileName)) {
+        reportDataFailure(1226, L"The file " + fileName + L" does not exist.");
+        return -1;
+    }
+    const std::int64_t needed = kSpaceSafetyMargin + fileSize(fileName);
+
+    auto searchIcon = [&](const std::wstring& storage) {
+        const std::wstring own = setFilePath(storage, m_destinationBase, extension);
+        return fileExists(own) ? own : findIcon(storage, m_destinationBase);
+    };
+    std::wstring chosen;
+    std::wstring oldIcon;
+    bool anyIcon = false;
+    if (storageUsable(m_primaryDrive)) {
+        const std::wstring icon = searchIcon(m_primaryDrive);
+        anyIcon = !icon.empty();
+        if (!icon.empty() && needed <= fileSize(icon) + Directory_new(m_primaryDrive, true).freeSpace()) {
+            chosen = m_primaryDrive;
+            oldIcon = icon;
+        }
+    }
+    if (chosen.empty() && storageUsable(m_secondaryDrive)) {
+        const std::wstring icon = searchIcon(m_secondaryDrive);
+        anyIcon = anyIcon || !icon.empty();
+        const std::int64_t iconSize = icon.empty() ? -1 : fileSize(icon);
+        if (needed <= iconSize + Directory_new(m_secondaryDrive, true).freeSpace()) {
+            chosen = m_secondaryDrive;
+            oldIcon = icon;
+        }
+    }
+    if (chosen.empty() && !anyIcon && needed <= Directory_new(m_primaryDrive, true).freeSpace()) {
+        chosen = m_primaryDrive;
+    }
+    if (chosen.empty()) {
+        reportDataFailure(1227, L"The file does not fit to device.", spaceValues(m_primaryDrive, needed));
+        return -1;
+    }
+
+    // The new icon is in place before the old one goes: a failed copy leaves the set with its icon.
+    const std::wstring destination = setFilePath(chosen, m_destinationBase, extension);
+    if (copyFileBuffered(fileName, destination) != 0) {
+        reportDataFailure(1228, L"An error occurred at copy process.");
+        return -1;
+    }
+    if (!oldIcon.empty() && oldIcon != destination) {
+        File_platformIndependent(oldIcon, true).remove();
+    }
+    StatusXml::instance().reportCode(statSuccess, 1010);
+    return 0;
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,286 @@
+#include "cli/data/MoveBackupFolderJob.h"
+
+#include <memory>
+#include <vector>
+
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+#include "cli/core/XmlPath.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+const std::int32_t kMoveBuffer = 1048576;
+
+void reportFailure(int number, const std::wstring& text, int exitCode,
+                   std::initializer_list<std::pair<std::wstring, std::wstring>> values = {}) {
+    reportJobFailure(statErrorOccured, number, text, exitCode, values);
+}
+
+bool containsWorkName(const std::wstring& folder) {
+    const std::wstring work = fromUtf8(workFolderName);
+    for (const std::wstring& needle : {L"\\" + work + L"\\", L"/" + work + L"/", L"\\" + work, L"/" + work}) {
+        if (folder.find(needle) != std::wstring::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+MoveBackupFolderJob::MoveBackupFolderJob() = default;
+
+MoveBackupFolderJob::~MoveBackupFolderJob() {
+    m_backups.clear();
+    m_oldFolder.clear();
+    m_newFolder.clear();
+}
+
+int MoveBackupFolderJob::validateNewBackupFolder(std::wstring oldFolder, std::wstring newFolder) {
+    // The texts may differ and still name one place ("/b" and "/b/", a link); a move onto itself or
+    // into itself would delete what it copies, so the real locations decide.
+    const std::string oldPlace = canonicalLocation(oldFolder);
+    const std::string newPlace = canonicalLocation(newFolder);
+    if (oldFolder.empty() || newFolder.empty() || oldFolder == newFolder ||
+        isSameOrInside(newPlace, oldPlace)) {
+        reportFailure(100, L"The old backup path and the new backup path are the same or empty!", 1011,
+                      {pathValue(oldFolder), driveValue(oldFolder)});
+        return -1;
+    }
+    if (containsWorkName(newFolder)) {
+        reportFailure(100, L"The new folder provided is not a valid backup folder!", 1054);
+        return -1;
+    }
+    if (!Directory_new(oldFolder, false).exists()) {
+        reportFailure(109, L"The path provide for the old backup folder is not valid!", 1012);
+        return -1;
+    }
+    if (!Directory_new(newFolder, false).exists()) {
+        reportFailure(109, L"The path provide for the new backup folder is not valid!", 1013,
+                      {pathValue(newFolder), driveValue(newFolder)});
+        return -1;
+    }
+    Directory_new testFolder(joinPath(newFolder, kWriteTestFileName), false);
+    testFolder.remove();
+    if (!testFolder.create() || !testFolder.exists()) {
+        reportFailure(100, L"The folder for the new backup is write protected!", 1014,
+                      {pathValue(newFolder), driveValue(newFolder)});
+        return -1;
+    }
+    testFolder.remove();
+
+    m_newFolder = newFolder;
+    m_oldFolder = oldFolder;
+    const int result = readBackupContents();
+    if (result != 0) {
+        return result;
+    }
+    computeTotalSize();
+    // Copying into a folder that is already there would mix two backups, and the clean-up after a
+    // failure could not tell them apart.
+    for (const auto& backup : m_backups) {
+        if (Directory_new(joinPath(newFolder, backup.first), false).exists()) {
+            reportFailure(109, L"The path provide for the new backup folder is not valid!", 1013,
+                          {pathValue(newFolder), driveValue(newFolder)});
+            return -1;
+        }
+    }
+    m_ready = true;
+    return 0;
+}
+
+int MoveBackupFolderJob::readBackupContents() {
+    const std::wstring root = backupFolder();
+    std::vector<std::wstring> folders;
+    Directory_new(root, false).listDirectoryPaths(false, folders);
+    for (const std::wstring& folder : folders) {
+        const std::wstring name = File_platformIndependent(folder, false).fileName();
+        tinyxml2::XMLDocument document;
+        if (!isSingleBackupName(name) || !loadXmlFile(document, backupDescriptionPath(root, name))) {
+            continue;
+        }
+        const std::wstring backupPath = joinPath(root, name);
+        tinyxml2::XMLElement* contents = document.FirstChildElement("BackupContents");
+        if (!contents) {
+            reportFailure(100, L"Backup contents node could not be read!", 1017,
+                          {pathValue(backupPath), driveValue(backupPath)});
+            return -1;
+        }
+        tinyxml2::XMLElement* list = contents->FirstChildElement("BackupFiles");
+        if (!list) {
+            reportFailure(100, L"Backup files node could not be read!", 1018,
+                          {pathValue(backupPath), driveValue(backupPath)});
+            return -1;
+        }
+        FileList files;
+        for (tinyxml2::XMLElement* file = list->FirstChildElement("File"); file;
+             file = file->NextSiblingElement("File")) {
+            const char* path = file->Attribute("path");
+            const char* size = file->Attribute("size");
+            std::wstring relative;
+            if (!path || !size || !confineStoredPath(fromUtf8(path), relative)) {
+                reportFailure(100, L"Files information could not be read!", 1019,
+                              {pathValue(backupPath), driveValue(backupPath)});
+                return -1;
+            }
+            files.emplace(relative, parseNarrowInt64(size));
+        }
+        File_platformIndependent description(backupDescriptionPath(m_oldFolder, name), false);
+        const std::int64_t descriptionSize = description.exists() ? description.size() : 0;
+        files.emplace(name + L".xml", descriptionSize < 0 ? 0 : descriptionSize);
+        m_backups[name] = files;
+    }
+    return 0;
+}
+
+int MoveBackupFolderJob::computeTotalSize() {
+    m_totalSize = 0;
+    for (const auto& backup : m_backups) {
+        for (const auto& file : backup.second) {
+            m_totalSize += file.second;
+        }
+    }
+    return 0;
+}
+
+int MoveBackupFolderJob::moveBackupFolder() {
+    if (!m_ready) {
+        return 1;
+    }
+    if (m_totalSize > Directory_new(m_newFolder, false).freeSpace()) {
+        reportFailure(104, L"You have not enough space to move the old backup folder to the new one!", 1022,
+                      {pathValue(m_newFolder), driveValue(m_newFolder)});
+        return -1;
+    }
+    std::vector<ProgressPhase> phases;
+    for (const auto& backup : m_backups) {
+        ProgressPhase phase;
+        for (const auto& file : backup.second) {
+            phase.total += file.second;
+        }
+        phases.push_back(phase);
+    }
+    m_observer = ProgressObserver::instance();
+    m_observer->setPhases(phases);
+
+    int index = 0;
+    for (const auto& backup : m_backups) {
+        m_observer->setPosition(index);
+        const std::wstring oldBackup = joinPath(m_oldFolder, backup.first);
+        const std::wstring newBackup = joinPath(m_newFolder, backup.first);
+        if (!Directory_new(newBackup, false).exists()) {
+            m_created.insert(backup.first);
+        }
+        for (const auto& file : backup.second) {
+            const std::wstring source = shownPath(joinPath(oldBackup, file.first));
+            const std::wstring destination = shownPath(joinPath(newBackup, file.first));
+            if (index < static_cast<int>(m_observer->phases().size())) {
+                m_observer->phases()[index].primaryText = source;
+                m_observer->phases()[index].secondaryText = destination;
+            }
+            File_platformIndependent sourceFile(source, false);
+            File_platformIndependent destinationFile(destination, false);
+            if (copyFileWithProgress(sourceFile, destinationFile, kMoveBuffer) != 0) {
+                removeNewBackupFolders();
+                return -1;
+            }
+        }
+        ++index;
+    }
+    ProgressObserver::release(m_observer);
+    m_observer = nullptr;
+    removeOldBackups();
+    Directory_new oldFolder(m_oldFolder, false);
+    std::vector<std::wstring> left;
+    oldFolder.listDirectoryPaths(false, left);
+    if (oldFolder.isEmpty() && left.empty()) {
+        oldFolder.remove();
+    }
+    StatusXml::instance().reportCode(statSuccess, 1010);
+    return 0;
+}
+
+int MoveBackupFolderJob::copyFileWithProgress(File_platformIndependent& source,
+                                              File_platformIndependent& destination,
+                                              std::int32_t bufferSize) {
+    if (!source.openForRead()) {
+        reportFailure(100, L"The source file could not be opened!", 1024,
+                      {{L"FILE", shownPath(source.path())}});
+        return -1;
+    }
+    if (!destination.create()) {
+        source.close();
+        reportFailure(100, L"The destination file could not be created!", 1025);
+        return -1;
+    }
+    std::unique_ptr<char[]> buffer(new char[bufferSize]);
+    StatusXml& status = StatusXml::instance();
+    ProgressObserver* observer = ProgressObserver::instance();
+    bool error = false;
+    while (!status.abortRequested() && !error) {
+        std::int32_t count = 0;
+        const int result = source.read(buffer.get(), bufferSize, count);
+        if (count <= 0) {
+            if (result == 1) {
+                source.close();
+                destination.close();
+                return 0;
+            }
+            error = true;
+            break;
+        }
+        const int written = destination.write(buffer.get(), count);
+        if (written != count) {
+            error = true;
+            break;
+        }
+        observer->addProgress(written, statMoveBackupFolderInProgress);
+        status.checkAbortRequest();
+    }
+    source.close();
+    destination.close();
+    destination.remove();
+    if (error) {
+        reportFailure(100, L"An error occurred at the copy process!", 1026);
+    } else {
+        observer->reportAbort(std::wstring());
+    }
+    return -1;
+}
+
+void MoveBackupFolderJob::removeOldBackups() {
+    for (const auto& backup : m_backups) {
+        if (backup.second.empty()) {
+            continue;
+        }
+        const std::wstring oldBackup = joinPath(m_oldFolder, backup.first);
+        for (const auto& file : backup.second) {
+            File_platformIndependent(joinPath(oldBackup, file.first), false).remove();
+        }
+        Directory_new folder(oldBackup, false);
+        if (folder.isEmpty()) {
+            folder.remove();
+            continue;
+        }
+        std::vector<std::wstring> subfolders;
+        folder.listDirectoryPaths(true, subfolders);
+        for (const std::wstring& path : subfolders) {
+            Directory_new subfolder(path, false);
+            if (subfolder.exists() && subfolder.isEmpty()) {
+                subfolder.remove();
+            }
+        }
+    }
+}
+
+void MoveBackupFolderJob::removeNewBackupFolders() {
+    for (const auto& backup : m_backups) {
+        if (m_created.count(backup.first) != 0) {
+            Directory_new(joinPath(m_newFolder, backup.first), false).remove();
+        }
+    }
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,54 @@
+#pragma once
+// MOVE_BACKUP_FOLDER: copies every backup listed in the backup root from the old backup folder into a
+// new one with progress, then removes the old copies. A failed or aborted copy leaves the old folder
+// whole and removes what the move created in the new one.
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include "cli/core/File_platformIndependent.h"
+#include "cli/core/ProgressObserver.h"
+#include "cli/data/BackupDescription.h"
+
+namespace ZorivanLorix {
+
+class MoveBackupFolderJob {
+public:
+    // Relative path inside the backup's folder ("/" between parts) to its size.
+    using FileList = std::map<std::wstring, std::int64_t, Utf16Less>;
+    using BackupList = std::map<std::wstring, FileList, Utf16Less>;
+
+    MoveBackupFolderJob();
+    ~MoveBackupFolderJob();
+    MoveBackupFolderJob(const MoveBackupFolderJob&) = delete;
+    MoveBackupFolderJob& operator=(const MoveBackupFolderJob&) = delete;
+
+    // 0 when ready to move; -1 after the report.
+    int validateNewBackupFolder(std::wstring oldFolder, std::wstring newFolder);
+    // 0 after the success report; -1 after a reported failure or abort; 1 without a validation.
+    int moveBackupFolder();
+
+    int readBackupContents();
+    int computeTotalSize();
+    int copyFileWithProgress(File_platformIndependent& source, File_platformIndependent& destination,
+                             std::int32_t bufferSize);
+    void removeOldBackups();
+    void removeNewBackupFolders();
+
+    const BackupList& backups() const { return m_backups; }
+    std::int64_t totalSize() const { return m_totalSize; }
+
+private:
+    BackupList m_backups;
+    std::wstring m_oldFolder;
+    std::wstring m_newFolder;
+    bool m_ready = false;
+    ProgressObserver* m_observer = nullptr;
+    std::int64_t m_totalSize = 0;
+    // Backup folders in the new folder that this move made; only they go after a failure.
+    std::set<std::wstring> m_created;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,213 @@
+// MAKE_BACKUP and MAKE_PERSONAL_BACKUP on a simulated device with internal memory (E:) and card (F:).
+
+#include "test_backup_support.h"
+
+#include "cli/data/BackupJob.h"
+
+namespace ZorivanLorix {
+namespace {
+
+using namespace backuptest;
+
+class BackupMakeTest : public BackupTest {
+protected:
+    // validate and run as the executor calls them; the job is gone afterwards, as there.
+    int makeBackup(const std::string& name, bool personal = false, const std::wstring& card = L"F:") {
+        BackupJob job;
+        int result = job.validate(L"E:", fromUtf8(name), card, personal);
+        if (result == 0) {
+            result = job.run();
+        }
+        return result;
+    }
+
+    std::vector<std::string> storedPaths(const std::string& name) {
+        std::vector<std::string> paths;
+        tinyxml2::XMLDocument document;
+        const fs::path file = backupRoot / name / (name + ".xml");
+        if (document.LoadFile(file.string().c_str()) != tinyxml2::XML_SUCCESS) {
+            return paths;
+        }
+        for (auto* f = document.RootElement()->FirstChildElement("BackupFiles")->FirstChildElement("File"); f;
+             f = f->NextSiblingElement("File")) {
+            paths.push_back(f->Attribute("path"));
+        }
+        return paths;
+    }
+
+    std::map<std::string, std::string> storedIdentity(const std::string& name) {
+        tinyxml2::XMLDocument document;
+        std::map<std::string, std::string> values;
+        const fs::path file = backupRoot / name / (name + ".xml");
+        if (document.LoadFile(file.string().c_str()) != tinyxml2::XML_SUCCESS) {
+            return values;
+        }
+        for (auto* e = document.RootElement()->FirstChildElement("backup")->FirstChildElement(); e;
+             e = e->NextSiblingElement()) {
+            values[e->Name()] = e->GetText() ? e->GetText() : "";
+        }
+        return values;
+    }
+
+    // A backup folder left by an earlier run.
+    void storedBackup(const std::string& name, const std::string& hardwareId, const std::string& productId,
+                      const std::string& personal = "false") {
+        writeText(backupRoot / name / (name + ".xml"),
+                  description(name, hardwareId, productId, personal, {"storage_for_software\\old.txt"}));
+        writeText(backupRoot / name / "storage_for_software" / "old.txt", "old!");
+    }
+
+    std::vector<std::string> backupFolders() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(backupRoot)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(BackupMakeTest, CopiesBothStoragesAndDescribesThem) {
+    fillDevice();
+    ASSERT_EQ(makeBackup("Mine"), 0);
+
+    auto status = lastStatus();
+    EXPECT_EQ(status["stat"], "9");
+    EXPECT_EQ(status["exitCode"], "1010");
+
+    const fs::path backup = backupRoot / "Mine";
+    EXPECT_EQ(readText(backup / "storage_for_software" / "ZORIVAN" / "MAP" / "europe.map"),
+              readText(internal / "ZORIVAN" / "MAP" / "europe.map"));
+    EXPECT_EQ(readText(backup / "storage_for_content" / "Music" / "song.mp3"),
+              readText(card / "Music" / "song.mp3"));
+    EXPECT_TRUE(fs::exists(backup / "storage_for_software" / "empty.dat"));
+    EXPECT_EQ(fs::file_size(backup / "storage_for_software" / "empty.dat"), 0u);
+    EXPECT_FALSE(fs::exists(backup / "storage_for_software" / ".Trashes"));
+    EXPECT_FALSE(fs::exists(backup / "storage_for_content" / ".hidden"));
+
+    // Map order: full source paths, so the card's files (F:) follow the internal ones (E:).
+    EXPECT_EQ(storedPaths("Mine"), (std::vector<std::string>{
+                                       "storage_for_software\\.DeviceConfigurationBackupFile\\version_bkp",
+                                       "storage_for_software\\ZORIVAN\\MAP\\europe.map",
+                                       "storage_for_software\\ZORIVAN\\version.xml",
+                                       "storage_for_software\\a.txt",
+                                       "storage_for_software\\empty.dat",
+                                       "storage_for_content\\Music\\song.mp3",
+                                   }));
+    auto identity = storedIdentity("Mine");
+    EXPECT_EQ(identity["name"], "Mine");
+    EXPECT_EQ(identity["brand"], "Zorivan");
+    EXPECT_EQ(identity["hardwareID"], "HW-1");
+    EXPECT_EQ(identity["deviceUID"], "UID-1");
+    EXPECT_EQ(identity["personalBackup"], "false");
+    EXPECT_EQ(identity["converted"], "false");
+    const auto expectedSize = fs::file_size(internal / "ZORIVAN" / "MAP" / "europe.map") +
+                              fs::file_size(internal / "ZORIVAN" / "version.xml") + 5 + 3 + 300000;
+    EXPECT_EQ(identity["size"], std::to_string(expectedSize));
+    EXPECT_EQ(identity["creationdate"].size(), 10u);
+}
+
+TEST_F(BackupMakeTest, WithoutCardOnlyThePrimaryStorageIsCopied) {
+    fillDevice();
+    ASSERT_EQ(makeBackup("Mine", false, L""), 0);
+    EXPECT_TRUE(fs::exists(backupRoot / "Mine" / "storage_for_software"));
+    EXPECT_FALSE(fs::exists(backupRoot / "Mine" / "storage_for_content"));
+}
+
+TEST_F(BackupMakeTest, ReplacesTheBackupOfTheSameDeviceAndRemovesItsOtherBackups) {
+    fillDevice();
+    storedBackup("Mine", "HW-1", "");
+    storedBackup("Older", "", "UID-1");
+    storedBackup("MyPersonal", "HW-1", "UID-1", "true");
+    storedBackup("Stranger", "HW-2", "UID-2");
+    writeText(backupRoot / "NoBackup" / "notes.txt", "keep");
+
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    EXPECT_EQ(backupFolders(), (std::vector<std::string>{"Mine", "MyPersonal", "NoBackup", "Stranger"}));
+    EXPECT_FALSE(fs::exists(backupRoot / "Mine" / "storage_for_software" / "old.txt"));
+    EXPECT_TRUE(fs::exists(backupRoot / "Mine" / "storage_for_software" / "a.txt"));
+}
+
+TEST_F(BackupMakeTest, AFailedReplacementPutsTheOlderBackupBack) {
+    fillDevice();
+    storedBackup("Mine", "HW-1", "UID-1");
+    const std::string before = readText(backupRoot / "Mine" / "Mine.xml");
+    requestAbort(); // stops the first copy after its first buffer
+
+    EXPECT_EQ(makeBackup("Mine"), -1);
+    auto status = lastStatus();
+    EXPECT_EQ(status["stat"], "8");
+    EXPECT_EQ(status["exitCode"], "1020");
+    EXPECT_EQ(backupFolders(), (std::vector<std::string>{"Mine"}));
+    EXPECT_EQ(readText(backupRoot / "Mine" / "Mine.xml"), before);
+    EXPECT_EQ(readText(backupRoot / "Mine" / "storage_for_software" / "old.txt"), "old!");
+}
+
+TEST_F(BackupMakeTest, NotEnoughRoomFailsBeforeAnythingIsCreated) {
+    fillDevice();
+    storedBackup("Mine", "HW-1", "UID-1");
+    writeSimulation("  <folder path=\"" + backupRoot.string() + "\" free=\"1000\"/>\n");
+    EXPECT_EQ(makeBackup("Mine"), -1);
+    auto status = lastStatus();
+    EXPECT_EQ(status["stat"], "7");
+    EXPECT_EQ(status["exitCode"], "1059");
+    EXPECT_EQ(status["PATH"], backupRoot.string());
+    EXPECT_EQ(backupFolders(), (std::vector<std::string>{"Mine"}));
+    EXPECT_EQ(readText(backupRoot / "Mine" / "storage_for_software" / "old.txt"), "old!");
+}
+
+TEST_F(BackupMakeTest, RefusalsLeaveTheBackupRootAsItWas) {
+    struct Case {
+        const char* what;
+        std::string name;
+        std::wstring primary;
+        std::wstring card;
+        bool versionXml;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"name taken by another device", "Taken", L"E:", L"F:", true, 1052},
+        {"name taken by a folder without description", "Plain", L"E:", L"F:", true, 1053},
+        {"name climbs out of the root", "../outside", L"E:", L"F:", true, 1037},
+        {"name is absolute", "/tmp/x", L"E:", L"F:", true, 1037},
+        {"no primary", "New", L"", L"F:", true, 1049},
+        {"primary missing", "New", L"G:", L"F:", true, 1050},
+        {"card missing", "New", L"E:", L"H:", true, 1051},
+        {"no version.xml", "New", L"E:", L"F:", false, 1149},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(internal);
+        fs::create_directories(internal);
+        if (c.versionXml) {
+            writeText(internal / "ZORIVAN" / "version.xml", versionXml("HW-1", "UID-1"));
+        }
+        fs::remove_all(backupRoot);
+        storedBackup("Taken", "HW-2", "UID-2");
+        writeText(backupRoot / "Plain" / "file.txt", "x");
+        const auto before = backupFolders();
+
+        BackupJob job;
+        EXPECT_EQ(job.validate(c.primary, fromUtf8(c.name), c.card, false), -1) << c.what;
+        EXPECT_EQ(job.run(), -1) << c.what; // not ready: nothing happens
+        auto status = lastStatus();
+        EXPECT_EQ(status["stat"], "7") << c.what;
+        EXPECT_EQ(status["exitCode"], std::to_string(c.exitCode)) << c.what;
+        EXPECT_EQ(backupFolders(), before) << c.what;
+        EXPECT_FALSE(fs::exists(tree / "outside")) << c.what;
+    }
+}
+
+TEST_F(BackupMakeTest, APersonalBackupHoldsOnlyItsDescription) {
+    fillDevice();
+    storedBackup("Full", "HW-1", "UID-1");
+    storedBackup("OldPersonal", "HW-1", "UID-1", "true");
+    ASSERT_EQ(makeBackup("Personal", true), 0);
+    EXPECT_TRUE(storedPaths("Personal").empty());
+    auto identity = storedIdentity("Personal");
+    EXPECT_EQ(identity["size"], "0");
+    EXPECT_EQ(identity["personalBackup"], "true");
+    EXPECT_EQ(backupFolders(), (std::vector<std::string>{"Full", "Personal"}));
+}
+
+} // namespace
+} // namespace ZorivanLorix

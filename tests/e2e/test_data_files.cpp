@@ -1,0 +1,174 @@
+// The real LorixCLI in file mode on a simulated device: the contacts, track and POI commands from
+// command document to device files, answers and exit code.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/harness/BackendHarness.h"
+
+namespace ZorivanLorix {
+namespace {
+
+using namespace harness;
+
+std::string element(const std::string& name, const std::string& text) {
+    return "<" + name + ">" + text + "</" + name + ">";
+}
+
+std::string command(const std::string& name, const std::string& body, const std::string& attributes = "") {
+    return "<Command CommandName=\"" + name + "\"" + attributes + ">" + body + "</Command>";
+}
+
+std::string document(const std::vector<std::string>& commands) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence>";
+    for (const std::string& c : commands) {
+        xml += c;
+    }
+    return xml + "</CommandSequence>\n";
+}
+
+// Decodes standard base64 without the back end's helper.
+std::string unbase64(const std::string& text) {
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    int buffer = 0;
+    int bits = 0;
+    for (char c : text) {
+        const auto value = alphabet.find(c);
+        if (value == std::string::npos) {
+            break;
+        }
+        buffer = (buffer << 6) | static_cast<int>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
+        }
+    }
+    return out;
+}
+
+class DataFilesE2E : public ::testing::Test {
+protected:
+    DataFilesE2E() : run(tree) {}
+
+    void SetUp() override {
+        tree.makeFolder("E");
+        tree.makeFolder("F");
+        tree.makeFolder("pc");
+        Simulation simulation;
+        simulation.drives.push_back(SimDrive{"E", tree.path("E"), {{"free", "5000000000"}}});
+        simulation.drives.push_back(SimDrive{"F", tree.path("F"), {{"free", "5000000000"}}});
+        simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
+        run.setSimulation(simulation);
+    }
+
+    std::string drives() const {
+        return element("StorageCardDriveLetter", base64("E:")) + element("SecondDriveLetter", base64("F:"));
+    }
+
+    TempTree tree{"lorix-e2e-datafiles"};
+    BackendRun run;
+};
+
+TEST_F(DataFilesE2E, ContactsImportedAndReadBack) {
+    const std::string contacts =
+        "<contacts><contact><name>Anna</name><company>A &amp;amp; B</company><mobileTelephone>+43 1"
+        "</mobileTelephone></contact></contacts>";
+    ProcessResult result = run.runFileMode(document({
+        command("IMPORT_CONTACTS",
+                element("StorageCardDriveLetter", base64("E:")) + element("Contacts", base64(contacts))),
+        command("GET_CONTACTS", element("StorageCardDriveLetter", base64("E:"))),
+    }));
+    ASSERT_FALSE(result.signaled);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    const std::string expected = std::string("\xEF\xBB\xBF[Lorix imported contacts]\n") +
+                                 "A & B|Anna|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|+43 1\n";
+    EXPECT_EQ(readFile(tree.path("E/ZORIVAN/Contacts/contacts.txt")), expected);
+    XmlSummary answer = run.answer("GetContactsResponse");
+    ASSERT_TRUE(answer.valid());
+    EXPECT_EQ(unbase64(answer.text("contacts")), expected);
+    EXPECT_EQ(answer.text("utf8"), "true");
+}
+
+TEST_F(DataFilesE2E, TracksImportedListedExportedAndDeleted) {
+    writeFileAt(tree.path("pc/tour.kml"), "<kml>tour</kml>");
+    tree.makeFolder("pc/out");
+    ProcessResult result = run.runFileMode(document({
+        command("IMPORT_KML_FILE", drives() + element("LocalFilePath", base64(tree.path("pc/tour.kml"))),
+                " Overwrite=\"true\""),
+        command("EXPORT_KML_FILE", drives() + element("FileName", "tour.kml") +
+                                       element("DestinationFolderPath", base64(tree.path("pc/out")))),
+        command("GET_KML_FILES", drives()),
+    }));
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_EQ(readFile(tree.path("F/ZORIVAN/Tracks/tour.kml")), "<kml>tour</kml>");
+    EXPECT_EQ(readFile(tree.path("pc/out/tour.kml")), "<kml>tour</kml>");
+    XmlSummary answer = run.answer("KmlResponse");
+    ASSERT_TRUE(answer.valid());
+    ASSERT_EQ(answer.children().size(), 1u);
+    EXPECT_EQ(answer.children()[0].name, "kmlFile");
+    EXPECT_EQ(answer.children()[0].text, "tour.kml");
+
+    // A name that walks out of the Tracks folder is refused before anything runs.
+    writeFileAt(tree.path("F/ZORIVAN/keep.kml"), "keep");
+    result = run.runFileMode(document({
+        command("DELETE_KML_FILE", drives() + element("FileName", "../keep.kml")),
+    }));
+    EXPECT_EQ(result.exitCode, 255);
+    EXPECT_EQ(run.status().stat(), 7);
+    EXPECT_EQ(readFile(tree.path("F/ZORIVAN/keep.kml")), "keep");
+
+    result =
+        run.runFileMode(document({command("DELETE_KML_FILE", drives() + element("FileName", "tour.kml"))}));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(run.status().exitCode(), "1010");
+    EXPECT_FALSE(fileExists(tree.path("F/ZORIVAN/Tracks/tour.kml")));
+}
+
+TEST_F(DataFilesE2E, PoiFileImportedListedReIconedExportedAndDeleted) {
+    writeFileAt(tree.path("pc/data/Fuel.csv"), "1;2;Fuel\n3;4;Gas\n");
+    writeFileAt(tree.path("pc/data/Fuel.png"), "png");
+    writeFileAt(tree.path("pc/default.bmp"), "bmp");
+    writeFileAt(tree.path("pc/star.bmp"), "star");
+    tree.makeFolder("pc/out");
+    const std::string common = element("Extensions", "csv") + element("SearchingFolder", "ZORIVAN/MyPOIs") +
+                               element("OptionalExtension", "png;bmp;PNG;BMP");
+    const std::string mainFirst = "<StorageCardDriveLetter default=\"true\">" + base64("E:") +
+                                  "</StorageCardDriveLetter>" + element("SecondDriveLetter", base64("F:"));
+    ProcessResult result = run.runFileMode(document({
+        command("IMPORT_FILES", mainFirst + common + element("FileName", tree.path("pc/data/Fuel.csv")) +
+                                    element("DefaultFileToCopy", tree.path("pc/default.bmp")) +
+                                    element("OptionalDeleteExtension", "csv.raw") +
+                                    element("OptionalSearchingFolder", "ZORIVAN/MyPOIs")),
+        command("ADD_FILE", mainFirst + element("SearchingFolder", "ZORIVAN/MyPOIs") +
+                                element("OptionalExtension", "png;bmp;PNG;BMP") +
+                                element("FileName", tree.path("pc/star.bmp")) +
+                                element("FileNameAtDestination", "Fuel.csv")),
+        command("EXPORT_FILES", mainFirst + common + element("FileName", "Fuel.csv") +
+                                    element("DestinationFolder", tree.path("pc/out"))),
+        command("GET_FILES", drives() + common),
+    }));
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_EQ(readFile(tree.path("E/ZORIVAN/MyPOIs/Fuel.bmp")), "star");
+    EXPECT_FALSE(fileExists(tree.path("E/ZORIVAN/MyPOIs/Fuel.png")));
+    EXPECT_EQ(readFile(tree.path("pc/out/Fuel.csv")), "1;2;Fuel\n3;4;Gas\n");
+    XmlSummary answer = run.answer("GetFilesResponse");
+    ASSERT_TRUE(answer.valid());
+    ASSERT_EQ(answer.children().size(), 1u);
+    EXPECT_EQ(answer.children()[0].name, "File");
+    EXPECT_EQ(answer.children()[0].attributes.at("nr"), "2");
+
+    result = run.runFileMode(document({
+        command("DELETE_FILES", drives() + common + element("FileName", "Fuel")),
+    }));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(run.status().exitCode(), "1010");
+    EXPECT_FALSE(fileExists(tree.path("E/ZORIVAN/MyPOIs/Fuel.csv")));
+    EXPECT_FALSE(fileExists(tree.path("E/ZORIVAN/MyPOIs/Fuel.bmp")));
+}
+
+} // namespace
+} // namespace ZorivanLorix
