@@ -18,7 +18,6 @@ const std::vector<std::wstring>& commandsNotYetAvailable() {
         L"RESTORE_BACKUP",
         // packages, device restore
         L"INSTALL_PACKAGE",
-        L"CHECK_SIZE",
         L"UNINSTALL_PACKAGE",
         L"RESTORE_DEVICE",
         L"CHECK_SIZE_RESTORE_DEVICE",
