@@ -3,6 +3,7 @@
 
 #include "cli/core/CommandExecutors.h"
 #include "cli/core/CommandQueue.h"
+#include "cli/install/SpaceCheck.h"
 
 namespace ZorivanLorix {
 
@@ -13,7 +14,7 @@ bool CommandQueue::executeInstallPackage(std::size_t index) {
 
 // The space check of the packages against both storages and the download folder.
 bool CommandQueue::executeCheckSize(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    return runSpaceCheck(record(index));
 }
 
 // Downloads the program's own update.
