@@ -21,10 +21,8 @@ const std::vector<std::wstring>& commandsNotYetAvailable() {
         // backups and the work and backup folders
         L"RESTORE_BACKUP",
         // packages, device restore, program update, report upload
-        L"INSTALL_PACKAGE",
         L"CHECK_SIZE",
         L"INSTALL_LORIX",
-        L"UNINSTALL_PACKAGE",
         L"RESTORE_DEVICE",
         L"CHECK_SIZE_RESTORE_DEVICE",
         L"UPLOAD_FILES",
