@@ -220,6 +220,8 @@ bool InstallPackageJob::packagesContainMapFile() const {
 }
 
 int InstallPackageJob::deleteDownloadedFiles() {
+    // The extraction may still hold a package open; its room on the disk only comes back once closed.
+    keepExtractionArchiveOpen(false);
     for (const std::wstring& path : m_downloadedFiles) {
         removeIfThere(path);
         removeIfThere(path + incompleteSuffix);
@@ -496,6 +498,12 @@ int InstallPackageJob::runInstallPhase() {
 }
 
 int InstallPackageJob::runPhase(const PhaseSetup& setup) {
+    // The installers and the validation read many entries of each package: the extraction keeps the
+    // package open for them, but not beyond the phase, however it ends.
+    keepExtractionArchiveOpen(true);
+    struct ArchiveRelease {
+        ~ArchiveRelease() { keepExtractionArchiveOpen(false); }
+    } archiveRelease;
     const std::wstring primaryRoot = m_primaryFolder ? m_primaryFolder->path() : std::wstring();
     const std::wstring cardRoot = m_cardFolder ? m_cardFolder->path() : std::wstring();
     ProgressObserver* observer = ProgressObserver::instance();
