@@ -20,12 +20,9 @@ const std::vector<std::wstring>& commandsNotYetAvailable() {
         L"CHECK_DISK",
         // backups and the work and backup folders
         L"RESTORE_BACKUP",
-        // packages, device restore, program update, report upload
-        L"CHECK_SIZE",
-        L"INSTALL_LORIX",
+        // packages, device restore
         L"RESTORE_DEVICE",
         L"CHECK_SIZE_RESTORE_DEVICE",
-        L"UPLOAD_FILES",
     };
     return names;
 }

@@ -4,7 +4,9 @@
 #include "cli/core/CommandExecutors.h"
 #include "cli/core/CommandQueue.h"
 #include "cli/core/StatusXml.h"
+#include "cli/install/DeviceReportUpload.h"
 #include "cli/install/InstallPackageJob.h"
+#include "cli/install/ProgramUpdateJob.h"
 #include "cli/install/SpaceCheck.h"
 #include "cli/install/UninstallPackageJob.h"
 
@@ -23,9 +25,10 @@ bool CommandQueue::executeCheckSize(std::size_t index) {
     return runSpaceCheck(record(index));
 }
 
-// Downloads the program's own update.
+// Downloads the program's own update. Only a failed extraction (or a command without a package) fails
+// the run; the other outcomes travel in the final status.
 bool CommandQueue::executeInstallLorix(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    return ProgramUpdateJob().run(record(index)) == 0;
 }
 
 // statPreparing 1057; per key UninstallPackageJob init(storageCardDrive, company, product, version,
@@ -59,7 +62,7 @@ bool CommandQueue::executeCheckSizeRestoreDevice(std::size_t index) {
 
 // Uploads the device's report files, with uploadSettings() when the command carried its own list.
 bool CommandQueue::executeUploadFiles(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    return uploadDeviceReports(record(index), uploadSettings()) == 0;
 }
 
 } // namespace ZorivanLorix

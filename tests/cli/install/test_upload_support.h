@@ -1,0 +1,147 @@
+#pragma once
+// A local test server (one of tests/fakes/*.py) started for one test and ended with it, and the
+// request log the upload server writes. Shared by the upload and program-update tests and the
+// black-box tests.
+
+#include <arpa/inet.h>
+#include <cctype>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <netinet/in.h>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace uploadtest {
+
+class LocalServer {
+public:
+    LocalServer() = default;
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+    ~LocalServer() { stop(); }
+
+    // Starts tests/fakes/<script> with the arguments and reads the port it prints.
+    bool start(const std::string& script, const std::vector<std::string>& arguments) {
+        int output[2];
+        if (::pipe(output) != 0)
+            return false;
+        std::vector<std::string> argv = {"python3", std::string(LORIX_SOURCE_DIR) + "/tests/fakes/" + script};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(output[1], 1);
+            ::close(output[0]);
+            ::close(output[1]);
+            std::vector<char*> raw;
+            for (std::string& a : argv)
+                raw.push_back(a.data());
+            raw.push_back(nullptr);
+            ::execvp("python3", raw.data());
+            ::_exit(127);
+        }
+        ::close(output[1]);
+        std::string line;
+        char c;
+        while (::read(output[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        ::close(output[0]);
+        m_port = std::atoi(line.c_str());
+        return m_port > 0;
+    }
+    void stop() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = -1;
+    }
+    int port() const { return m_port; }
+    std::string address(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_port = 0;
+};
+
+// A port on 127.0.0.1 that nothing listens on: bound, then released.
+inline int closedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    int port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+// One request the upload server logged.
+struct UploadRequest {
+    std::string method;
+    std::string target; // raw, as sent
+    std::string name;   // the last segment, percent-decoded
+    long size = 0;
+    int status = 0;
+};
+
+inline std::vector<UploadRequest> uploadRequests(const std::string& logPath) {
+    auto text = [](const std::string& line, const std::string& key) {
+        const std::string marker = "\"" + key + "\": \"";
+        std::size_t at = line.find(marker);
+        if (at == std::string::npos)
+            return std::string();
+        std::string value;
+        for (std::size_t i = at + marker.size(); i < line.size() && line[i] != '"'; ++i) {
+            if (line[i] == '\\' && i + 1 < line.size())
+                ++i;
+            value += line[i];
+        }
+        return value;
+    };
+    auto number = [](const std::string& line, const std::string& key) {
+        const std::string marker = "\"" + key + "\": ";
+        std::size_t at = line.find(marker);
+        return at == std::string::npos ? 0L : std::atol(line.c_str() + at + marker.size());
+    };
+    std::vector<UploadRequest> requests;
+    std::ifstream in(logPath);
+    for (std::string line; std::getline(in, line);) {
+        requests.push_back({text(line, "method"), text(line, "target"), text(line, "name"),
+                            number(line, "size"), static_cast<int>(number(line, "status"))});
+    }
+    return requests;
+}
+
+// The file name after the "<unique>__" prefix the uploader puts before it; empty when there is none.
+inline std::string afterUniquePrefix(const std::string& name) {
+    std::size_t marker = name.find("__");
+    if (marker == std::string::npos || marker == 0)
+        return std::string();
+    for (std::size_t i = 0; i < marker; ++i) {
+        if (!(std::isdigit(static_cast<unsigned char>(name[i])) || (i == 0 && name[i] == '-')))
+            return std::string();
+    }
+    return name.substr(marker + 2);
+}
+
+// The names (after the unique prefix) of the PUT requests the server accepted, in order.
+inline std::vector<std::string> deliveredNames(const std::string& logPath) {
+    std::vector<std::string> names;
+    for (const UploadRequest& request : uploadRequests(logPath)) {
+        if (request.method == "PUT" && request.status < 300)
+            names.push_back(afterUniquePrefix(request.name));
+    }
+    return names;
+}
+
+} // namespace uploadtest
