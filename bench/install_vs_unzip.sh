@@ -173,9 +173,14 @@ poi_install=$(best time_install "$work/commands-poi.xml")
 map_unzip=$(best time_unzip "$work/packages/map.zip")
 map_install=$(best time_install "$work/commands-map.xml")
 
-printf '%-28s %14s %16s %8s\n' "package" "unzip+md5sum" "INSTALL_PACKAGE" "ratio"
-printf '%-28s %12.2f s %14.2f s %8.2f\n' "$small_files small files" "$poi_unzip" "$poi_install" \
-    "$(echo "$poi_install / $poi_unzip" | bc -l)"
-printf '%-28s %12.2f s %14.2f s %8.2f\n' "one map of $map_mb MiB" "$map_unzip" "$map_install" \
-    "$(echo "$map_install / $map_unzip" | bc -l)"
+# The install phase waits twice for 200 ms for an abort request from the GUI; the last column leaves
+# those fixed 0.4 s out.
+waits=0.4
+printf '%-24s %14s %16s %8s %18s\n' "package" "unzip+md5sum" "INSTALL_PACKAGE" "ratio" "ratio w/o waits"
+row() { # label unzip install
+    printf '%-24s %12.2f s %14.2f s %8.2f %18.2f\n' "$1" "$2" "$3" "$(echo "$3 / $2" | bc -l)" \
+        "$(echo "($3 - $waits) / $2" | bc -l)"
+}
+row "$small_files small files" "$poi_unzip" "$poi_install"
+row "one map of $map_mb MiB" "$map_unzip" "$map_install"
 [ -n "${KEEP:-}" ] || rm -rf "$work"
