@@ -17,8 +17,6 @@ const std::vector<std::wstring>& commandsNotYetAvailable() {
         // backups and the work and backup folders
         L"RESTORE_BACKUP",
         // packages, device restore
-        L"INSTALL_PACKAGE",
-        L"UNINSTALL_PACKAGE",
         L"RESTORE_DEVICE",
         L"CHECK_SIZE_RESTORE_DEVICE",
     };
