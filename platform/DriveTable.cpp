@@ -53,7 +53,7 @@ std::vector<Drive> presentDrives() {
     if (std::shared_ptr<const Simulation> simulation = activeSimulation()) {
         const std::vector<char> ejected = ejectedSimulatedDrives(*simulation);
         for (const SimulatedDrive& simulated : simulation->drives) {
-            // An ejected device's drives are gone until the simulation starts afresh.
+            // An ejected device's drives stay gone while the state file beside the simulation says so.
             if (std::find(ejected.begin(), ejected.end(), simulated.letter) == ejected.end()) {
                 Drive drive = fromSimulation(simulated);
                 // A format gave the volume a new label and file system.

@@ -16,7 +16,6 @@ const std::vector<std::wstring>& commandsNotYetAvailable() {
     static const std::vector<std::wstring> names = {
         // packages, device restore
         L"INSTALL_PACKAGE",
-        L"CHECK_SIZE",
         L"UNINSTALL_PACKAGE",
         L"RESTORE_DEVICE",
         L"CHECK_SIZE_RESTORE_DEVICE",

@@ -5,6 +5,7 @@
 #include "cli/core/CommandQueue.h"
 #include "cli/install/DeviceReportUpload.h"
 #include "cli/install/ProgramUpdateJob.h"
+#include "cli/install/SpaceCheck.h"
 
 namespace ZorivanLorix {
 
@@ -15,7 +16,7 @@ bool CommandQueue::executeInstallPackage(std::size_t index) {
 
 // The space check of the packages against both storages and the download folder.
 bool CommandQueue::executeCheckSize(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    return runSpaceCheck(record(index));
 }
 
 // Downloads the program's own update. Only a failed extraction (or a command without a package) fails

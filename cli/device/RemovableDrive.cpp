@@ -5,11 +5,11 @@
 
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/MD5.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/ClientVersionXmlFile.h"
 #include "cli/device/DevicePaths.h"
-#include "cli/device/MapDigest.h"
 #include "cli/device/VersionXml.h"
 #include "platform/Platform.h"
 
@@ -17,6 +17,7 @@ namespace ZorivanLorix {
 
 namespace {
 
+constexpr std::uint32_t kMapDigestBytes = 102400;
 constexpr std::int32_t kMisTextLimit = 9999;
 const wchar_t* const kTrue = L"true";
 const wchar_t* const kFalse = L"false";
@@ -170,7 +171,7 @@ void RemovableDrive::scanMapFolder(const std::wstring& folder, const std::vector
         map.setName(fileName);
         map.setFile(fileName);
         map.setSize(File_platformIndependent(path).size());
-        map.setMd5(computeMapsInfo ? mapDigest(path) : std::wstring(kMd5NotComputed));
+        map.setMd5(computeMapsInfo ? md5OfFileStart(path, kMapDigestBytes) : std::wstring(kMd5NotComputed));
         map.setStorageForSoftware(storage);
         m_description.addMap(map);
     }
