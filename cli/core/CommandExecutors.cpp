@@ -14,9 +14,6 @@ namespace ZorivanLorix {
 // never with a pretended success. Take a command off this list when its executor calls its job.
 const std::vector<std::wstring>& commandsNotYetAvailable() {
     static const std::vector<std::wstring> names = {
-        // device restore
-        L"RESTORE_DEVICE",
-        L"CHECK_SIZE_RESTORE_DEVICE",
     };
     return names;
 }
