@@ -57,7 +57,7 @@ std::vector<Drive> presentDrives() {
             if (std::find(ejected.begin(), ejected.end(), simulated.letter) == ejected.end()) {
                 Drive drive = fromSimulation(simulated);
                 // A format gave the volume a new label and file system.
-                simulatedFormatOf(*simulation, drive.letter, drive.volume.label, drive.volume.fileSystem);
+                simulatedFormatOf(simulation, drive.letter, drive.volume.label, drive.volume.fileSystem);
                 drives.push_back(drive);
             }
         }

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <sys/stat.h>
 #include <tinyxml2.h>
 #include <unistd.h>
 
@@ -50,13 +49,12 @@ FormatState parseFormatState(const std::string& file) {
     return state;
 }
 
-// Every path resolution asks for the drives, so the file is parsed again only when it changed.
+// Every path resolution asks for the drives. Only a format changes the file while a simulation is in
+// force (a later process reads it afresh), so it is read once per simulation and after each save.
 struct FormatStateCache {
     std::mutex mutex;
-    std::string file;
-    bool exists = false;
-    struct timespec modified {};
-    off_t size = 0;
+    std::weak_ptr<const Simulation> simulation;
+    bool valid = false;
     FormatState state;
 };
 
@@ -65,22 +63,15 @@ FormatStateCache& formatStateCache() {
     return cache;
 }
 
-FormatState loadFormatState(const Simulation& simulation) {
-    const std::string file = formatStateFileOf(simulation);
-    struct stat info {};
-    const bool exists = ::stat(file.c_str(), &info) == 0;
+FormatState loadFormatState(const std::shared_ptr<const Simulation>& simulation) {
     FormatStateCache& cache = formatStateCache();
     std::lock_guard<std::mutex> lock(cache.mutex);
-    if (cache.file == file && cache.exists == exists &&
-        (!exists || (cache.size == info.st_size && cache.modified.tv_sec == info.st_mtim.tv_sec &&
-                     cache.modified.tv_nsec == info.st_mtim.tv_nsec))) {
+    if (cache.valid && cache.simulation.lock() == simulation) {
         return cache.state;
     }
-    cache.file = file;
-    cache.exists = exists;
-    cache.size = exists ? info.st_size : 0;
-    cache.modified = exists ? info.st_mtim : timespec{};
-    cache.state = exists ? parseFormatState(file) : FormatState();
+    cache.simulation = simulation;
+    cache.valid = true;
+    cache.state = parseFormatState(formatStateFileOf(*simulation));
     return cache.state;
 }
 
@@ -99,10 +90,9 @@ bool saveFormatState(const Simulation& simulation, const FormatState& state) {
     }
     const std::string file = formatStateFileOf(simulation);
     {
-        // File times are too coarse to tell two quick saves apart: read the file again next time.
         FormatStateCache& cache = formatStateCache();
         std::lock_guard<std::mutex> lock(cache.mutex);
-        cache.file.clear();
+        cache.valid = false;
     }
     const std::string temporary = file + "." + std::to_string(::getpid()) + ".tmp";
     if (document.SaveFile(temporary.c_str()) != tinyxml2::XML_SUCCESS ||
@@ -132,9 +122,9 @@ bool emptyFolder(const std::string& folder, std::string& error) {
     return true;
 }
 
-int simulatedFormat(const Simulation& simulation, char letter, const std::string& fileSystem,
-                    const std::string& label, std::string& error) {
-    const SimulatedDrive* simulated = simulation.drive(letter);
+int simulatedFormat(const std::shared_ptr<const Simulation>& simulation, char letter,
+                    const std::string& fileSystem, const std::string& label, std::string& error) {
+    const SimulatedDrive* simulated = simulation->drive(letter);
     std::optional<Drive> drive = presentDrive(letter);
     if (!simulated || !drive || !drive->media || drive->root.empty()) {
         error = "no volume for drive " + std::string(1, letter);
@@ -149,8 +139,8 @@ int simulatedFormat(const Simulation& simulation, char letter, const std::string
     }
     FormatState state = loadFormatState(simulation);
     state[drive->letter] = Formatted{label, fileSystem};
-    if (!saveFormatState(simulation, state)) {
-        error = "cannot keep the simulation's state in " + formatStateFileOf(simulation);
+    if (!saveFormatState(*simulation, state)) {
+        error = "cannot keep the simulation's state in " + formatStateFileOf(*simulation);
         return -1;
     }
     return 0;
@@ -231,13 +221,13 @@ int formatVolume(char letter, const std::string& fileSystem, const std::string& 
         return -1;
     }
     if (std::shared_ptr<const Simulation> simulation = activeSimulation()) {
-        return simulatedFormat(*simulation, letter, fileSystem, label, error);
+        return simulatedFormat(simulation, letter, fileSystem, label, error);
     }
     return realFormat(letter, fileSystem, label, error);
 }
 
 namespace detail {
-bool simulatedFormatOf(const Simulation& simulation, char letter, std::string& label,
+bool simulatedFormatOf(const std::shared_ptr<const Simulation>& simulation, char letter, std::string& label,
                        std::string& fileSystem) {
     const FormatState state = loadFormatState(simulation);
     auto found = state.find(upperAscii(std::string(1, letter))[0]);

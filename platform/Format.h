@@ -13,6 +13,7 @@
 
 #include "platform/Simulation.h"
 
+#include <memory>
 #include <string>
 
 namespace ZorivanLorix {
@@ -33,7 +34,7 @@ int formatVolume(char letter, const std::string& fileSystem, const std::string& 
 
 namespace detail {
 // Label and file system a simulated format gave a drive; false when it was never formatted.
-bool simulatedFormatOf(const Simulation& simulation, char letter, std::string& label,
+bool simulatedFormatOf(const std::shared_ptr<const Simulation>& simulation, char letter, std::string& label,
                        std::string& fileSystem);
 } // namespace detail
 
