@@ -14,11 +14,6 @@ namespace ZorivanLorix {
 // never with a pretended success. Take a command off this list when its executor calls its job.
 const std::vector<std::wstring>& commandsNotYetAvailable() {
     static const std::vector<std::wstring> names = {
-        // backups and the work and backup folders
-        L"RESTORE_BACKUP",
-        // packages, device restore
-        L"RESTORE_DEVICE",
-        L"CHECK_SIZE_RESTORE_DEVICE",
     };
     return names;
 }

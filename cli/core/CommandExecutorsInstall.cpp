@@ -5,6 +5,7 @@
 #include "cli/core/CommandQueue.h"
 #include "cli/core/StatusXml.h"
 #include "cli/install/DeviceReportUpload.h"
+#include "cli/install/DeviceRestoreJob.h"
 #include "cli/install/InstallPackageJob.h"
 #include "cli/install/ProgramUpdateJob.h"
 #include "cli/install/SpaceCheck.h"
@@ -50,14 +51,18 @@ bool CommandQueue::executeUninstallPackage(std::size_t index) {
     return true;
 }
 
-// DeviceRestoreJob: init(record); hand over indicatorContent(); then run.
+// The job formats the device, which takes the pending-action file with it: it writes it again.
 bool CommandQueue::executeRestoreDevice(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    DeviceRestoreJob job;
+    if (job.init(record(index)) != 0)
+        return false;
+    job.setPendingActionContent(indicatorContent());
+    return job.run() == 0;
 }
 
-// DeviceRestoreJob: init(record), then checkSize.
 bool CommandQueue::executeCheckSizeRestoreDevice(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    DeviceRestoreJob job;
+    return job.init(record(index)) == 0 && job.checkSize() == 0;
 }
 
 // Uploads the device's report files, with uploadSettings() when the command carried its own list.

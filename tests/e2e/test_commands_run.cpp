@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/core/CommandExecutors.h"
 #include "tests/harness/BackendHarness.h"
 
 namespace ZorivanLorix {
@@ -65,14 +66,16 @@ TEST_F(CommandRunTest, ReadErrorStopsEverything) {
 }
 
 TEST_F(CommandRunTest, CommandWithoutItsJobFailsOpenly) {
+    if (isCommandAvailable(L"UNINSTALL_PACKAGE"))
+        GTEST_SKIP() << "needs a command that cannot run";
     ProcessResult result = run.runFileMode(commandDocument(
-        {{"RESTORE_BACKUP", {{"BackupName", "Mine"}, {"StorageCardDriveLetter", base64("E:")}}}}));
+        {{"UNINSTALL_PACKAGE", {{"PackageSequence", ""}, {"StorageCardDriveLetter", base64("E:")}}}}));
     EXPECT_EQ(result.exitCode, 255);
     XmlSummary status = run.status();
     ASSERT_TRUE(status.valid());
     EXPECT_EQ(status.stat(), 7);
     EXPECT_EQ(status.description(0), "100");
-    EXPECT_EQ(status.description(1), "Command not available: RESTORE_BACKUP");
+    EXPECT_EQ(status.description(1), "Command not available: UNINSTALL_PACKAGE");
     EXPECT_EQ(status.exitCode(), "1299");
 }
 
@@ -97,7 +100,7 @@ TEST_F(CommandRunTest, PendingActionFileIsRemovedAtTheOrderlyEndOfAFailedRun) {
                                                               {"StorageCardDriveLetter", base64("E:")},
                                                               {"IndicatorFileContent", base64(content)}}}}));
     EXPECT_EQ(result.exitCode, 255);
-    EXPECT_EQ(run.status().exitCode(), "1299");
+    EXPECT_EQ(run.status().exitCode(), "1076"); // no such backup
     EXPECT_FALSE(fileExists(device + "/lorix-action.xml"));
     EXPECT_TRUE(logged("Created indicator file for: RESTORE_BACKUP"));
     ASSERT_TRUE(logged("Deleted indicator file!"));

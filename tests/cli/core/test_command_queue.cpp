@@ -329,14 +329,14 @@ TEST_F(CommandQueueTest, NameWithoutExecutorFailsWithoutReport) {
 TEST_F(CommandQueueTest, RunningStopsAtTheFirstFailure) {
     CommandQueue queue;
     CommandRecord first, second;
+    // A restore without a device and backup fails in its first step.
     first.commandName = L"RESTORE_BACKUP";
     second.commandName = L"CONVERT_BACKUPS";
     queue.appendRecord(first);
     queue.appendRecord(second);
-    if (isCommandAvailable(first.commandName))
-        GTEST_SKIP() << "needs a command that cannot run";
     EXPECT_EQ(queue.runCommands(), -1);
-    EXPECT_EQ(takeStatus().description1, "Command not available: RESTORE_BACKUP");
+    ReportedStatus status = takeStatus();
+    EXPECT_EQ(status.exitCode, "1075");
 }
 
 } // namespace
