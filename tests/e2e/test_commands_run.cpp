@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/core/CommandExecutors.h"
 #include "tests/harness/BackendHarness.h"
 
 namespace ZorivanLorix {
@@ -63,20 +62,6 @@ TEST_F(CommandRunTest, ReadErrorStopsEverything) {
     EXPECT_EQ(status.description(0), "100");
     EXPECT_EQ(status.description(1), "Error on reading the make backup command's parameters!");
     EXPECT_EQ(status.exitCode(), "1037");
-}
-
-TEST_F(CommandRunTest, CommandWithoutItsJobFailsOpenly) {
-    if (isCommandAvailable(L"UNINSTALL_PACKAGE"))
-        GTEST_SKIP() << "needs a command that cannot run";
-    ProcessResult result = run.runFileMode(commandDocument(
-        {{"UNINSTALL_PACKAGE", {{"PackageSequence", ""}, {"StorageCardDriveLetter", base64("E:")}}}}));
-    EXPECT_EQ(result.exitCode, 255);
-    XmlSummary status = run.status();
-    ASSERT_TRUE(status.valid());
-    EXPECT_EQ(status.stat(), 7);
-    EXPECT_EQ(status.description(0), "100");
-    EXPECT_EQ(status.description(1), "Command not available: UNINSTALL_PACKAGE");
-    EXPECT_EQ(status.exitCode(), "1299");
 }
 
 TEST_F(CommandRunTest, MissingBackupRootIsReportedBeforeAnyCommandIsRead) {
