@@ -1,5 +1,7 @@
 #include "platform/DriveTable.h"
 
+#include "platform/Devices.h"
+#include "platform/Format.h"
 #include "platform/LinuxVolumes.h"
 #include "platform/PathText.h"
 #include "platform/Simulation.h"
@@ -48,8 +50,15 @@ bool isPresent(const Drive& drive) {
 std::vector<Drive> describedDrives() {
     std::vector<Drive> drives;
     if (std::shared_ptr<const Simulation> simulation = activeSimulation()) {
+        const std::vector<char> ejected = ejectedSimulatedDrives(*simulation);
         for (const SimulatedDrive& simulated : simulation->drives) {
-            drives.push_back(fromSimulation(simulated));
+            // An ejected device's drives stay gone while the state file beside the simulation says so.
+            if (std::find(ejected.begin(), ejected.end(), simulated.letter) == ejected.end()) {
+                Drive drive = fromSimulation(simulated);
+                // A format gave the volume a new label and file system.
+                simulatedFormatOf(simulation, drive.letter, drive.volume.label, drive.volume.fileSystem);
+                drives.push_back(drive);
+            }
         }
     } else {
         for (const UsbVolume& usb : usbVolumes()) {

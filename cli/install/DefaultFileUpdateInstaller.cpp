@@ -1,0 +1,160 @@
+#include "cli/install/DefaultFileUpdateInstaller.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "cli/core/BackendLogger.h"
+#include "cli/core/Constants.h"
+#include "cli/core/File_platformIndependent.h"
+#include "cli/core/ProgressObserver.h"
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+#include "cli/core/ZipExtraction.h"
+#include "cli/device/DevicePaths.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+DefaultFileUpdateInstaller::ExitFunction g_exitFunction = nullptr;
+
+void endProcess(int code) {
+    if (g_exitFunction) {
+        g_exitFunction(code);
+        return;
+    }
+    // The orderly end of main must not run: the pending-action file stays on the device, so the GUI
+    // knows the installation did not finish.
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+// exitCode of an update flag the installer cannot carry out, 0 for a supported one.
+int unsupportedFlagCode(std::int32_t flag) {
+    if (flag == 5)
+        return 1176;
+    if (flag == 6)
+        return 1177;
+    if (flag < updateFlagReplace || flag > updateFlagRemoveFolderTree)
+        return 1178;
+    return 0;
+}
+
+void removeIfEmptyFolder(const std::wstring& root, const std::wstring& client) {
+    if (root.empty())
+        return;
+    Directory_new folder(joinDevicePath(root, client));
+    if (folder.exists() && folder.isEmpty())
+        folder.remove();
+}
+
+bool fileExists(const std::wstring& root, const std::wstring& client) {
+    return !root.empty() && File_platformIndependent(joinDevicePath(root, client)).exists();
+}
+
+void removeFile(const std::wstring& root, const std::wstring& client) {
+    if (root.empty())
+        return;
+    File_platformIndependent file(joinDevicePath(root, client));
+    if (file.exists())
+        file.remove();
+}
+
+bool isVersionDescription(const std::wstring& client) {
+    const std::size_t slash = client.rfind(L'/');
+    return slash != std::wstring::npos &&
+           client.compare(slash + 1, std::wstring::npos, versionXmlFileName) == 0;
+}
+
+} // namespace
+
+DefaultFileUpdateInstaller::DefaultFileUpdateInstaller() = default;
+
+DefaultFileUpdateInstaller::DefaultFileUpdateInstaller(ValidatedFileList& installedFiles)
+    : m_recordInstalled(true), m_installedFiles(&installedFiles) {}
+
+std::unique_ptr<IUpdateInstaller> DefaultFileUpdateInstaller::clone() const {
+    return std::make_unique<DefaultFileUpdateInstaller>(*this);
+}
+
+void DefaultFileUpdateInstaller::setExitFunction(ExitFunction function) {
+    g_exitFunction = function;
+}
+
+bool DefaultFileUpdateInstaller::install(const InstallUpdate& update, const std::wstring& archivePath,
+                                         const std::wstring& targetRoot, const std::wstring& /*primaryRoot*/,
+                                         const std::wstring& otherRoot, ProgressObserver* observer) {
+    const std::vector<InstallFile> files = update.files();
+
+    // Nothing of an update is written before all of it is known to be doable: a refused update must not
+    // leave half of its files on the device.
+    for (const InstallFile& file : files) {
+        const int refused = unsupportedFlagCode(file.updateFlag());
+        if (refused != 0) {
+            logLine(L"Unsupported update flag " + formatInt(file.updateFlag()) + L" for " + file.client());
+            StatusXml::instance().reportError(100, L"Operation not supported!!!", refused);
+            endProcess(-1);
+            return false;
+        }
+        if (file.client().empty() || !isConfinedRelativePath(file.client())) {
+            logLine(L"Refused device path: " + file.client());
+            StatusXml& status = StatusXml::instance();
+            status.setStatusValue(fileNameKey, file.client());
+            status.reportError(100, L"Invalid install informations!", 1113);
+            return false;
+        }
+    }
+
+    for (const InstallFile& file : files) {
+        const std::wstring& client = file.client();
+        switch (file.updateFlag()) {
+        case updateFlagReplace:
+        case updateFlagReplaceToo:
+            if (!extract(file, archivePath, targetRoot, observer))
+                return false;
+            break;
+        case updateFlagCreateOnly:
+            if (!fileExists(targetRoot, client) && !extract(file, archivePath, targetRoot, observer))
+                return false;
+            break;
+        case updateFlagReplaceExisting:
+            if (fileExists(targetRoot, client) || fileExists(otherRoot, client)) {
+                removeFile(targetRoot, client);
+                removeFile(otherRoot, client);
+                if (!extract(file, archivePath, targetRoot, observer))
+                    return false;
+            }
+            break;
+        case updateFlagRemoveEmptyFolder:
+            removeIfEmptyFolder(targetRoot, client);
+            removeIfEmptyFolder(otherRoot, client);
+            break;
+        default: // remove (4) and remove a tree (8) are carried out elsewhere
+            break;
+        }
+    }
+    return true;
+}
+
+bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wstring& archivePath,
+                                         const std::wstring& targetRoot, ProgressObserver* observer) {
+    if (observer && observer->position() < observer->phases().size()) {
+        ProgressPhase& phase = observer->phases()[observer->position()];
+        phase.primaryText = archivePath;
+        phase.secondaryText = joinDevicePath(targetRoot, file.client());
+    }
+    std::wstring local = file.local();
+    std::wstring client = file.client();
+    const std::wstring written = extractPackage(archivePath, local, targetRoot, client, observer);
+    if (written.empty() || !File_platformIndependent(written, false).exists()) {
+        logLine(L"File not extracted!!!" + file.local());
+        logLine(L"Path return by extractor: " + written);
+        return false;
+    }
+    if (m_recordInstalled && m_installedFiles && !isVersionDescription(client))
+        m_installedFiles->push_back(
+            ValidatedFile{archivePath, local, targetRoot, client, file.hashKey(), {}});
+    return true;
+}
+
+} // namespace ZorivanLorix

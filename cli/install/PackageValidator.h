@@ -1,0 +1,35 @@
+#pragma once
+// Checks the files an installation put on the device against their packages: the device copy's MD5
+// against the install description's digest and, where those differ, against a fresh copy extracted from
+// the package. A device copy that differs from the package is corrupt; a digest in the description that
+// is missing or wrong is only logged.
+
+#include <vector>
+
+#include "cli/install/ValidatedFile.h"
+
+namespace ZorivanLorix {
+
+class PackageValidator {
+public:
+    // The list stays the caller's and must outlive the validator.
+    explicit PackageValidator(ValidatedFileList& files);
+    ~PackageValidator();
+    PackageValidator(const PackageValidator&) = delete;
+    PackageValidator& operator=(const PackageValidator&) = delete;
+
+    // 0 no file corrupt, 4 at least one corrupt (see corruptFiles), 5 the user aborted (reported), -1 a
+    // listed file is missing (reported) or could not be extracted again (reported by the extraction).
+    int validatePackageFiles();
+    std::vector<ValidatedFile> corruptFiles() const { return m_corruptFiles; }
+
+private:
+    int validateFile(ValidatedFile& file);
+    void reportProgress(std::size_t number);
+
+    ValidatedFileList& m_files;
+    std::vector<ValidatedFile> m_corruptFiles;
+    std::vector<ValidatedFile> m_installDescriptionProblems;
+};
+
+} // namespace ZorivanLorix

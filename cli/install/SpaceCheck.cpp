@@ -1,0 +1,192 @@
+#include "cli/install/SpaceCheck.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "cli/core/BackendLogger.h"
+#include "cli/core/Constants.h"
+#include "cli/core/File_platformIndependent.h"
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+#include "cli/install/InstallXml.h"
+#include "cli/install/MapMover.h"
+#include "cli/install/UpdateDistributor.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+void reportFailure(const std::wstring& text, int exitCode, const std::wstring& path) {
+    StatusXml& status = StatusXml::instance();
+    status.setStatus(statErrorOccured);
+    status.addDescriptionNumber(100);
+    if (!text.empty())
+        status.addDescription(text);
+    status.setStatusValue(exitCodeKey, formatInt(exitCode));
+    if (!path.empty()) {
+        status.setStatusValue(pathKey, path);
+        status.setStatusValue(driveKey, driveOfPath(path));
+    }
+    status.reportStatus();
+}
+
+struct Figures {
+    std::int64_t missingPrimary = 0;
+    std::int64_t missingCard = 0;
+    std::int64_t netPrimary = 0;
+    std::int64_t netCard = 0;
+    std::int64_t freePrimary = 0;
+    std::int64_t freeCard = 0;
+};
+
+void reportVerdict(bool fits, const std::wstring& fitsCode, bool oneStorage, const Figures& figures,
+                   const CommandRecord& record) {
+    StatusXml& status = StatusXml::instance();
+    std::int64_t missingPrimary = figures.missingPrimary;
+    if (fits) {
+        status.setStatus(statFitsToTarget);
+        status.setStatusValue(exitCodeKey, fitsCode);
+    } else {
+        status.setStatus(statNotEnoughSpace);
+        status.addDescriptionNumber(110);
+        const std::wstring code =
+            notEnoughSpaceExitCode(figures.missingPrimary, figures.missingCard, oneStorage, missingPrimary);
+        if (!code.empty())
+            status.setStatusValue(exitCodeKey, code);
+        status.setStatusValue(L"DriveName", record.storageCardDrive);
+        status.setStatusValue(L"DriveNameExternal", record.secondDrive);
+    }
+    status.setStatusValue(availableSpaceSoftwareStorageKey, formatInt64(figures.freePrimary));
+    status.setStatusValue(neededSpaceSoftwareStorageKey, formatInt64(missingPrimary));
+    status.setStatusValue(availableSpaceContentStorageKey, formatInt64(figures.freeCard));
+    status.setStatusValue(neededSpaceContentStorageKey, formatInt64(figures.missingCard));
+    status.setStatusValue(availableSpacePostInstSoftwareStorageKey,
+                          formatInt64(figures.freePrimary - figures.netPrimary));
+    status.setStatusValue(availableSpacePostInstContentStorageKey,
+                          formatInt64(figures.freeCard - figures.netCard));
+    status.reportStatus();
+}
+
+bool bringsMap(const std::vector<InstallUpdate*>& updates) {
+    for (const InstallUpdate* update : updates) {
+        for (const InstallFile& file : update->files()) {
+            const std::wstring& client = file.client();
+            const std::size_t dot = client.rfind(L'.');
+            if (dot != std::wstring::npos && client.compare(dot, std::wstring::npos, mapFileExtension) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::wstring notEnoughSpaceExitCode(std::int64_t missingPrimary, std::int64_t missingCard, bool oneStorage,
+                                    std::int64_t& reportedMissingPrimary) {
+    reportedMissingPrimary = missingPrimary;
+    if (missingPrimary == 0 && missingCard == 0) {
+        // Nothing is missing by the figures, yet it does not fit: the margin is what lacks.
+        reportedMissingPrimary = spaceSafetyMargin;
+        return oneStorage ? L"1044" : L"1042";
+    }
+    if (missingPrimary > 0 && missingCard > 0)
+        return oneStorage ? L"1281" : L"1271";
+    if (missingPrimary > 0)
+        return oneStorage ? L"1044" : L"1042";
+    if (missingCard > 0)
+        return oneStorage ? L"1280" : L"1270";
+    return std::wstring();
+}
+
+bool runSpaceCheck(const CommandRecord& record) {
+    const std::wstring& primary = record.storageCardDrive;
+    const std::wstring& card = record.secondDrive;
+    if (primary.empty() || !Directory_new(primary).exists()) {
+        reportFailure(std::wstring(), 1066, std::wstring());
+        return false;
+    }
+    if (!card.empty() && !Directory_new(card).exists()) {
+        reportFailure(L"Storage card drive does not exists!", 1156, card);
+        return false;
+    }
+
+    UpdateDistributor distributor;
+    if (distributor.setPaths(primary, card) != 0)
+        return false;
+
+    bool downloadsFit = false;
+    if (distributor.downloadsFit(record.packages, downloadsFit) != 0 || !downloadsFit) {
+        reportFailure(
+            L"The selected components would not fit to your temporary folder. Please delete files that "
+            L"are no longer needed or select less components and then try again.",
+            1016, userTempRoot());
+        return false;
+    }
+
+    std::int64_t extraPrimary = 0, extraCard = 0, temporaryPrimary = 0, temporaryCard = 0;
+    std::vector<InstallUpdate*> updates;
+    bool freePlacement = false;
+    for (const InstallPackageEntry& package : record.packages) {
+        if (!package.installXml)
+            continue;
+        InstallXml& description = *package.installXml;
+        extraPrimary += description.extraSpaceSoftware();
+        extraCard += description.extraSpaceContent();
+        temporaryPrimary += description.temporarySoftwareSize();
+        temporaryCard += description.temporaryContentSize();
+        std::vector<InstallUpdate>& packageUpdates = description.updates();
+        if (!packageUpdates.empty()) {
+            const InstallUpdateInfo first = packageUpdates.front().info();
+            freePlacement =
+                !first.onContentStorage() && !first.onSoftwareStorage() && !first.onOtherStorage();
+        }
+        for (InstallUpdate& update : packageUpdates)
+            updates.push_back(&update);
+        if (freePlacement)
+            break;
+    }
+
+    Figures figures;
+    if (freePlacement) {
+        const std::int64_t total = record.packages.front().content.fileSizeUncompressed;
+        int placement = -1;
+        if (distributor.distributeAsOne(updates, placement, figures.missingPrimary, figures.missingCard,
+                                        figures.netPrimary, figures.netCard, figures.freePrimary,
+                                        figures.freeCard, total) != 0)
+            return false;
+        reportVerdict(placement == 0 || placement == 1, L"1160", true, figures, record);
+        return true;
+    }
+
+    distributor.extraSpacePrimary = extraPrimary;
+    distributor.extraSpaceCard = extraCard;
+    distributor.temporaryPrimary = temporaryPrimary;
+    distributor.temporaryCard = temporaryCard;
+    bool fits = false;
+    if (distributor.distribute(updates, fits, figures.missingPrimary, figures.missingCard, figures.netPrimary,
+                               figures.netCard) != 0)
+        return false;
+
+    bool mapMoveApplies = false;
+    if (!fits && !record.notRunMoveMap && !card.empty() && figures.missingPrimary > 0 &&
+        figures.missingPrimary < Directory_new(card).freeSpace() && !bringsMap(updates)) {
+        logLine(L"START CHECKING IF MOVE MAP CAN BE APPLY");
+        MapMover mover(primary, card, figures.missingPrimary);
+        const std::wstring map = mover.findMapOnPrimary();
+        if (!map.empty()) {
+            logLine(L"MOVE MAP CAN BE PERFORM. MAP: " + map);
+            mapMoveApplies = true;
+        } else {
+            logLine(L"MOVE MAP DOES NOT APPLY");
+        }
+        mover.reset();
+    }
+
+    if (distributor.freeSpace(figures.freePrimary, primary) != 0)
+        return false;
+    distributor.freeSpace(figures.freeCard, card);
+    reportVerdict(fits || mapMoveApplies, L"1159", false, figures, record);
+    return true;
+}
+
+} // namespace ZorivanLorix

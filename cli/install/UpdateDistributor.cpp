@@ -1,0 +1,430 @@
+#include "cli/install/UpdateDistributor.h"
+
+#include <set>
+
+#include "cli/core/Constants.h"
+#include "cli/core/File_platformIndependent.h"
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+#include "cli/device/DevicePaths.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+// What one look at a file on one storage found.
+struct Presence {
+    bool exists = false;
+    bool checkFailed = false; // the check itself failed (not merely "no such file")
+    std::int64_t size = 0;
+};
+
+Presence lookAt(const std::wstring& root, const std::wstring& client) {
+    Presence presence;
+    File_platformIndependent file(joinDevicePath(root, client));
+    presence.exists = file.exists();
+    if (presence.exists) {
+        const std::int64_t size = file.size();
+        presence.size = size > 0 ? size : 0;
+        return presence;
+    }
+    std::int32_t code = 0;
+    file.getErrorCode(code);
+    // A drive whose volume is gone does not resolve at all; that is the failed check of a removed
+    // storage, not a missing file.
+    presence.checkFailed = code == -1 || nativePath(file.path()).empty();
+    return presence;
+}
+
+bool rootGone(const std::wstring& root) {
+    return !Directory_new(root).exists();
+}
+
+bool writesFile(std::int32_t code) {
+    return code == updateFlagReplace || code == updateFlagReplaceToo;
+}
+
+// The listing gives the folder's own path text followed by the relative components; the removal entries
+// name them relative to the storage root, as the install descriptions do.
+std::wstring relativeToRoot(const std::wstring& root, const std::wstring& full) {
+    const std::wstring prefix = Directory_new(joinDevicePath(root, std::wstring())).path();
+    if (full.compare(0, prefix.size(), prefix) == 0)
+        return full.substr(prefix.size());
+    return full;
+}
+
+InstallFile removalEntry(std::int32_t code, const std::wstring& client) {
+    InstallFile file;
+    file.setUpdateFlag(code);
+    file.setClient(client);
+    return file;
+}
+
+std::wstring withSeparator(const std::wstring& text, wchar_t from, wchar_t to) {
+    std::wstring result = text;
+    for (wchar_t& c : result)
+        if (c == from)
+            c = to;
+    return result;
+}
+
+void setOnlyFlag(InstallUpdate& update, bool software) {
+    update.setToSoftwareStorage(software);
+    update.setToContentStorage(!software);
+    update.setToAnyStorage(false);
+}
+
+} // namespace
+
+std::int64_t clusterSlackOf(std::int64_t size) {
+    return distributionAllocationUnit - (size % distributionAllocationUnit);
+}
+
+UpdateDistributor::UpdateDistributor() = default;
+
+int UpdateDistributor::setPaths(const std::wstring& primary, const std::wstring& card) {
+    if (primary.empty()) {
+        pathsSet = false;
+        StatusXml::instance().reportError(
+            100, L"The primary path provided to the update distributor is empty!", 1045);
+        return -1;
+    }
+    primaryPath = primary;
+    cardPath = card;
+    pathsSet = true;
+    return 0;
+}
+
+int UpdateDistributor::freeSpace(std::int64_t& bytes, const std::wstring& folder) {
+    bytes = 0;
+    if (!pathsSet || folder.empty())
+        return -1;
+    Directory_new directory(folder);
+    if (!directory.exists())
+        return -1;
+    const std::int64_t free = directory.freeSpace();
+    if (free < 0)
+        return -1;
+    bytes = free;
+    return 0;
+}
+
+int UpdateDistributor::downloadsFit(const std::vector<InstallPackageEntry>& packages, bool& fits) {
+    std::int64_t sum = 0;
+    for (const InstallPackageEntry& package : packages)
+        sum += package.content.fileSize;
+    std::int64_t free = 0;
+    const int result = freeSpace(free, tempFolder());
+    if (result != 0) {
+        fits = false;
+        return result;
+    }
+    fits = sum <= free;
+    return 0;
+}
+
+void UpdateDistributor::expandOnStorage(const std::wstring& root, const std::wstring& client,
+                                        std::vector<InstallFile>& created) {
+    Directory_new folder(joinDevicePath(root, client));
+    std::vector<std::wstring> files;
+    folder.listFilePaths(true, files);
+    bool versionBackupAdded = false;
+    for (const std::wstring& path : files) {
+        const std::wstring relative = relativeToRoot(root, path);
+        created.push_back(removalEntry(updateFlagRemove, relative));
+        // Removing the device's version description also removes its backup copy, so that the device
+        // cannot restore a description of software that is gone.
+        if (!versionBackupAdded && relative.find(versionXmlFileName) != std::wstring::npos) {
+            versionBackupAdded = true;
+            created.push_back(removalEntry(updateFlagRemove, std::wstring(versionBackupFolderName) +
+                                                                 backslash + versionBackupFileName));
+        }
+    }
+    std::vector<std::wstring> folders;
+    folder.listDirectoryPaths(true, folders);
+    // Deepest first as listed backwards, so every folder is empty by the time its removal runs.
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        created.push_back(removalEntry(updateFlagRemoveEmptyFolder, relativeToRoot(root, *it)));
+}
+
+void UpdateDistributor::expandFolderRemovals(const std::vector<InstallUpdate*>& updates) {
+    for (InstallUpdate* update : updates) {
+        if (!update)
+            continue;
+        std::vector<InstallFile> created;
+        for (const InstallFile& file : update->fileList()) {
+            if (file.updateFlag() != updateFlagRemoveFolderTree)
+                continue;
+            if (!primaryPath.empty() && Directory_new(joinDevicePath(primaryPath, file.client())).exists())
+                expandOnStorage(primaryPath, file.client(), created);
+            if (!cardPath.empty() && Directory_new(joinDevicePath(cardPath, file.client())).exists())
+                expandOnStorage(cardPath, file.client(), created);
+            created.push_back(removalEntry(updateFlagRemoveEmptyFolder, file.client()));
+        }
+        std::vector<InstallFile>& list = update->fileList();
+        list.insert(list.end(), created.begin(), created.end());
+    }
+}
+
+void UpdateDistributor::dropRemovalsOfWrittenFiles(const std::vector<InstallUpdate*>& updates) {
+    std::set<std::wstring> written;
+    for (InstallUpdate* update : updates) {
+        if (!update)
+            continue;
+        for (const InstallFile& file : update->fileList()) {
+            const std::int32_t code = file.updateFlag();
+            if (writesFile(code) || code == updateFlagReplaceExisting)
+                written.insert(toUpperAscii(file.client()));
+        }
+    }
+    for (InstallUpdate* update : updates) {
+        if (!update)
+            continue;
+        std::vector<InstallFile> kept;
+        for (const InstallFile& file : update->fileList()) {
+            if (file.updateFlag() == updateFlagRemove) {
+                const std::wstring upper = toUpperAscii(file.client());
+                if (written.count(withSeparator(upper, L'\\', L'/')) ||
+                    written.count(withSeparator(upper, L'/', L'\\')))
+                    continue;
+            }
+            kept.push_back(file);
+        }
+        update->fileList() = kept;
+    }
+}
+
+int UpdateDistributor::fileSpace(InstallUpdate& update, std::int64_t& freedPrimary, std::int64_t& freedCard,
+                                 std::int64_t& neededPrimary, std::int64_t& neededCard, std::int64_t& slack) {
+    const bool withCard = !cardPath.empty();
+    for (const InstallFile& file : update.fileList()) {
+        const std::int32_t c = file.updateFlag();
+        const std::int64_t s = file.fileSize();
+        if (writesFile(c))
+            slack += clusterSlackOf(s);
+        const Presence primary = lookAt(primaryPath, file.client());
+        if (!withCard) {
+            if (primary.exists) {
+                if (c == updateFlagReplaceExisting)
+                    slack += clusterSlackOf(s);
+                if (writesFile(c) || c == updateFlagReplaceExisting || c == updateFlagRemove)
+                    freedPrimary += primary.size;
+                else if (c == updateFlagCreateOnly)
+                    neededPrimary -= s;
+            } else {
+                if (primary.checkFailed && rootGone(primaryPath))
+                    return -1;
+                if (c == updateFlagCreateOnly)
+                    slack += clusterSlackOf(s);
+                else if (c == updateFlagReplaceExisting)
+                    neededPrimary -= s;
+            }
+            continue;
+        }
+
+        const Presence card = lookAt(cardPath, file.client());
+        bool counted = false;
+        if (primary.exists) {
+            if (c == updateFlagReplaceExisting) {
+                slack += clusterSlackOf(s);
+                counted = true;
+            }
+            if (writesFile(c) || c == updateFlagRemove)
+                freedPrimary += primary.size;
+            else if (c == updateFlagCreateOnly)
+                neededPrimary -= s;
+            else if (c == updateFlagReplaceExisting)
+                neededPrimary -= primary.size;
+        } else {
+            if (primary.checkFailed && rootGone(primaryPath))
+                return -1;
+            if (c == updateFlagCreateOnly) {
+                slack += clusterSlackOf(s);
+                counted = true;
+            } else if (c == updateFlagReplaceExisting && !card.exists) {
+                neededPrimary -= s;
+            }
+        }
+        if (card.exists) {
+            if (c == updateFlagReplaceExisting && !counted)
+                slack += clusterSlackOf(s);
+            if (writesFile(c) || c == updateFlagRemove)
+                freedCard += card.size;
+            else if (c == updateFlagCreateOnly)
+                neededCard -= s;
+            else if (c == updateFlagReplaceExisting)
+                neededCard -= card.size;
+        } else {
+            if (card.checkFailed && rootGone(cardPath))
+                return -1;
+            if (c == updateFlagCreateOnly && !counted)
+                slack += clusterSlackOf(s);
+            else if (c == updateFlagReplaceExisting && !primary.exists)
+                neededCard -= s;
+        }
+    }
+    return 0;
+}
+
+int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bool& fits,
+                                  std::int64_t& missingPrimary, std::int64_t& missingCard,
+                                  std::int64_t& netPrimary, std::int64_t& netCard) {
+    if (!pathsSet)
+        return 1;
+    expandFolderRemovals(updates);
+    dropRemovalsOfWrittenFiles(updates);
+
+    const std::int64_t M = spaceSafetyMargin;
+    const bool withCard = !cardPath.empty();
+    netPrimary = 0;
+    netCard = 0;
+    fits = false;
+    std::int64_t freedPrimary = 0, freedCard = 0, sumPrimary = 0, sumCard = 0;
+
+    std::int64_t freePrimary = 0, freeCard = 0;
+    if (freeSpace(freePrimary, primaryPath) != 0) {
+        missingPrimary = -1;
+        missingCard = -1;
+        return -1;
+    }
+    if (freeSpace(freeCard, cardPath) != 0 && withCard) {
+        missingCard = -1;
+        freeCard = 0;
+    }
+
+    std::vector<InstallUpdate*> waiting;
+    for (InstallUpdate* update : updates) {
+        if (!update)
+            continue;
+        std::int64_t slack = 0;
+        std::int64_t neededPrimary = update->updateSize();
+        std::int64_t neededCard = update->updateSize();
+        if (fileSpace(*update, freedPrimary, freedCard, neededPrimary, neededCard, slack) != 0) {
+            StatusXml::instance().reportError(100, L"Device disconnected error!!!", 1249);
+            return -1;
+        }
+        InstallUpdateInfo info = update->info();
+        info.setClusterSlack(slack);
+        info.setNeededOnPrimary(neededPrimary);
+        info.setNeededOnCard(neededCard);
+        update->setInfo(info);
+        if (!update->toContentStorage() && !update->toSoftwareStorage() && !update->toAnyStorage()) {
+            StatusXml::instance().reportError(100, L"!!!UNDEFINED BEHAVIOR!!!", 1046);
+            return -1;
+        }
+        if (!withCard) {
+            sumPrimary += neededPrimary + slack;
+            setOnlyFlag(*update, true);
+        } else if (update->toContentStorage()) {
+            sumCard += neededCard + slack;
+            setOnlyFlag(*update, false);
+        } else if (update->toSoftwareStorage()) {
+            sumPrimary += neededPrimary + slack;
+            setOnlyFlag(*update, true);
+        } else {
+            waiting.push_back(update);
+        }
+    }
+
+    // A temporary update gives its room back after the installation: it may use up the margin, no more.
+    if (temporaryPrimary != 0 && temporaryPrimary > M)
+        temporaryPrimary = M;
+    if (temporaryCard != 0 && temporaryCard > M)
+        temporaryCard = M;
+
+    for (InstallUpdate* update : waiting) {
+        const InstallUpdateInfo info = update->info();
+        if (M + (extraSpacePrimary - temporaryPrimary) + info.clusterSlack() + info.neededOnPrimary() +
+                sumPrimary <
+            freePrimary + freedPrimary) {
+            sumPrimary += info.neededOnPrimary() + info.clusterSlack();
+            setOnlyFlag(*update, true);
+        } else {
+            sumCard += info.neededOnCard() + info.clusterSlack();
+            setOnlyFlag(*update, false);
+        }
+    }
+
+    const std::int64_t needPrimary = M + (extraSpacePrimary - temporaryPrimary) + sumPrimary;
+    const std::int64_t roomPrimary = freePrimary + freedPrimary;
+    const std::int64_t needCard = M + (extraSpaceCard - temporaryCard) + sumCard;
+    const std::int64_t roomCard = freeCard + freedCard;
+    netPrimary = sumPrimary - freedPrimary;
+    if (!withCard) {
+        fits = needPrimary <= roomPrimary;
+        if (!fits) {
+            missingPrimary = needPrimary - roomPrimary;
+            missingCard = 0;
+        }
+        return 0;
+    }
+    netCard = sumCard - freedCard;
+    const bool primaryFine = needPrimary <= roomPrimary || sumPrimary == 0;
+    const bool cardFine = needCard <= roomCard || sumCard == 0;
+    fits = primaryFine && cardFine;
+    if (!fits) {
+        missingPrimary = needPrimary - roomPrimary;
+        missingCard = needCard - roomCard;
+    }
+    return 0;
+}
+
+void UpdateDistributor::freedSpace(InstallUpdate& update, std::int64_t& freedPrimary,
+                                   std::int64_t& freedCard) {
+    for (const InstallFile& file : update.fileList()) {
+        const std::int32_t c = file.updateFlag();
+        if (!writesFile(c) && c != updateFlagRemove)
+            continue;
+        const Presence primary = lookAt(primaryPath, file.client());
+        if (primary.exists)
+            freedPrimary += primary.size;
+        if (!cardPath.empty()) {
+            const Presence card = lookAt(cardPath, file.client());
+            if (card.exists)
+                freedCard += card.size;
+        }
+    }
+}
+
+int UpdateDistributor::distributeAsOne(const std::vector<InstallUpdate*>& updates, int& placement,
+                                       std::int64_t& missingPrimary, std::int64_t& missingCard,
+                                       std::int64_t& netPrimary, std::int64_t& netCard,
+                                       std::int64_t& freePrimary, std::int64_t& freeCard,
+                                       std::int64_t total) {
+    if (!pathsSet)
+        return 1;
+    expandFolderRemovals(updates);
+    dropRemovalsOfWrittenFiles(updates);
+    placement = -1;
+
+    const int primaryResult = freeSpace(freePrimary, primaryPath);
+    if (primaryResult != 0) {
+        missingPrimary = -1;
+        missingCard = -1;
+        return primaryResult;
+    }
+    if (freeSpace(freeCard, cardPath) != 0 && !cardPath.empty())
+        missingCard = -1;
+
+    std::int64_t freedPrimary = 0, freedCard = 0;
+    for (InstallUpdate* update : updates)
+        if (update)
+            freedSpace(*update, freedPrimary, freedCard);
+
+    const std::int64_t M = spaceSafetyMargin;
+    if (M + total <= freePrimary + freedPrimary) {
+        placement = 0;
+        netPrimary = total - freedPrimary;
+    } else if (M + total <= freeCard + freedCard) {
+        placement = 1;
+        netCard = total - freedCard;
+    } else {
+        placement = -1;
+        missingPrimary = M + total - freePrimary - freedPrimary;
+        if (freeCard != 0)
+            missingCard = M + total - freeCard - freedCard;
+    }
+    return 0;
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,71 @@
+#pragma once
+// Decides, before anything is downloaded, on which storage of the device every update of a set of
+// packages goes (the primary storage or the storage card) and whether everything fits there. It counts
+// the room that replaced and removed files give back, a rounding allowance per file for the file
+// system's allocation unit, the extra room the install descriptions ask for and a safety margin per
+// storage. On the way it completes the updates' file lists: a removal of a folder tree becomes one
+// removal per file and folder, and the removal of a file that another update writes anew is dropped.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/core/PackageEntries.h"
+#include "cli/install/InstallXml.h"
+
+namespace ZorivanLorix {
+
+// The allocation unit the rounding allowance is computed for.
+inline constexpr std::int64_t distributionAllocationUnit = 32768;
+
+// Rounding allowance of one file: the unit minus the remainder; an exact multiple (also 0) gains a whole
+// unit.
+std::int64_t clusterSlackOf(std::int64_t size);
+
+class UpdateDistributor {
+public:
+    UpdateDistributor();
+
+    // 0; -1 with a report when the primary path is empty.
+    int setPaths(const std::wstring& primary, const std::wstring& card);
+    // Free bytes of the volume holding the folder; -1 (and 0 bytes) when the paths are not set, the path
+    // is empty, the folder does not exist or its volume cannot be measured.
+    int freeSpace(std::int64_t& bytes, const std::wstring& folder);
+    // Whether the packages' downloads fit into the working temp folder (no margin). 0, or the error of
+    // `freeSpace` with fits false.
+    int downloadsFit(const std::vector<InstallPackageEntry>& packages, bool& fits);
+    // Places every update by its install location. 0; 1 when the paths are not set (nothing touched);
+    // -1 when the primary storage cannot be measured (both missing values -1, no report) or after a
+    // reported failure.
+    int distribute(const std::vector<InstallUpdate*>& updates, bool& fits, std::int64_t& missingPrimary,
+                   std::int64_t& missingCard, std::int64_t& netPrimary, std::int64_t& netCard);
+    // Chooses one storage for everything, `total` bytes: placement 0 primary, 1 card, -1 neither. 0; 1
+    // when the paths are not set; the error of `freeSpace` when the primary storage cannot be measured.
+    // The updates' storage flags are left to the caller.
+    int distributeAsOne(const std::vector<InstallUpdate*>& updates, int& placement,
+                        std::int64_t& missingPrimary, std::int64_t& missingCard, std::int64_t& netPrimary,
+                        std::int64_t& netCard, std::int64_t& freePrimary, std::int64_t& freeCard,
+                        std::int64_t total);
+
+    // Completing the file lists; public for the callers that need the lists without a placement.
+    void expandFolderRemovals(const std::vector<InstallUpdate*>& updates);
+    void dropRemovalsOfWrittenFiles(const std::vector<InstallUpdate*>& updates);
+
+    std::wstring primaryPath;
+    std::wstring cardPath;
+    bool pathsSet = false;
+    // Written by the callers after setPaths, as sums over the packages' install descriptions.
+    std::int64_t extraSpacePrimary = 0;
+    std::int64_t extraSpaceCard = 0;
+    std::int64_t temporaryPrimary = 0;
+    std::int64_t temporaryCard = 0;
+
+private:
+    int fileSpace(InstallUpdate& update, std::int64_t& freedPrimary, std::int64_t& freedCard,
+                  std::int64_t& neededPrimary, std::int64_t& neededCard, std::int64_t& slack);
+    void freedSpace(InstallUpdate& update, std::int64_t& freedPrimary, std::int64_t& freedCard);
+    void expandOnStorage(const std::wstring& root, const std::wstring& client,
+                         std::vector<InstallFile>& created);
+};
+
+} // namespace ZorivanLorix
