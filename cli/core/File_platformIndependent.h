@@ -71,7 +71,8 @@ using DirectoryPtr = std::shared_ptr<Directory_new>;
 // The write-test file name.
 extern const wchar_t* const kWriteTestFileName; // "Lorix_131284_tmp"
 
-// Copies through one 256 KiB buffer; an overwritten target is replaced only once the copy is complete.
+// Copies inside the kernel where it can (else through one 256 KiB buffer); an overwritten target is
+// replaced only once the copy is complete.
 int copyFileBuffered(const std::wstring& source, const std::wstring& destination);
 std::wstring fileNameFromPath(const std::wstring& path, const std::wstring& separator);
 std::wstring fileNameFromUrl(const std::wstring& url, const std::wstring& separator);
