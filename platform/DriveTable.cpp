@@ -1,6 +1,7 @@
 #include "platform/DriveTable.h"
 
 #include "platform/Devices.h"
+#include "platform/Format.h"
 #include "platform/LinuxVolumes.h"
 #include "platform/PathText.h"
 #include "platform/Simulation.h"
@@ -54,7 +55,10 @@ std::vector<Drive> presentDrives() {
         for (const SimulatedDrive& simulated : simulation->drives) {
             // An ejected device's drives stay gone while the state file beside the simulation says so.
             if (std::find(ejected.begin(), ejected.end(), simulated.letter) == ejected.end()) {
-                drives.push_back(fromSimulation(simulated));
+                Drive drive = fromSimulation(simulated);
+                // A format gave the volume a new label and file system.
+                simulatedFormatOf(simulation, drive.letter, drive.volume.label, drive.volume.fileSystem);
+                drives.push_back(drive);
             }
         }
     } else {

@@ -1,40 +1,8 @@
-// Running the records: the dispatch from a command name to its executor, and the one list of commands
-// that cannot run yet.
-
-#include "cli/core/CommandExecutors.h"
-
-#include <algorithm>
+// Running the records: the dispatch from a command name to its executor.
 
 #include "cli/core/CommandQueue.h"
-#include "cli/core/StatusXml.h"
 
 namespace ZorivanLorix {
-
-// The commands whose jobs do not exist yet. Executing one fails openly ("Command not available: "),
-// never with a pretended success. Take a command off this list when its executor calls its job.
-const std::vector<std::wstring>& commandsNotYetAvailable() {
-    static const std::vector<std::wstring> names = {
-        // backups and the work and backup folders
-        L"RESTORE_BACKUP",
-        // packages, device restore
-        L"INSTALL_PACKAGE",
-        L"UNINSTALL_PACKAGE",
-        L"RESTORE_DEVICE",
-        L"CHECK_SIZE_RESTORE_DEVICE",
-    };
-    return names;
-}
-
-bool isCommandAvailable(const std::wstring& commandName) {
-    const std::vector<std::wstring>& names = commandsNotYetAvailable();
-    return std::find(names.begin(), names.end(), commandName) == names.end();
-}
-
-bool reportCommandNotAvailable(const std::wstring& commandName) {
-    StatusXml::instance().reportError(100, L"Command not available: " + commandName,
-                                      commandNotAvailableExitCode);
-    return false;
-}
 
 int CommandQueue::runCommands() {
     for (std::size_t index = 0; index < m_records.size(); ++index) {
@@ -86,8 +54,6 @@ bool CommandQueue::executeCommand(std::size_t index) {
     const std::wstring& name = m_records[index].commandName;
     for (const Entry& entry : executors) {
         if (name == entry.name) {
-            if (!isCommandAvailable(name))
-                return reportCommandNotAvailable(name);
             return (this->*entry.executor)(index);
         }
     }

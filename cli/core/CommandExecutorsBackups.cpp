@@ -1,13 +1,13 @@
 // Executors of the backup commands and of the moves of the work and backup folders: each makes the job,
 // calls its operations in order while they succeed, and destroys it.
 
-#include "cli/core/CommandExecutors.h"
 #include "cli/core/CommandQueue.h"
 #include "cli/data/BackupJob.h"
 #include "cli/data/BackupListJob.h"
 #include "cli/data/DeleteBackupJob.h"
 #include "cli/data/MoveBackupFolderJob.h"
 #include "cli/data/MoveTempFolderJob.h"
+#include "cli/data/RestoreBackupJob.h"
 
 namespace ZorivanLorix {
 
@@ -37,10 +37,16 @@ bool CommandQueue::executeMakePersonalBackup(std::size_t index) {
            job.run() == 0;
 }
 
-// RestoreBackupJob: init(storageCardDrive, item, secondDrive, disableFormatStorageCard,
-// disableFormatSecond, windows7); hand over indicatorContent(); then restoreBackup.
+// The job formats the device, which takes the pending-action file with it: it writes it again.
 bool CommandQueue::executeRestoreBackup(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    const CommandRecord& command = record(index);
+    RestoreBackupJob job;
+    if (job.init(command.storageCardDrive, command.item, command.secondDrive,
+                 command.disableFormatStorageCard, command.disableFormatSecond, command.windows7) != 0) {
+        return false;
+    }
+    job.setPendingActionContent(indicatorContent());
+    return job.restoreBackup() == 0;
 }
 
 bool CommandQueue::executeDeleteBackup(std::size_t index) {

@@ -1,6 +1,5 @@
 // Executors of the device-access commands.
 
-#include "cli/core/CommandExecutors.h"
 #include "cli/core/CommandQueue.h"
 #include "cli/core/StatusXml.h"
 #include "cli/device/CheckDiskJob.h"

@@ -1,17 +1,23 @@
 // Executors of the package, device-restore, program-update and report-upload commands. Each waits for
 // its job and fails openly until then.
 
-#include "cli/core/CommandExecutors.h"
 #include "cli/core/CommandQueue.h"
+#include "cli/core/StatusXml.h"
 #include "cli/install/DeviceReportUpload.h"
+#include "cli/install/DeviceRestoreJob.h"
+#include "cli/install/InstallPackageJob.h"
 #include "cli/install/ProgramUpdateJob.h"
 #include "cli/install/SpaceCheck.h"
+#include "cli/install/UninstallPackageJob.h"
 
 namespace ZorivanLorix {
 
 // InstallPackageJob: init(record), then installPackages.
 bool CommandQueue::executeInstallPackage(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    InstallPackageJob job;
+    if (job.init(record(index)) != 0)
+        return false;
+    return job.installPackages() == 0;
 }
 
 // The space check of the packages against both storages and the download folder.
@@ -28,17 +34,34 @@ bool CommandQueue::executeInstallLorix(std::size_t index) {
 // statPreparing 1057; per key UninstallPackageJob init(storageCardDrive, company, product, version,
 // secondDrive), then run; statSuccess 1010 after the last.
 bool CommandQueue::executeUninstallPackage(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    const CommandRecord& parameters = record(index);
+    StatusXml& status = StatusXml::instance();
+    status.reportCode(statPreparing, 1057);
+    // One job for all keys: the packages before a failing one stay uninstalled.
+    UninstallPackageJob job;
+    for (const UninstallPackageKey& key : parameters.uninstallPackages) {
+        if (job.init(parameters.storageCardDrive, key.company, key.product, key.version,
+                     parameters.secondDrive) != 0)
+            return false;
+        if (job.run() != 0)
+            return false;
+    }
+    status.reportCode(statSuccess, 1010);
+    return true;
 }
 
-// DeviceRestoreJob: init(record); hand over indicatorContent(); then run.
+// The job formats the device, which takes the pending-action file with it: it writes it again.
 bool CommandQueue::executeRestoreDevice(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    DeviceRestoreJob job;
+    if (job.init(record(index)) != 0)
+        return false;
+    job.setPendingActionContent(indicatorContent());
+    return job.run() == 0;
 }
 
-// DeviceRestoreJob: init(record), then checkSize.
 bool CommandQueue::executeCheckSizeRestoreDevice(std::size_t index) {
-    return reportCommandNotAvailable(record(index).commandName);
+    DeviceRestoreJob job;
+    return job.init(record(index)) == 0 && job.checkSize() == 0;
 }
 
 // Uploads the device's report files, with uploadSettings() when the command carried its own list.

@@ -8,8 +8,10 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -130,6 +132,95 @@ std::FILE* createDestination(const std::string& native) {
     return file;
 }
 
+// ---- the archive kept open between extractions ----
+
+// Installing a package extracts its entries one call at a time. Opening the archive and searching its
+// central directory from the start for every entry costs time that grows with the square of the entry
+// count, so while a caller asks for it the archive read last stays open with an index of its entries,
+// built once. It is used again only while the file is the same one (path, inode, size and times
+// unchanged). Outside such a run every extraction opens and closes the archive itself.
+struct CachedArchive {
+    std::string path;
+    bool identityKnown = false;
+    struct stat identity {};
+    unzFile zip = nullptr;
+    bool indexed = false;
+    // Entry names as the directory search compares them (ASCII letters folded, cut at the search's
+    // name length), each to the first entry of that name.
+    std::unordered_map<std::string, unz64_file_pos> entries;
+};
+
+CachedArchive g_archive;
+bool g_keepArchiveOpen = false;
+
+const std::size_t kSearchNameLength = 256; // the directory search's own name limit
+
+std::string searchKey(const char* name) {
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return key;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+void dropCachedArchive() {
+    if (g_archive.zip)
+        unzClose(g_archive.zip);
+    g_archive = CachedArchive();
+}
+
+// The open archive at `native`: the kept one when it is still the same file, else a newly opened one,
+// which is then kept. Null when the archive cannot be opened.
+unzFile openCachedArchive(const std::string& native) {
+    struct stat info;
+    const bool known = ::stat(native.c_str(), &info) == 0;
+    if (g_archive.zip && known && g_archive.identityKnown && g_archive.path == native &&
+        sameFile(info, g_archive.identity))
+        return g_archive.zip;
+    dropCachedArchive();
+    unzFile zip = unzOpen64(native.c_str());
+    if (!zip)
+        return nullptr;
+    g_archive.zip = zip;
+    g_archive.path = native;
+    g_archive.identityKnown = known;
+    if (known)
+        g_archive.identity = info;
+    return zip;
+}
+
+// Makes the named entry the current one, as a search of the directory from its start would: the first
+// entry whose name equals `name` without regard to ASCII letter case. UNZ_OK when found.
+int locateCachedEntry(const std::string& name) {
+    unzFile zip = g_archive.zip;
+    if (!zip || name.size() >= kSearchNameLength)
+        return UNZ_PARAMERROR;
+    if (!g_archive.indexed) {
+        g_archive.indexed = true;
+        int error = unzGoToFirstFile(zip);
+        while (error == UNZ_OK) {
+            char current[kSearchNameLength + 1] = {0};
+            error = unzGetCurrentFileInfo64(zip, nullptr, current, kSearchNameLength, nullptr, 0, nullptr, 0);
+            if (error != UNZ_OK)
+                break;
+            unz64_file_pos position;
+            if (unzGetFilePos64(zip, &position) == UNZ_OK)
+                g_archive.entries.emplace(searchKey(current), position);
+            error = unzGoToNextFile(zip);
+        }
+    }
+    auto found = g_archive.entries.find(searchKey(name.c_str()));
+    if (found == g_archive.entries.end())
+        return UNZ_END_OF_LIST_OF_FILE;
+    return unzGoToFilePos64(zip, &found->second);
+}
+
 // ---- the memory file functions ----
 
 voidpf ZCALLBACK memoryOpen(voidpf opaque, const char* /*filename*/, int /*mode*/) {
@@ -208,6 +299,12 @@ int ZCALLBACK memoryError(voidpf /*opaque*/, voidpf /*stream*/) {
 }
 
 } // namespace
+
+void keepExtractionArchiveOpen(bool keep) {
+    g_keepArchiveOpen = keep;
+    if (!keep)
+        dropCachedArchive();
+}
 
 void setExtractionExitFunction(ProcessExitFunction function) {
     g_exitFunction = function;
@@ -313,7 +410,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         return std::wstring();
     }
 
-    unzFile zip = unzOpen64(nativeArchive.c_str());
+    unzFile zip = openCachedArchive(nativeArchive);
     if (!zip) {
         logLine(nameOf(archive));
         reportFailure(100, {L"Could not open the zip file!"}, 1119, {{L"fileName", nameOf(archive)}});
@@ -326,7 +423,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
                       {L"The destination folder does not exist " + folder +
                        L"! Please make sure that the device is still connected!"},
                       1122, {{L"fileName", folder}});
-        unzClose(zip);
+        dropCachedArchive();
         return std::wstring();
     }
 
@@ -335,22 +432,22 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     const Values fileValues = {{L"FILE", full}, {L"fileName", full}};
     const std::wstring notExtracted = L"File could not be extracted: " + full;
 
-    if (unzLocateFile(zip, toUtf8(entry).c_str(), 2) != UNZ_OK) {
+    if (locateCachedEntry(toUtf8(entry)) != UNZ_OK) {
         reportFailure(100, {notExtracted}, 1123, fileValues);
-        unzClose(zip);
+        dropCachedArchive();
         return std::wstring();
     }
     unz_file_info64 info;
     char storedName[kNameBufferSize + 1] = {0};
     if (unzGetCurrentFileInfo64(zip, &info, storedName, kNameBufferSize, nullptr, 0, nullptr, 0) != UNZ_OK) {
         reportFailure(100, {notExtracted}, 1124, fileValues);
-        unzClose(zip);
+        dropCachedArchive();
         return std::wstring();
     }
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
     if (!buffer) {
         reportFailure(100, {notExtracted}, 1125, fileValues);
-        unzClose(zip);
+        dropCachedArchive();
         return std::wstring();
     }
 
@@ -363,8 +460,8 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         buffer.reset();
         if (!isDirectory(nativeTarget))
             notWritten = true;
-        unzClose(zip);
         if (notWritten) {
+            dropCachedArchive();
             reportFailure(
                 100,
                 {L"Your device seems to be disconnected. Lorix was not able to write file: " + full, full},
@@ -372,6 +469,8 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
             endProcess(1);
             return std::wstring();
         }
+        if (!g_keepArchiveOpen)
+            dropCachedArchive();
         return full;
     }
 
@@ -439,7 +538,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         reportFailure(
             100, {L"Your device seems to be disconnected. Lorix was not able to write file: " + full, full},
             1234, fileValues);
-        unzClose(zip);
+        dropCachedArchive();
         endProcess(1);
         return std::wstring();
     }
@@ -447,10 +546,11 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         // A damaged or unreadable entry is the package's fault, not the device's: no half file stays.
         removeNativeFile(nativeTarget);
         reportFailure(100, {notExtracted}, 1126, fileValues);
-        unzClose(zip);
+        dropCachedArchive();
         return std::wstring();
     }
-    unzClose(zip);
+    if (!g_keepArchiveOpen)
+        dropCachedArchive();
     return full;
 }
 

@@ -17,6 +17,11 @@ class ProgressObserver;
 std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
                             std::wstring& path, ProgressObserver* observer);
 
+// With `keep` set, the archive `extractPackage` read last stays open, with an index of its entries, for
+// the next extraction from it (a run over the many entries of one package); clearing it closes the
+// archive. Off at first: each extraction then opens and closes the archive itself.
+void keepExtractionArchiveOpen(bool keep);
+
 // Writes the first entry of the archive beside the archive; returns its full path when it exists
 // afterwards, else the empty text.
 std::wstring extractPackageFiles(const std::wstring& archive);

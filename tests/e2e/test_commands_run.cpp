@@ -64,18 +64,6 @@ TEST_F(CommandRunTest, ReadErrorStopsEverything) {
     EXPECT_EQ(status.exitCode(), "1037");
 }
 
-TEST_F(CommandRunTest, CommandWithoutItsJobFailsOpenly) {
-    ProcessResult result = run.runFileMode(commandDocument(
-        {{"RESTORE_BACKUP", {{"BackupName", "Mine"}, {"StorageCardDriveLetter", base64("E:")}}}}));
-    EXPECT_EQ(result.exitCode, 255);
-    XmlSummary status = run.status();
-    ASSERT_TRUE(status.valid());
-    EXPECT_EQ(status.stat(), 7);
-    EXPECT_EQ(status.description(0), "100");
-    EXPECT_EQ(status.description(1), "Command not available: RESTORE_BACKUP");
-    EXPECT_EQ(status.exitCode(), "1299");
-}
-
 TEST_F(CommandRunTest, MissingBackupRootIsReportedBeforeAnyCommandIsRead) {
     ProcessResult result = run.runWithArguments(
         {encodeArgument(tree.writeFile("commands.xml", commandDocument({{"GET_BACKUPS", {}}})),
@@ -97,7 +85,7 @@ TEST_F(CommandRunTest, PendingActionFileIsRemovedAtTheOrderlyEndOfAFailedRun) {
                                                               {"StorageCardDriveLetter", base64("E:")},
                                                               {"IndicatorFileContent", base64(content)}}}}));
     EXPECT_EQ(result.exitCode, 255);
-    EXPECT_EQ(run.status().exitCode(), "1299");
+    EXPECT_EQ(run.status().exitCode(), "1076"); // no such backup
     EXPECT_FALSE(fileExists(device + "/lorix-action.xml"));
     EXPECT_TRUE(logged("Created indicator file for: RESTORE_BACKUP"));
     ASSERT_TRUE(logged("Deleted indicator file!"));

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cli/core/CommandExecutors.h"
 
 namespace ZorivanLorix {
 namespace commandtest {
@@ -263,59 +262,6 @@ TEST_F(CommandQueueTest, DocumentWithoutCommandsRunsNothingAndSucceeds) {
     EXPECT_FALSE(takeStatus().present);
 }
 
-TEST_F(CommandQueueTest, EveryCommandHasAnExecutorAndThoseWithoutJobFailOpenly) {
-    const wchar_t* vocabulary[] = {
-        L"GET_INFO",
-        L"GET_BACKUPS",
-        L"CONVERT_BACKUPS",
-        L"MAKE_BACKUP",
-        L"MAKE_PERSONAL_BACKUP",
-        L"RESTORE_BACKUP",
-        L"DELETE_BACKUP",
-        L"MOVE_TEMP_FOLDER",
-        L"MOVE_BACKUP_FOLDER",
-        L"UPLOAD_FILES",
-        L"GET_KML_FILES",
-        L"IMPORT_KML_FILE",
-        L"EXPORT_KML_FILE",
-        L"DELETE_KML_FILE",
-        L"GET_FILES",
-        L"IMPORT_FILES",
-        L"EXPORT_FILES",
-        L"DELETE_FILES",
-        L"ADD_FILE",
-        L"GET_CONTACTS",
-        L"IMPORT_CONTACTS",
-        L"REMOVE_DEVICE",
-        L"CHECK_DISK",
-        L"INSTALL_PACKAGE",
-        L"CHECK_SIZE",
-        L"INSTALL_LORIX",
-        L"RESTORE_DEVICE",
-        L"CHECK_SIZE_RESTORE_DEVICE",
-        L"UNINSTALL_PACKAGE",
-    };
-    for (const wchar_t* name : vocabulary) {
-        SCOPED_TRACE(toUtf8(name));
-        if (isCommandAvailable(name))
-            continue; // runs its job; its own tests cover it
-        CommandQueue queue;
-        CommandRecord record;
-        record.commandName = name;
-        queue.appendRecord(record);
-        EXPECT_EQ(queue.runCommands(), -1);
-        ReportedStatus status = takeStatus();
-        ASSERT_TRUE(status.present);
-        EXPECT_EQ(status.stat, "7");
-        EXPECT_EQ(status.description0, "100");
-        EXPECT_EQ(status.description1, "Command not available: " + toUtf8(name));
-        EXPECT_EQ(status.exitCode, "1299");
-    }
-    for (const std::wstring& name : commandsNotYetAvailable())
-        EXPECT_NE(std::find(std::begin(vocabulary), std::end(vocabulary), name), std::end(vocabulary))
-            << toUtf8(name);
-}
-
 TEST_F(CommandQueueTest, NameWithoutExecutorFailsWithoutReport) {
     CommandQueue queue;
     CommandRecord record;
@@ -329,14 +275,14 @@ TEST_F(CommandQueueTest, NameWithoutExecutorFailsWithoutReport) {
 TEST_F(CommandQueueTest, RunningStopsAtTheFirstFailure) {
     CommandQueue queue;
     CommandRecord first, second;
+    // A restore without a device and backup fails in its first step.
     first.commandName = L"RESTORE_BACKUP";
     second.commandName = L"CONVERT_BACKUPS";
     queue.appendRecord(first);
     queue.appendRecord(second);
-    if (isCommandAvailable(first.commandName))
-        GTEST_SKIP() << "needs a command that cannot run";
     EXPECT_EQ(queue.runCommands(), -1);
-    EXPECT_EQ(takeStatus().description1, "Command not available: RESTORE_BACKUP");
+    ReportedStatus status = takeStatus();
+    EXPECT_EQ(status.exitCode, "1075");
 }
 
 } // namespace

@@ -1,0 +1,499 @@
+#include "cli/data/RestoreBackupJob.h"
+
+#include <cstring>
+#include <vector>
+
+#include "cli/core/BackendLogger.h"
+#include "cli/core/Constants.h"
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+#include "cli/core/XmlPath.h"
+#include "cli/data/StorageFormatter.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+const std::int32_t kCopyBufferSize = 1048576;
+const wchar_t* const kIncompatibleText =
+    L"The backup you want to restore is not compatible with the software device!";
+const wchar_t* const kNoStorageNameText =
+    L"The storage_for_software or storage_for_content strings was not find in the file relative path!";
+
+bool isSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
+
+bool beginsWith(const std::wstring& text, const std::wstring& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool contains(const std::wstring& text, const wchar_t* part) {
+    return text.find(part) != std::wstring::npos;
+}
+
+// Status 7 (or another status), the first description, the text when there is one, exitCode, values.
+void reportFailure(int exitCode, const std::wstring& text,
+                   std::initializer_list<std::pair<std::wstring, std::wstring>> values = {}, int number = 100,
+                   int status = statErrorOccured) {
+    StatusXml& report = StatusXml::instance();
+    report.setStatus(status);
+    report.addDescriptionNumber(number);
+    if (!text.empty()) {
+        report.addDescription(text);
+    }
+    report.setStatusValue(exitCodeKey, formatInt(exitCode));
+    for (const auto& value : values) {
+        report.setStatusValue(value.first, value.second);
+    }
+    report.reportStatus();
+}
+
+std::wstring elementText(tinyxml2::XMLElement* backup, const char* name) {
+    std::string text;
+    queryXmlText(backup, std::string("backup/") + name, text);
+    return fromUtf8(text);
+}
+
+// Capacity (a full restore empties the storage first) or free space; -1 for a missing folder.
+std::int64_t availableSpace(const DirectoryPtr& folder, bool capacity) {
+    if (!folder || !folder->exists()) {
+        return -1;
+    }
+    const std::int64_t free = folder->freeSpace();
+    return capacity ? free + folder->usedSpace() : free;
+}
+
+} // namespace
+
+RestoreBackupJob::RestoreBackupJob() = default;
+
+RestoreBackupJob::~RestoreBackupJob() = default;
+
+std::wstring RestoreBackupJob::backupPath() const {
+    return joinPath(backupFolder(), m_backupName);
+}
+
+void RestoreBackupJob::reportBackupFolderFailure(const std::wstring& text, int exitCode) {
+    const std::wstring folder = backupPath();
+    reportFailure(exitCode, text, {pathValue(folder), driveValue(folder)});
+}
+
+int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name, const std::wstring& card,
+                           bool primaryDisableFormat, bool cardDisableFormat, bool windows7) {
+    m_initialized = false;
+    logLine(L"Flash: " + primary);
+    logLine(L"Card: " + card);
+    if (!primary.empty()) {
+        m_primaryDriveName = driveOfPath(primary);
+    }
+    if (!card.empty()) {
+        m_cardDriveName = driveOfPath(card);
+    }
+    logLine(L"Flash drive name: " + m_primaryDriveName);
+    logLine(L"Card drive name: " + m_cardDriveName);
+
+    if (primary.empty() || name.empty()) {
+        reportFailure(1075, L"The storage card path or the backup name are empty!");
+        return -1;
+    }
+    if (!isSingleBackupName(name)) {
+        // The command reader refuses such names already; a job never looks outside the backup root.
+        reportFailure(1038, L"Error on reading the restore backup command's parameters!");
+        return -1;
+    }
+    const std::wstring folder = joinPath(backupFolder(), name);
+    if (!Directory_new(folder, false).exists()) {
+        reportFailure(1076, L"The backup folder does not exist!", {pathValue(folder), driveValue(folder)});
+        return -1;
+    }
+    m_backupName = name;
+
+    m_primaryFolder = std::make_shared<Directory_new>(primary, true);
+    if (!m_primaryFolder->exists()) {
+        reportFailure(1077, L"The storage card drive doesn't exists!");
+        return -1;
+    }
+    m_primaryPath = primary;
+
+    m_cardFolder = std::make_shared<Directory_new>(card, true);
+    if (!card.empty() && !m_cardFolder->exists()) {
+        reportFailure(1078, L"The secondary path is provided but the directory does not exists!",
+                      {{pathKey, card}, {driveKey, m_cardDriveName.empty() ? card : m_cardDriveName}});
+        return -1;
+    }
+    m_cardPath = card;
+
+    Directory_new primaryTest(primary + slash + writeTestName, true);
+    if (!primaryTest.create()) {
+        reportFailure(1103, L"The media is write protected!",
+                      {{pathKey, primary}, {driveKey, m_primaryDriveName}});
+        return -1;
+    }
+    primaryTest.remove();
+    if (!m_cardPath.empty()) {
+        Directory_new cardTest(m_cardPath + slash + writeTestName, true);
+        if (!cardTest.create()) {
+            reportFailure(1166, L"The media is write protected!");
+            return -1;
+        }
+        cardTest.remove();
+    }
+
+    m_primaryDisableFormat = primaryDisableFormat;
+    m_cardDisableFormat = cardDisableFormat;
+    m_windows7 = windows7;
+    m_initialized = true;
+    return 0;
+}
+
+int RestoreBackupJob::restoreBackup() {
+    if (!m_initialized) {
+        return -1;
+    }
+    int result = readBackupDescription();
+    if (result != 0) {
+        return result;
+    }
+    readDeviceIdentity();
+    if ((result = checkCompatibility()) != 0) {
+        return result;
+    }
+    for (const auto& entry : m_backupFiles) {
+        if (contains(entry.first, storageForContent) && m_cardPath.empty()) {
+            reportFailure(1080, L"This backup required the card to be inserted!");
+            return -1;
+        }
+    }
+    if ((result = checkSpace()) != 0) {
+        return result;
+    }
+    if ((result = checkCopyPaths()) != 0) {
+        return result;
+    }
+
+    if (isFullBackup()) {
+        StatusXml& report = StatusXml::instance();
+        report.setStatus(statDeleteInProgress);
+        report.setStatusValue(exitCodeKey, L"1086");
+        report.reportStatus();
+        switch (checkAndFormatDevice()) {
+        case StorageFormatter::formatDone:
+            break;
+        case StorageFormatter::primaryFormatFailed:
+            reportFailure(1255, std::wstring());
+            return -1;
+        case StorageFormatter::cardFormatFailed:
+            reportFailure(1259, std::wstring());
+            return -1;
+        default:
+            reportFailure(1260, L"An error occurred when try to format your device. Please retry.");
+            return -1;
+        }
+    }
+    writePendingActionFile();
+
+    if ((result = copyBackupFiles()) != 0) {
+        return result;
+    }
+    ProgressObserver* observer = ProgressObserver::instance();
+    ProgressObserver::release(observer);
+    m_progressObserver = nullptr;
+    StatusXml::instance().reportCode(statSuccess, 1010);
+    return 0;
+}
+
+int RestoreBackupJob::readBackupDescription() {
+    tinyxml2::XMLDocument document;
+    if (!loadXmlFile(document, backupDescriptionPath(backupFolder(), m_backupName))) {
+        reportBackupFolderFailure(L"Backup xml could not be open!", 1088);
+        return -1;
+    }
+    tinyxml2::XMLElement* contents = document.RootElement();
+    if (!contents || std::strcmp(contents->Name(), "BackupContents") != 0) {
+        reportBackupFolderFailure(L"Backup contents node could not be read!", 1089);
+        return -1;
+    }
+    tinyxml2::XMLElement* backup = contents->FirstChildElement("backup");
+    if (backup) {
+        m_backupInfo.name = elementText(backup, "name");
+        m_backupInfo.brand = elementText(backup, "brand");
+        m_backupInfo.platform = elementText(backup, "platform");
+        m_backupInfo.version = elementText(backup, "version");
+        m_backupInfo.creationdate = elementText(backup, "creationdate");
+        m_backupInfo.size = parseInt64(elementText(backup, "size"));
+        m_backupInfo.hardwareID = elementText(backup, "hardwareID");
+        m_backupInfo.deviceUID = elementText(backup, "deviceUID");
+        m_backupInfo.personalBackup = elementText(backup, "personalBackup");
+    }
+    tinyxml2::XMLElement* files = contents->FirstChildElement("BackupFiles");
+    if (!files) {
+        reportBackupFolderFailure(L"Backup files node could not be read!", 1090);
+        return -1;
+    }
+    for (tinyxml2::XMLElement* file = files->FirstChildElement("File"); file;
+         file = file->NextSiblingElement("File")) {
+        const char* path = file->Attribute("path");
+        const char* size = file->Attribute("size");
+        if (!path || !size) {
+            reportBackupFolderFailure(L"Files information could not be read!", 1091);
+            return -1;
+        }
+        // A path listed twice keeps its first size and is copied once.
+        m_backupFiles.emplace(fromUtf8(path), parseNarrowInt64(size));
+    }
+    return 0;
+}
+
+int RestoreBackupJob::readDeviceIdentity() {
+    struct Source {
+        const wchar_t* folder;
+        const char* block;
+    };
+    for (const Source& source : {Source{deviceFolderName, "software"}, Source{qx6FolderName, "qx6"}}) {
+        tinyxml2::XMLDocument document;
+        if (!loadXmlFile(document, m_primaryPath + slash + source.folder + slash + versionXmlFileName)) {
+            continue;
+        }
+        const std::string base = std::string("/config/") + source.block + "/";
+        auto text = [&](const char* leaf) {
+            std::string value;
+            queryXmlText(&document, base + leaf, value);
+            return fromUtf8(value);
+        };
+        m_deviceIdentity.brand = text("brand");
+        m_deviceIdentity.platform = text("platform");
+        m_deviceIdentity.hardwareID = text("id");
+        m_deviceIdentity.deviceUID = text("productid");
+        break;
+    }
+    return 0;
+}
+
+int RestoreBackupJob::checkCompatibility() {
+    const DeviceSoftwareInfo& device = m_deviceIdentity;
+    const DeviceSoftwareInfo& backup = m_backupInfo;
+    if (device.brand.empty() && device.platform.empty() && device.hardwareID.empty() &&
+        device.deviceUID.empty()) {
+        return 0;
+    }
+    if ((!backup.hardwareID.empty() && backup.hardwareID != device.hardwareID) ||
+        (!backup.deviceUID.empty() && backup.deviceUID != device.deviceUID)) {
+        reportFailure(1079, kIncompatibleText);
+        return -1;
+    }
+    if (backup.hardwareID.empty() && backup.deviceUID.empty() &&
+        (backup.platform != device.platform || backup.brand != device.brand)) {
+        reportFailure(1163, kIncompatibleText);
+        return -1;
+    }
+    return 0;
+}
+
+int RestoreBackupJob::computeNeededSpace(std::int64_t& primaryNeed, std::int64_t& cardNeed) {
+    const bool full = isFullBackup();
+    for (const auto& entry : m_backupFiles) {
+        std::int64_t* need = nullptr;
+        if (contains(entry.first, storageForContent)) {
+            need = &cardNeed;
+        } else if (contains(entry.first, storageForSoftware)) {
+            need = &primaryNeed;
+        } else {
+            reportFailure(full ? 1087 : 1164, kNoStorageNameText);
+            return -1;
+        }
+        *need += entry.second;
+        std::wstring destination;
+        if (!full && destinationOf(entry.first, destination)) {
+            File_platformIndependent existing(destination, true);
+            if (existing.exists()) {
+                *need -= existing.size();
+            }
+        }
+    }
+    return 0;
+}
+
+int RestoreBackupJob::checkSpace() {
+    std::int64_t primaryNeed = 0;
+    std::int64_t cardNeed = 0;
+    const int result = computeNeededSpace(primaryNeed, cardNeed);
+    if (result != 0) {
+        return result;
+    }
+    const bool full = isFullBackup();
+    const std::int64_t primaryAvailable = availableSpace(m_primaryFolder, full);
+    const std::int64_t cardAvailable = availableSpace(m_cardFolder, full);
+    const Directory_new* shortFolder = nullptr;
+    if (primaryAvailable < primaryNeed) {
+        shortFolder = m_primaryFolder.get();
+    } else if (!m_cardPath.empty() && cardAvailable < cardNeed) {
+        shortFolder = m_cardFolder.get();
+    }
+    if (shortFolder) {
+        reportFailure(1081, L"The backup not fit to device!",
+                      {{pathKey, shortFolder->path()}, {driveKey, driveOfPath(shortFolder->path())}}, 110);
+        return -1;
+    }
+    return 0;
+}
+
+bool RestoreBackupJob::destinationOf(const std::wstring& relativePath, std::wstring& destination) const {
+    destination.clear();
+    std::wstring confined;
+    if (!confineStoredPath(relativePath, confined)) {
+        return false;
+    }
+    const std::wstring* root = nullptr;
+    std::size_t prefix = 0;
+    if (beginsWith(relativePath, storageForSoftware)) {
+        root = &m_primaryPath;
+        prefix = std::wcslen(storageForSoftware);
+    } else if (beginsWith(relativePath, storageForContent)) {
+        root = &m_cardPath;
+        prefix = std::wcslen(storageForContent);
+    } else {
+        return false;
+    }
+    // The storage folder's name must be a whole component, followed by the file's path below it.
+    const std::wstring rest = relativePath.substr(prefix);
+    if (root->empty() || rest.size() < 2 || !isSeparator(rest[0])) {
+        return false;
+    }
+    destination = withoutTrailingSeparator(*root) + rest;
+    return true;
+}
+
+int RestoreBackupJob::checkCopyPaths() {
+    for (const auto& entry : m_backupFiles) {
+        std::wstring destination;
+        if (!destinationOf(entry.first, destination)) {
+            logLine(L"Invalid path in the backup description: " + entry.first);
+            reportBackupFolderFailure(L"The backup xml is not valid!", 1085);
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int RestoreBackupJob::checkAndFormatDevice() {
+    StorageFormatSettings settings;
+    settings.primaryPath = m_primaryPath;
+    settings.cardPath = m_cardPath;
+    settings.primaryFolder = m_primaryFolder;
+    settings.cardFolder = m_cardFolder;
+    settings.primaryDisableFormat = m_primaryDisableFormat;
+    settings.cardDisableFormat = m_cardDisableFormat;
+    settings.windows7 = m_windows7;
+    StorageFormatter formatter(settings);
+    return formatter.checkAndFormatDevice();
+}
+
+void RestoreBackupJob::writePendingActionFile() {
+    if (!m_pendingActionContent) {
+        return;
+    }
+    File_platformIndependent file(m_primaryPath + slash + indicatorFileName, true);
+    if (file.create()) {
+        const std::size_t length = std::strlen(m_pendingActionContent);
+        if (length > 0) {
+            file.write(m_pendingActionContent, static_cast<std::int32_t>(length));
+        }
+        file.close();
+    }
+}
+
+int RestoreBackupJob::copyBackupFiles() {
+    std::vector<ProgressPhase> phases;
+    phases.reserve(m_backupFiles.size());
+    for (const auto& entry : m_backupFiles) {
+        ProgressPhase phase;
+        phase.total = entry.second;
+        phases.push_back(phase);
+    }
+    m_progressObserver = ProgressObserver::instance();
+    m_progressObserver->setPhases(phases);
+
+    const std::wstring folder = backupPath();
+    int index = 0;
+    for (const auto& entry : m_backupFiles) {
+        m_progressObserver->setPosition(index);
+        std::wstring destinationPath;
+        if (!destinationOf(entry.first, destinationPath)) {
+            reportBackupFolderFailure(L"The backup xml is not valid!", 1085);
+            return -1;
+        }
+        File_platformIndependent source(joinPath(folder, entry.first), false);
+        // The destination's folders are made as the file is created.
+        File_platformIndependent destination(destinationPath, true);
+        if (index < static_cast<int>(m_progressObserver->phases().size())) {
+            m_progressObserver->phases()[index].primaryText = source.path();
+            m_progressObserver->phases()[index].secondaryText = destination.path();
+        }
+        if (copyBackupFile(source, destination, kCopyBufferSize) != 0) {
+            return -1;
+        }
+        ++index;
+    }
+    return 0;
+}
+
+int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_platformIndependent& destination,
+                                     std::int32_t bufferSize) {
+    if (!source.openForRead()) {
+        reportBackupFolderFailure(L"The source file could not be open!", 1092);
+        return -1;
+    }
+    if (!destination.create()) {
+        source.close();
+        const std::wstring& path = destination.path();
+        const std::wstring primary = backslashed(m_primaryPath);
+        const bool onPrimary = path.size() > primary.size() &&
+                               path.compare(0, primary.size(), primary) == 0 &&
+                               isSeparator(path[primary.size()]);
+        reportFailure(
+            1093, L"The destination file could not be create!",
+            {{fileKey, path},
+             {driveKey, onPrimary || m_cardDriveName.empty() ? m_primaryDriveName : m_cardDriveName}});
+        return -1;
+    }
+    // One buffer serves every file of the run; it is not zero-filled.
+    if (!m_buffer || m_bufferSize != bufferSize) {
+        m_buffer.reset(new char[bufferSize]);
+        m_bufferSize = bufferSize;
+    }
+    StatusXml& status = StatusXml::instance();
+    ProgressObserver* observer = ProgressObserver::instance();
+    bool error = false;
+    while (!status.abortRequested() && !error) {
+        std::int32_t count = 0;
+        const int result = source.read(m_buffer.get(), bufferSize, count);
+        if (count <= 0) {
+            if (result == 1) {
+                source.close();
+                destination.close();
+                return 0;
+            }
+            error = true;
+            break;
+        }
+        const int written = destination.write(m_buffer.get(), count);
+        if (written != count) {
+            error = true;
+            break;
+        }
+        observer->addProgress(written, statRestoreInProgress);
+        status.checkAbortRequest();
+    }
+    source.close();
+    destination.close();
+    destination.remove();
+    if (!error) {
+        observer->reportAbort(std::wstring());
+        return -1;
+    }
+    reportFailure(1094, L"An error occurred at the copy process!", {{fileKey, source.path()}});
+    return -1;
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,87 @@
+#pragma once
+// RESTORE_BACKUP: puts a backup from the backup root back onto the connected device. A full backup
+// replaces the device's contents (both storages are formatted or emptied first); any other backup is
+// copied over what the device holds.
+//
+// Nothing on the device changes before every check has passed: the backup belongs to this device, it
+// fits, and every path its description lists leads to a place on one of the two storages.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "cli/core/File_platformIndependent.h"
+#include "cli/core/ProgressObserver.h"
+#include "cli/data/BackupDescription.h"
+#include "cli/device/DeviceSoftwareInfo.h"
+
+namespace ZorivanLorix {
+
+class RestoreBackupJob {
+public:
+    // Relative path ("storage_for_software\ZORIVAN\version.xml") to the size the description gives.
+    using FileMap = std::map<std::wstring, std::int64_t, Utf16Less>;
+
+    RestoreBackupJob();
+    ~RestoreBackupJob();
+    RestoreBackupJob(const RestoreBackupJob&) = delete;
+    RestoreBackupJob& operator=(const RestoreBackupJob&) = delete;
+
+    // 0 when the job is ready; non-zero after the failure report.
+    int init(const std::wstring& primary, const std::wstring& name, const std::wstring& card,
+             bool primaryDisableFormat, bool cardDisableFormat, bool windows7);
+    // The pending-action document of the command (NUL-terminated, kept by the caller for the whole
+    // run), written again after a format; null when the command carried none.
+    void setPendingActionContent(const char* content) { m_pendingActionContent = content; }
+    // 0 after the success report; non-zero after a reported failure; -1 without a report when init
+    // did not succeed.
+    int restoreBackup();
+
+    // The steps of restoreBackup, each 0 or a failure value after its own report.
+    int readBackupDescription();
+    int readDeviceIdentity();
+    int computeNeededSpace(std::int64_t& primaryNeed, std::int64_t& cardNeed);
+    int checkAndFormatDevice();
+    int copyBackupFiles();
+    int copyBackupFile(File_platformIndependent& source, File_platformIndependent& destination,
+                       std::int32_t bufferSize);
+
+    // Where a relative path of the description goes on the device; false when it leads to no place
+    // below one of the two storages.
+    bool destinationOf(const std::wstring& relativePath, std::wstring& destination) const;
+
+    const FileMap& backupFiles() const { return m_backupFiles; }
+    const DeviceSoftwareInfo& backupInfo() const { return m_backupInfo; }
+    const DeviceSoftwareInfo& deviceIdentity() const { return m_deviceIdentity; }
+    bool isFullBackup() const { return m_backupInfo.personalBackup == L"false"; }
+
+private:
+    std::wstring backupPath() const;
+    void reportBackupFolderFailure(const std::wstring& text, int exitCode);
+    int checkCompatibility();
+    int checkSpace();
+    int checkCopyPaths();
+    void writePendingActionFile();
+
+    std::wstring m_primaryPath;
+    std::wstring m_cardPath;
+    DirectoryPtr m_primaryFolder;
+    DirectoryPtr m_cardFolder;
+    std::wstring m_backupName;
+    bool m_initialized = false;
+    FileMap m_backupFiles;
+    ProgressObserver* m_progressObserver = nullptr;
+    DeviceSoftwareInfo m_backupInfo;
+    DeviceSoftwareInfo m_deviceIdentity;
+    bool m_primaryDisableFormat = false;
+    bool m_cardDisableFormat = false;
+    bool m_windows7 = false;
+    const char* m_pendingActionContent = nullptr;
+    std::wstring m_primaryDriveName;
+    std::wstring m_cardDriveName;
+    std::unique_ptr<char[]> m_buffer;
+    std::int32_t m_bufferSize = 0;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,76 @@
+#pragma once
+// Makes both storages of a connected device empty before a full backup or the delivered state is put
+// back: each storage gets a fresh FAT32 (else FAT) file system with its fixed label, or, when the
+// command forbids formatting it, loses its files and folders one by one.
+//
+// Only a drive that the platform layer shows as a volume of a connected device is ever touched: a PC
+// folder given as a storage is refused before anything changes, as is a storage whose file system
+// cannot be told while formatting it is allowed.
+
+#include <cstdint>
+#include <string>
+
+#include "cli/core/File_platformIndependent.h"
+
+namespace ZorivanLorix {
+
+struct StorageFormatSettings {
+    std::wstring primaryPath;
+    std::wstring cardPath; // empty: the device has no card
+    DirectoryPtr primaryFolder;
+    DirectoryPtr cardFolder;
+    bool primaryDisableFormat = false;
+    bool cardDisableFormat = false;
+    bool windows7 = false;
+};
+
+class StorageFormatter {
+public:
+    // Results of checkAndFormatDevice.
+    enum : int {
+        formatDone = 0,
+        primaryFormatFailed = -1,
+        cardFormatFailed = -2,
+        fileSystemUndetermined = -3,
+    };
+
+    explicit StorageFormatter(const StorageFormatSettings& settings);
+    virtual ~StorageFormatter();
+
+    int checkAndFormatDevice();
+
+    // The label pair, swapped when the primary storage is the device's second logical unit.
+    const std::wstring& primaryLabel() const { return m_primaryLabel; }
+    const std::wstring& cardLabel() const { return m_cardLabel; }
+
+protected:
+    // The seams to the machine; tests replace them.
+    // The name of the storage's file system ("FAT32", "FAT", ...); empty when it cannot be read.
+    virtual std::wstring probeFileSystem(const std::wstring& storagePath);
+    // 0 when the storage was formatted with the file system and label.
+    virtual int formatWith(const std::wstring& storagePath, const char* fileSystem,
+                           const std::wstring& label);
+    // The logical unit type (0 or 1) of the device that carries the drive; -1 when no device does.
+    virtual int lunTypeOf(const std::wstring& storagePath);
+    // True when the path is the root of a drive that is a volume of a connected device.
+    virtual bool isDeviceStorage(const std::wstring& storagePath);
+
+private:
+    // The file system decides the format: FAT32 is tried first on a FAT32 storage only.
+    struct Probe {
+        bool fat32 = false;
+        bool undetermined = false;
+    };
+    Probe probe(const std::wstring& storagePath, const wchar_t* which);
+    int formatStorage(const std::wstring& storagePath, bool fat32, const std::wstring& label);
+    void emptyStorage(const std::wstring& storagePath, const DirectoryPtr& folder);
+
+    StorageFormatSettings m_settings;
+    std::wstring m_primaryLabel;
+    std::wstring m_cardLabel;
+};
+
+// The drive letter of a path that names exactly a drive's root ("E:", "E:\", "e:/"); 0 otherwise.
+char storageRootLetter(const std::wstring& path);
+
+} // namespace ZorivanLorix

@@ -1,0 +1,534 @@
+#include "cli/install/DeviceRestoreJob.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "cli/core/BackendLogger.h"
+#include "cli/core/Constants.h"
+#include "cli/core/ProgressObserver.h"
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+#include "cli/data/StorageFormatter.h"
+#include "cli/device/RemovableDrive.h"
+#include "cli/install/DefaultFileUpdateInstaller.h"
+#include "cli/install/DefaultXmlUpdateInstaller.h"
+#include "cli/install/DownloadItem.h"
+#include "cli/install/HttpUpdateZipDownloader.h"
+#include "cli/install/InstallPackageJob.h"
+#include "cli/install/PackageValidator.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+const wchar_t* const kNotAccessible =
+    L"Could not access your device. Please make sure it is still connected and try again.";
+const wchar_t* const kWriteProtected =
+    L"Could not access your device. Please remove the write protection and try again.";
+const wchar_t* const kInvalidInstallFile = L"Install file is invalid! Contact customer support.";
+
+void reportFailure(int exitCode, const std::wstring& text = std::wstring(), int number = 100) {
+    StatusXml& status = StatusXml::instance();
+    status.setStatus(statErrorOccured);
+    status.addDescriptionNumber(number);
+    if (!text.empty()) {
+        status.addDescription(text);
+    }
+    status.setStatusValue(exitCodeKey, formatInt(exitCode));
+    status.reportStatus();
+}
+
+std::optional<std::string> proxyText(const std::wstring& text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    return toUtf8(text);
+}
+
+// Status 7 with number 104 and the place and size of the downloads that do not fit.
+void reportTempSpace(int exitCode, std::int64_t needed) {
+    const std::wstring root = userTempRoot();
+    StatusXml& status = StatusXml::instance();
+    status.setStatus(statErrorOccured);
+    status.addDescriptionNumber(104);
+    status.setStatusValue(exitCodeKey, formatInt(exitCode));
+    std::wstring shown = root;
+    std::replace(shown.begin(), shown.end(), L'\\', L'/');
+    status.setStatusValue(pathKey, shown);
+    status.setStatusValue(driveKey, driveOfPath(root));
+    status.setStatusValue(pathSizeKey, formatDecimal2(static_cast<double>(needed)));
+    status.setStatusValue(unitKey, megabyteUnit);
+    status.reportStatus();
+}
+
+// A missing amount of exactly nothing on both storages means the need equals the room: the primary is
+// reported as lacking the margin.
+void settleZeroMissing(std::int64_t& missingPrimary, std::int64_t missingCard) {
+    if (missingPrimary == 0 && missingCard == 0) {
+        missingPrimary = spaceSafetyMargin;
+    }
+}
+
+std::int64_t capacityOf(const DirectoryPtr& folder) {
+    if (!folder) {
+        return -1;
+    }
+    const std::int64_t free = folder->freeSpace();
+    const std::int64_t used = folder->usedSpace();
+    if (free < 0 || used < 0) {
+        return -1;
+    }
+    return free + used;
+}
+
+} // namespace
+
+bool packageIndexLess(const InstallPackageEntry& first, const InstallPackageEntry& second) {
+    return parseInt(first.content.secondText) < parseInt(second.content.secondText);
+}
+
+int restoreSpaceExitCode(std::int64_t missingPrimary, std::int64_t missingCard, bool checkOnly) {
+    if (missingPrimary > 0 && missingCard > 0) {
+        return checkOnly ? 1273 : 1277;
+    }
+    if (missingPrimary > 0) {
+        return checkOnly ? 1263 : 1254;
+    }
+    if (missingCard > 0) {
+        return checkOnly ? 1272 : 1276;
+    }
+    return 0;
+}
+
+DeviceRestoreJob::DeviceRestoreJob() = default;
+
+DeviceRestoreJob::~DeviceRestoreJob() = default;
+
+int DeviceRestoreJob::init(const CommandRecord& record) {
+    m_initialized = false;
+    m_windows7 = record.windows7;
+    m_localInstall = record.localInstall;
+    m_checkHashFile = record.checkHashFile;
+    m_primaryPath = record.storageCardDrive;
+    m_cardPath = record.secondDrive;
+    m_packages = record.packages;
+    m_primaryDisableFormat = record.disableFormatStorageCard;
+    m_cardDisableFormat = record.disableFormatSecond;
+    m_proxyHost = record.proxyHost;
+    m_proxyPort = record.proxyPort;
+    m_proxyUser = record.proxyUser;
+    m_proxyPassword = record.proxyPassword;
+
+    m_primaryFolder = std::make_shared<Directory_new>(m_primaryPath, true);
+    const bool primaryThere = !m_primaryPath.empty() && m_primaryFolder->exists();
+    if (!primaryThere || m_primaryFolder->isWriteProtected()) {
+        logLine(L"Primary path: " + m_primaryPath);
+        reportFailure(primaryThere ? 1256 : 1250, primaryThere ? kWriteProtected : kNotAccessible);
+        m_primaryFolder.reset();
+        return -1;
+    }
+    if (!m_cardPath.empty()) {
+        m_cardFolder = std::make_shared<Directory_new>(m_cardPath, true);
+        const bool cardThere = m_cardFolder->exists();
+        if (!cardThere || m_cardFolder->isWriteProtected()) {
+            logLine(L"Secondary path: " + m_cardPath);
+            reportFailure(cardThere ? 1257 : 1258, cardThere ? kWriteProtected : kNotAccessible);
+            m_primaryFolder.reset();
+            m_cardFolder.reset();
+            return -1;
+        }
+    }
+    for (const InstallPackageEntry& package : m_packages) {
+        if (!package.installXml || !package.installXml->isValid()) {
+            reportFailure(1251, kInvalidInstallFile);
+            m_primaryFolder.reset();
+            m_cardFolder.reset();
+            return -1;
+        }
+    }
+    m_initialized = true;
+    return 0;
+}
+
+int DeviceRestoreJob::preparePackages() {
+    std::stable_sort(m_packages.begin(), m_packages.end(), packageIndexLess);
+    m_updates.clear();
+    for (InstallPackageEntry& package : m_packages) {
+        if (!package.installXml || !package.installXml->isValid()) {
+            return -1;
+        }
+        std::wstring packageFile = package.content.url;
+        if (!m_localInstall) {
+            // The download folder holds the package under the one name every part agrees on.
+            const std::wstring name = localPackageName(package.content.url);
+            if (name.empty()) {
+                return -1;
+            }
+            packageFile = tempFolder() + backslash + name;
+        }
+        for (InstallUpdate& update : package.installXml->updates()) {
+            update.setPackageFile(packageFile);
+            m_updates.push_back(&update);
+        }
+    }
+    return 0;
+}
+
+int DeviceRestoreJob::checkTempSpace(std::int64_t& needed) {
+    needed = 0;
+    for (const InstallPackageEntry& package : m_packages) {
+        needed += package.content.fileSize;
+    }
+    return needed < Directory_new(tempFolder(), true).freeSpace() ? 0 : -1;
+}
+
+std::int64_t DeviceRestoreJob::availablePrimary() const {
+    return capacityOf(m_primaryFolder);
+}
+
+std::int64_t DeviceRestoreJob::availableCard() const {
+    return m_cardPath.empty() ? -1 : capacityOf(m_cardFolder);
+}
+
+int DeviceRestoreJob::checkStorageSpace(std::int64_t& missingPrimary, std::int64_t& missingCard) {
+    const std::int64_t primaryRoom = availablePrimary();
+    const std::int64_t cardRoom = availableCard();
+    std::int64_t neededPrimary = 0;
+    std::int64_t neededCard = 0;
+    bool waiting = false;
+
+    for (InstallUpdate* update : m_updates) {
+        std::int64_t slack = 0;
+        for (const InstallFile& file : update->files()) {
+            if (file.updateFlag() == updateFlagReplace || file.updateFlag() == updateFlagReplaceToo) {
+                slack += kRestoreClusterSize - file.fileSize() % kRestoreClusterSize;
+            }
+        }
+        InstallUpdateInfo info = update->info();
+        info.setClusterSlack(slack);
+        if (info.toSoftwareStorage()) {
+            neededPrimary += info.updateSize() + slack;
+            info.setToContentStorage(false);
+            info.setToAnyStorage(false);
+        } else if (info.toContentStorage()) {
+            neededCard += info.updateSize() + slack;
+            info.setToSoftwareStorage(false);
+            info.setToAnyStorage(false);
+        } else {
+            info.setToContentStorage(false);
+            info.setToSoftwareStorage(false);
+            info.setToAnyStorage(true);
+            waiting = true;
+        }
+        update->setInfo(info);
+    }
+    if (waiting) {
+        // Greedy in list order: earlier updates fill the primary storage first.
+        for (InstallUpdate* update : m_updates) {
+            InstallUpdateInfo info = update->info();
+            if (!info.toAnyStorage()) {
+                continue;
+            }
+            const std::int64_t need = info.updateSize() + info.clusterSlack();
+            const bool toCard =
+                need + spaceSafetyMargin + neededPrimary >= primaryRoom && !m_cardPath.empty();
+            if (toCard) {
+                neededCard += need;
+            } else {
+                neededPrimary += need;
+            }
+            info.setToSoftwareStorage(!toCard);
+            info.setToContentStorage(toCard);
+            info.setToAnyStorage(false);
+            update->setInfo(info);
+        }
+    }
+    m_neededPrimary = neededPrimary;
+    m_neededCard = neededCard;
+
+    if (neededPrimary + spaceSafetyMargin < primaryRoom &&
+        (neededCard == 0 || neededCard + spaceSafetyMargin < cardRoom)) {
+        return 0;
+    }
+    missingPrimary = neededPrimary + spaceSafetyMargin - primaryRoom;
+    if (neededCard != 0) {
+        missingCard = neededCard + spaceSafetyMargin - cardRoom;
+    }
+    return -1;
+}
+
+int DeviceRestoreJob::run() {
+    if (!m_initialized) {
+        return -1;
+    }
+    if (preparePackages() != 0) {
+        reportFailure(1252, kInvalidInstallFile);
+        return -1;
+    }
+    std::int64_t downloadSize = 0;
+    if (checkTempSpace(downloadSize) != 0) {
+        reportTempSpace(1253, downloadSize);
+        return -1;
+    }
+    std::int64_t missingPrimary = 0;
+    std::int64_t missingCard = 0;
+    if (checkStorageSpace(missingPrimary, missingCard) != 0) {
+        settleZeroMissing(missingPrimary, missingCard);
+        StatusXml& status = StatusXml::instance();
+        status.setStatus(statNotEnoughSpace);
+        status.addDescriptionNumber(110);
+        if (const int code = restoreSpaceExitCode(missingPrimary, missingCard, false)) {
+            status.setStatusValue(exitCodeKey, formatInt(code));
+        }
+        status.setStatusValue(driveNameKey, m_primaryPath);
+        status.setStatusValue(driveNameExternalKey, m_cardPath);
+        status.setStatusValue(availableSpaceSoftwareStorageKey, formatInt64(availablePrimary()));
+        status.setStatusValue(neededSpaceSoftwareStorageKey, formatInt64(missingPrimary));
+        status.setStatusValue(availableSpaceContentStorageKey,
+                              formatInt64(m_cardPath.empty() ? 0 : availableCard()));
+        status.setStatusValue(neededSpaceContentStorageKey, formatInt64(missingCard));
+        status.reportStatus();
+        return -1;
+    }
+    if (!m_localInstall) {
+        const int result = downloadPackages();
+        if (result != 0) {
+            return result;
+        }
+    }
+    StatusXml& status = StatusXml::instance();
+    status.reportCode(statPreparing, 1057);
+    if (waitForAbortRequest()) {
+        status.setStatus(statAbort);
+        status.reportStatus();
+        return 0;
+    }
+
+    switch (formatStorage()) {
+    case StorageFormatter::primaryFormatFailed:
+        reportFailure(1255);
+        return -1;
+    case StorageFormatter::cardFormatFailed:
+        reportFailure(1259);
+        return -1;
+    case StorageFormatter::fileSystemUndetermined:
+        reportFailure(1260, L"An error occurred when try to format your device. Please retry.");
+        return -1;
+    default:
+        break;
+    }
+
+    if (m_pendingActionContent) {
+        // The format took the file the command reader had written.
+        File_platformIndependent indicator(m_primaryPath + slash + indicatorFileName, true);
+        if (indicator.create()) {
+            const std::size_t length = std::strlen(m_pendingActionContent);
+            if (length > 0) {
+                indicator.write(m_pendingActionContent, static_cast<std::int32_t>(length));
+            }
+            indicator.close();
+        }
+    }
+
+    const int installed = installPackages();
+    if (installed != 0) {
+        return installed;
+    }
+
+    if (m_checkHashFile) {
+        status.reportCode(statHaskValidation, 1266);
+        PackageValidator validator(m_validatedFiles);
+        const int validation = validator.validatePackageFiles();
+        deleteDownloads();
+        if (validation == -1) {
+            return -1;
+        }
+        if (validation == 5) {
+            return 0;
+        }
+        if (validation == 4) {
+            const std::vector<ValidatedFile> corrupt = validator.corruptFiles();
+            logLine(L"!!!VALIDATION PHASE: " + formatInt(static_cast<int>(corrupt.size())) +
+                    L" md5 not match! Files: ");
+            std::wstring names;
+            for (const ValidatedFile& file : corrupt) {
+                const std::wstring path = file.targetRoot + L"/" + file.clientPath;
+                logLine(L"File: " + path);
+                logLine(L"Local md5: " + file.expectedMd5);
+                logLine(L"Device md5: " + file.deviceMd5);
+                names += (names.empty() ? L"" : L"; ") + path;
+            }
+            status.setStatusValue(fileNameKey, names);
+            reportFailure(1289);
+            return -1;
+        }
+    }
+
+    if (waitForAbortRequest()) {
+        deleteDownloads();
+        status.reportCode(statAbort, 1020);
+        return 0;
+    }
+    deleteDownloads();
+    status.reportCode(statSuccess, 1010);
+    return 0;
+}
+
+int DeviceRestoreJob::checkSize() {
+    if (!m_initialized) {
+        return -1;
+    }
+    int result = preparePackages();
+    if (result != 0) {
+        reportFailure(1261, kInvalidInstallFile);
+        return result;
+    }
+    std::int64_t downloadSize = 0;
+    result = checkTempSpace(downloadSize);
+    if (result != 0) {
+        reportTempSpace(1262, downloadSize);
+        return result;
+    }
+    m_neededPrimary = 0;
+    m_neededCard = 0;
+    std::int64_t missingPrimary = 0;
+    std::int64_t missingCard = 0;
+    result = checkStorageSpace(missingPrimary, missingCard);
+    const std::int64_t primaryRoom = availablePrimary();
+    const std::int64_t cardRoom = m_cardPath.empty() ? 0 : availableCard();
+    settleZeroMissing(missingPrimary, missingCard);
+
+    StatusXml& status = StatusXml::instance();
+    if (result != 0) {
+        status.setStatus(statNotEnoughSpace);
+        status.addDescriptionNumber(110);
+        if (const int code = restoreSpaceExitCode(missingPrimary, missingCard, true)) {
+            status.setStatusValue(exitCodeKey, formatInt(code));
+        }
+        status.setStatusValue(driveNameKey, m_primaryPath);
+        status.setStatusValue(driveNameExternalKey, m_cardPath);
+    } else {
+        status.setStatus(statFitsToTarget);
+        status.setStatusValue(exitCodeKey, L"1264");
+    }
+    status.setStatusValue(availableSpaceSoftwareStorageKey, formatInt64(primaryRoom));
+    status.setStatusValue(neededSpaceSoftwareStorageKey, formatInt64(missingPrimary));
+    status.setStatusValue(availableSpaceContentStorageKey, formatInt64(cardRoom));
+    status.setStatusValue(neededSpaceContentStorageKey, formatInt64(missingCard));
+    status.setStatusValue(availableSpacePostInstSoftwareStorageKey,
+                          formatInt64(primaryRoom - m_neededPrimary));
+    status.setStatusValue(availableSpacePostInstContentStorageKey, formatInt64(cardRoom - m_neededCard));
+    status.reportStatus();
+    return result;
+}
+
+int DeviceRestoreJob::downloadPackages() {
+    ProgressObserver* observer = ProgressObserver::instance();
+    std::vector<ProgressPhase> phases;
+    for (const InstallPackageEntry& package : m_packages) {
+        ProgressPhase phase;
+        phase.total = package.content.fileSize;
+        phase.primaryText = localPackageName(package.content.url);
+        phases.push_back(phase);
+    }
+    observer->setPhases(phases);
+    for (std::size_t i = 0; i < m_packages.size(); ++i) {
+        ContentDescription& content = m_packages[i].content;
+        HttpUpdateZipDownloader downloader;
+        DownloadItem item;
+        item.setFolder(tempFolder());
+        item.setFileSize(content.fileSize);
+        item.setFileSizeUncompressed(content.fileSizeUncompressed);
+        item.setMd5(content.md5);
+        item.setUrl(content.url);
+        item.setPackageId(content.id);
+        observer->setPosition(static_cast<int>(i));
+        // The downloads stay until the installation is over.
+        if (!downloader.download(item, *observer, false, proxyText(m_proxyHost), proxyText(m_proxyPort),
+                                 proxyText(m_proxyUser), proxyText(m_proxyPassword))) {
+            return -1;
+        }
+        content.url = item.localFilePath();
+        m_downloadedFiles.push_back(content.url);
+    }
+    return 0;
+}
+
+int DeviceRestoreJob::formatStorage() {
+    logLine(L"FORMAT START primary: " + m_primaryPath);
+    logLine(L"secondary: " + m_cardPath);
+    StorageFormatSettings settings;
+    settings.primaryPath = m_primaryPath;
+    settings.cardPath = m_cardPath;
+    settings.primaryFolder = m_primaryFolder;
+    settings.cardFolder = m_cardFolder;
+    settings.primaryDisableFormat = m_primaryDisableFormat;
+    settings.cardDisableFormat = m_cardDisableFormat;
+    settings.windows7 = m_windows7;
+    StorageFormatter formatter(settings);
+    return formatter.checkAndFormatDevice();
+}
+
+int DeviceRestoreJob::installPackages() {
+    ProgressObserver* observer = ProgressObserver::instance();
+    std::vector<ProgressPhase> phases;
+    for (const InstallPackageEntry& package : m_packages) {
+        ProgressPhase phase;
+        for (const InstallUpdate& update : package.installXml->updates()) {
+            phase.total += update.updateSize();
+        }
+        phases.push_back(phase);
+    }
+    observer->setPhases(phases);
+    observer->setPosition(0);
+
+    std::vector<std::unique_ptr<IUpdateInstaller>> installers;
+    if (m_checkHashFile) {
+        installers.push_back(std::make_unique<DefaultFileUpdateInstaller>(m_validatedFiles));
+    } else {
+        installers.push_back(std::make_unique<DefaultFileUpdateInstaller>());
+    }
+    installers.push_back(std::make_unique<DefaultXmlUpdateInstaller>());
+
+    StatusXml& status = StatusXml::instance();
+    const std::uint32_t serial = volumeSerialNumber(m_primaryPath);
+    if (serial != 0) {
+        status.setSerialNumber(serial);
+    }
+    std::wstring currentPackage = m_updates.empty() ? std::wstring() : m_updates.front()->packageFile();
+    for (const InstallUpdate* update : m_updates) {
+        const std::wstring packageFile = update->packageFile();
+        if (packageFile != currentPackage) {
+            currentPackage = packageFile;
+            observer->setPosition(static_cast<int>(observer->position()) + 1);
+        }
+        const bool toPrimary = update->toSoftwareStorage();
+        const std::wstring& target = toPrimary ? m_primaryPath : m_cardPath;
+        const std::wstring& other = toPrimary ? m_cardPath : m_primaryPath;
+        for (const std::unique_ptr<IUpdateInstaller>& installer : installers) {
+            if (!installer->install(*update, packageFile, target, m_primaryPath, other, observer)) {
+                logLine(L"An error occured while trying to install an update.");
+                logLine(packageFile);
+                logLine(target);
+                logLine(m_primaryPath);
+                logLine(other);
+                status.setSerialNumber(0);
+                return -1;
+            }
+        }
+    }
+    installers.clear();
+    status.setSerialNumber(0);
+    return 0;
+}
+
+void DeviceRestoreJob::deleteDownloads() {
+    for (const std::wstring& path : m_downloadedFiles) {
+        File_platformIndependent(path, true).remove();
+        File_platformIndependent(path + incompleteSuffix, true).remove();
+    }
+}
+
+} // namespace ZorivanLorix

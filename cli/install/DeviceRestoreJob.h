@@ -1,0 +1,93 @@
+#pragma once
+// RESTORE_DEVICE and CHECK_SIZE_RESTORE_DEVICE: bring a connected device back to its delivered state.
+// The packages the command lists must fit on the two storages once these are empty (the check places
+// every update on a storage, and that is all CHECK_SIZE_RESTORE_DEVICE does); then the packages are
+// downloaded, both storages are formatted (or emptied), the pending-action file is written back, and
+// every package is installed again with the file and XML installers, optionally checked by digest.
+//
+// Until the format nothing on the device changes: a failed check or download, or an abort before the
+// format, leaves it as it was.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/core/CommandRecord.h"
+#include "cli/core/File_platformIndependent.h"
+#include "cli/install/InstallXml.h"
+#include "cli/install/ValidatedFile.h"
+
+namespace ZorivanLorix {
+
+// The cluster every file's last part fills up on a freshly formatted storage.
+inline constexpr std::int64_t kRestoreClusterSize = 32768;
+
+class DeviceRestoreJob {
+public:
+    DeviceRestoreJob();
+    ~DeviceRestoreJob();
+    DeviceRestoreJob(const DeviceRestoreJob&) = delete;
+    DeviceRestoreJob& operator=(const DeviceRestoreJob&) = delete;
+
+    // 0 when both storages are usable and every install description is valid; -1 after the report.
+    int init(const CommandRecord& record);
+    // The pending-action document of the command (NUL-terminated, kept by the caller for the whole
+    // run); null when the command carried none.
+    void setPendingActionContent(const char* content) { m_pendingActionContent = content; }
+    // RESTORE_DEVICE: 0 when the device was restored or the user aborted outside a download (reported);
+    // otherwise non-zero after the failing step's report; -1 without a report when init did not succeed.
+    int run();
+    // CHECK_SIZE_RESTORE_DEVICE: always one report; 0 when everything fits.
+    int checkSize();
+
+    // ---- Steps ----
+    int preparePackages();
+    // 0 when the downloads fit into the working temp folder; `needed` is their size.
+    int checkTempSpace(std::int64_t& needed);
+    // 0 when every update can be placed on the empty storages; places them. The missing amounts are
+    // set only when they do not fit.
+    int checkStorageSpace(std::int64_t& missingPrimary, std::int64_t& missingCard);
+    int downloadPackages();
+    int formatStorage();
+    int installPackages();
+    void deleteDownloads();
+
+    const std::vector<InstallPackageEntry>& packages() const { return m_packages; }
+    const std::vector<InstallUpdate*>& updates() const { return m_updates; }
+    std::int64_t neededPrimary() const { return m_neededPrimary; }
+    std::int64_t neededCard() const { return m_neededCard; }
+    // Capacity of each storage (a restore empties them first); -1 for a missing one.
+    std::int64_t availablePrimary() const;
+    std::int64_t availableCard() const;
+
+private:
+    bool m_initialized = false;
+    bool m_windows7 = false;
+    bool m_localInstall = false;
+    bool m_checkHashFile = false;
+    std::wstring m_primaryPath;
+    std::wstring m_cardPath;
+    DirectoryPtr m_primaryFolder;
+    DirectoryPtr m_cardFolder;
+    std::vector<InstallPackageEntry> m_packages;
+    std::vector<InstallUpdate*> m_updates;
+    std::vector<std::wstring> m_downloadedFiles;
+    std::int64_t m_neededPrimary = 0;
+    std::int64_t m_neededCard = 0;
+    ValidatedFileList m_validatedFiles;
+    bool m_primaryDisableFormat = false;
+    bool m_cardDisableFormat = false;
+    const char* m_pendingActionContent = nullptr;
+    std::wstring m_proxyHost;
+    std::wstring m_proxyPort;
+    std::wstring m_proxyUser;
+    std::wstring m_proxyPassword;
+};
+
+// True when the first package's index, read as an integer, is below the second's.
+bool packageIndexLess(const InstallPackageEntry& first, const InstallPackageEntry& second);
+
+// The exitCode of a lack of space from the two missing amounts; 0 when the combination has none.
+int restoreSpaceExitCode(std::int64_t missingPrimary, std::int64_t missingCard, bool checkOnly);
+
+} // namespace ZorivanLorix

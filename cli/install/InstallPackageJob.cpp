@@ -1,0 +1,658 @@
+#include "cli/install/InstallPackageJob.h"
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "cli/core/BackendLogger.h"
+#include "cli/core/Constants.h"
+#include "cli/core/ProgressObserver.h"
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+#include "cli/core/ZipExtraction.h"
+#include "cli/device/ClientUpdatesXmlFile.h"
+#include "cli/device/DevicePaths.h"
+#include "cli/device/UpdatesXml.h"
+#include "cli/install/DefaultFileUpdateInstaller.h"
+#include "cli/install/DefaultXmlUpdateInstaller.h"
+#include "cli/install/DownloadItem.h"
+#include "cli/install/HttpUpdateZipDownloader.h"
+#include "cli/install/MapMover.h"
+#include "cli/install/PackageValidator.h"
+#include "cli/install/UpdateDistributor.h"
+#include "cli/install/UpdatesCleanup.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+const wchar_t* const kFlashNotAccessible =
+    L"Flash cannot be accessed. Was it ejected or is it write protected?";
+const wchar_t* const kCardNotAccessible =
+    L"Storage card cannot be accessed. Was it ejected or is it write protected?";
+
+// Status 7 with the number and the texts as descriptions, the exitCode and, when a path is given, PATH
+// and DRIVE.
+void reportFailure(int number, const std::vector<std::wstring>& texts, int exitCode,
+                   const std::wstring& path = std::wstring()) {
+    StatusXml& status = StatusXml::instance();
+    status.setStatus(statErrorOccured);
+    status.addDescriptionNumber(number);
+    for (const std::wstring& text : texts)
+        status.addDescription(text);
+    if (!path.empty()) {
+        status.setStatusValue(pathKey, path);
+        status.setStatusValue(driveKey, driveOfPath(path));
+    }
+    status.setStatusValue(exitCodeKey, formatInt(exitCode));
+    status.reportStatus();
+}
+
+bool usable(const DirectoryPtr& folder) {
+    return folder && folder->exists() && !folder->isWriteProtected();
+}
+
+bool hasInstallLocation(const InstallUpdate& update) {
+    return update.toContentStorage() || update.toSoftwareStorage() || update.toAnyStorage();
+}
+
+bool isOlderPackage(const InstallPackageEntry& package) {
+    return package.installXml && !package.installXml->updates().empty() &&
+           !hasInstallLocation(package.installXml->updates().front());
+}
+
+OptionalText proxyText(const std::wstring& text) {
+    if (text.empty())
+        return std::nullopt;
+    return toUtf8(text);
+}
+
+// Where the package of `url` lies once downloaded (the name the downloader stores it under).
+std::wstring downloadedPackagePath(const std::wstring& url) {
+    DownloadItem item;
+    item.setFolder(tempFolder());
+    item.setUrl(url);
+    return item.localFilePath();
+}
+
+std::wstring joinedCorruptFiles(const std::vector<ValidatedFile>& files) {
+    std::wstring joined;
+    for (const ValidatedFile& file : files) {
+        if (!joined.empty())
+            joined += L"; ";
+        joined += file.targetRoot + L"/" + file.clientPath;
+    }
+    return joined;
+}
+
+void removeIfThere(const std::wstring& path) {
+    File_platformIndependent file(path);
+    if (file.exists())
+        file.remove();
+}
+
+} // namespace
+
+// The differences between the install phase of the usual run and that of a package of the older kind.
+struct InstallPackageJob::PhaseSetup {
+    bool olderPackage = false;
+    // The older package: the storage it went to (0 primary, 1 card), its roots and its package path.
+    int storageIndex = 0;
+    std::wstring targetRoot;
+    std::wstring otherRoot;
+    std::wstring packagePath;
+    std::int64_t progressTotal = 0;
+    // Reports of the phase.
+    const wchar_t* registryFileText = L"Finding a valid updates.xml file on the device failed!";
+    int registryFileCode = 1101;
+    const wchar_t* registryModelText = L"Failed to open updates.xml file. Update was not serialized!";
+    int registryModelCode = 1102;
+    int cleanupInitCode = 1109;
+    int cleanupRunCode = 1112;
+};
+
+// ---------------------------------------------------------------------------------------------------
+
+UpdateEntry makeUpdatesXmlEntry(const InstallUpdate& update) {
+    const InstallUpdateInfo source = update.info();
+    UpdateInfo info;
+    info.setCompany(source.company());
+    info.setName(source.name());
+    info.setVersion(source.version());
+    info.setUpdate(source.update());
+    info.setUninstall(source.uninstall());
+    info.setInstallLocation(update.toContentStorage() ? kStorageForContent : kStorageForSoftware);
+
+    std::vector<FileEntry> files;
+    for (const InstallFile& file : update.files())
+        files.emplace_back(file.client(), file.updateFlag());
+    std::vector<XmlEntry> xmlEntries;
+    for (const InstallXmlEntry& change : update.xmlEntries())
+        xmlEntries.emplace_back(change.file(), change.creationFlag(), change.base(), change.condition());
+
+    UpdateEntry entry;
+    entry.setInfo(info);
+    entry.setFiles(files);
+    entry.setXmlEntries(xmlEntries);
+    return entry;
+}
+
+bool waitForAbortRequest() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    File_platformIndependent request(StatusXml::instance().abortFilePath(), false);
+    if (!request.exists())
+        return false;
+    request.remove();
+    return true;
+}
+
+void cleanTemporaryLocation(const std::wstring& folder) {
+    Directory_new location(folder);
+    if (!location.exists())
+        return;
+    std::vector<std::wstring> files;
+    location.listFilePaths(true, files);
+    if (files.empty())
+        return;
+    for (const std::wstring& path : files)
+        File_platformIndependent(path).remove();
+    location.remove();
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+InstallPackageJob::InstallPackageJob() = default;
+
+InstallPackageJob::~InstallPackageJob() {
+    m_downloadedFiles.clear();
+    reset();
+    m_primaryFolder.reset();
+    m_cardFolder.reset();
+    m_parameters = CommandRecord();
+}
+
+int InstallPackageJob::reset() {
+    m_updates.clear();
+    m_initialized = false;
+    m_skipMapMove = false;
+    m_checkHashFile = false;
+    m_validatedFiles.clear();
+    return 0;
+}
+
+int InstallPackageJob::init(const CommandRecord& record) {
+    auto primary = std::make_shared<Directory_new>(record.storageCardDrive);
+    auto card = std::make_shared<Directory_new>(record.secondDrive);
+    m_primaryFolder = primary;
+    m_cardFolder = card;
+    if (!usable(primary)) {
+        reportFailure(100, {kFlashNotAccessible, primary->path()}, 1095);
+        return -1;
+    }
+    if (!record.secondDrive.empty() && !usable(card)) {
+        reportFailure(100, {kCardNotAccessible}, 1172, card->path());
+        return -1;
+    }
+    m_parameters = record;
+    for (const InstallPackageEntry& package : m_parameters.packages) {
+        if (!package.installXml || !package.installXml->isValid()) {
+            reportFailure(100, {L"Install file is invalid! Contact customer support.", primary->path()},
+                          1096);
+            return -1;
+        }
+    }
+    m_skipMapMove = record.notRunMoveMap;
+    m_checkHashFile = record.checkHashFile;
+    m_initialized = true;
+    return 0;
+}
+
+bool InstallPackageJob::packagesContainMapFile() const {
+    for (const InstallUpdate* update : m_updates) {
+        for (const InstallFile& file : update->files()) {
+            const std::wstring& client = file.client();
+            const std::size_t dot = client.rfind(L'.');
+            if (dot != std::wstring::npos && client.compare(dot, std::wstring::npos, mapFileExtension) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+int InstallPackageJob::deleteDownloadedFiles() {
+    // The extraction may still hold a package open; its room on the disk only comes back once closed.
+    keepExtractionArchiveOpen(false);
+    for (const std::wstring& path : m_downloadedFiles) {
+        removeIfThere(path);
+        removeIfThere(path + incompleteSuffix);
+    }
+    return 0;
+}
+
+void InstallPackageJob::setInstallInput(const std::vector<InstallUpdate*>& updates,
+                                        const std::vector<std::wstring>& downloadedFiles) {
+    m_updates = updates;
+    m_downloadedFiles = downloadedFiles;
+}
+
+bool InstallPackageJob::commandMixesOlderPackage() const {
+    if (m_parameters.packages.size() < 2)
+        return false;
+    for (const InstallPackageEntry& package : m_parameters.packages)
+        if (isOlderPackage(package))
+            return true;
+    return false;
+}
+
+bool InstallPackageJob::storagesUsableAfterMapMove() {
+    if (!usable(m_primaryFolder)) {
+        reportFailure(100, {kFlashNotAccessible, m_primaryFolder ? m_primaryFolder->path() : std::wstring()},
+                      1095);
+        return false;
+    }
+    if (!m_parameters.secondDrive.empty() && !usable(m_cardFolder)) {
+        reportFailure(100, {kCardNotAccessible}, 1172, m_cardFolder ? m_cardFolder->path() : std::wstring());
+        return false;
+    }
+    return true;
+}
+
+int InstallPackageJob::reportLackOfSpace(std::int64_t missingPrimary, std::int64_t missingCard,
+                                         std::int64_t netPrimary, std::int64_t netCard, bool olderPackage) {
+    UpdateDistributor measure;
+    measure.setPaths(m_parameters.storageCardDrive, m_parameters.secondDrive);
+    std::int64_t freePrimary = 0, freeCard = 0;
+    measure.freeSpace(freePrimary, m_primaryFolder->path());
+    measure.freeSpace(freeCard, m_cardFolder->path());
+
+    std::wstring exitCode;
+    std::int64_t neededPrimary = missingPrimary;
+    if (missingPrimary == 0 && missingCard == 0) {
+        // Nothing is missing by the figures, yet it does not fit: the margin is what lacks.
+        exitCode = olderPackage ? L"1107" : L"1100";
+        neededPrimary = spaceSafetyMargin;
+    } else if (missingPrimary > 0 && missingCard > 0) {
+        exitCode = olderPackage ? L"1279" : L"1275";
+    } else if (missingPrimary > 0) {
+        exitCode = olderPackage ? L"1107" : L"1100";
+    } else if (missingCard > 0) {
+        exitCode = olderPackage ? L"1278" : L"1274";
+    }
+
+    StatusXml& status = StatusXml::instance();
+    status.setStatus(statNotEnoughSpace);
+    status.addDescriptionNumber(110);
+    if (!exitCode.empty())
+        status.setStatusValue(exitCodeKey, exitCode);
+    status.setStatusValue(driveNameKey, m_parameters.storageCardDrive);
+    status.setStatusValue(driveNameExternalKey, m_parameters.secondDrive);
+    status.setStatusValue(availableSpaceSoftwareStorageKey, formatInt64(freePrimary));
+    status.setStatusValue(neededSpaceSoftwareStorageKey, formatInt64(neededPrimary));
+    status.setStatusValue(availableSpaceContentStorageKey, formatInt64(freeCard));
+    status.setStatusValue(neededSpaceContentStorageKey, formatInt64(missingCard));
+    if (!olderPackage) {
+        status.setStatusValue(availableSpacePostInstSoftwareStorageKey,
+                              formatInt64(freePrimary - netPrimary));
+        status.setStatusValue(availableSpacePostInstContentStorageKey, formatInt64(freeCard - netCard));
+    }
+    status.reportStatus();
+    return 2;
+}
+
+int InstallPackageJob::installPackages() {
+    if (!m_initialized)
+        return 1;
+    // Refused before anything on the device changes, rather than installing only part of the command.
+    if (commandMixesOlderPackage()) {
+        reportFailure(100, {L"This older package is not first and is not the only one!"}, 1098);
+        return -1;
+    }
+
+    const std::wstring& primaryRoot = m_parameters.storageCardDrive;
+    const std::wstring& cardRoot = m_parameters.secondDrive;
+    cleanTemporaryLocation(primaryRoot + L"/" + temporaryLocationFolderName);
+    if (!cardRoot.empty())
+        cleanTemporaryLocation(cardRoot + L"/" + temporaryLocationFolderName);
+
+    for (InstallPackageEntry& package : m_parameters.packages) {
+        InstallXml& description = *package.installXml;
+        m_extraSpaceSoftware += description.extraSpaceSoftware();
+        m_extraSpaceContent += description.extraSpaceContent();
+        m_temporarySoftwareSize += description.temporarySoftwareSize();
+        m_temporaryContentSize += description.temporaryContentSize();
+        const std::wstring packagePath =
+            m_parameters.localInstall ? package.content.url : downloadedPackagePath(package.content.url);
+        for (InstallUpdate& update : description.updates()) {
+            update.setPackageFile(packagePath);
+            m_updates.push_back(&update);
+        }
+        if (!m_updates.empty() && !hasInstallLocation(*m_updates.front()))
+            return installOlderPackage();
+    }
+
+    UpdateDistributor distributor;
+    const int pathsResult = distributor.setPaths(m_primaryFolder->path(), m_cardFolder->path());
+    if (pathsResult != 0)
+        return pathsResult;
+    distributor.extraSpacePrimary = m_extraSpaceSoftware;
+    distributor.extraSpaceCard = m_extraSpaceContent;
+    distributor.temporaryPrimary = m_temporarySoftwareSize;
+    distributor.temporaryCard = m_temporaryContentSize;
+
+    bool downloadsFit = false;
+    const int fitResult = distributor.downloadsFit(m_parameters.packages, downloadsFit);
+    if (fitResult != 0)
+        return fitResult;
+    if (!downloadsFit) {
+        reportFailure(104, {}, 1099, userTempRoot());
+        return 3;
+    }
+
+    bool fits = false;
+    std::int64_t missingPrimary = 0, missingCard = 0, netPrimary = 0, netCard = 0;
+    int result = distributor.distribute(m_updates, fits, missingPrimary, missingCard, netPrimary, netCard);
+    if (result != 0)
+        return result;
+
+    if (!fits && !m_skipMapMove && !primaryRoot.empty() && !cardRoot.empty() && missingPrimary > 0 &&
+        missingPrimary < m_cardFolder->freeSpace() && !packagesContainMapFile()) {
+        logLine(L"START RUNNING MOVE MAP");
+        MapMover mover(primaryRoot, cardRoot, missingPrimary);
+        const bool moved = mover.moveMap() == 0;
+        mover.reset();
+        if (moved) {
+            if (!storagesUsableAfterMapMove())
+                return -1;
+            missingPrimary = missingCard = netPrimary = netCard = 0;
+            result =
+                distributor.distribute(m_updates, fits, missingPrimary, missingCard, netPrimary, netCard);
+            if (result != 0)
+                return result;
+        }
+    }
+    if (!fits)
+        return reportLackOfSpace(missingPrimary, missingCard, netPrimary, netCard, false);
+
+    ProgressObserver* observer = ProgressObserver::instance();
+    std::vector<ProgressPhase> phases;
+    for (const InstallPackageEntry& package : m_parameters.packages) {
+        ProgressPhase phase;
+        phase.total = package.content.fileSize;
+        phase.primaryText = localPackageName(package.content.url);
+        phases.push_back(phase);
+    }
+    observer->setPhases(phases);
+
+    if (!m_parameters.localInstall) {
+        for (std::size_t i = 0; i < m_parameters.packages.size(); ++i) {
+            ContentDescription& content = m_parameters.packages[i].content;
+            HttpUpdateZipDownloader downloader;
+            DownloadItem item;
+            item.setFolder(tempFolder());
+            item.setFileSize(content.fileSize);
+            item.setFileSizeUncompressed(content.fileSizeUncompressed);
+            item.setMd5(content.md5);
+            item.setUrl(content.url);
+            item.setPackageId(content.id);
+            observer->setPosition(static_cast<int>(i));
+            if (!downloader.download(item, *observer, false, proxyText(m_parameters.proxyHost),
+                                     proxyText(m_parameters.proxyPort), proxyText(m_parameters.proxyUser),
+                                     proxyText(m_parameters.proxyPassword)))
+                return -1;
+            content.url = item.localFilePath();
+            m_downloadedFiles.push_back(content.url);
+        }
+    }
+    return runInstallPhase();
+}
+
+int InstallPackageJob::installOlderPackage() {
+    InstallPackageEntry& package = m_parameters.packages.front();
+    ContentDescription& content = package.content;
+
+    auto downloadFolder = std::make_shared<Directory_new>(tempFolder());
+    if (!downloadFolder->exists()) {
+        reportFailure(100, {L"The temporary folder path does not exists!"}, 1105, userTempRoot());
+        return -1;
+    }
+    if (downloadFolder->freeSpace() < content.fileSize) {
+        reportFailure(104, {}, 1106, userTempRoot());
+        return 2;
+    }
+
+    const std::wstring& primaryRoot = m_parameters.storageCardDrive;
+    const std::wstring& cardRoot = m_parameters.secondDrive;
+    UpdateDistributor distributor;
+    int result = distributor.setPaths(m_primaryFolder->path(), m_cardFolder->path());
+    if (result != 0)
+        return result;
+
+    int placement = -1;
+    std::int64_t missingPrimary = 0, missingCard = 0, netPrimary = 0, netCard = 0, freePrimary = 0,
+                 freeCard = 0;
+    result = distributor.distributeAsOne(m_updates, placement, missingPrimary, missingCard, netPrimary,
+                                         netCard, freePrimary, freeCard, content.fileSizeUncompressed);
+    if (result != 0)
+        return result;
+
+    if (placement == -1 && !m_skipMapMove && !primaryRoot.empty() && !cardRoot.empty() &&
+        missingPrimary > 0 && missingPrimary < m_cardFolder->freeSpace() && !packagesContainMapFile()) {
+        logLine(L"START RUNNING MOVE MAP - OLD CONTENT FOUND");
+        MapMover mover(primaryRoot, cardRoot, missingPrimary);
+        const bool moved = mover.moveMap() == 0;
+        mover.reset();
+        if (moved) {
+            if (!storagesUsableAfterMapMove())
+                return -1;
+            placement = -1;
+            missingPrimary = missingCard = netPrimary = netCard = freePrimary = freeCard = 0;
+            result =
+                distributor.distributeAsOne(m_updates, placement, missingPrimary, missingCard, netPrimary,
+                                            netCard, freePrimary, freeCard, content.fileSizeUncompressed);
+            if (result != 0)
+                return result;
+        }
+    }
+    if (placement == -1)
+        return reportLackOfSpace(missingPrimary, missingCard, netPrimary, netCard, true);
+
+    PhaseSetup setup;
+    setup.olderPackage = true;
+    setup.storageIndex = placement;
+    setup.targetRoot = placement == 0 ? m_primaryFolder->path() : m_cardFolder->path();
+    setup.otherRoot = placement == 0 ? m_cardFolder->path() : m_primaryFolder->path();
+    setup.progressTotal = content.fileSizeUncompressed;
+    setup.registryFileText = L"Finding a valid updates.xml on the device falied!";
+    setup.registryFileCode = 1108;
+    setup.registryModelText = L"Fail to open updates.xml file!Update was not serialized!";
+    setup.registryModelCode = 1110;
+    setup.cleanupInitCode = 1073;
+    setup.cleanupRunCode = 1074;
+
+    if (!m_parameters.localInstall) {
+        ProgressObserver* observer = ProgressObserver::instance();
+        ProgressPhase phase;
+        phase.total = content.fileSize;
+        phase.primaryText = localPackageName(content.url);
+        observer->setPhases({phase});
+        HttpUpdateZipDownloader downloader;
+        DownloadItem item;
+        item.setFolder(tempFolder());
+        item.setFileSize(content.fileSize);
+        item.setFileSizeUncompressed(content.fileSizeUncompressed);
+        item.setMd5(content.md5);
+        item.setUrl(content.url);
+        if (!downloader.download(item, *observer, false, proxyText(m_parameters.proxyHost),
+                                 proxyText(m_parameters.proxyPort), proxyText(m_parameters.proxyUser),
+                                 proxyText(m_parameters.proxyPassword)))
+            return -1;
+        content.url = item.localFilePath();
+        m_downloadedFiles.push_back(content.url);
+    }
+    setup.packagePath = content.url;
+    return runPhase(setup);
+}
+
+int InstallPackageJob::runInstallPhase() {
+    return runPhase(PhaseSetup());
+}
+
+int InstallPackageJob::runPhase(const PhaseSetup& setup) {
+    // The installers and the validation read many entries of each package: the extraction keeps the
+    // package open for them, but not beyond the phase, however it ends.
+    keepExtractionArchiveOpen(true);
+    struct ArchiveRelease {
+        ~ArchiveRelease() { keepExtractionArchiveOpen(false); }
+    } archiveRelease;
+    const std::wstring primaryRoot = m_primaryFolder ? m_primaryFolder->path() : std::wstring();
+    const std::wstring cardRoot = m_cardFolder ? m_cardFolder->path() : std::wstring();
+    ProgressObserver* observer = ProgressObserver::instance();
+
+    if (!setup.olderPackage) {
+        std::vector<ProgressPhase> phases;
+        for (const InstallPackageEntry& package : m_parameters.packages) {
+            ProgressPhase phase;
+            if (package.installXml)
+                for (const InstallUpdate& update : package.installXml->updates())
+                    phase.total += update.updateSize();
+            phases.push_back(phase);
+        }
+        observer->setPhases(phases);
+        observer->setPosition(0);
+    }
+
+    std::vector<std::unique_ptr<IUpdateInstaller>> installers;
+    if (m_checkHashFile)
+        installers.push_back(std::make_unique<DefaultFileUpdateInstaller>(m_validatedFiles));
+    else
+        installers.push_back(std::make_unique<DefaultFileUpdateInstaller>());
+    installers.push_back(std::make_unique<DefaultXmlUpdateInstaller>());
+    if (setup.olderPackage) {
+        ProgressPhase phase;
+        phase.total = setup.progressTotal;
+        observer->setPhases({phase});
+        observer->setPosition(0);
+    }
+
+    StatusXml& status = StatusXml::instance();
+    status.reportCode(statPreparing, 1057);
+    if (waitForAbortRequest()) {
+        status.setStatus(statAbort);
+        status.reportStatus();
+        return 0;
+    }
+
+    // The registry is opened before anything on the device is deleted: when it cannot be, the device
+    // stays as it was.
+    auto registry = std::make_shared<ClientUpdatesXmlFile>(primaryRoot, true);
+    if (registry->getFilePath().empty()) {
+        reportFailure(100, {setup.registryFileText}, setup.registryFileCode);
+        return -1;
+    }
+
+    // The files that the packages replace or remove go first, on both storages.
+    for (const InstallUpdate* update : m_updates) {
+        for (const InstallFile& file : update->files()) {
+            const std::int32_t flag = file.updateFlag();
+            if (flag != updateFlagReplace && flag != updateFlagReplaceToo && flag != updateFlagRemove)
+                continue;
+            if (!isConfinedClientPath(file.client()))
+                continue;
+            removeIfThere(joinDevicePath(primaryRoot, file.client()));
+            if (!m_parameters.secondDrive.empty())
+                removeIfThere(joinDevicePath(cardRoot, file.client()));
+        }
+    }
+
+    std::wstring currentPackage = m_updates.empty() ? std::wstring() : m_updates.front()->packageFile();
+    for (const InstallUpdate* update : m_updates) {
+        std::wstring packagePath = update->packageFile();
+        std::wstring targetRoot = setup.targetRoot;
+        std::wstring otherRoot = setup.otherRoot;
+        if (setup.olderPackage) {
+            packagePath = setup.packagePath;
+        } else {
+            if (packagePath != currentPackage) {
+                currentPackage = packagePath;
+                observer->setPosition(static_cast<int>(observer->position()) + 1);
+            }
+            targetRoot = update->toSoftwareStorage() ? primaryRoot : cardRoot;
+            otherRoot = update->toSoftwareStorage() ? cardRoot : primaryRoot;
+        }
+        for (const std::unique_ptr<IUpdateInstaller>& installer : installers) {
+            if (!installer->install(*update, packagePath, targetRoot, primaryRoot, otherRoot, observer)) {
+                logLine(L"An error occured while trying to install an update.");
+                logLine(packagePath);
+                logLine(targetRoot);
+                logLine(primaryRoot);
+                logLine(otherRoot);
+                return -1;
+            }
+        }
+        // Every installed update is registered before the next one is installed.
+        UpdateEntry entry = makeUpdatesXmlEntry(*update);
+        if (setup.olderPackage && setup.storageIndex == 1) {
+            // The registry must name the storage the files really went to, or neither the clean-up nor
+            // an uninstallation would find them.
+            UpdateInfo info = entry.info();
+            info.setInstallLocation(kStorageForContent);
+            entry.setInfo(info);
+        }
+        if (!File_platformIndependent(registry->getFilePath(), false).exists()) {
+            reportFailure(100, {setup.registryModelText}, setup.registryModelCode);
+            return -1;
+        }
+        UpdatesXml model(std::static_pointer_cast<IUpdatesXmlFile>(registry));
+        model.addEntry(entry);
+    }
+
+    installers.clear();
+    ProgressObserver::release(observer);
+
+    if (m_checkHashFile) {
+        status.reportCode(statHaskValidation, 1175);
+        PackageValidator validator(m_validatedFiles);
+        const int validation = validator.validatePackageFiles();
+        deleteDownloadedFiles();
+        if (validation == -1)
+            return -1;
+        if (validation == 5)
+            return 0;
+        if (validation == 4) {
+            const std::vector<ValidatedFile> corrupt = validator.corruptFiles();
+            logLine(L"!!!VALIDATION PHASE: " + formatInt(static_cast<int>(corrupt.size())) +
+                    L" md5 not match! Files: ");
+            for (const ValidatedFile& file : corrupt) {
+                logLine(L"File: " + file.targetRoot + L"/" + file.clientPath);
+                logLine(L"Local md5: " + file.expectedMd5);
+                logLine(L"Device md5: " + file.deviceMd5);
+            }
+            status.setStatusValue(fileNameKey, joinedCorruptFiles(corrupt));
+            reportFailure(100, {}, 1174);
+            return -1;
+        }
+    }
+
+    if (waitForAbortRequest()) {
+        deleteDownloadedFiles();
+        status.reportCode(statAbort, 1020);
+        return 0;
+    }
+    deleteDownloadedFiles();
+
+    UpdatesCleanup cleanup;
+    int result = cleanup.init(registry, primaryRoot, cardRoot);
+    if (result != 0) {
+        reportFailure(100, {L"The cleanup init process fail!"}, setup.cleanupInitCode);
+        return result;
+    }
+    result = cleanup.run();
+    if (result != 0) {
+        reportFailure(100, {L"The cleanup run process fail!"}, setup.cleanupRunCode);
+        return result;
+    }
+    status.reportCode(statSuccess, 1010);
+    return 0;
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,180 @@
+#include "cli/install/UninstallPackageJob.h"
+
+#include <tinyxml2.h>
+
+#include "cli/core/BackendLogger.h"
+#include "cli/core/Constants.h"
+#include "cli/core/File_platformIndependent.h"
+#include "cli/core/StatusXml.h"
+#include "cli/core/TextHelpers.h"
+#include "cli/core/XmlPath.h"
+#include "cli/device/ClientUpdatesXmlFile.h"
+#include "cli/device/DevicePaths.h"
+#include "cli/device/UpdatesXml.h"
+
+namespace ZorivanLorix {
+
+// ---- files ----
+
+IUpdateUninstaller* DefaultFileUpdateUninstaller::clone() const {
+    return new DefaultFileUpdateUninstaller();
+}
+
+bool DefaultFileUpdateUninstaller::uninstall(const UpdateEntry& entry, const std::wstring& storageRoot,
+                                             const std::wstring& /*primaryRoot*/) {
+    for (const FileEntry& file : entry.files()) {
+        if (!isConfinedClientPath(file.client())) {
+            logLine(L"Uninstall: the file " + file.client() + L" does not lie below the storage root");
+            continue;
+        }
+        File_platformIndependent target(joinDevicePath(storageRoot, file.client()));
+        if (target.exists() && !target.remove())
+            logLine(L"Uninstall: could not delete " + target.path());
+    }
+    return true;
+}
+
+// ---- XML changes ----
+
+IUpdateUninstaller* DefaultXmlUpdateUninstaller::clone() const {
+    return new DefaultXmlUpdateUninstaller();
+}
+
+bool DefaultXmlUpdateUninstaller::matchesCondition(tinyxml2::XMLElement* element,
+                                                   const std::wstring& condition) {
+    if (element == nullptr)
+        return false;
+    const std::size_t slash = condition.rfind(L'/');
+    const std::wstring pathPart = slash == std::wstring::npos ? condition : condition.substr(0, slash);
+    const std::wstring value = slash == std::wstring::npos ? condition : condition.substr(slash + 1);
+    std::string text;
+    if (pathPart == value) {
+        const char* own = element->GetText();
+        text = own != nullptr ? own : "";
+    } else {
+        queryXmlText(element, "/" + std::string(element->Name()) + "/" + toUtf8(pathPart), text);
+    }
+    return !text.empty() && text == toUtf8(value);
+}
+
+bool DefaultXmlUpdateUninstaller::uninstall(const UpdateEntry& entry, const std::wstring& /*storageRoot*/,
+                                            const std::wstring& primaryRoot) {
+    for (const XmlEntry& change : entry.xmlEntries()) {
+        if (!isConfinedClientPath(change.file())) {
+            logLine(L"Uninstall: the XML file " + change.file() + L" does not lie below the storage root");
+            continue;
+        }
+        const std::wstring path = joinDevicePath(primaryRoot, change.file());
+        tinyxml2::XMLDocument document;
+        if (!loadXmlFile(document, path)) {
+            logLine(L"Uninstall: could not load " + path);
+            return false;
+        }
+        std::vector<std::wstring> parts;
+        splitString(change.base(), L'/', parts);
+        tinyxml2::XMLElement* root = document.RootElement();
+        // A base that names no element below the root has nothing this change could have added.
+        if (parts.size() < 2 || root == nullptr || toUtf8(parts.front()) != root->Name())
+            continue;
+
+        tinyxml2::XMLElement* parent = root;
+        for (std::size_t i = 1; parent != nullptr && i + 1 < parts.size(); ++i)
+            parent = parent->FirstChildElement(toUtf8(parts[i]).c_str());
+
+        if (parent != nullptr) {
+            const std::string name = toUtf8(parts.back());
+            std::vector<tinyxml2::XMLElement*> selected;
+            for (tinyxml2::XMLElement* child = parent->FirstChildElement(name.c_str()); child != nullptr;
+                 child = child->NextSiblingElement(name.c_str()))
+                if (matchesCondition(child, change.condition()))
+                    selected.push_back(child);
+            for (tinyxml2::XMLElement* element : selected)
+                parent->DeleteChild(element);
+        }
+        if (!saveXmlFile(document, path))
+            logLine(L"Uninstall: could not save " + path);
+    }
+    return true;
+}
+
+// ---- the driver ----
+
+PackageUninstaller::PackageUninstaller(const std::wstring& devicePath) : m_devicePath(devicePath) {}
+
+void PackageUninstaller::addUninstaller(IUpdateUninstaller* uninstaller) {
+    if (uninstaller != nullptr)
+        m_uninstallers.emplace_back(uninstaller);
+}
+
+bool PackageUninstaller::uninstall(const UpdateInfo& key) {
+    auto registry = std::make_shared<ClientUpdatesXmlFile>(m_devicePath, true);
+    if (registry->getFilePath().empty())
+        return false;
+    std::vector<IUpdateUninstaller*> steps;
+    for (const std::unique_ptr<IUpdateUninstaller>& uninstaller : m_uninstallers)
+        steps.push_back(uninstaller.get());
+    bool dropped = false;
+    {
+        // The model writes the working copy as it goes; the file object then puts it on the device.
+        UpdatesXml model(std::static_pointer_cast<IUpdatesXmlFile>(registry));
+        dropped = model.uninstallPackage(key, steps);
+    }
+    registry.reset();
+    return dropped;
+}
+
+// ---- the job ----
+
+UninstallPackageJob::UninstallPackageJob() = default;
+
+int UninstallPackageJob::init(std::wstring primaryPath, std::wstring company, std::wstring name,
+                              std::wstring version, std::wstring cardPath) {
+    Directory_new primary(primaryPath);
+    if (!primary.exists() || primary.isWriteProtected()) {
+        StatusXml& status = StatusXml::instance();
+        status.setStatus(statErrorOccured);
+        status.addDescriptionNumber(100);
+        status.addDescription(L"Storage card cannot be accessed. Was it ejected or is it write protected?");
+        status.addDescription(primary.path());
+        status.setStatusValue(exitCodeKey, L"1136");
+        status.setStatusValue(pathKey, primary.path());
+        status.setStatusValue(driveKey, driveOfPath(primary.path()));
+        status.reportStatus();
+        return -1;
+    }
+    m_primaryPath = primaryPath;
+    m_company = company;
+    m_name = name;
+    m_version = version;
+    m_cardPath = cardPath;
+    m_initialized = true;
+    return 0;
+}
+
+int UninstallPackageJob::run() {
+    if (!m_initialized)
+        return 1;
+    PackageUninstaller uninstaller(m_primaryPath);
+    uninstaller.addUninstaller(new DefaultFileUpdateUninstaller());
+    uninstaller.addUninstaller(new DefaultXmlUpdateUninstaller());
+
+    UpdateInfo key;
+    key.setCompany(m_company);
+    key.setName(m_name);
+    key.setVersion(m_version);
+    key.setCardRoot(m_cardPath);
+    if (uninstaller.uninstall(key))
+        return 0;
+
+    StatusXml& status = StatusXml::instance();
+    status.setStatus(statErrorOccured);
+    status.addDescriptionNumber(115);
+    status.addDescription(m_company);
+    status.addDescription(m_name);
+    status.addDescription(m_version);
+    status.setStatusValue(exitCodeKey, L"1137");
+    status.reportStatus();
+    return -1;
+}
+
+} // namespace ZorivanLorix

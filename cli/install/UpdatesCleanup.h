@@ -1,0 +1,52 @@
+#pragma once
+// The clean-up of the device's update registry after an installation: an entry whose files are all
+// gone and which left nothing behind but elements of version.xml is obsolete (those elements are taken
+// out of version.xml and the entry leaves the registry); every other entry stays, reduced to the files
+// and XML changes still present. Reports nothing; the installation reports the outcome.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/device/IUpdatesXmlFile.h"
+#include "cli/device/UpdateEntry.h"
+#include "cli/device/UpdatesXml.h"
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+namespace ZorivanLorix {
+
+class UpdatesCleanup {
+public:
+    UpdatesCleanup();
+    // The model is released before the registry file, so its changes reach the working copy before the
+    // file goes back to the device.
+    ~UpdatesCleanup();
+    UpdatesCleanup(const UpdatesCleanup&) = delete;
+    UpdatesCleanup& operator=(const UpdatesCleanup&) = delete;
+
+    // 0; -1 without a registry file.
+    int init(const std::shared_ptr<IUpdatesXmlFile>& file, const std::wstring& primaryRoot,
+             const std::wstring& cardRoot);
+    // 0 when every entry was decided; -1 without init or when version.xml could not be changed (the
+    // registry then stays as it was).
+    int run();
+
+    // Whether the entry stays; an entry that stays is reduced to what is still present.
+    bool keepEntry(UpdateEntry& entry) const;
+    bool isXmlChangePresent(const XmlEntry& change) const;
+    bool removeVersionXmlChanges(const UpdateEntry& entry) const;
+
+private:
+    bool m_initialized = false;
+    std::shared_ptr<IUpdatesXmlFile> m_file;
+    std::unique_ptr<UpdatesXml> m_model;
+    std::vector<UpdateEntry> m_entries;
+    std::vector<UpdateEntry> m_kept;
+    std::wstring m_primaryRoot;
+    std::wstring m_cardRoot;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,244 @@
+#include "platform/Format.h"
+
+#include "platform/Devices.h"
+#include "platform/DriveTable.h"
+#include "platform/LinuxVolumes.h"
+#include "platform/PathText.h"
+#include "platform/Tools.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <tinyxml2.h>
+#include <unistd.h>
+
+namespace ZorivanLorix {
+namespace platform {
+
+using namespace detail;
+
+namespace {
+
+struct Formatted {
+    std::string label;
+    std::string fileSystem;
+};
+using FormatState = std::map<char, Formatted>;
+
+std::string formatStateFileOf(const Simulation& simulation) {
+    return simulation.file + ".format";
+}
+
+FormatState parseFormatState(const std::string& file) {
+    FormatState state;
+    tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
+    if (document.LoadFile(file.c_str()) != tinyxml2::XML_SUCCESS || !document.RootElement()) {
+        return state;
+    }
+    for (const tinyxml2::XMLElement* element = document.RootElement()->FirstChildElement("formatted");
+         element; element = element->NextSiblingElement("formatted")) {
+        const std::string letter = upperAscii(element->Attribute("drive") ? element->Attribute("drive") : "");
+        if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z') {
+            continue;
+        }
+        const char* label = element->Attribute("label");
+        const char* fileSystem = element->Attribute("filesystem");
+        state[letter[0]] = Formatted{label ? label : "", fileSystem ? fileSystem : ""};
+    }
+    return state;
+}
+
+// Every path resolution asks for the drives. Only a format changes the file while a simulation is in
+// force (a later process reads it afresh), so it is read once per simulation and after each save.
+struct FormatStateCache {
+    std::mutex mutex;
+    std::weak_ptr<const Simulation> simulation;
+    bool valid = false;
+    FormatState state;
+};
+
+FormatStateCache& formatStateCache() {
+    static FormatStateCache cache;
+    return cache;
+}
+
+FormatState loadFormatState(const std::shared_ptr<const Simulation>& simulation) {
+    FormatStateCache& cache = formatStateCache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    if (cache.valid && cache.simulation.lock() == simulation) {
+        return cache.state;
+    }
+    cache.simulation = simulation;
+    cache.valid = true;
+    cache.state = parseFormatState(formatStateFileOf(*simulation));
+    return cache.state;
+}
+
+// Written beside the final file and renamed over it, so a reader never sees half a file.
+bool saveFormatState(const Simulation& simulation, const FormatState& state) {
+    tinyxml2::XMLDocument document;
+    document.InsertEndChild(document.NewDeclaration());
+    tinyxml2::XMLElement* root = document.NewElement("formatState");
+    document.InsertEndChild(root);
+    for (const auto& [letter, formatted] : state) {
+        tinyxml2::XMLElement* element = document.NewElement("formatted");
+        element->SetAttribute("drive", std::string(1, letter).c_str());
+        element->SetAttribute("label", formatted.label.c_str());
+        element->SetAttribute("filesystem", formatted.fileSystem.c_str());
+        root->InsertEndChild(element);
+    }
+    const std::string file = formatStateFileOf(simulation);
+    {
+        FormatStateCache& cache = formatStateCache();
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        cache.valid = false;
+    }
+    const std::string temporary = file + "." + std::to_string(::getpid()) + ".tmp";
+    if (document.SaveFile(temporary.c_str()) != tinyxml2::XML_SUCCESS ||
+        std::rename(temporary.c_str(), file.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Everything inside the folder goes; the folder itself (the mount point) stays.
+bool emptyFolder(const std::string& folder, std::string& error) {
+    std::error_code failure;
+    for (std::filesystem::directory_iterator entry(folder, failure), end; !failure && entry != end;
+         entry.increment(failure)) {
+        std::error_code removal;
+        std::filesystem::remove_all(entry->path(), removal);
+        if (removal) {
+            error = "cannot remove " + entry->path().string() + ": " + removal.message();
+            return false;
+        }
+    }
+    if (failure) {
+        error = "cannot list " + folder + ": " + failure.message();
+        return false;
+    }
+    return true;
+}
+
+int simulatedFormat(const std::shared_ptr<const Simulation>& simulation, char letter,
+                    const std::string& fileSystem, const std::string& label, std::string& error) {
+    const SimulatedDrive* simulated = simulation->drive(letter);
+    std::optional<Drive> drive = presentDrive(letter);
+    if (!simulated || !drive || !drive->media || drive->root.empty()) {
+        error = "no volume for drive " + std::string(1, letter);
+        return -1;
+    }
+    if (simulated->format != 0) {
+        error = "the simulated format fails with " + std::to_string(simulated->format);
+        return simulated->format;
+    }
+    if (!emptyFolder(drive->root, error)) {
+        return -1;
+    }
+    FormatState state = loadFormatState(simulation);
+    state[drive->letter] = Formatted{label, fileSystem};
+    if (!saveFormatState(*simulation, state)) {
+        error = "cannot keep the simulation's state in " + formatStateFileOf(*simulation);
+        return -1;
+    }
+    return 0;
+}
+
+std::string firstLine(const std::string& text) {
+    std::string line = text.substr(0, text.find('\n'));
+    return line.empty() ? std::string("no message") : line;
+}
+
+int realFormat(char letter, const std::string& fileSystem, const std::string& label, std::string& error) {
+    const char upper = upperAscii(std::string(1, letter))[0];
+    UsbVolume volume;
+    bool found = false;
+    for (const UsbVolume& candidate : usbVolumes()) {
+        if (candidate.letter == upper) {
+            volume = candidate;
+            found = true;
+            break;
+        }
+    }
+    if (!found || !volume.media) {
+        error = "no volume for drive " + std::string(1, upper);
+        return -1;
+    }
+    const std::string device = "/dev/" + volume.name;
+    std::string output;
+    const bool wasMounted = !volume.mountPoint.empty();
+    if (wasMounted && runTool({"udisksctl", "unmount", "--no-user-interaction", "-b", device}, output) != 0) {
+        forgetUsbVolumes();
+        error = "cannot unmount " + device + ": " + firstLine(output);
+        return -1;
+    }
+    std::vector<std::string> argv{"mkfs.fat", "-F", fileSystem == kFormatFat32 ? "32" : "16", "-n", label};
+    // The volume keeps its serial, and with it its file-system UUID and its remembered drive letter.
+    const std::uint32_t serial = serialFromUuid(volume.uuid);
+    if (serial != 0) {
+        char text[9];
+        std::snprintf(text, sizeof text, "%08X", serial);
+        argv.insert(argv.end(), {"-i", text});
+    }
+    argv.push_back(device);
+    const int status = runTool(argv, output);
+    if (status != 0) {
+        error = "mkfs.fat failed on " + device + ": " + firstLine(output);
+    }
+    if (wasMounted) {
+        std::string ignored;
+        runTool({"udisksctl", "mount", "--no-user-interaction", "-b", device}, ignored);
+    }
+    forgetUsbVolumes();
+    return status;
+}
+
+} // namespace
+
+bool isDeviceVolume(char letter) {
+    std::optional<Drive> drive = presentDrive(letter);
+    if (!drive) {
+        return false;
+    }
+    for (const DeviceNode& node : deviceTree().nodes) {
+        if (node.drive == drive->letter) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int formatVolume(char letter, const std::string& fileSystem, const std::string& label, std::string& error) {
+    error.clear();
+    if (fileSystem != kFormatFat32 && fileSystem != kFormatFat) {
+        error = "no format for the file system \"" + fileSystem + "\"";
+        return -1;
+    }
+    if (!isDeviceVolume(letter)) {
+        error = "drive " + std::string(1, letter) + " is no volume of a connected device";
+        return -1;
+    }
+    if (std::shared_ptr<const Simulation> simulation = activeSimulation()) {
+        return simulatedFormat(simulation, letter, fileSystem, label, error);
+    }
+    return realFormat(letter, fileSystem, label, error);
+}
+
+namespace detail {
+bool simulatedFormatOf(const std::shared_ptr<const Simulation>& simulation, char letter, std::string& label,
+                       std::string& fileSystem) {
+    const FormatState state = loadFormatState(simulation);
+    auto found = state.find(upperAscii(std::string(1, letter))[0]);
+    if (found == state.end()) {
+        return false;
+    }
+    label = found->second.label;
+    fileSystem = found->second.fileSystem;
+    return true;
+}
+} // namespace detail
+
+} // namespace platform
+} // namespace ZorivanLorix

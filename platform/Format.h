@@ -1,0 +1,42 @@
+#pragma once
+// Formatting a device volume: a fresh file system with a label. Only a volume that the device tree
+// shows on a connected device is ever formatted, never a PC folder.
+//
+// Simulated: the drive's folder is emptied (the folder itself stays) and the new label and file system
+// are kept in a state file beside the simulation file ("<file>.format"), so later volume queries, in
+// this process or the next, report them; the answer is the drive's `format` attribute, and a failing
+// format changes nothing.
+//
+// Real Linux: the volume is unmounted (udisksctl), made anew with mkfs.fat keeping its volume serial
+// (so the drive keeps its letter), and mounted again. Tools run from PATH with an argument vector,
+// never through a shell.
+
+#include "platform/Simulation.h"
+
+#include <memory>
+#include <string>
+
+namespace ZorivanLorix {
+namespace platform {
+
+// True when the letter names a present drive that the device tree carries as a volume of a device.
+bool isDeviceVolume(char letter);
+
+// File systems a format can make.
+inline constexpr char kFormatFat32[] = "FAT32";
+inline constexpr char kFormatFat[] = "FAT";
+
+// Formats the drive's volume with `fileSystem` (kFormatFat32 or kFormatFat) and `label`. Answers 0
+// when the volume was formatted, otherwise the failure number of the format step (non-zero), with
+// `error` saying why: -1 when the letter is no device volume, the file system is unknown, or a tool
+// cannot be run.
+int formatVolume(char letter, const std::string& fileSystem, const std::string& label, std::string& error);
+
+namespace detail {
+// Label and file system a simulated format gave a drive; false when it was never formatted.
+bool simulatedFormatOf(const std::shared_ptr<const Simulation>& simulation, char letter, std::string& label,
+                       std::string& fileSystem);
+} // namespace detail
+
+} // namespace platform
+} // namespace ZorivanLorix

@@ -1,0 +1,199 @@
+// The storage probe and format before a full restore: which formats run in which order, what each
+// failure answers, and that a refusal changes nothing. The machine is a scripted stand-in; emptying a
+// storage runs on a simulated drive.
+
+#include "test_backup_support.h"
+
+#include "cli/data/StorageFormatter.h"
+
+namespace ZorivanLorix {
+namespace {
+
+using namespace backuptest;
+
+// Answers probes and formats from a script and records every format asked for.
+class ScriptedFormatter : public StorageFormatter {
+public:
+    using StorageFormatter::StorageFormatter;
+
+    std::map<std::wstring, std::wstring> fileSystems;       // storage -> probe answer
+    std::map<std::wstring, std::vector<int>> formatResults; // storage -> results in order (default 0)
+    std::vector<std::wstring> devices = {L"E:", L"F:"};
+    int lunType = 0;
+    std::vector<std::string> calls;
+
+protected:
+    std::wstring probeFileSystem(const std::wstring& path) override { return fileSystems[path]; }
+    int formatWith(const std::wstring& path, const char* fileSystem, const std::wstring& label) override {
+        calls.push_back(toUtf8(path) + " " + fileSystem + " " + toUtf8(label));
+        std::vector<int>& results = formatResults[path];
+        if (results.empty()) {
+            return 0;
+        }
+        const int result = results.front();
+        results.erase(results.begin());
+        return result;
+    }
+    int lunTypeOf(const std::wstring&) override { return lunType; }
+    bool isDeviceStorage(const std::wstring& path) override {
+        return std::find(devices.begin(), devices.end(), path) != devices.end();
+    }
+};
+
+TEST(StorageFormatterTest, FormatsInOrderAndFallsBackFromFat32ToFat) {
+    struct Case {
+        const char* what;
+        std::wstring primaryFs, cardFs;
+        std::vector<int> primaryResults, cardResults;
+        std::wstring cardPath;
+        int lunType;
+        int expected;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"both FAT32", L"FAT32", L"FAT32", {}, {}, L"F:", 0, 0, {"E: FAT32 ZORIVAN", "F: FAT32 ROREVAVID"}},
+        {"FAT32 fails, FAT works",
+         L"FAT32",
+         L"FAT32",
+         {5},
+         {},
+         L"F:",
+         0,
+         0,
+         {"E: FAT32 ZORIVAN", "E: FAT ZORIVAN", "F: FAT32 ROREVAVID"}},
+        {"primary fails twice, card untouched",
+         L"FAT32",
+         L"FAT32",
+         {5, 5},
+         {},
+         L"F:",
+         0,
+         -1,
+         {"E: FAT32 ZORIVAN", "E: FAT ZORIVAN"}},
+        {"card fails twice",
+         L"FAT32",
+         L"FAT32",
+         {},
+         {1, 1},
+         L"F:",
+         0,
+         -2,
+         {"E: FAT32 ZORIVAN", "F: FAT32 ROREVAVID", "F: FAT ROREVAVID"}},
+        {"not FAT32: FAT only", L"NTFS", L"FAT", {}, {}, L"F:", 0, 0, {"E: FAT ZORIVAN", "F: FAT ROREVAVID"}},
+        {"not FAT32, FAT fails", L"exFAT", L"FAT32", {2}, {}, L"F:", 0, -1, {"E: FAT ZORIVAN"}},
+        {"no card", L"FAT32", L"", {}, {}, L"", 0, 0, {"E: FAT32 ZORIVAN"}},
+        {"primary on the second unit: labels swap",
+         L"FAT32",
+         L"FAT32",
+         {},
+         {},
+         L"F:",
+         1,
+         0,
+         {"E: FAT32 ROREVAVID", "F: FAT32 ZORIVAN"}},
+        {"primary file system unknown", L"", L"FAT32", {}, {}, L"F:", 0, -3, {}},
+        {"card file system unknown: the primary stays too", L"FAT32", L"", {}, {}, L"F:", 0, -3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StorageFormatSettings settings;
+        settings.primaryPath = L"E:";
+        settings.cardPath = c.cardPath;
+        ScriptedFormatter formatter(settings);
+        formatter.fileSystems = {{L"E:", c.primaryFs}, {L"F:", c.cardFs}};
+        formatter.formatResults = {{L"E:", c.primaryResults}, {L"F:", c.cardResults}};
+        formatter.lunType = c.lunType;
+        EXPECT_EQ(formatter.checkAndFormatDevice(), c.expected);
+        EXPECT_EQ(formatter.calls, c.calls);
+    }
+}
+
+TEST(StorageFormatterTest, StoragesOfNoDeviceAreRefusedBeforeAnythingChanges) {
+    StorageFormatSettings settings;
+    settings.primaryPath = L"E:";
+    settings.cardPath = L"F:";
+    for (const auto& [devices, expected] : {std::make_pair(std::vector<std::wstring>{L"F:"}, -1),
+                                            std::make_pair(std::vector<std::wstring>{L"E:"}, -2),
+                                            std::make_pair(std::vector<std::wstring>{}, -1)}) {
+        ScriptedFormatter formatter(settings);
+        formatter.fileSystems = {{L"E:", L"FAT32"}, {L"F:", L"FAT32"}};
+        formatter.devices = devices;
+        EXPECT_EQ(formatter.checkAndFormatDevice(), expected);
+        EXPECT_TRUE(formatter.calls.empty());
+    }
+}
+
+TEST(StorageFormatterTest, OnlyADriveRootNamesAStorage) {
+    EXPECT_EQ(storageRootLetter(L"E:"), 'E');
+    EXPECT_EQ(storageRootLetter(L"e:\\"), 'e');
+    EXPECT_EQ(storageRootLetter(L"E:/"), 'E');
+    EXPECT_EQ(storageRootLetter(L"E:\\ZORIVAN"), 0);
+    EXPECT_EQ(storageRootLetter(L"/tmp/device"), 0);
+    EXPECT_EQ(storageRootLetter(L""), 0);
+    EXPECT_EQ(storageRootLetter(L"1:"), 0);
+}
+
+// Emptying on a simulated device: E: internal memory, F: card, G: a drive of no device.
+class StorageEmptyTest : public BackupTest {
+protected:
+    void SetUp() override {
+        BackupTest::SetUp();
+        fs::create_directories(tree / "loose");
+        writeSimulation(R"(  <drive letter="G" root=")" + (tree / "loose").string() + R"(" filesystem=""/>
+  <node id="ROOT"><node id="USB\VID_1D2E&amp;PID_0001\SN1">
+    <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\SN1&amp;0"><node id="V\E" drive="E"/></node>
+    <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\SN1&amp;1"><node id="V\F" drive="F"/></node>
+  </node></node>
+)");
+        for (const fs::path& root : {internal, card, tree / "loose"}) {
+            writeText(root / "ZORIVAN" / "MAP" / "a.map", "map");
+            writeText(root / ".hidden", "h");
+            fs::permissions(root / ".hidden", fs::perms::owner_read);
+            fs::create_directories(root / "emptyFolder");
+        }
+    }
+
+    int run(const std::wstring& primary, const std::wstring& cardPath) {
+        StorageFormatSettings settings;
+        settings.primaryPath = primary;
+        settings.cardPath = cardPath;
+        settings.primaryFolder = std::make_shared<Directory_new>(primary, true);
+        settings.cardFolder = std::make_shared<Directory_new>(cardPath, true);
+        settings.primaryDisableFormat = true;
+        settings.cardDisableFormat = true;
+        return StorageFormatter(settings).checkAndFormatDevice();
+    }
+};
+
+TEST_F(StorageEmptyTest, EmptyingRemovesEverythingInsideAndKeepsTheRoot) {
+    ASSERT_EQ(run(L"E:", L"F:"), 0);
+    for (const fs::path& root : {internal, card}) {
+        EXPECT_TRUE(fs::is_directory(root));
+        EXPECT_TRUE(fs::is_empty(root)) << root;
+    }
+}
+
+TEST_F(StorageEmptyTest, APcFolderOrADriveOfNoDeviceIsNeverEmptied) {
+    const std::wstring pcFolder = fromUtf8((tree / "loose").string());
+    EXPECT_EQ(run(pcFolder, L""), -1);
+    EXPECT_EQ(run(L"G:", L""), -1);
+    EXPECT_EQ(run(L"E:\\ZORIVAN", L""), -1);
+    EXPECT_EQ(run(L"E:", L"G:"), -2);
+    EXPECT_EQ(run(L"E:", fromUtf8(backupRoot.string())), -2);
+    EXPECT_TRUE(fs::exists(internal / "ZORIVAN" / "MAP" / "a.map"));
+    EXPECT_TRUE(fs::exists(tree / "loose" / "ZORIVAN" / "MAP" / "a.map"));
+}
+
+TEST(StorageFormatterTest, WithFormattingDisabledAnUnknownFileSystemDoesNotMatter) {
+    StorageFormatSettings settings;
+    settings.primaryPath = L"E:";
+    settings.cardPath = L"F:";
+    settings.primaryDisableFormat = true;
+    ScriptedFormatter formatter(settings);
+    formatter.fileSystems = {{L"E:", L""}, {L"F:", L"FAT32"}};
+    EXPECT_EQ(formatter.checkAndFormatDevice(), 0);
+    EXPECT_EQ(formatter.calls, (std::vector<std::string>{"F: FAT32 ROREVAVID"}));
+}
+
+} // namespace
+} // namespace ZorivanLorix

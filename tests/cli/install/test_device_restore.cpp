@@ -1,0 +1,237 @@
+// RESTORE_DEVICE with local packages on a simulated device: the storages are formatted (or emptied),
+// the pending-action file comes back and the packages are installed again; failures before the format
+// leave the device as it was.
+
+#include "test_device_restore_support.h"
+
+#include "platform/Platform.h"
+
+namespace packagetest {
+namespace {
+
+using namespace ZorivanLorix;
+
+std::map<std::string, std::string> contentsOf(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it)
+        if (it->is_regular_file())
+            files[fs::relative(it->path(), folder).string()] = readFile(it->path());
+    return files;
+}
+
+std::string labelOf(char letter) {
+    platform::VolumeInformation info;
+    return platform::volumeInformation(letter, info) ? info.label : std::string("?");
+}
+
+const char* const kPending = "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
+
+class DeviceRestoreTest : public RestoreJobTest {
+protected:
+    void SetUp() override {
+        RestoreJobTest::SetUp();
+        deviceSimulation("8000000000", "8000000000");
+        writeFile(device / "junk" / "old.map", "old");
+        writeFile(device / "lorix-action.xml", kPending);
+        writeFile(card / "Music" / "song.mp3", "song");
+    }
+
+    // The delivered software: a base on the primary storage and maps on the card.
+    std::vector<InstallPackageEntry> deliveredPackages() {
+        UpdateSpec base;
+        base.name = "Base";
+        base.files = {{"ZORIVAN/version.xml", "version.xml", 0, "<config/>", ""},
+                      {"ZORIVAN/App/app.bin", "app.bin", 0, "app", ""}};
+        UpdateSpec maps;
+        maps.name = "Maps";
+        maps.location = std::string("storage_for_content");
+        maps.files = {{"ZORIVAN/MAP/europe.map", "europe.map", 0, "europe", ""}};
+        return {localPackage("base.zip", {base}), localPackage("maps.zip", {maps})};
+    }
+
+    int restore(const CommandRecord& command, const char* pending = kPending) {
+        DeviceRestoreJob job;
+        int result = job.init(command);
+        if (result == 0) {
+            job.setPendingActionContent(pending);
+            result = job.run();
+        }
+        return result;
+    }
+
+    void requestAbort() {
+        writeFile(
+            toUtf8(StatusXml::instance().abortFilePath()),
+            "<lorixCLIAbortSequence><Command><abortFlag>true</abortFlag></Command></lorixCLIAbortSequence>");
+    }
+};
+
+TEST_F(DeviceRestoreTest, FormatsBothStoragesAndInstallsTheDeliveredPackages) {
+    const std::vector<InstallPackageEntry> packages = deliveredPackages();
+    ASSERT_EQ(restore(restoreRecord(packages)), 0);
+    ReportedStatus status = lastStatus();
+    EXPECT_EQ(status.stat, 9);
+    EXPECT_EQ(status.exitCode(), "1010");
+    // The serial number travels only in the reports of the installation.
+    EXPECT_EQ(status.values.count("serialNumber"), 0u);
+
+    EXPECT_EQ(contentsOf(device), (std::map<std::string, std::string>{{"ZORIVAN/version.xml", "<config/>"},
+                                                                      {"ZORIVAN/App/app.bin", "app"},
+                                                                      {"lorix-action.xml", kPending}}));
+    EXPECT_EQ(contentsOf(card), (std::map<std::string, std::string>{{"ZORIVAN/MAP/europe.map", "europe"}}));
+    EXPECT_EQ(labelOf('E'), "ZORIVAN");
+    EXPECT_EQ(labelOf('F'), "ROREVAVID");
+    // Local packages are the user's: they stay.
+    EXPECT_TRUE(fs::exists(root / "packages" / "base.zip"));
+}
+
+TEST_F(DeviceRestoreTest, WithFormattingDisabledTheStoragesAreEmptiedAndKeepTheirLabels) {
+    CommandRecord command = restoreRecord(deliveredPackages());
+    command.disableFormatStorageCard = true;
+    command.disableFormatSecond = true;
+    ASSERT_EQ(restore(command, nullptr), 0);
+    EXPECT_FALSE(fs::exists(device / "junk"));
+    EXPECT_FALSE(fs::exists(device / "lorix-action.xml"));
+    EXPECT_FALSE(fs::exists(card / "Music"));
+    EXPECT_TRUE(fs::exists(card / "ZORIVAN" / "MAP" / "europe.map"));
+    EXPECT_EQ(labelOf('E'), "ELABEL");
+}
+
+TEST_F(DeviceRestoreTest, PackagesAreInstalledInIndexOrderKeepingTheCommandOrderOfEqualIndexes) {
+    std::vector<InstallPackageEntry> packages;
+    for (const auto& [name, index] :
+         {std::make_pair("ten", "10"), std::make_pair("twoA", "2"), std::make_pair("twoB", "2")}) {
+        UpdateSpec update;
+        update.name = name;
+        update.files = {{"order.txt", std::string(name) + ".txt", 0, name, ""}};
+        InstallPackageEntry package = localPackage(std::string(name) + ".zip", {update});
+        package.content.secondText = fromUtf8(index);
+        packages.push_back(package);
+    }
+    DeviceRestoreJob job;
+    ASSERT_EQ(job.init(restoreRecord(packages)), 0);
+    ASSERT_EQ(job.run(), 0);
+    std::vector<std::wstring> order;
+    for (const InstallPackageEntry& package : job.packages())
+        order.push_back(package.content.id);
+    EXPECT_EQ(order, (std::vector<std::wstring>{L"twoA.zip", L"twoB.zip", L"ten.zip"}));
+    EXPECT_EQ(readFile(device / "order.txt"), "ten");
+}
+
+TEST_F(DeviceRestoreTest, AbortBeforeTheFormatLeavesTheDeviceAsItWas) {
+    const auto before = contentsOf(device);
+    requestAbort();
+    EXPECT_EQ(restore(restoreRecord(deliveredPackages())), 0);
+    ReportedStatus status = lastStatus();
+    EXPECT_EQ(status.stat, 8);
+    EXPECT_EQ(status.exitCode(), "");
+    EXPECT_EQ(contentsOf(device), before);
+    EXPECT_EQ(readFile(card / "Music" / "song.mp3"), "song");
+}
+
+TEST_F(DeviceRestoreTest, CorruptFilesAfterTheInstallationAreNamed) {
+    // The second update overwrites what the first one installed: the first one's files no longer match.
+    UpdateSpec first, second;
+    first.name = "First";
+    first.files = {{"x.txt", "x1.txt", 0, "one", ""}, {"y.txt", "y1.txt", 0, "1", ""}};
+    second.name = "Second";
+    second.files = {{"x.txt", "x2.txt", 0, "two", ""}, {"y.txt", "y2.txt", 0, "2", ""}};
+    CommandRecord command = restoreRecord({localPackage("p.zip", {first, second})});
+    command.checkHashFile = true;
+    EXPECT_EQ(restore(command), -1);
+    ReportedStatus status = lastStatus();
+    EXPECT_EQ(status.stat, 7);
+    EXPECT_EQ(status.exitCode(), "1289");
+    EXPECT_EQ(status.values["fileName"], "E:/x.txt; E:/y.txt");
+
+    // Files that match pass.
+    CommandRecord clean = restoreRecord(deliveredPackages());
+    clean.checkHashFile = true;
+    EXPECT_EQ(restore(clean), 0);
+    EXPECT_EQ(lastStatus().exitCode(), "1010");
+}
+
+TEST_F(DeviceRestoreTest, FailuresBeforeTheFormatLeaveTheDeviceUntouched) {
+    struct Case {
+        const char* what;
+        std::string capacityE, capacityF, freeDownloads, extraE, extraF;
+        bool withCard;
+        int stat;
+        std::string exitCode;
+        bool deviceChanged;
+    };
+    const std::vector<Case> cases = {
+        {"card package without a card", "8000000000", "8000000000", "", "", "", false, 10, "1276", false},
+        {"primary too small", "20000000", "8000000000", "", "", "", true, 10, "1254", false},
+        {"downloads do not fit", "8000000000", "8000000000", "10", "", "", true, 7, "1253", false},
+        {"primary format fails", "8000000000", "8000000000", "", "format=\"1\"", "", true, 7, "1255", false},
+        {"card format fails", "8000000000", "8000000000", "", "", "format=\"2\"", true, 7, "1259", true},
+        {"file system unknown", "8000000000", "8000000000", "", "filesystem=\"\"", "", true, 7, "1260",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(device / "junk" / "old.map", "old");
+        writeFile(card / "Music" / "song.mp3", "song");
+        deviceSimulation(c.capacityE, c.capacityF, c.freeDownloads, c.extraE, c.extraF);
+        std::vector<InstallPackageEntry> packages = deliveredPackages();
+        if (c.exitCode == "1254") {
+            packages[0].installXml->updates()[0].setToSoftwareStorage(true);
+            InstallUpdateInfo info = packages[0].installXml->updates()[0].info();
+            info.setUpdateSize(20000000);
+            packages[0].installXml->updates()[0].setInfo(info);
+        }
+        clearStatus();
+        EXPECT_EQ(restore(restoreRecord(packages, c.withCard)), -1);
+        ReportedStatus status = lastStatus();
+        EXPECT_EQ(status.stat, c.stat);
+        EXPECT_EQ(status.exitCode(), c.exitCode);
+        EXPECT_EQ(fs::exists(device / "junk" / "old.map"), !c.deviceChanged);
+        EXPECT_TRUE(fs::exists(card / "Music" / "song.mp3"));
+        EXPECT_FALSE(fs::exists(device / "ZORIVAN" / "App" / "app.bin"));
+        if (c.exitCode == "1276") {
+            EXPECT_EQ(status.values["availableSpaceContentStorage"], "0");
+            EXPECT_EQ(status.values["neededSpaceContentStorage"],
+                      std::to_string(6 + 32768 - 6 + 10485761)); // europe.map and its cluster
+            EXPECT_EQ(status.values["DriveNameExternal"], "");
+        }
+    }
+}
+
+TEST_F(DeviceRestoreTest, InitRefusesMissingOrProtectedStoragesAndInvalidDescriptions) {
+    struct Case {
+        const char* what;
+        std::wstring primary, cardPath;
+        std::string extraE, extraF;
+        bool invalidDescription;
+        std::string exitCode;
+    };
+    const std::vector<Case> cases = {
+        {"primary missing", L"Q:", L"F:", "", "", false, "1250"},
+        {"primary write-protected", L"E:", L"F:", "readonly=\"true\"", "", false, "1256"},
+        {"card write-protected", L"E:", L"F:", "", "readonly=\"true\"", false, "1257"},
+        {"card missing", L"E:", L"Q:", "", "", false, "1258"},
+        {"invalid install description", L"E:", L"F:", "", "", true, "1251"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        deviceSimulation("8000000000", "8000000000", "", c.extraE, c.extraF);
+        CommandRecord command = restoreRecord(deliveredPackages());
+        command.storageCardDrive = c.primary;
+        command.secondDrive = c.cardPath;
+        if (c.invalidDescription)
+            command.packages[1].installXml = std::make_shared<InstallXml>();
+        DeviceRestoreJob job;
+        clearStatus();
+        EXPECT_EQ(job.init(command), -1);
+        EXPECT_EQ(lastStatus().exitCode(), c.exitCode);
+        EXPECT_EQ(lastStatus().descriptions.size(), 2u);
+        clearStatus();
+        EXPECT_EQ(job.run(), -1);
+        EXPECT_EQ(job.checkSize(), -1);
+        EXPECT_FALSE(lastStatus().present);
+    }
+}
+
+} // namespace
+} // namespace packagetest

@@ -1,0 +1,433 @@
+// The installation job on a simulated device with local packages: placement, registration, validation,
+// the failures of its checks, the lack-of-space report, packages of the older kind and the map move.
+
+#include "InstallJobTestSupport.h"
+
+#include <set>
+
+#include "cli/core/MD5.h"
+#include "cli/install/InstallPackageJob.h"
+
+using namespace ZorivanLorix;
+using namespace packagetest;
+
+namespace {
+
+std::string md5Of(const std::string& bytes) {
+    setup2::MD5 digest;
+    digest.init();
+    digest.update(reinterpret_cast<const unsigned char*>(bytes.data()),
+                  static_cast<std::uint32_t>(bytes.size()));
+    return digest.hexDigest();
+}
+
+// Every file below a folder, relative, with its bytes.
+std::map<std::string, std::string> treeOf(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& item : fs::recursive_directory_iterator(folder))
+        if (item.is_regular_file())
+            files[fs::relative(item.path(), folder).string()] = readFile(item.path());
+    return files;
+}
+
+class InstallPackageJobTest : public InstallJobTest {
+protected:
+    int runJob(const CommandRecord& parameters) {
+        InstallPackageJob job;
+        const int initResult = job.init(parameters);
+        if (initResult != 0)
+            return 100 + initResult;
+        return job.installPackages();
+    }
+
+    UpdateSpec poiUpdate(const std::string& data = "poi data") {
+        UpdateSpec update;
+        update.name = "Poi";
+        update.files = {{"ZORIVAN/POI/a.poi", "a.poi", 0, data, md5Of(data)}};
+        update.changes = {{"ZORIVAN/version.xml", 3, "config/contents/content", "name/Poi", {"version/1.0"}}};
+        return update;
+    }
+    UpdateSpec cardUpdate(const std::string& data = "card data") {
+        UpdateSpec update;
+        update.name = "Europe";
+        update.location = std::string("storage_for_content");
+        update.files = {{"ZORIVAN/MAP/europe.dat", "europe.dat", 0, data, md5Of(data)}};
+        return update;
+    }
+};
+
+TEST_F(InstallPackageJobTest, LocalInstallPlacesRegistersValidatesAndLeavesThePackage) {
+    CommandRecord parameters = record({localPackage("bundle.zip", {poiUpdate(), cardUpdate()})});
+    parameters.checkHashFile = true;
+    InstallPackageJob job;
+    ASSERT_EQ(job.init(parameters), 0);
+    EXPECT_EQ(job.installPackages(), 0);
+
+    EXPECT_EQ(readFile(device / "ZORIVAN/POI/a.poi"), "poi data");
+    EXPECT_EQ(readFile(card / "ZORIVAN/MAP/europe.dat"), "card data");
+    EXPECT_FALSE(fs::exists(device / "ZORIVAN/MAP/europe.dat"));
+    const auto entries = registry();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0], std::make_pair(std::string("Poi"), std::string("storage_for_software")));
+    EXPECT_EQ(entries[1], std::make_pair(std::string("Europe"), std::string("storage_for_content")));
+    EXPECT_NE(readFile(device / "ZORIVAN/version.xml").find("<name>Poi</name>"), std::string::npos);
+    EXPECT_EQ(job.validatedFiles().size(), 2u);
+    EXPECT_TRUE(job.downloadedFiles().empty());
+    EXPECT_TRUE(fs::exists(root / "packages/bundle.zip")); // a local package is the user's
+
+    ReportedStatus status = lastStatus();
+    EXPECT_EQ(status.stat, 9);
+    EXPECT_EQ(status.exitCode(), "1010");
+}
+
+TEST_F(InstallPackageJobTest, ReplacedAndRemovedFilesGoFromBothStorages) {
+    writeFile(device / "ZORIVAN/POI/a.poi", "old");
+    writeFile(card / "ZORIVAN/POI/a.poi", "old copy on the card");
+    writeFile(device / "ZORIVAN/POI/gone.poi", "x");
+    writeFile(card / "ZORIVAN/POI/gone.poi", "x");
+    writeFile(device / "ZORIVAN/POI/kept.poi", "only created when missing");
+    UpdateSpec update = poiUpdate("new");
+    update.files.push_back({"ZORIVAN/POI/gone.poi", "", 4, "", ""});
+    update.files.push_back({"ZORIVAN/POI/kept.poi", "kept.poi", 1, "from the package", ""});
+    ASSERT_EQ(runJob(record({localPackage("p.zip", {update})})), 0);
+
+    EXPECT_EQ(readFile(device / "ZORIVAN/POI/a.poi"), "new");
+    EXPECT_FALSE(fs::exists(card / "ZORIVAN/POI/a.poi"));
+    EXPECT_FALSE(fs::exists(device / "ZORIVAN/POI/gone.poi"));
+    EXPECT_FALSE(fs::exists(card / "ZORIVAN/POI/gone.poi"));
+    EXPECT_EQ(readFile(device / "ZORIVAN/POI/kept.poi"), "only created when missing");
+}
+
+TEST_F(InstallPackageJobTest, InitRefusesStoragesItCannotWriteAndInvalidDescriptions) {
+    struct Case {
+        const char* name;
+        std::string primary;
+        std::string second;
+        bool readOnlyPrimary;
+        bool invalidDescription;
+        std::vector<std::string> descriptions;
+        std::map<std::string, std::string> values;
+    };
+    const std::string flash = "Flash cannot be accessed. Was it ejected or is it write protected?";
+    const std::vector<Case> cases = {
+        {"primary not mapped", "G:", "F:", false, false, {"100", flash, "G:"}, {{"exitCode", "1095"}}},
+        {"primary write-protected", "E:", "", true, false, {"100", flash, "E:"}, {{"exitCode", "1095"}}},
+        {"card named but gone",
+         "E:",
+         "H:",
+         false,
+         false,
+         {"100", "Storage card cannot be accessed. Was it ejected or is it write protected?"},
+         {{"exitCode", "1172"}, {"PATH", "H:"}, {"DRIVE", "H:"}}},
+        {"invalid description",
+         "E:",
+         "F:",
+         false,
+         true,
+         {"100", "Install file is invalid! Contact customer support.", "E:"},
+         {{"exitCode", "1096"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSimulation("", "", "", c.readOnlyPrimary ? " readonly=\"true\"" : "");
+        CommandRecord parameters = record({localPackage("p.zip", {poiUpdate()})});
+        parameters.storageCardDrive = fromUtf8(c.primary);
+        parameters.secondDrive = fromUtf8(c.second);
+        if (c.invalidDescription)
+            parameters.packages.push_back({{}, {}, std::make_shared<InstallXml>()});
+        clearStatus();
+        InstallPackageJob job;
+        EXPECT_EQ(job.init(parameters), -1);
+        EXPECT_EQ(job.installPackages(), 1); // nothing runs after a failed init
+        ReportedStatus status = lastStatus();
+        EXPECT_EQ(status.stat, 7);
+        EXPECT_EQ(status.descriptions, c.descriptions);
+        for (const auto& value : c.values)
+            EXPECT_EQ(status.values[value.first], value.second) << value.first;
+        EXPECT_FALSE(fs::exists(device / "ZORIVAN/POI/a.poi"));
+    }
+}
+
+TEST_F(InstallPackageJobTest, LackOfSpaceIsReportedWithItsFiguresAndChangesNothing) {
+    // One file of 1000 bytes: 1000 plus the rounding to a 32 KiB unit plus the 10 MiB margin.
+    UpdateSpec update = poiUpdate(std::string(1000, 'p'));
+    update.changes.clear();
+    const auto before = treeOf(device);
+    writeSimulation("10000000", "", "");
+    EXPECT_EQ(runJob(record({localPackage("p.zip", {update})}, false)), 2);
+    ReportedStatus status = lastStatus();
+    EXPECT_EQ(status.stat, 10);
+    EXPECT_EQ(status.descriptions, std::vector<std::string>{"110"});
+    EXPECT_EQ(status.exitCode(), "1100");
+    const std::map<std::string, std::string> expected = {
+        {"exitCode", "1100"},
+        {"DriveName", "E:"},
+        {"DriveNameExternal", ""},
+        {"availableSpaceSoftwareStorage", "10000000"},
+        {"neededSpaceSoftwareStorage", "518528"},
+        {"availableSpaceContentStorage", "0"},
+        {"neededSpaceContentStorage", "0"},
+        {"availableSpacePostInstSoftwareStorage", "9967232"},
+        {"availableSpacePostInstContentStorage", "0"},
+    };
+    status.values.erase("executionTime");
+    EXPECT_EQ(status.values, expected);
+    EXPECT_EQ(treeOf(device), before);
+}
+
+TEST_F(InstallPackageJobTest, LackOfSpaceOnTheCardOnly) {
+    writeSimulation("20000000", "1000000", "");
+    UpdateSpec update = cardUpdate(std::string(1000, 'c'));
+    EXPECT_EQ(runJob(record({localPackage("p.zip", {update})})), 2);
+    ReportedStatus status = lastStatus();
+    EXPECT_EQ(status.stat, 10);
+    EXPECT_EQ(status.exitCode(), "1274");
+    EXPECT_EQ(status.values["neededSpaceContentStorage"], "9518528");
+    EXPECT_EQ(status.values["availableSpaceContentStorage"], "1000000");
+    EXPECT_FALSE(fs::exists(card / "ZORIVAN/MAP/europe.dat"));
+}
+
+TEST_F(InstallPackageJobTest, DownloadsThatDoNotFitTheDownloadFolder) {
+    InstallPackageEntry package = localPackage("p.zip", {poiUpdate()});
+    writeSimulation("", "", std::to_string(package.content.fileSize - 1));
+    EXPECT_EQ(runJob(record({package})), 3);
+    ReportedStatus status = lastStatus();
+    EXPECT_EQ(status.stat, 7);
+    EXPECT_EQ(status.descriptions, std::vector<std::string>{"104"});
+    EXPECT_EQ(status.exitCode(), "1099");
+    EXPECT_EQ(status.values["PATH"], root.string());
+
+    // Exactly the room there is fits.
+    writeSimulation("", "", std::to_string(package.content.fileSize));
+    EXPECT_EQ(runJob(record({package})), 0);
+}
+
+TEST_F(InstallPackageJobTest, AbortBeforeTheInstallPhaseInstallsNothing) {
+    writeFile(packagetest::fs::path(toUtf8(StatusXml::instance().abortFilePath())), "anything");
+    EXPECT_EQ(runJob(record({localPackage("p.zip", {poiUpdate()})})), 0);
+    ReportedStatus status = lastStatus();
+    EXPECT_EQ(status.stat, 8);
+    EXPECT_TRUE(status.descriptions.empty());
+    EXPECT_EQ(status.exitCode(), "");
+    EXPECT_FALSE(fs::exists(device / "ZORIVAN/POI/a.poi"));
+    EXPECT_TRUE(registry().empty());
+    EXPECT_FALSE(fs::exists(toUtf8(StatusXml::instance().abortFilePath())));
+}
+
+TEST_F(InstallPackageJobTest, RegistryThatCannotBeOpenedLosesNoDeviceFile) {
+    // Without the device folder there is no registry; the file the package replaces must survive.
+    fs::remove_all(device / "ZORIVAN");
+    writeFile(device / "Data/a.poi", "old");
+    UpdateSpec update;
+    update.files = {{"Data/a.poi", "a.poi", 0, "new", ""}};
+    EXPECT_EQ(runJob(record({localPackage("p.zip", {update})})), -1);
+    ReportedStatus status = lastStatus();
+    EXPECT_EQ(status.stat, 7);
+    EXPECT_EQ(status.descriptions,
+              (std::vector<std::string>{"100", "Finding a valid updates.xml file on the device failed!"}));
+    EXPECT_EQ(status.exitCode(), "1101");
+    EXPECT_EQ(readFile(device / "Data/a.poi"), "old");
+}
+
+TEST_F(InstallPackageJobTest, InstallerFailureKeepsTheUpdatesInstalledBefore) {
+    UpdateSpec second;
+    second.name = "Second";
+    second.files = {{"ZORIVAN/POI/b.poi", "b.poi", 0, "b", ""}};
+    InstallPackageEntry package = localPackage("p.zip", {poiUpdate(), second});
+    // The archive lacks the second update's entry.
+    writeZip(root / "packages/p.zip", {{"a.poi", "poi data"}});
+    EXPECT_EQ(runJob(record({package})), -1);
+    EXPECT_EQ(lastStatus().exitCode(), "1123");
+    const auto entries = registry();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].first, "Poi");
+    EXPECT_TRUE(fs::exists(device / "ZORIVAN/POI/a.poi"));
+}
+
+TEST_F(InstallPackageJobTest, OlderPackageMixedWithOthersIsRefusedBeforeAnythingChanges) {
+    writeFile(device / ".LorixTemporaryLocation/temp_file_incomplete", "left by a move");
+    UpdateSpec older = poiUpdate();
+    older.location.reset();
+    struct Case {
+        const char* name;
+        bool olderFirst;
+    };
+    for (const Case& c : {Case{"older first", true}, Case{"older second", false}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<InstallPackageEntry> packages = {localPackage("old.zip", {older}),
+                                                     localPackage("new.zip", {cardUpdate()})};
+        if (!c.olderFirst)
+            std::swap(packages[0], packages[1]);
+        clearStatus();
+        EXPECT_EQ(runJob(record(packages)), -1);
+        ReportedStatus status = lastStatus();
+        EXPECT_EQ(status.stat, 7);
+        EXPECT_EQ(
+            status.descriptions,
+            (std::vector<std::string>{"100", "This older package is not first and is not the only one!"}));
+        EXPECT_EQ(status.exitCode(), "1098");
+        EXPECT_TRUE(fs::exists(device / ".LorixTemporaryLocation/temp_file_incomplete"));
+        EXPECT_FALSE(fs::exists(device / "ZORIVAN/POI/a.poi"));
+        EXPECT_FALSE(fs::exists(card / "ZORIVAN/MAP/europe.dat"));
+    }
+}
+
+TEST_F(InstallPackageJobTest, OlderPackageGoesWholeToTheStorageThatHoldsItAndIsRegisteredThere) {
+    UpdateSpec older = poiUpdate(std::string(1000, 'o'));
+    older.location.reset();
+    struct Case {
+        const char* name;
+        std::string freeE;
+        std::string freeF;
+        fs::path expectedRoot;
+        const char* expectedLocation;
+    };
+    const std::vector<Case> cases = {
+        {"room on the primary storage", "50000000", "50000000", device, "storage_for_software"},
+        {"room on the card only", "5000000", "50000000", card, "storage_for_content"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(device / "ZORIVAN/updates.xml");
+        fs::remove_all(device / "ZORIVAN/POI");
+        fs::remove_all(card / "ZORIVAN");
+        writeSimulation(c.freeE, c.freeF, "");
+        EXPECT_EQ(runJob(record({localPackage("old.zip", {older})})), 0);
+        EXPECT_EQ(readFile(c.expectedRoot / "ZORIVAN/POI/a.poi"), std::string(1000, 'o'));
+        const auto entries = registry();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].second, c.expectedLocation);
+        EXPECT_EQ(lastStatus().exitCode(), "1010");
+    }
+}
+
+TEST_F(InstallPackageJobTest, OlderPackageThatFitsNowhere) {
+    UpdateSpec older = poiUpdate(std::string(1000, 'o'));
+    older.location.reset();
+    writeSimulation("5000000", "6000000", "");
+    EXPECT_EQ(runJob(record({localPackage("old.zip", {older})})), 2);
+    ReportedStatus status = lastStatus();
+    EXPECT_EQ(status.stat, 10);
+    const std::map<std::string, std::string> expected = {
+        {"exitCode", "1279"},
+        {"DriveName", "E:"},
+        {"DriveNameExternal", "F:"},
+        {"availableSpaceSoftwareStorage", "5000000"},
+        {"neededSpaceSoftwareStorage", std::to_string(10485760 + 1000 - 5000000)},
+        {"availableSpaceContentStorage", "6000000"},
+        {"neededSpaceContentStorage", std::to_string(10485760 + 1000 - 6000000)},
+    };
+    status.values.erase("executionTime");
+    EXPECT_EQ(status.values, expected);
+}
+
+TEST_F(InstallPackageJobTest, OlderPackageNeedsRoomForItsDownloadEvenWhenLocal) {
+    UpdateSpec older = poiUpdate();
+    older.location.reset();
+    InstallPackageEntry package = localPackage("old.zip", {older});
+    writeSimulation("", "", std::to_string(package.content.fileSize - 1));
+    EXPECT_EQ(runJob(record({package})), 2);
+    ReportedStatus status = lastStatus();
+    EXPECT_EQ(status.descriptions, std::vector<std::string>{"104"});
+    EXPECT_EQ(status.exitCode(), "1106");
+}
+
+TEST_F(InstallPackageJobTest, MapMoveIsTriedOnlyWhenItMayHelp) {
+    struct Case {
+        const char* name;
+        bool skipMapMove;
+        bool packageBringsMap;
+        bool expectMoved;
+    };
+    const std::vector<Case> cases = {
+        {"move allowed", false, false, true},
+        {"move switched off", true, false, false},
+        {"package brings a map", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(card / "ZORIVAN");
+        writeFile(device / "ZORIVAN/MAP/big.map", std::string(600000, 'm'));
+        // The simulated room stays what it is, so even after a move the package does not fit: the
+        // report follows either way.
+        writeSimulation("10000000", "50000000", "");
+        UpdateSpec update = poiUpdate(std::string(1000, 'p'));
+        if (c.packageBringsMap)
+            update.files[0].client = "ZORIVAN/POI/a.map";
+        CommandRecord parameters = record({localPackage("p.zip", {update})});
+        parameters.notRunMoveMap = c.skipMapMove;
+        EXPECT_EQ(runJob(parameters), 2);
+        EXPECT_EQ(lastStatus().stat, 10);
+        EXPECT_EQ(fs::exists(card / "ZORIVAN/MAP/big.map"), c.expectMoved);
+        EXPECT_EQ(fs::exists(device / "ZORIVAN/MAP/big.map"), !c.expectMoved);
+    }
+}
+
+TEST_F(InstallPackageJobTest, MapFilesAreRecognisedByTheExactExtension) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"ZORIVAN/MAP/x.map", true},      {"ZORIVAN/MAP/x.MAP", false}, {"ZORIVAN/MAP/xmap", false},
+        {"ZORIVAN/MAP/x.map.bak", false}, {"a.b/x.map", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        InstallUpdate update;
+        InstallFile file;
+        file.setClient(fromUtf8(c.first));
+        update.setFiles({file});
+        InstallPackageJob job;
+        job.setInstallInput({&update}, {});
+        EXPECT_EQ(job.packagesContainMapFile(), c.second);
+    }
+    EXPECT_FALSE(InstallPackageJob().packagesContainMapFile());
+}
+
+TEST_F(InstallPackageJobTest, LeftoversOfAMapMoveGoOnlyWhenTheyHoldFiles) {
+    fs::create_directories(device / ".LorixTemporaryLocation/empty/inner");
+    cleanTemporaryLocation(L"E:/.LorixTemporaryLocation");
+    EXPECT_TRUE(fs::exists(device / ".LorixTemporaryLocation/empty/inner"));
+
+    writeFile(device / ".LorixTemporaryLocation/empty/inner/temp_file_incomplete", "x");
+    cleanTemporaryLocation(L"E:/.LorixTemporaryLocation");
+    EXPECT_FALSE(fs::exists(device / ".LorixTemporaryLocation"));
+    EXPECT_TRUE(fs::exists(device / "ZORIVAN/version.xml"));
+}
+
+TEST_F(InstallPackageJobTest, DeletingTheDownloadsTakesTheirDescriptorsAndMayBeRepeated) {
+    const fs::path package = downloads / "p.zip";
+    writeFile(package, "zip");
+    writeFile(downloads / "p.zip_INCOMPLETE.xml", "<x/>");
+    writeFile(downloads / "other.zip", "someone else's");
+    InstallPackageJob job;
+    job.setInstallInput({}, {fromUtf8(package.string())});
+    EXPECT_EQ(job.deleteDownloadedFiles(), 0);
+    EXPECT_FALSE(fs::exists(package));
+    EXPECT_FALSE(fs::exists(downloads / "p.zip_INCOMPLETE.xml"));
+    EXPECT_EQ(job.deleteDownloadedFiles(), 0);
+    EXPECT_EQ(job.downloadedFiles().size(), 1u);
+    EXPECT_TRUE(fs::exists(downloads / "other.zip"));
+}
+
+TEST_F(InstallPackageJobTest, RegistryEntryOfAnUpdate) {
+    InstallXml description;
+    UpdateSpec spec = cardUpdate();
+    spec.files.push_back({"ZORIVAN/MAP/old.dat", "", 4, "", ""});
+    spec.changes = {{"ZORIVAN/version.xml", 3, "config/contents/content", "name/Europe", {"version/2"}}};
+    ASSERT_EQ(description.load(fromUtf8(installDescription({spec}))), 0);
+    InstallUpdate& update = description.updates().front();
+    UpdateEntry entry = makeUpdatesXmlEntry(update);
+    EXPECT_EQ(entry.info().name(), L"Europe");
+    EXPECT_EQ(entry.info().company(), L"Zorivan");
+    EXPECT_EQ(entry.info().uninstall(), 1);
+    EXPECT_EQ(entry.info().installLocation(), L"storage_for_content");
+    EXPECT_EQ(entry.info().cardRoot(), L"");
+    ASSERT_EQ(entry.files().size(), 2u);
+    EXPECT_EQ(entry.files()[1].updateFlag(), 4);
+    ASSERT_EQ(entry.xmlEntries().size(), 1u);
+    EXPECT_EQ(entry.xmlEntries()[0].base(), L"config/contents/content");
+    EXPECT_EQ(entry.xmlEntries()[0].condition(), L"name/Europe");
+
+    update.setToContentStorage(false); // an update of the older kind keeps no flag
+    EXPECT_EQ(makeUpdatesXmlEntry(update).info().installLocation(), L"storage_for_software");
+}
+
+} // namespace

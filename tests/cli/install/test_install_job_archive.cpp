@@ -1,0 +1,110 @@
+// The package archive as the installation reads it: kept open with an index over a run of extractions,
+// finding entries as the directory search does (letter case aside, the first of equal names), and never
+// read from a stale handle.
+
+#include "PackageTestSupport.h"
+
+#include <unistd.h>
+
+#include "cli/core/ZipExtraction.h"
+
+using namespace ZorivanLorix;
+using namespace packagetest;
+
+namespace {
+
+class ArchiveRunTest : public PackageTestBase {
+protected:
+    void SetUp() override {
+        PackageTestBase::SetUp();
+        setExtractionExitFunction(recordExit);
+        target = root / "target";
+        fs::create_directories(target);
+    }
+    void TearDown() override {
+        keepExtractionArchiveOpen(false);
+        setExtractionExitFunction(nullptr);
+        PackageTestBase::TearDown();
+    }
+
+    // The bytes extracted for `entry`, or nothing when the extraction failed.
+    std::optional<std::string> extract(const fs::path& archive, const std::string& entry) {
+        std::wstring entryText = fromUtf8(entry);
+        std::wstring path = L"out.bin";
+        fs::remove(target / "out.bin");
+        const std::wstring written =
+            extractPackage(fromUtf8(archive.string()), entryText, fromUtf8(target.string()), path, nullptr);
+        if (written.empty())
+            return std::nullopt;
+        return readFile(target / "out.bin");
+    }
+
+    bool archiveHeldOpen(const fs::path& archive) const {
+        for (const auto& item : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            const fs::path linked = fs::read_symlink(item.path(), error);
+            if (!error && linked.filename() == archive.filename())
+                return true;
+        }
+        return false;
+    }
+
+    fs::path target;
+};
+
+TEST_F(ArchiveRunTest, ManyEntriesFoundAsTheDirectorySearchFindsThem) {
+    std::vector<ZipEntry> entries;
+    for (int i = 0; i < 300; ++i)
+        entries.push_back({"POI/d" + std::to_string(i % 7) + "/p" + std::to_string(i) + ".poi",
+                           "content " + std::to_string(i), i % 2 ? 8 : 0});
+    entries.push_back({"Maps/Europe.MAP", "first"});
+    entries.push_back({"maps/europe.map", "second"});
+    const fs::path archive = root / "many.zip";
+    ASSERT_TRUE(writeZip(archive, entries));
+
+    keepExtractionArchiveOpen(true);
+    for (int i = 299; i >= 0; i -= 13)
+        EXPECT_EQ(extract(archive, "POI/d" + std::to_string(i % 7) + "/p" + std::to_string(i) + ".poi"),
+                  "content " + std::to_string(i));
+    EXPECT_EQ(extract(archive, "MAPS/EUROPE.map"), "first");
+    EXPECT_EQ(extract(archive, "maps\\europe.map"), "first");
+    EXPECT_TRUE(archiveHeldOpen(archive));
+
+    EXPECT_EQ(extract(archive, "POI/missing.poi"), std::nullopt);
+    EXPECT_EQ(lastStatus().exitCode(), "1123");
+    EXPECT_EQ(extract(archive, std::string(300, 'x')), std::nullopt);
+    EXPECT_EQ(lastStatus().exitCode(), "1123");
+    // A failure closes the archive; the next extraction opens it again.
+    EXPECT_EQ(extract(archive, "POI/d0/p0.poi"), "content 0");
+
+    keepExtractionArchiveOpen(false);
+    EXPECT_FALSE(archiveHeldOpen(archive));
+}
+
+TEST_F(ArchiveRunTest, AReplacedArchiveIsReadAnew) {
+    const fs::path archive = root / "pkg.zip";
+    ASSERT_TRUE(writeZip(archive, {{"a.txt", "old"}}));
+    keepExtractionArchiveOpen(true);
+    EXPECT_EQ(extract(archive, "a.txt"), "old");
+
+    // A new download takes the old one's place by a rename.
+    ASSERT_TRUE(writeZip(root / "pkg.zip.part", {{"a.txt", "new"}, {"b.txt", "b"}}));
+    fs::rename(root / "pkg.zip.part", archive);
+    EXPECT_EQ(extract(archive, "a.txt"), "new");
+    EXPECT_EQ(extract(archive, "b.txt"), "b");
+
+    fs::remove(archive);
+    EXPECT_EQ(extract(archive, "a.txt"), std::nullopt);
+}
+
+TEST_F(ArchiveRunTest, OutsideARunEveryExtractionOpensTheArchiveItself) {
+    const fs::path archive = root / "pkg.zip";
+    ASSERT_TRUE(writeZip(archive, {{"a.txt", "one"}}));
+    EXPECT_EQ(extract(archive, "a.txt"), "one");
+    EXPECT_FALSE(archiveHeldOpen(archive));
+    // Rewritten in place at once, same size: nothing of the first read may linger.
+    ASSERT_TRUE(writeZip(archive, {{"a.txt", "two"}}));
+    EXPECT_EQ(extract(archive, "a.txt"), "two");
+}
+
+} // namespace

@@ -1,0 +1,384 @@
+// The real LorixCLI installing and uninstalling packages on a simulated device: local packages with
+// validation, a package from the stand-in download server, the lack of space, invalid descriptions, an
+// abort before the installation and a command that mixes a package of the older kind with others.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "cli/core/MD5.h"
+#include "tests/cli/install/PackageTestSupport.h"
+#include "tests/harness/BackendHarness.h"
+
+namespace ZorivanLorix {
+namespace {
+
+using namespace harness;
+namespace fs = std::filesystem;
+
+std::string md5Of(const std::string& bytes) {
+    setup2::MD5 digest;
+    digest.init();
+    digest.update(reinterpret_cast<const unsigned char*>(bytes.data()),
+                  static_cast<std::uint32_t>(bytes.size()));
+    return digest.hexDigest();
+}
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+struct PackageFile {
+    std::string client;
+    std::string data;
+};
+
+// One package: its files (all to the primary storage, or all without install location) and an XML change
+// to version.xml naming it.
+struct Package {
+    std::string name;
+    std::vector<PackageFile> files;
+    bool olderKind = false;
+    std::string location = "storage_for_software";
+
+    std::string description() const {
+        std::string text = "<install version=\"1\"><update";
+        if (!olderKind)
+            text += " install_location=\"" + location + "\"";
+        std::size_t size = 0;
+        for (const PackageFile& file : files)
+            size += file.data.size();
+        text += " update_size=\"" + std::to_string(size) + "\"><company>Zorivan</company><name>" + name +
+                "</name><version>1.0</version><update>0</update><uninstall>1</uninstall>";
+        for (const PackageFile& file : files)
+            text += "<file file_size=\"" + std::to_string(file.data.size()) + "\" hash_key=\"" +
+                    md5Of(file.data) + "\"><client updateflag=\"0\">" + file.client + "</client><local>" +
+                    file.client + "</local></file>";
+        text +=
+            "<xmlentry><file>ZORIVAN/version.xml</file><key creationflag=\"3\"><base>config/contents/content"
+            "</base><condition>name/" +
+            name + "</condition><alter>version/1.0</alter></key></xmlentry>";
+        return text + "</update></install>";
+    }
+    std::vector<packagetest::ZipEntry> entries() const {
+        std::vector<packagetest::ZipEntry> result;
+        for (const PackageFile& file : files)
+            result.push_back({file.client, file.data});
+        return result;
+    }
+};
+
+// One run of the stand-in download server, ended with the test.
+class PackageServer {
+public:
+    bool start(const std::string& root) {
+        int output[2];
+        if (::pipe(output) != 0)
+            return false;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(output[1], 1);
+            ::close(output[0]);
+            ::close(output[1]);
+            const std::string script = std::string(LORIX_SOURCE_DIR) + "/tests/fakes/package_server.py";
+            ::execlp("python3", "python3", script.c_str(), "--root", root.c_str(),
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(output[1]);
+        std::string line;
+        char c;
+        while (::read(output[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        ::close(output[0]);
+        m_port = std::atoi(line.c_str());
+        return m_port > 0;
+    }
+    ~PackageServer() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    int port() const { return m_port; }
+
+private:
+    pid_t m_pid = -1;
+    int m_port = 0;
+};
+
+class InstallPackageRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        device = tree.makeFolder("device");
+        card = tree.makeFolder("card");
+        tree.writeFile("device/ZORIVAN/version.xml",
+                       "<config><software><version>1</version></software><contents/></config>");
+        simulate("", "");
+        run.enableLog();
+    }
+
+    void simulate(const std::string& freeE, const std::string& freeF) {
+        Simulation simulation;
+        SimDrive internal{"E", device, {}};
+        SimDrive storageCard{"F", card, {}};
+        if (!freeE.empty())
+            internal.attributes = {{"total", "8000000000"}, {"free", freeE}};
+        if (!freeF.empty())
+            storageCard.attributes = {{"total", "8000000000"}, {"free", freeF}};
+        simulation.drives = {internal, storageCard};
+        simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
+        simulation.processes.push_back("Lorix");
+        run.setSimulation(simulation);
+    }
+
+    // The package's zip in the served folder; the content element of the command.
+    std::string content(const Package& package, const std::string& url, const std::string& zipPath) {
+        packagetest::writeZip(zipPath, package.entries());
+        const std::string bytes = readFile(zipPath);
+        std::size_t uncompressed = 0;
+        for (const PackageFile& file : package.files)
+            uncompressed += file.data.size();
+        const std::string description =
+            packagetest::zipBytes(tree.path("description.zip"), {{"install.xml", package.description()}});
+        return "<content><fileSize>" + std::to_string(bytes.size()) + "</fileSize><fileSizeUncompressed>" +
+               std::to_string(uncompressed) + "</fileSizeUncompressed><md5>" + md5Of(bytes) + "</md5><url>" +
+               escaped(url) + "</url><name>" + package.name + "</name><installXML>" + base64(description) +
+               "</installXML><id>" + package.name + "-id</id></content>";
+    }
+    std::string localContent(const Package& package) {
+        const std::string zip = tree.path("packages/" + package.name + ".zip");
+        return content(package, zip, zip);
+    }
+
+    std::string installCommand(const std::vector<std::string>& contents, bool local, bool checkHash,
+                               bool withCard = true) {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence><Command "
+                           "CommandName=\"INSTALL_PACKAGE\" LocalInstall=\"" +
+                           std::string(local ? "1" : "0") + "\" CheckHashFile=\"" +
+                           (checkHash ? "true" : "false") + "\"><StorageCardDriveLetter>" + base64("E:") +
+                           "</StorageCardDriveLetter>";
+        if (withCard)
+            text += "<SecondDriveLetter>" + base64("F:") + "</SecondDriveLetter>";
+        text += "<IndicatorFileContent>" + base64(kIndicator) + "</IndicatorFileContent><PackageSequence>";
+        for (const std::string& item : contents)
+            text += item;
+        return text + "</PackageSequence></Command></CommandSequence>\n";
+    }
+
+    std::string uninstallCommand(const std::string& name) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence><Command "
+               "CommandName=\"UNINSTALL_PACKAGE\"><StorageCardDriveLetter>" +
+               base64("E:") + "</StorageCardDriveLetter><SecondDriveLetter>" + base64("F:") +
+               "</SecondDriveLetter><IndicatorFileContent>" + base64(kIndicator) +
+               "</IndicatorFileContent><PackageSequence><UninstallPackage><CompanyName>Zorivan</CompanyName>"
+               "<ProductName>" +
+               name +
+               "</ProductName><ProductVersion>1.0</ProductVersion></UninstallPackage></PackageSequence>"
+               "</Command></CommandSequence>\n";
+    }
+
+    std::string registryText() const { return readFile(device + "/ZORIVAN/updates.xml"); }
+    bool pendingActionFile() const { return fileExists(device + "/lorix-action.xml"); }
+
+    // Every file below the device folder with its bytes.
+    std::map<std::string, std::string> deviceFiles() const {
+        std::map<std::string, std::string> files;
+        for (const auto& item : fs::recursive_directory_iterator(device))
+            if (item.is_regular_file())
+                files[fs::relative(item.path(), device).string()] = readFile(item.path().string());
+        return files;
+    }
+
+    static constexpr const char* kIndicator =
+        "<?xml version=\"1.0\"?>\n<pendingAction>install</pendingAction>\n";
+
+    TempTree tree{"lorix-install"};
+    BackendRun run{tree};
+    std::string device;
+    std::string card;
+    const Package poi{"Poi", {{"ZORIVAN/POI/a.poi", "points of interest"}, {"ZORIVAN/POI/b.poi", "more"}}};
+};
+
+TEST_F(InstallPackageRunTest, LocalPackageIsInstalledValidatedAndRegistered) {
+    const ProcessResult result = run.runFileMode(installCommand({localContent(poi)}, true, true));
+    EXPECT_EQ(result.exitCode, 0);
+    XmlSummary status = run.status();
+    ASSERT_TRUE(status.valid());
+    EXPECT_EQ(status.stat(), 9);
+    EXPECT_EQ(status.exitCode(), "1010");
+    EXPECT_EQ(readFile(device + "/ZORIVAN/POI/a.poi"), "points of interest");
+    EXPECT_EQ(readFile(device + "/ZORIVAN/POI/b.poi"), "more");
+    EXPECT_NE(registryText().find("<name>Poi</name>"), std::string::npos);
+    EXPECT_NE(registryText().find("storage_for_software"), std::string::npos);
+    EXPECT_NE(readFile(device + "/ZORIVAN/version.xml").find("<name>Poi</name>"), std::string::npos);
+    EXPECT_FALSE(pendingActionFile());
+    EXPECT_TRUE(fileExists(tree.path("packages/Poi.zip")));
+    const std::vector<std::string> log = run.logEntries();
+    EXPECT_NE(std::find(log.begin(), log.end(), "START validation!"), log.end());
+}
+
+TEST_F(InstallPackageRunTest, DownloadedPackageIsInstalledAndItsDownloadDeleted) {
+    PackageServer server;
+    const std::string served = tree.makeFolder("served/files");
+    ASSERT_TRUE(server.start(tree.path("served")));
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/files/Poi.zip?token=1";
+    const ProcessResult result =
+        run.runFileMode(installCommand({content(poi, url, served + "/Poi.zip")}, false, false));
+    EXPECT_EQ(result.exitCode, 0);
+    XmlSummary status = run.status();
+    EXPECT_EQ(status.stat(), 9);
+    EXPECT_EQ(status.exitCode(), "1010");
+    EXPECT_EQ(readFile(device + "/ZORIVAN/POI/a.poi"), "points of interest");
+    const std::string downloads = run.userTempRoot() + "/ZORIVANLorix_tmp";
+    EXPECT_FALSE(fileExists(downloads + "/Poi.zip"));
+    EXPECT_FALSE(fileExists(downloads + "/Poi.zip_INCOMPLETE.xml"));
+    EXPECT_FALSE(pendingActionFile());
+}
+
+TEST_F(InstallPackageRunTest, LackOfSpaceIsReportedAndTheDeviceStaysAsItWas) {
+    const Package big{"Big", {{"ZORIVAN/POI/big.poi", std::string(1000, 'b')}}};
+    simulate("10000000", "");
+    const std::map<std::string, std::string> before = deviceFiles();
+    const ProcessResult result = run.runFileMode(installCommand({localContent(big)}, true, false, false));
+    EXPECT_EQ(result.exitCode, 255);
+    XmlSummary status = run.status();
+    EXPECT_EQ(status.stat(), 10);
+    EXPECT_EQ(status.description(0), "110");
+    EXPECT_EQ(status.exitCode(), "1100");
+    EXPECT_EQ(status.text("availableSpaceSoftwareStorage"), "10000000");
+    EXPECT_EQ(status.text("neededSpaceSoftwareStorage"), "518528");
+    EXPECT_EQ(status.text("availableSpacePostInstSoftwareStorage"), "9967232");
+    EXPECT_EQ(status.text("DriveName"), "E:");
+    EXPECT_EQ(deviceFiles(), before);
+}
+
+TEST_F(InstallPackageRunTest, InvalidDescriptionsLeaveNothingOnTheDevice) {
+    const std::string zip = tree.path("packages/Poi.zip");
+    packagetest::writeZip(zip, poi.entries());
+    struct Case {
+        const char* name;
+        std::string installXml;
+        std::string description0;
+        std::string exitCode;
+    };
+    const auto zipped = [this](const std::string& text) {
+        return base64(packagetest::zipBytes(tree.path("d.zip"), {{"install.xml", text}}));
+    };
+    const std::vector<Case> cases = {
+        {"not an archive", base64("plain text"), "106", "1030"},
+        {"not XML", zipped("no xml at all"), "100", "1167"},
+        {"another root", zipped("<uninstall/>"), "100", "1168"},
+        {"no usable update", zipped("<install><update><name>x</name></update></install>"), "100", "1168"},
+        {"path leaving the storage",
+         zipped(
+             "<install><update install_location=\"storage_for_software\"><company>Z</company><name>P</name>"
+             "<version>1</version><file><client>../escape.poi</client><local>ZORIVAN/POI/a.poi</local>"
+             "</file></update></install>"),
+         "100", "1168"},
+    };
+    const std::map<std::string, std::string> before = deviceFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string item =
+            "<content><fileSize>10</fileSize><fileSizeUncompressed>10</fileSizeUncompressed>"
+            "<md5>00</md5><url>" +
+            zip + "</url><name>Poi</name><installXML>" + c.installXml + "</installXML><id>1</id></content>";
+        const ProcessResult result = run.runFileMode(installCommand({item}, true, false));
+        EXPECT_EQ(result.exitCode, 255);
+        XmlSummary status = run.status();
+        EXPECT_EQ(status.stat(), 7);
+        EXPECT_EQ(status.description(0), c.description0);
+        EXPECT_EQ(status.exitCode(), c.exitCode);
+        EXPECT_EQ(deviceFiles(), before);
+        EXPECT_FALSE(fileExists(tree.path("escape.poi")));
+    }
+}
+
+TEST_F(InstallPackageRunTest, AbortBeforeTheInstallationChangesNothing) {
+    tree.writeFile(
+        "tmp/ZORIVANLorix_tmp/ud_LorixCLI_abort.xml",
+        "<lorixCLIAbortSequence><Command><abortFlag>true</abortFlag></Command></lorixCLIAbortSequence>");
+    const ProcessResult result = run.runFileMode(installCommand({localContent(poi)}, true, false));
+    EXPECT_EQ(result.exitCode, 0);
+    XmlSummary status = run.status();
+    EXPECT_EQ(status.stat(), 8);
+    EXPECT_FALSE(status.has("exitCode"));
+    EXPECT_FALSE(fileExists(device + "/ZORIVAN/POI/a.poi"));
+    EXPECT_FALSE(fileExists(device + "/ZORIVAN/updates.xml"));
+    EXPECT_FALSE(pendingActionFile());
+}
+
+TEST_F(InstallPackageRunTest, UninstallRemovesFilesXmlChangesAndTheRegistration) {
+    const Package other{"Other", {{"ZORIVAN/POI/other.poi", "kept"}}};
+    ASSERT_EQ(run.runFileMode(installCommand({localContent(poi), localContent(other)}, true, false)).exitCode,
+              0);
+    ASSERT_NE(readFile(device + "/ZORIVAN/version.xml").find("<name>Poi</name>"), std::string::npos);
+
+    const ProcessResult result = run.runFileMode(uninstallCommand("Poi"));
+    EXPECT_EQ(result.exitCode, 0);
+    XmlSummary status = run.status();
+    EXPECT_EQ(status.stat(), 9);
+    EXPECT_EQ(status.exitCode(), "1010");
+    EXPECT_FALSE(fileExists(device + "/ZORIVAN/POI/a.poi"));
+    EXPECT_FALSE(fileExists(device + "/ZORIVAN/POI/b.poi"));
+    EXPECT_EQ(readFile(device + "/ZORIVAN/POI/other.poi"), "kept");
+    const std::string version = readFile(device + "/ZORIVAN/version.xml");
+    EXPECT_EQ(version.find("<name>Poi</name>"), std::string::npos);
+    EXPECT_NE(version.find("<name>Other</name>"), std::string::npos);
+    EXPECT_EQ(registryText().find("<name>Poi</name>"), std::string::npos);
+    EXPECT_NE(registryText().find("<name>Other</name>"), std::string::npos);
+    EXPECT_FALSE(pendingActionFile());
+
+    // Once more: the package is no longer registered.
+    EXPECT_EQ(run.runFileMode(uninstallCommand("Poi")).exitCode, 255);
+    EXPECT_EQ(run.status().exitCode(), "1137");
+}
+
+TEST_F(InstallPackageRunTest, OlderPackageMixedWithOthersIsRefused) {
+    Package older = poi;
+    older.olderKind = true;
+    const Package other{"Other", {{"ZORIVAN/POI/other.poi", "x"}}};
+    const ProcessResult result =
+        run.runFileMode(installCommand({localContent(older), localContent(other)}, true, false));
+    EXPECT_EQ(result.exitCode, 255);
+    XmlSummary status = run.status();
+    EXPECT_EQ(status.stat(), 7);
+    EXPECT_EQ(status.description(1), "This older package is not first and is not the only one!");
+    EXPECT_EQ(status.exitCode(), "1098");
+    EXPECT_FALSE(fileExists(device + "/ZORIVAN/POI/a.poi"));
+    EXPECT_FALSE(fileExists(device + "/ZORIVAN/POI/other.poi"));
+}
+
+TEST_F(InstallPackageRunTest, OlderPackageOnTheCardIsRegisteredThereAndUninstallsFromIt) {
+    Package older = poi;
+    older.olderKind = true;
+    simulate("5000000", "50000000");
+    ASSERT_EQ(run.runFileMode(installCommand({localContent(older)}, true, true)).exitCode, 0);
+    EXPECT_EQ(run.status().exitCode(), "1010");
+    EXPECT_EQ(readFile(card + "/ZORIVAN/POI/a.poi"), "points of interest");
+    EXPECT_NE(registryText().find("storage_for_content"), std::string::npos);
+
+    EXPECT_EQ(run.runFileMode(uninstallCommand("Poi")).exitCode, 0);
+    EXPECT_FALSE(fileExists(card + "/ZORIVAN/POI/a.poi"));
+}
+
+} // namespace
+} // namespace ZorivanLorix

@@ -1,0 +1,150 @@
+// The real LorixCLI restoring backups onto a simulated device with internal memory (E:) and a storage
+// card (F:), in file mode: a full backup made by MAKE_BACKUP is put back over a changed device.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/harness/BackendHarness.h"
+
+namespace ZorivanLorix {
+namespace {
+
+using namespace harness;
+namespace fs = std::filesystem;
+
+std::string versionXml(const std::string& hardwareId) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><software><brand>Zorivan</brand>"
+           "<platform>NX</platform><version>5.2</version><id>" +
+           hardwareId + "</id><productid>P-" + hardwareId + "</productid></software></config>\n";
+}
+
+std::map<std::string, std::string> contentsOf(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->is_regular_file()) {
+            files[fs::relative(it->path(), folder).string()] = readFile(it->path().string());
+        }
+    }
+    return files;
+}
+
+class RestoreBackupCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        internal = tree.makeFolder("internal");
+        card = tree.makeFolder("card");
+        Simulation simulation;
+        simulation.drives.push_back({"E", internal, {{"label", "NAVI"}}});
+        simulation.drives.push_back({"F", card, {{"label", "CARD"}}});
+        simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
+        run.setSimulation(simulation);
+        run.enableLog();
+        tree.writeFile("internal/ZORIVAN/version.xml", versionXml("HW-1"));
+        tree.writeFile("internal/ZORIVAN/MAP/europe.map", std::string(2 * 1024 * 1024 + 5, 'm'));
+        tree.writeFile("card/Music/song.mp3", std::string(70000, 's'));
+    }
+
+    int makeBackup(const std::string& name) {
+        ProcessResult result = run.runFileMode(commandDocument({{"MAKE_BACKUP",
+                                                                 {{"BackupName", name},
+                                                                  {"StorageCardDriveLetter", base64("E:")},
+                                                                  {"SecondDriveLetter", base64("F:")}}}}));
+        return result.exitCode;
+    }
+
+    // The GUI's RESTORE_BACKUP document; the drive elements carry DisableFormat.
+    int restore(const std::string& name, bool withCard, bool disableFormat) {
+        const std::string disable = disableFormat ? " DisableFormat=\"true\"" : "";
+        std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence>\n"
+                               "<Command CommandName=\"RESTORE_BACKUP\">\n<BackupName>" +
+                               name + "</BackupName>\n<StorageCardDriveLetter" + disable + ">" +
+                               base64("E:") + "</StorageCardDriveLetter>\n";
+        if (withCard) {
+            document += "<SecondDriveLetter" + disable + ">" + base64("F:") + "</SecondDriveLetter>\n";
+        }
+        document += "<IndicatorFileContent>" + base64(kPendingAction) +
+                    "</IndicatorFileContent>\n</Command>\n</CommandSequence>\n";
+        ProcessResult result = run.runFileMode(document);
+        EXPECT_FALSE(result.signaled);
+        return result.exitCode;
+    }
+
+    bool logged(const std::string& entry) const {
+        for (const std::string& line : run.logEntries()) {
+            if (line == entry) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const std::string kPendingAction = "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
+    TempTree tree;
+    BackendRun run{tree};
+    std::string internal, card;
+};
+
+TEST_F(RestoreBackupCommandTest, FullBackupWithFormattingDisabledPutsTheDeviceBack) {
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    const auto internalBefore = contentsOf(internal);
+    const auto cardBefore = contentsOf(card);
+    // Changes after the backup: a new file, a changed one, a lost one.
+    tree.writeFile("internal/junk/new.txt", "junk");
+    tree.writeFile("internal/ZORIVAN/MAP/europe.map", "changed");
+    fs::remove(card + "/Music/song.mp3");
+    tree.writeFile("card/Photos/p.jpg", "photo");
+
+    EXPECT_EQ(restore("Mine", true, true), 0);
+    XmlSummary status = run.status();
+    EXPECT_EQ(status.stat(), 9);
+    EXPECT_EQ(status.exitCode(), "1010");
+    EXPECT_EQ(contentsOf(internal), internalBefore);
+    EXPECT_EQ(contentsOf(card), cardBefore);
+    EXPECT_FALSE(fs::exists(internal + "/junk"));
+    // Written again after the emptying, removed at the orderly end.
+    EXPECT_TRUE(logged("Deleted indicator file!"));
+    EXPECT_FALSE(fileExists(internal + "/lorix-action.xml"));
+}
+
+TEST_F(RestoreBackupCommandTest, FullBackupWithFormattingEnabledFormatsTheSimulatedDevice) {
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    const auto internalBefore = contentsOf(internal);
+    tree.writeFile("internal/junk/new.txt", "junk");
+    EXPECT_EQ(restore("Mine", true, false), 0);
+    EXPECT_EQ(run.status().exitCode(), "1010");
+    EXPECT_EQ(contentsOf(internal), internalBefore);
+}
+
+TEST_F(RestoreBackupCommandTest, RefusedBackupsLeaveTheDeviceUntouched) {
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    tree.writeFile("internal/junk/new.txt", "junk");
+
+    // The same backup on another device.
+    tree.writeFile("internal/ZORIVAN/version.xml", versionXml("HW-2"));
+    const auto internalBefore = contentsOf(internal);
+    const auto cardBefore = contentsOf(card);
+    EXPECT_EQ(restore("Mine", true, false), 255);
+    XmlSummary status = run.status();
+    EXPECT_EQ(status.stat(), 7);
+    EXPECT_EQ(status.description(1),
+              "The backup you want to restore is not compatible with the software device!");
+    EXPECT_EQ(status.exitCode(), "1079");
+    EXPECT_EQ(contentsOf(internal), internalBefore);
+    EXPECT_EQ(contentsOf(card), cardBefore);
+
+    // The right device, but its card is missing.
+    tree.writeFile("internal/ZORIVAN/version.xml", versionXml("HW-1"));
+    EXPECT_EQ(restore("Mine", false, false), 255);
+    status = run.status();
+    EXPECT_EQ(status.description(1), "This backup required the card to be inserted!");
+    EXPECT_EQ(status.exitCode(), "1080");
+    EXPECT_TRUE(fileExists(internal + "/junk/new.txt"));
+    EXPECT_FALSE(fileExists(internal + "/lorix-action.xml"));
+}
+
+} // namespace
+} // namespace ZorivanLorix

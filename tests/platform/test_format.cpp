@@ -1,0 +1,188 @@
+// Formatting a device volume: on a simulated machine, and on a recorded real one with stub tools on
+// PATH that record their arguments and answer with scripted exit statuses.
+
+#include "PlatformFixture.h"
+
+#include "platform/Format.h"
+
+namespace ZorivanLorix {
+namespace {
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+std::string readText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class SimulatedFormatTest : public testing_platform::PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        for (const char* folder : {"E", "F", "G"}) {
+            makeDir(folder);
+        }
+        simulate(R"(
+  <drive letter="E" root="@DIR@/E" label="NAVI" filesystem="FAT32"/>
+  <drive letter="F" root="@DIR@/F" label="CARD" format="3"/>
+  <drive letter="G" root="@DIR@/G" label="LOOSE"/>
+  <node id="ROOT">
+    <node id="USB\VID_1D2E&amp;PID_0001\SN0001">
+      <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\SN0001&amp;0">
+        <node id="STORAGE\VOLUME\1&amp;E" drive="E"/>
+      </node>
+      <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\SN0001&amp;1">
+        <node id="STORAGE\VOLUME\1&amp;F" drive="F"/>
+      </node>
+    </node>
+  </node>)");
+        for (const char* drive : {"E", "F", "G"}) {
+            writeFile(std::string(drive) + "/ZORIVAN/version.xml", "v");
+            writeFile(std::string(drive) + "/.hidden", "h");
+        }
+    }
+
+    VolumeInformation volume(char letter) const {
+        VolumeInformation info;
+        EXPECT_TRUE(volumeInformation(letter, info));
+        return info;
+    }
+};
+
+TEST_F(SimulatedFormatTest, FormatEmptiesTheDriveAndGivesItTheNewLabelAndFileSystem) {
+    std::string error;
+    ASSERT_EQ(formatVolume('e', kFormatFat, "ZORIVAN", error), 0) << error;
+    EXPECT_TRUE(fs::is_directory(path("E")));
+    EXPECT_TRUE(fs::is_empty(path("E")));
+    EXPECT_EQ(volume('E').label, "ZORIVAN");
+    EXPECT_EQ(volume('E').fileSystem, "FAT");
+    // The drive keeps its letter and identity.
+    EXPECT_EQ(nativePath("E:\\x"), path("E") + "/x");
+
+    // A later process reads the same state; a second format replaces it.
+    reloadForTests();
+    EXPECT_EQ(volume('E').label, "ZORIVAN");
+    ASSERT_EQ(formatVolume('E', kFormatFat32, "ROREVAVID", error), 0);
+    EXPECT_EQ(volume('E').label, "ROREVAVID");
+    EXPECT_EQ(volume('E').fileSystem, "FAT32");
+}
+
+TEST_F(SimulatedFormatTest, FailingOrRefusedFormatsChangeNothing) {
+    struct Case {
+        char letter;
+        const char* fileSystem;
+        int expected;
+        const char* folder;
+    };
+    for (const Case& c : {Case{'F', kFormatFat32, 3, "F"}, Case{'G', kFormatFat32, -1, "G"},
+                          Case{'E', "NTFS", -1, "E"}, Case{'Q', kFormatFat, -1, nullptr}}) {
+        SCOPED_TRACE(std::string(1, c.letter) + " " + c.fileSystem);
+        std::string error;
+        EXPECT_EQ(formatVolume(c.letter, c.fileSystem, "ZORIVAN", error), c.expected);
+        EXPECT_FALSE(error.empty());
+        if (c.folder) {
+            EXPECT_EQ(readText(path(std::string(c.folder) + "/ZORIVAN/version.xml")), "v");
+            EXPECT_NE(volume(c.letter).label, "ZORIVAN");
+        }
+    }
+    EXPECT_TRUE(isDeviceVolume('E'));
+    EXPECT_TRUE(isDeviceVolume('f'));
+    EXPECT_FALSE(isDeviceVolume('G')); // a drive, but of no device
+    EXPECT_FALSE(isDeviceVolume('Q'));
+}
+
+// tests/data/sysfs copied to the test's folder: D is the device's internal memory (sdb1, serial
+// 1A2B-3C4D), E its card (sdc1), F a stick of another device; the root file system is no device's.
+class RealFormatTest : public testing_platform::PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        const char* pathVariable = std::getenv("PATH");
+        m_savedPath = pathVariable ? pathVariable : "";
+        fs::remove_all(path("sys"));
+        fs::copy(std::string(LORIX_SOURCE_DIR) + "/tests/data/sysfs", dir(),
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks |
+                     fs::copy_options::overwrite_existing);
+        std::string table = readText(path("mountinfo.in"));
+        for (std::size_t at = table.find("@DIR@"); at != std::string::npos; at = table.find("@DIR@")) {
+            table.replace(at, 5, dir());
+        }
+        writeFile("mountinfo", table);
+        for (const char* folder : {"media/NAVI", "media/CARD", "media/STICK"}) {
+            makeDir(folder);
+        }
+        for (const char* tool : {"udisksctl", "mkfs.fat"}) {
+            writeFile(std::string("bin/") + tool,
+                      "#!/bin/sh\n"
+                      "echo \"$(basename \"$0\") $*\" >> '" +
+                          path("tools.log") +
+                          "'\n"
+                          "f='" +
+                          path("status.") + tool +
+                          "'\n"
+                          "if [ -s \"$f\" ]; then s=$(head -n 1 \"$f\"); tail -n +2 \"$f\" > \"$f.rest\"; "
+                          "mv \"$f.rest\" \"$f\"; exit \"$s\"; fi\n"
+                          "exit 0\n");
+            fs::permissions(path(std::string("bin/") + tool), fs::perms::owner_all);
+        }
+        ::setenv("PATH", (path("bin") + ":" + m_savedPath).c_str(), 1);
+        ::setenv("LORIX_SYSFS_ROOT", path("sys").c_str(), 1);
+        ::setenv("LORIX_DEVDISK_ROOT", path("dev/disk").c_str(), 1);
+        ::setenv("LORIX_MOUNTINFO", path("mountinfo").c_str(), 1);
+        reloadForTests();
+    }
+
+    void TearDown() override {
+        ::setenv("PATH", m_savedPath.c_str(), 1);
+        PlatformFixture::TearDown();
+    }
+
+    std::string toolLog() const { return readText(path("tools.log")); }
+    void script(const std::string& tool, const std::string& statuses) const {
+        writeFile("status." + tool, statuses);
+    }
+
+private:
+    std::string m_savedPath;
+};
+
+TEST_F(RealFormatTest, FormatUnmountsMakesTheFileSystemKeepingTheSerialAndMountsAgain) {
+    std::string error;
+    ASSERT_EQ(formatVolume('D', kFormatFat32, "ZORIVAN", error), 0) << error;
+    EXPECT_EQ(toolLog(), "udisksctl unmount --no-user-interaction -b /dev/sdb1\n"
+                         "mkfs.fat -F 32 -n ZORIVAN -i 1A2B3C4D /dev/sdb1\n"
+                         "udisksctl mount --no-user-interaction -b /dev/sdb1\n");
+
+    fs::remove(path("tools.log"));
+    ASSERT_EQ(formatVolume('E', kFormatFat, "ROREVAVID", error), 0) << error;
+    EXPECT_NE(toolLog().find("mkfs.fat -F 16 -n ROREVAVID -i 00C0FFEE /dev/sdc1\n"), std::string::npos);
+}
+
+TEST_F(RealFormatTest, FailuresAreTheFormatsOwn) {
+    std::string error;
+    // mkfs.fat fails: its status is the answer, and the volume is mounted again.
+    script("mkfs.fat", "1\n");
+    EXPECT_EQ(formatVolume('D', kFormatFat32, "ZORIVAN", error), 1);
+    EXPECT_FALSE(error.empty());
+    EXPECT_NE(toolLog().find("udisksctl mount"), std::string::npos);
+
+    // A volume that stays in use is not formatted.
+    fs::remove(path("tools.log"));
+    script("udisksctl", "1\n");
+    EXPECT_EQ(formatVolume('D', kFormatFat32, "ZORIVAN", error), -1);
+    EXPECT_EQ(toolLog(), "udisksctl unmount --no-user-interaction -b /dev/sdb1\n");
+
+    // No tool is ever run for a letter that is no device volume.
+    fs::remove(path("tools.log"));
+    EXPECT_EQ(formatVolume('C', kFormatFat32, "ZORIVAN", error), -1);
+    EXPECT_EQ(formatVolume('Q', kFormatFat32, "ZORIVAN", error), -1);
+    EXPECT_FALSE(fs::exists(path("tools.log")));
+
+    // A missing tool fails the format.
+    fs::remove(path("bin/mkfs.fat"));
+    EXPECT_NE(formatVolume('D', kFormatFat32, "ZORIVAN", error), 0);
+}
+
+} // namespace
+} // namespace ZorivanLorix
