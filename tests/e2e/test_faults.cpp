@@ -192,7 +192,8 @@ protected:
         simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
         run.setSimulation(simulation);
         tree.writeFile("internal/ZORIVAN/version.xml", versionXml("HW-1"));
-        tree.writeFile("internal/ZORIVAN/MAP/europe.map", noise(3 * 1024 * 1024, 1));
+        // Big enough that copying it takes longer than the harness needs to see it begin.
+        tree.writeFile("internal/ZORIVAN/MAP/europe.map", noise(32 * 1024 * 1024, 1));
         tree.writeFile("card/Music/song.mp3", noise(70000, 2));
         // A first backup of the device, made without faults.
         ProcessResult first = run.runFileMode(commandDocument({makeBackup("Mine")}));
@@ -243,7 +244,7 @@ TEST_F(BackupFaultsTest, DiskFullWhileBackingUpKeepsTheOldBackup) {
     for (const std::string name : {"Mine", "Newer"}) {
         SCOPED_TRACE(name);
         ChildFaults full;
-        full.fileSizeLimit = 1024 * 1024; // the map is three times that size
+        full.fileSizeLimit = 1024 * 1024; // the map is many times that size
         ProcessResult result = run.runFileMode(commandDocument({makeBackup(name)}), full);
         EXPECT_FALSE(result.signaled) << result.errorOutput;
         EXPECT_EQ(result.exitCode, 255) << result.errorOutput;
@@ -265,9 +266,10 @@ TEST_F(BackupFaultsTest, DiskFullWhileBackingUpKeepsTheOldBackup) {
 TEST_F(BackupFaultsTest, KilledWhileBackingUpKeepsTheOldBackup) {
     for (const std::string name : {"Newer", "Mine"}) {
         SCOPED_TRACE(name);
+        // While the map is copied into the new backup's folder (whatever it is called meanwhile).
         ChildFaults kill;
-        kill.killWhenFile = run.workFolder() + "/ud_LorixCLI.xml";
-        kill.killText = "<stat>4</stat>"; // a backup in progress
+        kill.killWhenExists = run.backupRoot() + "/" + name + "*/storage_for_software/ZORIVAN/MAP/europe.map";
+        kill.killAfterBytes = 1;
         ProcessResult result = run.runFileMode(commandDocument({makeBackup(name)}), kill);
         EXPECT_TRUE(result.killed && result.signaled) << result.exitCode;
         expectNothingLost();

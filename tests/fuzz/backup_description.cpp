@@ -1,6 +1,7 @@
-// A backup's description file (backup root/name/name.xml) as the jobs that list and move backups read
-// it. Its file paths come from outside: every path read as confined must stay inside the backup folder,
-// and moving the backup folder must neither copy nor remove anything outside the two backup roots.
+// A backup's description file (backup root/name/name.xml) as the jobs that restore, list and move
+// backups read it. Its file paths come from outside: every path read as confined must stay inside the
+// backup folder, a restore writes only to the device's two storages, and moving the backup folder
+// neither copies nor removes anything outside the two backup roots.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "cli/data/BackupDescription.h"
 #include "cli/data/BackupListJob.h"
 #include "cli/data/MoveBackupFolderJob.h"
+#include "cli/data/RestoreBackupJob.h"
 
 using namespace ZorivanLorix;
 namespace fs = std::filesystem;
@@ -27,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sandbox.write("backups/B1/storage_for_software/ZORIVAN/version.xml", "<config/>");
     sandbox.write("backups/B1/storage_for_content/ZORIVAN/MAP/a.map", "map");
     sandbox.write("backups/outside.txt", "in the backup root, beside the backup");
+    // The device the fixture's backup was made of, so that a restore gets past its checks.
+    sandbox.write("device/ZORIVAN/version.xml",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><software><brand>Zorivan</brand>"
+                  "<platform>NX</platform><version>5.2</version><id>HW-1</id><productid>P-HW-1</productid>"
+                  "</software></config>\n");
 
     tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
     if (loadXmlFile(document, fromUtf8(description))) {
@@ -49,6 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
             }
         }
+    }
+    {
+        RestoreBackupJob restore;
+        static const char pending[] = "<pendingAction>restore</pendingAction>";
+        restore.setPendingActionContent(pending);
+        if (restore.init(L"E:", L"B1", L"F:", true, true, false) == 0)
+            restore.restoreBackup();
     }
     {
         BackupListJob list;

@@ -203,3 +203,30 @@ for name, text in {
     "lf-only": b"HTTP/1.1 200 OK\nContent-Length: 46\n\n" + package,
 }.items():
     write("http_response", name, text)
+
+# ---- a backup of the scratch device, to restore ----
+restorable = """<?xml version="1.0" encoding="UTF-8"?>
+<BackupContents>
+    <backup>
+        <name>B1</name>
+        <brand>Zorivan</brand>
+        <platform>NX</platform>
+        <version>5.2</version>
+        <creationdate>2024-05-07</creationdate>
+        <size>12</size>
+        <hardwareID>HW-1</hardwareID>
+        <deviceUID>P-HW-1</deviceUID>
+        <personalBackup>true</personalBackup>
+        <converted>false</converted>
+    </backup>
+    <BackupFiles>
+        <File path="storage_for_software\\ZORIVAN\\version.xml" size="9" hash=""/>
+        <File path="storage_for_content\\ZORIVAN\\MAP\\a.map" size="3" hash=""/>
+    </BackupFiles>
+</BackupContents>
+"""
+write("backup_description", "restorable.xml", restorable)
+write("backup_description", "restorable-full.xml", restorable.replace(
+    "<personalBackup>true", "<personalBackup>false"))
+write("backup_description", "restorable-climbing.xml", restorable.replace(
+    "storage_for_content\\ZORIVAN\\MAP\\a.map", "storage_for_content\\..\\..\\outside.txt"))

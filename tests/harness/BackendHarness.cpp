@@ -266,10 +266,29 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
 }
 
 namespace {
-// The size of the file at the path, or -1 when there is none.
+// The size of the file at the path, or -1 when there is none. One "*" in a component of the path stands
+// for any text there (the largest size of all matches counts).
 long long sizeAt(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+    const std::size_t star = path.find('*');
+    if (star == std::string::npos) {
+        struct stat info;
+        return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+    }
+    const std::size_t componentStart = path.rfind('/', star) + 1;
+    const std::size_t componentEnd = std::min(path.find('/', star), path.size());
+    const std::string folder = path.substr(0, componentStart);
+    const std::string prefix = path.substr(componentStart, star - componentStart);
+    const std::string suffix = path.substr(star + 1, componentEnd - star - 1);
+    const std::string rest = path.substr(componentEnd);
+    long long largest = -1;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            largest = std::max(largest, sizeAt(folder + name + rest));
+    }
+    return largest;
 }
 } // namespace
 

@@ -116,7 +116,8 @@ struct ChildFaults {
     // SIGXFSZ ignored in the child, such a write fails with EFBIG instead of ending the program.
     long long fileSizeLimit = -1; // -1: no limit
     // The child is killed (SIGKILL) as soon as this path exists (checked every few milliseconds), or,
-    // with killAfterBytes, as soon as the file there has at least that many bytes.
+    // with killAfterBytes, as soon as the file there has at least that many bytes. One "*" in a
+    // component of the path matches any text there.
     std::string killWhenExists;
     long long killAfterBytes = 0;
     // The child is killed as soon as this path no longer exists.
