@@ -22,6 +22,7 @@ function(lorix_test_folder target folder)
     add_executable(${target} ${sources})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+    lorix_sanitizer_defaults(${target})
     target_compile_definitions(${target} PRIVATE
         LORIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         LORIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")

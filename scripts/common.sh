@@ -6,10 +6,15 @@ BUILD_DIR=${LORIX_BUILD_DIR:-$ROOT/build}
 PACKAGES=(cmake g++ make pkg-config python3 libboost-dev libboost-filesystem-dev libboost-system-dev
           libboost-thread-dev libtinyxml2-dev libminizip-dev zlib1g-dev libcurl4-openssl-dev libutfcpp-dev
           libgtest-dev libgmock-dev)
+# The sanitizer build and the fuzz targets (libFuzzer comes with clang's runtime libraries).
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
+# install_packages [package...]: the given packages, or the build's own list, when missing.
 install_packages() {
+    local wanted=("$@")
+    [ ${#wanted[@]} -gt 0 ] || wanted=("${PACKAGES[@]}")
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     if [ ${#missing[@]} -gt 0 ]; then
@@ -24,4 +29,15 @@ install_packages() {
 build_all() {
     cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     cmake --build "$BUILD_DIR" -j "$(nproc)"
+}
+
+# The back end and its tests under AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz
+# targets, in one clang build (Debug: instrumented code builds fastest unoptimised and still runs the
+# tests quickly). build_sanitized FOLDER [cmake arguments...]
+build_sanitized() {
+    local folder=$1
+    shift
+    CC=clang-14 CXX=clang++-14 cmake -S "$ROOT" -B "$folder" -DCMAKE_BUILD_TYPE=Debug -DLORIX_SANITIZE=ON \
+        -DLORIX_FUZZ=ON "$@" >/dev/null
+    cmake --build "$folder" -j "$(nproc)"
 }

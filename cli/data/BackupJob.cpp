@@ -92,6 +92,7 @@ int BackupJob::validate(std::wstring primary, std::wstring name, std::wstring se
         return -1;
     }
     const std::wstring folder = joinPath(backupRoot(), name);
+    m_workName = name + L"_" + makeUniqueName();
     m_backupDir = std::make_shared<Directory_new>(folder, false);
     if (!m_backupDir->exists()) {
         m_ready = true;
@@ -105,13 +106,27 @@ int BackupJob::validate(std::wstring primary, std::wstring name, std::wstring se
         reportFailure(L"The backup name already exist, please provide another name for backup!", 1052);
         return -1;
     }
-    const std::wstring aside = name + L"_" + makeUniqueName();
-    if (!renamePath(folder, joinPath(backupRoot(), aside))) {
-        reportFailure(L"The old backup could not be rename!", 1060);
-        return -1;
-    }
-    m_asideName = aside;
+    // The old backup of this device stays under its name until the new one is complete.
     m_ready = true;
+    return 0;
+}
+
+int BackupJob::takeBackupName() {
+    const std::wstring root = backupRoot();
+    const std::wstring folder = joinPath(root, m_backupName);
+    if (Directory_new(folder, false).exists()) {
+        const std::wstring aside = m_backupName + L"_" + makeUniqueName();
+        if (!renamePath(folder, joinPath(root, aside))) {
+            reportFailure(L"The old backup could not be rename!", 1060);
+            return -1;
+        }
+        m_asideName = aside;
+    }
+    if (!renamePath(joinPath(root, m_workName), folder)) {
+        reportFailure(L"The old backup could not be rename!", 1060);
+        return -1; // the destructor puts the old backup back
+    }
+    m_workName.clear();
     return 0;
 }
 
@@ -143,6 +158,11 @@ int BackupJob::run() {
     }
     m_info.converted = L"false";
     result = writeBackupDescription();
+    if (result != 0) {
+        removeNewBackupFolder();
+        return result;
+    }
+    result = takeBackupName();
     if (result != 0) {
         removeNewBackupFolder();
         return result;
@@ -209,7 +229,7 @@ int BackupJob::buildFileMap() {
 }
 
 int BackupJob::makeBackup() {
-    const std::wstring backupPath = joinPath(backupRoot(), m_backupName);
+    const std::wstring backupPath = joinPath(backupRoot(), m_workName);
     if (!Directory_new(backupPath, false).create()) {
         reportFailure(L"The backup folder could not be created!", 1055, {{L"FILE", shownPath(backupPath)}});
         return -1;
@@ -315,7 +335,9 @@ int BackupJob::writeBackupDescription() {
     }
     tinyxml2::XMLDocument document;
     buildBackupDescription(document, m_info, files);
-    if (!saveXmlFile(document, backupDescriptionPath(backupRoot(), m_backupName))) {
+    // A new backup is described in its work folder, a converted one in its own.
+    const std::wstring folder = joinPath(backupRoot(), m_workName.empty() ? m_backupName : m_workName);
+    if (!saveXmlFile(document, joinPath(folder, m_backupName + L".xml"))) {
         reportFailure(L"The xml description backup could not be saved!", 1068);
         return -1;
     }
@@ -443,7 +465,8 @@ bool BackupJob::matchesPersonalIncludes(const std::wstring& path) const {
 }
 
 void BackupJob::removeNewBackupFolder() {
-    Directory_new(joinPath(backupRoot(), m_backupName), false).remove();
+    if (!m_workName.empty())
+        Directory_new(joinPath(backupRoot(), m_workName), false).remove();
 }
 
 void BackupJob::reset() {

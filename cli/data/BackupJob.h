@@ -52,6 +52,8 @@ public:
                  std::int32_t bufferSize);
     bool matchesPersonalIncludes(const std::wstring& path) const;
     void removeNewBackupFolder();
+    // Gives the complete new backup its name (the old one of the same name goes aside). -1 after a report.
+    int takeBackupName();
     void reset();
 
     // Read access for callers and tests.
@@ -76,6 +78,9 @@ private:
     DirectoryPtr m_secondaryDir;
     ProgressObserver* m_observer = nullptr;
     std::wstring m_asideName;
+    // The folder the new backup is written to; it takes the backup's name only once it is complete, so
+    // that a run that ends half way (a full disk, a killed process) leaves the old backup as it was.
+    std::wstring m_workName;
 };
 
 } // namespace ZorivanLorix

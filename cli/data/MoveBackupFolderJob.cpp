@@ -1,5 +1,7 @@
 #include "cli/data/MoveBackupFolderJob.h"
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -10,6 +12,15 @@
 namespace ZorivanLorix {
 
 namespace {
+
+// Sizes come from description files: a negative one counts as nothing, and a sum that would leave the
+// 64-bit range stays at its largest value (which no folder has room for) instead of wrapping round.
+std::int64_t addSize(std::int64_t sum, std::int64_t size) {
+    if (size <= 0)
+        return sum;
+    return sum > std::numeric_limits<std::int64_t>::max() - size ? std::numeric_limits<std::int64_t>::max()
+                                                                 : sum + size;
+}
 
 const std::int32_t kMoveBuffer = 1048576;
 
@@ -139,7 +150,7 @@ int MoveBackupFolderJob::computeTotalSize() {
     m_totalSize = 0;
     for (const auto& backup : m_backups) {
         for (const auto& file : backup.second) {
-            m_totalSize += file.second;
+            m_totalSize = addSize(m_totalSize, file.second);
         }
     }
     return 0;
@@ -158,7 +169,7 @@ int MoveBackupFolderJob::moveBackupFolder() {
     for (const auto& backup : m_backups) {
         ProgressPhase phase;
         for (const auto& file : backup.second) {
-            phase.total += file.second;
+            phase.total = addSize(phase.total, file.second);
         }
         phases.push_back(phase);
     }

@@ -56,9 +56,12 @@ UpdateEntry readEntry(tinyxml2::XMLElement* update) {
     info.setVersion(queryWide(update, "/update/version"));
     info.setUpdate(queryNumber(update, "/update/update"));
     info.setUninstall(queryNumber(update, "/update/uninstall"));
+    // A location that decodes to nothing (it is not UTF-8) reads as a missing one: written back empty it
+    // would read as the default the next time, and the registry would change with every rewrite.
     const char* location = update->Attribute("install_location");
-    if (location != nullptr && *location != '\0')
-        info.setInstallLocation(fromUtf8(location));
+    const std::wstring locationText = location != nullptr ? fromUtf8(location) : std::wstring();
+    if (!locationText.empty())
+        info.setInstallLocation(locationText);
 
     std::vector<FileEntry> files;
     for (tinyxml2::XMLElement* file = update->FirstChildElement("file"); file != nullptr;

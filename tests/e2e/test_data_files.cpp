@@ -33,14 +33,15 @@ std::string document(const std::vector<std::string>& commands) {
 std::string unbase64(const std::string& text) {
     static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
-    int buffer = 0;
+    // Only the last few bits are ever needed; keeping the rest would overflow on long texts.
+    unsigned buffer = 0;
     int bits = 0;
     for (char c : text) {
         const auto value = alphabet.find(c);
         if (value == std::string::npos) {
             break;
         }
-        buffer = (buffer << 6) | static_cast<int>(value);
+        buffer = ((buffer << 6) | static_cast<unsigned>(value)) & 0xFFFFu;
         bits += 6;
         if (bits >= 8) {
             bits -= 8;

@@ -12,9 +12,12 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <boost/interprocess/mapped_region.hpp>
 #include <boost/interprocess/permissions.hpp>
@@ -259,6 +262,39 @@ std::vector<std::string> splitDocuments(const std::string& output) {
 
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment, int timeoutSeconds) {
+    return runProgram(program, arguments, environment, ChildFaults(), timeoutSeconds);
+}
+
+namespace {
+// The size of the file at the path, or -1 when there is none. One "*" in a component of the path stands
+// for any text there (the largest size of all matches counts).
+long long sizeAt(const std::string& path) {
+    const std::size_t star = path.find('*');
+    if (star == std::string::npos) {
+        struct stat info;
+        return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+    }
+    const std::size_t componentStart = path.rfind('/', star) + 1;
+    const std::size_t componentEnd = std::min(path.find('/', star), path.size());
+    const std::string folder = path.substr(0, componentStart);
+    const std::string prefix = path.substr(componentStart, star - componentStart);
+    const std::string suffix = path.substr(star + 1, componentEnd - star - 1);
+    const std::string rest = path.substr(componentEnd);
+    long long largest = -1;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            largest = std::max(largest, sizeAt(folder + name + rest));
+    }
+    return largest;
+}
+} // namespace
+
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& environment, const ChildFaults& faults,
+                         int timeoutSeconds) {
     ProcessResult result;
     int outPipe[2];
     int errPipe[2];
@@ -285,7 +321,28 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
     envp.push_back(nullptr);
 
     pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int spawned = 0;
+    if (faults.fileSizeLimit < 0) {
+        spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    } else {
+        // posix_spawn cannot set a resource limit: fork, and only async-signal-safe calls until exec.
+        const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        child = ::fork();
+        if (child == 0) {
+            struct rlimit limit;
+            limit.rlim_cur = static_cast<rlim_t>(faults.fileSizeLimit);
+            limit.rlim_max = static_cast<rlim_t>(faults.fileSizeLimit);
+            ::signal(SIGXFSZ, SIG_IGN);
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::dup2(outPipe[1], STDOUT_FILENO) < 0 ||
+                ::dup2(errPipe[1], STDERR_FILENO) < 0 || ::dup2(devNull, STDIN_FILENO) < 0)
+                ::_exit(127);
+            ::execve(program.c_str(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+        if (devNull >= 0)
+            ::close(devNull);
+        spawned = child < 0 ? errno : 0;
+    }
     posix_spawn_file_actions_destroy(&actions);
     ::close(outPipe[1]);
     ::close(errPipe[1]);
@@ -307,7 +364,20 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
             result.timedOut = true;
             break;
         }
-        const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
+        const bool watching =
+            !faults.killWhenExists.empty() || !faults.killWhenMissing.empty() || !faults.killWhenFile.empty();
+        if (watching && !result.killed &&
+            ((!faults.killWhenExists.empty() &&
+              sizeAt(faults.killWhenExists) >= std::max(0LL, faults.killAfterBytes)) ||
+             (!faults.killWhenMissing.empty() && sizeAt(faults.killWhenMissing) < 0) ||
+             (!faults.killWhenFile.empty() &&
+              readFile(faults.killWhenFile).find(faults.killText) != std::string::npos))) {
+            ::kill(child, SIGKILL);
+            result.killed = true;
+        }
+        const int wait =
+            watching ? std::min(2, static_cast<int>(left.count())) : static_cast<int>(left.count());
+        const int ready = ::poll(fds, 2, wait);
         if (ready < 0 && errno == EINTR)
             continue;
         for (int k = 0; k < 2; ++k) {
@@ -495,6 +565,15 @@ ProcessResult BackendRun::runFileMode(const std::string& commandXml) {
     if (!m_logPath.empty())
         log = m_logPath;
     return runWithArguments({encodeArgument(commands, userTempRoot(), backupRoot(), log)});
+}
+
+ProcessResult BackendRun::runFileMode(const std::string& commandXml, const ChildFaults& faults) {
+    const std::string commands = m_tree.writeFile("commands.xml", commandXml);
+    std::optional<std::string> log;
+    if (!m_logPath.empty())
+        log = m_logPath;
+    return runProgram(lorixCliPath(), {encodeArgument(commands, userTempRoot(), backupRoot(), log)},
+                      environment(), faults);
 }
 
 ProcessResult BackendRun::runWithArguments(const std::vector<std::string>& arguments) {

@@ -98,6 +98,7 @@ struct ProcessResult {
     int exitCode = -1;       // 0..255 as the shell sees it (the back end's -1 is 255)
     bool signaled = false;   // ended by a signal (a crash)
     bool timedOut = false;   // killed by the harness after the time limit
+    bool killed = false;     // killed by the harness on a ChildFaults condition
     std::string output;      // standard output, raw
     std::string errorOutput; // standard error
     std::vector<std::string>
@@ -108,6 +109,26 @@ struct ProcessResult {
 // `environment` (an empty value removes the variable). Both outputs are drained while it runs.
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment, int timeoutSeconds = 120);
+
+// Faults a run is put under, all without privilege.
+struct ChildFaults {
+    // RLIMIT_FSIZE of the child: no file it writes grows beyond this many bytes (a full disk). With
+    // SIGXFSZ ignored in the child, such a write fails with EFBIG instead of ending the program.
+    long long fileSizeLimit = -1; // -1: no limit
+    // The child is killed (SIGKILL) as soon as this path exists (checked every few milliseconds), or,
+    // with killAfterBytes, as soon as the file there has at least that many bytes. One "*" in a
+    // component of the path matches any text there.
+    std::string killWhenExists;
+    long long killAfterBytes = 0;
+    // The child is killed as soon as this path no longer exists.
+    std::string killWhenMissing;
+    // The child is killed as soon as the file at killWhenFile holds killText.
+    std::string killWhenFile;
+    std::string killText;
+};
+ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& environment, const ChildFaults& faults,
+                         int timeoutSeconds = 120);
 
 std::string lorixCliPath();
 
@@ -170,6 +191,8 @@ public:
 
     // Writes the command document to tree/commands.xml and runs the back end in file mode.
     ProcessResult runFileMode(const std::string& commandXml);
+    // The same under faults.
+    ProcessResult runFileMode(const std::string& commandXml, const ChildFaults& faults);
     // Runs with exactly these arguments.
     ProcessResult runWithArguments(const std::vector<std::string>& arguments);
     // The GUI's way: puts the command document into a new segment of a name unique to this run, runs

@@ -3,6 +3,8 @@
 
 #include "test_backup_support.h"
 
+#include <limits>
+
 #include "cli/data/MoveBackupFolderJob.h"
 #include "cli/data/MoveTempFolderJob.h"
 
@@ -164,6 +166,25 @@ TEST_F(MoveBackupFolderTest, NotEnoughSpaceIsRefusedBeforeCopying) {
             EXPECT_EQ(result, 0) << "a need equal to the room fits";
         }
     }
+}
+
+// Sizes a description states are summed without overflow: absurd ones make a need no folder meets.
+TEST_F(MoveBackupFolderTest, AbsurdDescribedSizesAreRefusedAsTooBig) {
+    writeText(backupRoot / "Huge" / "a.bin", "a");
+    writeText(backupRoot / "Huge" / "b.bin", "b");
+    writeText(backupRoot / "Huge" / "c.bin", "c");
+    writeText(
+        backupRoot / "Huge" / "Huge.xml",
+        "<BackupContents><backup><name>Huge</name></backup><BackupFiles>"
+        "<File path=\"a.bin\" size=\"99999999999999999999999\"/><File path=\"b.bin\" "
+        "size=\"9223372036854775807\"/><File path=\"c.bin\" size=\"-5\"/></BackupFiles></BackupContents>");
+    MoveBackupFolderJob probe;
+    ASSERT_EQ(probe.validateNewBackupFolder(oldText(), newText()), 0);
+    EXPECT_EQ(probe.totalSize(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(move(oldText(), newText()), -1);
+    EXPECT_EQ(lastStatus()["exitCode"], "1022");
+    EXPECT_TRUE(snapshot(target).empty());
+    EXPECT_EQ(readText(backupRoot / "Huge" / "a.bin"), "a");
 }
 
 TEST_F(MoveBackupFolderTest, AnAbortLeavesTheSourceWhole) {

@@ -356,3 +356,24 @@ TEST_F(UpdatesXmlTest, PathsLeavingTheStorageAreSkipped) {
     EXPECT_NE(log.find("..\\..\\etc\\passwd"), std::string::npos);
     EXPECT_NE(log.find("../outside.xml"), std::string::npos);
 }
+
+// A location that is no UTF-8 text reads like a missing one, so the registry's stored form is the same
+// after every rewrite.
+TEST_F(UpdatesXmlTest, LocationThatIsNoTextReadsAsTheDefault) {
+    tinyxml2::XMLDocument document;
+    ASSERT_TRUE(parseXmlText(document, "<updates><update install_location=\"\xff\xfe_for_software\">"
+                                       "<company>M</company><name>Alps</name><version>1</version></update>"
+                                       "<update><company>M</company><name>Plain</name><version>1</version>"
+                                       "</update></updates>"));
+    const std::vector<UpdateEntry> entries = UpdatesXml::readDocument(document);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].info().installLocation(), entries[1].info().installLocation());
+
+    tinyxml2::XMLDocument written;
+    UpdatesXml::buildDocument(entries, written);
+    tinyxml2::XMLDocument reread;
+    ASSERT_TRUE(parseXmlText(reread, printXml(written)));
+    tinyxml2::XMLDocument rewritten;
+    UpdatesXml::buildDocument(UpdatesXml::readDocument(reread), rewritten);
+    EXPECT_EQ(printXml(rewritten), printXml(written));
+}

@@ -1,0 +1,294 @@
+// The real LorixCLI under faults it cannot prevent: the disk filling up while a package downloads or a
+// backup is written (RLIMIT_FSIZE in the child, SIGXFSZ ignored), the package server cutting the
+// connection, and the process being killed in the middle of a backup. What must hold each time: the
+// failure is reported with its own code, and nothing that was already on the device, in the download
+// folder or in the backup folder is lost; a later run finishes the work.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <tinyxml2.h>
+
+#include "cli/core/MD5.h"
+#include "cli/core/TextHelpers.h"
+#include "tests/cli/install/PackageTestSupport.h"
+#include "tests/cli/install/test_upload_support.h"
+#include "tests/harness/BackendHarness.h"
+
+namespace ZorivanLorix {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace harness;
+using uploadtest::LocalServer;
+
+// Bytes that do not compress, so that an archive holding them is as big as they are.
+std::string noise(std::size_t size, unsigned seed) {
+    std::string data(size, '\0');
+    std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
+    for (char& c : data) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        c = static_cast<char>(state & 0xFF);
+    }
+    return data;
+}
+
+// Every regular file below a folder, relative path to content.
+std::map<std::string, std::string> snapshot(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(folder))
+        return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = readFile(entry.path().string());
+    return files;
+}
+
+std::vector<std::string> folderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// ---- Downloads ----
+
+class DownloadFaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installerBytes = noise(900000, 7);
+        tree.makeFolder("served/files");
+        ASSERT_TRUE(packagetest::writeZip(tree.path("served/files/LorixUpdate.zip"),
+                                          {{"LorixSetup.bin", installerBytes, 0}}));
+        packageBytes = readFile(tree.path("served/files/LorixUpdate.zip"));
+        md5 = toUtf8(md5OfFile(fromUtf8(tree.path("served/files/LorixUpdate.zip"))));
+        tree.makeFolder("usertemp");
+        Simulation simulation;
+        simulation.drives.push_back({"E", tree.makeFolder("device"), {}});
+        simulation.processes.push_back("Lorix");
+        run.setSimulation(simulation);
+        tree.writeFile("device/ZORIVAN/version.xml", "<config/>");
+        // A finished download of another package is already in the download folder.
+        tree.writeFile("usertemp/ZORIVANLorix_tmp/Other.zip", noise(5000, 3));
+        ASSERT_TRUE(server.start("package_server.py",
+                                 {"--root", tree.path("served"), "--log", tree.path("server.log")}));
+        before = snapshot(tree.path("device"));
+        otherDownload = readFile(downloadFolder() + "/Other.zip");
+    }
+
+    // The package is served under files/<folder>/; the server counts its cuts per path.
+    std::string command(const std::string& query, const std::string& folder = "main") {
+        if (!fileExists(tree.path("served/files/" + folder + "/LorixUpdate.zip")))
+            tree.writeFile("served/files/" + folder + "/LorixUpdate.zip", packageBytes);
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence><Command "
+               "CommandName=\"INSTALL_LORIX\" "
+               "LocalInstall=\"0\"><PackageSequence><content><fileSize>" +
+               std::to_string(packageBytes.size()) + "</fileSize><fileSizeUncompressed>" +
+               std::to_string(installerBytes.size()) + "</fileSizeUncompressed><md5>" + md5 + "</md5><url>" +
+               server.address("/files/" + folder + "/LorixUpdate.zip?" + query) +
+               "</url><name>Lorix</name></content></PackageSequence></Command></CommandSequence>\n";
+    }
+
+    std::string downloadFolder() const { return run.userTempRoot() + "/ZORIVANLorix_tmp"; }
+
+    // A run that ends with the installer unpacked, byte for byte, and nothing else changed.
+    void expectFinished(const ProcessResult& result) {
+        EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+        EXPECT_EQ(run.status().exitCode(), "1010");
+        EXPECT_TRUE(readFile(downloadFolder() + "/LorixSetup.bin") == installerBytes);
+        expectNothingLost();
+    }
+    void expectNothingLost() {
+        EXPECT_TRUE(snapshot(tree.path("device")) == before);
+        EXPECT_TRUE(readFile(downloadFolder() + "/Other.zip") == otherDownload);
+    }
+
+    TempTree tree{"lorix-faults"};
+    BackendRun run{tree};
+    LocalServer server;
+    std::string installerBytes, packageBytes, md5, otherDownload;
+    std::map<std::string, std::string> before;
+};
+
+TEST_F(DownloadFaultsTest, DiskFullWhileDownloadingEndsTheRunAndALaterRunResumes) {
+    ChildFaults full;
+    full.fileSizeLimit = 300000; // the package is three times that size
+    ProcessResult result = run.runFileMode(command("v=1"), full);
+    EXPECT_FALSE(result.signaled) << result.errorOutput;
+    EXPECT_EQ(result.exitCode, 1) << result.errorOutput;
+    XmlSummary status = run.status();
+    ASSERT_TRUE(status.valid());
+    EXPECT_EQ(status.stat(), 7);
+    EXPECT_EQ(status.exitCode(), "1133");
+    EXPECT_EQ(status.text("PATH"), run.userTempRoot());
+    // What was received stays for the next run, and nothing else was touched.
+    const std::string partial = readFile(downloadFolder() + "/LorixUpdate.zip_INCOMPLETE");
+    EXPECT_FALSE(partial.empty());
+    EXPECT_LE(partial.size(), 300000u);
+    EXPECT_TRUE(packageBytes.compare(0, partial.size(), partial) == 0);
+    EXPECT_FALSE(fileExists(downloadFolder() + "/LorixSetup.bin"));
+    expectNothingLost();
+
+    expectFinished(run.runFileMode(command("v=1")));
+}
+
+// The server closes the connection after a few bytes of each of the first answers (at offsets that
+// are no multiple of anything the downloader reads in); the retries resume where the file ends.
+TEST_F(DownloadFaultsTest, CutConnectionsAreResumedByteExact) {
+    const struct {
+        const char* name;
+        std::string query;
+    } cases[] = {
+        {"one cut early", "cut=1&cutTimes=1"},
+        {"cuts at an odd offset", "cut=104729&cutTimes=2"},
+        {"resets at a chunk border", "cut=65536&reset=1&cutTimes=3"},
+        {"cut after most of the file", "cut=" + std::to_string(packageBytes.size() - 3) + "&cutTimes=1"},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(downloadFolder());
+        tree.writeFile("usertemp/ZORIVANLorix_tmp/Other.zip", otherDownload);
+        expectFinished(run.runFileMode(command(c.query, "round" + std::to_string(++round))));
+    }
+}
+
+// More cuts than one run retries: the run reports the failure and the next run gets the package.
+TEST_F(DownloadFaultsTest, RunThatRunsOutOfRetriesLeavesAPartialTheNextRunFinishes) {
+    const std::string query = "cut=150001&cutTimes=4"; // one try and three retries
+    ProcessResult first = run.runFileMode(command(query));
+    EXPECT_FALSE(first.signaled);
+    EXPECT_EQ(run.status().stat(), 16);
+    EXPECT_EQ(run.status().exitCode(), "1170");
+    EXPECT_FALSE(fileExists(downloadFolder() + "/LorixSetup.bin"));
+    expectNothingLost();
+    expectFinished(run.runFileMode(command(query)));
+}
+
+// ---- Backups ----
+
+std::string versionXml(const std::string& hardwareId) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><software><brand>Zorivan</brand>"
+           "<platform>NX</platform><version>5.2</version><id>" +
+           hardwareId + "</id><productid>P-" + hardwareId + "</productid></software></config>\n";
+}
+
+class BackupFaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        internal = tree.makeFolder("internal");
+        card = tree.makeFolder("card");
+        Simulation simulation;
+        simulation.drives.push_back({"E", internal, {}});
+        simulation.drives.push_back({"F", card, {}});
+        simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
+        run.setSimulation(simulation);
+        tree.writeFile("internal/ZORIVAN/version.xml", versionXml("HW-1"));
+        // Big enough that copying it takes longer than the harness needs to see it begin.
+        tree.writeFile("internal/ZORIVAN/MAP/europe.map", noise(32 * 1024 * 1024, 1));
+        tree.writeFile("card/Music/song.mp3", noise(70000, 2));
+        // A first backup of the device, made without faults.
+        ProcessResult first = run.runFileMode(commandDocument({makeBackup("Mine")}));
+        ASSERT_EQ(first.exitCode, 0) << first.errorOutput;
+        mine = snapshot(backup("Mine"));
+        ASSERT_FALSE(mine.empty());
+        device = snapshot(tree.root() + "/internal");
+        deviceCard = snapshot(card);
+    }
+
+    Command makeBackup(const std::string& name) {
+        return {"MAKE_BACKUP",
+                {{"BackupName", name},
+                 {"StorageCardDriveLetter", base64("E:")},
+                 {"SecondDriveLetter", base64("F:")}}};
+    }
+    std::string backup(const std::string& name) const { return run.backupRoot() + "/" + name; }
+
+    std::vector<std::string> listedBackups() {
+        ProcessResult result = run.runFileMode(commandDocument({{"GET_BACKUPS", {}}}));
+        EXPECT_EQ(result.exitCode, 0);
+        std::vector<std::string> names;
+        tinyxml2::XMLDocument answer;
+        const std::string text = readFile(run.workFolder() + "/ud_LorixCLI.xml");
+        if (answer.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS || !answer.RootElement())
+            return names;
+        for (auto* b = answer.RootElement()->FirstChildElement("backup"); b;
+             b = b->NextSiblingElement("backup"))
+            names.push_back(b->FirstChildElement("name")->GetText());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The first backup and the device exactly as they were.
+    void expectNothingLost() {
+        EXPECT_TRUE(snapshot(backup("Mine")) == mine);
+        EXPECT_TRUE(snapshot(internal) == device);
+        EXPECT_TRUE(snapshot(card) == deviceCard);
+    }
+
+    TempTree tree{"lorix-backup-faults"};
+    BackendRun run{tree};
+    std::string internal, card;
+    std::map<std::string, std::string> mine, device, deviceCard;
+};
+
+TEST_F(BackupFaultsTest, DiskFullWhileBackingUpKeepsTheOldBackup) {
+    for (const std::string name : {"Mine", "Newer"}) {
+        SCOPED_TRACE(name);
+        ChildFaults full;
+        full.fileSizeLimit = 1024 * 1024; // the map is many times that size
+        ProcessResult result = run.runFileMode(commandDocument({makeBackup(name)}), full);
+        EXPECT_FALSE(result.signaled) << result.errorOutput;
+        EXPECT_EQ(result.exitCode, 255) << result.errorOutput;
+        XmlSummary status = run.status();
+        EXPECT_EQ(status.stat(), 7);
+        EXPECT_EQ(status.exitCode(), "1065");
+        expectNothingLost();
+        EXPECT_EQ(folderNames(run.backupRoot()), std::vector<std::string>{"Mine"});
+        EXPECT_EQ(listedBackups(), std::vector<std::string>{"Mine"});
+    }
+    // With room again, the backup is made and replaces the old one of the same device.
+    ProcessResult result = run.runFileMode(commandDocument({makeBackup("Newer")}));
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_EQ(listedBackups(), std::vector<std::string>{"Newer"});
+}
+
+// Killed while the files are copied, under a new name and under the old backup's own name: the old
+// backup stays listed and whole, and the next run makes the backup under that name.
+TEST_F(BackupFaultsTest, KilledWhileBackingUpKeepsTheOldBackup) {
+    for (const std::string name : {"Newer", "Mine"}) {
+        SCOPED_TRACE(name);
+        // While the map is copied into the new backup's folder (whatever it is called meanwhile).
+        ChildFaults kill;
+        kill.killWhenExists = run.backupRoot() + "/" + name + "*/storage_for_software/ZORIVAN/MAP/europe.map";
+        kill.killAfterBytes = 1;
+        ProcessResult result = run.runFileMode(commandDocument({makeBackup(name)}), kill);
+        EXPECT_TRUE(result.killed && result.signaled) << result.exitCode;
+        expectNothingLost();
+        EXPECT_EQ(listedBackups(), std::vector<std::string>{"Mine"});
+
+        ProcessResult again = run.runFileMode(commandDocument({makeBackup(name)}));
+        EXPECT_EQ(again.exitCode, 0) << again.errorOutput;
+        EXPECT_EQ(listedBackups(), std::vector<std::string>{name});
+        EXPECT_TRUE(snapshot(internal) == device);
+        EXPECT_TRUE(snapshot(backup(name) + "/storage_for_software") ==
+                    snapshot(internal)); // the new backup is whole
+
+        // Back to the first backup for the next round.
+        fs::remove_all(run.backupRoot());
+        fs::create_directories(run.backupRoot());
+        ASSERT_EQ(run.runFileMode(commandDocument({makeBackup("Mine")})).exitCode, 0);
+        mine = snapshot(backup("Mine"));
+    }
+}
+
+} // namespace
+} // namespace ZorivanLorix

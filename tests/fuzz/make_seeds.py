@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets (tests/fuzz/corpus/<target>/). Run again after changing
+it; inputs a fuzzing run found and fixed are added to the corpus folders by hand (crash-*), and this
+script leaves those alone."""
+
+import base64
+import hashlib
+import io
+import os
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+
+
+def b64(text):
+    if isinstance(text, str):
+        text = text.encode("utf-8")
+    return base64.b64encode(text).decode("ascii")
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(data)
+
+
+def read(relative):
+    with open(os.path.join(ROOT, relative), "rb") as f:
+        return f.read()
+
+
+def zipped(entries, method=zipfile.ZIP_DEFLATED):
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", method) as z:
+        for name, data in entries:
+            info = zipfile.ZipInfo(name, date_time=(2019, 5, 17, 13, 42, 10))
+            info.compress_type = method
+            z.writestr(info, data)
+    return buffer.getvalue()
+
+
+# ---- the argument ----
+for i, text in enumerate(["ZORIVANLorix_seg|/tmp/lorix-temp|/tmp/lorix-backups",
+                          "/tmp/commands.xml|/tmp/t|/tmp/b|/tmp/log.txt",
+                          "\"a\"|\"b\"|\"c\"", "only|two", "a|b|c|d|e", "  \"\"  ",
+                          "Ürlaub|/tmp/ü|/tmp/ß"]):
+    write("argument_decoder", "arg%d" % i, b64(text))
+write("argument_decoder", "not-base64", "@@@###")
+write("argument_decoder", "padding", "YQ=")
+
+# ---- install descriptions ----
+SOFTWARE = ("<install><update install_location=\"storage_for_software\"><company>Z</company><name>Nav</name>"
+            "<version>1</version><file><local>a.bin</local><client>ZORIVAN/a.bin</client></file></update>"
+            "</install>")
+CARD = ("<install><update install_location=\"storage_for_content\"><company>Z</company><name>Map</name>"
+        "<version>1</version><file><local>m.map</local><client>ZORIVAN/MAP/m.map</client></file></update>"
+        "</install>")
+FULL = """<?xml version="1.0" encoding="UTF-8"?>
+<install version="2.5">
+  <extraSpaceSoftware>1048576</extraSpaceSoftware>
+  <extraSpaceContent>2048</extraSpaceContent>
+  <update install_location="storage_for_software" update_size="5000" temporary="true">
+    <company>Zorivan</company><name>Navigation</name><version>7.1</version>
+    <update>3</update><uninstall>1</uninstall>
+    <file file_size="1234" hash_key="ABCDEF"><local>bin/app.bin</local><client updateflag="0" platform="2">ZORIVAN\\app.bin</client></file>
+    <file><local>bin/once.bin</local><client updateflag="1">ZORIVAN/once.bin</client></file>
+    <file><local></local><client updateflag="4">ZORIVAN/old.bin</client></file>
+    <file><local/><client updateflag="8">\\ZORIVAN\\OldTree</client></file>
+    <xmlentry><file>ZORIVAN/settings.xml</file>
+      <key creationflag="2"><base>/settings</base><condition>lang</condition><alter>a</alter><alter>b</alter></key>
+    </xmlentry>
+  </update>
+  <update install_location="storage_for_content" update_size="700" temporary="true">
+    <company>Zorivan</company><name>Map Europe</name><version>2024.1</version>
+    <file><local>Europe.map</local><client>ZORIVAN/MAP/Europe.map</client></file>
+  </update>
+</install>
+"""
+write("install_xml", "software.xml", SOFTWARE)
+write("install_xml", "card.xml", CARD)
+write("install_xml", "full.xml", FULL)
+write("install_xml", "climbing.xml", SOFTWARE.replace("ZORIVAN/a.bin", "../../etc/a.bin"))
+write("install_xml", "drive.xml", SOFTWARE.replace("ZORIVAN/a.bin", "C:\\Windows\\a.bin"))
+write("install_xml", "remove-root.xml", SOFTWARE.replace("<client>", "<client updateflag=\"8\">")
+      .replace("ZORIVAN/a.bin", "\\"))
+
+# ---- command documents ----
+def command(name, body="", attributes=""):
+    return "<Command CommandName=\"%s\"%s>%s</Command>" % (name, attributes, body)
+
+
+def element(name, value):
+    return "<%s>%s</%s>" % (name, value, name)
+
+
+def document(*commands):
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence>" + "".join(commands) + \
+        "</CommandSequence>\n"
+
+
+def content(description, url="http://127.0.0.1:8080/p/nav.zip?id=1"):
+    return ("<content>" + element("fileSize", "5000") + element("fileSizeUncompressed", "6000") +
+            element("md5", "0123456789ABCDEF0123456789ABCDEF") + element("sha1", "sha") + element("index", "3") +
+            element("url", url) + element("name", "Navigation") + element("description", "d") +
+            element("installXML", b64(zipped([("install.xml", description)]))) + element("id", "pkg-1") +
+            "</content>")
+
+
+drive_e = element("StorageCardDriveLetter", b64("E:"))
+drive_f = element("SecondDriveLetter", b64("F:"))
+indicator = element("IndicatorFileContent", b64("<action>install</action>"))
+seeds = {
+    "get_info": document(command("GET_INFO", attributes=" computeMapsInfo=\"1\"")),
+    "backups": document(command("GET_BACKUPS"), command("MAKE_BACKUP", drive_e + drive_f),
+                        command("DELETE_BACKUP", element("BackupName", b64("Backup 1")))),
+    "restore": document(command("RESTORE_BACKUP", element("BackupName", b64("b1")) + drive_e + indicator)),
+    "move": document(command("MOVE_BACKUP_FOLDER", element("OldFolder", b64("/tmp/old")) +
+                             element("NewFolder", b64("/tmp/new"))),
+                     command("MOVE_TEMP_FOLDER", element("OldFolder", b64("/tmp/a")) +
+                             element("NewFolder", b64("/tmp/b")))),
+    "files": document(command("GET_FILES", drive_e + drive_f + element("SearchingFolder", b64("Music")) +
+                              element("Extensions", b64("mp3;ogg"))),
+                      command("IMPORT_FILES", drive_e + element("FileName", b64("/tmp/x.csv")) +
+                              element("DestinationFolder", b64("POI")), " Overwrite=\"true\""),
+                      command("DELETE_FILES", drive_e + element("FileName", b64("POI\\x.csv")))),
+    "kml": document(command("GET_KML_FILES", drive_e),
+                    command("IMPORT_KML_FILE", drive_e + element("LocalFilePath", b64("/tmp/t.kml"))),
+                    command("EXPORT_KML_FILE", drive_e + element("FileName", b64("t.kml")) +
+                            element("DestinationFolderPath", b64("/tmp/out")))),
+    "contacts": document(command("GET_CONTACTS", drive_e),
+                         command("IMPORT_CONTACTS", drive_e + element("Contacts", b64("Anna;Main St 1")))),
+    "device": document(command("REMOVE_DEVICE", drive_e + element("ForceDismount", "true")),
+                       command("CHECK_DISK", drive_e + element("FixErrors", "true"))),
+    "install": document(command("INSTALL_PACKAGE", drive_e + drive_f +
+                                "<httpProxy><proxyHost>%s</proxyHost><proxyPort>%s</proxyPort></httpProxy>"
+                                % (b64("proxy.local"), b64("3128")) + indicator +
+                                "<PackageSequence>" + content(SOFTWARE) + content(CARD) + "</PackageSequence>",
+                                " LocalInstall=\"0\" NotRunMoveMap=\"true\" CheckHashFile=\"TRUE\"")),
+    "check_size": document(command("CHECK_SIZE", drive_e + "<PackageSequence>" + content(FULL) +
+                                   "</PackageSequence>")),
+    "uninstall": document(command("UNINSTALL_PACKAGE", drive_e + indicator +
+                                  "<UninstallPackage CompanyName=\"Z\" ProductName=\"Nav\" "
+                                  "ProductVersion=\"1\"/>")),
+    "upload": document(command("UPLOAD_FILES", drive_e + element("UploadURL", b64("http://127.0.0.1:1/up")) +
+                               "<defaultDeviceSettings7><file>ZORIVAN/MIS.txt</file></defaultDeviceSettings7>")),
+    "add_file": document(command("ADD_FILE", drive_e + element("FileName", b64("/tmp/a.txt")) +
+                                 element("FileNameAtDestination", b64("a.txt")))),
+}
+for name, text in seeds.items():
+    write("command_document", name + ".xml", text)
+write("command_document", "truncated.xml", seeds["install"][:300])
+
+# ---- XML paths ----
+xml_doc = read("tests/cli/data/fixtures/backup_description.xml").decode("utf-8")
+for i, path in enumerate(["BackupContents/backup/name", "BackupContents/BackupFiles/File@path",
+                          "BackupContents/BackupFiles/File[1]&@size", "a@x='v'/b", "/Command/FolderPath",
+                          "BackupContents/backup/size", "a&@attr&child", "x[99999999999]/y", "a@x='"]):
+    write("xml_path", "path%d" % i, path + "\n" + xml_doc)
+write("xml_path", "command", "/Command/BackupName\n" + seeds["restore"])
+
+# ---- updates.xml and version.xml ----
+for name in ["updates_device.xml", "updates_golden.xml", "updates_maps.xml"]:
+    write("updates_xml", name, read("tests/cli/device/data/" + name))
+for name in ["version_qx6.xml", "version_zorivan.xml"]:
+    write("version_xml", name, read("tests/cli/device/data/" + name) + b"\0" +
+          read("tests/cli/device/data/updates_maps.xml"))
+write("version_xml", "map-beside.xml", read("tests/cli/device/data/version_zorivan.xml") + b"\0" +
+      read("tests/cli/device/data/updates_maps.xml").replace(b"ZORIVAN", b"..", 1))
+
+# ---- backup descriptions ----
+write("backup_description", "fixture.xml", xml_doc)
+write("backup_description", "listed.xml", xml_doc.replace(
+    "storage_for_content\\Music\\song.mp3", "storage_for_content\\ZORIVAN\\MAP\\a.map"))
+write("backup_description", "climbing.xml", xml_doc.replace(
+    "storage_for_content\\Music\\song.mp3", "..\\outside.txt"))
+write("backup_description", "rooted.xml", xml_doc.replace(
+    "storage_for_content\\Music\\song.mp3", "\\etc\\passwd"))
+
+# ---- archives ----
+write("zip_extract", "plain.zip", zipped([("install.xml", SOFTWARE), ("ZORIVAN/a.bin", b"\x00" * 300)]))
+write("zip_extract", "stored.zip", zipped([("a.txt", "hello")], zipfile.ZIP_STORED))
+write("zip_extract", "folders.zip", zipped([("ZORIVAN/", ""), ("ZORIVAN/MAP/m.map", "map")]))
+write("zip_extract", "climbing.zip", zipped([("../../../escaped.txt", "x"), ("..\\..\\escaped2.txt", "y")]))
+write("zip_extract", "rooted.zip", zipped([("/tmp/lorix-rooted.txt", "x"), ("//server/x", "y"),
+                                            ("C:/x.txt", "z")]))
+write("zip_extract", "bomb.zip", zipped([("zeros.bin", b"\x00" * 200000)]))
+
+# ---- HTTP answers ----
+package = b"PK\x03\x04 the package the downloader expects"
+for name, text in {
+    "ok": b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % len(package) + package,
+    "partial": b"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-9/46\r\n\r\n" + package[:10],
+    "not-found": b"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found",
+    "redirect": b"HTTP/1.1 301 Moved\r\nLocation: http://elsewhere/\r\n\r\n",
+    "garbage": b"SSH-2.0-OpenSSH_9.2\r\n",
+    "no-head-end": b"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n",
+    "too-long": b"HTTP/1.1 200 OK\r\n\r\n" + package + package,
+    "huge-code": b"HTTP/1.1 99999999999 X\r\n\r\n",
+    "lf-only": b"HTTP/1.1 200 OK\nContent-Length: 46\n\n" + package,
+}.items():
+    write("http_response", name, text)
+
+# ---- a backup of the scratch device, to restore ----
+restorable = """<?xml version="1.0" encoding="UTF-8"?>
+<BackupContents>
+    <backup>
+        <name>B1</name>
+        <brand>Zorivan</brand>
+        <platform>NX</platform>
+        <version>5.2</version>
+        <creationdate>2024-05-07</creationdate>
+        <size>12</size>
+        <hardwareID>HW-1</hardwareID>
+        <deviceUID>P-HW-1</deviceUID>
+        <personalBackup>true</personalBackup>
+        <converted>false</converted>
+    </backup>
+    <BackupFiles>
+        <File path="storage_for_software\\ZORIVAN\\version.xml" size="9" hash=""/>
+        <File path="storage_for_content\\ZORIVAN\\MAP\\a.map" size="3" hash=""/>
+    </BackupFiles>
+</BackupContents>
+"""
+write("backup_description", "restorable.xml", restorable)
+write("backup_description", "restorable-full.xml", restorable.replace(
+    "<personalBackup>true", "<personalBackup>false"))
+write("backup_description", "restorable-climbing.xml", restorable.replace(
+    "storage_for_content\\ZORIVAN\\MAP\\a.map", "storage_for_content\\..\\..\\outside.txt"))
