@@ -112,11 +112,11 @@ protected:
     void configure(const DriveSpec& e, const DriveSpec& f, long long pcFree = -1, bool pcReadonly = false) {
         std::ostringstream xml;
         xml << "<platform>\n";
-        auto drive = [&](const char* letter, const DriveSpec& spec) {
-            if (spec.present) {
+        auto drive = [&](const char* letter, const DriveSpec& wanted) {
+            if (wanted.present) {
                 xml << "  <drive letter=\"" << letter << "\" root=\"" << path(letter) << "\" free=\""
-                    << spec.free << "\" total=\"8000000000\" readonly=\""
-                    << (spec.readonly ? "true" : "false") << "\"/>\n";
+                    << wanted.free << "\" total=\"8000000000\" readonly=\""
+                    << (wanted.readonly ? "true" : "false") << "\"/>\n";
             }
         };
         drive("E", e);

@@ -252,8 +252,8 @@ TEST_F(DistributionTest, FiguresAndPlacements) {
         for (const Present& p : c.present)
             put(p.storage, p.client, p.size);
         updates.clear();
-        for (const UpdateSpec& spec : c.updates)
-            updates.push_back(makeUpdate(spec));
+        for (const UpdateSpec& wanted : c.updates)
+            updates.push_back(makeUpdate(wanted));
 
         UpdateDistributor distributor;
         ASSERT_EQ(distributor.setPaths(L"E:", c.card ? L"F:" : L""), 0);

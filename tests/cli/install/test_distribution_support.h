@@ -42,17 +42,17 @@ struct UpdateSpec {
     std::vector<FileSpec> files;
 };
 
-inline ZorivanLorix::InstallUpdate makeUpdate(const UpdateSpec& spec) {
+inline ZorivanLorix::InstallUpdate makeUpdate(const UpdateSpec& wanted) {
     ZorivanLorix::InstallUpdateInfo info;
     info.setCompany(L"ZORIVAN");
     info.setName(L"Test");
     info.setVersion(L"1");
-    info.setUpdateSize(spec.updateSize);
-    info.setToSoftwareStorage(spec.location == "software");
-    info.setToContentStorage(spec.location == "content");
-    info.setToAnyStorage(spec.location == "any");
+    info.setUpdateSize(wanted.updateSize);
+    info.setToSoftwareStorage(wanted.location == "software");
+    info.setToContentStorage(wanted.location == "content");
+    info.setToAnyStorage(wanted.location == "any");
     std::vector<ZorivanLorix::InstallFile> files;
-    for (const FileSpec& f : spec.files) {
+    for (const FileSpec& f : wanted.files) {
         ZorivanLorix::InstallFile file;
         file.setUpdateFlag(f.flag);
         file.setFileSize(f.size);

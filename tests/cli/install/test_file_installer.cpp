@@ -30,8 +30,8 @@ protected:
     }
 
     // Installs onto the primary storage (E), the card (F) being the other storage.
-    bool install(DefaultFileUpdateInstaller& installer, const UpdateSpec& spec) {
-        return installer.install(makeUpdate(spec), wide(archive.string()), L"E:", L"E:", L"F:", nullptr);
+    bool install(DefaultFileUpdateInstaller& installer, const UpdateSpec& wanted) {
+        return installer.install(makeUpdate(wanted), wide(archive.string()), L"E:", L"E:", L"F:", nullptr);
     }
     std::string onDevice(const std::string& client) const { return readFile(device / client); }
 

@@ -409,10 +409,10 @@ TEST_F(InstallPackageJobTest, DeletingTheDownloadsTakesTheirDescriptorsAndMayBeR
 
 TEST_F(InstallPackageJobTest, RegistryEntryOfAnUpdate) {
     InstallXml description;
-    UpdateSpec spec = cardUpdate();
-    spec.files.push_back({"ZORIVAN/MAP/old.dat", "", 4, "", ""});
-    spec.changes = {{"ZORIVAN/version.xml", 3, "config/contents/content", "name/Europe", {"version/2"}}};
-    ASSERT_EQ(description.load(fromUtf8(installDescription({spec}))), 0);
+    UpdateSpec wanted = cardUpdate();
+    wanted.files.push_back({"ZORIVAN/MAP/old.dat", "", 4, "", ""});
+    wanted.changes = {{"ZORIVAN/version.xml", 3, "config/contents/content", "name/Europe", {"version/2"}}};
+    ASSERT_EQ(description.load(fromUtf8(installDescription({wanted}))), 0);
     InstallUpdate& update = description.updates().front();
     UpdateEntry entry = makeUpdatesXmlEntry(update);
     EXPECT_EQ(entry.info().name(), L"Europe");

@@ -30,14 +30,14 @@ struct EntrySpec {
 ZorivanLorix::InstallUpdate xmlUpdate(const std::vector<EntrySpec>& specs) {
     ZorivanLorix::InstallUpdate update = makeUpdate({"software", 0, {}});
     std::vector<ZorivanLorix::InstallXmlEntry> entries;
-    for (const EntrySpec& spec : specs) {
+    for (const EntrySpec& wanted : specs) {
         ZorivanLorix::InstallXmlEntry entry;
-        entry.setFile(wide(spec.file));
-        entry.setCreationFlag(spec.flag);
-        entry.setBase(wide(spec.base));
-        entry.setCondition(wide(spec.condition));
+        entry.setFile(wide(wanted.file));
+        entry.setCreationFlag(wanted.flag);
+        entry.setBase(wide(wanted.base));
+        entry.setCondition(wide(wanted.condition));
         std::vector<std::wstring> alters;
-        for (const std::string& alter : spec.alters)
+        for (const std::string& alter : wanted.alters)
             alters.push_back(wide(alter));
         entry.setAlters(alters);
         entries.push_back(entry);
