@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/ProgressCopy.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
@@ -417,37 +418,13 @@ int BackupJob::copyFile(File_platformIndependent& source, File_platformIndepende
                       {{L"FILE", shownPath(destination.path())}, pathValue(destination.parentPath())});
         return -1;
     }
-    // Not zero-filled: a large backup copies many files, each through a fresh buffer.
-    std::unique_ptr<char[]> buffer(new char[bufferSize]);
-    StatusXml& status = StatusXml::instance();
-    ProgressObserver* observer = ProgressObserver::instance();
-    bool error = false;
-    while (!status.abortRequested() && !error) {
-        std::int32_t count = 0;
-        const int result = source.read(buffer.get(), bufferSize, count);
-        if (count <= 0) {
-            if (result == 1) {
-                source.close();
-                destination.close();
-                return 0;
-            }
-            error = true;
-            break;
-        }
-        const int written = destination.write(buffer.get(), count);
-        if (written != count) {
-            error = true;
-            break;
-        }
-        observer->addProgress(written, statBackupInProgress);
-        status.checkAbortRequest();
-    }
-    source.close();
-    destination.close();
-    destination.remove();
-    if (!error) {
-        observer->reportAbort(std::wstring());
+    switch (copyWithProgress(source, destination, bufferSize, statBackupInProgress)) {
+    case ProgressCopyResult::Copied:
+        return 0;
+    case ProgressCopyResult::Aborted:
         return -1;
+    case ProgressCopyResult::Failed:
+        break;
     }
     reportFailure(L"An error occurred at the copy process!" + source.path(), 1065);
     return -1;

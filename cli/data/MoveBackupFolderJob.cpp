@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "cli/core/ProgressCopy.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
@@ -226,38 +227,15 @@ int MoveBackupFolderJob::copyFileWithProgress(File_platformIndependent& source,
         reportFailure(100, L"The destination file could not be created!", 1025);
         return -1;
     }
-    std::unique_ptr<char[]> buffer(new char[bufferSize]);
-    StatusXml& status = StatusXml::instance();
-    ProgressObserver* observer = ProgressObserver::instance();
-    bool error = false;
-    while (!status.abortRequested() && !error) {
-        std::int32_t count = 0;
-        const int result = source.read(buffer.get(), bufferSize, count);
-        if (count <= 0) {
-            if (result == 1) {
-                source.close();
-                destination.close();
-                return 0;
-            }
-            error = true;
-            break;
-        }
-        const int written = destination.write(buffer.get(), count);
-        if (written != count) {
-            error = true;
-            break;
-        }
-        observer->addProgress(written, statMoveBackupFolderInProgress);
-        status.checkAbortRequest();
+    switch (copyWithProgress(source, destination, bufferSize, statMoveBackupFolderInProgress)) {
+    case ProgressCopyResult::Copied:
+        return 0;
+    case ProgressCopyResult::Aborted:
+        return -1;
+    case ProgressCopyResult::Failed:
+        break;
     }
-    source.close();
-    destination.close();
-    destination.remove();
-    if (error) {
-        reportFailure(100, L"An error occurred at the copy process!", 1026);
-    } else {
-        observer->reportAbort(std::wstring());
-    }
+    reportFailure(100, L"An error occurred at the copy process!", 1026);
     return -1;
 }
 

@@ -5,6 +5,7 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
+#include "cli/core/ProgressCopy.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
@@ -457,40 +458,13 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
              {driveKey, onPrimary || m_cardDriveName.empty() ? m_primaryDriveName : m_cardDriveName}});
         return -1;
     }
-    // One buffer serves every file of the run; it is not zero-filled.
-    if (!m_buffer || m_bufferSize != bufferSize) {
-        m_buffer.reset(new char[bufferSize]);
-        m_bufferSize = bufferSize;
-    }
-    StatusXml& status = StatusXml::instance();
-    ProgressObserver* observer = ProgressObserver::instance();
-    bool error = false;
-    while (!status.abortRequested() && !error) {
-        std::int32_t count = 0;
-        const int result = source.read(m_buffer.get(), bufferSize, count);
-        if (count <= 0) {
-            if (result == 1) {
-                source.close();
-                destination.close();
-                return 0;
-            }
-            error = true;
-            break;
-        }
-        const int written = destination.write(m_buffer.get(), count);
-        if (written != count) {
-            error = true;
-            break;
-        }
-        observer->addProgress(written, statRestoreInProgress);
-        status.checkAbortRequest();
-    }
-    source.close();
-    destination.close();
-    destination.remove();
-    if (!error) {
-        observer->reportAbort(std::wstring());
+    switch (copyWithProgress(source, destination, bufferSize, statRestoreInProgress)) {
+    case ProgressCopyResult::Copied:
+        return 0;
+    case ProgressCopyResult::Aborted:
         return -1;
+    case ProgressCopyResult::Failed:
+        break;
     }
     reportFailure(1094, L"An error occurred at the copy process!", {{fileKey, source.path()}});
     return -1;

@@ -80,8 +80,6 @@ private:
     const char* m_pendingActionContent = nullptr;
     std::wstring m_primaryDriveName;
     std::wstring m_cardDriveName;
-    std::unique_ptr<char[]> m_buffer;
-    std::int32_t m_bufferSize = 0;
 };
 
 } // namespace ZorivanLorix
