@@ -217,7 +217,7 @@ int BackupJob::buildFileMap() {
                 continue;
             }
             File_platformIndependent file(path, false);
-            const std::int64_t size = file.exists() ? file.size() : -1;
+            const std::int64_t size = file.size(); // -1: missing, or not a file
             if (size < 0) {
                 logLine(L"File not exist! " + path);
                 reportFailure(L"The file from xml description does not exist!", source.vanishedCode);
