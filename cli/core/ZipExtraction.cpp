@@ -63,10 +63,6 @@ void toForwardSlashes(std::wstring& text) {
             c = L'/';
 }
 
-bool isSeparator(wchar_t c) {
-    return c == L'/' || c == L'\\';
-}
-
 std::wstring parentOf(const std::wstring& path) {
     std::size_t last = path.find_last_of(L"/\\");
     if (last == std::wstring::npos)
@@ -319,23 +315,6 @@ void fillMemoryFileFunctions(zlib_filefunc_def_s* table, MemorySource* source) {
     table->zclose_file = memoryClose;
     table->zerror_file = memoryError;
     table->opaque = source;
-}
-
-bool isConfinedRelativePath(const std::wstring& path) {
-    if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1]))
-        return false;
-    if (path.find(L':') != std::wstring::npos)
-        return false;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = start;
-        while (end < path.size() && !isSeparator(path[end]))
-            ++end;
-        if (path.compare(start, end - start, L"..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
 }
 
 int makeDirectory(const std::string& nativeName) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/ConfinedPaths.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
@@ -66,22 +67,7 @@ bool isConfinedFileName(const std::wstring& name) {
 }
 
 bool isConfinedDeviceFolder(const std::wstring& folder) {
-    if (folder.empty() || isSeparator(folder[0]) || folder.find(L':') != std::wstring::npos ||
-        hasControlCharacter(folder)) {
-        return false;
-    }
-    std::size_t start = 0;
-    while (start <= folder.size()) {
-        std::size_t end = start;
-        while (end < folder.size() && !isSeparator(folder[end])) {
-            ++end;
-        }
-        if (folder.compare(start, end - start, L"..") == 0) {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
+    return isConfinedClientPath(folder) && !hasControlCharacter(folder);
 }
 
 bool isConfinedExtension(const std::wstring& extension) {
