@@ -33,16 +33,6 @@ const int kNameBufferSize = 256;
 
 ProcessExitFunction g_exitFunction = nullptr;
 
-void endProcess(int code) {
-    if (g_exitFunction) {
-        g_exitFunction(code);
-        return;
-    }
-    // The orderly end of main must not run: the pending-action file stays on the device.
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
-
 using Values = std::vector<std::pair<std::wstring, std::wstring>>;
 
 void reportFailure(int number, const std::vector<std::wstring>& texts, int exitCode, const Values& values) {
@@ -445,7 +435,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
                 100,
                 {L"Your device seems to be disconnected. Lorix was not able to write file: " + full, full},
                 1234, fileValues);
-            endProcess(1);
+            endProcess(1, g_exitFunction);
             return std::wstring();
         }
         if (!g_keepArchiveOpen)
@@ -518,7 +508,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
             100, {L"Your device seems to be disconnected. Lorix was not able to write file: " + full, full},
             1234, fileValues);
         dropCachedArchive();
-        endProcess(1);
+        endProcess(1, g_exitFunction);
         return std::wstring();
     }
     if (entryReadFailed) {

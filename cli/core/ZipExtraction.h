@@ -4,6 +4,7 @@
 // memory (the install descriptions of the package commands).
 
 #include "cli/core/ConfinedPaths.h"
+#include "cli/core/ProcessEnd.h"
 
 #include <cstdint>
 #include <string>
@@ -41,7 +42,6 @@ int makeDirectoryPath(const std::string& nativePath);
 
 // Where an unrecoverable device failure ends the process. Tests install a function that returns; the
 // extraction then returns the empty text instead of ending. nullptr restores the real end.
-using ProcessExitFunction = void (*)(int exitCode);
 void setExtractionExitFunction(ProcessExitFunction function);
 
 // The archive-in-memory stream minizip reads through its table of file functions.

@@ -19,6 +19,7 @@
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/MD5.h"
+#include "cli/core/ProcessEnd.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
@@ -38,16 +39,6 @@ const std::size_t kChunkSize = 0x20000;
 const unsigned kChunksBetweenGuiChecks = 100;
 unsigned g_retryPauseMilliseconds = 1000;
 void (*g_exitFunction)(int) = nullptr;
-
-void endProcess(int code) {
-    if (g_exitFunction) {
-        g_exitFunction(code);
-        return;
-    }
-    // The orderly end of main must not run: the pending-action file stays on the device.
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
 
 bool startsWithHttp(const std::string& version) {
     return version.compare(0, 5, "HTTP/") == 0;
@@ -415,7 +406,7 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
         s.reportStatus();
         logLine(L"Abort triggered!");
         file.close();
-        endProcess(1);
+        endProcess(1, g_exitFunction);
         return false;
     };
 
@@ -478,7 +469,7 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
                 if (!status.isGuiRunning()) {
                     logLine(L"Parent process not running! Exit time!");
                     file.close();
-                    endProcess(1);
+                    endProcess(1, g_exitFunction);
                     return false;
                 }
             }
