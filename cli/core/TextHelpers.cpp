@@ -273,6 +273,14 @@ void toBackslashes(std::wstring& text) {
     }
 }
 
+std::wstring forwardSlashes(std::wstring text) {
+    for (wchar_t& c : text) {
+        if (c == L'\\')
+            c = L'/';
+    }
+    return text;
+}
+
 std::wstring toUpperAscii(const std::wstring& text) {
     std::wstring result = text;
     for (wchar_t& c : result) {

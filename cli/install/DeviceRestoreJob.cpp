@@ -40,13 +40,6 @@ void reportFailure(int exitCode, const std::wstring& text = std::wstring(), int 
     status.reportStatus();
 }
 
-std::optional<std::string> proxyText(const std::wstring& text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    return toUtf8(text);
-}
-
 // Status 7 with number 104 and the place and size of the downloads that do not fit.
 void reportTempSpace(int exitCode, std::int64_t needed) {
     const std::wstring root = userTempRoot();
@@ -349,18 +342,7 @@ int DeviceRestoreJob::run() {
             return 0;
         }
         if (validation == 4) {
-            const std::vector<ValidatedFile> corrupt = validator.corruptFiles();
-            logLine(L"!!!VALIDATION PHASE: " + formatInt(static_cast<int>(corrupt.size())) +
-                    L" md5 not match! Files: ");
-            std::wstring names;
-            for (const ValidatedFile& file : corrupt) {
-                const std::wstring path = file.targetRoot + L"/" + file.clientPath;
-                logLine(L"File: " + path);
-                logLine(L"Local md5: " + file.expectedMd5);
-                logLine(L"Device md5: " + file.deviceMd5);
-                names += (names.empty() ? L"" : L"; ") + path;
-            }
-            status.setStatusValue(fileNameKey, names);
+            status.setStatusValue(fileNameKey, logCorruptFiles(validator.corruptFiles()));
             reportFailure(1289);
             return -1;
         }

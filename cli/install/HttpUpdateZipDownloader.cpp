@@ -40,6 +40,16 @@ const unsigned kChunksBetweenGuiChecks = 100;
 unsigned g_retryPauseMilliseconds = 1000;
 void (*g_exitFunction)(int) = nullptr;
 
+} // namespace
+
+OptionalText proxyText(const std::wstring& text) {
+    if (text.empty())
+        return std::nullopt;
+    return toUtf8(text);
+}
+
+namespace {
+
 bool startsWithHttp(const std::string& version) {
     return version.compare(0, 5, "HTTP/") == 0;
 }
