@@ -293,6 +293,13 @@ bool File_platformIndependent::close() {
     return present;
 }
 
+void File_platformIndependent::release() {
+    if (m_stream) {
+        std::fclose(m_stream);
+        m_stream = nullptr;
+    }
+}
+
 bool File_platformIndependent::remove() {
     const std::string native = resolvedPath(false);
     std::int64_t bytes = 0;

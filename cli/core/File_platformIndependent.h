@@ -30,6 +30,9 @@ public:
     int copyChunkTo(File_platformIndependent& target, std::int32_t maximum, std::int32_t& count,
                     std::vector<char>& buffer);
     bool close();
+    // Closes without asking whether the file is still there (close() does), for callers that do not
+    // need the answer.
+    void release();
     bool remove(); // clears read-only first
     std::wstring parentPath() const;
     std::wstring rootDirectory() const;

@@ -20,8 +20,8 @@ ProgressCopyResult copyWithProgress(File_platformIndependent& source, File_platf
         const int result = source.copyChunkTo(destination, chunkSize, count, buffer);
         if (count <= 0) {
             if (result == 1) {
-                source.close();
-                destination.close();
+                source.release();
+                destination.release();
                 return ProgressCopyResult::Copied;
             }
             error = true;
@@ -30,8 +30,8 @@ ProgressCopyResult copyWithProgress(File_platformIndependent& source, File_platf
         observer->addProgress(count, progressStatus);
         status.checkAbortRequest();
     }
-    source.close();
-    destination.close();
+    source.release();
+    destination.release();
     destination.remove();
     if (error)
         return ProgressCopyResult::Failed;
