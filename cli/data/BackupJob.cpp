@@ -235,15 +235,8 @@ int BackupJob::makeBackup() {
         reportFailure(L"The backup folder could not be created!", 1055, {{L"FILE", shownPath(backupPath)}});
         return -1;
     }
-    std::vector<ProgressPhase> phases;
-    phases.reserve(m_fileMap.size());
-    for (const auto& entry : m_fileMap) {
-        ProgressPhase phase;
-        phase.total = entry.second;
-        phases.push_back(phase);
-    }
     m_observer = ProgressObserver::instance();
-    m_observer->setPhases(phases);
+    m_observer->setPhases(phasePerFile(m_fileMap));
 
     int index = 0;
     for (const auto& entry : m_fileMap) {

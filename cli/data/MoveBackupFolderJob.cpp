@@ -105,46 +105,41 @@ int MoveBackupFolderJob::validateNewBackupFolder(std::wstring oldFolder, std::ws
 
 int MoveBackupFolderJob::readBackupContents() {
     const std::wstring root = backupFolder();
-    std::vector<std::wstring> folders;
-    Directory_new(root, false).listDirectoryPaths(false, folders);
-    for (const std::wstring& folder : folders) {
-        const std::wstring name = File_platformIndependent(folder, false).fileName();
-        tinyxml2::XMLDocument document;
-        if (!isSingleBackupName(name) || !loadXmlFile(document, backupDescriptionPath(root, name))) {
-            continue;
-        }
-        const std::wstring backupPath = joinPath(root, name);
-        tinyxml2::XMLElement* contents = document.FirstChildElement("BackupContents");
-        if (!contents) {
-            reportFailure(100, L"Backup contents node could not be read!", 1017,
-                          {pathValue(backupPath), driveValue(backupPath)});
-            return -1;
-        }
-        tinyxml2::XMLElement* list = contents->FirstChildElement("BackupFiles");
-        if (!list) {
-            reportFailure(100, L"Backup files node could not be read!", 1018,
-                          {pathValue(backupPath), driveValue(backupPath)});
-            return -1;
-        }
-        FileList files;
-        for (tinyxml2::XMLElement* file = list->FirstChildElement("File"); file;
-             file = file->NextSiblingElement("File")) {
-            const char* path = file->Attribute("path");
-            const char* size = file->Attribute("size");
-            std::wstring relative;
-            if (!path || !size || !confineStoredPath(fromUtf8(path), relative)) {
-                reportFailure(100, L"Files information could not be read!", 1019,
+    const bool complete =
+        forEachBackupDescription(root, [&](const std::wstring& name, tinyxml2::XMLDocument& document) {
+            const std::wstring backupPath = joinPath(root, name);
+            tinyxml2::XMLElement* contents = document.FirstChildElement("BackupContents");
+            if (!contents) {
+                reportFailure(100, L"Backup contents node could not be read!", 1017,
                               {pathValue(backupPath), driveValue(backupPath)});
-                return -1;
+                return false;
             }
-            files.emplace(relative, parseNarrowInt64(size));
-        }
-        File_platformIndependent description(backupDescriptionPath(m_oldFolder, name), false);
-        const std::int64_t descriptionSize = description.exists() ? description.size() : 0;
-        files.emplace(name + L".xml", descriptionSize < 0 ? 0 : descriptionSize);
-        m_backups[name] = files;
-    }
-    return 0;
+            tinyxml2::XMLElement* list = contents->FirstChildElement("BackupFiles");
+            if (!list) {
+                reportFailure(100, L"Backup files node could not be read!", 1018,
+                              {pathValue(backupPath), driveValue(backupPath)});
+                return false;
+            }
+            FileList files;
+            for (tinyxml2::XMLElement* file = list->FirstChildElement("File"); file;
+                 file = file->NextSiblingElement("File")) {
+                const char* path = file->Attribute("path");
+                const char* size = file->Attribute("size");
+                std::wstring relative;
+                if (!path || !size || !confineStoredPath(fromUtf8(path), relative)) {
+                    reportFailure(100, L"Files information could not be read!", 1019,
+                                  {pathValue(backupPath), driveValue(backupPath)});
+                    return false;
+                }
+                files.emplace(relative, parseNarrowInt64(size));
+            }
+            File_platformIndependent description(backupDescriptionPath(m_oldFolder, name), false);
+            const std::int64_t descriptionSize = description.exists() ? description.size() : 0;
+            files.emplace(name + L".xml", descriptionSize < 0 ? 0 : descriptionSize);
+            m_backups[name] = files;
+            return true;
+        });
+    return complete ? 0 : -1;
 }
 
 int MoveBackupFolderJob::computeTotalSize() {

@@ -398,15 +398,8 @@ void RestoreBackupJob::writePendingActionFile() {
 }
 
 int RestoreBackupJob::copyBackupFiles() {
-    std::vector<ProgressPhase> phases;
-    phases.reserve(m_backupFiles.size());
-    for (const auto& entry : m_backupFiles) {
-        ProgressPhase phase;
-        phase.total = entry.second;
-        phases.push_back(phase);
-    }
     m_progressObserver = ProgressObserver::instance();
-    m_progressObserver->setPhases(phases);
+    m_progressObserver->setPhases(phasePerFile(m_backupFiles));
 
     const std::wstring folder = backupPath();
     int index = 0;

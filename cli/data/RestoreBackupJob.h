@@ -22,7 +22,7 @@ namespace ZorivanLorix {
 class RestoreBackupJob {
 public:
     // Relative path ("storage_for_software\ZORIVAN\version.xml") to the size the description gives.
-    using FileMap = std::map<std::wstring, std::int64_t, Utf16Less>;
+    using FileMap = BackupFileSizes;
 
     RestoreBackupJob();
     ~RestoreBackupJob();
