@@ -102,7 +102,6 @@ SimulationState loadState(const Simulation& simulation) {
     return cache.state;
 }
 
-// Written beside the final file and renamed over it, so a reader never sees half a file.
 bool saveState(const Simulation& simulation, const SimulationState& state) {
     tinyxml2::XMLDocument document;
     document.InsertEndChild(document.NewDeclaration());
@@ -129,13 +128,7 @@ bool saveState(const Simulation& simulation, const SimulationState& state) {
         std::lock_guard<std::mutex> lock(cache.mutex);
         cache.file.clear();
     }
-    const std::string temporary = file + "." + std::to_string(::getpid()) + ".tmp";
-    if (document.SaveFile(temporary.c_str()) != tinyxml2::XML_SUCCESS ||
-        std::rename(temporary.c_str(), file.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return saveStateDocument(document, file);
 }
 
 DeviceTree simulatedTree(const Simulation& simulation) {

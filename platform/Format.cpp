@@ -75,7 +75,6 @@ FormatState loadFormatState(const std::shared_ptr<const Simulation>& simulation)
     return cache.state;
 }
 
-// Written beside the final file and renamed over it, so a reader never sees half a file.
 bool saveFormatState(const Simulation& simulation, const FormatState& state) {
     tinyxml2::XMLDocument document;
     document.InsertEndChild(document.NewDeclaration());
@@ -94,13 +93,7 @@ bool saveFormatState(const Simulation& simulation, const FormatState& state) {
         std::lock_guard<std::mutex> lock(cache.mutex);
         cache.valid = false;
     }
-    const std::string temporary = file + "." + std::to_string(::getpid()) + ".tmp";
-    if (document.SaveFile(temporary.c_str()) != tinyxml2::XML_SUCCESS ||
-        std::rename(temporary.c_str(), file.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return saveStateDocument(document, file);
 }
 
 // Everything inside the folder goes; the folder itself (the mount point) stays.

@@ -17,6 +17,8 @@
 #include "platform/PathText.h"
 #include "platform/Simulation.h"
 
+#include <cstdint>
+
 namespace ZorivanLorix {
 namespace platform {
 
@@ -69,6 +71,24 @@ bool resolveDrivePath(const std::string& path, std::string& native) {
     return true;
 }
 
+// Whether "/top" is a folder. A copy of many files resolves paths below the same few top folders over
+// and over, and those folders do not come and go: a folder once seen is taken as one for a moment.
+bool isTopLevelFolder(const std::string& top) {
+    constexpr std::uint32_t kReuseMilliseconds = 1000;
+    thread_local std::string lastSeen;
+    thread_local std::uint32_t seenAt = 0;
+    const std::uint32_t now = tickCount();
+    if (!lastSeen.empty() && top == lastSeen && now - seenAt < kReuseMilliseconds) {
+        return true;
+    }
+    if (!isDirectory("/" + top)) {
+        return false;
+    }
+    lastSeen = top;
+    seenAt = now;
+    return true;
+}
+
 bool resolveOtherPath(const std::string& path, std::string& native) {
     std::string converted = forwardSlashes(path);
     if (converted[0] == '/') {
@@ -77,7 +97,7 @@ bool resolveOtherPath(const std::string& path, std::string& native) {
             return false;
         }
         std::string top = converted.substr(first, converted.find('/', first) - first);
-        if (top == "." || top == ".." || !isDirectory("/" + top)) {
+        if (top == "." || top == ".." || !isTopLevelFolder(top)) {
             return false;
         }
     }

@@ -105,5 +105,12 @@ void showErrorBox(const std::string& caption, const std::string& text);
 std::uint32_t tickCount();
 void sleepMilliseconds(unsigned ms);
 
+// ---- Programs ----------------------------------------------------------------------------------------
+
+// Runs argv[0] (looked up on PATH) with these arguments, never through a command interpreter, standard
+// input empty, and collects what it writes on standard output (and on standard error when `withErrors`
+// is set). Answers its exit status, or -1 when it could not be started or ended by a signal.
+int runProgram(const std::vector<std::string>& argv, std::string& output, bool withErrors);
+
 } // namespace platform
 } // namespace ZorivanLorix

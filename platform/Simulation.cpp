@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <tinyxml2.h>
+#include <unistd.h>
 
 namespace ZorivanLorix {
 namespace platform {
@@ -228,6 +229,16 @@ void reloadForTests() {
         current.simulation.reset();
     }
     detail::forgetUsbVolumes();
+}
+
+bool saveStateDocument(tinyxml2::XMLDocument& document, const std::string& file) {
+    const std::string temporary = file + "." + std::to_string(::getpid()) + ".tmp";
+    if (document.SaveFile(temporary.c_str()) != tinyxml2::XML_SUCCESS ||
+        std::rename(temporary.c_str(), file.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform

@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+namespace tinyxml2 {
+class XMLDocument;
+}
+
 namespace ZorivanLorix {
 namespace platform {
 
@@ -82,6 +86,10 @@ std::uint32_t defaultSerialFor(const std::string& root);
 // Forgets everything read so far (simulation choice, drive table cache, environment overrides), so the
 // next call reads LORIX_PLATFORM and the other LORIX_* variables again. For tests only.
 void reloadForTests();
+
+// Saves a state document of the simulation beside `file` and renames it over it, so that a reader (this
+// or another process) never sees half a file. False, with the old file untouched, on failure.
+bool saveStateDocument(tinyxml2::XMLDocument& document, const std::string& file);
 
 } // namespace platform
 } // namespace ZorivanLorix

@@ -1,5 +1,7 @@
 #include "platform/Tools.h"
 
+#include "platform/Platform.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,6 +15,12 @@ namespace platform {
 namespace detail {
 
 int runTool(const std::vector<std::string>& argv, std::string& output) {
+    return runProgram(argv, output, true);
+}
+
+} // namespace detail
+
+int runProgram(const std::vector<std::string>& argv, std::string& output, bool withErrors) {
     output.clear();
     if (argv.empty() || argv[0].empty()) {
         return -1;
@@ -25,7 +33,9 @@ int runTool(const std::vector<std::string>& argv, std::string& output) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+    if (withErrors) {
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+    }
 
     std::vector<char*> arguments;
     for (const std::string& argument : argv) {
@@ -60,7 +70,5 @@ int runTool(const std::vector<std::string>& argv, std::string& output) {
     // A program that cannot be executed after the fork shows as exit status 127.
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-} // namespace detail
 } // namespace platform
 } // namespace ZorivanLorix

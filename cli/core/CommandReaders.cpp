@@ -7,6 +7,7 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/CommandQueue.h"
+#include "cli/core/ConfinedPaths.h"
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/StatusXml.h"
@@ -83,22 +84,7 @@ bool isSingleName(const std::wstring& name) {
 }
 
 bool isRelativeDeviceFolder(const std::wstring& folder) {
-    if (folder.empty())
-        return true;
-    if (folder[0] == L'/' || folder[0] == L'\\' || folder.find(L':') != std::wstring::npos)
-        return false;
-    if (hasControlCharacter(folder))
-        return false;
-    std::size_t start = 0;
-    while (start <= folder.size()) {
-        std::size_t end = folder.find_first_of(L"/\\", start);
-        if (end == std::wstring::npos)
-            end = folder.size();
-        if (folder.compare(start, end - start, L"..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
+    return folder.empty() || (isConfinedClientPath(folder) && !hasControlCharacter(folder));
 }
 
 // ---------------------------------------------------------------------------------------------------

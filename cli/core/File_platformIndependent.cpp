@@ -200,6 +200,7 @@ bool File_platformIndependent::create() {
 }
 
 bool File_platformIndependent::openForRead() {
+    m_kernelChunks = KernelChunks::Unknown;
     const std::string native = resolvedPath(false);
     std::int64_t bytes = 0;
     if (!lookAtFile(m_path, native, bytes, m_errorCode))
@@ -237,6 +238,50 @@ int File_platformIndependent::write(const void* buffer, std::int32_t count) {
     return static_cast<int>(std::fwrite(buffer, 1, static_cast<std::size_t>(count), m_stream));
 }
 
+int File_platformIndependent::copyChunkTo(File_platformIndependent& target, std::int32_t maximum,
+                                          std::int32_t& count, std::vector<char>& buffer) {
+    count = 0;
+    if (!m_stream || !target.m_stream)
+        return m_stream ? 0 : -1;
+    if (maximum <= 0)
+        return 0;
+    // Neither stream has buffered anything while the kernel moves the bytes: the stdio buffers take
+    // over only when the kernel declines before a byte has moved.
+    if (m_kernelChunks != KernelChunks::No) {
+        for (;;) {
+            const ssize_t moved = ::copy_file_range(::fileno(m_stream), nullptr, ::fileno(target.m_stream),
+                                                    nullptr, static_cast<std::size_t>(maximum), 0);
+            if (moved > 0) {
+                m_kernelChunks = KernelChunks::Yes;
+                count = static_cast<std::int32_t>(moved);
+                return count;
+            }
+            if (moved == 0 && m_kernelChunks == KernelChunks::Yes)
+                return 1;
+            if (moved < 0 && errno == EINTR)
+                continue;
+            const bool unsupported = moved == 0 || errno == ENOSYS || errno == EXDEV || errno == EINVAL ||
+                                     errno == EOPNOTSUPP || errno == ENOTSUP || errno == EBADF;
+            if (m_kernelChunks == KernelChunks::Yes || !unsupported)
+                return 0;
+            // Files of /proc and /sys (and empty files) say "nothing" here although a read gives
+            // their text: the buffer decides.
+            m_kernelChunks = KernelChunks::No;
+            break;
+        }
+    }
+    if (buffer.size() < static_cast<std::size_t>(maximum))
+        buffer.resize(static_cast<std::size_t>(maximum));
+    const int result = read(buffer.data(), maximum, count);
+    if (count <= 0)
+        return result;
+    if (target.write(buffer.data(), count) != count) {
+        count = 0;
+        return 0;
+    }
+    return count;
+}
+
 bool File_platformIndependent::close() {
     if (!m_stream)
         return false;
@@ -246,6 +291,13 @@ bool File_platformIndependent::close() {
     std::fclose(m_stream);
     m_stream = nullptr;
     return present;
+}
+
+void File_platformIndependent::release() {
+    if (m_stream) {
+        std::fclose(m_stream);
+        m_stream = nullptr;
+    }
 }
 
 bool File_platformIndependent::remove() {

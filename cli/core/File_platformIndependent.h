@@ -24,7 +24,15 @@ public:
     bool openForRead();
     int read(void* buffer, std::int32_t maximum, std::int32_t& count);
     int write(const void* buffer, std::int32_t count);
+    // Moves up to `maximum` bytes from this file (opened for reading) to `target` (created), inside the
+    // kernel where the two file systems allow it, else through `buffer` (resized as needed). Answers as
+    // read(): the bytes moved in `count`, 1 at the end of this file, 0 on a failure.
+    int copyChunkTo(File_platformIndependent& target, std::int32_t maximum, std::int32_t& count,
+                    std::vector<char>& buffer);
     bool close();
+    // Closes without asking whether the file is still there (close() does), for callers that do not
+    // need the answer.
+    void release();
     bool remove(); // clears read-only first
     std::wstring parentPath() const;
     std::wstring rootDirectory() const;
@@ -39,6 +47,8 @@ private:
     std::wstring m_path;
     std::FILE* m_stream = nullptr;
     std::int32_t m_errorCode = 0;
+    // Whether copyChunkTo() moves the bytes of this opening inside the kernel (unknown until it has tried).
+    enum class KernelChunks { Unknown, Yes, No } m_kernelChunks = KernelChunks::Unknown;
     std::string m_native; // the last successful resolution, and when it was made
     std::uint32_t m_resolvedAt = 0;
 };

@@ -1,6 +1,7 @@
 #include "cli/core/StatusXml.h"
 
 #include <memory>
+#include <sys/stat.h>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
@@ -166,8 +167,12 @@ bool StatusXml::reportStatus() {
 void StatusXml::checkAbortRequest() {
     const std::wstring path = abortFilePath();
     const std::string native = nativePath(path);
+    // Nearly every check finds no request: one look for the file comes before the trust checks.
+    struct stat info {};
+    if (native.empty() || ::lstat(native.c_str(), &info) != 0)
+        return;
     // A work folder or request file planted by someone else is not the GUI's request.
-    if (native.empty() || !isTrustedWorkPath(nativePath(workFolderPath())) || !isTrustedWorkPath(native))
+    if (!isTrustedWorkPath(nativePath(workFolderPath())) || !isTrustedWorkPath(native))
         return;
     File_platformIndependent file(path, false);
     if (!file.exists())

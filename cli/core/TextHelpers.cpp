@@ -8,9 +8,7 @@
 #include <fcntl.h>
 #include <iterator>
 #include <limits>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -19,8 +17,6 @@
 #include <utf8.h>
 
 #include "platform/Platform.h"
-
-extern char** environ;
 
 namespace ZorivanLorix {
 
@@ -277,6 +273,14 @@ void toBackslashes(std::wstring& text) {
     }
 }
 
+std::wstring forwardSlashes(std::wstring text) {
+    for (wchar_t& c : text) {
+        if (c == L'\\')
+            c = L'/';
+    }
+    return text;
+}
+
 std::wstring toUpperAscii(const std::wstring& text) {
     std::wstring result = text;
     for (wchar_t& c : result) {
@@ -351,44 +355,8 @@ std::wstring volumeFileSystemName(const std::wstring& root) {
 }
 
 std::string runAndCapture(const std::vector<std::string>& argv) {
-    if (argv.empty() || argv[0].empty())
-        return std::string();
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return std::string();
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    std::vector<char*> arguments;
-    for (const std::string& argument : argv)
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-
-    pid_t child = 0;
-    const int spawned = ::posix_spawnp(&child, argv[0].c_str(), &actions, nullptr, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    if (spawned != 0) {
-        ::close(pipeEnds[0]);
-        return std::string();
-    }
-
     std::string output;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (got > 0)
-            output.append(buffer, static_cast<std::size_t>(got));
-        else if (got < 0 && errno == EINTR)
-            continue;
-        else
-            break;
-    }
-    ::close(pipeEnds[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    platform::runProgram(argv, output, false);
     return output;
 }
 

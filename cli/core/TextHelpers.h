@@ -40,6 +40,8 @@ void trimWhitespace(std::wstring& text);
 int splitString(const std::wstring& text, wchar_t separator, std::vector<std::wstring>& parts);
 // Every "/" becomes "\".
 void toBackslashes(std::wstring& text);
+// The text with every "\" made "/".
+std::wstring forwardSlashes(std::wstring text);
 std::wstring toUpperAscii(const std::wstring& text);
 
 // ---- System ----

@@ -33,16 +33,6 @@ const int kNameBufferSize = 256;
 
 ProcessExitFunction g_exitFunction = nullptr;
 
-void endProcess(int code) {
-    if (g_exitFunction) {
-        g_exitFunction(code);
-        return;
-    }
-    // The orderly end of main must not run: the pending-action file stays on the device.
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
-
 using Values = std::vector<std::pair<std::wstring, std::wstring>>;
 
 void reportFailure(int number, const std::vector<std::wstring>& texts, int exitCode, const Values& values) {
@@ -61,10 +51,6 @@ void toForwardSlashes(std::wstring& text) {
     for (wchar_t& c : text)
         if (c == L'\\')
             c = L'/';
-}
-
-bool isSeparator(wchar_t c) {
-    return c == L'/' || c == L'\\';
 }
 
 std::wstring parentOf(const std::wstring& path) {
@@ -321,23 +307,6 @@ void fillMemoryFileFunctions(zlib_filefunc_def_s* table, MemorySource* source) {
     table->opaque = source;
 }
 
-bool isConfinedRelativePath(const std::wstring& path) {
-    if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1]))
-        return false;
-    if (path.find(L':') != std::wstring::npos)
-        return false;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = start;
-        while (end < path.size() && !isSeparator(path[end]))
-            ++end;
-        if (path.compare(start, end - start, L"..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 int makeDirectory(const std::string& nativeName) {
     return ::mkdir(nativeName.c_str(), 0777) == 0 ? 0 : -1;
 }
@@ -466,7 +435,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
                 100,
                 {L"Your device seems to be disconnected. Lorix was not able to write file: " + full, full},
                 1234, fileValues);
-            endProcess(1);
+            endProcess(1, g_exitFunction);
             return std::wstring();
         }
         if (!g_keepArchiveOpen)
@@ -539,7 +508,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
             100, {L"Your device seems to be disconnected. Lorix was not able to write file: " + full, full},
             1234, fileValues);
         dropCachedArchive();
-        endProcess(1);
+        endProcess(1, g_exitFunction);
         return std::wstring();
     }
     if (entryReadFailed) {

@@ -3,6 +3,9 @@
 // entry of the program's own update beside its archive, and the first entry of an archive held in
 // memory (the install descriptions of the package commands).
 
+#include "cli/core/ConfinedPaths.h"
+#include "cli/core/ProcessEnd.h"
+
 #include <cstdint>
 #include <string>
 
@@ -37,14 +40,8 @@ int makeDirectory(const std::string& nativeName);
 // 1 when every level exists or was made, 0 when a level cannot be made.
 int makeDirectoryPath(const std::string& nativePath);
 
-// A path that comes from outside (an archive entry, an install description) and must stay below the
-// folder it is joined to: no drive, no ".." component, no second leading separator. One leading "/" or
-// "\" is allowed and counts as relative to that folder.
-bool isConfinedRelativePath(const std::wstring& path);
-
 // Where an unrecoverable device failure ends the process. Tests install a function that returns; the
 // extraction then returns the empty text instead of ending. nullptr restores the real end.
-using ProcessExitFunction = void (*)(int exitCode);
 void setExtractionExitFunction(ProcessExitFunction function);
 
 // The archive-in-memory stream minizip reads through its table of file functions.

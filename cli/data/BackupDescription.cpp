@@ -167,29 +167,33 @@ bool renamePath(const std::wstring& from, const std::wstring& to) {
     return !error;
 }
 
-bool Utf16Less::operator()(const std::wstring& a, const std::wstring& b) const {
-    // Below U+10000 code points and UTF-16 units agree; a supplementary character's first unit is a
-    // high surrogate, which sorts between U+D7FF and U+E000.
-    auto unitKey = [](wchar_t c) -> std::uint32_t {
-        std::uint32_t value = static_cast<std::uint32_t>(c);
-        if (value >= 0x10000) {
-            return 0xD800 + ((value - 0x10000) >> 10);
-        }
-        return value;
-    };
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        if (a[i] == b[i]) {
+bool forEachBackupDescription(
+    const std::wstring& root,
+    const std::function<bool(const std::wstring& name, tinyxml2::XMLDocument& description)>& visit) {
+    std::vector<std::wstring> folders;
+    Directory_new(root, false).listDirectoryPaths(false, folders);
+    for (const std::wstring& folder : folders) {
+        const std::wstring name = File_platformIndependent(folder, false).fileName();
+        tinyxml2::XMLDocument document;
+        if (!isSingleBackupName(name) || !loadXmlFile(document, backupDescriptionPath(root, name))) {
             continue;
         }
-        const std::uint32_t ka = unitKey(a[i]);
-        const std::uint32_t kb = unitKey(b[i]);
-        if (ka != kb) {
-            return ka < kb;
+        if (!visit(name, document)) {
+            return false;
         }
-        return static_cast<std::uint32_t>(a[i]) < static_cast<std::uint32_t>(b[i]);
     }
-    return a.size() < b.size();
+    return true;
+}
+
+std::vector<ProgressPhase> phasePerFile(const BackupFileSizes& files) {
+    std::vector<ProgressPhase> phases;
+    phases.reserve(files.size());
+    for (const auto& entry : files) {
+        ProgressPhase phase;
+        phase.total = entry.second;
+        phases.push_back(phase);
+    }
+    return phases;
 }
 
 void buildBackupDescription(tinyxml2::XMLDocument& document, const DeviceSoftwareInfo& info,

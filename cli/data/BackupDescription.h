@@ -6,13 +6,17 @@
 // turned into local relative paths only when read, and only when they stay inside the backup folder.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <tinyxml2.h>
 
+#include "cli/core/ProgressObserver.h"
+#include "cli/data/DeviceDataPaths.h"
 #include "cli/device/DeviceSoftwareInfo.h"
 
 namespace ZorivanLorix {
@@ -33,6 +37,11 @@ bool confineStoredPath(const std::wstring& stored, std::wstring& relative);
 std::wstring joinPath(const std::wstring& folder, const std::wstring& name);
 // backup root/name/name.xml
 std::wstring backupDescriptionPath(const std::wstring& root, const std::wstring& name);
+// Calls `visit` with the name and the loaded description of every backup in the folder `root` (a folder
+// with a backup name whose description can be read), until `visit` answers false; then answers false.
+bool forEachBackupDescription(
+    const std::wstring& root,
+    const std::function<bool(const std::wstring& name, tinyxml2::XMLDocument& description)>& visit);
 // A PC path as the GUI is shown it: "/" only. Drive paths ("E:\...") stay as they are.
 std::wstring shownPath(const std::wstring& path);
 // Every "\" and "/" becomes "\", and a trailing separator goes (unless the path is only a separator).
@@ -47,11 +56,12 @@ bool isSameOrInside(const std::string& inner, const std::string& outer);
 // The native rename of a folder or file; false on failure.
 bool renamePath(const std::wstring& from, const std::wstring& to);
 
-// Description file maps and folder names order their keys by UTF-16 code units, as the stored files
-// of other installations are ordered.
-struct Utf16Less {
-    bool operator()(const std::wstring& a, const std::wstring& b) const;
-};
+// Description file maps and folder names order their keys by UTF-16 code units (Utf16Less), as the
+// stored files of other installations are ordered.
+using BackupFileSizes = std::map<std::wstring, std::int64_t, Utf16Less>;
+
+// One progress phase a file, as long as the file, in the order of the map.
+std::vector<ProgressPhase> phasePerFile(const BackupFileSizes& files);
 
 // One description file: the identity and the listed files.
 struct BackupFileEntry {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/ProgressCopy.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
@@ -216,7 +217,7 @@ int BackupJob::buildFileMap() {
                 continue;
             }
             File_platformIndependent file(path, false);
-            const std::int64_t size = file.exists() ? file.size() : -1;
+            const std::int64_t size = file.size(); // -1: missing, or not a file
             if (size < 0) {
                 logLine(L"File not exist! " + path);
                 reportFailure(L"The file from xml description does not exist!", source.vanishedCode);
@@ -234,15 +235,8 @@ int BackupJob::makeBackup() {
         reportFailure(L"The backup folder could not be created!", 1055, {{L"FILE", shownPath(backupPath)}});
         return -1;
     }
-    std::vector<ProgressPhase> phases;
-    phases.reserve(m_fileMap.size());
-    for (const auto& entry : m_fileMap) {
-        ProgressPhase phase;
-        phase.total = entry.second;
-        phases.push_back(phase);
-    }
     m_observer = ProgressObserver::instance();
-    m_observer->setPhases(phases);
+    m_observer->setPhases(phasePerFile(m_fileMap));
 
     int index = 0;
     for (const auto& entry : m_fileMap) {
@@ -417,37 +411,13 @@ int BackupJob::copyFile(File_platformIndependent& source, File_platformIndepende
                       {{L"FILE", shownPath(destination.path())}, pathValue(destination.parentPath())});
         return -1;
     }
-    // Not zero-filled: a large backup copies many files, each through a fresh buffer.
-    std::unique_ptr<char[]> buffer(new char[bufferSize]);
-    StatusXml& status = StatusXml::instance();
-    ProgressObserver* observer = ProgressObserver::instance();
-    bool error = false;
-    while (!status.abortRequested() && !error) {
-        std::int32_t count = 0;
-        const int result = source.read(buffer.get(), bufferSize, count);
-        if (count <= 0) {
-            if (result == 1) {
-                source.close();
-                destination.close();
-                return 0;
-            }
-            error = true;
-            break;
-        }
-        const int written = destination.write(buffer.get(), count);
-        if (written != count) {
-            error = true;
-            break;
-        }
-        observer->addProgress(written, statBackupInProgress);
-        status.checkAbortRequest();
-    }
-    source.close();
-    destination.close();
-    destination.remove();
-    if (!error) {
-        observer->reportAbort(std::wstring());
+    switch (copyWithProgress(source, destination, bufferSize, statBackupInProgress)) {
+    case ProgressCopyResult::Copied:
+        return 0;
+    case ProgressCopyResult::Aborted:
         return -1;
+    case ProgressCopyResult::Failed:
+        break;
     }
     reportFailure(L"An error occurred at the copy process!" + source.path(), 1065);
     return -1;

@@ -20,7 +20,7 @@ namespace ZorivanLorix {
 
 class BackupJob {
 public:
-    using FileMap = std::map<std::wstring, std::int64_t, Utf16Less>;
+    using FileMap = BackupFileSizes;
 
     BackupJob();
     ~BackupJob();

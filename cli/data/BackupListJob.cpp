@@ -41,24 +41,17 @@ BackupListJob::~BackupListJob() {
 
 int BackupListJob::scanBackups() {
     const std::wstring root = backupFolder();
-    std::vector<std::wstring> folders;
-    Directory_new(root, false).listDirectoryPaths(false, folders);
-    for (const std::wstring& folder : folders) {
-        const std::wstring name = File_platformIndependent(folder, false).fileName();
-        tinyxml2::XMLDocument document;
-        if (!isSingleBackupName(name) || !loadXmlFile(document, backupDescriptionPath(root, name))) {
-            continue;
-        }
+    forEachBackupDescription(root, [&](const std::wstring& name, tinyxml2::XMLDocument& document) {
         tinyxml2::XMLElement* contents = document.FirstChildElement("BackupContents");
         tinyxml2::XMLElement* backup = contents ? contents->FirstChildElement("backup") : nullptr;
         // A description without its file list is no description the system writes: every reader
         // takes it as unreadable.
         tinyxml2::XMLElement* list = contents ? contents->FirstChildElement("BackupFiles") : nullptr;
-        if (!backup || !list || !filesComplete(list, joinPath(root, name))) {
-            continue;
+        if (backup && list && filesComplete(list, joinPath(root, name))) {
+            m_backups.InsertEndChild(backup->DeepClone(&m_backups));
         }
-        m_backups.InsertEndChild(backup->DeepClone(&m_backups));
-    }
+        return true;
+    });
     m_scanned = true;
     return 0;
 }

@@ -1,8 +1,10 @@
 #include "cli/data/DeviceDataPaths.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/ConfinedPaths.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
@@ -25,27 +27,6 @@ bool hasControlCharacter(const std::wstring& text) {
     return false;
 }
 
-// Appends the UTF-16 code units of one code point.
-void appendUtf16(std::u16string& out, wchar_t c) {
-    const std::uint32_t cp = static_cast<std::uint32_t>(c);
-    if (cp >= 0x10000 && cp <= 0x10FFFF) {
-        const std::uint32_t v = cp - 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(cp & 0xFFFF));
-    }
-}
-
-std::u16string toUtf16Units(const std::wstring& text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (wchar_t c : text) {
-        appendUtf16(out, c);
-    }
-    return out;
-}
-
 } // namespace
 
 bool isControlCharacter(wchar_t c) {
@@ -66,22 +47,7 @@ bool isConfinedFileName(const std::wstring& name) {
 }
 
 bool isConfinedDeviceFolder(const std::wstring& folder) {
-    if (folder.empty() || isSeparator(folder[0]) || folder.find(L':') != std::wstring::npos ||
-        hasControlCharacter(folder)) {
-        return false;
-    }
-    std::size_t start = 0;
-    while (start <= folder.size()) {
-        std::size_t end = start;
-        while (end < folder.size() && !isSeparator(folder[end])) {
-            ++end;
-        }
-        if (folder.compare(start, end - start, L"..") == 0) {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
+    return isConfinedClientPath(folder) && !hasControlCharacter(folder);
 }
 
 bool isConfinedExtension(const std::wstring& extension) {
@@ -107,7 +73,28 @@ std::wstring textBeforeLastDot(const std::wstring& text) {
 }
 
 bool utf16Less(const std::wstring& a, const std::wstring& b) {
-    return toUtf16Units(a) < toUtf16Units(b);
+    // Below U+10000 code points and UTF-16 units agree; a supplementary character's first unit is a
+    // high surrogate, which sorts between U+D7FF and U+E000.
+    auto unitKey = [](wchar_t c) -> std::uint32_t {
+        std::uint32_t value = static_cast<std::uint32_t>(c);
+        if (value >= 0x10000) {
+            return 0xD800 + ((value - 0x10000) >> 10);
+        }
+        return value;
+    };
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i]) {
+            continue;
+        }
+        const std::uint32_t ka = unitKey(a[i]);
+        const std::uint32_t kb = unitKey(b[i]);
+        if (ka != kb) {
+            return ka < kb;
+        }
+        return static_cast<std::uint32_t>(a[i]) < static_cast<std::uint32_t>(b[i]);
+    }
+    return a.size() < b.size();
 }
 
 void reportDataFailure(int exitCode, const std::wstring& text,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "cli/core/ProgressCopy.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
@@ -104,46 +105,41 @@ int MoveBackupFolderJob::validateNewBackupFolder(std::wstring oldFolder, std::ws
 
 int MoveBackupFolderJob::readBackupContents() {
     const std::wstring root = backupFolder();
-    std::vector<std::wstring> folders;
-    Directory_new(root, false).listDirectoryPaths(false, folders);
-    for (const std::wstring& folder : folders) {
-        const std::wstring name = File_platformIndependent(folder, false).fileName();
-        tinyxml2::XMLDocument document;
-        if (!isSingleBackupName(name) || !loadXmlFile(document, backupDescriptionPath(root, name))) {
-            continue;
-        }
-        const std::wstring backupPath = joinPath(root, name);
-        tinyxml2::XMLElement* contents = document.FirstChildElement("BackupContents");
-        if (!contents) {
-            reportFailure(100, L"Backup contents node could not be read!", 1017,
-                          {pathValue(backupPath), driveValue(backupPath)});
-            return -1;
-        }
-        tinyxml2::XMLElement* list = contents->FirstChildElement("BackupFiles");
-        if (!list) {
-            reportFailure(100, L"Backup files node could not be read!", 1018,
-                          {pathValue(backupPath), driveValue(backupPath)});
-            return -1;
-        }
-        FileList files;
-        for (tinyxml2::XMLElement* file = list->FirstChildElement("File"); file;
-             file = file->NextSiblingElement("File")) {
-            const char* path = file->Attribute("path");
-            const char* size = file->Attribute("size");
-            std::wstring relative;
-            if (!path || !size || !confineStoredPath(fromUtf8(path), relative)) {
-                reportFailure(100, L"Files information could not be read!", 1019,
+    const bool complete =
+        forEachBackupDescription(root, [&](const std::wstring& name, tinyxml2::XMLDocument& document) {
+            const std::wstring backupPath = joinPath(root, name);
+            tinyxml2::XMLElement* contents = document.FirstChildElement("BackupContents");
+            if (!contents) {
+                reportFailure(100, L"Backup contents node could not be read!", 1017,
                               {pathValue(backupPath), driveValue(backupPath)});
-                return -1;
+                return false;
             }
-            files.emplace(relative, parseNarrowInt64(size));
-        }
-        File_platformIndependent description(backupDescriptionPath(m_oldFolder, name), false);
-        const std::int64_t descriptionSize = description.exists() ? description.size() : 0;
-        files.emplace(name + L".xml", descriptionSize < 0 ? 0 : descriptionSize);
-        m_backups[name] = files;
-    }
-    return 0;
+            tinyxml2::XMLElement* list = contents->FirstChildElement("BackupFiles");
+            if (!list) {
+                reportFailure(100, L"Backup files node could not be read!", 1018,
+                              {pathValue(backupPath), driveValue(backupPath)});
+                return false;
+            }
+            FileList files;
+            for (tinyxml2::XMLElement* file = list->FirstChildElement("File"); file;
+                 file = file->NextSiblingElement("File")) {
+                const char* path = file->Attribute("path");
+                const char* size = file->Attribute("size");
+                std::wstring relative;
+                if (!path || !size || !confineStoredPath(fromUtf8(path), relative)) {
+                    reportFailure(100, L"Files information could not be read!", 1019,
+                                  {pathValue(backupPath), driveValue(backupPath)});
+                    return false;
+                }
+                files.emplace(relative, parseNarrowInt64(size));
+            }
+            File_platformIndependent description(backupDescriptionPath(m_oldFolder, name), false);
+            const std::int64_t descriptionSize = description.exists() ? description.size() : 0;
+            files.emplace(name + L".xml", descriptionSize < 0 ? 0 : descriptionSize);
+            m_backups[name] = files;
+            return true;
+        });
+    return complete ? 0 : -1;
 }
 
 int MoveBackupFolderJob::computeTotalSize() {
@@ -226,38 +222,15 @@ int MoveBackupFolderJob::copyFileWithProgress(File_platformIndependent& source,
         reportFailure(100, L"The destination file could not be created!", 1025);
         return -1;
     }
-    std::unique_ptr<char[]> buffer(new char[bufferSize]);
-    StatusXml& status = StatusXml::instance();
-    ProgressObserver* observer = ProgressObserver::instance();
-    bool error = false;
-    while (!status.abortRequested() && !error) {
-        std::int32_t count = 0;
-        const int result = source.read(buffer.get(), bufferSize, count);
-        if (count <= 0) {
-            if (result == 1) {
-                source.close();
-                destination.close();
-                return 0;
-            }
-            error = true;
-            break;
-        }
-        const int written = destination.write(buffer.get(), count);
-        if (written != count) {
-            error = true;
-            break;
-        }
-        observer->addProgress(written, statMoveBackupFolderInProgress);
-        status.checkAbortRequest();
+    switch (copyWithProgress(source, destination, bufferSize, statMoveBackupFolderInProgress)) {
+    case ProgressCopyResult::Copied:
+        return 0;
+    case ProgressCopyResult::Aborted:
+        return -1;
+    case ProgressCopyResult::Failed:
+        break;
     }
-    source.close();
-    destination.close();
-    destination.remove();
-    if (error) {
-        reportFailure(100, L"An error occurred at the copy process!", 1026);
-    } else {
-        observer->reportAbort(std::wstring());
-    }
+    reportFailure(100, L"An error occurred at the copy process!", 1026);
     return -1;
 }
 

@@ -17,7 +17,7 @@ namespace ZorivanLorix {
 class MoveBackupFolderJob {
 public:
     // Relative path inside the backup's folder ("/" between parts) to its size.
-    using FileList = std::map<std::wstring, std::int64_t, Utf16Less>;
+    using FileList = BackupFileSizes;
     using BackupList = std::map<std::wstring, FileList, Utf16Less>;
 
     MoveBackupFolderJob();

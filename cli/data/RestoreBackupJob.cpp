@@ -5,6 +5,7 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
+#include "cli/core/ProgressCopy.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
@@ -109,20 +110,20 @@ int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name
     }
     m_backupName = name;
 
-    m_primaryFolder = std::make_shared<Directory_new>(primary, true);
-    if (!m_primaryFolder->exists()) {
+    m_storage.primaryFolder = std::make_shared<Directory_new>(primary, true);
+    if (!m_storage.primaryFolder->exists()) {
         reportFailure(1077, L"The storage card drive doesn't exists!");
         return -1;
     }
-    m_primaryPath = primary;
+    m_storage.primaryPath = primary;
 
-    m_cardFolder = std::make_shared<Directory_new>(card, true);
-    if (!card.empty() && !m_cardFolder->exists()) {
+    m_storage.cardFolder = std::make_shared<Directory_new>(card, true);
+    if (!card.empty() && !m_storage.cardFolder->exists()) {
         reportFailure(1078, L"The secondary path is provided but the directory does not exists!",
                       {{pathKey, card}, {driveKey, m_cardDriveName.empty() ? card : m_cardDriveName}});
         return -1;
     }
-    m_cardPath = card;
+    m_storage.cardPath = card;
 
     Directory_new primaryTest(primary + slash + writeTestName, true);
     if (!primaryTest.create()) {
@@ -131,8 +132,8 @@ int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name
         return -1;
     }
     primaryTest.remove();
-    if (!m_cardPath.empty()) {
-        Directory_new cardTest(m_cardPath + slash + writeTestName, true);
+    if (!m_storage.cardPath.empty()) {
+        Directory_new cardTest(m_storage.cardPath + slash + writeTestName, true);
         if (!cardTest.create()) {
             reportFailure(1166, L"The media is write protected!");
             return -1;
@@ -140,9 +141,9 @@ int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name
         cardTest.remove();
     }
 
-    m_primaryDisableFormat = primaryDisableFormat;
-    m_cardDisableFormat = cardDisableFormat;
-    m_windows7 = windows7;
+    m_storage.primaryDisableFormat = primaryDisableFormat;
+    m_storage.cardDisableFormat = cardDisableFormat;
+    m_storage.windows7 = windows7;
     m_initialized = true;
     return 0;
 }
@@ -160,7 +161,7 @@ int RestoreBackupJob::restoreBackup() {
         return result;
     }
     for (const auto& entry : m_backupFiles) {
-        if (contains(entry.first, storageForContent) && m_cardPath.empty()) {
+        if (contains(entry.first, storageForContent) && m_storage.cardPath.empty()) {
             reportFailure(1080, L"This backup required the card to be inserted!");
             return -1;
         }
@@ -252,7 +253,8 @@ int RestoreBackupJob::readDeviceIdentity() {
     };
     for (const Source& source : {Source{deviceFolderName, "software"}, Source{qx6FolderName, "qx6"}}) {
         tinyxml2::XMLDocument document;
-        if (!loadXmlFile(document, m_primaryPath + slash + source.folder + slash + versionXmlFileName)) {
+        if (!loadXmlFile(document,
+                         m_storage.primaryPath + slash + source.folder + slash + versionXmlFileName)) {
             continue;
         }
         const std::string base = std::string("/config/") + source.block + "/";
@@ -322,13 +324,13 @@ int RestoreBackupJob::checkSpace() {
         return result;
     }
     const bool full = isFullBackup();
-    const std::int64_t primaryAvailable = availableSpace(m_primaryFolder, full);
-    const std::int64_t cardAvailable = availableSpace(m_cardFolder, full);
+    const std::int64_t primaryAvailable = availableSpace(m_storage.primaryFolder, full);
+    const std::int64_t cardAvailable = availableSpace(m_storage.cardFolder, full);
     const Directory_new* shortFolder = nullptr;
     if (primaryAvailable < primaryNeed) {
-        shortFolder = m_primaryFolder.get();
-    } else if (!m_cardPath.empty() && cardAvailable < cardNeed) {
-        shortFolder = m_cardFolder.get();
+        shortFolder = m_storage.primaryFolder.get();
+    } else if (!m_storage.cardPath.empty() && cardAvailable < cardNeed) {
+        shortFolder = m_storage.cardFolder.get();
     }
     if (shortFolder) {
         reportFailure(1081, L"The backup not fit to device!",
@@ -347,10 +349,10 @@ bool RestoreBackupJob::destinationOf(const std::wstring& relativePath, std::wstr
     const std::wstring* root = nullptr;
     std::size_t prefix = 0;
     if (beginsWith(relativePath, storageForSoftware)) {
-        root = &m_primaryPath;
+        root = &m_storage.primaryPath;
         prefix = std::wcslen(storageForSoftware);
     } else if (beginsWith(relativePath, storageForContent)) {
-        root = &m_cardPath;
+        root = &m_storage.cardPath;
         prefix = std::wcslen(storageForContent);
     } else {
         return false;
@@ -377,15 +379,7 @@ int RestoreBackupJob::checkCopyPaths() {
 }
 
 int RestoreBackupJob::checkAndFormatDevice() {
-    StorageFormatSettings settings;
-    settings.primaryPath = m_primaryPath;
-    settings.cardPath = m_cardPath;
-    settings.primaryFolder = m_primaryFolder;
-    settings.cardFolder = m_cardFolder;
-    settings.primaryDisableFormat = m_primaryDisableFormat;
-    settings.cardDisableFormat = m_cardDisableFormat;
-    settings.windows7 = m_windows7;
-    StorageFormatter formatter(settings);
+    StorageFormatter formatter(m_storage);
     return formatter.checkAndFormatDevice();
 }
 
@@ -393,7 +387,7 @@ void RestoreBackupJob::writePendingActionFile() {
     if (!m_pendingActionContent) {
         return;
     }
-    File_platformIndependent file(m_primaryPath + slash + indicatorFileName, true);
+    File_platformIndependent file(m_storage.primaryPath + slash + indicatorFileName, true);
     if (file.create()) {
         const std::size_t length = std::strlen(m_pendingActionContent);
         if (length > 0) {
@@ -404,15 +398,8 @@ void RestoreBackupJob::writePendingActionFile() {
 }
 
 int RestoreBackupJob::copyBackupFiles() {
-    std::vector<ProgressPhase> phases;
-    phases.reserve(m_backupFiles.size());
-    for (const auto& entry : m_backupFiles) {
-        ProgressPhase phase;
-        phase.total = entry.second;
-        phases.push_back(phase);
-    }
     m_progressObserver = ProgressObserver::instance();
-    m_progressObserver->setPhases(phases);
+    m_progressObserver->setPhases(phasePerFile(m_backupFiles));
 
     const std::wstring folder = backupPath();
     int index = 0;
@@ -447,7 +434,7 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
     if (!destination.create()) {
         source.close();
         const std::wstring& path = destination.path();
-        const std::wstring primary = backslashed(m_primaryPath);
+        const std::wstring primary = backslashed(m_storage.primaryPath);
         const bool onPrimary = path.size() > primary.size() &&
                                path.compare(0, primary.size(), primary) == 0 &&
                                isSeparator(path[primary.size()]);
@@ -457,40 +444,13 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
              {driveKey, onPrimary || m_cardDriveName.empty() ? m_primaryDriveName : m_cardDriveName}});
         return -1;
     }
-    // One buffer serves every file of the run; it is not zero-filled.
-    if (!m_buffer || m_bufferSize != bufferSize) {
-        m_buffer.reset(new char[bufferSize]);
-        m_bufferSize = bufferSize;
-    }
-    StatusXml& status = StatusXml::instance();
-    ProgressObserver* observer = ProgressObserver::instance();
-    bool error = false;
-    while (!status.abortRequested() && !error) {
-        std::int32_t count = 0;
-        const int result = source.read(m_buffer.get(), bufferSize, count);
-        if (count <= 0) {
-            if (result == 1) {
-                source.close();
-                destination.close();
-                return 0;
-            }
-            error = true;
-            break;
-        }
-        const int written = destination.write(m_buffer.get(), count);
-        if (written != count) {
-            error = true;
-            break;
-        }
-        observer->addProgress(written, statRestoreInProgress);
-        status.checkAbortRequest();
-    }
-    source.close();
-    destination.close();
-    destination.remove();
-    if (!error) {
-        observer->reportAbort(std::wstring());
+    switch (copyWithProgress(source, destination, bufferSize, statRestoreInProgress)) {
+    case ProgressCopyResult::Copied:
+        return 0;
+    case ProgressCopyResult::Aborted:
         return -1;
+    case ProgressCopyResult::Failed:
+        break;
     }
     reportFailure(1094, L"An error occurred at the copy process!", {{fileKey, source.path()}});
     return -1;

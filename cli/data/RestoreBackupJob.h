@@ -14,6 +14,7 @@
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/data/BackupDescription.h"
+#include "cli/data/StorageFormatter.h"
 #include "cli/device/DeviceSoftwareInfo.h"
 
 namespace ZorivanLorix {
@@ -21,7 +22,7 @@ namespace ZorivanLorix {
 class RestoreBackupJob {
 public:
     // Relative path ("storage_for_software\ZORIVAN\version.xml") to the size the description gives.
-    using FileMap = std::map<std::wstring, std::int64_t, Utf16Less>;
+    using FileMap = BackupFileSizes;
 
     RestoreBackupJob();
     ~RestoreBackupJob();
@@ -64,24 +65,17 @@ private:
     int checkCopyPaths();
     void writePendingActionFile();
 
-    std::wstring m_primaryPath;
-    std::wstring m_cardPath;
-    DirectoryPtr m_primaryFolder;
-    DirectoryPtr m_cardFolder;
+    // The storages' paths and folders, and how they may be formatted.
+    StorageFormatSettings m_storage;
     std::wstring m_backupName;
     bool m_initialized = false;
     FileMap m_backupFiles;
     ProgressObserver* m_progressObserver = nullptr;
     DeviceSoftwareInfo m_backupInfo;
     DeviceSoftwareInfo m_deviceIdentity;
-    bool m_primaryDisableFormat = false;
-    bool m_cardDisableFormat = false;
-    bool m_windows7 = false;
     const char* m_pendingActionContent = nullptr;
     std::wstring m_primaryDriveName;
     std::wstring m_cardDriveName;
-    std::unique_ptr<char[]> m_buffer;
-    std::int32_t m_bufferSize = 0;
 };
 
 } // namespace ZorivanLorix

@@ -44,23 +44,6 @@ std::wstring joinDevicePath(const std::wstring& root, const std::wstring& relati
     return root + L"\\" + relative;
 }
 
-bool isConfinedClientPath(const std::wstring& path) {
-    if (path.empty() || isSeparator(path.front()))
-        return false;
-    if (path.find(L':') != std::wstring::npos)
-        return false;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = start;
-        while (end < path.size() && !isSeparator(path[end]))
-            ++end;
-        if (path.compare(start, end - start, L"..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 bool renameFile(const std::wstring& from, const std::wstring& to) {
     if (File_platformIndependent(to, false).exists())
         return false;

@@ -3,6 +3,8 @@
 // files (client paths of installed files, XML files changed by a package) name files below a storage
 // root; they are only ever followed once they are known to stay below it.
 
+#include "cli/core/ConfinedPaths.h"
+
 #include <string>
 
 #include "cli/core/File_platformIndependent.h"
@@ -12,10 +14,6 @@ namespace ZorivanLorix {
 // root, "\", relative: no separator is doubled when the root already ends in one. An empty root gives
 // "\" + relative, which the platform layer refuses rather than read from the PC's root.
 std::wstring joinDevicePath(const std::wstring& root, const std::wstring& relative);
-
-// True when a path read from a device file stays below the storage root it is joined to: not empty, no
-// drive or other colon, no leading separator, no ".." component (separators "\" and "/" alike).
-bool isConfinedClientPath(const std::wstring& path);
 
 // Renames a file without replacing anything (the target must not exist).
 bool renameFile(const std::wstring& from, const std::wstring& to);

@@ -18,17 +18,6 @@ namespace {
 
 DefaultFileUpdateInstaller::ExitFunction g_exitFunction = nullptr;
 
-void endProcess(int code) {
-    if (g_exitFunction) {
-        g_exitFunction(code);
-        return;
-    }
-    // The orderly end of main must not run: the pending-action file stays on the device, so the GUI
-    // knows the installation did not finish.
-    std::fflush(nullptr);
-    std::_Exit(code);
-}
-
 // exitCode of an update flag the installer cannot carry out, 0 for a supported one.
 int unsupportedFlagCode(std::int32_t flag) {
     if (flag == 5)
@@ -93,7 +82,7 @@ bool DefaultFileUpdateInstaller::install(const InstallUpdate& update, const std:
         if (refused != 0) {
             logLine(L"Unsupported update flag " + formatInt(file.updateFlag()) + L" for " + file.client());
             StatusXml::instance().reportError(100, L"Operation not supported!!!", refused);
-            endProcess(-1);
+            endProcess(-1, g_exitFunction);
             return false;
         }
         if (file.client().empty() || !isConfinedRelativePath(file.client())) {

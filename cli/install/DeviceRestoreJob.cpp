@@ -40,13 +40,6 @@ void reportFailure(int exitCode, const std::wstring& text = std::wstring(), int 
     status.reportStatus();
 }
 
-std::optional<std::string> proxyText(const std::wstring& text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    return toUtf8(text);
-}
-
 // Status 7 with number 104 and the place and size of the downloads that do not fit.
 void reportTempSpace(int exitCode, std::int64_t needed) {
     const std::wstring root = userTempRoot();
@@ -108,43 +101,43 @@ DeviceRestoreJob::~DeviceRestoreJob() = default;
 
 int DeviceRestoreJob::init(const CommandRecord& record) {
     m_initialized = false;
-    m_windows7 = record.windows7;
+    m_storage.windows7 = record.windows7;
     m_localInstall = record.localInstall;
     m_checkHashFile = record.checkHashFile;
-    m_primaryPath = record.storageCardDrive;
-    m_cardPath = record.secondDrive;
+    m_storage.primaryPath = record.storageCardDrive;
+    m_storage.cardPath = record.secondDrive;
     m_packages = record.packages;
-    m_primaryDisableFormat = record.disableFormatStorageCard;
-    m_cardDisableFormat = record.disableFormatSecond;
+    m_storage.primaryDisableFormat = record.disableFormatStorageCard;
+    m_storage.cardDisableFormat = record.disableFormatSecond;
     m_proxyHost = record.proxyHost;
     m_proxyPort = record.proxyPort;
     m_proxyUser = record.proxyUser;
     m_proxyPassword = record.proxyPassword;
 
-    m_primaryFolder = std::make_shared<Directory_new>(m_primaryPath, true);
-    const bool primaryThere = !m_primaryPath.empty() && m_primaryFolder->exists();
-    if (!primaryThere || m_primaryFolder->isWriteProtected()) {
-        logLine(L"Primary path: " + m_primaryPath);
+    m_storage.primaryFolder = std::make_shared<Directory_new>(m_storage.primaryPath, true);
+    const bool primaryThere = !m_storage.primaryPath.empty() && m_storage.primaryFolder->exists();
+    if (!primaryThere || m_storage.primaryFolder->isWriteProtected()) {
+        logLine(L"Primary path: " + m_storage.primaryPath);
         reportFailure(primaryThere ? 1256 : 1250, primaryThere ? kWriteProtected : kNotAccessible);
-        m_primaryFolder.reset();
+        m_storage.primaryFolder.reset();
         return -1;
     }
-    if (!m_cardPath.empty()) {
-        m_cardFolder = std::make_shared<Directory_new>(m_cardPath, true);
-        const bool cardThere = m_cardFolder->exists();
-        if (!cardThere || m_cardFolder->isWriteProtected()) {
-            logLine(L"Secondary path: " + m_cardPath);
+    if (!m_storage.cardPath.empty()) {
+        m_storage.cardFolder = std::make_shared<Directory_new>(m_storage.cardPath, true);
+        const bool cardThere = m_storage.cardFolder->exists();
+        if (!cardThere || m_storage.cardFolder->isWriteProtected()) {
+            logLine(L"Secondary path: " + m_storage.cardPath);
             reportFailure(cardThere ? 1257 : 1258, cardThere ? kWriteProtected : kNotAccessible);
-            m_primaryFolder.reset();
-            m_cardFolder.reset();
+            m_storage.primaryFolder.reset();
+            m_storage.cardFolder.reset();
             return -1;
         }
     }
     for (const InstallPackageEntry& package : m_packages) {
         if (!package.installXml || !package.installXml->isValid()) {
             reportFailure(1251, kInvalidInstallFile);
-            m_primaryFolder.reset();
-            m_cardFolder.reset();
+            m_storage.primaryFolder.reset();
+            m_storage.cardFolder.reset();
             return -1;
         }
     }
@@ -185,11 +178,11 @@ int DeviceRestoreJob::checkTempSpace(std::int64_t& needed) {
 }
 
 std::int64_t DeviceRestoreJob::availablePrimary() const {
-    return capacityOf(m_primaryFolder);
+    return capacityOf(m_storage.primaryFolder);
 }
 
 std::int64_t DeviceRestoreJob::availableCard() const {
-    return m_cardPath.empty() ? -1 : capacityOf(m_cardFolder);
+    return m_storage.cardPath.empty() ? -1 : capacityOf(m_storage.cardFolder);
 }
 
 int DeviceRestoreJob::checkStorageSpace(std::int64_t& missingPrimary, std::int64_t& missingCard) {
@@ -233,7 +226,7 @@ int DeviceRestoreJob::checkStorageSpace(std::int64_t& missingPrimary, std::int64
             }
             const std::int64_t need = info.updateSize() + info.clusterSlack();
             const bool toCard =
-                need + spaceSafetyMargin + neededPrimary >= primaryRoom && !m_cardPath.empty();
+                need + spaceSafetyMargin + neededPrimary >= primaryRoom && !m_storage.cardPath.empty();
             if (toCard) {
                 neededCard += need;
             } else {
@@ -282,12 +275,12 @@ int DeviceRestoreJob::run() {
         if (const int code = restoreSpaceExitCode(missingPrimary, missingCard, false)) {
             status.setStatusValue(exitCodeKey, formatInt(code));
         }
-        status.setStatusValue(driveNameKey, m_primaryPath);
-        status.setStatusValue(driveNameExternalKey, m_cardPath);
+        status.setStatusValue(driveNameKey, m_storage.primaryPath);
+        status.setStatusValue(driveNameExternalKey, m_storage.cardPath);
         status.setStatusValue(availableSpaceSoftwareStorageKey, formatInt64(availablePrimary()));
         status.setStatusValue(neededSpaceSoftwareStorageKey, formatInt64(missingPrimary));
         status.setStatusValue(availableSpaceContentStorageKey,
-                              formatInt64(m_cardPath.empty() ? 0 : availableCard()));
+                              formatInt64(m_storage.cardPath.empty() ? 0 : availableCard()));
         status.setStatusValue(neededSpaceContentStorageKey, formatInt64(missingCard));
         status.reportStatus();
         return -1;
@@ -322,7 +315,7 @@ int DeviceRestoreJob::run() {
 
     if (m_pendingActionContent) {
         // The format took the file the command reader had written.
-        File_platformIndependent indicator(m_primaryPath + slash + indicatorFileName, true);
+        File_platformIndependent indicator(m_storage.primaryPath + slash + indicatorFileName, true);
         if (indicator.create()) {
             const std::size_t length = std::strlen(m_pendingActionContent);
             if (length > 0) {
@@ -349,18 +342,7 @@ int DeviceRestoreJob::run() {
             return 0;
         }
         if (validation == 4) {
-            const std::vector<ValidatedFile> corrupt = validator.corruptFiles();
-            logLine(L"!!!VALIDATION PHASE: " + formatInt(static_cast<int>(corrupt.size())) +
-                    L" md5 not match! Files: ");
-            std::wstring names;
-            for (const ValidatedFile& file : corrupt) {
-                const std::wstring path = file.targetRoot + L"/" + file.clientPath;
-                logLine(L"File: " + path);
-                logLine(L"Local md5: " + file.expectedMd5);
-                logLine(L"Device md5: " + file.deviceMd5);
-                names += (names.empty() ? L"" : L"; ") + path;
-            }
-            status.setStatusValue(fileNameKey, names);
+            status.setStatusValue(fileNameKey, logCorruptFiles(validator.corruptFiles()));
             reportFailure(1289);
             return -1;
         }
@@ -397,7 +379,7 @@ int DeviceRestoreJob::checkSize() {
     std::int64_t missingCard = 0;
     result = checkStorageSpace(missingPrimary, missingCard);
     const std::int64_t primaryRoom = availablePrimary();
-    const std::int64_t cardRoom = m_cardPath.empty() ? 0 : availableCard();
+    const std::int64_t cardRoom = m_storage.cardPath.empty() ? 0 : availableCard();
     settleZeroMissing(missingPrimary, missingCard);
 
     StatusXml& status = StatusXml::instance();
@@ -407,8 +389,8 @@ int DeviceRestoreJob::checkSize() {
         if (const int code = restoreSpaceExitCode(missingPrimary, missingCard, true)) {
             status.setStatusValue(exitCodeKey, formatInt(code));
         }
-        status.setStatusValue(driveNameKey, m_primaryPath);
-        status.setStatusValue(driveNameExternalKey, m_cardPath);
+        status.setStatusValue(driveNameKey, m_storage.primaryPath);
+        status.setStatusValue(driveNameExternalKey, m_storage.cardPath);
     } else {
         status.setStatus(statFitsToTarget);
         status.setStatusValue(exitCodeKey, L"1264");
@@ -457,17 +439,9 @@ int DeviceRestoreJob::downloadPackages() {
 }
 
 int DeviceRestoreJob::formatStorage() {
-    logLine(L"FORMAT START primary: " + m_primaryPath);
-    logLine(L"secondary: " + m_cardPath);
-    StorageFormatSettings settings;
-    settings.primaryPath = m_primaryPath;
-    settings.cardPath = m_cardPath;
-    settings.primaryFolder = m_primaryFolder;
-    settings.cardFolder = m_cardFolder;
-    settings.primaryDisableFormat = m_primaryDisableFormat;
-    settings.cardDisableFormat = m_cardDisableFormat;
-    settings.windows7 = m_windows7;
-    StorageFormatter formatter(settings);
+    logLine(L"FORMAT START primary: " + m_storage.primaryPath);
+    logLine(L"secondary: " + m_storage.cardPath);
+    StorageFormatter formatter(m_storage);
     return formatter.checkAndFormatDevice();
 }
 
@@ -493,7 +467,7 @@ int DeviceRestoreJob::installPackages() {
     installers.push_back(std::make_unique<DefaultXmlUpdateInstaller>());
 
     StatusXml& status = StatusXml::instance();
-    const std::uint32_t serial = volumeSerialNumber(m_primaryPath);
+    const std::uint32_t serial = volumeSerialNumber(m_storage.primaryPath);
     if (serial != 0) {
         status.setSerialNumber(serial);
     }
@@ -505,14 +479,14 @@ int DeviceRestoreJob::installPackages() {
             observer->setPosition(static_cast<int>(observer->position()) + 1);
         }
         const bool toPrimary = update->toSoftwareStorage();
-        const std::wstring& target = toPrimary ? m_primaryPath : m_cardPath;
-        const std::wstring& other = toPrimary ? m_cardPath : m_primaryPath;
+        const std::wstring& target = toPrimary ? m_storage.primaryPath : m_storage.cardPath;
+        const std::wstring& other = toPrimary ? m_storage.cardPath : m_storage.primaryPath;
         for (const std::unique_ptr<IUpdateInstaller>& installer : installers) {
-            if (!installer->install(*update, packageFile, target, m_primaryPath, other, observer)) {
+            if (!installer->install(*update, packageFile, target, m_storage.primaryPath, other, observer)) {
                 logLine(L"An error occured while trying to install an update.");
                 logLine(packageFile);
                 logLine(target);
-                logLine(m_primaryPath);
+                logLine(m_storage.primaryPath);
                 logLine(other);
                 status.setSerialNumber(0);
                 return -1;

@@ -14,6 +14,7 @@
 
 #include "cli/core/CommandRecord.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/data/StorageFormatter.h"
 #include "cli/install/InstallXml.h"
 #include "cli/install/ValidatedFile.h"
 
@@ -62,21 +63,16 @@ public:
 
 private:
     bool m_initialized = false;
-    bool m_windows7 = false;
     bool m_localInstall = false;
     bool m_checkHashFile = false;
-    std::wstring m_primaryPath;
-    std::wstring m_cardPath;
-    DirectoryPtr m_primaryFolder;
-    DirectoryPtr m_cardFolder;
+    // The storages' paths and folders, and how they may be formatted.
+    StorageFormatSettings m_storage;
     std::vector<InstallPackageEntry> m_packages;
     std::vector<InstallUpdate*> m_updates;
     std::vector<std::wstring> m_downloadedFiles;
     std::int64_t m_neededPrimary = 0;
     std::int64_t m_neededCard = 0;
     ValidatedFileList m_validatedFiles;
-    bool m_primaryDisableFormat = false;
-    bool m_cardDisableFormat = false;
     const char* m_pendingActionContent = nullptr;
     std::wstring m_proxyHost;
     std::wstring m_proxyPort;

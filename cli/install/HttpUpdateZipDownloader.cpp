@@ -19,6 +19,7 @@
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/MD5.h"
+#include "cli/core/ProcessEnd.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
@@ -39,15 +40,15 @@ const unsigned kChunksBetweenGuiChecks = 100;
 unsigned g_retryPauseMilliseconds = 1000;
 void (*g_exitFunction)(int) = nullptr;
 
-void endProcess(int code) {
-    if (g_exitFunction) {
-        g_exitFunction(code);
-        return;
-    }
-    // The orderly end of main must not run: the pending-action file stays on the device.
-    std::fflush(nullptr);
-    std::_Exit(code);
+} // namespace
+
+OptionalText proxyText(const std::wstring& text) {
+    if (text.empty())
+        return std::nullopt;
+    return toUtf8(text);
 }
+
+namespace {
 
 bool startsWithHttp(const std::string& version) {
     return version.compare(0, 5, "HTTP/") == 0;
@@ -415,7 +416,7 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
         s.reportStatus();
         logLine(L"Abort triggered!");
         file.close();
-        endProcess(1);
+        endProcess(1, g_exitFunction);
         return false;
     };
 
@@ -478,7 +479,7 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
                 if (!status.isGuiRunning()) {
                     logLine(L"Parent process not running! Exit time!");
                     file.close();
-                    endProcess(1);
+                    endProcess(1, g_exitFunction);
                     return false;
                 }
             }

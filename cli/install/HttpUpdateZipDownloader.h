@@ -19,6 +19,9 @@ class ProgressObserver;
 // A UTF-8 proxy setting; absent when the command left it empty.
 using OptionalText = std::optional<std::string>;
 
+// A proxy setting as the downloader takes it: none for the empty text.
+OptionalText proxyText(const std::wstring& text);
+
 class IUpdateZipDownloader {
 public:
     virtual ~IUpdateZipDownloader() = default;

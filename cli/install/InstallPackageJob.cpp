@@ -61,28 +61,12 @@ bool isOlderPackage(const InstallPackageEntry& package) {
            !hasInstallLocation(package.installXml->updates().front());
 }
 
-OptionalText proxyText(const std::wstring& text) {
-    if (text.empty())
-        return std::nullopt;
-    return toUtf8(text);
-}
-
 // Where the package of `url` lies once downloaded (the name the downloader stores it under).
 std::wstring downloadedPackagePath(const std::wstring& url) {
     DownloadItem item;
     item.setFolder(tempFolder());
     item.setUrl(url);
     return item.localFilePath();
-}
-
-std::wstring joinedCorruptFiles(const std::vector<ValidatedFile>& files) {
-    std::wstring joined;
-    for (const ValidatedFile& file : files) {
-        if (!joined.empty())
-            joined += L"; ";
-        joined += file.targetRoot + L"/" + file.clientPath;
-    }
-    return joined;
 }
 
 void removeIfThere(const std::wstring& path) {
@@ -208,15 +192,7 @@ int InstallPackageJob::init(const CommandRecord& record) {
 }
 
 bool InstallPackageJob::packagesContainMapFile() const {
-    for (const InstallUpdate* update : m_updates) {
-        for (const InstallFile& file : update->files()) {
-            const std::wstring& client = file.client();
-            const std::size_t dot = client.rfind(L'.');
-            if (dot != std::wstring::npos && client.compare(dot, std::wstring::npos, mapFileExtension) == 0)
-                return true;
-        }
-    }
-    return false;
+    return updatesBringMapFile(m_updates);
 }
 
 int InstallPackageJob::deleteDownloadedFiles() {
@@ -619,15 +595,7 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
         if (validation == 5)
             return 0;
         if (validation == 4) {
-            const std::vector<ValidatedFile> corrupt = validator.corruptFiles();
-            logLine(L"!!!VALIDATION PHASE: " + formatInt(static_cast<int>(corrupt.size())) +
-                    L" md5 not match! Files: ");
-            for (const ValidatedFile& file : corrupt) {
-                logLine(L"File: " + file.targetRoot + L"/" + file.clientPath);
-                logLine(L"Local md5: " + file.expectedMd5);
-                logLine(L"Device md5: " + file.deviceMd5);
-            }
-            status.setStatusValue(fileNameKey, joinedCorruptFiles(corrupt));
+            status.setStatusValue(fileNameKey, logCorruptFiles(validator.corruptFiles()));
             reportFailure(100, {}, 1174);
             return -1;
         }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/Constants.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
@@ -205,6 +206,18 @@ bool InstallXml::readDocument() {
     if (m_updates.empty())
         return reportInvalid(L"Update vector empty!!!", 1168);
     return true;
+}
+
+bool updatesBringMapFile(const std::vector<InstallUpdate*>& updates) {
+    for (const InstallUpdate* update : updates) {
+        for (const InstallFile& file : update->files()) {
+            const std::wstring& client = file.client();
+            const std::size_t dot = client.rfind(L'.');
+            if (dot != std::wstring::npos && client.compare(dot, std::wstring::npos, mapFileExtension) == 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 bool writeDownloadDescriptor(const std::wstring& descriptorPath, const std::wstring& md5) {

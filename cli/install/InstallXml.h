@@ -195,6 +195,9 @@ private:
 
 using InstallXmlPtr = std::shared_ptr<InstallXml>;
 
+// True when one of the updates installs a map file (one that must lie on the primary storage).
+bool updatesBringMapFile(const std::vector<InstallUpdate*>& updates);
+
 // The download descriptor beside a partial download ("<package>_INCOMPLETE.xml").
 bool writeDownloadDescriptor(const std::wstring& descriptorPath, const std::wstring& md5);
 bool checkDownloadDescriptor(const std::wstring& descriptorPath, const std::wstring& expectedMd5);

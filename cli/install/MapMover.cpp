@@ -14,13 +14,6 @@ namespace ZorivanLorix {
 
 namespace {
 
-std::wstring forwardSlashes(std::wstring text) {
-    for (wchar_t& c : text)
-        if (c == L'\\')
-            c = L'/';
-    return text;
-}
-
 std::wstring withoutLeadingSeparators(const std::wstring& text) {
     const std::size_t first = text.find_first_not_of(L"/\\");
     return first == std::wstring::npos ? std::wstring() : text.substr(first);

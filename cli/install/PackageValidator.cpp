@@ -11,13 +11,6 @@ namespace ZorivanLorix {
 
 namespace {
 
-std::wstring forwardSlashes(std::wstring text) {
-    for (wchar_t& c : text)
-        if (c == L'\\')
-            c = L'/';
-    return text;
-}
-
 std::wstring backslashes(std::wstring text) {
     toBackslashes(text);
     return text;
@@ -114,6 +107,20 @@ int PackageValidator::validatePackageFiles() {
         }
     }
     return m_corruptFiles.empty() ? 0 : 4;
+}
+
+std::wstring logCorruptFiles(const std::vector<ValidatedFile>& corrupt) {
+    logLine(L"!!!VALIDATION PHASE: " + formatInt(static_cast<int>(corrupt.size())) +
+            L" md5 not match! Files: ");
+    std::wstring names;
+    for (const ValidatedFile& file : corrupt) {
+        const std::wstring path = file.targetRoot + L"/" + file.clientPath;
+        logLine(L"File: " + path);
+        logLine(L"Local md5: " + file.expectedMd5);
+        logLine(L"Device md5: " + file.deviceMd5);
+        names += (names.empty() ? L"" : L"; ") + path;
+    }
+    return names;
 }
 
 } // namespace ZorivanLorix

@@ -32,4 +32,8 @@ private:
     std::vector<ValidatedFile> m_installDescriptionProblems;
 };
 
+// Logs the files whose bytes on the device do not match their package, and answers their paths joined
+// by "; " for the status document.
+std::wstring logCorruptFiles(const std::vector<ValidatedFile>& corrupt);
+
 } // namespace ZorivanLorix

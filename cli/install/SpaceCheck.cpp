@@ -67,18 +67,6 @@ void reportVerdict(bool fits, const std::wstring& fitsCode, bool oneStorage, con
     status.reportStatus();
 }
 
-bool bringsMap(const std::vector<InstallUpdate*>& updates) {
-    for (const InstallUpdate* update : updates) {
-        for (const InstallFile& file : update->files()) {
-            const std::wstring& client = file.client();
-            const std::size_t dot = client.rfind(L'.');
-            if (dot != std::wstring::npos && client.compare(dot, std::wstring::npos, mapFileExtension) == 0)
-                return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 std::wstring notEnoughSpaceExitCode(std::int64_t missingPrimary, std::int64_t missingCard, bool oneStorage,
@@ -169,7 +157,7 @@ bool runSpaceCheck(const CommandRecord& record) {
 
     bool mapMoveApplies = false;
     if (!fits && !record.notRunMoveMap && !card.empty() && figures.missingPrimary > 0 &&
-        figures.missingPrimary < Directory_new(card).freeSpace() && !bringsMap(updates)) {
+        figures.missingPrimary < Directory_new(card).freeSpace() && !updatesBringMapFile(updates)) {
         logLine(L"START CHECKING IF MOVE MAP CAN BE APPLY");
         MapMover mover(primary, card, figures.missingPrimary);
         const std::wstring map = mover.findMapOnPrimary();

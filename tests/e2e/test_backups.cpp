@@ -10,29 +10,21 @@
 
 #include <tinyxml2.h>
 
+#include "tests/e2e/BackupRunSupport.h"
 #include "tests/harness/BackendHarness.h"
 
 namespace ZorivanLorix {
 namespace {
 
 using namespace harness;
-
-std::string versionXml(const std::string& hardwareId) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><software><brand>Zorivan</brand>"
-           "<platform>NX</platform><version>5.2</version><id>" +
-           hardwareId + "</id><productid>P-" + hardwareId + "</productid></software></config>\n";
-}
+using namespace backuprun;
 
 class BackupCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         internal = tree.makeFolder("internal");
         card = tree.makeFolder("card");
-        Simulation simulation;
-        simulation.drives.push_back({"E", internal, {}});
-        simulation.drives.push_back({"F", card, {}});
-        simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
-        run.setSimulation(simulation);
+        run.setSimulation(deviceWithCard(internal, card));
         tree.writeFile("internal/ZORIVAN/version.xml", versionXml("HW-1"));
         tree.writeFile("internal/ZORIVAN/MAP/europe.map", std::string(2 * 1024 * 1024 + 5, 'm'));
         tree.writeFile("internal/.Trashes/junk", "junk");

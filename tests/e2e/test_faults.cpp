@@ -18,6 +18,7 @@
 #include "cli/core/TextHelpers.h"
 #include "tests/cli/install/PackageTestSupport.h"
 #include "tests/cli/install/test_upload_support.h"
+#include "tests/e2e/BackupRunSupport.h"
 #include "tests/harness/BackendHarness.h"
 
 namespace ZorivanLorix {
@@ -25,20 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace harness;
+using packagetest::noise;
+using namespace backuprun;
 using uploadtest::LocalServer;
-
-// Bytes that do not compress, so that an archive holding them is as big as they are.
-std::string noise(std::size_t size, unsigned seed) {
-    std::string data(size, '\0');
-    std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
-    for (char& c : data) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        c = static_cast<char>(state & 0xFF);
-    }
-    return data;
-}
 
 // Every regular file below a folder, relative path to content.
 std::map<std::string, std::string> snapshot(const std::string& folder) {
@@ -175,22 +165,12 @@ TEST_F(DownloadFaultsTest, RunThatRunsOutOfRetriesLeavesAPartialTheNextRunFinish
 
 // ---- Backups ----
 
-std::string versionXml(const std::string& hardwareId) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><software><brand>Zorivan</brand>"
-           "<platform>NX</platform><version>5.2</version><id>" +
-           hardwareId + "</id><productid>P-" + hardwareId + "</productid></software></config>\n";
-}
-
 class BackupFaultsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         internal = tree.makeFolder("internal");
         card = tree.makeFolder("card");
-        Simulation simulation;
-        simulation.drives.push_back({"E", internal, {}});
-        simulation.drives.push_back({"F", card, {}});
-        simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
-        run.setSimulation(simulation);
+        run.setSimulation(deviceWithCard(internal, card));
         tree.writeFile("internal/ZORIVAN/version.xml", versionXml("HW-1"));
         // Big enough that copying it takes longer than the harness needs to see it begin.
         tree.writeFile("internal/ZORIVAN/MAP/europe.map", noise(32 * 1024 * 1024, 1));

@@ -19,27 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace harness;
-
-std::string md5Of(const std::string& bytes) {
-    setup2::MD5 digest;
-    digest.init();
-    digest.update(reinterpret_cast<const unsigned char*>(bytes.data()),
-                  static_cast<std::uint32_t>(bytes.size()));
-    return digest.hexDigest();
-}
-
-// Bytes that do not compress.
-std::string noise(std::size_t size, unsigned seed) {
-    std::string data(size, '\0');
-    std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
-    for (char& c : data) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        c = static_cast<char>(state & 0xFF);
-    }
-    return data;
-}
+using packagetest::md5Of;
+using packagetest::noise;
 
 class InstallFaultsTest : public ::testing::Test {
 protected:

@@ -15,20 +15,14 @@
 #include "cli/core/MD5.h"
 #include "tests/cli/install/PackageTestSupport.h"
 #include "tests/harness/BackendHarness.h"
+#include "tests/harness/FakeServer.h"
 
 namespace ZorivanLorix {
 namespace {
 
 using namespace harness;
+using packagetest::md5Of;
 namespace fs = std::filesystem;
-
-std::string md5Of(const std::string& bytes) {
-    setup2::MD5 digest;
-    digest.init();
-    digest.update(reinterpret_cast<const unsigned char*>(bytes.data()),
-                  static_cast<std::uint32_t>(bytes.size()));
-    return digest.hexDigest();
-}
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -86,42 +80,11 @@ struct Package {
 };
 
 // One run of the stand-in download server, ended with the test.
-class PackageServer {
+class PackageServer : public harness::FakeServer {
 public:
     bool start(const std::string& root) {
-        int output[2];
-        if (::pipe(output) != 0)
-            return false;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(output[1], 1);
-            ::close(output[0]);
-            ::close(output[1]);
-            const std::string script = std::string(LORIX_SOURCE_DIR) + "/tests/fakes/package_server.py";
-            ::execlp("python3", "python3", script.c_str(), "--root", root.c_str(),
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(output[1]);
-        std::string line;
-        char c;
-        while (::read(output[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        ::close(output[0]);
-        m_port = std::atoi(line.c_str());
-        return m_port > 0;
+        return harness::FakeServer::start("package_server.py", {"--root", root});
     }
-    ~PackageServer() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    int port() const { return m_port; }
-
-private:
-    pid_t m_pid = -1;
-    int m_port = 0;
 };
 
 class InstallPackageRunTest : public ::testing::Test {

@@ -8,19 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/BackupRunSupport.h"
 #include "tests/harness/BackendHarness.h"
 
 namespace ZorivanLorix {
 namespace {
 
 using namespace harness;
+using namespace backuprun;
 namespace fs = std::filesystem;
-
-std::string versionXml(const std::string& hardwareId) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><software><brand>Zorivan</brand>"
-           "<platform>NX</platform><version>5.2</version><id>" +
-           hardwareId + "</id><productid>P-" + hardwareId + "</productid></software></config>\n";
-}
 
 std::map<std::string, std::string> contentsOf(const std::string& folder) {
     std::map<std::string, std::string> files;
@@ -37,11 +33,7 @@ protected:
     void SetUp() override {
         internal = tree.makeFolder("internal");
         card = tree.makeFolder("card");
-        Simulation simulation;
-        simulation.drives.push_back({"E", internal, {{"label", "NAVI"}}});
-        simulation.drives.push_back({"F", card, {{"label", "CARD"}}});
-        simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
-        run.setSimulation(simulation);
+        run.setSimulation(deviceWithCard(internal, card, {{"label", "NAVI"}}, {{"label", "CARD"}}));
         run.enableLog();
         tree.writeFile("internal/ZORIVAN/version.xml", versionXml("HW-1"));
         tree.writeFile("internal/ZORIVAN/MAP/europe.map", std::string(2 * 1024 * 1024 + 5, 'm'));

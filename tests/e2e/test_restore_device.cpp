@@ -15,15 +15,8 @@ namespace ZorivanLorix {
 namespace {
 
 using namespace harness;
+using packagetest::md5Of;
 namespace fs = std::filesystem;
-
-std::string md5Of(const std::string& bytes) {
-    setup2::MD5 digest;
-    digest.init();
-    digest.update(reinterpret_cast<const unsigned char*>(bytes.data()),
-                  static_cast<std::uint32_t>(bytes.size()));
-    return digest.hexDigest();
-}
 
 const std::string kIndicator = "<?xml version=\"1.0\"?>\n<pendingAction>restore device</pendingAction>\n";
 

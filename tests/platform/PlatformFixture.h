@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ZorivanLorix {
 namespace testing_platform {
@@ -76,6 +79,70 @@ protected:
 private:
     std::string m_dir;
     std::map<std::string, std::optional<std::string>> m_saved;
+};
+
+// tests/data/sysfs copied to the test's folder, its mount table pointing at folders there, and stub
+// tools first on PATH that record their arguments in tools.log and answer with the exit statuses a test
+// scripts for them (one a line, used up in order; 0 once none is left).
+class RecordedMachineFixture : public PlatformFixture {
+protected:
+    explicit RecordedMachineFixture(std::vector<std::string> tools) : m_tools(std::move(tools)) {}
+
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        const char* pathVariable = std::getenv("PATH");
+        m_savedPath = pathVariable ? pathVariable : "";
+        std::filesystem::remove_all(path("sys"));
+        std::filesystem::copy(std::string(LORIX_SOURCE_DIR) + "/tests/data/sysfs", dir(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::copy_symlinks |
+                                  std::filesystem::copy_options::overwrite_existing);
+        std::string table = readText(path("mountinfo.in"));
+        for (std::size_t at = table.find("@DIR@"); at != std::string::npos; at = table.find("@DIR@")) {
+            table.replace(at, 5, dir());
+        }
+        writeFile("mountinfo", table);
+        for (const char* folder : {"media/NAVI", "media/CARD", "media/STICK"}) {
+            makeDir(folder);
+        }
+        for (const std::string& tool : m_tools) {
+            writeFile("bin/" + tool,
+                      "#!/bin/sh\n"
+                      "echo \"$(basename \"$0\") $*\" >> '" +
+                          path("tools.log") +
+                          "'\n"
+                          "f='" +
+                          path("status.") + tool +
+                          "'\n"
+                          "if [ -s \"$f\" ]; then s=$(head -n 1 \"$f\"); tail -n +2 \"$f\" > \"$f.rest\"; "
+                          "mv \"$f.rest\" \"$f\"; exit \"$s\"; fi\n"
+                          "exit 0\n");
+            std::filesystem::permissions(path("bin/" + tool), std::filesystem::perms::owner_all);
+        }
+        ::setenv("PATH", (path("bin") + ":" + m_savedPath).c_str(), 1);
+        ::setenv("LORIX_SYSFS_ROOT", path("sys").c_str(), 1);
+        ::setenv("LORIX_DEVDISK_ROOT", path("dev/disk").c_str(), 1);
+        ::setenv("LORIX_MOUNTINFO", path("mountinfo").c_str(), 1);
+        platform::reloadForTests();
+    }
+
+    void TearDown() override {
+        ::setenv("PATH", m_savedPath.c_str(), 1);
+        PlatformFixture::TearDown();
+    }
+
+    static std::string readText(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string toolLog() const { return readText(path("tools.log")); }
+    void script(const std::string& tool, const std::string& statuses) const {
+        writeFile("status." + tool, statuses);
+    }
+
+private:
+    std::vector<std::string> m_tools;
+    std::string m_savedPath;
 };
 
 } // namespace testing_platform

@@ -139,61 +139,9 @@ TEST_F(SimulatedDevicesTest, DirtyFlagIsClearedOnlyByARepairThatSucceeded) {
 
 // tests/data/sysfs copied to the test's folder, its mount table pointing at folders there, and stub
 // tools first on PATH that record their arguments and answer with scripted exit statuses.
-class RealDevicesTest : public testing_platform::PlatformFixture {
+class RealDevicesTest : public testing_platform::RecordedMachineFixture {
 protected:
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        const char* pathVariable = std::getenv("PATH");
-        m_savedPath = pathVariable ? pathVariable : "";
-        fs::remove_all(path("sys"));
-        fs::copy(std::string(LORIX_SOURCE_DIR) + "/tests/data/sysfs", dir(),
-                 fs::copy_options::recursive | fs::copy_options::copy_symlinks |
-                     fs::copy_options::overwrite_existing);
-        std::string table = readText(path("mountinfo.in"));
-        for (std::size_t at = table.find("@DIR@"); at != std::string::npos; at = table.find("@DIR@")) {
-            table.replace(at, 5, dir());
-        }
-        writeFile("mountinfo", table);
-        for (const char* folder : {"media/NAVI", "media/CARD", "media/STICK"}) {
-            makeDir(folder);
-        }
-        for (const char* tool : {"udisksctl", "fsck.fat"}) {
-            writeFile(std::string("bin/") + tool,
-                      "#!/bin/sh\n"
-                      "echo \"$(basename \"$0\") $*\" >> '" +
-                          path("tools.log") +
-                          "'\n"
-                          "f='" +
-                          path("status.") + tool +
-                          "'\n"
-                          "if [ -s \"$f\" ]; then s=$(head -n 1 \"$f\"); tail -n +2 \"$f\" > \"$f.rest\"; "
-                          "mv \"$f.rest\" \"$f\"; exit \"$s\"; fi\n"
-                          "exit 0\n");
-            fs::permissions(path(std::string("bin/") + tool), fs::perms::owner_all);
-        }
-        ::setenv("PATH", (path("bin") + ":" + m_savedPath).c_str(), 1);
-        ::setenv("LORIX_SYSFS_ROOT", path("sys").c_str(), 1);
-        ::setenv("LORIX_DEVDISK_ROOT", path("dev/disk").c_str(), 1);
-        ::setenv("LORIX_MOUNTINFO", path("mountinfo").c_str(), 1);
-        reloadForTests();
-    }
-
-    void TearDown() override {
-        ::setenv("PATH", m_savedPath.c_str(), 1);
-        PlatformFixture::TearDown();
-    }
-
-    static std::string readText(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    std::string toolLog() const { return readText(path("tools.log")); }
-    void script(const std::string& tool, const std::string& statuses) const {
-        writeFile("status." + tool, statuses);
-    }
-
-private:
-    std::string m_savedPath;
+    RealDevicesTest() : RecordedMachineFixture({"udisksctl", "fsck.fat"}) {}
 };
 
 TEST_F(RealDevicesTest, TreeHoldsTheUsbStorageVolumesWithWindowsFormIdentifiers) {

@@ -94,57 +94,9 @@ TEST_F(SimulatedFormatTest, FailingOrRefusedFormatsChangeNothing) {
 
 // tests/data/sysfs copied to the test's folder: D is the device's internal memory (sdb1, serial
 // 1A2B-3C4D), E its card (sdc1), F a stick of another device; the root file system is no device's.
-class RealFormatTest : public testing_platform::PlatformFixture {
+class RealFormatTest : public testing_platform::RecordedMachineFixture {
 protected:
-    void SetUp() override {
-        PlatformFixture::SetUp();
-        const char* pathVariable = std::getenv("PATH");
-        m_savedPath = pathVariable ? pathVariable : "";
-        fs::remove_all(path("sys"));
-        fs::copy(std::string(LORIX_SOURCE_DIR) + "/tests/data/sysfs", dir(),
-                 fs::copy_options::recursive | fs::copy_options::copy_symlinks |
-                     fs::copy_options::overwrite_existing);
-        std::string table = readText(path("mountinfo.in"));
-        for (std::size_t at = table.find("@DIR@"); at != std::string::npos; at = table.find("@DIR@")) {
-            table.replace(at, 5, dir());
-        }
-        writeFile("mountinfo", table);
-        for (const char* folder : {"media/NAVI", "media/CARD", "media/STICK"}) {
-            makeDir(folder);
-        }
-        for (const char* tool : {"udisksctl", "mkfs.fat"}) {
-            writeFile(std::string("bin/") + tool,
-                      "#!/bin/sh\n"
-                      "echo \"$(basename \"$0\") $*\" >> '" +
-                          path("tools.log") +
-                          "'\n"
-                          "f='" +
-                          path("status.") + tool +
-                          "'\n"
-                          "if [ -s \"$f\" ]; then s=$(head -n 1 \"$f\"); tail -n +2 \"$f\" > \"$f.rest\"; "
-                          "mv \"$f.rest\" \"$f\"; exit \"$s\"; fi\n"
-                          "exit 0\n");
-            fs::permissions(path(std::string("bin/") + tool), fs::perms::owner_all);
-        }
-        ::setenv("PATH", (path("bin") + ":" + m_savedPath).c_str(), 1);
-        ::setenv("LORIX_SYSFS_ROOT", path("sys").c_str(), 1);
-        ::setenv("LORIX_DEVDISK_ROOT", path("dev/disk").c_str(), 1);
-        ::setenv("LORIX_MOUNTINFO", path("mountinfo").c_str(), 1);
-        reloadForTests();
-    }
-
-    void TearDown() override {
-        ::setenv("PATH", m_savedPath.c_str(), 1);
-        PlatformFixture::TearDown();
-    }
-
-    std::string toolLog() const { return readText(path("tools.log")); }
-    void script(const std::string& tool, const std::string& statuses) const {
-        writeFile("status." + tool, statuses);
-    }
-
-private:
-    std::string m_savedPath;
+    RealFormatTest() : RecordedMachineFixture({"udisksctl", "mkfs.fat"}) {}
 };
 
 TEST_F(RealFormatTest, FormatUnmountsMakesTheFileSystemKeepingTheSerialAndMountsAgain) {

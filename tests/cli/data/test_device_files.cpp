@@ -28,19 +28,6 @@ protected:
     std::string poiBytes(const std::string& drive, const std::string& name) const {
         return read(drive + "/ZORIVAN/MyPOIs/" + name);
     }
-    void expectFailure(const std::string& exitCode, const std::string& text) {
-        Document report = status();
-        EXPECT_EQ(report.stat(), 7) << exitCode;
-        EXPECT_EQ(report.text("description0"), "100") << exitCode;
-        EXPECT_EQ(report.text("description1"), text) << exitCode;
-        EXPECT_EQ(report.exitCode(), exitCode);
-    }
-    void expectSuccess(const std::string& exitCode = "1010") {
-        Document report = status();
-        EXPECT_EQ(report.stat(), 9);
-        EXPECT_EQ(report.exitCode(), exitCode);
-        EXPECT_FALSE(report.texts.count("description0"));
-    }
 
     struct Listed {
         std::string nr;
@@ -158,7 +145,8 @@ TEST_F(PoiTest, ReportsTheDevicesLimitsOnlyWhenBothAreGiven) {
 TEST_F(PoiTest, AListingNeverLeavesTheDevicesFolder) {
     write("E/outside/Fuel.csv", "x");
     write("E/outside/Fuel.png", "x");
-    for (const std::wstring& folder : std::vector<std::wstring>{L"../outside", L"ZORIVAN/../../outside", L"/outside", L"E:/outside"}) {
+    for (const std::wstring& folder :
+         std::vector<std::wstring>{L"../outside", L"ZORIVAN/../../outside", L"/outside", L"E:/outside"}) {
         DeviceFilesJob job;
         EXPECT_EQ(job.getFiles(L"E:", L"", kExtensions, folder, kIcons), -1) << toUtf8(folder);
         expectFailure("1199", "Error on reading the GET_FILES parameters!");
@@ -424,7 +412,8 @@ TEST_F(PoiDeleteTest, HostileNamesAndFoldersTouchNothing) {
     write("E/Fuel.csv.raw", "outside");
     poi("E", "Keep.csv");
     poi("E", "Keep.png");
-    for (const std::wstring& name : std::vector<std::wstring>{L"../Fuel", L"..\\Fuel", L"..", L"a/Keep", L""}) {
+    for (const std::wstring& name :
+         std::vector<std::wstring>{L"../Fuel", L"..\\Fuel", L"..", L"a/Keep", L""}) {
         EXPECT_EQ(remove(name), -1) << toUtf8(name);
         expectFailure("1200", "Error on reading the DELETE_FILES parameters!");
     }
@@ -491,7 +480,8 @@ TEST_F(PoiExportTest, Failures) {
     EXPECT_EQ(exportSet(L"Fuel.csv"), 0);
 
     write("E/ZORIVAN/Secret.csv", "outside");
-    for (const std::wstring& name : std::vector<std::wstring>{L"../Secret.csv", L"..\\Secret.csv", L"a/Fuel.csv", L".csv"}) {
+    for (const std::wstring& name :
+         std::vector<std::wstring>{L"../Secret.csv", L"..\\Secret.csv", L"a/Fuel.csv", L".csv"}) {
         EXPECT_NE(exportSet(name), 0) << toUtf8(name);
         expectFailure("1200", "Error on reading the EXPORT_FILES parameters!");
     }

@@ -142,6 +142,21 @@ protected:
     }
 
     Document status() const { return parseDocument(statusPath()); }
+    // The status of a failed job: status 7, number 100, the job's text and its exit code.
+    void expectFailure(const std::string& exitCode, const std::string& text) {
+        Document report = status();
+        EXPECT_EQ(report.stat(), 7) << exitCode;
+        EXPECT_EQ(report.text("description0"), "100") << exitCode;
+        EXPECT_EQ(report.text("description1"), text) << exitCode;
+        EXPECT_EQ(report.exitCode(), exitCode);
+    }
+    // The status of a job that succeeded with this exit code and no description.
+    void expectSuccess(const std::string& exitCode = "1010") {
+        Document report = status();
+        EXPECT_EQ(report.stat(), 9);
+        EXPECT_EQ(report.exitCode(), exitCode);
+        EXPECT_FALSE(report.texts.count("description0"));
+    }
     // The answer document of a listing: its own file, or the status file when answers share it.
     Document answer(const std::string& rootName) const {
         Document own = parseDocument(toUtf8(workFolderPath()) + "/ud_" + rootName + ".xml");

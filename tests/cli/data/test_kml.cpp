@@ -24,19 +24,6 @@ protected:
     bool hasTrack(const std::string& drive, const std::string& name) const {
         return exists(drive + "/ZORIVAN/Tracks/" + name);
     }
-    void expectFailure(const std::string& exitCode, const std::string& text) {
-        Document report = status();
-        EXPECT_EQ(report.stat(), 7) << exitCode;
-        EXPECT_EQ(report.text("description0"), "100") << exitCode;
-        EXPECT_EQ(report.text("description1"), text) << exitCode;
-        EXPECT_EQ(report.exitCode(), exitCode);
-    }
-    void expectSuccess(const std::string& exitCode = "1010") {
-        Document report = status();
-        EXPECT_EQ(report.stat(), 9);
-        EXPECT_EQ(report.exitCode(), exitCode);
-        EXPECT_FALSE(report.texts.count("description0"));
-    }
 };
 
 TEST_F(KmlTest, ListsTheTracksOfBothDrivesSortedByName) {

@@ -18,6 +18,7 @@
 #include <tinyxml2.h>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/MD5.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
 #include "platform/Simulation.h"
@@ -25,6 +26,28 @@
 namespace packagetest {
 
 namespace fs = std::filesystem;
+
+// The MD5 of the bytes in lower-case hex, as packages and descriptions carry it.
+inline std::string md5Of(const std::string& bytes) {
+    setup2::MD5 digest;
+    digest.init();
+    digest.update(reinterpret_cast<const unsigned char*>(bytes.data()),
+                  static_cast<std::uint32_t>(bytes.size()));
+    return digest.hexDigest();
+}
+
+// Bytes that do not compress, so that an archive holding them is as big as they are.
+inline std::string noise(std::size_t size, unsigned seed) {
+    std::string data(size, '\0');
+    std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
+    for (char& c : data) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        c = static_cast<char>(state & 0xFF);
+    }
+    return data;
+}
 
 struct ReportedStatus {
     bool present = false;

@@ -13,6 +13,7 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/install/HttpUpdateZipDownloader.h"
 #include "cli/install/InstallXml.h"
+#include "tests/harness/FakeServer.h"
 
 using namespace ZorivanLorix;
 using namespace packagetest;
@@ -20,47 +21,11 @@ using namespace packagetest;
 namespace {
 
 // One run of tests/fakes/package_server.py, ended with the test.
-class FakeServer {
+class FakeServer : public harness::FakeServer {
 public:
     bool start(const std::vector<std::string>& arguments) {
-        int output[2];
-        if (::pipe(output) != 0)
-            return false;
-        std::vector<std::string> argv = {"python3",
-                                         std::string(LORIX_SOURCE_DIR) + "/tests/fakes/package_server.py"};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(output[1], 1);
-            ::close(output[0]);
-            ::close(output[1]);
-            std::vector<char*> raw;
-            for (std::string& a : argv)
-                raw.push_back(a.data());
-            raw.push_back(nullptr);
-            ::execvp("python3", raw.data());
-            ::_exit(127);
-        }
-        ::close(output[1]);
-        std::string line;
-        char c;
-        while (::read(output[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        ::close(output[0]);
-        m_port = std::atoi(line.c_str());
-        return m_port > 0;
+        return harness::FakeServer::start("package_server.py", arguments);
     }
-    ~FakeServer() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    int port() const { return m_port; }
-
-private:
-    pid_t m_pid = -1;
-    int m_port = 0;
 };
 
 struct LoggedRequest {

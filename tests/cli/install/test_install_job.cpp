@@ -13,14 +13,6 @@ using namespace packagetest;
 
 namespace {
 
-std::string md5Of(const std::string& bytes) {
-    setup2::MD5 digest;
-    digest.init();
-    digest.update(reinterpret_cast<const unsigned char*>(bytes.data()),
-                  static_cast<std::uint32_t>(bytes.size()));
-    return digest.hexDigest();
-}
-
 // Every file below a folder, relative, with its bytes.
 std::map<std::string, std::string> treeOf(const fs::path& folder) {
     std::map<std::string, std::string> files;

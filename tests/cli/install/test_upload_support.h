@@ -16,59 +16,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/harness/FakeServer.h"
+
 namespace uploadtest {
 
-class LocalServer {
-public:
-    LocalServer() = default;
-    LocalServer(const LocalServer&) = delete;
-    LocalServer& operator=(const LocalServer&) = delete;
-    ~LocalServer() { stop(); }
-
-    // Starts tests/fakes/<script> with the arguments and reads the port it prints.
-    bool start(const std::string& script, const std::vector<std::string>& arguments) {
-        int output[2];
-        if (::pipe(output) != 0)
-            return false;
-        std::vector<std::string> argv = {"python3", std::string(LORIX_SOURCE_DIR) + "/tests/fakes/" + script};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(output[1], 1);
-            ::close(output[0]);
-            ::close(output[1]);
-            std::vector<char*> raw;
-            for (std::string& a : argv)
-                raw.push_back(a.data());
-            raw.push_back(nullptr);
-            ::execvp("python3", raw.data());
-            ::_exit(127);
-        }
-        ::close(output[1]);
-        std::string line;
-        char c;
-        while (::read(output[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        ::close(output[0]);
-        m_port = std::atoi(line.c_str());
-        return m_port > 0;
-    }
-    void stop() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        m_pid = -1;
-    }
-    int port() const { return m_port; }
-    std::string address(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(m_port) + path;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_port = 0;
-};
+using LocalServer = ZorivanLorix::harness::FakeServer;
 
 // A port on 127.0.0.1 that nothing listens on: bound, then released.
 inline int closedPort() {

@@ -1,0 +1,19 @@
+#pragma once
+// Checks for paths that arrive from outside (device files, install descriptions, archive entries,
+// command parameters) and are joined below a folder of ours: what they may hold so that the joined
+// path cannot leave that folder. Separators "\" and "/" count alike.
+
+#include <string>
+
+namespace ZorivanLorix {
+
+// True when a path read from a device file stays below the storage root it is joined to: not empty, no
+// drive or other colon, no leading separator, no ".." component.
+bool isConfinedClientPath(const std::wstring& path);
+
+// A path that comes from outside (an archive entry, an install description) and must stay below the
+// folder it is joined to: no drive, no ".." component, no second leading separator. One leading "/" or
+// "\" is allowed and counts as relative to that folder; the empty path names that folder.
+bool isConfinedRelativePath(const std::wstring& path);
+
+} // namespace ZorivanLorix

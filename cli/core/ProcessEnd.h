@@ -1,0 +1,15 @@
+#pragma once
+// The end of the process after an unrecoverable failure in the middle of writing to the device.
+
+namespace ZorivanLorix {
+
+// A stand-in for the end of the process; tests install one that returns, and the caller then goes on
+// with its failure answer.
+using ProcessExitFunction = void (*)(int exitCode);
+
+// Ends the process with `code` at once, without the orderly end of main, so that the pending-action
+// file stays on the device and the GUI knows the work did not finish. With `standIn` set, calls it
+// instead and returns.
+void endProcess(int code, ProcessExitFunction standIn);
+
+} // namespace ZorivanLorix
