@@ -7,6 +7,7 @@
 #   RUNS times each side that many times, alternating, and reports the medians [1].
 #   KEEP=1 keeps the work folder; a kept work folder given again is reused without making a new tree.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/device_tree.sh"
 
 build=${1:-build}
 work=${2:-$(mktemp -d /tmp/lorix-bench-XXXXXX)}
@@ -21,30 +22,7 @@ if [ -f "$work/sim.xml" ] && [ -d "$device/data" ]; then
     echo "reusing the tree in $work" >&2
 else
 mkdir -p "$device/ZORIVAN" "$work/tmp/ZORIVANLorix_tmp" "$work/usertemp" "$work/backup" "$work/config"
-cat > "$device/ZORIVAN/version.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<config><software><brand>Zorivan</brand><platform>NX</platform><version>5.2</version><id>BENCH</id><productid>BENCH</productid></software></config>
-XML
-
-# 20,000 files in 200 folders; sizes vary around the mean so that both small and large copies count.
-echo "making $files files, $total_mb MiB ..." >&2
-python3 - "$device" "$files" "$total_mb" <<'PY'
-import os, sys, random
-root, count, total = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]) * 1024 * 1024
-random.seed(1)
-weights = [random.uniform(0.1, 1.9) for _ in range(count)]
-scale = total / sum(weights)
-block = os.urandom(1 << 20)
-for i, w in enumerate(weights):
-    folder = os.path.join(root, "data", "d%03d" % (i % 200))
-    os.makedirs(folder, exist_ok=True)
-    size = int(w * scale)
-    with open(os.path.join(folder, "f%05d.bin" % i), "wb") as out:
-        while size > 0:
-            n = min(size, len(block))
-            out.write(block[:n])
-            size -= n
-PY
+make_device_tree "$device" "$files" "$total_mb"
 sync
 fi
 

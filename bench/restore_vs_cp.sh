@@ -8,6 +8,7 @@
 #   RUNS times each side that many times, alternating, and reports the medians [1].
 #   KEEP=1 keeps the work folder; a kept work folder given again is reused without making a new backup.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/device_tree.sh"
 
 build=${1:-build}
 work=${2:-$(mktemp -d /tmp/lorix-restore-bench-XXXXXX)}
@@ -39,30 +40,7 @@ succeeded() { grep -q "<exitCode>1010</exitCode>" "$work/tmp/ZORIVANLorix_tmp/ud
 if [ -f "$backup/Bench.xml" ]; then
     echo "reusing the backup in $work" >&2
 else
-    mkdir -p "$device/ZORIVAN"
-    cat > "$device/ZORIVAN/version.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<config><software><brand>Zorivan</brand><platform>NX</platform><version>5.2</version><id>BENCH</id><productid>BENCH</productid></software></config>
-XML
-    # 20,000 files in 200 folders; sizes vary around the mean so that both small and large copies count.
-    echo "making $files files, $total_mb MiB ..." >&2
-    python3 - "$device" "$files" "$total_mb" <<'PY'
-import os, sys, random
-root, count, total = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]) * 1024 * 1024
-random.seed(1)
-weights = [random.uniform(0.1, 1.9) for _ in range(count)]
-scale = total / sum(weights)
-block = os.urandom(1 << 20)
-for i, w in enumerate(weights):
-    folder = os.path.join(root, "data", "d%03d" % (i % 200))
-    os.makedirs(folder, exist_ok=True)
-    size = int(w * scale)
-    with open(os.path.join(folder, "f%05d.bin" % i), "wb") as out:
-        while size > 0:
-            n = min(size, len(block))
-            out.write(block[:n])
-            size -= n
-PY
+    make_device_tree "$device" "$files" "$total_mb"
     # The backup the restore puts back, made by the back end itself.
     cat > "$work/commands.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
