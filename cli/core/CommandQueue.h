@@ -57,6 +57,7 @@ public:
     bool readDeleteBackupParameters(tinyxml2::XMLElement* command);
     bool readMoveFolderParameters(tinyxml2::XMLElement* command);
     bool readUploadFilesParameters(tinyxml2::XMLElement* command);
+    bool readDrivesOnly(tinyxml2::XMLElement* command, const std::wstring& error, int exitCode);
     bool readGetKmlFilesParameters(tinyxml2::XMLElement* command);
     bool readImportKmlFileParameters(tinyxml2::XMLElement* command);
     bool readExportKmlFileParameters(tinyxml2::XMLElement* command);

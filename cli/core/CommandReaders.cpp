@@ -341,24 +341,22 @@ bool CommandQueue::readUploadFilesParameters(tinyxml2::XMLElement* command) {
     return true;
 }
 
-bool CommandQueue::readGetKmlFilesParameters(tinyxml2::XMLElement* command) {
+// A command that carries only the device's drives, the first of them required.
+bool CommandQueue::readDrivesOnly(tinyxml2::XMLElement* command, const std::wstring& error, int exitCode) {
     CommandRecord record = newRecord(command);
-    record.storageCardDrive = readBase64Parameter(command, "/Command/StorageCardDriveLetter");
+    readDrives(command, record);
     if (record.storageCardDrive.empty())
-        return reportReadError(L"Error on reading the get kml files parameters!", 1180);
-    record.secondDrive = readBase64Parameter(command, "/Command/SecondDriveLetter");
+        return reportReadError(error, exitCode);
     appendRecord(record);
     return true;
 }
 
+bool CommandQueue::readGetKmlFilesParameters(tinyxml2::XMLElement* command) {
+    return readDrivesOnly(command, L"Error on reading the get kml files parameters!", 1180);
+}
+
 bool CommandQueue::readRemoveDeviceParameters(tinyxml2::XMLElement* command) {
-    CommandRecord record = newRecord(command);
-    record.storageCardDrive = readBase64Parameter(command, "/Command/StorageCardDriveLetter");
-    if (record.storageCardDrive.empty())
-        return reportReadError(L"Error on reading the remove device files parameters!", 1071);
-    record.secondDrive = readBase64Parameter(command, "/Command/SecondDriveLetter");
-    appendRecord(record);
-    return true;
+    return readDrivesOnly(command, L"Error on reading the remove device files parameters!", 1071);
 }
 
 bool CommandQueue::readImportKmlFileParameters(tinyxml2::XMLElement* command) {
