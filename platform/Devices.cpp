@@ -128,7 +128,9 @@ bool saveState(const Simulation& simulation, const SimulationState& state) {
         std::lock_guard<std::mutex> lock(cache.mutex);
         cache.file.clear();
     }
-    return saveStateDocument(document, file);
+    const bool saved = saveStateDocument(document, file);
+    noteDriveTableChange();
+    return saved;
 }
 
 DeviceTree simulatedTree(const Simulation& simulation) {

@@ -7,6 +7,7 @@
 #include "platform/Simulation.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace ZorivanLorix {
 namespace platform {
@@ -69,6 +70,18 @@ std::vector<Drive> describedDrives() {
 }
 
 } // namespace
+
+namespace {
+std::atomic<std::uint32_t> g_driveTableChanges{0};
+} // namespace
+
+std::uint32_t driveTableChanges() {
+    return g_driveTableChanges.load();
+}
+
+void noteDriveTableChange() {
+    ++g_driveTableChanges;
+}
 
 std::vector<Drive> presentDrives() {
     std::vector<Drive> drives = describedDrives();

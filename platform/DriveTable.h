@@ -29,6 +29,11 @@ struct Drive {
 std::vector<Drive> presentDrives();
 std::optional<Drive> presentDrive(char letter);
 
+// Counts the changes this process made to which drives exist (an ejection, a new simulation): a drive
+// seen present before the last change must be looked at again.
+std::uint32_t driveTableChanges();
+void noteDriveTableChange();
+
 // A folder of the simulation with space or write protection of its own.
 struct SpaceArea {
     std::string path;

@@ -30,6 +30,14 @@ bool isAsciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+} // namespace
+
+bool isDrivePath(const std::string& path) {
+    return path.size() >= 2 && isAsciiLetter(path[0]) && path[1] == ':';
+}
+
+namespace {
+
 // True when no ".." of the relative path climbs above its start.
 bool staysBelowStart(const std::string& relative) {
     int depth = 0;
@@ -52,10 +60,41 @@ bool staysBelowStart(const std::string& relative) {
     return true;
 }
 
-bool resolveDrivePath(const std::string& path, std::string& native) {
+// The root of a drive with a medium, as one look found it.
+struct DriveSeen {
+    std::string root; // empty: no look yet
+    std::uint32_t seenAt = 0;
+    std::uint32_t tableChanges = 0;
+};
+
+// The root folder of a present drive with a medium, or false. With `recentWillDo`, a look of this
+// thread less than a second ago, and before no change of the drive table, answers instead.
+bool presentRoot(char letter, bool recentWillDo, std::string& root) {
+    constexpr std::uint32_t kReuseMilliseconds = 1000;
+    thread_local DriveSeen seen[26];
+    const char upper = letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
+    DriveSeen& last = seen[upper - 'A'];
+    const std::uint32_t now = tickCount();
+    const std::uint32_t changes = driveTableChanges();
+    if (recentWillDo && !last.root.empty() && now - last.seenAt < kReuseMilliseconds &&
+        last.tableChanges == changes) {
+        root = last.root;
+        return true;
+    }
     // A present drive with a medium has its root folder: presentDrive has just looked.
-    std::optional<Drive> drive = presentDrive(path[0]);
+    std::optional<Drive> drive = presentDrive(letter);
     if (!drive || !drive->media) {
+        last.root.clear();
+        return false;
+    }
+    last = DriveSeen{drive->root, now, changes};
+    root = drive->root;
+    return true;
+}
+
+bool resolveDrivePath(const std::string& path, std::string& native, bool recentWillDo) {
+    std::string root;
+    if (!presentRoot(path[0], recentWillDo, root)) {
         return false;
     }
     std::string rest = forwardSlashes(path.substr(2));
@@ -64,7 +103,7 @@ bool resolveDrivePath(const std::string& path, std::string& native) {
     if (!staysBelowStart(rest)) {
         return false;
     }
-    native = drive->root;
+    native = root;
     if (!rest.empty()) {
         native += (native == "/" ? "" : "/") + rest;
     }
@@ -105,23 +144,28 @@ bool resolveOtherPath(const std::string& path, std::string& native) {
     return true;
 }
 
-} // namespace
-
-bool isDrivePath(const std::string& path) {
-    return path.size() >= 2 && isAsciiLetter(path[0]) && path[1] == ':';
-}
-
-bool toNativePath(const std::string& path, std::string& native) {
+bool resolve(const std::string& path, std::string& native, bool recentWillDo) {
     native.clear();
     if (path.empty()) {
         return false;
     }
     std::string result;
-    bool resolved = isDrivePath(path) ? resolveDrivePath(path, result) : resolveOtherPath(path, result);
+    bool resolved =
+        isDrivePath(path) ? resolveDrivePath(path, result, recentWillDo) : resolveOtherPath(path, result);
     if (resolved) {
         native = result;
     }
     return resolved;
+}
+
+} // namespace
+
+bool toNativePath(const std::string& path, std::string& native) {
+    return resolve(path, native, false);
+}
+
+bool toNativePathOfExisting(const std::string& path, std::string& native) {
+    return resolve(path, native, true);
 }
 
 std::string nativePath(const std::string& path) {

@@ -27,6 +27,11 @@ namespace platform {
 bool toNativePath(const std::string& path, std::string& native);
 // The same, returning the empty text when the path does not resolve.
 std::string nativePath(const std::string& path);
+// The same for an operation on what already exists (look at, open, read, delete): a drive found present
+// less than a second ago is taken as still present without looking again. Should its root folder have
+// gone meanwhile, such an operation fails on its own, as after a fresh look. Whatever could create
+// folders must resolve with toNativePath, so that a removed drive root is never made again.
+bool toNativePathOfExisting(const std::string& path, std::string& native);
 // True when the text begins with a drive letter and a colon.
 bool isDrivePath(const std::string& path);
 

@@ -1,5 +1,6 @@
 #include "platform/Simulation.h"
 
+#include "platform/DriveTable.h"
 #include "platform/LinuxVolumes.h"
 #include "platform/PathText.h"
 
@@ -229,6 +230,7 @@ void reloadForTests() {
         current.simulation.reset();
     }
     detail::forgetUsbVolumes();
+    detail::noteDriveTableChange();
 }
 
 bool saveStateDocument(tinyxml2::XMLDocument& document, const std::string& file) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -54,17 +55,6 @@ std::wstring joinCallerPath(const std::wstring& base, const std::wstring& relati
     return base + L"\\" + relative;
 }
 
-std::wstring relativeComponents(const fs::path& root, const fs::path& entry) {
-    std::wstring result;
-    fs::path relative = entry.lexically_relative(root);
-    for (const auto& part : relative) {
-        if (!result.empty())
-            result += L'\\';
-        result += fromUtf8(part.string());
-    }
-    return result;
-}
-
 // One look at a file for exists(), size(), openForRead() and remove(): true when the native path (empty
 // when the path did not resolve) is a regular file, whose size `bytes` then receives. A failure other
 // than a missing entry is logged and leaves -1 in `errorCode`.
@@ -86,39 +76,69 @@ bool lookAtFile(const std::wstring& path, const std::string& native, std::int64_
 
 enum class EntryKind { Files, Folders };
 
-// Walks a folder and appends the caller-form path of each entry of the wanted kind. Returns false when
-// the walk was cut short by an error.
-bool listEntries(const std::wstring& callerPath, const std::string& native, bool recursive, EntryKind kind,
-                 std::vector<std::wstring>& paths) {
-    std::error_code ec;
-    const fs::path root(native);
-    auto take = [&](const fs::directory_entry& entry) {
-        std::error_code typeError;
-        bool wanted =
-            kind == EntryKind::Files ? entry.is_regular_file(typeError) : entry.is_directory(typeError);
-        if (wanted && !typeError)
-            paths.push_back(joinCallerPath(callerPath, relativeComponents(root, entry.path())));
-    };
-    if (recursive) {
-        fs::recursive_directory_iterator it(root, fs::directory_options::none, ec);
-        if (ec)
-            return false;
-        for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (ec)
-                return false;
-            take(*it);
-        }
-        return !ec;
-    }
-    fs::directory_iterator it(root, fs::directory_options::none, ec);
-    if (ec)
+// Walks the open folder `folder` (closed here) and appends, for each entry of the wanted kind, the
+// caller-form path `prefix` + its relative components, and for files its size when `sizes` is given.
+// Entries are taken in the order the folder gives them, a folder before its contents; symbolic links
+// count as what they point to but are never descended into. Returns false when the walk was cut short
+// by an error.
+bool walkFolder(int folder, const std::wstring& prefix, bool recursive, EntryKind kind,
+                std::vector<std::wstring>& paths, std::vector<std::int64_t>* sizes) {
+    DIR* stream = ::fdopendir(folder);
+    if (!stream) {
+        ::close(folder);
         return false;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec)
-            return false;
-        take(*it);
     }
-    return !ec;
+    bool complete = true;
+    errno = 0;
+    while (const dirent* entry = ::readdir(stream)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        bool isFile = entry->d_type == DT_REG;
+        const bool needLook = entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK ||
+                              (isFile && kind == EntryKind::Files && sizes);
+        bool realFolder = isFolder;
+        struct stat info {};
+        if (needLook) {
+            if (entry->d_type == DT_UNKNOWN) {
+                struct stat own {};
+                realFolder = ::fstatat(folder, name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode);
+            }
+            // What a link points to; an entry gone meanwhile, or a dangling link, is neither kind.
+            const bool seen = ::fstatat(folder, name, &info, 0) == 0;
+            isFolder = seen && S_ISDIR(info.st_mode);
+            isFile = seen && S_ISREG(info.st_mode);
+        }
+        if (kind == EntryKind::Files ? isFile : isFolder) {
+            paths.push_back(prefix + fromUtf8(name));
+            if (sizes)
+                sizes->push_back(static_cast<std::int64_t>(info.st_size));
+        }
+        if (recursive && realFolder) {
+            const int child = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0 ||
+                !walkFolder(child, prefix + fromUtf8(name) + L"\\", recursive, kind, paths, sizes)) {
+                complete = false;
+                break;
+            }
+        }
+        errno = 0;
+    }
+    if (complete && errno != 0)
+        complete = false;
+    ::closedir(stream);
+    return complete;
+}
+
+// Walks a folder and appends the caller-form path of each entry of the wanted kind (with each file's
+// size when `sizes` is given). Returns false when the walk was cut short by an error.
+bool listEntries(const std::wstring& callerPath, const std::string& native, bool recursive, EntryKind kind,
+                 std::vector<std::wstring>& paths, std::vector<std::int64_t>* sizes = nullptr) {
+    const int folder = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    return walkFolder(folder, joinCallerPath(callerPath, std::wstring()), recursive, kind, paths, sizes);
 }
 
 } // namespace
@@ -134,18 +154,11 @@ File_platformIndependent::File_platformIndependent(const std::wstring& path, boo
 
 // A stream left open by its user is closed here: on Linux an unclosed stream keeps its descriptor and
 // its unwritten buffer until the process ends.
-// A copy asks for the same file's path several times within a moment (exists, size, open, close). A
-// resolution is reused for that moment by operations that act on the path itself: once the drive's root
-// folder is gone such an operation fails on its own, as a fresh resolution would. Whatever could create
-// folders resolves afresh, so a removed drive root is never made again.
-std::string File_platformIndependent::resolvedPath(bool fresh) {
-    constexpr std::uint32_t kReuseMilliseconds = 1000;
-    const std::uint32_t now = platform::tickCount();
-    if (fresh || m_native.empty() || now - m_resolvedAt >= kReuseMilliseconds) {
-        m_native = nativePath(m_path);
-        m_resolvedAt = now;
-    }
-    return m_native;
+// A copy asks for the same file's path several times within a moment (exists, size, open, close):
+// operations that act on the file itself may take the drive as present from a recent look. Whatever
+// could create folders resolves afresh, so a removed drive root is never made again.
+std::string File_platformIndependent::resolvedPath(bool fresh) const {
+    return fresh ? nativePath(m_path) : nativePathOfExisting(m_path);
 }
 
 File_platformIndependent::~File_platformIndependent() {
@@ -202,15 +215,44 @@ bool File_platformIndependent::create() {
 bool File_platformIndependent::openForRead() {
     m_kernelChunks = KernelChunks::Unknown;
     const std::string native = resolvedPath(false);
-    std::int64_t bytes = 0;
-    if (!lookAtFile(m_path, native, bytes, m_errorCode))
+    if (native.empty())
         return false;
-    if (m_stream) {
-        std::fclose(m_stream);
-        m_stream = nullptr;
+    // Opened without waiting (a pipe would wait for a writer), then looked at once: only a regular file is
+    // read. O_NONBLOCK changes nothing for the reads of a regular file.
+    const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd < 0 && errno != ENOENT && errno != ENOTDIR) {
+            logLine(L"FILE: Exception when try to check if file exists " + m_path);
+            m_errorCode = -1;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        return false;
     }
-    m_stream = std::fopen(native.c_str(), "rb");
-    return m_stream != nullptr;
+    std::FILE* stream = ::fdopen(fd, "rb");
+    if (!stream) {
+        ::close(fd);
+        return false;
+    }
+    release();
+    m_stream = stream;
+    // Files are read from start to end: a larger read-ahead takes most of a file in one disk request.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return true;
+}
+
+void File_platformIndependent::prefetch() const {
+    // Enough for most files at once; a larger file's rest follows by read-ahead as it is copied.
+    constexpr off_t kPrefetchBytes = 4 * 1024 * 1024;
+    const std::string native = resolvedPath(false);
+    if (native.empty())
+        return;
+    const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::posix_fadvise(fd, 0, kPrefetchBytes, POSIX_FADV_WILLNEED);
+    ::close(fd);
 }
 
 int File_platformIndependent::read(void* buffer, std::int32_t maximum, std::int32_t& count) {
@@ -442,6 +484,14 @@ void Directory_new::listFilePaths(bool recursive, std::vector<std::wstring>& pat
     if (!exists())
         return;
     if (!listEntries(m_path, nativePath(m_path), recursive, EntryKind::Files, paths))
+        logLine(L"DIRECTORY: exception when get files path " + m_path);
+}
+
+void Directory_new::listFilesWithSizes(bool recursive, std::vector<std::wstring>& paths,
+                                       std::vector<std::int64_t>& sizes) {
+    if (!exists())
+        return;
+    if (!listEntries(m_path, nativePath(m_path), recursive, EntryKind::Files, paths, &sizes))
         logLine(L"DIRECTORY: exception when get files path " + m_path);
 }
 

@@ -22,6 +22,9 @@ public:
     std::int64_t size();
     bool create(); // makes missing parents; opens read/write, created or emptied
     bool openForRead();
+    // Lets the system start reading the file's beginning now, for a read that comes soon (the next file
+    // of a copy, while this one is copied). Nothing happens for a file that cannot be opened.
+    void prefetch() const;
     int read(void* buffer, std::int32_t maximum, std::int32_t& count);
     int write(const void* buffer, std::int32_t count);
     // Moves up to `maximum` bytes from this file (opened for reading) to `target` (created), inside the
@@ -41,16 +44,14 @@ public:
     const std::wstring& path() const { return m_path; }
 
 private:
-    // The native path, resolved afresh when `fresh` is set or the last resolution is older than a moment.
-    std::string resolvedPath(bool fresh);
+    // The native path; `fresh` for operations that could create folders.
+    std::string resolvedPath(bool fresh) const;
 
     std::wstring m_path;
     std::FILE* m_stream = nullptr;
     std::int32_t m_errorCode = 0;
     // Whether copyChunkTo() moves the bytes of this opening inside the kernel (unknown until it has tried).
     enum class KernelChunks { Unknown, Yes, No } m_kernelChunks = KernelChunks::Unknown;
-    std::string m_native; // the last successful resolution, and when it was made
-    std::uint32_t m_resolvedAt = 0;
 };
 
 class Directory_new {
@@ -65,6 +66,9 @@ public:
     bool isWriteProtected();
     // Paths are the folder's own path text + "\" + the relative components.
     void listFilePaths(bool recursive, std::vector<std::wstring>& paths);
+    // The same files, each with its size in bytes (sizes[i] is that of paths[i]), from one walk.
+    void listFilesWithSizes(bool recursive, std::vector<std::wstring>& paths,
+                            std::vector<std::int64_t>& sizes);
     void listDirectoryPaths(bool recursive, std::vector<std::wstring>& paths);
     void listSubdirectories(bool recursive, std::vector<std::shared_ptr<Directory_new>>& folders);
     bool isEmpty();

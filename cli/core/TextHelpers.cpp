@@ -399,6 +399,12 @@ std::string nativePath(const std::wstring& path) {
     return platform::nativePath(toUtf8(path));
 }
 
+std::string nativePathOfExisting(const std::wstring& path) {
+    std::string native;
+    platform::toNativePathOfExisting(toUtf8(path), native);
+    return native;
+}
+
 bool isTrustedWorkPath(const std::string& native) {
     struct stat info;
     if (::lstat(native.c_str(), &info) != 0)

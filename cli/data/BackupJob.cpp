@@ -176,54 +176,56 @@ int BackupJob::run() {
     return 0;
 }
 
+namespace {
+
+// True when a component of `path` below `base` (of the whole path when it does not lie below) begins
+// with a dot; the device's configuration backup file is never hidden.
+bool isHiddenBelow(const std::wstring& base, const std::wstring& path) {
+    std::wstring rest;
+    if (!splitBelow(path, base, rest)) {
+        rest = backslashed(path);
+    }
+    std::size_t start = 0;
+    while (start < rest.size()) {
+        std::size_t end = rest.find(L'\\', start);
+        if (end == std::wstring::npos) {
+            end = rest.size();
+        }
+        if (end > start && rest[start] == L'.' &&
+            rest.compare(start, end - start, L".DeviceConfigurationBackupFile") != 0) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
 void BackupJob::dropHiddenPaths(const std::wstring& base, const std::vector<std::wstring>& in,
                                 std::vector<std::wstring>& out) {
     for (const std::wstring& path : in) {
-        std::wstring rest;
-        if (!splitBelow(path, base, rest)) {
-            rest = backslashed(path);
-        }
-        std::vector<std::wstring> parts;
-        splitString(rest, L'\\', parts);
-        bool hidden = false;
-        for (const std::wstring& part : parts) {
-            if (!part.empty() && part[0] == L'.' && part != L".DeviceConfigurationBackupFile") {
-                hidden = true;
-                break;
-            }
-        }
-        if (!hidden) {
+        if (!isHiddenBelow(base, path)) {
             out.push_back(path);
         }
     }
 }
 
 int BackupJob::buildFileMap() {
-    struct Source {
-        const std::wstring* folder;
-        int vanishedCode;
-    };
-    const Source sources[] = {{&m_primaryPath, 1056}, {&m_secondaryPath, 1162}};
-    for (const Source& source : sources) {
-        if (source.folder->empty()) {
+    for (const std::wstring* folder : {&m_primaryPath, &m_secondaryPath}) {
+        if (folder->empty()) {
             continue;
         }
+        // The sizes come with the listing, from one look at each file; a file that goes before it is
+        // looked at is not listed.
         std::vector<std::wstring> listed;
-        Directory_new(*source.folder, false).listFilePaths(true, listed);
-        std::vector<std::wstring> kept;
-        dropHiddenPaths(*source.folder, listed, kept);
-        for (const std::wstring& path : kept) {
-            if (m_personal && !matchesPersonalIncludes(path)) {
-                continue;
+        std::vector<std::int64_t> sizes;
+        Directory_new(*folder, false).listFilesWithSizes(true, listed, sizes);
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            const std::wstring& path = listed[i];
+            if (!isHiddenBelow(*folder, path) && (!m_personal || matchesPersonalIncludes(path))) {
+                m_fileMap.emplace(withDriveRoot(path), sizes[i]);
             }
-            File_platformIndependent file(path, false);
-            const std::int64_t size = file.size(); // -1: missing, or not a file
-            if (size < 0) {
-                logLine(L"File not exist! " + path);
-                reportFailure(L"The file from xml description does not exist!", source.vanishedCode);
-                return -1;
-            }
-            m_fileMap.emplace(withDriveRoot(path), size);
         }
     }
     return 0;
@@ -239,9 +241,9 @@ int BackupJob::makeBackup() {
     m_observer->setPhases(phasePerFile(m_fileMap));
 
     int index = 0;
-    for (const auto& entry : m_fileMap) {
+    for (auto entry = m_fileMap.begin(); entry != m_fileMap.end(); ++entry) {
         m_observer->setPosition(index);
-        const std::wstring& source = entry.first;
+        const std::wstring& source = entry->first;
         std::vector<std::wstring> parts;
         splitString(backslashed(source), L'\\', parts);
         if (parts.size() < 2) {
@@ -269,6 +271,10 @@ int BackupJob::makeBackup() {
         if (index < static_cast<int>(m_observer->phases().size())) {
             m_observer->phases()[index].primaryText = source;
             m_observer->phases()[index].secondaryText = destination;
+        }
+        // The disk reads the next file while this one is copied.
+        if (std::next(entry) != m_fileMap.end()) {
+            File_platformIndependent(std::next(entry)->first, false).prefetch();
         }
         File_platformIndependent sourceFile(source, false);
         File_platformIndependent destinationFile(destination, false);

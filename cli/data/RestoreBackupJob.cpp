@@ -403,14 +403,18 @@ int RestoreBackupJob::copyBackupFiles() {
 
     const std::wstring folder = backupPath();
     int index = 0;
-    for (const auto& entry : m_backupFiles) {
+    for (auto entry = m_backupFiles.begin(); entry != m_backupFiles.end(); ++entry) {
         m_progressObserver->setPosition(index);
         std::wstring destinationPath;
-        if (!destinationOf(entry.first, destinationPath)) {
+        if (!destinationOf(entry->first, destinationPath)) {
             reportBackupFolderFailure(L"The backup xml is not valid!", 1085);
             return -1;
         }
-        File_platformIndependent source(joinPath(folder, entry.first), false);
+        // The disk reads the next file while this one is copied.
+        if (std::next(entry) != m_backupFiles.end()) {
+            File_platformIndependent(joinPath(folder, std::next(entry)->first), false).prefetch();
+        }
+        File_platformIndependent source(joinPath(folder, entry->first), false);
         // The destination's folders are made as the file is created.
         File_platformIndependent destination(destinationPath, true);
         if (index < static_cast<int>(m_progressObserver->phases().size())) {

@@ -78,9 +78,13 @@ TEST_F(PathsTest, DriveTableFollowsTheRootFolders) {
     makeDir("unplugged");
     EXPECT_EQ(driveLetters(), (std::vector<char>{'E', 'F', 'G', 'H'}));
     EXPECT_EQ(nativePath("G:\\x"), path("unplugged/x"));
+    std::string native;
+    ASSERT_TRUE(toNativePathOfExisting("F:\\x", native));
     std::filesystem::remove_all(path("card"));
     EXPECT_EQ(driveLetters(), (std::vector<char>{'E', 'G', 'H'}));
     EXPECT_EQ(nativePath("F:\\x"), "");
+    // Once a look has found the drive gone, no earlier look answers for it.
+    EXPECT_FALSE(toNativePathOfExisting("F:\\x", native));
 }
 
 TEST_F(PathsTest, DriveLetterAndMountPointOfNativePaths) {

@@ -91,7 +91,11 @@ TEST_F(SimulatedDevicesTest, EjectIsVetoedAsOftenAsDescribedThenTheDevicesDrives
 
     // The count of requests survives the process: the next one starts where this one stopped.
     reloadForTests();
+    std::string native;
+    ASSERT_TRUE(toNativePathOfExisting("E:\\x", native));
     EXPECT_TRUE(requestDeviceEject(2, reason));
+    // Nothing this process saw of the drive before the ejection answers for it afterwards.
+    EXPECT_FALSE(toNativePathOfExisting("E:\\x", native));
     EXPECT_FALSE(hasLetter('E'));
     EXPECT_FALSE(hasLetter('F'));
     EXPECT_TRUE(hasLetter('G'));

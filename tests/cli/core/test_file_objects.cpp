@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,6 +147,11 @@ TEST_F(FileObjects, ReadReportsCountsEndAndUnopenedFile) {
 
     EXPECT_FALSE(File_platformIndependent(L"E:\\missing.bin").openForRead());
     EXPECT_FALSE(File_platformIndependent(L"E:").openForRead());
+    // A pipe is no file to read: refused at once, never waited on for a writer.
+    ASSERT_EQ(::mkfifo(internal("pipe").c_str(), 0600), 0);
+    File_platformIndependent pipe(L"E:\\pipe");
+    pipe.prefetch();
+    EXPECT_FALSE(pipe.openForRead());
 }
 
 TEST_F(FileObjects, RemoveClearsReadOnlyAndFailsOnProtectedDrive) {
@@ -294,6 +300,44 @@ TEST_F(FileObjects, ListingsKeepTheCallersPathText) {
     Directory_new(L"E:\\missing").listFilePaths(true, files);
     Directory_new(L"G:\\").listDirectoryPaths(true, files);
     EXPECT_TRUE(files.empty());
+}
+
+TEST_F(FileObjects, ListingWithSizesFollowsLinksWithoutDescendingThem) {
+    writeAll(internal("root/a.bin"), "12345");
+    writeAll(internal("root/sub/b.bin"), "123");
+    const std::int64_t large = 5LL * 1024 * 1024 * 1024; // sparse: sizes are 64-bit
+    { std::ofstream(internal("root/sub/large.bin")); }
+    fs::resize_file(internal("root/sub/large.bin"), static_cast<std::uintmax_t>(large));
+    fs::create_symlink(internal("root/a.bin"), internal("root/link.bin"));
+    fs::create_directory_symlink(internal("root/sub"), internal("root/linkdir"));
+    fs::create_symlink(internal("root/gone.bin"), internal("root/dangling.bin"));
+    ASSERT_EQ(::mkfifo(internal("root/pipe").c_str(), 0600), 0);
+
+    std::vector<std::wstring> paths{L"kept"};
+    std::vector<std::int64_t> sizes{-7};
+    Directory_new(L"E:\\root").listFilesWithSizes(true, paths, sizes);
+    ASSERT_EQ(paths.size(), sizes.size());
+    std::vector<std::pair<std::wstring, std::int64_t>> listed;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        listed.emplace_back(paths[i], sizes[i]);
+    std::sort(listed.begin(), listed.end());
+    const std::vector<std::pair<std::wstring, std::int64_t>> expected{
+        {L"E:\\root\\a.bin", 5},
+        {L"E:\\root\\link.bin", 5},
+        {L"E:\\root\\sub\\b.bin", 3},
+        {L"E:\\root\\sub\\large.bin", large},
+        {L"kept", -7},
+    };
+    EXPECT_EQ(listed, expected);
+
+    std::vector<std::wstring> files;
+    Directory_new(L"E:\\root").listFilePaths(true, files);
+    EXPECT_EQ(sorted(files),
+              (std::vector<std::wstring>{L"E:\\root\\a.bin", L"E:\\root\\link.bin", L"E:\\root\\sub\\b.bin",
+                                         L"E:\\root\\sub\\large.bin"}));
+    std::vector<std::wstring> folders;
+    Directory_new(L"E:\\root").listDirectoryPaths(true, folders);
+    EXPECT_EQ(sorted(folders), (std::vector<std::wstring>{L"E:\\root\\linkdir", L"E:\\root\\sub"}));
 }
 
 TEST_F(FileObjects, IsEmptyIgnoresEmptySubFolders) {
