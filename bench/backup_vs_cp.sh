@@ -40,10 +40,6 @@ cat > "$work/commands.xml" <<'XML'
 XML
 argument=$(printf '%s' "$work/commands.xml|$work/usertemp|$work/backup" | base64 -w0)
 
-drop_caches() { sync; echo 3 > /proc/sys/vm/drop_caches 2>/dev/null || true; }
-now() { date +%s.%N; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 cp_times=() backup_times=()
 for ((run = 1; run <= runs; ++run)); do
     rm -rf "$work/cp-copy" "$work/backup/Bench" "$work/tmp/ZORIVANLorix_tmp"

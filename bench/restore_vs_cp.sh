@@ -66,10 +66,6 @@ cat > "$work/commands.xml" <<'XML'
 </CommandSequence>
 XML
 
-drop_caches() { sync; echo 3 > /proc/sys/vm/drop_caches 2>/dev/null || true; }
-now() { date +%s.%N; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 cp_times=() restore_times=()
 for ((run = 1; run <= runs; ++run)); do
     # Both sides write into an empty place: the device is emptied before the restore is timed.
