@@ -1,4 +1,4 @@
-#include "cli/core/BackendMain.h"
+#include "cli/commands/BackendMain.h"
 
 int main(int argc, char** argv) {
     return ZorivanLorix::backendMain(argc, argv);

@@ -9,7 +9,7 @@
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
-#include "cli/data/StorageFormatter.h"
+#include "cli/device/StorageFormatter.h"
 
 namespace ZorivanLorix {
 

@@ -14,7 +14,7 @@
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/data/BackupDescription.h"
-#include "cli/data/StorageFormatter.h"
+#include "cli/device/StorageFormatter.h"
 #include "cli/device/DeviceSoftwareInfo.h"
 
 namespace ZorivanLorix {

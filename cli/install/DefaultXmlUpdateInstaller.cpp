@@ -6,7 +6,7 @@
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
-#include "cli/core/ZipExtraction.h"
+#include "cli/install/ZipExtraction.h"
 #include "cli/device/DevicePaths.h"
 
 namespace ZorivanLorix {

@@ -8,7 +8,7 @@
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
-#include "cli/core/ZipExtraction.h"
+#include "cli/install/ZipExtraction.h"
 #include "cli/device/DeviceSoftwareInfo.h"
 #include "cli/install/CurlUploader.h"
 #include "platform/Platform.h"

@@ -10,7 +10,7 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
-#include "cli/data/StorageFormatter.h"
+#include "cli/device/StorageFormatter.h"
 #include "cli/device/RemovableDrive.h"
 #include "cli/install/DefaultFileUpdateInstaller.h"
 #include "cli/install/DefaultXmlUpdateInstaller.h"

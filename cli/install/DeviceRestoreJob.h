@@ -14,7 +14,7 @@
 
 #include "cli/core/CommandRecord.h"
 #include "cli/core/File_platformIndependent.h"
-#include "cli/data/StorageFormatter.h"
+#include "cli/device/StorageFormatter.h"
 #include "cli/install/InstallXml.h"
 #include "cli/install/ValidatedFile.h"
 

@@ -5,7 +5,7 @@
 #include "cli/core/MD5.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
-#include "cli/core/ZipExtraction.h"
+#include "cli/install/ZipExtraction.h"
 
 namespace ZorivanLorix {
 

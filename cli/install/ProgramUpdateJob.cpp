@@ -9,7 +9,7 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
-#include "cli/core/ZipExtraction.h"
+#include "cli/install/ZipExtraction.h"
 #include "cli/install/HttpUpdateZipDownloader.h"
 
 namespace ZorivanLorix {

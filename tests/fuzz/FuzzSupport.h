@@ -18,7 +18,7 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
-#include "cli/core/ZipExtraction.h"
+#include "cli/install/ZipExtraction.h"
 #include "cli/install/HttpUpdateZipDownloader.h"
 #include "platform/Simulation.h"
 

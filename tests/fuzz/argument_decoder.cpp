@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/core/BackendMain.h"
+#include "cli/commands/BackendMain.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string argument(reinterpret_cast<const char*>(data), size);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "cli/core/CommandQueue.h"
+#include "cli/commands/CommandQueue.h"
 
 using namespace ZorivanLorix;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "cli/core/ZipExtraction.h"
+#include "cli/install/ZipExtraction.h"
 #include "cli/install/InstallXml.h"
 
 using namespace ZorivanLorix;

@@ -11,7 +11,7 @@
 #include <minizip/unzip.h>
 
 #include "FuzzSupport.h"
-#include "cli/core/ZipExtraction.h"
+#include "cli/install/ZipExtraction.h"
 
 using namespace ZorivanLorix;
 

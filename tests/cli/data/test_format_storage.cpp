@@ -4,7 +4,7 @@
 
 #include "test_backup_support.h"
 
-#include "cli/data/StorageFormatter.h"
+#include "cli/device/StorageFormatter.h"
 
 namespace ZorivanLorix {
 namespace {

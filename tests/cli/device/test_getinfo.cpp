@@ -3,7 +3,6 @@
 #include "test_detection_support.h"
 
 #include "DeviceTestSupport.h"
-#include "cli/core/CommandQueue.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/GetInfoJob.h"
@@ -369,27 +368,6 @@ TEST_F(GetInfoTest, FolderForms) {
         ASSERT_NE(device->FirstChildElement("driveletter"), nullptr);
         EXPECT_STREQ(device->FirstChildElement("driveletter")->GetText(), "E:");
     }
-}
-
-TEST_F(GetInfoTest, AnAnswerThatCannotBeDeliveredFailsTheCommand) {
-    simulate(driveXml('E'), "");
-    devicetest::fs::remove_all(answerPath());
-    devicetest::fs::create_directories(answerPath()); // the file's place is taken
-    CommandQueue queue;
-    CommandRecord record;
-    record.commandName = L"GET_INFO";
-    queue.appendRecord(record);
-    testing::internal::CaptureStdout();
-    const bool succeeded = queue.executeGetInfo(0);
-    testing::internal::GetCapturedStdout();
-    devicetest::fs::remove_all(answerPath());
-    EXPECT_FALSE(succeeded);
-    EXPECT_NE(devtest::takeLog().find("GET_INFO: the answer could not be delivered"), std::string::npos);
-
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(queue.executeGetInfo(0));
-    testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(exists(answerPath()));
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 
 #include "cli/core/MD5.h"
 #include "cli/core/ProgressObserver.h"
-#include "cli/core/ZipExtraction.h"
+#include "cli/install/ZipExtraction.h"
 #include "cli/install/HttpUpdateZipDownloader.h"
 
 using namespace ZorivanLorix;

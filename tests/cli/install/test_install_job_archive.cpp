@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "cli/core/ZipExtraction.h"
+#include "cli/install/ZipExtraction.h"
 
 using namespace ZorivanLorix;
 using namespace packagetest;

@@ -7,7 +7,7 @@
 #include "cli/core/CommandRecord.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/MD5.h"
-#include "cli/core/ZipExtraction.h"
+#include "cli/install/ZipExtraction.h"
 #include "cli/install/HttpUpdateZipDownloader.h"
 #include "cli/install/ProgramUpdateJob.h"
 

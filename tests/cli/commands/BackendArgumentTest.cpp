@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cli/core/BackendMain.h"
+#include "cli/commands/BackendMain.h"
 #include "cli/core/TextHelpers.h"
 
 using namespace ZorivanLorix;

@@ -1,4 +1,4 @@
-#include "cli/core/ZipExtraction.h"
+#include "cli/install/ZipExtraction.h"
 
 #include <cerrno>
 #include <cstdio>

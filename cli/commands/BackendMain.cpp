@@ -1,11 +1,11 @@
-#include "cli/core/BackendMain.h"
+#include "cli/commands/BackendMain.h"
 
 #include <cstdlib>
 #include <ctime>
 #include <exception>
 
 #include "cli/core/BackendLogger.h"
-#include "cli/core/CommandQueue.h"
+#include "cli/commands/CommandQueue.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"

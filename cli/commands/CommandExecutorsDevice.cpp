@@ -1,6 +1,6 @@
 // Executors of the device-access commands.
 
-#include "cli/core/CommandQueue.h"
+#include "cli/commands/CommandQueue.h"
 #include "cli/core/StatusXml.h"
 #include "cli/device/CheckDiskJob.h"
 #include "cli/device/GetInfoJob.h"

@@ -1,4 +1,4 @@
-#include "cli/core/CommandReaders.h"
+#include "cli/commands/CommandReaders.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "cli/core/BackendLogger.h"
-#include "cli/core/CommandQueue.h"
+#include "cli/commands/CommandQueue.h"
 #include "cli/core/ConfinedPaths.h"
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"

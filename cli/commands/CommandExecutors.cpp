@@ -1,6 +1,6 @@
 // Running the records: the dispatch from a command name to its executor.
 
-#include "cli/core/CommandQueue.h"
+#include "cli/commands/CommandQueue.h"
 
 namespace ZorivanLorix {
 

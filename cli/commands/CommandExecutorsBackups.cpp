@@ -1,7 +1,7 @@
 // Executors of the backup commands and of the moves of the work and backup folders: each makes the job,
 // calls its operations in order while they succeed, and destroys it.
 
-#include "cli/core/CommandQueue.h"
+#include "cli/commands/CommandQueue.h"
 #include "cli/data/BackupJob.h"
 #include "cli/data/BackupListJob.h"
 #include "cli/data/DeleteBackupJob.h"

@@ -1,9 +1,9 @@
 // CHECK_DISK: the dirty query or the repairing check per drive, and the status made of the outcome.
 
-#include "test_detection_support.h"
+#include "tests/cli/device/test_detection_support.h"
 
-#include "DeviceTestSupport.h"
-#include "cli/core/CommandQueue.h"
+#include "tests/cli/device/DeviceTestSupport.h"
+#include "cli/commands/CommandQueue.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/device/CheckDiskJob.h"

@@ -1,11 +1,11 @@
 // Readers of the package commands: what a good command fills in, and each read error with the
 // parameter that causes it.
 
-#include "../install/PackageTestSupport.h"
+#include "tests/cli/install/PackageTestSupport.h"
 
 #include <functional>
 
-#include "cli/core/PackageCommandReaders.h"
+#include "cli/commands/PackageCommandReaders.h"
 #include "cli/install/InstallXml.h"
 
 using namespace ZorivanLorix;

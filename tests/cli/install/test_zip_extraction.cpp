@@ -1,7 +1,7 @@
 // Extraction of package archives: one entry to the device, the first entry beside the archive, the first
 // entry of an archive in memory; failures and hostile entry names.
 
-#include "../install/PackageTestSupport.h"
+#include "PackageTestSupport.h"
 
 #include <cstring>
 #include <ctime>
@@ -10,7 +10,7 @@
 #include <minizip/unzip.h>
 
 #include "cli/core/ProgressObserver.h"
-#include "cli/core/ZipExtraction.h"
+#include "cli/install/ZipExtraction.h"
 
 using namespace ZorivanLorix;
 using namespace packagetest;

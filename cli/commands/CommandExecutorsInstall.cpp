@@ -1,7 +1,7 @@
 // Executors of the package, device-restore, program-update and report-upload commands. Each waits for
 // its job and fails openly until then.
 
-#include "cli/core/CommandQueue.h"
+#include "cli/commands/CommandQueue.h"
 #include "cli/core/StatusXml.h"
 #include "cli/install/DeviceReportUpload.h"
 #include "cli/install/DeviceRestoreJob.h"

@@ -1,7 +1,7 @@
 // Executors of the KML track, POI and other device file, and contacts commands: each builds its job for
 // this one record, calls it with the record's slots and succeeds only when every call returned 0.
 
-#include "cli/core/CommandQueue.h"
+#include "cli/commands/CommandQueue.h"
 #include "cli/data/ContactsJobs.h"
 #include "cli/data/DeviceFilesJob.h"
 #include "cli/data/KmlJob.h"

@@ -1,12 +1,12 @@
 // Ejection: up to three requests with a pause after each refused one, and the REMOVE_DEVICE status.
 
-#include "test_detection_support.h"
+#include "tests/cli/device/test_detection_support.h"
 
 #include <chrono>
 #include <functional>
 
-#include "DeviceTestSupport.h"
-#include "cli/core/CommandQueue.h"
+#include "tests/cli/device/DeviceTestSupport.h"
+#include "cli/commands/CommandQueue.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/device/usbDiskIdentifier.h"

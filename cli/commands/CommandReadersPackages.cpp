@@ -2,9 +2,9 @@
 // values and the unzipped install descriptions); the queue keeps it and writes the pending-action file
 // for the commands that change the device.
 
-#include "cli/core/CommandQueue.h"
-#include "cli/core/CommandReaders.h"
-#include "cli/core/PackageCommandReaders.h"
+#include "cli/commands/CommandQueue.h"
+#include "cli/commands/CommandReaders.h"
+#include "cli/commands/PackageCommandReaders.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
 

@@ -14,7 +14,7 @@
 #include <tinyxml2.h>
 
 #include "cli/core/BackendLogger.h"
-#include "cli/core/CommandQueue.h"
+#include "cli/commands/CommandQueue.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"

@@ -8,7 +8,7 @@
 
 #include <boost/interprocess/shared_memory_object.hpp>
 
-#include "cli/core/CommandReaders.h"
+#include "cli/commands/CommandReaders.h"
 #include "cli/core/SharedMemoryChannel.h"
 
 namespace ZorivanLorix {

@@ -1,9 +1,9 @@
-#include "cli/core/CommandQueue.h"
+#include "cli/commands/CommandQueue.h"
 
 #include <algorithm>
 
 #include "cli/core/BackendLogger.h"
-#include "cli/core/CommandReaders.h"
+#include "cli/commands/CommandReaders.h"
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/SharedMemoryChannel.h"

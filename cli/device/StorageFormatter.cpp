@@ -1,4 +1,4 @@
-#include "cli/data/StorageFormatter.h"
+#include "cli/device/StorageFormatter.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "cli/core/PackageCommandReaders.h"
+#include "cli/commands/PackageCommandReaders.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
-#include "cli/core/ZipExtraction.h"
+#include "cli/install/ZipExtraction.h"
 #include "cli/install/InstallXml.h"
 
 namespace ZorivanLorix {
