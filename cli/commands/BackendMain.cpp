@@ -4,8 +4,8 @@
 #include <ctime>
 #include <exception>
 
-#include "cli/core/BackendLogger.h"
 #include "cli/commands/CommandQueue.h"
+#include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"

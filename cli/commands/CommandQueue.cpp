@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "cli/core/BackendLogger.h"
 #include "cli/commands/CommandReaders.h"
+#include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/SharedMemoryChannel.h"

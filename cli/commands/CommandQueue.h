@@ -48,33 +48,21 @@ public:
     // The copy of an UPLOAD_FILES command's defaultDeviceSettings7 element, or null.
     tinyxml2::XMLElement* uploadSettings() const;
 
-    // ---- Readers ----
+    // ---- Readers and executors, by family; cli/commands/CommandTable.cpp says which command uses which ----
+    // DeviceCommands.cpp
     bool readGetInfoParameters(tinyxml2::XMLElement* command);
+    bool readRemoveDeviceParameters(tinyxml2::XMLElement* command);
+    bool readCheckDiskParameters(tinyxml2::XMLElement* command);
+    bool executeGetInfo(std::size_t index);
+    bool executeRemoveDevice(std::size_t index);
+    bool executeCheckDisk(std::size_t index);
+    // BackupCommands.cpp
     bool readGetBackupsParameters(tinyxml2::XMLElement* command);
     bool readConvertBackupsParameters(tinyxml2::XMLElement* command);
     bool readMakeBackupParameters(tinyxml2::XMLElement* command);
     bool readRestoreBackupParameters(tinyxml2::XMLElement* command);
     bool readDeleteBackupParameters(tinyxml2::XMLElement* command);
     bool readMoveFolderParameters(tinyxml2::XMLElement* command);
-    bool readUploadFilesParameters(tinyxml2::XMLElement* command);
-    bool readDrivesOnly(tinyxml2::XMLElement* command, const std::wstring& error, int exitCode);
-    bool readGetKmlFilesParameters(tinyxml2::XMLElement* command);
-    bool readImportKmlFileParameters(tinyxml2::XMLElement* command);
-    bool readExportKmlFileParameters(tinyxml2::XMLElement* command);
-    bool readDeleteKmlFileParameters(tinyxml2::XMLElement* command);
-    bool readFilesParameters(tinyxml2::XMLElement* command);
-    bool readContactsParameters(tinyxml2::XMLElement* command);
-    bool readRemoveDeviceParameters(tinyxml2::XMLElement* command);
-    bool readCheckDiskParameters(tinyxml2::XMLElement* command);
-    bool readPackageParameters(tinyxml2::XMLElement* command); // INSTALL_PACKAGE, CHECK_SIZE, INSTALL_LORIX
-    bool
-    readRestoreDeviceParameters(tinyxml2::XMLElement* command); // RESTORE_DEVICE, CHECK_SIZE_RESTORE_DEVICE
-    bool readUninstallParameters(tinyxml2::XMLElement* command);
-
-    // ---- Executors (record index) ----
-    bool executeGetInfo(std::size_t index);
-    bool executeRemoveDevice(std::size_t index);
-    bool executeCheckDisk(std::size_t index);
     bool executeGetBackups(std::size_t index);
     bool executeConvertBackups(std::size_t index);
     bool executeMakeBackup(std::size_t index);
@@ -83,6 +71,13 @@ public:
     bool executeDeleteBackup(std::size_t index);
     bool executeMoveTempFolder(std::size_t index);
     bool executeMoveBackupFolder(std::size_t index);
+    // DeviceFileCommands.cpp
+    bool readGetKmlFilesParameters(tinyxml2::XMLElement* command);
+    bool readImportKmlFileParameters(tinyxml2::XMLElement* command);
+    bool readExportKmlFileParameters(tinyxml2::XMLElement* command);
+    bool readDeleteKmlFileParameters(tinyxml2::XMLElement* command);
+    bool readFilesParameters(tinyxml2::XMLElement* command);
+    bool readContactsParameters(tinyxml2::XMLElement* command);
     bool executeGetKmlFiles(std::size_t index);
     bool executeImportKmlFile(std::size_t index);
     bool executeExportKmlFile(std::size_t index);
@@ -93,13 +88,22 @@ public:
     bool executeImportFiles(std::size_t index);
     bool executeAddFile(std::size_t index);
     bool executeContacts(std::size_t index);
+    // PackageCommands.cpp
+    bool readPackageParameters(tinyxml2::XMLElement* command); // INSTALL_PACKAGE, CHECK_SIZE, INSTALL_LORIX
+    bool
+    readRestoreDeviceParameters(tinyxml2::XMLElement* command); // RESTORE_DEVICE, CHECK_SIZE_RESTORE_DEVICE
+    bool readUninstallParameters(tinyxml2::XMLElement* command);
     bool executeInstallPackage(std::size_t index);
     bool executeCheckSize(std::size_t index);
-    bool executeInstallLorix(std::size_t index);
     bool executeUninstallPackage(std::size_t index);
     bool executeRestoreDevice(std::size_t index);
     bool executeCheckSizeRestoreDevice(std::size_t index);
+    // ProgramCommands.cpp
+    bool readUploadFilesParameters(tinyxml2::XMLElement* command);
+    bool executeInstallLorix(std::size_t index);
     bool executeUploadFiles(std::size_t index);
+    // CommandReaders.cpp: a command that carries only the device's drives, the first of them required.
+    bool readDrivesOnly(tinyxml2::XMLElement* command, const std::wstring& error, int exitCode);
 
 private:
     void removeIndicatorFile();

@@ -7,6 +7,8 @@
 
 #include <tinyxml2.h>
 
+#include "cli/core/CommandRecord.h"
+
 namespace ZorivanLorix {
 
 // Makes sure the work folder, the user temp root with its download folder and the backup root are
@@ -19,6 +21,12 @@ bool checkWorkFolders(const std::wstring& userTempRoot, const std::wstring& back
 bool reportReadError(const std::wstring& text, int exitCode);
 // "Error on reading the " + command name + " parameters!"
 std::wstring commandParametersError(const std::wstring& commandName);
+
+// ---- What every reader does first ----
+// A record named after the element's CommandName.
+CommandRecord newRecord(tinyxml2::XMLElement* command);
+// The two drive parameters most commands carry (base64 StorageCardDriveLetter, SecondDriveLetter).
+void readDrives(tinyxml2::XMLElement* command, CommandRecord& record);
 
 // ---- Taking parameters out of a Command element ----
 // The element's text at a path such as "/Command/BackupName", UTF-8 taken as it is; empty when missing.

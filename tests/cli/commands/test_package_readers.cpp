@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "cli/commands/PackageCommandReaders.h"
+#include "cli/commands/PackageCommands.h"
 #include "cli/install/InstallXml.h"
 
 using namespace ZorivanLorix;

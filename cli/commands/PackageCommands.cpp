@@ -1,18 +1,33 @@
-#include "cli/commands/PackageCommandReaders.h"
+// The package commands: INSTALL_PACKAGE, CHECK_SIZE, INSTALL_LORIX (install reader), RESTORE_DEVICE,
+// CHECK_SIZE_RESTORE_DEVICE (restore reader) and UNINSTALL_PACKAGE (uninstall reader), with the
+// executors of all but INSTALL_LORIX (see ProgramCommands.cpp). The readers fill the record (packages,
+// local paths, proxy values and the unzipped install descriptions); the queue keeps it and writes the
+// pending-action file for the commands that change the device.
+
+#include "cli/commands/PackageCommands.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "cli/commands/CommandQueue.h"
+#include "cli/commands/CommandReaders.h"
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
-#include "cli/install/ZipExtraction.h"
+#include "cli/core/XmlPath.h"
+#include "cli/install/DeviceRestoreJob.h"
+#include "cli/install/InstallPackageJob.h"
 #include "cli/install/InstallXml.h"
+#include "cli/install/SpaceCheck.h"
+#include "cli/install/UninstallPackageJob.h"
+#include "cli/install/ZipExtraction.h"
 
 namespace ZorivanLorix {
+
+// ---- Reading the parameters ----
 
 namespace {
 
@@ -36,11 +51,6 @@ std::string childText8(const tinyxml2::XMLElement* parent, const char* name) {
 
 std::wstring childText(const tinyxml2::XMLElement* parent, const char* name) {
     return fromUtf8(childText8(parent, name));
-}
-
-std::string attributeText(const tinyxml2::XMLElement* element, const char* name) {
-    const char* value = element ? element->Attribute(name) : nullptr;
-    return value ? std::string(value) : std::string();
 }
 
 std::int64_t leadingNumber(const std::string& text) {
@@ -288,6 +298,90 @@ bool readUninstallPackageCommand(tinyxml2::XMLElement* command, const std::wstri
         return readError(kDriveError, 1036);
     record.secondDrive = decodeParameter(childText8(command, "SecondDriveLetter"));
     return true;
+}
+
+namespace {
+
+using PackageReader = bool (*)(tinyxml2::XMLElement*, const std::wstring&, CommandRecord&);
+
+bool readPackageCommand(CommandQueue& queue, tinyxml2::XMLElement* command, PackageReader reader) {
+    const std::wstring name = fromUtf8(attributeText(command, "CommandName"));
+    CommandRecord record;
+    if (!reader(command, name, record))
+        return false;
+    queue.appendRecord(record);
+    if (packageCommandWritesIndicatorFile(record.commandName)) {
+        std::string indicator;
+        queryXmlText(command, "/Command/IndicatorFileContent", indicator);
+        if (!indicator.empty())
+            queue.writeIndicatorFile(indicator);
+    }
+    return true;
+}
+
+} // namespace
+
+// INSTALL_PACKAGE, CHECK_SIZE, INSTALL_LORIX
+bool CommandQueue::readPackageParameters(tinyxml2::XMLElement* command) {
+    return readPackageCommand(*this, command, readInstallPackageCommand);
+}
+
+// RESTORE_DEVICE, CHECK_SIZE_RESTORE_DEVICE
+bool CommandQueue::readRestoreDeviceParameters(tinyxml2::XMLElement* command) {
+    return readPackageCommand(*this, command, readRestoreDeviceCommand);
+}
+
+// UNINSTALL_PACKAGE
+bool CommandQueue::readUninstallParameters(tinyxml2::XMLElement* command) {
+    return readPackageCommand(*this, command, readUninstallPackageCommand);
+}
+
+// ---- Executors ----
+
+// InstallPackageJob: init(record), then installPackages.
+bool CommandQueue::executeInstallPackage(std::size_t index) {
+    InstallPackageJob job;
+    if (job.init(record(index)) != 0)
+        return false;
+    return job.installPackages() == 0;
+}
+
+// The space check of the packages against both storages and the download folder.
+bool CommandQueue::executeCheckSize(std::size_t index) {
+    return runSpaceCheck(record(index));
+}
+
+// statPreparing 1057; per key UninstallPackageJob init(storageCardDrive, company, product, version,
+// secondDrive), then run; statSuccess 1010 after the last.
+bool CommandQueue::executeUninstallPackage(std::size_t index) {
+    const CommandRecord& parameters = record(index);
+    StatusXml& status = StatusXml::instance();
+    status.reportCode(statPreparing, 1057);
+    // One job for all keys: the packages before a failing one stay uninstalled.
+    UninstallPackageJob job;
+    for (const UninstallPackageKey& key : parameters.uninstallPackages) {
+        if (job.init(parameters.storageCardDrive, key.company, key.product, key.version,
+                     parameters.secondDrive) != 0)
+            return false;
+        if (job.run() != 0)
+            return false;
+    }
+    status.reportCode(statSuccess, 1010);
+    return true;
+}
+
+// The job formats the device, which takes the pending-action file with it: it writes it again.
+bool CommandQueue::executeRestoreDevice(std::size_t index) {
+    DeviceRestoreJob job;
+    if (job.init(record(index)) != 0)
+        return false;
+    job.setPendingActionContent(indicatorContent());
+    return job.run() == 0;
+}
+
+bool CommandQueue::executeCheckSizeRestoreDevice(std::size_t index) {
+    DeviceRestoreJob job;
+    return job.init(record(index)) == 0 && job.checkSize() == 0;
 }
 
 } // namespace ZorivanLorix

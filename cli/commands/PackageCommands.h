@@ -1,7 +1,7 @@
 #pragma once
-// Readers of the package commands: INSTALL_PACKAGE, CHECK_SIZE and INSTALL_LORIX (install reader),
-// RESTORE_DEVICE and CHECK_SIZE_RESTORE_DEVICE (restore reader), UNINSTALL_PACKAGE (uninstall reader).
-// Each fills `record` from the `Command` element, with every install description decoded, unzipped
+// The parameter readers of the package commands: INSTALL_PACKAGE, CHECK_SIZE and INSTALL_LORIX (install
+// reader), RESTORE_DEVICE and CHECK_SIZE_RESTORE_DEVICE (restore reader), UNINSTALL_PACKAGE (uninstall
+// reader). Each fills `record` from the `Command` element, with every install description decoded, unzipped
 // and loaded, or reports its read error and answers false. Appending the record to the queue and
 // writing the pending-action file are the dispatcher's.
 
