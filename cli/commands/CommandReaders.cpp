@@ -63,28 +63,8 @@ bool textIsTrue(tinyxml2::XMLElement* command, const char* path) {
     return text == "true";
 }
 
-namespace {
-
-bool hasControlCharacter(const std::wstring& text) {
-    for (wchar_t c : text) {
-        if (c < 0x20 || c == 0x7f)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-bool isSingleName(const std::wstring& name) {
-    if (name.empty() || name == L"." || name == L"..")
-        return false;
-    if (name.find_first_of(L"/\\:") != std::wstring::npos)
-        return false;
-    return !hasControlCharacter(name);
-}
-
 bool isRelativeDeviceFolder(const std::wstring& folder) {
-    return folder.empty() || (isConfinedClientPath(folder) && !hasControlCharacter(folder));
+    return folder.empty() || isConfinedDeviceFolder(folder);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <tinyxml2.h>
 
 #include "cli/core/CommandRecord.h"
+#include "cli/core/PathText.h"
 
 namespace ZorivanLorix {
 
@@ -43,8 +44,6 @@ bool attributeIsNonZero(const tinyxml2::XMLElement* element, const char* name);
 bool textIsTrue(tinyxml2::XMLElement* command, const char* path);
 
 // ---- Parameters that arrive from outside and name something below a folder of ours ----
-// One name: not ".", not "..", no "/", "\", ":" and no control characters. The empty text is no name.
-bool isSingleName(const std::wstring& name);
 // A folder below a device drive's root: no root, no drive, no ".." component, no control characters.
 // The empty text passes (the reader's required check decides about it).
 bool isRelativeDeviceFolder(const std::wstring& folder);

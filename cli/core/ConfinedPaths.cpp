@@ -1,12 +1,10 @@
 #include "cli/core/ConfinedPaths.h"
 
+#include "cli/core/PathText.h"
+
 namespace ZorivanLorix {
 
 namespace {
-
-bool isSeparator(wchar_t c) {
-    return c == L'/' || c == L'\\';
-}
 
 // No drive or other colon and no ".." component anywhere in the path.
 bool hasNoDriveNorParentStep(const std::wstring& path) {
@@ -15,7 +13,7 @@ bool hasNoDriveNorParentStep(const std::wstring& path) {
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = start;
-        while (end < path.size() && !isSeparator(path[end]))
+        while (end < path.size() && !isPathSeparator(path[end]))
             ++end;
         if (path.compare(start, end - start, L"..") == 0)
             return false;
@@ -27,11 +25,15 @@ bool hasNoDriveNorParentStep(const std::wstring& path) {
 } // namespace
 
 bool isConfinedClientPath(const std::wstring& path) {
-    return !path.empty() && !isSeparator(path.front()) && hasNoDriveNorParentStep(path);
+    return !path.empty() && !isPathSeparator(path.front()) && hasNoDriveNorParentStep(path);
+}
+
+bool isConfinedDeviceFolder(const std::wstring& folder) {
+    return isConfinedClientPath(folder) && !hasControlCharacter(folder);
 }
 
 bool isConfinedRelativePath(const std::wstring& path) {
-    if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1]))
+    if (path.size() >= 2 && isPathSeparator(path[0]) && isPathSeparator(path[1]))
         return false;
     return hasNoDriveNorParentStep(path);
 }

@@ -11,6 +11,9 @@ namespace ZorivanLorix {
 // drive or other colon, no leading separator, no ".." component.
 bool isConfinedClientPath(const std::wstring& path);
 
+// A folder below a storage root: a confined client path without control characters.
+bool isConfinedDeviceFolder(const std::wstring& folder);
+
 // A path that comes from outside (an archive entry, an install description) and must stay below the
 // folder it is joined to: no drive, no ".." component, no second leading separator. One leading "/" or
 // "\" is allowed and counts as relative to that folder; the empty path names that folder.

@@ -1,5 +1,7 @@
 #include "cli/core/File_platformIndependent.h"
 
+#include "cli/core/PathText.h"
+
 #include "cli/core/BackendLogger.h"
 #include "cli/core/TextHelpers.h"
 #include "platform/Platform.h"
@@ -22,10 +24,6 @@ namespace ZorivanLorix {
 const wchar_t* const kWriteTestFileName = L"Lorix_131284_tmp";
 
 namespace {
-
-bool isSeparator(wchar_t c) {
-    return c == L'\\' || c == L'/';
-}
 
 // Length of a leading "X:" drive name, the only root name our paths carry.
 std::size_t rootNameLength(const std::wstring& path) {
@@ -50,7 +48,7 @@ void clearReadOnly(const std::string& native) {
 // The caller's path text joined with "\" and a relative component: listings must keep the prefix the
 // caller gave, whatever the native form is.
 std::wstring joinCallerPath(const std::wstring& base, const std::wstring& relative) {
-    if (!base.empty() && isSeparator(base.back()))
+    if (!base.empty() && isPathSeparator(base.back()))
         return base + relative;
     return base + L"\\" + relative;
 }
@@ -365,7 +363,7 @@ std::wstring File_platformIndependent::parentPath() const {
     const std::size_t rootName = rootNameLength(m_path);
     std::size_t last = std::wstring::npos;
     for (std::size_t i = m_path.size(); i > rootName; --i) {
-        if (isSeparator(m_path[i - 1])) {
+        if (isPathSeparator(m_path[i - 1])) {
             last = i - 1;
             break;
         }
@@ -375,13 +373,13 @@ std::wstring File_platformIndependent::parentPath() const {
     // Only the root is left ("E:\" or "\"): its parent is the root name.
     bool onlyRoot = true;
     for (std::size_t i = rootName; i < m_path.size(); ++i)
-        if (!isSeparator(m_path[i]))
+        if (!isPathSeparator(m_path[i]))
             onlyRoot = false;
     if (onlyRoot)
         return m_path.substr(0, rootName);
     // Drop the separators before the last element, but keep the root directory itself.
     std::size_t end = last;
-    while (end > rootName && isSeparator(m_path[end - 1]))
+    while (end > rootName && isPathSeparator(m_path[end - 1]))
         --end;
     if (end == rootName)
         return m_path.substr(0, rootName + 1);
@@ -390,7 +388,7 @@ std::wstring File_platformIndependent::parentPath() const {
 
 std::wstring File_platformIndependent::rootDirectory() const {
     const std::size_t rootName = rootNameLength(m_path);
-    if (m_path.size() > rootName && isSeparator(m_path[rootName]))
+    if (m_path.size() > rootName && isPathSeparator(m_path[rootName]))
         return std::wstring(1, m_path[rootName]);
     return std::wstring();
 }
@@ -399,7 +397,7 @@ std::wstring File_platformIndependent::fileName() const {
     const std::size_t rootName = rootNameLength(m_path);
     std::size_t start = rootName;
     for (std::size_t i = m_path.size(); i > rootName; --i) {
-        if (isSeparator(m_path[i - 1])) {
+        if (isPathSeparator(m_path[i - 1])) {
             start = i;
             break;
         }

@@ -1,5 +1,7 @@
 #include "cli/data/BackupDescription.h"
 
+#include "cli/core/PathText.h"
+
 #include <boost/filesystem.hpp>
 
 #include "cli/core/File_platformIndependent.h"
@@ -15,10 +17,6 @@ const wchar_t* const kOldLayoutFolder = L"single";
 
 namespace {
 
-bool isSeparator(wchar_t c) {
-    return c == L'\\' || c == L'/';
-}
-
 bool isDriveText(const std::wstring& path) {
     return path.size() >= 2 && path[1] == L':' &&
            ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
@@ -28,7 +26,7 @@ std::vector<std::wstring> splitAtSeparators(const std::wstring& path) {
     std::vector<std::wstring> parts;
     std::wstring part;
     for (wchar_t c : path) {
-        if (isSeparator(c)) {
+        if (isPathSeparator(c)) {
             parts.push_back(part);
             part.clear();
         } else {
@@ -41,21 +39,9 @@ std::vector<std::wstring> splitAtSeparators(const std::wstring& path) {
 
 } // namespace
 
-bool isSingleBackupName(const std::wstring& name) {
-    if (name.empty() || name == L"." || name == L"..") {
-        return false;
-    }
-    for (wchar_t c : name) {
-        if (isSeparator(c) || c == L':' || c < 0x20 || c == 0x7f) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool confineStoredPath(const std::wstring& stored, std::wstring& relative) {
     relative.clear();
-    if (stored.empty() || isSeparator(stored[0]) || stored.find(L':') != std::wstring::npos) {
+    if (stored.empty() || isPathSeparator(stored[0]) || stored.find(L':') != std::wstring::npos) {
         return false;
     }
     for (const std::wstring& part : splitAtSeparators(stored)) {
@@ -84,7 +70,7 @@ std::wstring joinPath(const std::wstring& folder, const std::wstring& name) {
     if (folder.empty()) {
         return name;
     }
-    if (isSeparator(folder.back())) {
+    if (isPathSeparator(folder.back())) {
         return folder + name;
     }
     return folder + L"/" + name;
@@ -109,14 +95,14 @@ std::wstring shownPath(const std::wstring& path) {
 
 std::wstring withoutTrailingSeparator(const std::wstring& path) {
     std::wstring trimmed = path;
-    while (trimmed.size() > 1 && isSeparator(trimmed.back())) {
+    while (trimmed.size() > 1 && isPathSeparator(trimmed.back())) {
         trimmed.pop_back();
     }
     return trimmed;
 }
 
 std::wstring withDriveRoot(const std::wstring& path) {
-    if (isDriveText(path) && path.size() > 2 && !isSeparator(path[2])) {
+    if (isDriveText(path) && path.size() > 2 && !isPathSeparator(path[2])) {
         return path.substr(0, 2) + L"\\" + path.substr(2);
     }
     return path;
@@ -175,7 +161,7 @@ bool forEachBackupDescription(
     for (const std::wstring& folder : folders) {
         const std::wstring name = File_platformIndependent(folder, false).fileName();
         tinyxml2::XMLDocument document;
-        if (!isSingleBackupName(name) || !loadXmlFile(document, backupDescriptionPath(root, name))) {
+        if (!isSingleName(name) || !loadXmlFile(document, backupDescriptionPath(root, name))) {
             continue;
         }
         if (!visit(name, document)) {

@@ -10,6 +10,8 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+
+#include "cli/core/PathText.h"
 #include <utility>
 #include <vector>
 
@@ -24,10 +26,6 @@ namespace ZorivanLorix {
 extern const wchar_t* const kPrimaryStorageFolder; // "storage_for_software"
 extern const wchar_t* const kCardStorageFolder;    // "storage_for_content"
 extern const wchar_t* const kOldLayoutFolder;      // "single"
-
-// A backup name names one folder of the backup root: one path component, nothing that climbs out of
-// the root or names another place.
-bool isSingleBackupName(const std::wstring& name);
 
 // A path of a description's File element, relative to the backup folder, as a local relative path
 // with "/" between its parts. False for an empty path, a rooted path, a drive, or a ".." part.

@@ -59,7 +59,7 @@ std::wstring BackupJob::backupRoot() const {
 
 int BackupJob::validate(std::wstring primary, std::wstring name, std::wstring secondary, bool personal) {
     m_ready = false;
-    if (!name.empty() && !isSingleBackupName(name)) {
+    if (!name.empty() && !isSingleName(name)) {
         // The command reader refuses such names already; a job never acts on one.
         reportFailure(L"Error on reading the make backup command's parameters!", 1037);
         return -1;
@@ -296,7 +296,7 @@ int BackupJob::removeOtherBackupsOfDevice() {
     Directory_new(root, false).listDirectoryPaths(false, folders);
     for (const std::wstring& folder : folders) {
         const std::wstring name = folderNameOf(folder);
-        if (name == m_backupName || !isSingleBackupName(name)) {
+        if (name == m_backupName || !isSingleName(name)) {
             continue;
         }
         tinyxml2::XMLDocument document;

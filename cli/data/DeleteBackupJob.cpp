@@ -18,7 +18,7 @@ DeleteBackupJob::~DeleteBackupJob() {
 }
 
 int DeleteBackupJob::findBackup(std::wstring name) {
-    if (!isSingleBackupName(name)) {
+    if (!isSingleName(name)) {
         // The command reader refuses such names; the job never deletes outside the backup root.
         reportJobFailure(statErrorOccured, 100, L"Error on reading the delete backup command's parameters!",
                          1039);

@@ -6,53 +6,16 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/ConfinedPaths.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/PathText.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
-namespace {
-
-bool isSeparator(wchar_t c) {
-    return c == L'/' || c == L'\\';
-}
-
-bool hasControlCharacter(const std::wstring& text) {
-    for (wchar_t c : text) {
-        if (isControlCharacter(c)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
-bool isControlCharacter(wchar_t c) {
-    const std::uint32_t cp = static_cast<std::uint32_t>(c);
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
-}
-
-bool isConfinedFileName(const std::wstring& name) {
-    if (name.empty() || name == L"." || name == L"..") {
-        return false;
-    }
-    for (wchar_t c : name) {
-        if (isSeparator(c) || c == L':' || isControlCharacter(c)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool isConfinedDeviceFolder(const std::wstring& folder) {
-    return isConfinedClientPath(folder) && !hasControlCharacter(folder);
-}
-
 bool isConfinedExtension(const std::wstring& extension) {
     for (wchar_t c : extension) {
-        if (isSeparator(c) || c == L':' || isControlCharacter(c)) {
+        if (isPathSeparator(c) || c == L':' || isControlCharacter(c)) {
             return false;
         }
     }

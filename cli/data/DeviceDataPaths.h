@@ -9,16 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "cli/core/ConfinedPaths.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/PathText.h"
 
 namespace ZorivanLorix {
 
-// C0 controls, DEL and C1 controls.
-bool isControlCharacter(wchar_t c);
-// One component: no separator, no drive colon, not "." or "..", no control character, not empty.
-bool isConfinedFileName(const std::wstring& name);
-// A folder below a storage root: not empty, no root, no drive, no ".." component, no control character.
-bool isConfinedDeviceFolder(const std::wstring& folder);
 // A text put behind "name." on the device: no separator, no drive colon, no control character.
 bool isConfinedExtension(const std::wstring& extension);
 

@@ -285,7 +285,7 @@ int DeviceFilesJob::deleteFiles(std::wstring storageCardDrive, std::wstring seco
     if (!parametersConfined(L"DELETE_FILES", 1199, true)) {
         return -1;
     }
-    if (!isConfinedFileName(m_sourceBase)) {
+    if (!isSingleName(m_sourceBase)) {
         reportDataFailure(1200, L"Error on reading the DELETE_FILES parameters!");
         return -1;
     }
@@ -337,7 +337,7 @@ int DeviceFilesJob::exportFiles(std::wstring storageCardDrive, std::wstring seco
     if (!parametersConfined(L"EXPORT_FILES", 1199, true)) {
         return -1;
     }
-    if (!isConfinedFileName(fileName) || !isConfinedFileName(m_sourceBase)) {
+    if (!isSingleName(fileName) || !isSingleName(m_sourceBase)) {
         reportDataFailure(1200, L"Error on reading the EXPORT_FILES parameters!");
         return -1;
     }
@@ -536,7 +536,7 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
     if (!parametersConfined(L"ADD_FILE", 1199, false)) {
         return -1;
     }
-    if (!isConfinedFileName(fileNameAtDestination) || !isConfinedFileName(m_destinationBase)) {
+    if (!isSingleName(fileNameAtDestination) || !isSingleName(m_destinationBase)) {
         reportDataFailure(1199, L"Error on reading the ADD_FILE parameters!");
         return -1;
     }

@@ -26,7 +26,7 @@ std::wstring parentOf(const std::wstring& path) {
 
 // Joins a PC folder and a name the way PC paths travel back to the GUI: with "/".
 std::wstring pcJoin(const std::wstring& folder, const std::wstring& name) {
-    if (!folder.empty() && (folder.back() == L'/' || folder.back() == L'\\')) {
+    if (!folder.empty() && isPathSeparator(folder.back())) {
         return folder + name;
     }
     return folder + L"/" + name;
@@ -195,7 +195,7 @@ int KmlJob::exportKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     }
     m_drive = drive;
     m_secondDrive = secondDrive;
-    if (!isConfinedFileName(fileName)) {
+    if (!isSingleName(fileName)) {
         reportDataFailure(1182, L"Error on reading the export kml files parameters!");
         return -1;
     }
@@ -241,7 +241,7 @@ int KmlJob::deleteKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     }
     m_drive = drive;
     m_secondDrive = secondDrive;
-    if (!isConfinedFileName(fileName)) {
+    if (!isSingleName(fileName)) {
         reportDataFailure(1183, L"Error on reading the delete kml files parameters!");
         return -1;
     }

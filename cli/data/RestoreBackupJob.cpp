@@ -21,10 +21,6 @@ const wchar_t* const kIncompatibleText =
 const wchar_t* const kNoStorageNameText =
     L"The storage_for_software or storage_for_content strings was not find in the file relative path!";
 
-bool isSeparator(wchar_t c) {
-    return c == L'\\' || c == L'/';
-}
-
 bool beginsWith(const std::wstring& text, const std::wstring& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -98,7 +94,7 @@ int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name
         reportFailure(1075, L"The storage card path or the backup name are empty!");
         return -1;
     }
-    if (!isSingleBackupName(name)) {
+    if (!isSingleName(name)) {
         // The command reader refuses such names already; a job never looks outside the backup root.
         reportFailure(1038, L"Error on reading the restore backup command's parameters!");
         return -1;
@@ -359,7 +355,7 @@ bool RestoreBackupJob::destinationOf(const std::wstring& relativePath, std::wstr
     }
     // The storage folder's name must be a whole component, followed by the file's path below it.
     const std::wstring rest = relativePath.substr(prefix);
-    if (root->empty() || rest.size() < 2 || !isSeparator(rest[0])) {
+    if (root->empty() || rest.size() < 2 || !isPathSeparator(rest[0])) {
         return false;
     }
     destination = withoutTrailingSeparator(*root) + rest;
@@ -441,7 +437,7 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
         const std::wstring primary = backslashed(m_storage.primaryPath);
         const bool onPrimary = path.size() > primary.size() &&
                                path.compare(0, primary.size(), primary) == 0 &&
-                               isSeparator(path[primary.size()]);
+                               isPathSeparator(path[primary.size()]);
         reportFailure(
             1093, L"The destination file could not be create!",
             {{fileKey, path},

@@ -11,10 +11,6 @@ namespace ZorivanLorix {
 
 namespace {
 
-bool isSeparator(wchar_t c) {
-    return c == L'\\' || c == L'/';
-}
-
 bool readWholeFile(const std::wstring& path, std::string& bytes) {
     File_platformIndependent file(path, false);
     if (!file.openForRead())
@@ -37,12 +33,6 @@ bool readWholeFile(const std::wstring& path, std::string& bytes) {
 }
 
 } // namespace
-
-std::wstring joinDevicePath(const std::wstring& root, const std::wstring& relative) {
-    if (!root.empty() && isSeparator(root.back()))
-        return root + relative;
-    return root + L"\\" + relative;
-}
 
 bool renameFile(const std::wstring& from, const std::wstring& to) {
     if (File_platformIndependent(to, false).exists())

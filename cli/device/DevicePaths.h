@@ -7,13 +7,11 @@
 
 #include <string>
 
+#include "cli/core/PathText.h"
+
 #include "cli/core/File_platformIndependent.h"
 
 namespace ZorivanLorix {
-
-// root, "\", relative: no separator is doubled when the root already ends in one. An empty root gives
-// "\" + relative, which the platform layer refuses rather than read from the PC's root.
-std::wstring joinDevicePath(const std::wstring& root, const std::wstring& relative);
 
 // Renames a file without replacing anything (the target must not exist).
 bool renameFile(const std::wstring& from, const std::wstring& to);

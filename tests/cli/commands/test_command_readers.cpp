@@ -364,12 +364,15 @@ TEST_F(CommandQueueTest, OnlyCommandElementsAreRead) {
 TEST(CommandParameterRules, SingleNamesAndRelativeFolders) {
     for (const wchar_t* good : {L"b1", L"My backup 1.0", L"track.kml", L"a..b", L".hidden"})
         EXPECT_TRUE(isSingleName(good)) << toUtf8(good);
-    for (const wchar_t* bad : {L"", L".", L"..", L"a/b", L"a\\b", L"C:", L"x:y", L"a\tb", L"a\nb"})
+    for (const wchar_t* bad : {L"", L".", L"..", L"a/b", L"a\\b", L"C:", L"x:y", L"a\tb", L"a\nb", L"a\x7f",
+                               L"a\x85"
+                               L"b",
+                               L"\x9f"})
         EXPECT_FALSE(isSingleName(bad)) << toUtf8(bad);
     for (const wchar_t* good : {L"", L"ZORIVAN/MyPOIs", L"ZORIVAN\\MyPOIs", L"a..b/c", L"./x"})
         EXPECT_TRUE(isRelativeDeviceFolder(good)) << toUtf8(good);
     for (const wchar_t* bad :
-         {L"..", L"a/..", L"../a", L"a\\..\\..\\b", L"/a", L"\\a", L"E:\\a", L"E:a", L"a\x01"})
+         {L"..", L"a/..", L"../a", L"a\\..\\..\\b", L"/a", L"\\a", L"E:\\a", L"E:a", L"a\x01", L"a/b\x85"})
         EXPECT_FALSE(isRelativeDeviceFolder(bad)) << toUtf8(bad);
 }
 

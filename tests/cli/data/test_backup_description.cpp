@@ -86,11 +86,11 @@ TEST(BackupSameDevice, FollowsTheIdentifierRules) {
 
 TEST(BackupNames, OnlySinglePathComponentsNameABackup) {
     for (const wchar_t* good : {L"Mine", L"My backup 2", L"Ürlaub", L".hidden-name", L"a..b"}) {
-        EXPECT_TRUE(isSingleBackupName(good)) << toUtf8(good);
+        EXPECT_TRUE(isSingleName(good)) << toUtf8(good);
     }
     for (const wchar_t* bad :
          {L"", L".", L"..", L"../x", L"..\\x", L"/abs", L"a/b", L"a\\b", L"E:", L"C:x", L"a\nb"}) {
-        EXPECT_FALSE(isSingleBackupName(bad)) << toUtf8(bad);
+        EXPECT_FALSE(isSingleName(bad)) << toUtf8(bad);
     }
 }
 
