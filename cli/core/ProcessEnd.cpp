@@ -1,12 +1,23 @@
 #include "cli/core/ProcessEnd.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 namespace ZorivanLorix {
 
-void endProcess(int code, ProcessExitFunction standIn) {
-    if (standIn) {
+namespace {
+
+std::atomic<ProcessExitFunction> g_standIn{nullptr};
+
+} // namespace
+
+void setProcessExitStandIn(ProcessExitFunction standIn) {
+    g_standIn = standIn;
+}
+
+void endProcess(int code) {
+    if (ProcessExitFunction standIn = g_standIn.load()) {
         standIn(code);
         return;
     }

@@ -16,8 +16,6 @@ namespace ZorivanLorix {
 
 namespace {
 
-DefaultFileUpdateInstaller::ExitFunction g_exitFunction = nullptr;
-
 // exitCode of an update flag the installer cannot carry out, 0 for a supported one.
 int unsupportedFlagCode(std::int32_t flag) {
     if (flag == 5)
@@ -66,10 +64,6 @@ std::unique_ptr<IUpdateInstaller> DefaultFileUpdateInstaller::clone() const {
     return std::make_unique<DefaultFileUpdateInstaller>(*this);
 }
 
-void DefaultFileUpdateInstaller::setExitFunction(ExitFunction function) {
-    g_exitFunction = function;
-}
-
 bool DefaultFileUpdateInstaller::install(const InstallUpdate& update, const std::wstring& archivePath,
                                          const std::wstring& targetRoot, const std::wstring& /*primaryRoot*/,
                                          const std::wstring& otherRoot, ProgressObserver* observer) {
@@ -82,7 +76,7 @@ bool DefaultFileUpdateInstaller::install(const InstallUpdate& update, const std:
         if (refused != 0) {
             logLine(L"Unsupported update flag " + formatInt(file.updateFlag()) + L" for " + file.client());
             StatusXml::instance().reportError(100, L"Operation not supported!!!", refused);
-            endProcess(-1, g_exitFunction);
+            endProcess(-1);
             return false;
         }
         if (file.client().empty() || !isConfinedRelativePath(file.client())) {

@@ -25,11 +25,6 @@ public:
                  const std::wstring& primaryRoot, const std::wstring& otherRoot,
                  ProgressObserver* observer) override;
 
-    // Where the end after an unsupported flag goes. Tests install a function that returns; install then
-    // answers false. nullptr restores the real end of the process.
-    using ExitFunction = void (*)(int exitCode);
-    static void setExitFunction(ExitFunction function);
-
 private:
     bool extract(const InstallFile& file, const std::wstring& archivePath, const std::wstring& targetRoot,
                  ProgressObserver* observer);

@@ -38,7 +38,6 @@ using boost::asio::ip::tcp;
 const std::size_t kChunkSize = 0x20000;
 const unsigned kChunksBetweenGuiChecks = 100;
 unsigned g_retryPauseMilliseconds = 1000;
-void (*g_exitFunction)(int) = nullptr;
 
 } // namespace
 
@@ -273,10 +272,6 @@ void HttpUpdateZipDownloader::setRetryPauseMilliseconds(unsigned milliseconds) {
     g_retryPauseMilliseconds = milliseconds;
 }
 
-void HttpUpdateZipDownloader::setExitFunction(void (*function)(int)) {
-    g_exitFunction = function;
-}
-
 bool HttpUpdateZipDownloader::openProxyTunnel(tcp::socket& socket, const std::string& host,
                                               const std::string& port, const std::string& user,
                                               const std::string& password) {
@@ -416,7 +411,7 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
         s.reportStatus();
         logLine(L"Abort triggered!");
         file.close();
-        endProcess(1, g_exitFunction);
+        endProcess(1);
         return false;
     };
 
@@ -479,7 +474,7 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
                 if (!status.isGuiRunning()) {
                     logLine(L"Parent process not running! Exit time!");
                     file.close();
-                    endProcess(1, g_exitFunction);
+                    endProcess(1);
                     return false;
                 }
             }

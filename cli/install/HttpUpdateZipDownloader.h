@@ -78,9 +78,6 @@ public:
 
     // The pause before a retry (1000 ms); tests shorten it.
     static void setRetryPauseMilliseconds(unsigned milliseconds);
-    // Where the process ends when received data cannot be written or the GUI is gone. Tests install a
-    // function that returns; `download` then answers false. nullptr restores the real end.
-    static void setExitFunction(void (*function)(int exitCode));
 
 private:
     void reportIds(const DownloadItem& item);

@@ -31,8 +31,6 @@ const std::size_t kCopyBufferSize = 0x80000;
 const std::size_t kMemoryCopyBufferSize = 8192;
 const int kNameBufferSize = 256;
 
-ProcessExitFunction g_exitFunction = nullptr;
-
 using Values = std::vector<std::pair<std::wstring, std::wstring>>;
 
 void reportFailure(int number, const std::vector<std::wstring>& texts, int exitCode, const Values& values) {
@@ -292,10 +290,6 @@ void keepExtractionArchiveOpen(bool keep) {
         dropCachedArchive();
 }
 
-void setExtractionExitFunction(ProcessExitFunction function) {
-    g_exitFunction = function;
-}
-
 void fillMemoryFileFunctions(zlib_filefunc_def_s* table, MemorySource* source) {
     table->zopen_file = memoryOpen;
     table->zread_file = memoryRead;
@@ -435,7 +429,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
                 100,
                 {L"Your device seems to be disconnected. Lorix was not able to write file: " + full, full},
                 1234, fileValues);
-            endProcess(1, g_exitFunction);
+            endProcess(1);
             return std::wstring();
         }
         if (!g_keepArchiveOpen)
@@ -508,7 +502,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
             100, {L"Your device seems to be disconnected. Lorix was not able to write file: " + full, full},
             1234, fileValues);
         dropCachedArchive();
-        endProcess(1, g_exitFunction);
+        endProcess(1);
         return std::wstring();
     }
     if (entryReadFailed) {

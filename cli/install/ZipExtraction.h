@@ -40,10 +40,6 @@ int makeDirectory(const std::string& nativeName);
 // 1 when every level exists or was made, 0 when a level cannot be made.
 int makeDirectoryPath(const std::string& nativePath);
 
-// Where an unrecoverable device failure ends the process. Tests install a function that returns; the
-// extraction then returns the empty text instead of ending. nullptr restores the real end.
-void setExtractionExitFunction(ProcessExitFunction function);
-
 // The archive-in-memory stream minizip reads through its table of file functions.
 struct MemoryStream {
     unsigned char* base = nullptr;

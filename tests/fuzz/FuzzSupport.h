@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/core/ProcessEnd.h"
 #include "cli/core/BackendLogger.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
@@ -120,8 +121,7 @@ private:
         StatusXml::resetForTests();
         BackendLogger::resetForTests();
         // A failed write must not end the fuzzing process.
-        setExtractionExitFunction(ignoreExit);
-        HttpUpdateZipDownloader::setExitFunction(ignoreExit);
+        setProcessExitStandIn(ignoreExit);
         HttpUpdateZipDownloader::setRetryPauseMilliseconds(0);
         reset();
         std::atexit([] {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "cli/core/ProcessEnd.h"
 #include "cli/core/CommandRecord.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/install/DefaultFileUpdateInstaller.h"
@@ -99,15 +100,13 @@ protected:
         writeSimulation("", "", "");
         ZorivanLorix::setTempFolder(ZorivanLorix::fromUtf8(downloads.string()));
         ZorivanLorix::setUserTempRoot(ZorivanLorix::fromUtf8(root.string()));
-        ZorivanLorix::DefaultFileUpdateInstaller::setExitFunction(recordExit);
-        ZorivanLorix::HttpUpdateZipDownloader::setExitFunction(recordExit);
+        ZorivanLorix::setProcessExitStandIn(recordExit);
         ZorivanLorix::HttpUpdateZipDownloader::setRetryPauseMilliseconds(1);
         ZorivanLorix::DefaultXmlUpdateInstaller::resetForTests();
         recordedExitCode() = -1;
     }
     void TearDown() override {
-        ZorivanLorix::DefaultFileUpdateInstaller::setExitFunction(nullptr);
-        ZorivanLorix::HttpUpdateZipDownloader::setExitFunction(nullptr);
+        ZorivanLorix::setProcessExitStandIn(nullptr);
         ZorivanLorix::ProgressObserver* observer = ZorivanLorix::ProgressObserver::instance();
         ZorivanLorix::ProgressObserver::release(observer);
         PackageTestBase::TearDown();

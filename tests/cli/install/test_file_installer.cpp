@@ -1,6 +1,7 @@
 // The file installer: each update flag on a small device, the records for the validation, refused
 // updates that leave the device untouched, and a failed extraction.
 
+#include "cli/core/ProcessEnd.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/install/DefaultFileUpdateInstaller.h"
 #include "tests/cli/install/test_distribution_support.h"
@@ -22,10 +23,10 @@ protected:
                                        {"bin/c.bin", "CCCC"},
                                        {"bin/version.xml", "<config/>"}}));
         recordedExitCode() = 0;
-        DefaultFileUpdateInstaller::setExitFunction(&recordExit);
+        ZorivanLorix::setProcessExitStandIn(&recordExit);
     }
     void TearDown() override {
-        DefaultFileUpdateInstaller::setExitFunction(nullptr);
+        ZorivanLorix::setProcessExitStandIn(nullptr);
         DeviceTest::TearDown();
     }
 

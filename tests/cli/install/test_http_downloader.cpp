@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "cli/core/ProcessEnd.h"
 #include "cli/core/MD5.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/install/HttpUpdateZipDownloader.h"
@@ -77,7 +78,7 @@ protected:
         PackageTestBase::SetUp();
         recordedExitCode() = -1;
         HttpUpdateZipDownloader::setRetryPauseMilliseconds(10);
-        HttpUpdateZipDownloader::setExitFunction(recordExit);
+        setProcessExitStandIn(recordExit);
         downloadRetryCount = 0;
         // Installer values with blanks: the agent text turns them into "-".
         fs::create_directories(root / "etc");
@@ -108,7 +109,7 @@ protected:
     }
     void TearDown() override {
         ProgressObserver::release(observer);
-        HttpUpdateZipDownloader::setExitFunction(nullptr);
+        setProcessExitStandIn(nullptr);
         HttpUpdateZipDownloader::setRetryPauseMilliseconds(1000);
         ::unsetenv("LORIX_ETC_DIR");
         PackageTestBase::TearDown();

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "cli/core/ProcessEnd.h"
 #include "cli/install/ZipExtraction.h"
 
 using namespace ZorivanLorix;
@@ -17,13 +18,13 @@ class ArchiveRunTest : public PackageTestBase {
 protected:
     void SetUp() override {
         PackageTestBase::SetUp();
-        setExtractionExitFunction(recordExit);
+        setProcessExitStandIn(recordExit);
         target = root / "target";
         fs::create_directories(target);
     }
     void TearDown() override {
         keepExtractionArchiveOpen(false);
-        setExtractionExitFunction(nullptr);
+        setProcessExitStandIn(nullptr);
         PackageTestBase::TearDown();
     }
 

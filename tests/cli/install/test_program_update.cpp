@@ -4,6 +4,7 @@
 #include "PackageTestSupport.h"
 #include "test_upload_support.h"
 
+#include "cli/core/ProcessEnd.h"
 #include "cli/core/CommandRecord.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/MD5.h"
@@ -25,8 +26,7 @@ protected:
         PackageTestBase::SetUp();
         recordedExitCode() = -1;
         HttpUpdateZipDownloader::setRetryPauseMilliseconds(10);
-        HttpUpdateZipDownloader::setExitFunction(recordExit);
-        setExtractionExitFunction(recordExit);
+        setProcessExitStandIn(recordExit);
         userTemp = root / "ut";
         downloads = userTemp / "ZORIVANLorix_tmp";
         fs::create_directories(downloads);
@@ -39,8 +39,7 @@ protected:
         packageBytes = readFile(served / "files" / "LorixUpdate.zip");
     }
     void TearDown() override {
-        HttpUpdateZipDownloader::setExitFunction(nullptr);
-        setExtractionExitFunction(nullptr);
+        setProcessExitStandIn(nullptr);
         PackageTestBase::TearDown();
     }
 

@@ -9,6 +9,7 @@
 
 #include <minizip/unzip.h>
 
+#include "cli/core/ProcessEnd.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/install/ZipExtraction.h"
 
@@ -32,7 +33,7 @@ protected:
     void SetUp() override {
         PackageTestBase::SetUp();
         recordedExitCode() = -1;
-        setExtractionExitFunction(recordExit);
+        setProcessExitStandIn(recordExit);
         downloads = root / "downloads";
         fs::create_directories(downloads);
         archive = downloads / "package.zip";
@@ -43,7 +44,7 @@ protected:
                                        {"stored.bin", "stored content, not deflated", 0}}));
     }
     void TearDown() override {
-        setExtractionExitFunction(nullptr);
+        setProcessExitStandIn(nullptr);
         PackageTestBase::TearDown();
     }
 
