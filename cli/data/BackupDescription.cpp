@@ -11,7 +11,6 @@
 
 namespace ZorivanLorix {
 
-const wchar_t* const kPrimaryStorageFolder = L"storage_for_software";
 const wchar_t* const kCardStorageFolder = L"storage_for_content";
 const wchar_t* const kOldLayoutFolder = L"single";
 

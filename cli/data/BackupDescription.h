@@ -23,9 +23,8 @@
 
 namespace ZorivanLorix {
 
-extern const wchar_t* const kPrimaryStorageFolder; // "storage_for_software"
-extern const wchar_t* const kCardStorageFolder;    // "storage_for_content"
-extern const wchar_t* const kOldLayoutFolder;      // "single"
+extern const wchar_t* const kCardStorageFolder; // "storage_for_content"
+extern const wchar_t* const kOldLayoutFolder;   // "single"
 
 // A path of a description's File element, relative to the backup folder, as a local relative path
 // with "/" between its parts. False for an empty path, a rooted path, a drive, or a ".." part.

@@ -1,4 +1,5 @@
 #include "cli/data/BackupJob.h"
+#include "cli/core/Constants.h"
 
 #include <memory>
 
@@ -254,7 +255,7 @@ int BackupJob::makeBackup() {
         const wchar_t* storage = nullptr;
         std::int32_t buffer = 0;
         if (splitBelow(source, m_primaryPath, rest)) {
-            storage = kPrimaryStorageFolder;
+            storage = storageForSoftware;
             buffer = kPrimaryBuffer;
         } else if (!m_secondaryPath.empty() && splitBelow(source, m_secondaryPath, rest)) {
             storage = kCardStorageFolder;
@@ -323,7 +324,7 @@ int BackupJob::writeBackupDescription() {
         std::wstring rest;
         BackupFileEntry file;
         if (splitBelow(entry.first, m_primaryPath, rest)) {
-            file.path = kPrimaryStorageFolder + rest;
+            file.path = storageForSoftware + rest;
         } else if (!m_secondaryPath.empty() && splitBelow(entry.first, m_secondaryPath, rest)) {
             file.path = kCardStorageFolder + rest;
         } else {
@@ -474,7 +475,7 @@ int BackupJob::convertBackups() {
             upgradeDescriptionIds(backupDescriptionPath(root, name));
         } else {
             bool oldLayout = false;
-            for (const wchar_t* storage : {kOldLayoutFolder, kPrimaryStorageFolder}) {
+            for (const wchar_t* storage : {kOldLayoutFolder, storageForSoftware}) {
                 for (const wchar_t* device : {L"ZORIVAN", L"QX6"}) {
                     const std::wstring versionFile =
                         joinPath(joinPath(joinPath(backupPath, storage), device), L"version.xml");
@@ -506,7 +507,7 @@ int BackupJob::convertOldBackup(std::wstring name) {
     }
     const std::wstring single = joinPath(backupPath, kOldLayoutFolder);
     if (Directory_new(single, false).exists() &&
-        !renamePath(single, joinPath(backupPath, kPrimaryStorageFolder))) {
+        !renamePath(single, joinPath(backupPath, storageForSoftware))) {
         reportFailure(L"Error on converting old backup!", 1070);
         return -1;
     }
@@ -517,7 +518,7 @@ int BackupJob::convertOldBackup(std::wstring name) {
         return result;
     }
     sumFileSizes();
-    m_primaryPath = joinPath(backupPath, kPrimaryStorageFolder);
+    m_primaryPath = joinPath(backupPath, storageForSoftware);
     m_secondaryPath = joinPath(backupPath, kCardStorageFolder);
     m_info.personalBackup = L"false";
     m_info.name = name;

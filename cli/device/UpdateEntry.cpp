@@ -2,7 +2,6 @@
 
 namespace ZorivanLorix {
 
-const wchar_t* const kStorageForSoftware = L"storage_for_software";
 const wchar_t* const kStorageForContent = L"storage_for_content";
 const wchar_t* const kExternalLocation = L"external";
 

@@ -9,7 +9,6 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
-#include "cli/install/ZipExtraction.h"
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/DevicePaths.h"
 #include "cli/device/UpdatesXml.h"
@@ -21,6 +20,7 @@
 #include "cli/install/PackageValidator.h"
 #include "cli/install/UpdateDistributor.h"
 #include "cli/install/UpdatesCleanup.h"
+#include "cli/install/ZipExtraction.h"
 
 namespace ZorivanLorix {
 
@@ -105,7 +105,7 @@ UpdateEntry makeUpdatesXmlEntry(const InstallUpdate& update) {
     info.setVersion(source.version());
     info.setUpdate(source.update());
     info.setUninstall(source.uninstall());
-    info.setInstallLocation(update.toContentStorage() ? kStorageForContent : kStorageForSoftware);
+    info.setInstallLocation(update.toContentStorage() ? kStorageForContent : storageForSoftware);
 
     std::vector<FileEntry> files;
     for (const InstallFile& file : update.files())

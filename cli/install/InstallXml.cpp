@@ -129,7 +129,7 @@ bool InstallXml::readDocument() {
             if (text == "storage_for_content") {
                 info.setToContentStorage(true);
                 m_needsStorageCard = true;
-            } else if (text == "storage_for_software") {
+            } else if (fromUtf8(text) == storageForSoftware) {
                 info.setToSoftwareStorage(true);
             } else {
                 info.setToAnyStorage(true);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DeviceTestSupport.h"
+#include "cli/core/Constants.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/ClientUpdatesXmlFile.h"
@@ -19,7 +20,7 @@ using devtest::writeFile;
 namespace {
 
 UpdateInfo header(const std::wstring& company, const std::wstring& name, const std::wstring& version,
-                  int update = 0, int uninstall = 1, const std::wstring& location = kStorageForSoftware) {
+                  int update = 0, int uninstall = 1, const std::wstring& location = storageForSoftware) {
     UpdateInfo info;
     info.setCompany(company);
     info.setName(name);
