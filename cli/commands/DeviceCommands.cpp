@@ -73,7 +73,7 @@ bool CommandQueue::executeRemoveDevice(std::size_t index) {
     const CommandRecord& command = record(index);
     usbDiskIdentifier devices(std::wstring(), false);
     if (!command.storageCardDrive.empty() && devices.ejectDrive(command.storageCardDrive.c_str()) == 0) {
-        StatusXml::instance().reportCode(statSuccess, 1010);
+        StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     } else {
         StatusXml::instance().reportError(
             121,
@@ -88,7 +88,7 @@ bool CommandQueue::executeCheckDisk(std::size_t index) {
     CheckDiskJob job(record(index));
     switch (job.runChkdsk()) {
     case 0:
-        StatusXml::instance().reportCode(statSuccess, 1010);
+        StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
         return true;
     case 6:
         StatusXml::instance().reportCode(statErrorOccured, 1296);

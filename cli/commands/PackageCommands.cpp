@@ -352,7 +352,7 @@ bool CommandQueue::executeCheckSize(std::size_t index) {
 }
 
 // statPreparing 1057; per key UninstallPackageJob init(storageCardDrive, company, product, version,
-// secondDrive), then run; statSuccess 1010 after the last.
+// secondDrive), then run; statSuccess exitCodeSuccess after the last.
 bool CommandQueue::executeUninstallPackage(std::size_t index) {
     const CommandRecord& parameters = record(index);
     StatusXml& status = StatusXml::instance();
@@ -366,7 +366,7 @@ bool CommandQueue::executeUninstallPackage(std::size_t index) {
         if (job.run() != 0)
             return false;
     }
-    status.reportCode(statSuccess, 1010);
+    status.reportCode(statSuccess, exitCodeSuccess);
     return true;
 }
 

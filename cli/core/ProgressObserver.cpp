@@ -1,4 +1,6 @@
 #include "cli/core/ProgressObserver.h"
+#include "cli/core/Constants.h"
+#include "cli/core/TextHelpers.h"
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/StatusXml.h"
@@ -193,7 +195,7 @@ void ProgressObserver::reportAbort(const std::wstring& packageId) {
     statusXml.addDescriptionNumber(hasPhase ? percent(phase->done, phase->total) : 0);
     statusXml.addDescription(pair(phase->done, phase->total));
     statusXml.addDescription(phase->primaryText);
-    statusXml.setStatusValue(L"exitCode", L"1020");
+    statusXml.setStatusValue(exitCodeKey, formatInt(exitCodeAborted));
     if (!packageId.empty()) {
         statusXml.setStatusValue(L"downloadPackageID", packageId);
         statusXml.setStatusValue(L"downloadPackageSize", std::to_wstring(phase->total));

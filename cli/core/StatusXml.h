@@ -34,6 +34,12 @@ enum StatusNumber : int {
     statHaskValidation = 17,
 };
 
+// The exitCode values every command shares; each failure has its own code beside its report.
+enum ExitCode : int {
+    exitCodeSuccess = 1010,
+    exitCodeAborted = 1020,
+};
+
 class StatusXml {
 public:
     static StatusXml& instance();

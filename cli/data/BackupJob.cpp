@@ -170,7 +170,7 @@ int BackupJob::run() {
         return result;
     }
     removeOtherBackupsOfDevice();
-    StatusXml::instance().reportCode(statSuccess, 1010);
+    StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     ProgressObserver* observer = ProgressObserver::instance();
     ProgressObserver::release(observer);
     m_observer = nullptr;
@@ -491,7 +491,7 @@ int BackupJob::convertBackups() {
         }
         m_fileMap.clear();
     }
-    StatusXml::instance().reportCode(statSuccess, 1010);
+    StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     ProgressObserver::release(observer);
     return 0;
 }

@@ -235,7 +235,7 @@ int ImportContactsJob::importContacts() {
         return -1;
     }
     if (m_contacts.empty()) {
-        StatusXml::instance().reportCode(statSuccess, 1010);
+        StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
         return 0;
     }
     std::string content("\xEF\xBB\xBF");
@@ -278,7 +278,7 @@ int ImportContactsJob::importContacts() {
         reportDataFailure(1285, L"The contacts file could not be created!");
         return -1;
     }
-    StatusXml::instance().reportCode(statSuccess, 1010);
+    StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     return 0;
 }
 

@@ -50,7 +50,7 @@ int DeleteBackupJob::deleteBackup() {
     }
     const std::wstring folder = joinPath(backupFolder(), m_backupName);
     if (removeFolder(folder)) {
-        StatusXml::instance().reportCode(statSuccess, 1010);
+        StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
         return 0;
     }
     reportJobFailure(statErrorOccured, 100, L"The backup could not be deleted.", 1023,

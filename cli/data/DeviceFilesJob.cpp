@@ -320,7 +320,7 @@ int DeviceFilesJob::deleteFiles(std::wstring storageCardDrive, std::wstring seco
         reportDataFailure(1210, L"The specified file could not be found.");
         return -1;
     }
-    StatusXml::instance().reportCode(statSuccess, 1010);
+    StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     return 0;
 }
 
@@ -387,7 +387,7 @@ int DeviceFilesJob::exportFiles(std::wstring storageCardDrive, std::wstring seco
             return result;
         }
     }
-    StatusXml::instance().reportCode(statSuccess, 1010);
+    StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     return 0;
 }
 
@@ -601,7 +601,7 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
     if (!oldIcon.empty() && oldIcon != destination) {
         File_platformIndependent(oldIcon, true).remove();
     }
-    StatusXml::instance().reportCode(statSuccess, 1010);
+    StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     return 0;
 }
 

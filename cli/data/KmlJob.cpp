@@ -184,7 +184,7 @@ int KmlJob::importKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     if (copyTrackFile(localFilePath, destination, kCopyBufferSize, statImportKmlInProgress) != 0) {
         return -1;
     }
-    StatusXml::instance().reportCode(statSuccess, 1010);
+    StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     return 0;
 }
 
@@ -231,7 +231,7 @@ int KmlJob::exportKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     if (copyTrackFile(source, target, kCopyBufferSize, statExportKmlInProgress) != 0) {
         return -1;
     }
-    StatusXml::instance().reportCode(statSuccess, 1010);
+    StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     return 0;
 }
 
@@ -258,7 +258,7 @@ int KmlJob::deleteKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
             if (!file.remove()) {
                 return deleteFailure(1196, second);
             }
-            StatusXml::instance().reportCode(statSuccess, 1010);
+            StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
             return 0;
         }
     }
@@ -271,7 +271,7 @@ int KmlJob::deleteKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     if (!file.remove()) {
         return deleteFailure(1198, main);
     }
-    StatusXml::instance().reportCode(statSuccess, 1010);
+    StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     return 0;
 }
 

@@ -205,7 +205,7 @@ int MoveBackupFolderJob::moveBackupFolder() {
     if (oldFolder.isEmpty() && left.empty()) {
         oldFolder.remove();
     }
-    StatusXml::instance().reportCode(statSuccess, 1010);
+    StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     return 0;
 }
 

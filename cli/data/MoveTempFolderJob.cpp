@@ -1,4 +1,5 @@
 #include "cli/data/MoveTempFolderJob.h"
+#include "cli/core/Constants.h"
 
 #include <boost/filesystem.hpp>
 
@@ -94,7 +95,7 @@ int MoveTempFolderJob::moveTempFolder() {
     StatusXml& status = StatusXml::instance();
     status.setStatus(statSuccess);
     status.addDescription(shownPath(newWork));
-    status.setStatusValue(L"exitCode", L"1010");
+    status.setStatusValue(exitCodeKey, formatInt(exitCodeSuccess));
     status.reportStatus();
     return 0;
 }

@@ -196,7 +196,7 @@ int RestoreBackupJob::restoreBackup() {
     ProgressObserver* observer = ProgressObserver::instance();
     ProgressObserver::release(observer);
     m_progressObserver = nullptr;
-    StatusXml::instance().reportCode(statSuccess, 1010);
+    StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     return 0;
 }
 

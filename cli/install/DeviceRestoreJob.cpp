@@ -10,8 +10,8 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
-#include "cli/device/StorageFormatter.h"
 #include "cli/device/RemovableDrive.h"
+#include "cli/device/StorageFormatter.h"
 #include "cli/install/DefaultFileUpdateInstaller.h"
 #include "cli/install/DefaultXmlUpdateInstaller.h"
 #include "cli/install/DownloadItem.h"
@@ -350,11 +350,11 @@ int DeviceRestoreJob::run() {
 
     if (waitForAbortRequest()) {
         deleteDownloads();
-        status.reportCode(statAbort, 1020);
+        status.reportCode(statAbort, exitCodeAborted);
         return 0;
     }
     deleteDownloads();
-    status.reportCode(statSuccess, 1010);
+    status.reportCode(statSuccess, exitCodeSuccess);
     return 0;
 }
 

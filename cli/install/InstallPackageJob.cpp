@@ -603,7 +603,7 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
 
     if (waitForAbortRequest()) {
         deleteDownloadedFiles();
-        status.reportCode(statAbort, 1020);
+        status.reportCode(statAbort, exitCodeAborted);
         return 0;
     }
     deleteDownloadedFiles();
@@ -619,7 +619,7 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
         reportFailure(100, {L"The cleanup run process fail!"}, setup.cleanupRunCode);
         return result;
     }
-    status.reportCode(statSuccess, 1010);
+    status.reportCode(statSuccess, exitCodeSuccess);
     return 0;
 }
 

@@ -92,7 +92,7 @@ int PackageValidator::validatePackageFiles() {
         StatusXml& status = StatusXml::instance();
         status.checkAbortRequest();
         if (status.abortRequested()) {
-            status.reportCode(statAbort, 1020);
+            status.reportCode(statAbort, exitCodeAborted);
             return 5;
         }
     }

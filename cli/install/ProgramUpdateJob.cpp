@@ -1,4 +1,5 @@
 #include "cli/install/ProgramUpdateJob.h"
+#include "cli/core/Constants.h"
 
 #include <cstdint>
 #include <limits>
@@ -9,8 +10,8 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
-#include "cli/install/ZipExtraction.h"
 #include "cli/install/HttpUpdateZipDownloader.h"
+#include "cli/install/ZipExtraction.h"
 
 namespace ZorivanLorix {
 
@@ -47,7 +48,7 @@ void reportInstaller(const std::wstring& installerPath) {
     StatusXml& status = StatusXml::instance();
     status.setStatus(statSuccess);
     status.addDescription(installerPath);
-    status.setStatusValue(L"exitCode", L"1010");
+    status.setStatusValue(exitCodeKey, formatInt(exitCodeSuccess));
     status.reportStatus();
 }
 
