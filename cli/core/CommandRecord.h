@@ -17,7 +17,9 @@ struct CommandRecord {
     std::wstring proxyUser;
     std::wstring proxyPassword;
     std::wstring item;
+    // The device's first drive (its internal memory on most devices), despite the name.
     std::wstring storageCardDrive;
+    // The device's other drive, usually the storage card.
     std::wstring secondDrive;
     std::wstring sourceFolder;
     std::wstring target;
@@ -27,7 +29,9 @@ struct CommandRecord {
     std::wstring optionalDeleteExtension;
     std::wstring optionalSearchingFolder;
     std::wstring defaultFileToCopy;
+    // Also carries the "default" attribute of the file commands' first drive.
     bool localInstall = false;
+    // Also carries the Overwrite attribute of the file and KML import commands.
     bool windows7 = false;
     bool checkHashFile = false;
     bool notRunMoveMap = false;
