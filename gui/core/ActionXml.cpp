@@ -7,8 +7,10 @@
 namespace ZorivanLorix {
 
 QString writeActionXml(const ActionRecord& record) {
+    // The declaration is written as it stands (Qt's own serialisation would requote it).
+    const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
     QDomDocument document;
-    document.setContent(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><lorixAction></lorixAction>"));
+    document.setContent(QStringLiteral("<lorixAction></lorixAction>"));
     QDomElement root = document.documentElement();
     for (const auto& [key, value] : record) {
         QDomElement element = document.createElement(key);
@@ -16,7 +18,7 @@ QString writeActionXml(const ActionRecord& record) {
             document.createTextNode(key == QLatin1String("locale") ? toDeviceLocaleCode(value) : value));
         root.appendChild(element);
     }
-    return document.toString(1);
+    return declaration + document.toString(1);
 }
 
 QString toDeviceLocaleCode(const QString& locale) {
