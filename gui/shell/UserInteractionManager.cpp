@@ -1,6 +1,8 @@
 #include "gui/shell/UserInteractionManager.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QIcon>
 #include <QMainWindow>
 #include <QTranslator>
@@ -68,6 +70,8 @@ bool UserInteractionManager::init() {
         m_window->setWindowTitle(kGuiBaseName);
         m_window->setWindowIcon(QIcon(QStringLiteral(":/Images/lorix.png")));
         m_window->resize(1000, 700);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            m_window->move(screen->availableGeometry().center() - m_window->rect().center());
         showSplashStep(1);
 
         // The system work folder: without it no back-end operation could run.

@@ -15,5 +15,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication application(argc, argv);
+#ifdef LORIX_TEST_WITH_WIDGETS
+    Q_INIT_RESOURCE(lorix); // the pictures the widgets show
+#endif
     return RUN_ALL_TESTS();
 }
