@@ -118,7 +118,7 @@ segment_tool() { # create|status NAME [FILE]
     python3 - "$@" <<'PY'
 import os, sys
 action, name = sys.argv[1], sys.argv[2]
-path = '/dev/shm/' + name
+path = '/dev/shm/' + name + '-' + str(os.geteuid())  # the user's own object of the name
 lock, size = 4, 8388608
 if action == 'create':
     text = open(sys.argv[3], 'rb').read()

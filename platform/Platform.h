@@ -83,20 +83,54 @@ bool isWriteProtected(const std::string& path);
 
 // Program file names of the running processes (the simulation adds its own).
 std::vector<std::string> processNames();
+// A running process whose executable could be read: processes of other users and kernel threads, whose
+// executable cannot, are left out (unlike processNames, which falls back to their short names). The
+// simulation's processes come last, with id and parent id -1.
+struct ProcessEntry {
+    long id = -1;
+    long parentId = -1;
+    std::string name; // program file name
+};
+// False when the list cannot be read at all. `procRoot` is "/proc" but for tests of the reading itself.
+bool readableProcesses(std::vector<ProcessEntry>& processes, const std::string& procRoot = "/proc");
+// This process's id.
+long processId();
+// Ends the process at once (SIGKILL); false when there is no such process or it is not ours to end.
+bool killProcess(long id);
 // True when a process with this program file name runs, compared without regard to ASCII case.
 bool isProcessRunning(const std::string& programFileName);
 
 // ---- Program, installer values, environment -------------------------------------------------------
 
-std::string programPath();   // full path of the running program
-std::string programFolder(); // its folder
+std::string programPath(); // full path of the running program
+// The program's folder: LORIX_PROGRAM_DIR when set (tests give in-process programs a program tree),
+// else the running program's folder. Everything found beside the program or in its parent folder is
+// found from here.
+std::string programFolder();
 std::string etcFolder();     // <program folder>/../etc/Lorix; LORIX_ETC_DIR replaces it for tests
 // "Company", "Product" or "Version" from etc/registry.xml; empty when the file or element is missing.
 std::string installerValue(const std::string& name);
 // Empty when unset.
 std::string environmentVariable(const std::string& name);
-// The temp folder rule both programs share: $TMP, else $TMPDIR, else $XDG_RUNTIME_DIR, else /tmp.
+// The temp folder rule both programs share: $TMP, else $TMPDIR, else $XDG_RUNTIME_DIR, else the user's
+// own folder under /tmp (userTempFolder). Empty when none is usable: callers report their work-folder
+// error then, and never fall back to a folder at the root.
 std::string tempFolder();
+// "<parent>/lorix-<uid>", made with mode 0700 when missing; empty when it cannot be made or when what is
+// there is a symbolic link, no folder, or another user's.
+std::string userTempFolder(const std::string& parent);
+
+// Makes a folder only this user can use (mode 0700) or checks the one there: false when it cannot be
+// made, or when what is there is a symbolic link, no folder, or another user's. Never follows a link.
+bool makePrivateFolder(const std::string& native);
+
+// ---- Per-user names --------------------------------------------------------------------------------
+
+// The effective user id.
+unsigned userId();
+// The system object that holds the shared segment of this logical name for this user, "/<name>-<uid>":
+// two users' programs never meet in one segment.
+std::string segmentObjectName(const std::string& name);
 
 // ---- Power, error mode, message box, time ----------------------------------------------------------
 

@@ -6,17 +6,43 @@
 namespace ZorivanLorix {
 namespace segment {
 
+namespace {
+bool tryAcquire(LockWord* lock) {
+    std::uint32_t expected = 0;
+    return lock->compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
+}
+
+std::uint64_t nowMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+void backOff() {
+    sched_yield();
+    const timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+}
+} // namespace
+
+bool acquireWithin(LockWord* lock, unsigned milliseconds) {
+    const std::uint64_t start = nowMilliseconds();
+    while (!tryAcquire(lock)) {
+        if (nowMilliseconds() - start >= milliseconds)
+            return false;
+        backOff();
+    }
+    return true;
+}
+
 void acquire(LockWord* lock) {
     for (;;) {
-        std::uint32_t expected = 0;
-        if (lock->compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
+        if (tryAcquire(lock))
             return;
         // The holder is usually the other process copying one document: give it the processor, then
         // back off a little. There is no time limit and the word is never forced back to 0, so a lock
         // held by the other side is never broken.
-        sched_yield();
-        const timespec pause{0, 1000000};
-        nanosleep(&pause, nullptr);
+        backOff();
     }
 }
 

@@ -20,6 +20,8 @@ static_assert(sizeof(LockWord) == kLockSize, "the lock word is 4 bytes");
 static_assert(LockWord::is_always_lock_free, "the lock word must be lock-free to live in shared memory");
 
 void acquire(LockWord* lock);
+// The same wait, given up after `milliseconds`: false when the lock was not taken by then.
+bool acquireWithin(LockWord* lock, unsigned milliseconds);
 void release(LockWord* lock);
 
 } // namespace segment

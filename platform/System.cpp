@@ -3,11 +3,14 @@
 #include "platform/PathText.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <thread>
+#include <sys/stat.h>
 #include <tinyxml2.h>
+#include <unistd.h>
 
 namespace ZorivanLorix {
 namespace platform {
@@ -28,6 +31,10 @@ std::string programPath() {
 }
 
 std::string programFolder() {
+    std::string overridden = env("LORIX_PROGRAM_DIR");
+    if (!overridden.empty()) {
+        return normalAbsolute(overridden);
+    }
     std::string path = programPath();
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
@@ -72,7 +79,36 @@ std::string tempFolder() {
             return value;
         }
     }
-    return "/tmp";
+    return userTempFolder("/tmp");
+}
+
+std::string userTempFolder(const std::string& parent) {
+    const std::string folder = parent + "/lorix-" + std::to_string(userId());
+    return makePrivateFolder(folder) ? folder : std::string();
+}
+
+bool makePrivateFolder(const std::string& native) {
+    if (native.empty()) {
+        return false;
+    }
+    // Made private from the start, so nobody else can slip anything in between creation and use.
+    if (::mkdir(native.c_str(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    // A link or another user's folder there could be planted to catch our files: never follow it.
+    struct stat status {};
+    if (::lstat(native.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != userId()) {
+        return false;
+    }
+    return (status.st_mode & 07777) == 0700 || ::chmod(native.c_str(), 0700) == 0;
+}
+
+unsigned userId() {
+    return static_cast<unsigned>(::geteuid());
+}
+
+std::string segmentObjectName(const std::string& name) {
+    return "/" + name + "-" + std::to_string(userId());
 }
 
 // Linux has no keep-awake request a console program could make without a desktop session, so the

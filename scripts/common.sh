@@ -5,7 +5,9 @@ BUILD_DIR=${LORIX_BUILD_DIR:-$ROOT/build}
 
 PACKAGES=(cmake g++ make pkg-config python3 libboost-dev libboost-filesystem-dev libboost-system-dev
           libboost-thread-dev libtinyxml2-dev libminizip-dev zlib1g-dev libcurl4-openssl-dev libutfcpp-dev
-          libgtest-dev libgmock-dev)
+          libgtest-dev libgmock-dev
+          qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-webengine-dev qtkeychain-qt6-dev
+          libgl-dev xvfb xauth)
 # The sanitizer build and the fuzz targets (libFuzzer comes with clang's runtime libraries).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
@@ -31,13 +33,13 @@ build_all() {
     cmake --build "$BUILD_DIR" -j "$(nproc)"
 }
 
-# The back end and its tests under AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz
-# targets, in one clang build (Debug: instrumented code builds fastest unoptimised and still runs the
-# tests quickly). build_sanitized FOLDER [cmake arguments...]
+# The back end, the GUI layers without widgets and their tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, with the fuzz targets, in one clang build (Debug: instrumented code builds
+# fastest unoptimised and still runs the tests quickly). build_sanitized FOLDER [cmake arguments...]
 build_sanitized() {
     local folder=$1
     shift
     CC=clang-14 CXX=clang++-14 cmake -S "$ROOT" -B "$folder" -DCMAKE_BUILD_TYPE=Debug -DLORIX_SANITIZE=ON \
-        -DLORIX_FUZZ=ON "$@" >/dev/null
+        -DLORIX_FUZZ=ON -DLORIX_GUI_WITHOUT_WIDGETS=ON "$@" >/dev/null
     cmake --build "$folder" -j "$(nproc)"
 }

@@ -10,6 +10,7 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
+#include "platform/Platform.h"
 #include "platform/SharedSegmentLayout.h"
 
 namespace ipc = boost::interprocess;
@@ -18,6 +19,7 @@ namespace ZorivanLorix {
 
 struct SharedMemoryChannel::Impl {
     ipc::shared_memory_object segment;
+    std::string objectName; // the user's own system object for the segment's name
 };
 
 namespace {
@@ -43,7 +45,9 @@ char* textAreaOf(const ipc::mapped_region& region) {
 } // namespace
 
 SharedMemoryChannel::SharedMemoryChannel(const std::string& name)
-    : m_name(name), m_named(!name.empty()), m_impl(new Impl) {}
+    : m_name(name), m_named(!name.empty()), m_impl(new Impl) {
+    m_impl->objectName = platform::segmentObjectName(name);
+}
 
 SharedMemoryChannel::~SharedMemoryChannel() {
     m_named = false;
@@ -56,16 +60,17 @@ int SharedMemoryChannel::create() {
     if (!m_named)
         return -1;
     try {
-        ipc::shared_memory_object::remove(m_name.c_str()); // a stale segment of the name
+        const char* objectName = m_impl->objectName.c_str();
+        ipc::shared_memory_object::remove(objectName); // a stale segment of the name
         ipc::permissions ownerOnly(0600);
-        ipc::shared_memory_object created(ipc::create_only, m_name.c_str(), ipc::read_write, ownerOnly);
+        ipc::shared_memory_object created(ipc::create_only, objectName, ipc::read_write, ownerOnly);
         created.truncate(static_cast<ipc::offset_t>(segment::kSegmentSize));
         m_impl->segment.swap(created);
         m_open = true;
         return 0;
     } catch (const std::exception&) {
         try {
-            ipc::shared_memory_object::remove(m_name.c_str());
+            ipc::shared_memory_object::remove(m_impl->objectName.c_str());
         } catch (const std::exception&) {
         }
         m_open = false;
@@ -77,7 +82,7 @@ int SharedMemoryChannel::open() {
     if (!m_named)
         return -1;
     try {
-        ipc::shared_memory_object opened(ipc::open_only, m_name.c_str(), ipc::read_write);
+        ipc::shared_memory_object opened(ipc::open_only, m_impl->objectName.c_str(), ipc::read_write);
         m_impl->segment.swap(opened);
         m_open = true;
         return 0;

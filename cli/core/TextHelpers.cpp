@@ -390,7 +390,11 @@ std::wstring systemTempFolder() {
 }
 
 std::wstring workFolderPath() {
-    return systemTempFolder() + L"/" + fromUtf8(workFolderName);
+    // Without a temp folder there is no work folder: never one at the root.
+    const std::wstring temp = systemTempFolder();
+    if (temp.empty())
+        return std::wstring();
+    return temp + L"/" + fromUtf8(workFolderName);
 }
 
 // ---- Paths ----

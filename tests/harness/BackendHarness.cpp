@@ -1,5 +1,7 @@
 #include "tests/harness/BackendHarness.h"
 
+#include "platform/Platform.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -495,8 +497,9 @@ bool createSegment(const std::string& name, const std::string& text) {
     if (text.size() + 1 > kTextBytes)
         return false;
     try {
-        ipc::shared_memory_object::remove(name.c_str());
-        ipc::shared_memory_object segment(ipc::create_only, name.c_str(), ipc::read_write,
+        const std::string object = platform::segmentObjectName(name);
+        ipc::shared_memory_object::remove(object.c_str());
+        ipc::shared_memory_object segment(ipc::create_only, object.c_str(), ipc::read_write,
                                           ipc::permissions(0600));
         segment.truncate(static_cast<ipc::offset_t>(kLockBytes + kTextBytes));
         ipc::mapped_region region(segment, ipc::read_write);
@@ -511,7 +514,8 @@ bool createSegment(const std::string& name, const std::string& text) {
 
 std::optional<std::string> readSegment(const std::string& name) {
     try {
-        ipc::shared_memory_object segment(ipc::open_only, name.c_str(), ipc::read_write);
+        ipc::shared_memory_object segment(ipc::open_only, platform::segmentObjectName(name).c_str(),
+                                          ipc::read_write);
         ipc::mapped_region region(segment, ipc::read_write);
         if (region.get_size() < kLockBytes + kTextBytes)
             return std::nullopt;
@@ -528,7 +532,7 @@ std::optional<std::string> readSegment(const std::string& name) {
 
 void removeSegment(const std::string& name) {
     try {
-        ipc::shared_memory_object::remove(name.c_str());
+        ipc::shared_memory_object::remove(platform::segmentObjectName(name).c_str());
     } catch (const std::exception&) {
     }
 }

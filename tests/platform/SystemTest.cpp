@@ -42,6 +42,8 @@ TEST_F(SystemTest, ProgramAndEtcFolders) {
 }
 
 TEST_F(SystemTest, TempFolderRule) {
+    // The last fallback is the user's own folder under /tmp, never /tmp itself.
+    const std::string userTemp = "/tmp/lorix-" + std::to_string(::geteuid());
     struct Case {
         const char* tmp;
         const char* tmpdir;
@@ -50,8 +52,8 @@ TEST_F(SystemTest, TempFolderRule) {
     };
     const Case cases[] = {
         {"/t1", "/t2", "/t3", "/t1"}, {"", "/t2", "/t3", "/t2"},        {nullptr, "/t2", "/t3", "/t2"},
-        {nullptr, "", "/t3", "/t3"},  {nullptr, nullptr, "/t3", "/t3"}, {nullptr, nullptr, nullptr, "/tmp"},
-        {"", "", "", "/tmp"},
+        {nullptr, "", "/t3", "/t3"},  {nullptr, nullptr, "/t3", "/t3"}, {nullptr, nullptr, nullptr, userTemp},
+        {"", "", "", userTemp},
     };
     for (const Case& c : cases) {
         const std::pair<const char*, const char*> variables[] = {

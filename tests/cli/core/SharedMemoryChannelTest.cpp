@@ -12,6 +12,7 @@
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
+#include "platform/Platform.h"
 #include "platform/SharedSegmentLayout.h"
 #include "tests/harness/BackendHarness.h"
 
@@ -26,11 +27,12 @@ protected:
     void SetUp() override {
         static int counter = 0;
         name = "lorix-channel-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        object = platform::segmentObjectName(name);
         m_savedName = workFolderName;
         m_savedMode = useSharedMemory;
     }
     void TearDown() override {
-        ipc::shared_memory_object::remove(name.c_str());
+        ipc::shared_memory_object::remove(object.c_str());
         workFolderName = m_savedName;
         useSharedMemory = m_savedMode;
     }
@@ -51,6 +53,7 @@ protected:
     }
 
     std::string name;
+    std::string object; // the user's system object of the name
 
 private:
     std::string m_savedName;
@@ -64,12 +67,14 @@ TEST_F(SharedMemoryChannelTest, ANewSegmentIsEmptyAndPrivate) {
     ASSERT_EQ(channel.read(text), 0);
     EXPECT_EQ(text, "");
 
-    ipc::shared_memory_object segment(ipc::open_only, name.c_str(), ipc::read_only);
+    ipc::shared_memory_object segment(ipc::open_only, object.c_str(), ipc::read_only);
     ipc::offset_t size = 0;
     ASSERT_TRUE(segment.get_size(size));
     EXPECT_EQ(size, static_cast<ipc::offset_t>(segment::kSegmentSize));
     struct stat info;
-    ASSERT_EQ(::stat(("/dev/shm/" + name).c_str(), &info), 0);
+    // The system object carries the user's id, so another user's segment of the same name never meets it.
+    EXPECT_EQ(object, "/" + name + "-" + std::to_string(::geteuid()));
+    ASSERT_EQ(::stat(("/dev/shm" + object).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
@@ -117,7 +122,7 @@ TEST_F(SharedMemoryChannelTest, CreateReplacesAStaleSegment) {
 }
 
 TEST_F(SharedMemoryChannelTest, ASegmentOfAnotherSizeIsNotTouched) {
-    ipc::shared_memory_object small(ipc::create_only, name.c_str(), ipc::read_write);
+    ipc::shared_memory_object small(ipc::create_only, object.c_str(), ipc::read_write);
     small.truncate(16);
     SharedMemoryChannel channel(name);
     ASSERT_EQ(channel.open(), 0);
@@ -132,7 +137,7 @@ TEST_F(SharedMemoryChannelTest, AHeldLockMakesTheWriterWaitAndIsNeverBroken) {
     ASSERT_EQ(channel.write("old"), 0);
 
     // The other side holds the lock.
-    ipc::shared_memory_object segmentObject(ipc::open_only, name.c_str(), ipc::read_write);
+    ipc::shared_memory_object segmentObject(ipc::open_only, object.c_str(), ipc::read_write);
     ipc::mapped_region region(segmentObject, ipc::read_write);
     auto* lock = reinterpret_cast<segment::LockWord*>(region.get_address());
     const char* area = static_cast<const char*>(region.get_address()) + segment::kLockSize;
@@ -171,7 +176,7 @@ TEST_F(SharedMemoryChannelTest, AReportRecreatesARemovedSegmentAndEchoesTheDocum
     EXPECT_EQ(readSegment(), printed);
 
     // The GUI removed the segment: the next report makes a new one of the same name.
-    ipc::shared_memory_object::remove(name.c_str());
+    ipc::shared_memory_object::remove(object.c_str());
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(writeXmlToSharedMemory(document));
     ::testing::internal::GetCapturedStdout();

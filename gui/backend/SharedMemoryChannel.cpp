@@ -1,0 +1,124 @@
+#include "gui/backend/SharedMemoryChannel.h"
+
+#include <boost/interprocess/mapped_region.hpp>
+#include <boost/interprocess/permissions.hpp>
+#include <cstring>
+
+#include "gui/core/Constants.h"
+#include "gui/core/GuiLogger.h"
+#include "gui/core/ProgramEnvironment.h"
+#include "platform/Platform.h"
+#include "platform/SharedSegmentLayout.h"
+
+namespace ipc = boost::interprocess;
+
+namespace ZorivanLorix {
+
+namespace {
+
+const int kLockTimeoutMilliseconds = 2000;
+
+bool backendChildRuns() {
+    std::vector<platform::ProcessEntry> processes;
+    platform::readableProcesses(processes);
+    const long self = platform::processId();
+    const QString backend = kBackendProgramFileName;
+    for (const platform::ProcessEntry& process : processes) {
+        if (process.parentId == self &&
+            QString::fromStdString(process.name).compare(backend, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+SharedMemoryChannel::BackendCheck& backendCheck() {
+    static SharedMemoryChannel::BackendCheck check = backendChildRuns;
+    return check;
+}
+
+// Holds the lock for one copy. Only this GUI's own back end can hold the lock for long; when none runs,
+// the holder died during a copy and nothing else would ever free the word.
+class SegmentLock {
+public:
+    explicit SegmentLock(segment::LockWord* lock) : m_lock(lock) {
+        while (!segment::acquireWithin(m_lock, static_cast<unsigned>(timeoutMilliseconds(kLockTimeoutMilliseconds)))) {
+            if (backendCheck() && backendCheck()())
+                continue;
+            GuiLogger::instance()->addEntry(
+                QStringLiteral("Shared memory lock held without a running back end: freed"));
+            segment::release(m_lock);
+        }
+    }
+    ~SegmentLock() { segment::release(m_lock); }
+    SegmentLock(const SegmentLock&) = delete;
+    SegmentLock& operator=(const SegmentLock&) = delete;
+
+private:
+    segment::LockWord* m_lock;
+};
+
+// The whole segment mapped; a segment of another size is not ours to touch.
+class MappedSegment {
+public:
+    explicit MappedSegment(const ipc::shared_memory_object& segment) : m_region(segment, ipc::read_write) {
+        if (m_region.get_size() < segment::kSegmentSize)
+            throw ipc::interprocess_exception("the shared segment has the wrong size");
+    }
+    segment::LockWord* lock() { return reinterpret_cast<segment::LockWord*>(m_region.get_address()); }
+    char* text() { return static_cast<char*>(m_region.get_address()) + segment::kLockSize; }
+
+private:
+    ipc::mapped_region m_region;
+};
+
+} // namespace
+
+SharedMemoryChannel::SharedMemoryChannel(const std::string& name) : m_name(name) {}
+
+SharedMemoryChannel::~SharedMemoryChannel() {
+    m_name.clear();
+}
+
+void SharedMemoryChannel::create() {
+    const std::string object = platform::segmentObjectName(m_name);
+    ipc::shared_memory_object::remove(object.c_str());
+    ipc::shared_memory_object created(ipc::create_only, object.c_str(), ipc::read_write, ipc::permissions(0600));
+    m_segment.swap(created);
+    m_segment.truncate(static_cast<ipc::offset_t>(segment::kSegmentSize));
+}
+
+void SharedMemoryChannel::open() {
+    ipc::shared_memory_object opened(ipc::open_only, platform::segmentObjectName(m_name).c_str(), ipc::read_write);
+    m_segment.swap(opened);
+}
+
+bool SharedMemoryChannel::remove() {
+    try {
+        return ipc::shared_memory_object::remove(platform::segmentObjectName(m_name).c_str());
+    } catch (const ipc::interprocess_exception&) {
+        return false;
+    }
+}
+
+void SharedMemoryChannel::write(const std::string& text) {
+    MappedSegment mapped(m_segment);
+    if (text.size() + 1 > segment::kTextAreaSize)
+        return;
+    SegmentLock lock(mapped.lock());
+    std::memcpy(mapped.text(), text.c_str(), text.size() + 1);
+}
+
+bool SharedMemoryChannel::read(std::string& text) {
+    MappedSegment mapped(m_segment);
+    SegmentLock lock(mapped.lock());
+    const char* area = mapped.text();
+    const void* nul = std::memchr(area, '\0', segment::kTextAreaSize);
+    text.assign(area, nul ? static_cast<const char*>(nul) - area : segment::kTextAreaSize);
+    return true;
+}
+
+void SharedMemoryChannel::setBackendRunningCheck(const BackendCheck& check) {
+    backendCheck() = check;
+}
+
+} // namespace ZorivanLorix

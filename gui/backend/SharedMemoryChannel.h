@@ -1,0 +1,39 @@
+#pragma once
+// The GUI's side of the segment it shares with the back end: the command document goes in, status
+// reports and answers come back (layout and lock in platform/SharedSegmentLayout.h). Every failure is
+// a boost::interprocess::interprocess_exception for the caller to log with its own number. Users open
+// the segment right before each read or write, since the back end may have made it anew.
+
+#include <boost/interprocess/shared_memory_object.hpp>
+#include <functional>
+#include <string>
+
+namespace ZorivanLorix {
+
+class SharedMemoryChannel {
+public:
+    explicit SharedMemoryChannel(const std::string& name);
+    ~SharedMemoryChannel();
+
+    // A new, empty segment of the name (a left-over one is removed first), readable by this user only.
+    void create();
+    void open();
+    // True when a segment of the name was removed.
+    bool remove();
+    // A text that would not fit with its NUL is not written and leaves the segment as it was.
+    void write(const std::string& text);
+    // The segment's text up to its NUL; always true (failures raise).
+    bool read(std::string& text);
+
+    // Whether a back end this GUI started runs now. A lock held longer than the lock time-out while
+    // none runs was left by a back end that died holding it, and is freed. The default asks the
+    // process list for a LorixCLI child of this process.
+    using BackendCheck = std::function<bool()>;
+    static void setBackendRunningCheck(const BackendCheck& check);
+
+private:
+    std::string m_name;
+    boost::interprocess::shared_memory_object m_segment;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,42 @@
+#include "gui/backend/SharedMemoryChannelOwner.h"
+
+#include "gui/backend/SharedMemoryChannel.h"
+#include "gui/core/GuiLogger.h"
+
+namespace ZorivanLorix {
+
+namespace {
+SharedMemoryChannel* theChannel = nullptr;
+QString& theName() {
+    static QString name;
+    return name;
+}
+} // namespace
+
+SharedMemoryChannelOwner::SharedMemoryChannelOwner(const QString& name) {
+    theName() = name;
+    delete theChannel;
+    theChannel = new SharedMemoryChannel(name.toStdString());
+    try {
+        theChannel->create();
+    } catch (const boost::interprocess::interprocess_exception&) {
+        GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 6!"));
+    }
+}
+
+SharedMemoryChannelOwner::~SharedMemoryChannelOwner() {
+    if (theChannel)
+        theChannel->remove();
+    delete theChannel;
+    theChannel = nullptr;
+}
+
+SharedMemoryChannel* sharedMemoryChannel() {
+    return theChannel;
+}
+
+QString sharedMemorySegmentName() {
+    return theName();
+}
+
+} // namespace ZorivanLorix

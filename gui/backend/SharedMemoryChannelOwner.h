@@ -1,0 +1,24 @@
+#pragma once
+// Makes the segment at start-up and removes it at an orderly exit. The one channel and the segment's
+// name are process-wide: the command object, the progress monitor and the answer readers use them.
+
+#include <QString>
+
+namespace ZorivanLorix {
+
+class SharedMemoryChannel;
+
+class SharedMemoryChannelOwner {
+public:
+    explicit SharedMemoryChannelOwner(const QString& name);
+    ~SharedMemoryChannelOwner();
+    SharedMemoryChannelOwner(const SharedMemoryChannelOwner&) = delete;
+    SharedMemoryChannelOwner& operator=(const SharedMemoryChannelOwner&) = delete;
+};
+
+// The channel made by the owner; null before it and after its end.
+SharedMemoryChannel* sharedMemoryChannel();
+// The segment's logical name, as the back end's first argument field carries it.
+QString sharedMemorySegmentName();
+
+} // namespace ZorivanLorix

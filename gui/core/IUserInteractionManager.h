@@ -1,0 +1,38 @@
+#pragma once
+// What the lower layers use of the user-interaction manager. The manager of the shell registers itself
+// when it is made; tests register a double the same way.
+
+#include <QString>
+
+namespace ZorivanLorix {
+
+class IUserInteractionManager {
+public:
+    virtual ~IUserInteractionManager() = default;
+
+    // The registered manager, or null before one exists.
+    static IUserInteractionManager* registered();
+    static void registerInstance(IUserInteractionManager* manager);
+
+    // The start operation: false when start-up failed or the program is being closed meanwhile.
+    virtual bool init() = 0;
+    virtual QString getWorkFolderName() const = 0;
+    virtual void setExitRequested() = 0;
+    virtual void setBackupDisabled(bool disabled) = 0;
+    virtual void setLogoutDisabled(bool disabled) = 0;
+    virtual void setGroupSelectionStopFlag(int flag) = 0;
+    virtual void resetDeviceInformation() = 0;
+    virtual void showSavedBanner() = 0;
+    virtual void deselectMenuEntry() = 0;
+    virtual void slotShowWelcomeWidgetWithoutBannerRequest() = 0;
+    virtual void slot_showWelcomeWidget() = 0;
+    virtual void slot_disableAllButtons() = 0;
+    virtual void slot_enableAllButtons() = 0;
+    virtual void RefreshDeviceInformation() = 0;
+    virtual void ShowLogin() = 0;
+    virtual void Logout() = 0;
+    virtual void RunBannerService() = 0;
+    virtual void SetBanner() = 0;
+};
+
+} // namespace ZorivanLorix

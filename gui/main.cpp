@@ -1,0 +1,63 @@
+#include <QDir>
+#include <QGuiApplication>
+#include <QMap>
+#include <QScreen>
+#include <QTranslator>
+
+#include "gui/core/Constants.h"
+#include "gui/core/ProcessList.h"
+#include "gui/core/ProgramEnvironment.h"
+#include "gui/shell/LorixApplication.h"
+#include "gui/shell/LorixSplash.h"
+#include "gui/shell/UserInteractionManager.h"
+
+using namespace ZorivanLorix;
+
+namespace {
+QTranslator* installTranslator(LorixApplication& application, const std::string& code) {
+    auto* translator = new QTranslator;
+    // A missing file leaves the translator empty; texts then come from the next one.
+    (void)translator->load(kLanguageFolder + QString::fromStdString(code));
+    application.installTranslator(translator);
+    return translator;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    // The running program counts itself: two means another copy runs.
+    if (countProcessesByName(kGuiProgramFileName.toStdWString()) >= 2)
+        return 0;
+
+    prepareWebEngineEnvironment();
+    Q_INIT_RESOURCE(lorix);
+    auto* application = new LorixApplication(argc, argv);
+    QDir::setCurrent(programFolder());
+
+    auto* splash = new LorixSplash;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect geometry = screen->geometry();
+        splash->move(geometry.width() / 2 - splash->width() / 2, geometry.height() / 2 - splash->height() / 2);
+    }
+    splash->show();
+    splash->raise();
+    splash->setSplashMessage(kVersionLine + QStringLiteral("\u00a9 ZORIVAN. All rights reserved."));
+
+    auto* translators = new QMap<QString, QTranslator*>;
+    for (const std::string& code : kLanguageCodes) {
+        if (code != kDefaultLanguageCode)
+            translators->insert(QString::fromStdString(code), installTranslator(*application, code));
+    }
+    // Installed last, so it is searched first.
+    translators->insert(QString::fromStdString(kDefaultLanguageCode),
+                        installTranslator(*application, kDefaultLanguageCode));
+
+    const char* startFile = argc >= 2 ? argv[1] : nullptr;
+    UserInteractionManager* manager = UserInteractionManager::instance(translators, splash, kWorkFolderName, startFile);
+    int exitCode = 0;
+    if (manager->init())
+        exitCode = application->exec();
+
+    UserInteractionManager::destroy();
+    delete application;
+    return exitCode;
+}

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "gui/core/StartFileReader.h"
+
+namespace ZorivanLorix {
+namespace {
+
+class StartFileReaderTest : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& text) {
+        const QString path = m_folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    }
+    QTemporaryDir m_folder;
+};
+
+TEST_F(StartFileReaderTest, RouteAndContactFilesByTheirEnding) {
+    const struct {
+        const char* name;
+        int action;
+    } cases[] = {{"Route.LORIXROUTE", 5}, {"a.b.LorixContact", 5}, {"a.b.lorixroute", 5},
+                 {"x.lorixroute.bak", 0}, {"lorixroute", 0}};
+    for (const auto& c : cases) {
+        StartFileReader reader(m_folder.filePath(QString::fromLatin1(c.name))); // none of them exists
+        reader.parse();
+        EXPECT_EQ(reader.getAction(), c.action) << c.name;
+    }
+    StartFileReader none{QString()};
+    none.parse();
+    EXPECT_EQ(none.getAction(), 0);
+    EXPECT_EQ(none.getPath(), QString());
+}
+
+TEST_F(StartFileReaderTest, StartDocuments) {
+    const struct {
+        const char* what;
+        QByteArray text;
+        int action;
+        const char* url;
+    } cases[] = {
+        {"shop with blanks", "<lorixStart><action><name> SHOP </name><URL> /x?y=1 </URL></action></lorixStart>", 1,
+         "/x?y=1"},
+        {"lower-case name", "<lorixStart><action><name>shop</name></action></lorixStart>", 0, ""},
+        {"drf", "<lorixStart><action><name>DRF</name></action></lorixStart>", 4, ""},
+        {"lower-case root", "<lorixstart><action><name>SHOP</name></action></lorixstart>", 0, ""},
+        {"broken", "<lorixStart><action><name>SHOP</name>", 0, ""},
+    };
+    for (const auto& c : cases) {
+        StartFileReader reader(write(QStringLiteral("start.xml"), c.text));
+        reader.parse();
+        EXPECT_EQ(reader.getAction(), c.action) << c.what;
+        EXPECT_EQ(reader.getUrl(), QString::fromLatin1(c.url)) << c.what;
+    }
+}
+
+TEST_F(StartFileReaderTest, ParametersFromTheKeyValuePairs) {
+    StartFileReader reader(write(QStringLiteral("start.xml"),
+                                 "<lorixStart><action><name>DOWNLOAD</name><extraStringParams>"
+                                 "<p><key></key><value>lost</value><key1>CLIENT_TYPE</key1><value1>PC</value1></p>"
+                                 "<q><key>MP_PRODUCT_KEY</key><value>A&amp;B</value></q>"
+                                 "<r><key>MP_PRODUCT_KEY</key><value>later</value></r>"
+                                 "</extraStringParams></action></lorixStart>"));
+    reader.parse();
+    EXPECT_EQ(reader.getAction(), 2);
+    EXPECT_EQ(reader.getParameter(QStringLiteral("CLIENT_TYPE")), QStringLiteral("PC"));
+    EXPECT_EQ(reader.getParameter(QStringLiteral("MP_PRODUCT_KEY")), QStringLiteral("later"));
+    EXPECT_EQ(reader.getParameter(QString()), QString());
+    EXPECT_EQ(reader.getParameter(QStringLiteral("CONTENT_ITEM_VERSION")), QString());
+}
+
+TEST_F(StartFileReaderTest, ANonAsciiPathIsRead) {
+    const QString path = write(QStringLiteral("Stårt ñame.xml"),
+                               "<lorixStart><action><name>SHOP</name></action></lorixStart>");
+    StartFileReader reader(path);
+    reader.parse();
+    EXPECT_EQ(reader.getAction(), 1);
+    EXPECT_EQ(reader.getPath(), path);
+}
+
+} // namespace
+} // namespace ZorivanLorix

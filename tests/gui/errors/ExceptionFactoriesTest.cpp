@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "gui/core/GuiLogger.h"
+#include "gui/errors/ExceptionFactories.h"
+#include "gui/errors/NotifyGuiEvents.h"
+
+namespace ZorivanLorix {
+namespace {
+
+class ExceptionFactoriesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_logger.reset(new GuiLogger);
+        GuiLogger::setInstance(m_logger);
+        NotifyGuiEvents::clearRecordedEvents();
+        pendingErrorDetail.clear();
+    }
+    void TearDown() override { GuiLogger::setInstance(boost::shared_ptr<IGuiLogger>()); }
+    QStringList log() const { return static_cast<GuiLogger*>(m_logger.get())->entries(); }
+    static QList<GuiEventMap> events() { return NotifyGuiEvents::recordedEvents(); }
+
+    boost::shared_ptr<IGuiLogger> m_logger;
+};
+
+TEST_F(ExceptionFactoriesTest, EachFactoryLogsAndNotifiesWithItsEventKey) {
+    const struct {
+        const char* what;
+        std::function<QString()> raise; // the code the exception carries
+        const char* eventKey;             // null: no event
+        const char* logLine;
+    } cases[] = {
+        {"device", [] { return createDeviceException("CG2001")->getErrorCode()->code; }, nullptr,
+         "Device exception created: CG2001"},
+        {"application", [] { return createApplicationException("CG2002", false)->getErrorCode()->code; }, "LORIX_GUI",
+         "Application exception created: CG2002"},
+        {"server", [] { return createServerException(makeErrorCode("FS243"), false)->getErrorCode()->code; },
+         "LORIX_SERVER", "Server exception created: FS243"},
+        {"client", [] { return createClientException(makeErrorCode("CB1215"), false)->getErrorCode()->code; },
+         "LORIX_GUI", "Client exception created: CB1215"},
+        {"critical", [] { return createCriticalApplicationException("CG2008", false)->getErrorCode()->code; },
+         "LORIX_GUI", "Critical application exception created: CG2008"},
+        {"connection", [] { return createConnectionLostException("CG2009", false)->getErrorCode()->code; },
+         "LORIX_GUI", "Connection lost exception created: CG2009"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        const QString code = c.raise();
+        EXPECT_EQ(log(), QStringList(QString::fromLatin1(c.logLine))) << c.what;
+        if (!c.eventKey) {
+            EXPECT_TRUE(events().isEmpty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(events().size(), 1) << c.what;
+        GuiEventMap expected;
+        expected[QStringLiteral("eventKey")] = QLatin1String(c.eventKey);
+        expected[QStringLiteral("resultCode")] = code;
+        EXPECT_EQ(events().front(), expected) << c.what;
+    }
+}
+
+TEST_F(ExceptionFactoriesTest, ThePendingDetailGoesOutOnceWithTheNextNotifyingRaise) {
+    pendingErrorDetail = QStringLiteral("Could not open template file!");
+    createDeviceException("CG2001");
+    createApplicationException("CG2003", true); // suppressed: sends nothing, keeps the detail
+    EXPECT_TRUE(events().isEmpty());
+    EXPECT_EQ(log().size(), 2);
+    createApplicationException("CG2004", false);
+    createApplicationException("CG2005", false);
+    ASSERT_EQ(events().size(), 2);
+    EXPECT_EQ(events()[0].value(QStringLiteral("fileName")), QStringLiteral("Could not open template file!"));
+    EXPECT_FALSE(events()[1].contains(QStringLiteral("fileName")));
+    EXPECT_TRUE(pendingErrorDetail.isEmpty());
+}
+
+TEST_F(ExceptionFactoriesTest, ARegisteredSenderGetsEveryEvent) {
+    QList<GuiEventMap> sent;
+    NotifyGuiEvents::setSender([&sent](const GuiEventMap& event) { sent.append(event); });
+    createConnectionLostException("CG2009", false);
+    NotifyGuiEvents::setSender(NotifyGuiEvents::Sender());
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.front().value(QStringLiteral("resultCode")), QStringLiteral("CG2009"));
+}
+
+TEST_F(ExceptionFactoriesTest, ExceptionsFromOneErrorCodeShareIt) {
+    boost::shared_ptr<ErrorCode> code = makeErrorCode("CB1215");
+    EXPECT_TRUE(code->parameters.empty());
+    CliException first(code);
+    ServerException second(code);
+    first.getErrorCode()->parameters[QStringLiteral("PATH")] = QStringLiteral("/x");
+    EXPECT_EQ(second.getErrorCode()->parameters.at(QStringLiteral("PATH")), QStringLiteral("/x"));
+    // No common base: a catch of one class never catches another.
+    try {
+        throw createDeviceException("CG2001");
+    } catch (const boost::shared_ptr<ApplicationException>&) {
+        FAIL() << "a device exception was caught as an application exception";
+    } catch (const boost::shared_ptr<DeviceException>& caught) {
+        EXPECT_EQ(caught->getErrorCode()->code, QStringLiteral("CG2001"));
+    }
+}
+
+} // namespace
+} // namespace ZorivanLorix

@@ -1,0 +1,22 @@
+// The main of every in-process GUI test: the application object the tested code expects, on the
+// offscreen platform unless the run chose another.
+#include <gtest/gtest.h>
+
+#ifdef LORIX_TEST_WITH_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    TestApplication application(argc, argv);
+#ifdef LORIX_TEST_WITH_WIDGETS
+    Q_INIT_RESOURCE(lorix); // the pictures the widgets show
+#endif
+    return RUN_ALL_TESTS();
+}
