@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <random>
 #include <map>
 #include <string>
 #include <vector>
@@ -207,6 +209,23 @@ protected:
         return names;
     }
 
+    // The backup under `name` is whole: it holds the device as it was at one of the given moments.
+    void expectWholeBackupOf(const std::string& name,
+                             const std::vector<std::map<std::string, std::string>>& deviceStates) {
+        const auto held = snapshot(backup(name) + "/storage_for_software");
+        EXPECT_TRUE(std::find(deviceStates.begin(), deviceStates.end(), held) != deviceStates.end()) << name;
+    }
+
+    // A backup of the device as it is now, made without faults: the listed backup is "Mine", whole,
+    // and nothing that an interrupted run left remains beside it.
+    void expectNextBackupCleansUp() {
+        const ProcessResult again = run.runFileMode(commandDocument({makeBackup("Mine")}));
+        EXPECT_EQ(again.exitCode, 0) << again.errorOutput;
+        EXPECT_EQ(folderNames(run.backupRoot()), std::vector<std::string>{"Mine"});
+        EXPECT_EQ(listedBackups(), std::vector<std::string>{"Mine"});
+        EXPECT_TRUE(snapshot(backup("Mine") + "/storage_for_software") == snapshot(internal));
+    }
+
     // The first backup and the device exactly as they were.
     void expectNothingLost() {
         EXPECT_TRUE(snapshot(backup("Mine")) == mine);
@@ -267,6 +286,62 @@ TEST_F(BackupFaultsTest, KilledWhileBackingUpKeepsTheOldBackup) {
         fs::create_directories(run.backupRoot());
         ASSERT_EQ(run.runFileMode(commandDocument({makeBackup("Mine")})).exitCode, 0);
         mine = snapshot(backup("Mine"));
+    }
+}
+
+// The process killed as it is about to move a backup folder, at each such step in turn (the new backup
+// taking the name of the old one it replaces, and any step after): at every one the name lists the old
+// or the new backup whole, and the next backup leaves nothing of the killed run behind.
+TEST_F(BackupFaultsTest, KilledAtEachRenameKeepsTheNameListingAWholeBackup) {
+    const std::string log = tree.path("strace.log");
+    int killedAt = 0;
+    for (int when = 1; when <= 12; ++when) {
+        SCOPED_TRACE("killed at rename " + std::to_string(when));
+        ChildFaults kill;
+        kill.launcher = straceLauncher({"-e", "trace=rename,renameat,renameat2", "-e",
+                                        "inject=rename,renameat,renameat2:signal=KILL:when=" +
+                                            std::to_string(when)},
+                                       log);
+        if (kill.launcher.empty())
+            GTEST_SKIP() << "strace is missing or cannot trace here";
+        // The device changes between rounds, so that the old and the new backup can be told apart.
+        const auto before = snapshot(internal);
+        tree.writeFile("internal/ZORIVAN/round.txt", std::to_string(when));
+        const auto now = snapshot(internal);
+        const ProcessResult result = run.runFileMode(commandDocument({makeBackup("Mine")}), kill);
+        if (!result.signaled) {
+            EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+            break; // no rename left to be killed at
+        }
+        ++killedAt;
+        EXPECT_EQ(listedBackups(), std::vector<std::string>{"Mine"}) << readFile(log);
+        expectWholeBackupOf("Mine", {before, now});
+        expectNextBackupCleansUp();
+    }
+    EXPECT_GE(killedAt, 1);
+}
+
+// Killed at random moments of a backup that replaces an older one: whatever the moment, the name
+// lists a whole backup, and the next backup leaves nothing of the killed run behind.
+TEST_F(BackupFaultsTest, KilledAtRandomMomentsKeepsTheNameListingAWholeBackup) {
+    tree.writeFile("internal/ZORIVAN/round.txt", "0");
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(run.runFileMode(commandDocument({makeBackup("Mine")})).exitCode, 0);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                            started);
+    std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
+    std::uniform_int_distribution<int> moment(0, static_cast<int>(took.count()) + 5);
+    for (int round = 1; round <= 10; ++round) {
+        ChildFaults kill;
+        kill.killAfterMilliseconds = moment(random);
+        SCOPED_TRACE("killed after " + std::to_string(kill.killAfterMilliseconds) + " ms");
+        const auto before = snapshot(internal);
+        tree.writeFile("internal/ZORIVAN/round.txt", std::to_string(round));
+        const auto now = snapshot(internal);
+        run.runFileMode(commandDocument({makeBackup("Mine")}), kill);
+        EXPECT_EQ(listedBackups(), std::vector<std::string>{"Mine"});
+        expectWholeBackupOf("Mine", {before, now});
+        expectNextBackupCleansUp();
     }
 }
 
