@@ -43,6 +43,30 @@ std::map<std::string, std::string> snapshot(const std::string& folder) {
     return files;
 }
 
+// The lines of a trace that show a call ending (not the "resumed" half of one that another thread
+// interrupted), in order.
+std::vector<std::string> traceLines(const std::string& log) {
+    std::vector<std::string> lines;
+    std::string text = readFile(log);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The index of the first line holding `text`, or the number of lines.
+std::size_t firstLineWith(const std::vector<std::string>& lines, const std::string& text) {
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i].find(text) == std::string::npos)
+        ++i;
+    return i;
+}
+
 std::vector<std::string> folderNames(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -343,6 +367,34 @@ TEST_F(BackupFaultsTest, KilledAtRandomMomentsKeepsTheNameListingAWholeBackup) {
         expectWholeBackupOf("Mine", {before, now});
         expectNextBackupCleansUp();
     }
+}
+
+// The new backup's data reach the disk before it takes the name of the old one, which is removed only
+// afterwards: one flush of the backup folder's file system, not one a file.
+TEST_F(BackupFaultsTest, BackupIsFlushedOnceBeforeItTakesTheName) {
+    const std::string log = tree.path("strace.log");
+    ChildFaults traced;
+    traced.launcher =
+        straceLauncher({"-e", "trace=syncfs,fsync,fdatasync,rename,renameat,renameat2,rmdir"}, log);
+    if (traced.launcher.empty())
+        GTEST_SKIP() << "strace is missing or cannot trace here";
+    tree.writeFile("internal/ZORIVAN/round.txt", "1");
+    const ProcessResult result = run.runFileMode(commandDocument({makeBackup("Mine")}), traced);
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    const std::vector<std::string> lines = traceLines(log);
+    const auto flushes = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("syncfs(") != std::string::npos;
+    });
+    EXPECT_EQ(flushes, 1) << readFile(log);
+    const std::size_t flush = firstLineWith(lines, "syncfs(");
+    // The new backup takes the name (the first call that names it), and the old one, swapped out to
+    // the work name, is removed last.
+    const std::size_t taken = firstLineWith(lines, "/backup/Mine\"");
+    const std::size_t removed = firstLineWith(lines, "rmdir(\"" + backup("Mine_"));
+    ASSERT_LT(removed, lines.size()) << readFile(log);
+    EXPECT_LT(flush, taken) << readFile(log);
+    EXPECT_LT(taken, removed) << readFile(log);
+    EXPECT_TRUE(snapshot(backup("Mine") + "/storage_for_software") == snapshot(internal));
 }
 
 } // namespace
