@@ -189,6 +189,49 @@ TEST_F(DownloadFaultsTest, RunThatRunsOutOfRetriesLeavesAPartialTheNextRunFinish
     expectFinished(run.runFileMode(command(query)));
 }
 
+// A server whose answer has no end, in its head or past the package's size. The head is read within a
+// fixed bound, so memory stays flat; past the package's size nothing more is taken, so the partial file
+// never grows beyond the package. An endless head ends the run with the error of an answer that is no
+// HTTP answer; an over-long body counts as a failed attempt: the next one keeps what was received only
+// when it is the package, verified by its digest, and after the retries the run ends with their error.
+TEST_F(DownloadFaultsTest, EndlessAnswersStayWithinBoundedMemoryAndSize) {
+    const struct {
+        const char* name;
+        std::string query;
+        const char* exitCode;
+    } cases[] = {
+        {"header lines without end", "endlessHead=1", "1141"},
+        {"the package, then a body without end", "extra=-1", "1010"},
+        {"a wrong package, then a body without end", "corrupt=1&extra=-1", "1170"},
+        {"a wrong package a little too long", "corrupt=1&extra=1000", "1170"},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(downloadFolder());
+        tree.writeFile("usertemp/ZORIVANLorix_tmp/Other.zip", otherDownload);
+        ChildFaults bounded;
+#if !defined(__SANITIZE_ADDRESS__)
+        // A sanitizer reserves far more address space than this for itself.
+        bounded.addressSpaceLimit = 1024LL * 1024 * 1024;
+#endif
+        const ProcessResult result =
+            run.runFileMode(command(c.query, "endless" + std::to_string(++round)), bounded);
+        EXPECT_FALSE(result.signaled) << result.errorOutput;
+        XmlSummary status = run.status();
+        EXPECT_EQ(status.exitCode(), c.exitCode);
+        if (std::string(c.exitCode) == "1010") {
+            expectFinished(result);
+            continue;
+        }
+        EXPECT_EQ(status.stat(), 16);
+        const std::string partial = downloadFolder() + "/LorixUpdate.zip_INCOMPLETE";
+        EXPECT_LE(fileExists(partial) ? fs::file_size(partial) : 0u, packageBytes.size());
+        EXPECT_FALSE(fileExists(downloadFolder() + "/LorixSetup.bin"));
+        expectNothingLost();
+    }
+}
+
 // ---- Backups ----
 
 class BackupFaultsTest : public ::testing::Test {
