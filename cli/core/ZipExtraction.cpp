@@ -292,6 +292,12 @@ void keepExtractionArchiveOpen(bool keep) {
         dropCachedArchive();
 }
 
+void endOnDeviceWriteFailure(const std::wstring& file) {
+    reportFailure(100, {L"Your device seems to be disconnected. Lorix was not able to write file: " + file, file},
+                  1234, {{L"FILE", file}, {L"fileName", file}});
+    endProcess(1, g_exitFunction);
+}
+
 void setExtractionExitFunction(ProcessExitFunction function) {
     g_exitFunction = function;
 }
@@ -431,11 +437,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
             notWritten = true;
         if (notWritten) {
             dropCachedArchive();
-            reportFailure(
-                100,
-                {L"Your device seems to be disconnected. Lorix was not able to write file: " + full, full},
-                1234, fileValues);
-            endProcess(1, g_exitFunction);
+            endOnDeviceWriteFailure(full);
             return std::wstring();
         }
         if (!g_keepArchiveOpen)
@@ -504,11 +506,8 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
 
     if (notWritten) {
         removeNativeFile(nativeTarget);
-        reportFailure(
-            100, {L"Your device seems to be disconnected. Lorix was not able to write file: " + full, full},
-            1234, fileValues);
         dropCachedArchive();
-        endProcess(1, g_exitFunction);
+        endOnDeviceWriteFailure(full);
         return std::wstring();
     }
     if (entryReadFailed) {

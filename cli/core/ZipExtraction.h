@@ -43,6 +43,9 @@ int makeDirectoryPath(const std::string& nativePath);
 // Where an unrecoverable device failure ends the process. Tests install a function that returns; the
 // extraction then returns the empty text instead of ending. nullptr restores the real end.
 void setExtractionExitFunction(ProcessExitFunction function);
+// The end of a run whose device did not take a file: status 1234 with the file's path, then the end of
+// the process (exit code 1, the pending-action file left on the device) through that function.
+void endOnDeviceWriteFailure(const std::wstring& file);
 
 // The archive-in-memory stream minizip reads through its table of file functions.
 struct MemoryStream {
