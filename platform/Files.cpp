@@ -23,6 +23,16 @@ int openExisting(const std::string& path, int flags) {
     return fd;
 }
 
+// Opens what the path names and hands its descriptor to one of the flush calls.
+bool flushThrough(const std::string& path, int (*flush)(int)) {
+    const int fd = openExisting(path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool flushed = flush(fd) == 0;
+    ::close(fd);
+    return flushed;
+}
+
 } // namespace
 
 ExchangeResult exchangePaths(const std::string& first, const std::string& second) {
@@ -37,21 +47,11 @@ ExchangeResult exchangePaths(const std::string& first, const std::string& second
 }
 
 bool flushFileSystem(const std::string& path) {
-    const int fd = openExisting(path, O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool flushed = ::syncfs(fd) == 0;
-    ::close(fd);
-    return flushed;
+    return flushThrough(path, ::syncfs);
 }
 
 bool flushFile(const std::string& path) {
-    const int fd = openExisting(path, O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool flushed = ::fsync(fd) == 0;
-    ::close(fd);
-    return flushed;
+    return flushThrough(path, ::fsync);
 }
 
 FolderLock::~FolderLock() {
