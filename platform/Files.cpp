@@ -43,7 +43,7 @@ ExchangeResult exchangePaths(const std::string& first, const std::string& second
         return ExchangeResult::Exchanged;
     // EINVAL: the file system has no exchange (vfat, some network shares); ENOSYS: neither has the kernel.
     return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? ExchangeResult::Unsupported
-                                                                   : ExchangeResult::Failed;
+                                                                  : ExchangeResult::Failed;
 }
 
 bool flushFileSystem(const std::string& path) {

@@ -293,7 +293,8 @@ void keepExtractionArchiveOpen(bool keep) {
 }
 
 void endOnDeviceWriteFailure(const std::wstring& file) {
-    reportFailure(100, {L"Your device seems to be disconnected. Lorix was not able to write file: " + file, file},
+    reportFailure(100,
+                  {L"Your device seems to be disconnected. Lorix was not able to write file: " + file, file},
                   1234, {{L"FILE", file}, {L"fileName", file}});
     endProcess(1, g_exitFunction);
 }

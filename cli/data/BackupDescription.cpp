@@ -244,8 +244,8 @@ void recoverBackupWorkFolders(const std::wstring& root, bool removeLeftovers) {
         }
         const std::wstring named = joinPath(root, owner);
         tinyxml2::XMLDocument description;
-        const bool whole =
-            loadXmlFile(description, joinPath(folder, owner + L".xml")) && isCompleteBackup(description, folder);
+        const bool whole = loadXmlFile(description, joinPath(folder, owner + L".xml")) &&
+                           isCompleteBackup(description, folder);
         const bool nameTaken = Directory_new(named, false).exists();
         if (whole && !nameTaken) {
             if (renamePath(folder, named)) {
@@ -254,7 +254,8 @@ void recoverBackupWorkFolders(const std::wstring& root, bool removeLeftovers) {
             }
         }
         tinyxml2::XMLDocument namedDescription;
-        if (removeLeftovers && (!whole || loadXmlFile(namedDescription, backupDescriptionPath(root, owner)))) {
+        if (removeLeftovers &&
+            (!whole || loadXmlFile(namedDescription, backupDescriptionPath(root, owner)))) {
             logLine(L"Removing what an interrupted backup run left: " + shownPath(folder));
             Directory_new(folder, false).remove();
         }

@@ -28,7 +28,8 @@ int BackupListJob::scanBackups() {
         // A description without its file list is no description the system writes: every reader
         // takes it as unreadable.
         if (isCompleteBackup(document, joinPath(root, name))) {
-            tinyxml2::XMLElement* backup = document.FirstChildElement("BackupContents")->FirstChildElement("backup");
+            tinyxml2::XMLElement* backup =
+                document.FirstChildElement("BackupContents")->FirstChildElement("backup");
             m_backups.InsertEndChild(backup->DeepClone(&m_backups));
         }
         return true;

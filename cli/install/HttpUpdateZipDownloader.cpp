@@ -1,8 +1,8 @@
 #include "cli/install/HttpUpdateZipDownloader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>

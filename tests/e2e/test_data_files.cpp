@@ -182,8 +182,9 @@ TEST_F(DataFilesE2E, ExportOverAKeptTrackFlushesBeforeTheReplace) {
     if (traced.launcher.empty())
         GTEST_SKIP() << "strace is missing or cannot trace here";
     const ProcessResult result = run.runFileMode(
-        document({command("EXPORT_KML_FILE", drives() + element("FileName", "tour.kml") +
-                                                 element("DestinationFolderPath", base64(tree.path("pc/out"))))}),
+        document(
+            {command("EXPORT_KML_FILE", drives() + element("FileName", "tour.kml") +
+                                            element("DestinationFolderPath", base64(tree.path("pc/out"))))}),
         traced);
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
     EXPECT_EQ(readFile(tree.path("pc/out/tour.kml")), "<kml>new</kml>");

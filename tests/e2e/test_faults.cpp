@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <random>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -365,10 +365,10 @@ TEST_F(BackupFaultsTest, KilledAtEachRenameKeepsTheNameListingAWholeBackup) {
     for (int when = 1; when <= 12; ++when) {
         SCOPED_TRACE("killed at rename " + std::to_string(when));
         ChildFaults kill;
-        kill.launcher = straceLauncher({"-e", "trace=rename,renameat,renameat2", "-e",
-                                        "inject=rename,renameat,renameat2:signal=KILL:when=" +
-                                            std::to_string(when)},
-                                       log);
+        kill.launcher =
+            straceLauncher({"-e", "trace=rename,renameat,renameat2", "-e",
+                            "inject=rename,renameat,renameat2:signal=KILL:when=" + std::to_string(when)},
+                           log);
         if (kill.launcher.empty())
             GTEST_SKIP() << "strace is missing or cannot trace here";
         // The device changes between rounds, so that the old and the new backup can be told apart.
@@ -394,8 +394,8 @@ TEST_F(BackupFaultsTest, KilledAtRandomMomentsKeepsTheNameListingAWholeBackup) {
     tree.writeFile("internal/ZORIVAN/round.txt", "0");
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(run.runFileMode(commandDocument({makeBackup("Mine")})).exitCode, 0);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                            started);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
     std::uniform_int_distribution<int> moment(0, static_cast<int>(took.count()) + 5);
     for (int round = 1; round <= 10; ++round) {

@@ -202,10 +202,10 @@ TEST_F(InstallFaultsTest, DeviceFileNotWrittenBackEndsTheRunAndKeepsThePendingAc
 
         restoreDevice();
         ChildFaults failing;
-        failing.launcher = straceLauncher({"-e", "trace=rename,renameat,renameat2", "-e",
-                                           "inject=rename,renameat,renameat2:error=EIO:when=" +
-                                               std::to_string(number)},
-                                          log);
+        failing.launcher =
+            straceLauncher({"-e", "trace=rename,renameat,renameat2", "-e",
+                            "inject=rename,renameat,renameat2:error=EIO:when=" + std::to_string(number)},
+                           log);
         const ProcessResult result = run.runFileMode(command(c.xmlEdits), failing);
         EXPECT_FALSE(result.signaled) << result.errorOutput;
         EXPECT_EQ(result.exitCode, 1) << result.errorOutput;
@@ -213,7 +213,8 @@ TEST_F(InstallFaultsTest, DeviceFileNotWrittenBackEndsTheRunAndKeepsThePendingAc
         EXPECT_EQ(status.stat(), 7);
         EXPECT_EQ(status.exitCode(), "1234");
         EXPECT_NE(status.text("FILE").find(c.file.substr(c.file.find('/') + 1)), std::string::npos);
-        EXPECT_NE(readFile(log).find("EIO (Input/output error) (INJECTED)"), std::string::npos) << readFile(log);
+        EXPECT_NE(readFile(log).find("EIO (Input/output error) (INJECTED)"), std::string::npos)
+            << readFile(log);
         EXPECT_EQ(readFile(device + "/" + c.file), start.at(c.file)); // never half written
         EXPECT_TRUE(pendingActionFile());
         expectNothingLost();

@@ -338,8 +338,8 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
             ::signal(SIGXFSZ, SIG_IGN);
             if ((faults.fileSizeLimit >= 0 && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ||
                 (faults.addressSpaceLimit >= 0 && ::setrlimit(RLIMIT_AS, &memory) != 0) ||
-                ::dup2(outPipe[1], STDOUT_FILENO) < 0 ||
-                ::dup2(errPipe[1], STDERR_FILENO) < 0 || ::dup2(devNull, STDIN_FILENO) < 0)
+                ::dup2(outPipe[1], STDOUT_FILENO) < 0 || ::dup2(errPipe[1], STDERR_FILENO) < 0 ||
+                ::dup2(devNull, STDIN_FILENO) < 0)
                 ::_exit(127);
             ::execve(program.c_str(), argv.data(), envp.data());
             ::_exit(127);
