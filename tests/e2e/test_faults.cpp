@@ -32,6 +32,18 @@ using packagetest::noise;
 using namespace backuprun;
 using uploadtest::LocalServer;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Every regular file below a folder, relative path to content.
 std::map<std::string, std::string> snapshot(const std::string& folder) {
     std::map<std::string, std::string> files;
@@ -211,10 +223,9 @@ TEST_F(DownloadFaultsTest, EndlessAnswersStayWithinBoundedMemoryAndSize) {
         fs::remove_all(downloadFolder());
         tree.writeFile("usertemp/ZORIVANLorix_tmp/Other.zip", otherDownload);
         ChildFaults bounded;
-#if !defined(__SANITIZE_ADDRESS__)
         // A sanitizer reserves far more address space than this for itself.
-        bounded.addressSpaceLimit = 1024LL * 1024 * 1024;
-#endif
+        if (!kAddressSanitizer)
+            bounded.addressSpaceLimit = 1024LL * 1024 * 1024;
         const ProcessResult result =
             run.runFileMode(command(c.query, "endless" + std::to_string(++round)), bounded);
         EXPECT_FALSE(result.signaled) << result.errorOutput;

@@ -429,7 +429,8 @@ std::vector<std::string> straceLauncher(const std::vector<std::string>& options,
             runProgram(candidate, {"-f", "-o", "/dev/null", "/bin/true"}, {}, ChildFaults(), 30);
         if (probe.signaled || probe.exitCode != 0)
             return {};
-        std::vector<std::string> launcher = {candidate, "-f", "-o", log};
+        // The leak check of a sanitizer build needs ptrace itself, which a traced program cannot have.
+        std::vector<std::string> launcher = {candidate, "-f", "-o", log, "-E", "ASAN_OPTIONS=detect_leaks=0"};
         launcher.insert(launcher.end(), options.begin(), options.end());
         return launcher;
     }
