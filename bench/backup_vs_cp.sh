@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times MAKE_BACKUP of a simulated device holding 20,000 files (2 GiB in all) against `cp -r` of the
-# same tree. Not a test: it prints both times and their ratio (the target is at most 1.2).
+# same tree followed by `sync -f` (a backup flushes its file system before it takes its name, so both
+# sides end with the data on the disk). Not a test: it prints both times and their ratio (the target
+# is at most 1.2).
 #
 # Usage: bench/backup_vs_cp.sh [build folder] [work folder]
 #   FILES and TOTAL_MB override the size of the tree (defaults 20000 and 2048).
@@ -48,6 +50,7 @@ for ((run = 1; run <= runs; ++run)); do
     drop_caches
     start=$(now)
     cp -r "$device" "$work/cp-copy"
+    sync -f "$work/cp-copy"
     cp_times+=("$(echo "$(now) - $start" | bc)")
 
     drop_caches
@@ -60,11 +63,11 @@ for ((run = 1; run <= runs; ++run)); do
         cat "$work/tmp/ZORIVANLorix_tmp/ud_LorixCLI.xml" >&2
         exit 1
     }
-    [ "$runs" -eq 1 ] || printf 'run %d: cp -r %.2f s, MAKE_BACKUP %.2f s\n' "$run" "${cp_times[-1]}" \
+    [ "$runs" -eq 1 ] || printf 'run %d: cp -r + sync -f %.2f s, MAKE_BACKUP %.2f s\n' "$run" "${cp_times[-1]}" \
         "${backup_times[-1]}" >&2
 done
 cp_time=$(printf '%s\n' "${cp_times[@]}" | median)
 backup_time=$(printf '%s\n' "${backup_times[@]}" | median)
-printf 'cp -r:       %.2f s\nMAKE_BACKUP: %.2f s\nratio:       %.2f\n' "$cp_time" "$backup_time" \
+printf 'cp -r + sync -f: %.2f s\nMAKE_BACKUP:     %.2f s\nratio:           %.2f\n' "$cp_time" "$backup_time" \
     "$(echo "$backup_time / $cp_time" | bc -l)"
 [ -n "${KEEP:-}" ] || rm -rf "$work"

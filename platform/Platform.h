@@ -45,6 +45,37 @@ char driveLetterOf(const std::string& native);
 // The mount point that holds a native path ("/" in doubt).
 std::string mountPointOf(const std::string& native);
 
+// ---- Files -----------------------------------------------------------------------------------------
+// Paths of either form, as toNativePathOfExisting resolves them.
+
+enum class ExchangeResult { Exchanged, Unsupported, Failed };
+// Swaps what two existing paths on one file system name, in one step: at no instant does either name
+// stand empty. Unsupported where the file system cannot do it; the caller then renames on its own.
+ExchangeResult exchangePaths(const std::string& first, const std::string& second);
+// Brings everything written to the file system that holds the path onto its disk, in one call for the
+// whole file system rather than one per file. False when the path does not resolve or the flush fails.
+bool flushFileSystem(const std::string& path);
+// Brings one file's data onto its disk. False when the path does not resolve or the flush fails.
+bool flushFile(const std::string& path);
+
+// An advisory lock on a folder (on the folder itself, so nothing is written): held while the object
+// lives, and released by the system when the process ends, however it ends.
+class FolderLock {
+public:
+    FolderLock() = default;
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    // False when the folder cannot be opened (a link is not followed) or someone else holds it.
+    bool lock(const std::string& folder);
+    void unlock();
+
+private:
+    int m_fd = -1;
+};
+// True when a FolderLock (of any process, this one included) holds the folder now.
+bool isFolderLocked(const std::string& folder);
+
 // ---- Volumes -------------------------------------------------------------------------------------
 
 // Values of GetDriveType, in its numbering.

@@ -634,17 +634,8 @@ int copyFileBuffered(const std::wstring& source, const std::wstring& destination
     // Buffered bytes are written at close: a full disk shows only in the size of what was stored.
     if (ok && out.size() != copied)
         ok = false;
-    if (ok) {
-        const std::string nativePartial = nativePath(partial);
-        const std::string nativeTarget = nativePath(target);
-        std::error_code ec;
-        if (nativeTarget.empty() || platform::isWriteProtected(nativeTarget))
-            ok = false;
-        else {
-            fs::rename(nativePartial, nativeTarget, ec);
-            ok = !ec;
-        }
-    }
+    if (ok)
+        ok = replaceFileByRename(partial, target);
     if (!ok) {
         out.remove();
         return -1;
@@ -740,6 +731,10 @@ bool replaceFileByRename(const std::wstring& from, const std::wstring& to) {
     if (nativeFrom.empty() || nativeTo.empty() || platform::isWriteProtected(nativeTo))
         return false;
     std::error_code error;
+    // A file that is replaced is replaced only by data already on the disk: after a power cut or a
+    // crash its name holds the old file or the whole new one, never an empty or short one.
+    if (std::filesystem::exists(nativeTo, error) && !platform::flushFile(nativeFrom))
+        return false;
     std::filesystem::rename(nativeFrom, nativeTo, error);
     return !error;
 }

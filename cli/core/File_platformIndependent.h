@@ -96,8 +96,9 @@ std::wstring fileDateString(const std::wstring& path);
 std::wstring makeUniqueName();
 // The text after the last "\" or "/", the whole text when it holds neither.
 std::wstring lastPathComponent(const std::wstring& path);
-// Puts `from` in place of `to` in one step (rename over an existing target), so `to` is either the old
-// file or the complete new one. Both must lie on the same volume. False, with `to` untouched, on failure
+// Puts `from` in place of `to` in one step (rename over an existing target, after `from` was flushed to
+// the disk), so `to` is either the old file or the complete new one, also after a power cut. Both must
+// lie on the same volume. False, with `to` untouched, on failure
 // or when `to` lies on a write-protected location.
 bool replaceFileByRename(const std::wstring& from, const std::wstring& to);
 

@@ -1,13 +1,18 @@
 #include "cli/data/BackupDescription.h"
 
-#include "cli/core/PathText.h"
+#include <algorithm>
 
 #include <boost/filesystem.hpp>
 
+#include "cli/core/BackendLogger.h"
+#include "cli/core/Constants.h"
+
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/PathText.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -150,6 +155,96 @@ bool renamePath(const std::wstring& from, const std::wstring& to) {
     boost::system::error_code error;
     boost::filesystem::rename(source, target, error);
     return !error;
+}
+
+bool isCompleteBackup(tinyxml2::XMLDocument& description, const std::wstring& backupPath) {
+    tinyxml2::XMLElement* contents = description.FirstChildElement("BackupContents");
+    tinyxml2::XMLElement* backup = contents ? contents->FirstChildElement("backup") : nullptr;
+    tinyxml2::XMLElement* list = contents ? contents->FirstChildElement("BackupFiles") : nullptr;
+    if (!backup || !list) {
+        return false;
+    }
+    for (tinyxml2::XMLElement* file = list->FirstChildElement("File"); file;
+         file = file->NextSiblingElement("File")) {
+        const char* stored = file->Attribute("path");
+        std::wstring relative;
+        if (!stored || !confineStoredPath(fromUtf8(stored), relative) ||
+            !File_platformIndependent(joinPath(backupPath, relative), false).exists()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The backup name a work folder "<name>_<digits>" belongs to; false for any other folder name.
+bool workFolderOwner(const std::wstring& folder, std::wstring& owner) {
+    const std::size_t cut = folder.rfind(L'_');
+    if (cut == std::wstring::npos || cut == 0 || cut + 1 == folder.size()) {
+        return false;
+    }
+    for (std::size_t i = cut + 1; i < folder.size(); ++i) {
+        if (folder[i] < L'0' || folder[i] > L'9') {
+            return false;
+        }
+    }
+    owner = folder.substr(0, cut);
+    return isSingleName(owner);
+}
+
+// Nothing but what a backup of `owner` is made of: its description and its two storage folders.
+bool holdsOnlyBackupParts(const std::wstring& folder, const std::wstring& owner) {
+    std::vector<std::wstring> files;
+    std::vector<std::wstring> folders;
+    Directory_new(folder, false).listFilePaths(false, files);
+    Directory_new(folder, false).listDirectoryPaths(false, folders);
+    for (const std::wstring& file : files) {
+        if (File_platformIndependent(file, false).fileName() != owner + L".xml") {
+            return false;
+        }
+    }
+    for (const std::wstring& inner : folders) {
+        const std::wstring name = File_platformIndependent(inner, false).fileName();
+        if (name != storageForSoftware && name != kCardStorageFolder) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void recoverBackupWorkFolders(const std::wstring& root, bool removeLeftovers) {
+    std::vector<std::wstring> folders;
+    Directory_new(root, false).listDirectoryPaths(false, folders);
+    std::sort(folders.begin(), folders.end());
+    for (const std::wstring& folder : folders) {
+        const std::wstring name = File_platformIndependent(folder, false).fileName();
+        std::wstring owner;
+        if (!workFolderOwner(name, owner) ||
+            File_platformIndependent(backupDescriptionPath(root, name), false).exists() ||
+            !holdsOnlyBackupParts(folder, owner) || platform::isFolderLocked(toUtf8(folder))) {
+            continue;
+        }
+        const std::wstring named = joinPath(root, owner);
+        tinyxml2::XMLDocument description;
+        const bool whole = loadXmlFile(description, joinPath(folder, owner + L".xml")) &&
+                           isCompleteBackup(description, folder);
+        const bool nameTaken = Directory_new(named, false).exists();
+        if (whole && !nameTaken) {
+            if (renamePath(folder, named)) {
+                logLine(L"The backup " + owner + L" left aside by an interrupted run is listed again.");
+                continue;
+            }
+        }
+        tinyxml2::XMLDocument namedDescription;
+        if (removeLeftovers &&
+            (!whole || loadXmlFile(namedDescription, backupDescriptionPath(root, owner)))) {
+            logLine(L"Removing what an interrupted backup run left: " + shownPath(folder));
+            Directory_new(folder, false).remove();
+        }
+    }
 }
 
 bool forEachBackupDescription(

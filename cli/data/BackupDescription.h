@@ -53,6 +53,16 @@ bool isSameOrInside(const std::string& inner, const std::string& outer);
 // The native rename of a folder or file; false on failure.
 bool renamePath(const std::wstring& from, const std::wstring& to);
 
+// True when a loaded description has its backup element and file list, and every listed file is a file
+// inside `backupPath`.
+bool isCompleteBackup(tinyxml2::XMLDocument& description, const std::wstring& backupPath);
+// A backup is written to a folder "<name>_<digits>" and takes its name only when complete; a replaced
+// backup leaves under such a name before it is removed. A run killed in between leaves such folders
+// behind. This gives a whole one whose name stands free its name again and, with `removeLeftovers`,
+// removes the others (a half-written one, or one whose name holds a backup again). Folders that a
+// running backup holds, and folders with anything but a backup's parts in them, are left alone.
+void recoverBackupWorkFolders(const std::wstring& root, bool removeLeftovers);
+
 // Description file maps and folder names order their keys by UTF-16 code units (Utf16Less), as the
 // stored files of other installations are ordered.
 using BackupFileSizes = std::map<std::wstring, std::int64_t, Utf16Less>;

@@ -8,6 +8,7 @@
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -93,6 +94,8 @@ int BackupJob::validate(std::wstring primary, std::wstring name, std::wstring se
     if (readDeviceSoftwareInfo(m_info, m_primaryPath) != 0) {
         return -1;
     }
+    // What an earlier run killed half way left aside is put right before this name is looked at.
+    recoverBackupWorkFolders(backupRoot(), true);
     const std::wstring folder = joinPath(backupRoot(), name);
     m_workName = name + L"_" + makeUniqueName();
     m_backupDir = std::make_shared<Directory_new>(folder, false);
@@ -116,7 +119,29 @@ int BackupJob::validate(std::wstring primary, std::wstring name, std::wstring se
 int BackupJob::takeBackupName() {
     const std::wstring root = backupRoot();
     const std::wstring folder = joinPath(root, m_backupName);
+    const std::wstring work = joinPath(root, m_workName);
+    // The new backup's data are on the disk before it takes the name and before the old one can go,
+    // so that a power cut never leaves a listed backup with short files: one flush of the whole file
+    // system, much cheaper than one per file.
+    if (!platform::flushFileSystem(toUtf8(work))) {
+        logLine(L"The backup folder's file system could not be flushed: " + shownPath(root));
+    }
     if (Directory_new(folder, false).exists()) {
+        // One step swaps the new backup in and the old one out to the work name, from where it is
+        // removed: the name never stands empty.
+        switch (platform::exchangePaths(toUtf8(work), toUtf8(folder))) {
+        case platform::ExchangeResult::Exchanged:
+            m_replacedName = m_workName;
+            m_workName.clear();
+            return 0;
+        case platform::ExchangeResult::Failed:
+            reportFailure(L"The old backup could not be rename!", 1060);
+            return -1;
+        case platform::ExchangeResult::Unsupported:
+            break;
+        }
+        // Without an exchange the name stands empty between two renames; a run killed there leaves
+        // both backups whole under work names, and the next run lists one of them again.
         const std::wstring aside = m_backupName + L"_" + makeUniqueName();
         if (!renamePath(folder, joinPath(root, aside))) {
             reportFailure(L"The old backup could not be rename!", 1060);
@@ -124,10 +149,12 @@ int BackupJob::takeBackupName() {
         }
         m_asideName = aside;
     }
-    if (!renamePath(joinPath(root, m_workName), folder)) {
+    if (!renamePath(work, folder)) {
         reportFailure(L"The old backup could not be rename!", 1060);
         return -1; // the destructor puts the old backup back
     }
+    m_replacedName = m_asideName;
+    m_asideName.clear();
     m_workName.clear();
     return 0;
 }
@@ -238,6 +265,8 @@ int BackupJob::makeBackup() {
         reportFailure(L"The backup folder could not be created!", 1055, {{L"FILE", shownPath(backupPath)}});
         return -1;
     }
+    // Held until the end of the run: another run's clean-up leaves a folder being written alone.
+    m_workLock.lock(toUtf8(backupPath));
     m_observer = ProgressObserver::instance();
     m_observer->setPhases(phasePerFile(m_fileMap));
 
@@ -289,9 +318,9 @@ int BackupJob::makeBackup() {
 
 int BackupJob::removeOtherBackupsOfDevice() {
     const std::wstring root = backupRoot();
-    if (!m_asideName.empty()) {
-        Directory_new(joinPath(root, m_asideName), false).remove();
-        m_asideName.clear();
+    if (!m_replacedName.empty()) {
+        Directory_new(joinPath(root, m_replacedName), false).remove();
+        m_replacedName.clear();
     }
     std::vector<std::wstring> folders;
     Directory_new(root, false).listDirectoryPaths(false, folders);
@@ -455,6 +484,8 @@ void BackupJob::reset() {
 int BackupJob::convertBackups() {
     StatusXml::instance().reportCode(statPreparing, 1057);
     const std::wstring root = backupRoot();
+    // A half-written work folder must not be taken for a backup of the old layout.
+    recoverBackupWorkFolders(root, true);
     m_primaryDir = std::make_shared<Directory_new>(root, false);
     std::vector<std::wstring> folders;
     m_primaryDir->listDirectoryPaths(false, folders);

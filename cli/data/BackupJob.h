@@ -2,9 +2,10 @@
 // MAKE_BACKUP, MAKE_PERSONAL_BACKUP and CONVERT_BACKUPS: copies a device's two storages into a backup
 // folder below the backup root and writes its description; brings older backups to the present layout.
 //
-// One backup per device and kind is kept: a name taken by a backup of the same device replaces it (the
-// older one is set aside and restored when the new one fails), and after success every other backup of
-// the same device and kind is removed.
+// One backup per device and kind is kept: a name taken by a backup of the same device replaces it (in
+// one exchange of the two folders where the file system can, else the older one is set aside and
+// restored when the new one fails), and after success every other backup of the same device and kind
+// is removed. Whatever a killed run leaves aside is put right by the next backup or listing.
 
 #include <cstdint>
 #include <map>
@@ -15,6 +16,7 @@
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/data/BackupDescription.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -77,7 +79,11 @@ private:
     DirectoryPtr m_primaryDir;
     DirectoryPtr m_secondaryDir;
     ProgressObserver* m_observer = nullptr;
+    // The old backup while the new one takes its name by two renames; the destructor puts it back.
     std::wstring m_asideName;
+    // The old backup once the new one has its name, under a work name until it is removed.
+    std::wstring m_replacedName;
+    platform::FolderLock m_workLock;
     // The folder the new backup is written to; it takes the backup's name only once it is complete, so
     // that a run that ends half way (a full disk, a killed process) leaves the old backup as it was.
     std::wstring m_workName;

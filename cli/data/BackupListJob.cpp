@@ -11,26 +11,6 @@
 
 namespace ZorivanLorix {
 
-namespace {
-
-// Every listed file must be a regular file inside the backup folder.
-bool filesComplete(tinyxml2::XMLElement* list, const std::wstring& backupPath) {
-    for (tinyxml2::XMLElement* file = list->FirstChildElement("File"); file;
-         file = file->NextSiblingElement("File")) {
-        const char* stored = file->Attribute("path");
-        std::wstring relative;
-        if (!stored || !confineStoredPath(fromUtf8(stored), relative)) {
-            return false;
-        }
-        if (!File_platformIndependent(joinPath(backupPath, relative), false).exists()) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 BackupListJob::BackupListJob() = default;
 
 BackupListJob::~BackupListJob() {
@@ -41,13 +21,15 @@ BackupListJob::~BackupListJob() {
 
 int BackupListJob::scanBackups() {
     const std::wstring root = backupFolder();
+    // A backup a killed run left aside is listed again; removing leftovers is left to the next backup,
+    // which a listing should not be slowed down by.
+    recoverBackupWorkFolders(root, false);
     forEachBackupDescription(root, [&](const std::wstring& name, tinyxml2::XMLDocument& document) {
-        tinyxml2::XMLElement* contents = document.FirstChildElement("BackupContents");
-        tinyxml2::XMLElement* backup = contents ? contents->FirstChildElement("backup") : nullptr;
         // A description without its file list is no description the system writes: every reader
         // takes it as unreadable.
-        tinyxml2::XMLElement* list = contents ? contents->FirstChildElement("BackupFiles") : nullptr;
-        if (backup && list && filesComplete(list, joinPath(root, name))) {
+        if (isCompleteBackup(document, joinPath(root, name))) {
+            tinyxml2::XMLElement* backup =
+                document.FirstChildElement("BackupContents")->FirstChildElement("backup");
             m_backups.InsertEndChild(backup->DeepClone(&m_backups));
         }
         return true;

@@ -65,7 +65,7 @@ ClientUpdatesXmlFile::ClientUpdatesXmlFile(const std::wstring& root, bool useCop
 }
 
 ClientUpdatesXmlFile::~ClientUpdatesXmlFile() {
-    if (m_useCopy && !copyBack(m_workingCopyPath, m_deviceFilePath))
+    if (m_useCopy && !m_writtenBack && !copyBack(m_workingCopyPath, m_deviceFilePath))
         logLine(L"Could not copy updates.xml back to the client, client update xml file!");
     if (!m_workingCopyPath.empty())
         File_platformIndependent(m_workingCopyPath, false).remove();
@@ -74,6 +74,11 @@ ClientUpdatesXmlFile::~ClientUpdatesXmlFile() {
         if (file.exists())
             file.remove();
     }
+}
+
+bool ClientUpdatesXmlFile::writeBack() {
+    m_writtenBack = !m_useCopy || copyBack(m_workingCopyPath, m_deviceFilePath);
+    return m_writtenBack;
 }
 
 std::wstring ClientUpdatesXmlFile::getFilePath() const {
@@ -107,6 +112,11 @@ bool ClientUpdatesXmlFile::copyBack(const std::wstring& source, const std::wstri
     if (!replaceFileByRename(staging, destination)) {
         logLine(L"Update xml file: rename from " + staging + L" to " + destination + L" fail!");
         File_platformIndependent(staging, false).remove();
+        return false;
+    }
+    // Read back: a device that took the rename may still not hold the bytes.
+    if (!sameFileContent(source, destination)) {
+        logLine(L"Update xml file: " + destination + L" does not hold what was written!");
         return false;
     }
     return true;

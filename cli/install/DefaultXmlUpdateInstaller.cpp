@@ -14,6 +14,8 @@ namespace ZorivanLorix {
 namespace {
 
 std::wstring g_lastXmlTarget;
+// A device file whose changes could not be written back in this process; empty while all went well.
+std::wstring g_unwrittenXmlTarget;
 
 using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
@@ -112,12 +114,24 @@ std::unique_ptr<IUpdateInstaller> DefaultXmlUpdateInstaller::clone() const {
     return std::make_unique<DefaultXmlUpdateInstaller>(*this);
 }
 
+bool DefaultXmlUpdateInstaller::commitPending(std::wstring& unwritten) {
+    if (!m_workingCopy.empty() && !m_targetFile.empty()) {
+        if (!commitWorkingCopy(m_workingCopy, m_targetFile))
+            g_unwrittenXmlTarget = m_targetFile;
+        m_workingCopy.clear();
+        g_lastXmlTarget.clear();
+    }
+    unwritten = g_unwrittenXmlTarget;
+    return unwritten.empty();
+}
+
 std::wstring DefaultXmlUpdateInstaller::lastXmlTarget() {
     return g_lastXmlTarget;
 }
 
 void DefaultXmlUpdateInstaller::resetForTests() {
     g_lastXmlTarget.clear();
+    g_unwrittenXmlTarget.clear();
 }
 
 bool DefaultXmlUpdateInstaller::install(const InstallUpdate& update, const std::wstring& /*archivePath*/,
@@ -135,7 +149,8 @@ bool DefaultXmlUpdateInstaller::install(const InstallUpdate& update, const std::
         m_alters = entry.alters();
 
         if (m_targetFile != g_lastXmlTarget) {
-            commitWorkingCopy(m_workingCopy, g_lastXmlTarget);
+            if (!m_workingCopy.empty() && !commitWorkingCopy(m_workingCopy, g_lastXmlTarget))
+                g_unwrittenXmlTarget = g_lastXmlTarget;
             m_workingCopy.clear();
             g_lastXmlTarget = m_targetFile;
         }
@@ -207,6 +222,11 @@ bool DefaultXmlUpdateInstaller::commitWorkingCopy(const std::wstring& copy, cons
     // either the old one or the whole new one, never removed first.
     if (copyFileBuffered(copy, device) != 0) {
         logLine(L"Xml update installer: rename from " + copy + L" to " + device + L" fail!");
+        return false;
+    }
+    // Read back: a device that took the rename may still not hold the bytes.
+    if (!sameFileContent(copy, device)) {
+        logLine(L"Xml update installer: " + device + L" does not hold what was written!");
         return false;
     }
     return true;

@@ -35,6 +35,10 @@ public:
     bool applyCreate(const std::wstring& path);
     bool applyRemove(const std::wstring& path);
 
+    // Puts the pending working copy in place now. False, with the device file in `unwritten`, when it
+    // or any earlier change of this process could not be written back and read back.
+    bool commitPending(std::wstring& unwritten);
+
     // The device file the pending working copy belongs to; shared by all installers of the process.
     static std::wstring lastXmlTarget();
     // Tests only: forget the pending target of an installer that was abandoned.

@@ -1,5 +1,6 @@
 #include "cli/install/HttpUpdateZipDownloader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,8 @@ namespace {
 using boost::asio::ip::tcp;
 
 const std::size_t kChunkSize = 0x20000;
+// An answer head (status line and header lines) longer than this is no answer of a package server.
+const std::size_t kMaxAnswerHead = 0x10000;
 const unsigned kChunksBetweenGuiChecks = 100;
 unsigned g_retryPauseMilliseconds = 1000;
 
@@ -277,9 +280,10 @@ bool HttpUpdateZipDownloader::openProxyTunnel(tcp::socket& socket, const std::st
                                               const std::string& password) {
     boost::asio::write(socket, boost::asio::buffer(buildConnectRequest(host, port, user, password)));
     std::string answer;
-    boost::asio::read_until(socket, boost::asio::dynamic_buffer(answer), "\r\n");
+    boost::system::error_code error;
+    boost::asio::read_until(socket, boost::asio::dynamic_buffer(answer, kMaxAnswerHead), "\r\n", error);
     HttpStatusLine line;
-    bool readable = parseStatusLine(answer, line);
+    bool readable = !error && parseStatusLine(answer, line);
     const std::wstring proxy = fromUtf8(host + ":" + port);
     StatusXml& status = StatusXml::instance();
     if (!readable || !startsWithHttp(line.version)) {
@@ -307,7 +311,7 @@ bool HttpUpdateZipDownloader::openProxyTunnel(tcp::socket& socket, const std::st
     // The rest of the proxy's answer head belongs to the proxy, not to the package server's answer that
     // follows through the tunnel.
     if (findHeaderBlockEnd(answer) == std::string::npos)
-        boost::asio::read_until(socket, boost::asio::dynamic_buffer(answer), "\r\n\r\n");
+        boost::asio::read_until(socket, boost::asio::dynamic_buffer(answer, kMaxAnswerHead), "\r\n\r\n");
     return true;
 }
 
@@ -388,6 +392,7 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
 
     StatusXml& status = StatusXml::instance();
     std::int64_t writtenThisCall = 0;
+    bool answerTooLong = false;
     auto writeReceived = [&](const char* data, std::size_t count) {
         if (file.write(data, count)) {
             writtenThisCall += static_cast<std::int64_t>(count);
@@ -428,8 +433,18 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
         boost::asio::write(socket,
                            boost::asio::buffer(buildGetRequest(host8, target8, userAgentText(), offset)));
 
+        // The head is read within a fixed bound: a server that sends header lines without end is cut
+        // off there, with the memory it could take no larger than the bound.
         std::string head;
-        boost::asio::read_until(socket, boost::asio::dynamic_buffer(head), "\r\n");
+        boost::system::error_code headError;
+        boost::asio::read_until(socket, boost::asio::dynamic_buffer(head, kMaxAnswerHead), "\r\n", headError);
+        if (headError == boost::asio::error::not_found) {
+            file.close();
+            report(statConnectionLost, {103, 0, finalPath}, 1141, item, m_downloadedOffset);
+            return false;
+        }
+        if (headError)
+            throw boost::system::system_error(headError);
         HttpStatusLine line;
         bool readable = parseStatusLine(head, line);
         if (!readable || !startsWithHttp(line.version)) {
@@ -444,23 +459,50 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
                    item, m_downloadedOffset);
             return false;
         }
-        boost::asio::read_until(socket, boost::asio::dynamic_buffer(head), "\r\n\r\n");
-        std::size_t bodyStart = findHeaderBlockEnd(head);
-        if (bodyStart < head.size() && !writeReceived(head.data() + bodyStart, head.size() - bodyStart))
+        boost::asio::read_until(socket, boost::asio::dynamic_buffer(head, kMaxAnswerHead), "\r\n\r\n",
+                                headError);
+        if (headError == boost::asio::error::not_found) {
+            file.close();
+            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath}, 1141,
+                   item, m_downloadedOffset);
             return false;
+        }
+        if (headError)
+            throw boost::system::system_error(headError);
+
+        // The body is taken up to the size the package has and no further: the partial file never
+        // grows beyond it, and an answer that goes on past it counts as a failed attempt (below).
+        const std::int64_t packageSize = std::max<std::int64_t>(item.fileSize(), 0);
+        std::size_t bodyStart = findHeaderBlockEnd(head);
+        if (bodyStart < head.size()) {
+            const std::size_t room = static_cast<std::size_t>(packageSize - file.position());
+            const std::size_t count = head.size() - bodyStart;
+            if (!writeReceived(head.data() + bodyStart, std::min(count, room)))
+                return false;
+            answerTooLong = count > room;
+        }
 
         std::vector<char> chunk(kChunkSize);
         unsigned counter = 0;
         boost::system::error_code endError;
-        for (;;) {
+        while (!answerTooLong) {
             if (status.abortRequested()) {
                 file.close();
                 observer.reportAbort(item.packageId());
                 return false;
             }
+            const std::int64_t room = packageSize - file.position();
+            if (room <= 0) {
+                // Complete: the server must have nothing more to send.
+                char extra = 0;
+                answerTooLong =
+                    !endError && boost::asio::read(socket, boost::asio::buffer(&extra, 1), endError) > 0;
+                break;
+            }
+            const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(room, kChunkSize));
             std::size_t received = 0;
             if (!endError)
-                received = boost::asio::read(socket, boost::asio::buffer(chunk), endError);
+                received = boost::asio::read(socket, boost::asio::buffer(chunk.data(), want), endError);
             if (received == 0)
                 break;
             if (!writeReceived(chunk.data(), received))
@@ -504,9 +546,12 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
 
     // Completion.
     file.close();
-    bool verified = runningDigestValid ? hasExpectedSize(partial, item.fileSize()) &&
-                                             digestsAgree(fromUtf8(runningDigest.hexDigest()), item.md5())
-                                       : checkDownloadedFile(partial, item.fileSize(), item.md5());
+    // An answer longer than the package is not taken as the package, whatever its first bytes: the
+    // next attempt judges the partial file on its own, as after a cut.
+    bool verified = !answerTooLong &&
+                    (runningDigestValid ? hasExpectedSize(partial, item.fileSize()) &&
+                                              digestsAgree(fromUtf8(runningDigest.hexDigest()), item.md5())
+                                        : checkDownloadedFile(partial, item.fileSize(), item.md5()));
     if (verified) {
         if (renameDownloadedFile(partial, finalPath))
             return true;
@@ -515,10 +560,12 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
         report(statConnectionLost, {100, systemErrorText(EACCES)}, 1145, item, m_downloadedOffset, partial);
         return false;
     }
-    if (hasExpectedSize(partial, item.fileSize())) {
+    if (!answerTooLong && hasExpectedSize(partial, item.fileSize())) {
         report(statConnectionLost, {108, partial}, 1146, item, m_downloadedOffset);
         return false;
     }
+    if (answerTooLong)
+        logLine(L"The server sent more than the package's " + formatInt64(item.fileSize()) + L" bytes.");
     logLine(
         L"Download was not successful. The file size is not the one we expect. Try to resume the download.");
     if (downloadRetryCount < maxDownloadRetries) {

@@ -502,7 +502,9 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
         installers.push_back(std::make_unique<DefaultFileUpdateInstaller>(m_validatedFiles));
     else
         installers.push_back(std::make_unique<DefaultFileUpdateInstaller>());
-    installers.push_back(std::make_unique<DefaultXmlUpdateInstaller>());
+    auto xmlInstaller = std::make_unique<DefaultXmlUpdateInstaller>();
+    DefaultXmlUpdateInstaller* xmlEdits = xmlInstaller.get();
+    installers.push_back(std::move(xmlInstaller));
     if (setup.olderPackage) {
         ProgressPhase phase;
         phase.total = setup.progressTotal;
@@ -582,6 +584,13 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
         model.addEntry(entry);
     }
 
+    // Every device file the job edits is on the device, read back, before success can be reported; a
+    // device that stopped taking writes ends the run as during the extraction.
+    std::wstring unwritten;
+    if (!xmlEdits->commitPending(unwritten)) {
+        endOnDeviceWriteFailure(unwritten);
+        return -1;
+    }
     installers.clear();
     ProgressObserver::release(observer);
 
@@ -618,6 +627,10 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
     if (result != 0) {
         reportFailure(100, {L"The cleanup run process fail!"}, setup.cleanupRunCode);
         return result;
+    }
+    if (!registry->writeBack()) {
+        endOnDeviceWriteFailure(registry->deviceFilePath());
+        return -1;
     }
     status.reportCode(statSuccess, exitCodeSuccess);
     return 0;

@@ -290,6 +290,13 @@ void keepExtractionArchiveOpen(bool keep) {
         dropCachedArchive();
 }
 
+void endOnDeviceWriteFailure(const std::wstring& file) {
+    reportFailure(100,
+                  {L"Your device seems to be disconnected. Lorix was not able to write file: " + file, file},
+                  1234, {{L"FILE", file}, {L"fileName", file}});
+    endProcess(1);
+}
+
 void fillMemoryFileFunctions(zlib_filefunc_def_s* table, MemorySource* source) {
     table->zopen_file = memoryOpen;
     table->zread_file = memoryRead;
@@ -425,11 +432,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
             notWritten = true;
         if (notWritten) {
             dropCachedArchive();
-            reportFailure(
-                100,
-                {L"Your device seems to be disconnected. Lorix was not able to write file: " + full, full},
-                1234, fileValues);
-            endProcess(1);
+            endOnDeviceWriteFailure(full);
             return std::wstring();
         }
         if (!g_keepArchiveOpen)
@@ -498,11 +501,8 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
 
     if (notWritten) {
         removeNativeFile(nativeTarget);
-        reportFailure(
-            100, {L"Your device seems to be disconnected. Lorix was not able to write file: " + full, full},
-            1234, fileValues);
         dropCachedArchive();
-        endProcess(1);
+        endOnDeviceWriteFailure(full);
         return std::wstring();
     }
     if (entryReadFailed) {

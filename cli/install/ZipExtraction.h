@@ -40,6 +40,10 @@ int makeDirectory(const std::string& nativeName);
 // 1 when every level exists or was made, 0 when a level cannot be made.
 int makeDirectoryPath(const std::string& nativePath);
 
+// The end of a run whose device did not take a file: status 1234 with the file's path, then the end of
+// the process (exit code 1, the pending-action file left on the device).
+void endOnDeviceWriteFailure(const std::wstring& file);
+
 // The archive-in-memory stream minizip reads through its table of file functions.
 struct MemoryStream {
     unsigned char* base = nullptr;

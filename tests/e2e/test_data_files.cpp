@@ -171,5 +171,31 @@ TEST_F(DataFilesE2E, PoiFileImportedListedReIconedExportedAndDeleted) {
     EXPECT_FALSE(fileExists(tree.path("E/ZORIVAN/MyPOIs/Fuel.bmp")));
 }
 
+// A track the user keeps on the PC is replaced only by data already on the disk: the new copy is
+// flushed before it takes the old one's name.
+TEST_F(DataFilesE2E, ExportOverAKeptTrackFlushesBeforeTheReplace) {
+    writeFileAt(tree.path("F/ZORIVAN/Tracks/tour.kml"), "<kml>new</kml>");
+    writeFileAt(tree.path("pc/out/tour.kml"), "<kml>old</kml>");
+    const std::string log = tree.path("strace.log");
+    ChildFaults traced;
+    traced.launcher = straceLauncher({"-y", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2"}, log);
+    if (traced.launcher.empty())
+        GTEST_SKIP() << "strace is missing or cannot trace here";
+    const ProcessResult result = run.runFileMode(
+        document(
+            {command("EXPORT_KML_FILE", drives() + element("FileName", "tour.kml") +
+                                            element("DestinationFolderPath", base64(tree.path("pc/out"))))}),
+        traced);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_EQ(readFile(tree.path("pc/out/tour.kml")), "<kml>new</kml>");
+    const std::string trace = readFile(log);
+    const std::size_t replaced = trace.find("\"" + tree.path("pc/out/tour.kml") + "\")");
+    const std::size_t flushed = trace.find("fsync(");
+    ASSERT_NE(replaced, std::string::npos) << trace;
+    ASSERT_NE(flushed, std::string::npos) << trace;
+    EXPECT_LT(flushed, replaced) << trace;
+    EXPECT_NE(trace.find(tree.path("pc/out/tour.kml."), flushed), std::string::npos) << trace;
+}
+
 } // namespace
 } // namespace ZorivanLorix

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,18 @@ using packagetest::noise;
 using namespace backuprun;
 using uploadtest::LocalServer;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Every regular file below a folder, relative path to content.
 std::map<std::string, std::string> snapshot(const std::string& folder) {
     std::map<std::string, std::string> files;
@@ -39,6 +53,30 @@ std::map<std::string, std::string> snapshot(const std::string& folder) {
         if (entry.is_regular_file())
             files[fs::relative(entry.path(), folder).string()] = readFile(entry.path().string());
     return files;
+}
+
+// The lines of a trace that show a call ending (not the "resumed" half of one that another thread
+// interrupted), in order.
+std::vector<std::string> traceLines(const std::string& log) {
+    std::vector<std::string> lines;
+    std::string text = readFile(log);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The index of the first line holding `text`, or the number of lines.
+std::size_t firstLineWith(const std::vector<std::string>& lines, const std::string& text) {
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i].find(text) == std::string::npos)
+        ++i;
+    return i;
 }
 
 std::vector<std::string> folderNames(const std::string& folder) {
@@ -163,6 +201,48 @@ TEST_F(DownloadFaultsTest, RunThatRunsOutOfRetriesLeavesAPartialTheNextRunFinish
     expectFinished(run.runFileMode(command(query)));
 }
 
+// A server whose answer has no end, in its head or past the package's size. The head is read within a
+// fixed bound, so memory stays flat; past the package's size nothing more is taken, so the partial file
+// never grows beyond the package. An endless head ends the run with the error of an answer that is no
+// HTTP answer; an over-long body counts as a failed attempt: the next one keeps what was received only
+// when it is the package, verified by its digest, and after the retries the run ends with their error.
+TEST_F(DownloadFaultsTest, EndlessAnswersStayWithinBoundedMemoryAndSize) {
+    const struct {
+        const char* name;
+        std::string query;
+        const char* exitCode;
+    } cases[] = {
+        {"header lines without end", "endlessHead=1", "1141"},
+        {"the package, then a body without end", "extra=-1", "1010"},
+        {"a wrong package, then a body without end", "corrupt=1&extra=-1", "1170"},
+        {"a wrong package a little too long", "corrupt=1&extra=1000", "1170"},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(downloadFolder());
+        tree.writeFile("usertemp/ZORIVANLorix_tmp/Other.zip", otherDownload);
+        ChildFaults bounded;
+        // A sanitizer reserves far more address space than this for itself.
+        if (!kAddressSanitizer)
+            bounded.addressSpaceLimit = 1024LL * 1024 * 1024;
+        const ProcessResult result =
+            run.runFileMode(command(c.query, "endless" + std::to_string(++round)), bounded);
+        EXPECT_FALSE(result.signaled) << result.errorOutput;
+        XmlSummary status = run.status();
+        EXPECT_EQ(status.exitCode(), c.exitCode);
+        if (std::string(c.exitCode) == "1010") {
+            expectFinished(result);
+            continue;
+        }
+        EXPECT_EQ(status.stat(), 16);
+        const std::string partial = downloadFolder() + "/LorixUpdate.zip_INCOMPLETE";
+        EXPECT_LE(fileExists(partial) ? fs::file_size(partial) : 0u, packageBytes.size());
+        EXPECT_FALSE(fileExists(downloadFolder() + "/LorixSetup.bin"));
+        expectNothingLost();
+    }
+}
+
 // ---- Backups ----
 
 class BackupFaultsTest : public ::testing::Test {
@@ -205,6 +285,23 @@ protected:
             names.push_back(b->FirstChildElement("name")->GetText());
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // The backup under `name` is whole: it holds the device as it was at one of the given moments.
+    void expectWholeBackupOf(const std::string& name,
+                             const std::vector<std::map<std::string, std::string>>& deviceStates) {
+        const auto held = snapshot(backup(name) + "/storage_for_software");
+        EXPECT_TRUE(std::find(deviceStates.begin(), deviceStates.end(), held) != deviceStates.end()) << name;
+    }
+
+    // A backup of the device as it is now, made without faults: the listed backup is "Mine", whole,
+    // and nothing that an interrupted run left remains beside it.
+    void expectNextBackupCleansUp() {
+        const ProcessResult again = run.runFileMode(commandDocument({makeBackup("Mine")}));
+        EXPECT_EQ(again.exitCode, 0) << again.errorOutput;
+        EXPECT_EQ(folderNames(run.backupRoot()), std::vector<std::string>{"Mine"});
+        EXPECT_EQ(listedBackups(), std::vector<std::string>{"Mine"});
+        EXPECT_TRUE(snapshot(backup("Mine") + "/storage_for_software") == snapshot(internal));
     }
 
     // The first backup and the device exactly as they were.
@@ -268,6 +365,90 @@ TEST_F(BackupFaultsTest, KilledWhileBackingUpKeepsTheOldBackup) {
         ASSERT_EQ(run.runFileMode(commandDocument({makeBackup("Mine")})).exitCode, 0);
         mine = snapshot(backup("Mine"));
     }
+}
+
+// The process killed as it is about to move a backup folder, at each such step in turn (the new backup
+// taking the name of the old one it replaces, and any step after): at every one the name lists the old
+// or the new backup whole, and the next backup leaves nothing of the killed run behind.
+TEST_F(BackupFaultsTest, KilledAtEachRenameKeepsTheNameListingAWholeBackup) {
+    const std::string log = tree.path("strace.log");
+    int killedAt = 0;
+    for (int when = 1; when <= 12; ++when) {
+        SCOPED_TRACE("killed at rename " + std::to_string(when));
+        ChildFaults kill;
+        kill.launcher =
+            straceLauncher({"-e", "trace=rename,renameat,renameat2", "-e",
+                            "inject=rename,renameat,renameat2:signal=KILL:when=" + std::to_string(when)},
+                           log);
+        if (kill.launcher.empty())
+            GTEST_SKIP() << "strace is missing or cannot trace here";
+        // The device changes between rounds, so that the old and the new backup can be told apart.
+        const auto before = snapshot(internal);
+        tree.writeFile("internal/ZORIVAN/round.txt", std::to_string(when));
+        const auto now = snapshot(internal);
+        const ProcessResult result = run.runFileMode(commandDocument({makeBackup("Mine")}), kill);
+        if (!result.signaled) {
+            EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+            break; // no rename left to be killed at
+        }
+        ++killedAt;
+        EXPECT_EQ(listedBackups(), std::vector<std::string>{"Mine"}) << readFile(log);
+        expectWholeBackupOf("Mine", {before, now});
+        expectNextBackupCleansUp();
+    }
+    EXPECT_GE(killedAt, 1);
+}
+
+// Killed at random moments of a backup that replaces an older one: whatever the moment, the name
+// lists a whole backup, and the next backup leaves nothing of the killed run behind.
+TEST_F(BackupFaultsTest, KilledAtRandomMomentsKeepsTheNameListingAWholeBackup) {
+    tree.writeFile("internal/ZORIVAN/round.txt", "0");
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(run.runFileMode(commandDocument({makeBackup("Mine")})).exitCode, 0);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
+    std::uniform_int_distribution<int> moment(0, static_cast<int>(took.count()) + 5);
+    for (int round = 1; round <= 10; ++round) {
+        ChildFaults kill;
+        kill.killAfterMilliseconds = moment(random);
+        SCOPED_TRACE("killed after " + std::to_string(kill.killAfterMilliseconds) + " ms");
+        const auto before = snapshot(internal);
+        tree.writeFile("internal/ZORIVAN/round.txt", std::to_string(round));
+        const auto now = snapshot(internal);
+        run.runFileMode(commandDocument({makeBackup("Mine")}), kill);
+        EXPECT_EQ(listedBackups(), std::vector<std::string>{"Mine"});
+        expectWholeBackupOf("Mine", {before, now});
+        expectNextBackupCleansUp();
+    }
+}
+
+// The new backup's data reach the disk before it takes the name of the old one, which is removed only
+// afterwards: one flush of the backup folder's file system, not one a file.
+TEST_F(BackupFaultsTest, BackupIsFlushedOnceBeforeItTakesTheName) {
+    const std::string log = tree.path("strace.log");
+    ChildFaults traced;
+    traced.launcher =
+        straceLauncher({"-e", "trace=syncfs,fsync,fdatasync,rename,renameat,renameat2,rmdir"}, log);
+    if (traced.launcher.empty())
+        GTEST_SKIP() << "strace is missing or cannot trace here";
+    tree.writeFile("internal/ZORIVAN/round.txt", "1");
+    const ProcessResult result = run.runFileMode(commandDocument({makeBackup("Mine")}), traced);
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    const std::vector<std::string> lines = traceLines(log);
+    const auto flushes = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("syncfs(") != std::string::npos;
+    });
+    EXPECT_EQ(flushes, 1) << readFile(log);
+    const std::size_t flush = firstLineWith(lines, "syncfs(");
+    // The new backup takes the name (the first call that names it), and the old one, swapped out to
+    // the work name, is removed last.
+    const std::size_t taken = firstLineWith(lines, "/backup/Mine\"");
+    const std::size_t removed = firstLineWith(lines, "rmdir(\"" + backup("Mine_"));
+    ASSERT_LT(removed, lines.size()) << readFile(log);
+    EXPECT_LT(flush, taken) << readFile(log);
+    EXPECT_LT(taken, removed) << readFile(log);
+    EXPECT_TRUE(snapshot(backup("Mine") + "/storage_for_software") == snapshot(internal));
 }
 
 } // namespace

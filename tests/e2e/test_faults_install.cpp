@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,10 +48,12 @@ protected:
         before = deviceFiles();
     }
 
-    std::string command() {
+    // `xmlEdits`: xmlentry elements the update applies to device files.
+    std::string command(const std::string& xmlEdits = std::string()) {
         std::string description = "<install version=\"1\"><update install_location=\"storage_for_software\" "
                                   "update_size=\"8400000\"><company>Zorivan</company><name>Poi</name>"
-                                  "<version>1.0</version><update>0</update><uninstall>1</uninstall>";
+                                  "<version>1.0</version><update>0</update><uninstall>1</uninstall>" +
+                                  xmlEdits;
         for (const auto& file : files)
             description += "<file file_size=\"" + std::to_string(file.second.size()) + "\" hash_key=\"" +
                            md5Of(file.second) + "\"><client updateflag=\"0\">" + file.first +
@@ -142,6 +145,83 @@ TEST_F(InstallFaultsTest, KilledMidInstallASecondRunInstalls) {
     expectNothingLost();
 
     expectSecondRunInstalls();
+}
+
+// The position among a traced run's renames (from 1) of the one that puts `target` in place; 0 when
+// there is none.
+int renameNumberOf(const std::string& log, const std::string& target) {
+    std::istringstream lines(readFile(log));
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("rename") == std::string::npos || line.find(" resumed>") != std::string::npos)
+            continue;
+        ++number;
+        if (line.find(", \"" + target + "\"") != std::string::npos)
+            return number;
+    }
+    return 0;
+}
+
+// The package's files are all on the device, but a device file the installation edits cannot be
+// written back (a write failure injected at that file's replacement): the run must not report
+// success, ends as for a device that stops taking writes, and keeps the pending-action file.
+TEST_F(InstallFaultsTest, DeviceFileNotWrittenBackEndsTheRunAndKeepsThePendingAction) {
+    const struct {
+        const char* name;
+        std::string file;
+        std::string xmlEdits;
+    } cases[] = {
+        {"the registry", "ZORIVAN/updates.xml", ""},
+        {"the version file", "ZORIVAN/version.xml",
+         "<xmlentry><file>ZORIVAN\\version.xml</file><key creationflag=\"3\"><base>/config/contents/poi"
+         "</base><condition>on</condition></key></xmlentry>"},
+    };
+    // A device with a package registered already.
+    tree.writeFile("device/ZORIVAN/updates.xml",
+                   "<?xml version=\"1.0\"?><updates><update install_location=\"storage_for_software\">"
+                   "<company>Zorivan</company><name>Old</name><version>1</version><update>0</update>"
+                   "<uninstall>1</uninstall></update></updates>");
+    const std::map<std::string, std::string> start = deviceFiles();
+    auto restoreDevice = [&]() {
+        fs::remove_all(device);
+        for (const auto& file : start)
+            tree.writeFile("device/" + file.first, file.second);
+    };
+    const std::string log = tree.path("strace.log");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A run without faults tells which of its renames puts the file in place.
+        restoreDevice();
+        ChildFaults traced;
+        traced.launcher = straceLauncher({"-e", "trace=rename,renameat,renameat2"}, log);
+        if (traced.launcher.empty())
+            GTEST_SKIP() << "strace is missing or cannot trace here";
+        ASSERT_EQ(run.runFileMode(command(c.xmlEdits), traced).exitCode, 0);
+        const int number = renameNumberOf(log, device + "/" + c.file);
+        ASSERT_GT(number, 0) << readFile(log);
+
+        restoreDevice();
+        ChildFaults failing;
+        failing.launcher =
+            straceLauncher({"-e", "trace=rename,renameat,renameat2", "-e",
+                            "inject=rename,renameat,renameat2:error=EIO:when=" + std::to_string(number)},
+                           log);
+        const ProcessResult result = run.runFileMode(command(c.xmlEdits), failing);
+        EXPECT_FALSE(result.signaled) << result.errorOutput;
+        EXPECT_EQ(result.exitCode, 1) << result.errorOutput;
+        XmlSummary status = run.status();
+        EXPECT_EQ(status.stat(), 7);
+        EXPECT_EQ(status.exitCode(), "1234");
+        EXPECT_NE(status.text("FILE").find(c.file.substr(c.file.find('/') + 1)), std::string::npos);
+        EXPECT_NE(readFile(log).find("EIO (Input/output error) (INJECTED)"), std::string::npos)
+            << readFile(log);
+        EXPECT_EQ(readFile(device + "/" + c.file), start.at(c.file)); // never half written
+        EXPECT_TRUE(pendingActionFile());
+        expectNothingLost();
+
+        expectSecondRunInstalls();
+        EXPECT_NE(readFile(device + "/ZORIVAN/updates.xml").find("<name>Old</name>"), std::string::npos);
+    }
 }
 
 } // namespace

@@ -13,6 +13,8 @@ server covers every case of a test:
   stall=S         wait S seconds (fractions allowed) after the header block before the body
   garbage=1       answer with a line that is no HTTP status line
   chunk=N         send the body in pieces of N bytes (default 65536)
+  endlessHead=1   after the status line, send header lines without end (until the peer goes)
+  extra=N         send N more bytes after the file (N=-1: without end, until the peer goes)
 
 Proxy mode forwards plain requests (absolute-form targets) to the host and port they name, and opens a
 tunnel for CONNECT after checking "Proxy-Authorization: Basic" against --user/--password (407 when it
@@ -127,6 +129,14 @@ def serve_file(conn, target, headers):
         status = "200 OK"
         extra = ""
     length = size - start
+    if query.get("endlessHead"):
+        line = b"X-Filler: " + b"f" * 1000 + b"\r\n"
+        try:
+            conn.sendall(("HTTP/1.1 %s\r\n" % status).encode("latin-1"))
+            while True:
+                conn.sendall(line * 64)
+        except OSError:
+            return
     conn.sendall(("HTTP/1.1 %s\r\nContent-Type: application/zip\r\nContent-Length: %d\r\n%s"
                   "Connection: close\r\n\r\n" % (status, length, extra)).encode("latin-1"))
     if "stall" in query:
@@ -157,6 +167,17 @@ def serve_file(conn, target, headers):
             except OSError:
                 return
             sent += len(piece)
+    if "extra" in query:
+        more = int(query["extra"])
+        filler = b"z" * 65536
+        try:
+            while more != 0:
+                piece = filler if more < 0 else filler[:min(more, len(filler))]
+                conn.sendall(piece)
+                if more > 0:
+                    more -= len(piece)
+        except OSError:
+            return
     if cut is not None and query.get("reset"):
         # An abortive close: the peer sees the connection reset instead of a clean end.
         conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")

@@ -324,7 +324,7 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
 
     pid_t child = 0;
     int spawned = 0;
-    if (faults.fileSizeLimit < 0) {
+    if (faults.fileSizeLimit < 0 && faults.addressSpaceLimit < 0) {
         spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     } else {
         // posix_spawn cannot set a resource limit: fork, and only async-signal-safe calls until exec.
@@ -334,9 +334,14 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
             struct rlimit limit;
             limit.rlim_cur = static_cast<rlim_t>(faults.fileSizeLimit);
             limit.rlim_max = static_cast<rlim_t>(faults.fileSizeLimit);
+            struct rlimit memory;
+            memory.rlim_cur = static_cast<rlim_t>(faults.addressSpaceLimit);
+            memory.rlim_max = static_cast<rlim_t>(faults.addressSpaceLimit);
             ::signal(SIGXFSZ, SIG_IGN);
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::dup2(outPipe[1], STDOUT_FILENO) < 0 ||
-                ::dup2(errPipe[1], STDERR_FILENO) < 0 || ::dup2(devNull, STDIN_FILENO) < 0)
+            if ((faults.fileSizeLimit >= 0 && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ||
+                (faults.addressSpaceLimit >= 0 && ::setrlimit(RLIMIT_AS, &memory) != 0) ||
+                ::dup2(outPipe[1], STDOUT_FILENO) < 0 || ::dup2(errPipe[1], STDERR_FILENO) < 0 ||
+                ::dup2(devNull, STDIN_FILENO) < 0)
                 ::_exit(127);
             ::execve(program.c_str(), argv.data(), envp.data());
             ::_exit(127);
@@ -354,7 +359,8 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
         throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + std::chrono::seconds(timeoutSeconds);
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.output, &result.errorOutput};
     int openCount = 2;
@@ -366,10 +372,13 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
             result.timedOut = true;
             break;
         }
-        const bool watching =
-            !faults.killWhenExists.empty() || !faults.killWhenMissing.empty() || !faults.killWhenFile.empty();
+        const bool watching = !faults.killWhenExists.empty() || !faults.killWhenMissing.empty() ||
+                              !faults.killWhenFile.empty() || faults.killAfterMilliseconds >= 0;
         if (watching && !result.killed &&
-            ((!faults.killWhenExists.empty() &&
+            ((faults.killAfterMilliseconds >= 0 &&
+              std::chrono::steady_clock::now() - started >=
+                  std::chrono::milliseconds(faults.killAfterMilliseconds)) ||
+             (!faults.killWhenExists.empty() &&
               sizeAt(faults.killWhenExists) >= std::max(0LL, faults.killAfterBytes)) ||
              (!faults.killWhenMissing.empty() && sizeAt(faults.killWhenMissing) < 0) ||
              (!faults.killWhenFile.empty() &&
@@ -411,6 +420,23 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
     }
     result.documents = splitDocuments(result.output);
     return result;
+}
+
+std::vector<std::string> straceLauncher(const std::vector<std::string>& options, const std::string& log) {
+    for (const char* candidate : {"/usr/bin/strace", "/bin/strace", "/usr/local/bin/strace"}) {
+        if (::access(candidate, X_OK) != 0)
+            continue;
+        // A trace of a program that surely runs shows whether ptrace is allowed here.
+        const ProcessResult probe =
+            runProgram(candidate, {"-f", "-o", "/dev/null", "/bin/true"}, {}, ChildFaults(), 30);
+        if (probe.signaled || probe.exitCode != 0)
+            return {};
+        // The leak check of a sanitizer build needs ptrace itself, which a traced program cannot have.
+        std::vector<std::string> launcher = {candidate, "-f", "-o", log, "-E", "ASAN_OPTIONS=detect_leaks=0"};
+        launcher.insert(launcher.end(), options.begin(), options.end());
+        return launcher;
+    }
+    return {};
 }
 
 std::string lorixCliPath() {
@@ -576,8 +602,13 @@ ProcessResult BackendRun::runFileMode(const std::string& commandXml, const Child
     std::optional<std::string> log;
     if (!m_logPath.empty())
         log = m_logPath;
-    return runProgram(lorixCliPath(), {encodeArgument(commands, userTempRoot(), backupRoot(), log)},
-                      environment(), faults);
+    const std::string argument = encodeArgument(commands, userTempRoot(), backupRoot(), log);
+    if (faults.launcher.empty())
+        return runProgram(lorixCliPath(), {argument}, environment(), faults);
+    std::vector<std::string> arguments(faults.launcher.begin() + 1, faults.launcher.end());
+    arguments.push_back(lorixCliPath());
+    arguments.push_back(argument);
+    return runProgram(faults.launcher.front(), arguments, environment(), faults);
 }
 
 ProcessResult BackendRun::runWithArguments(const std::vector<std::string>& arguments) {

@@ -125,7 +125,18 @@ struct ChildFaults {
     // The child is killed as soon as the file at killWhenFile holds killText.
     std::string killWhenFile;
     std::string killText;
+    // The child is killed this many milliseconds after it was started.
+    int killAfterMilliseconds = -1;
+    // RLIMIT_AS of the child: its memory cannot grow beyond this many bytes.
+    long long addressSpaceLimit = -1; // -1: no limit
+    // The program runs under this launcher (its full path first, then its arguments; the program and
+    // its own arguments follow), such as a tracer that injects faults at chosen system calls.
+    std::vector<std::string> launcher;
 };
+
+// The launcher that runs a program under strace with these options (output to `log`), or nothing when
+// strace is missing or cannot trace here (as in a container without ptrace): tests then skip.
+std::vector<std::string> straceLauncher(const std::vector<std::string>& options, const std::string& log);
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment, const ChildFaults& faults,
                          int timeoutSeconds = 120);
