@@ -18,7 +18,8 @@ LARGE=${LARGE:-8000}
 ROUNDS=${ROUNDS:-3}
 
 WORK=$(mktemp -d -t lorix-bench.XXXXXX)
-trap 'rm -rf "$WORK" "$RSS_REPORT"' EXIT
+trap 'rm -rf "$WORK"' EXIT
+need_time
 
 printf '%-14s %10s %10s %8s %12s\n' "listed maps" "GET_INFO" "md5sum" "ratio" "max RSS"
 declare -A cost

@@ -11,7 +11,7 @@ smallest() { sort -g | head -n 1; }
 ratio() { printf '%.2f' "$(echo "$1 / $2" | bc -l)"; }
 # The peak resident memory of a run, in MiB: the back end's command line is prefixed with
 # "${MEASURE_RSS[@]}" (which writes the report to RSS_REPORT), and rss_mib reads the report afterwards.
-RSS_REPORT=$(mktemp -t lorix-rss.XXXXXX)
+RSS_REPORT="${TMPDIR:-/tmp}/lorix-rss-$$"
 MEASURE_RSS=(/usr/bin/time -v -o "$RSS_REPORT")
-[ -x /usr/bin/time ] || { echo "no /usr/bin/time: apt-get install time" >&2; exit 1; }
-rss_mib() { awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$RSS_REPORT"; }
+need_time() { [ -x /usr/bin/time ] || { echo "no /usr/bin/time: apt-get install time" >&2; exit 1; }; }
+rss_mib() { awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$RSS_REPORT"; rm -f "$RSS_REPORT"; }
