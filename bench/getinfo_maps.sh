@@ -5,9 +5,7 @@
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$HERE/bench/map_device.sh"
-BUILD_DIR=${1:-$HERE/build}
-CLI="$BUILD_DIR/bin/LorixCLI"
-[ -x "$CLI" ] || { echo "no LorixCLI in $BUILD_DIR/bin: build first" >&2; exit 1; }
+CLI=$(backend_of "${1:-$HERE/build}")
 COUNT=${MAP_COUNT:-2000}
 ROUNDS=${ROUNDS:-3}
 

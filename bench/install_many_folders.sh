@@ -14,11 +14,8 @@ build=${1:-build}
 work=${2:-$(mktemp -d /tmp/lorix-bench-XXXXXX)}
 files=${FILES:-2000}
 rounds=${ROUNDS:-3}
-cli="$build/bin/LorixCLI"
-[ -x "$cli" ] || { echo "no $cli: build LorixCLI first" >&2; exit 1; }
-cli=$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")
-
 source "$(dirname "${BASH_SOURCE[0]}")/install_helpers.sh"
+cli=$(backend_of "$build")
 need_time
 install_setup
 

@@ -14,11 +14,8 @@ work=${2:-$(mktemp -d /tmp/lorix-bench-XXXXXX)}
 small_files=${SMALL_FILES:-2000}
 map_mb=${MAP_MB:-512}
 rounds=${ROUNDS:-3}
-cli="$build/bin/LorixCLI"
-[ -x "$cli" ] || { echo "no $cli: build LorixCLI first" >&2; exit 1; }
-cli=$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")
-
 source "$(dirname "${BASH_SOURCE[0]}")/install_helpers.sh"
+cli=$(backend_of "$build")
 install_setup
 
 echo "making the packages ..." >&2

@@ -15,3 +15,10 @@ RSS_REPORT="${TMPDIR:-/tmp}/lorix-rss-$$"
 MEASURE_RSS=(/usr/bin/time -v -o "$RSS_REPORT")
 need_time() { [ -x /usr/bin/time ] || { echo "no /usr/bin/time: apt-get install time" >&2; exit 1; }; }
 rss_mib() { awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$RSS_REPORT"; rm -f "$RSS_REPORT"; }
+
+# backend_of BUILD_FOLDER: the absolute path of the built LorixCLI; ends the script when there is none.
+backend_of() {
+    local cli="$1/bin/LorixCLI"
+    [ -x "$cli" ] || { echo "no $cli: build LorixCLI first" >&2; exit 1; }
+    echo "$(cd "$(dirname "$cli")" && pwd)/LorixCLI"
+}
