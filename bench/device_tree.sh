@@ -1,4 +1,5 @@
 # Sourced by the backup and restore benchmarks: the simulated device they both copy, and their timing.
+source "$(dirname "${BASH_SOURCE[0]}")/timing.sh"
 # make_device_tree DEVICE_FOLDER FILES TOTAL_MB writes a version description and FILES files in 200
 # folders whose sizes vary around the mean (so that both small and large copies count), TOTAL_MB in all.
 make_device_tree() {
@@ -28,8 +29,3 @@ for i, w in enumerate(weights):
 PY
 }
 
-# Every side starts from disk: written data is flushed and the page cache emptied (needs root).
-drop_caches() { sync; echo 3 > /proc/sys/vm/drop_caches 2>/dev/null || true; }
-now() { date +%s.%N; }
-# The median of the numbers on standard input, one per line.
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -3,10 +3,14 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/TextHelpers.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 namespace setup2 {
@@ -209,47 +213,45 @@ std::wstring digestFile(const std::wstring& path, std::int64_t limit, std::uint3
                         const wchar_t* errorTail) {
     setup2::MD5 md5;
     md5.init();
-    const std::string native = nativePath(path);
+    // Only read: a drive seen a moment ago is taken as present (a digest per map or per installed file
+    // would otherwise look at the drive each time).
+    const std::string native = nativePathOfExisting(path);
     if (native.empty())
         return std::wstring();
-    std::FILE* file = std::fopen(native.c_str(), "rb");
-    if (!file)
+    const int file = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
         return std::wstring();
     // A folder opens here but is no file to digest: treated like a file that cannot be opened.
     struct stat info;
-    if (::fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
+    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(file);
         return std::wstring();
     }
 
-    std::int64_t size = -1;
-    if (fseeko(file, 0, SEEK_END) == 0)
-        size = static_cast<std::int64_t>(ftello(file));
-    if (size < 0 || fseeko(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
-        logLine(L"Error on reading " + path + errorTail);
-        return std::wstring();
-    }
+    const std::int64_t size = static_cast<std::int64_t>(info.st_size);
     std::int64_t remaining = (limit >= 0 && size > limit) ? limit : size;
     if (blockSize == 0)
         blockSize = 1;
-    std::vector<unsigned char> buffer(blockSize);
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(
+        remaining < static_cast<std::int64_t>(blockSize) ? std::max<std::int64_t>(remaining, 1) : blockSize));
     while (remaining > 0) {
-        const std::size_t want = remaining < static_cast<std::int64_t>(blockSize)
+        const std::size_t want = remaining < static_cast<std::int64_t>(buffer.size())
                                      ? static_cast<std::size_t>(remaining)
-                                     : blockSize;
-        const std::size_t got = std::fread(buffer.data(), 1, want, file);
-        if (got == 0) {
-            if (std::feof(file))
-                break;
-            std::fclose(file);
+                                     : buffer.size();
+        const ssize_t got = ::read(file, buffer.data(), want);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(file);
             logLine(L"Error on reading " + path + errorTail);
             return std::wstring();
         }
         md5.update(buffer.data(), static_cast<std::uint32_t>(got));
         remaining -= static_cast<std::int64_t>(got);
     }
-    std::fclose(file);
+    ::close(file);
     const std::string hex = md5.hexDigest();
     return std::wstring(hex.begin(), hex.end());
 }

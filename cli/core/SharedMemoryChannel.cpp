@@ -167,10 +167,7 @@ bool writeAnswerDocument(const tinyxml2::XMLDocument& document) {
     const std::string native = nativePath(path);
     if (native.empty() || !isTrustedWorkPath(nativePath(workFolderPath())) || !isTrustedWorkPath(native))
         return false;
-    // The save needs a mutable document; the caller's stays untouched.
-    tinyxml2::XMLDocument copy;
-    document.DeepCopy(&copy);
-    return saveXmlFile(copy, path);
+    return saveXmlFile(document, path);
 }
 
 } // namespace ZorivanLorix

@@ -414,7 +414,7 @@ bool loadXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path) {
     return parseCollapsed(document, content.data(), content.size());
 }
 
-bool saveXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path) {
+bool saveXmlFile(const tinyxml2::XMLDocument& document, const std::wstring& path) {
     const std::string native = nativePath(path);
     if (native.empty())
         return false;

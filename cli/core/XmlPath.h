@@ -19,7 +19,7 @@ bool setXmlText(tinyxml2::XMLNode* context, const std::string& path, const std::
 // False when the file cannot be opened or parsed.
 bool loadXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path);
 // Saves a document (UTF-8, LF); false on failure. Refused on a write-protected location.
-bool saveXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path);
+bool saveXmlFile(const tinyxml2::XMLDocument& document, const std::wstring& path);
 // Parses text with whitespace collapsed; false on a syntax error.
 bool parseXmlText(tinyxml2::XMLDocument& document, const std::string& text);
 // The document as its printer writes it: declaration and top-level nodes on their own lines, four

@@ -87,7 +87,7 @@ XMLElement* appendSoftware(XMLElement* device, const RemovableDrive& drive, MapR
             appendText(entry, "deletable", formatInt(content.getDeletable()));
         }
     }
-    const std::vector<ClientMap> maps = drive.maps();
+    const std::vector<ClientMap>& maps = drive.maps();
     if (!maps.empty()) {
         XMLElement* list = append(element, "maps");
         for (const ClientMap& map : maps) {

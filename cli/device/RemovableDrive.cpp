@@ -64,9 +64,8 @@ RemovableDrive::RemovableDrive(const std::wstring& folderPath, const std::wstrin
     readFromFolders();
 }
 
-void RemovableDrive::readVersionDescription(const std::wstring& root, const std::wstring& secondRoot) {
-    ClientVersionXmlFile versionFile(root);
-    ClientUpdatesXmlFile updatesFile(root, false);
+void RemovableDrive::readVersionDescription(ClientVersionXmlFile& versionFile, const std::wstring& secondRoot) {
+    ClientUpdatesXmlFile updatesFile(versionFile.getRootPath(), false);
     VersionXml version(&versionFile, &updatesFile, secondRoot);
     m_description.setSoftware(version.software());
     m_description.setApps(version.apps());
@@ -88,10 +87,10 @@ void RemovableDrive::readFromDrives() {
         m_description.setFreeSpace(space.available);
     }
 
-    readVersionDescription(p.drive, s.drive);
-
     // Where the maps lie follows where the device keeps its description.
-    const ClientVersionXmlFile where(p.drive);
+    ClientVersionXmlFile where(p.drive);
+    readVersionDescription(where, s.drive);
+
     if (where.isZorivanFolder() || where.isQx6Folder()) {
         if (where.isZorivanFolder()) {
             scanMapFolder(joinDevicePath(p.root, mapFolderPath), m_description.getMaps(), kTrue);
@@ -125,11 +124,11 @@ void RemovableDrive::readFromFolders() {
     m_description.setFreeSpace(free);
     m_description.setTotalSpace(folder.usedSpace() + free);
 
-    readVersionDescription(f, std::wstring());
+    ClientVersionXmlFile where(f);
+    readVersionDescription(where, std::wstring());
 
     // One list for every folder: a map file found in two folders is listed twice.
     const std::vector<ClientMap> known = m_description.getMaps();
-    const ClientVersionXmlFile where(f);
     if (where.isZorivanFolder() || where.isQx6Folder()) {
         if (where.isZorivanFolder()) {
             scanMapFolder(joinDevicePath(f, mapFolderPath), known, kTrue);

@@ -13,6 +13,8 @@
 
 namespace ZorivanLorix {
 
+class ClientVersionXmlFile;
+
 // The three forms of one drive letter: "E", "E:" and "E:\".
 struct DriveLetters {
     DriveLetters() = default;
@@ -41,7 +43,7 @@ public:
     void setApps(const std::vector<ClientApplication>& value) { m_apps = value; }
     std::vector<ClientContent> getContents() const { return m_contents; }
     void setContents(const std::vector<ClientContent>& value) { m_contents = value; }
-    std::vector<ClientMap> getMaps() const { return m_maps; }
+    const std::vector<ClientMap>& getMaps() const { return m_maps; }
     void setMaps(const std::vector<ClientMap>& value) { m_maps = value; }
     void addMap(const ClientMap& map) { m_maps.push_back(map); }
     // The drive reader marks where a described map's file lies.
@@ -83,12 +85,12 @@ public:
     ClientSoftware software() const { return m_description.getSoftware(); }
     std::vector<ClientApplication> apps() const { return m_description.getApps(); }
     std::vector<ClientContent> contents() const { return m_description.getContents(); }
-    std::vector<ClientMap> maps() const { return m_description.getMaps(); }
+    const std::vector<ClientMap>& maps() const { return m_description.getMaps(); }
     DriveLetters primaryLetters() const { return m_primaryLetters; }
     DriveLetters secondaryLetters() const { return m_secondaryLetters; }
     std::wstring folderPath() const { return m_folderPath; }
     std::wstring secondaryFolderPath() const { return m_secondaryFolderPath; }
-    DriveDescription description() const { return m_description; }
+    const DriveDescription& description() const { return m_description; }
 
     // The bytes of <folder>\MIS.txt: at most 9,999, up to the first NUL; empty when there is none.
     static std::string readMisText(const std::wstring& folder);
@@ -100,7 +102,7 @@ public:
 private:
     void readFromDrives();
     void readFromFolders();
-    void readVersionDescription(const std::wstring& root, const std::wstring& secondRoot);
+    void readVersionDescription(ClientVersionXmlFile& versionFile, const std::wstring& secondRoot);
 
     std::wstring m_folderPath;
     std::wstring m_secondaryFolderPath;

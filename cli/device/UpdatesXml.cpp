@@ -117,6 +117,7 @@ UpdatesXml::~UpdatesXml() {
 
 bool UpdatesXml::load() {
     m_entries.clear();
+    entriesChanged();
     if (m_file == nullptr)
         return false;
     const std::wstring path = m_file->getFilePath();
@@ -126,6 +127,7 @@ bool UpdatesXml::load() {
     if (!loadXmlFile(document, path))
         return false;
     m_entries = readDocument(document);
+    entriesChanged();
     m_modified = false;
     return true;
 }
@@ -236,14 +238,28 @@ void UpdatesXml::setEntries(const std::vector<UpdateEntry>& entries) {
     for (const UpdateEntry& entry : entries)
         if (entry.hasName())
             m_entries.push_back(entry);
+    entriesChanged();
     m_modified = true;
 }
 
+const std::unordered_map<std::wstring, std::vector<std::size_t>>& UpdatesXml::positionsByName() const {
+    if (!m_positionsValid) {
+        m_positionsByName.clear();
+        for (std::size_t position = 0; position < m_entries.size(); ++position)
+            m_positionsByName[m_entries[position].info().name()].push_back(position);
+        m_positionsValid = true;
+    }
+    return m_positionsByName;
+}
+
 UpdateEntry UpdatesXml::findEntry(const UpdateInfo& key) const {
-    for (const UpdateEntry& entry : m_entries) {
+    const auto& positions = positionsByName();
+    const auto named = positions.find(key.name());
+    if (named == positions.end())
+        return UpdateEntry();
+    for (const std::size_t position : named->second) {
+        const UpdateEntry& entry = m_entries[position];
         const UpdateInfo info = entry.info();
-        if (info.name() != key.name())
-            continue;
         if (!key.company().empty() && info.company() != key.company())
             continue;
         if (!key.version().empty() && info.version() != key.version())
@@ -271,6 +287,7 @@ bool UpdatesXml::removeByCompanyAndName(const UpdateInfo& key) {
     if (end == m_entries.end())
         return false;
     m_entries.erase(end, m_entries.end());
+    entriesChanged();
     m_modified = true;
     return true;
 }
@@ -282,6 +299,7 @@ void UpdatesXml::addEntry(const UpdateEntry& entry) {
     if (info.update() == 1 && findByCompanyAndName(info).hasName())
         removeByCompanyAndName(info);
     m_entries.push_back(entry);
+    entriesChanged();
     m_modified = true;
 }
 
@@ -290,6 +308,7 @@ bool UpdatesXml::removeEntry(const UpdateEntry& entry) {
     if (end == m_entries.end())
         return false;
     m_entries.erase(end, m_entries.end());
+    entriesChanged();
     m_modified = true;
     return true;
 }

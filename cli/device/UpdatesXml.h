@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/device/IUpdateUninstaller.h"
@@ -37,7 +38,7 @@ public:
     std::vector<UpdateEntry> entries() const { return m_entries; }
     void setEntries(const std::vector<UpdateEntry>& entries);
 
-    // Name must match; company and version only when the key gives them.
+    // Name must match; company and version only when the key gives them. The first match in list order.
     UpdateEntry findEntry(const UpdateInfo& key) const;
     UpdateEntry findByCompanyAndName(const UpdateInfo& key) const;
     bool removeByCompanyAndName(const UpdateInfo& key);
@@ -55,11 +56,19 @@ public:
     static std::vector<UpdateEntry> readDocument(tinyxml2::XMLDocument& document);
 
 private:
+    // The positions of the entries of each name, in list order. A device with thousands of
+    // registrations is looked up once per described map or content, so a scan per look-up would make
+    // reading its description quadratic. Built on the first look-up after the list changed.
+    const std::unordered_map<std::wstring, std::vector<std::size_t>>& positionsByName() const;
+    void entriesChanged() { m_positionsValid = false; }
+
     std::shared_ptr<IUpdatesXmlFile> m_holder;
     IUpdatesXmlFile* m_file = nullptr;
     bool m_loaded = false;
     bool m_modified = false;
     std::vector<UpdateEntry> m_entries;
+    mutable std::unordered_map<std::wstring, std::vector<std::size_t>> m_positionsByName;
+    mutable bool m_positionsValid = false;
 };
 
 } // namespace ZorivanLorix

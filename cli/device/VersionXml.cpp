@@ -162,9 +162,10 @@ void VersionXml::readVersionXml() {
                     continue;
                 }
                 const std::wstring onRoot = joinDevicePath(m_file->getRootPath(), client);
-                File_platformIndependent first(onRoot, false);
-                if (first.exists()) {
-                    size += first.size();
+                // One look: a size is only given for a file that exists.
+                const std::int64_t firstSize = File_platformIndependent(onRoot, false).size();
+                if (firstSize >= 0) {
+                    size += firstSize;
                     md5 = mapDigest(onRoot);
                     continue;
                 }

@@ -43,7 +43,9 @@ int PackageValidator::validateFile(ValidatedFile& file) {
     // Records come from the installer, which only extracts below the storage root; one that does not
     // stay there is treated like a missing file rather than read from elsewhere.
     const bool confined = isConfinedRelativePath(file.clientPath);
-    if (!confined || !File_platformIndependent(devicePath, false).exists()) {
+    // Read first: only a file that gives no digest is looked for (one look less per installed file).
+    const std::wstring digest = confined ? md5OfFile(devicePath) : std::wstring();
+    if (!confined || (digest.empty() && !File_platformIndependent(devicePath, false).exists())) {
         const bool rootThere = Directory_new(file.targetRoot).exists();
         const std::wstring shown = backslashes(devicePath);
         if (rootThere)
@@ -55,7 +57,7 @@ int PackageValidator::validateFile(ValidatedFile& file) {
         return -1;
     }
 
-    const std::wstring deviceMd5 = toUpperAscii(md5OfFile(devicePath));
+    const std::wstring deviceMd5 = toUpperAscii(digest);
     const std::wstring expected = toUpperAscii(file.expectedMd5);
     if (!expected.empty() && expected == deviceMd5)
         return 0;

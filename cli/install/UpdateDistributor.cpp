@@ -22,17 +22,20 @@ struct Presence {
 Presence lookAt(const std::wstring& root, const std::wstring& client) {
     Presence presence;
     File_platformIndependent file(joinDevicePath(root, client));
-    presence.exists = file.exists();
+    // One look: a size is only given for a file that exists.
+    const std::int64_t size = file.size();
+    presence.exists = size >= 0;
     if (presence.exists) {
-        const std::int64_t size = file.size();
-        presence.size = size > 0 ? size : 0;
+        presence.size = size;
         return presence;
     }
     std::int32_t code = 0;
     file.getErrorCode(code);
     // A drive whose volume is gone does not resolve at all; that is the failed check of a removed
-    // storage, not a missing file.
-    presence.checkFailed = code == -1 || nativePath(file.path()).empty();
+    // storage, not a missing file. A package names thousands of files on the same drive or two: the
+    // drive seen a moment ago counts as there (as for the look at the file itself), and a drive gone
+    // since fails the installation's first write.
+    presence.checkFailed = code == -1 || nativePathOfExisting(file.path()).empty();
     return presence;
 }
 

@@ -132,6 +132,11 @@ struct CachedArchive {
     // Entry names as the directory search compares them (ASCII letters folded, cut at the search's
     // name length), each to the first entry of that name.
     std::unordered_map<std::string, unz64_file_pos> entries;
+    // The destination folder found usable in this run, with its native path: the entries of a package go
+    // to one or two storage roots, which need one check per run, not one per entry. A file that cannot
+    // be created there has the folder checked afresh before anything is made.
+    std::wstring checkedFolder;
+    std::string checkedNativeFolder;
 };
 
 CachedArchive g_archive;
@@ -160,10 +165,11 @@ void dropCachedArchive() {
 }
 
 // The open archive at `native`: the kept one when it is still the same file, else a newly opened one,
-// which is then kept. Null when the archive cannot be opened.
-unzFile openCachedArchive(const std::string& native) {
+// which is then kept. Null when the archive cannot be opened. `seen` is a look at the file the caller
+// has just taken, if any.
+unzFile openCachedArchive(const std::string& native, const struct stat* seen = nullptr) {
     struct stat info;
-    const bool known = ::stat(native.c_str(), &info) == 0;
+    const bool known = seen ? (info = *seen, true) : ::stat(native.c_str(), &info) == 0;
     if (g_archive.zip && known && g_archive.identityKnown && g_archive.path == native &&
         sameFile(info, g_archive.identity))
         return g_archive.zip;
@@ -330,10 +336,15 @@ int makeDirectoryPath(const std::string& nativePathText) {
     return 1;
 }
 
-void setFileTimeFromDosDate(const std::string& nativeName, std::uint32_t dosDateTime) {
-    int fd = ::open(nativeName.c_str(), O_RDWR);
-    if (fd < 0)
-        return;
+namespace {
+// The time of a stored date and time, or -1. The entries of a package mostly share a few stamps, and
+// each conversion asks the system for the time zone again: the last one is kept.
+std::time_t stampOfDosDate(std::uint32_t dosDateTime) {
+    static std::uint32_t lastDate = 0;
+    static std::time_t lastStamp = static_cast<std::time_t>(-1);
+    static bool known = false;
+    if (known && lastDate == dosDateTime)
+        return lastStamp;
     std::uint32_t date = dosDateTime >> 16;
     std::uint32_t time = dosDateTime & 0xFFFF;
     std::tm local{};
@@ -344,15 +355,31 @@ void setFileTimeFromDosDate(const std::string& nativeName, std::uint32_t dosDate
     local.tm_min = static_cast<int>((time >> 5) & 0x3F);
     local.tm_sec = static_cast<int>((time & 0x1F) * 2);
     local.tm_isdst = -1;
-    std::time_t stamp = std::mktime(&local);
-    if (stamp != static_cast<std::time_t>(-1)) {
-        struct timespec times[2];
-        times[0].tv_sec = 0;
-        times[0].tv_nsec = UTIME_OMIT; // the last access stays
-        times[1].tv_sec = stamp;
-        times[1].tv_nsec = 0;
-        ::futimens(fd, times);
-    }
+    lastStamp = std::mktime(&local);
+    lastDate = dosDateTime;
+    known = true;
+    return lastStamp;
+}
+
+// Gives the open file the stored date and time; nothing may be written to it afterwards.
+void setDescriptorTimeFromDosDate(int fd, std::uint32_t dosDateTime) {
+    const std::time_t stamp = stampOfDosDate(dosDateTime);
+    if (stamp == static_cast<std::time_t>(-1))
+        return;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT; // the last access stays
+    times[1].tv_sec = stamp;
+    times[1].tv_nsec = 0;
+    ::futimens(fd, times);
+}
+} // namespace
+
+void setFileTimeFromDosDate(const std::string& nativeName, std::uint32_t dosDateTime) {
+    int fd = ::open(nativeName.c_str(), O_RDWR);
+    if (fd < 0)
+        return;
+    setDescriptorTimeFromDosDate(fd, dosDateTime);
     ::close(fd);
 }
 
@@ -370,35 +397,68 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     const std::string nativeArchive = nativePath(archive);
     const std::wstring archiveFolder = parentOf(archive);
     const std::string nativeArchiveFolder = parentOfNative(nativeArchive);
-    if (!isRegularFile(nativeArchive) && !isDirectory(nativeArchiveFolder)) {
-        reportFailure(100, {L"Could not access path " + archive + L"!"}, 1114, {{L"fileName", archive}});
-        return std::wstring();
-    }
-    if (!isUsableFolder(nativeArchiveFolder)) {
-        reportFailure(100, {L"Could not access path " + archiveFolder + L"!"}, 1235,
-                      {{L"fileName", archiveFolder}});
-        return std::wstring();
+    // One look at the archive answers for its folder too: a file found through the folder means the
+    // folder exists and can be searched.
+    struct stat archiveInfo {};
+    const bool archiveSeen = !nativeArchive.empty() && ::stat(nativeArchive.c_str(), &archiveInfo) == 0;
+    if (!archiveSeen || !S_ISREG(archiveInfo.st_mode) || nativeArchiveFolder.empty()) {
+        if (!(archiveSeen && S_ISREG(archiveInfo.st_mode)) && !isDirectory(nativeArchiveFolder)) {
+            reportFailure(100, {L"Could not access path " + archive + L"!"}, 1114, {{L"fileName", archive}});
+            return std::wstring();
+        }
+        if (!isUsableFolder(nativeArchiveFolder)) {
+            reportFailure(100, {L"Could not access path " + archiveFolder + L"!"}, 1235,
+                          {{L"fileName", archiveFolder}});
+            return std::wstring();
+        }
     }
 
-    unzFile zip = openCachedArchive(nativeArchive);
+    unzFile zip = openCachedArchive(nativeArchive, archiveSeen ? &archiveInfo : nullptr);
     if (!zip) {
         logLine(nameOf(archive));
         reportFailure(100, {L"Could not open the zip file!"}, 1119, {{L"fileName", nameOf(archive)}});
         return std::wstring();
     }
 
-    const std::string nativeFolder = nativePath(folder);
-    if (!isUsableFolder(nativeFolder)) {
+    // The destination folder: checked for this run already, or now. `confirmFolder` checks it afresh
+    // before anything is made below it on the strength of the earlier check.
+    const auto folderFailure = [&folder]() {
         reportFailure(100,
                       {L"The destination folder does not exist " + folder +
                        L"! Please make sure that the device is still connected!"},
                       1122, {{L"fileName", folder}});
-        dropCachedArchive();
-        return std::wstring();
+    };
+    const bool checkedBefore = g_keepArchiveOpen && !g_archive.checkedNativeFolder.empty() &&
+                               g_archive.checkedFolder == folder;
+    std::string nativeFolder = checkedBefore ? g_archive.checkedNativeFolder : nativePath(folder);
+    if (!checkedBefore) {
+        if (!isUsableFolder(nativeFolder)) {
+            folderFailure();
+            dropCachedArchive();
+            return std::wstring();
+        }
+        if (g_keepArchiveOpen) {
+            g_archive.checkedFolder = folder;
+            g_archive.checkedNativeFolder = nativeFolder;
+        }
     }
-
     const std::wstring full = folder + L"/" + path;
-    const std::string nativeTarget = joinNative(nativeFolder, path);
+    std::string nativeTarget = joinNative(nativeFolder, path);
+    // Reports the failure (the caller then drops the archive) when the fresh check fails.
+    const auto confirmFolder = [&]() {
+        if (!checkedBefore)
+            return true;
+        g_archive.checkedNativeFolder.clear();
+        nativeFolder = nativePath(folder);
+        nativeTarget = joinNative(nativeFolder, path);
+        if (!isUsableFolder(nativeFolder)) {
+            folderFailure();
+            return false;
+        }
+        g_archive.checkedNativeFolder = nativeFolder;
+        return true;
+    };
+
     const Values fileValues = {{L"FILE", full}, {L"fileName", full}};
     const std::wstring notExtracted = L"File could not be extracted: " + full;
 
@@ -426,6 +486,10 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     int error = UNZ_OK;
     if (nameOf(stored).empty()) {
         // A folder entry asked for by name: the folder stands where the file was asked for.
+        if (!confirmFolder()) {
+            dropCachedArchive();
+            return std::wstring();
+        }
         makeDirectoryPath(nativeTarget);
         buffer.reset();
         if (!isDirectory(nativeTarget))
@@ -446,7 +510,25 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         unzCloseCurrentFile(zip);
         entryReadFailed = true;
     } else {
-        std::FILE* out = createDestination(nativeTarget);
+        // Made first; its missing folders only when that fails (once per folder of a package).
+        std::FILE* out = std::fopen(nativeTarget.c_str(), "wb");
+        if (!out) {
+            const std::string triedTarget = nativeTarget;
+            if (!confirmFolder()) {
+                unzCloseCurrentFile(zip);
+                dropCachedArchive();
+                return std::wstring();
+            }
+            if (nativeTarget != triedTarget) // the storage is mounted elsewhere now
+                out = std::fopen(nativeTarget.c_str(), "wb");
+            if (!out) {
+                makeDirectoryPath(parentOfNative(nativeTarget));
+                out = std::fopen(nativeTarget.c_str(), "wb");
+            }
+        }
+        // The chunks are written as they come: a stream buffer would only split them.
+        if (out)
+            std::setvbuf(out, nullptr, _IONBF, 0);
         if (!out) {
             logLine(L"Error opening " + path);
             notWritten = true;
@@ -477,15 +559,21 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
                 if (observer)
                     observer->addProgress(n, statInstalllnProgress);
             }
-            if (!notWritten && !entryReadFailed && !isRegularFile(nativeTarget))
-                notWritten = true;
+            // The stored date goes on through the open file, after its last byte is out.
+            if (!notWritten && !entryReadFailed) {
+                if (std::fflush(out) != 0) {
+                    logLine(L"ERROR in closing file: " + path);
+                    notWritten = true;
+                } else {
+                    setDescriptorTimeFromDosDate(fileno(out), static_cast<std::uint32_t>(info.dosDate));
+                }
+            }
             if (std::fclose(out) != 0 && !notWritten && !entryReadFailed) {
                 logLine(L"ERROR in closing file: " + path);
                 notWritten = true;
             }
         }
         if (error == UNZ_OK && !notWritten) {
-            setFileTimeFromDosDate(nativeTarget, static_cast<std::uint32_t>(info.dosDate));
             error = unzCloseCurrentFile(zip);
             if (error != UNZ_OK) {
                 logLine(L"Error " + formatInt(error) + L" with zipfile in unzCloseCurrentFile " + path);

@@ -229,6 +229,40 @@ TEST_F(UpdatesXmlTest, AddRemoveAndLookUpFollowThePackageRules) {
     EXPECT_FALSE(registry.removeByCompanyAndName(header(L"A", L"Voices", L"")));
 }
 
+// Look-ups go through an index of the names: every change of the list, and a reload of a file changed
+// meanwhile, is seen by the next look-up.
+TEST_F(UpdatesXmlTest, LookUpsFollowEveryChangeOfTheList) {
+    devtest::makeFolder(driveFolder('E') + "/ZORIVAN");
+    writeFile(deviceRegistry(), "<updates><update><company>A</company><name>Maps</name><version>1</version>"
+                                "</update></updates>");
+    auto file = std::make_shared<ClientUpdatesXmlFile>(L"E:", false);
+    UpdatesXml registry(file);
+    const auto versionOf = [&registry](const std::wstring& company, const std::wstring& name) {
+        const UpdateEntry found = registry.findEntry(header(company, name, L""));
+        return found.hasName() ? found.info().version() : std::wstring(L"none");
+    };
+    EXPECT_EQ(versionOf(L"", L"Maps"), L"1");
+
+    registry.addEntry(entry(header(L"B", L"Voices", L"1")));
+    EXPECT_EQ(versionOf(L"", L"Voices"), L"1");
+    registry.addEntry(entry(header(L"A", L"Maps", L"2", 1))); // replaces Maps@1, goes to the end
+    EXPECT_EQ(versionOf(L"", L"Maps"), L"2");
+    EXPECT_TRUE(registry.removeByCompanyAndName(header(L"B", L"Voices", L"")));
+    EXPECT_EQ(versionOf(L"", L"Voices"), L"none");
+    EXPECT_EQ(versionOf(L"A", L"Maps"), L"2"); // its position moved with the removal before it
+    EXPECT_TRUE(registry.removeEntry(registry.findEntry(header(L"A", L"Maps", L"2"))));
+    EXPECT_EQ(versionOf(L"", L"Maps"), L"none");
+    registry.setEntries({entry(header(L"C", L"Maps", L"7")), entry(header(L"A", L"Maps", L"8"))});
+    EXPECT_EQ(versionOf(L"", L"Maps"), L"7");
+    EXPECT_EQ(versionOf(L"A", L"Maps"), L"8");
+
+    writeFile(deviceRegistry(), "<updates><update><company>D</company><name>Maps</name><version>9</version>"
+                                "</update></updates>");
+    EXPECT_TRUE(registry.load());
+    EXPECT_EQ(versionOf(L"", L"Maps"), L"9");
+    EXPECT_EQ(versionOf(L"A", L"Maps"), L"none");
+}
+
 TEST_F(UpdatesXmlTest, XmlEntryKeyTexts) {
     struct Case {
         int flag;

@@ -2,6 +2,8 @@
 
 #include "test_detection_support.h"
 
+#include <map>
+
 #include "DeviceTestSupport.h"
 #include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
@@ -368,6 +370,50 @@ TEST_F(GetInfoTest, FolderForms) {
         ASSERT_NE(device->FirstChildElement("driveletter"), nullptr);
         EXPECT_STREQ(device->FirstChildElement("driveletter")->GetText(), "E:");
     }
+}
+
+// The registry is looked up through an index built per run: a second run in the same process sees the
+// maps, registrations and files as they are then, not as the first run found them.
+TEST_F(GetInfoTest, ListedMapsFollowTheDeviceBetweenTwoRuns) {
+    realisticDevice();
+    const auto listedDigests = [this]() {
+        tinyxml2::XMLDocument answer;
+        EXPECT_TRUE(parseXmlText(answer, getInfo()));
+        std::map<std::string, std::string> digests;
+        const tinyxml2::XMLElement* maps =
+            answer.RootElement()->FirstChildElement("removable")->FirstChildElement("software")->FirstChildElement(
+                "maps");
+        for (const tinyxml2::XMLElement* map = maps ? maps->FirstChildElement("map") : nullptr; map;
+             map = map->NextSiblingElement("map")) {
+            const char* md5 = map->FirstChildElement("md5SumFirst100kb")->GetText();
+            digests[map->FirstChildElement("name")->GetText()] = md5 ? md5 : "";
+        }
+        return digests;
+    };
+    EXPECT_EQ(listedDigests()["Europe West"], devtest::md5Hex("europe west map"));
+
+    // A map installed between the runs, and a listed map's file replaced.
+    std::string version = kVersionXml;
+    version.insert(version.find("</config>"),
+                   "  <map><name>Nordic</name><company>MapHouse</company><version>1</version></map>\n");
+    writeFile(drive('E') + "/ZORIVAN/version.xml", version);
+    std::string updates = kUpdatesXml;
+    updates.insert(updates.find("</updates>"),
+                   "<update><company>MapHouse</company><name>Nordic</name><version>1</version>"
+                   "<uninstall>0</uninstall><file><client>ZORIVAN\\MAP\\Nordic.map</client></file></update>\n");
+    writeFile(drive('E') + "/ZORIVAN/updates.xml", updates);
+    writeFile(drive('E') + "/ZORIVAN/MAP/Nordic.map", "nordic map");
+    writeFile(drive('F') + "/ZORIVAN/MAP/EuropeWest.map", "europe west map, newer");
+    std::map<std::string, std::string> digests = listedDigests();
+    EXPECT_EQ(digests["Nordic"], devtest::md5Hex("nordic map"));
+    EXPECT_EQ(digests["Europe West"], devtest::md5Hex("europe west map, newer"));
+
+    // Its registration gone again: the map has no file to digest and is left out of the answer.
+    writeFile(drive('E') + "/ZORIVAN/updates.xml", kUpdatesXml);
+    digests = listedDigests();
+    EXPECT_EQ(digests.count("Nordic"), 0u);
+    EXPECT_EQ(digests["Nordic.map"], devtest::md5Hex("nordic map")); // now a file found in the folder
+    EXPECT_EQ(digests["Europe West"], devtest::md5Hex("europe west map, newer"));
 }
 
 } // namespace

@@ -108,4 +108,46 @@ TEST_F(ArchiveRunTest, OutsideARunEveryExtractionOpensTheArchiveItself) {
     EXPECT_EQ(extract(archive, "a.txt"), "two");
 }
 
+// The destination folder is checked once per run: a sub-folder removed between two extractions is made
+// again, and a destination gone meanwhile is found before anything is made in its place, within a run
+// and at the start of the next.
+TEST_F(ArchiveRunTest, TheDestinationIsCheckedOncePerRunAndAgainBeforeAnythingIsMade) {
+    const fs::path archive = root / "pkg.zip";
+    ASSERT_TRUE(writeZip(archive, {{"a.txt", "a"}, {"b.txt", "b"}, {"folder/", ""}}));
+    const auto extractTo = [&](const std::string& entry, const std::string& path) {
+        std::wstring entryText = fromUtf8(entry);
+        std::wstring pathText = fromUtf8(path);
+        return !extractPackage(fromUtf8(archive.string()), entryText, fromUtf8(target.string()), pathText,
+                               nullptr)
+                    .empty();
+    };
+
+    keepExtractionArchiveOpen(true);
+    EXPECT_TRUE(extractTo("a.txt", "sub/a.txt"));
+    fs::remove_all(target / "sub");
+    EXPECT_TRUE(extractTo("b.txt", "sub/b.txt"));
+    EXPECT_EQ(readFile(target / "sub/b.txt"), "b");
+
+    for (const std::string entry : {"a.txt", "folder/"}) {
+        SCOPED_TRACE(entry);
+        EXPECT_TRUE(extractTo("a.txt", "sub/a.txt")); // the destination is known to this run
+        fs::remove_all(target);
+        EXPECT_FALSE(extractTo(entry, "sub/" + entry));
+        EXPECT_EQ(lastStatus().exitCode(), "1122");
+        EXPECT_FALSE(fs::exists(target)); // nothing made where the destination was
+        fs::create_directories(target);
+    }
+    keepExtractionArchiveOpen(false);
+
+    // Between two runs (two commands of one document).
+    keepExtractionArchiveOpen(true);
+    EXPECT_TRUE(extractTo("a.txt", "a.txt"));
+    keepExtractionArchiveOpen(false);
+    fs::remove_all(target);
+    keepExtractionArchiveOpen(true);
+    EXPECT_FALSE(extractTo("b.txt", "sub/b.txt"));
+    EXPECT_EQ(lastStatus().exitCode(), "1122");
+    EXPECT_FALSE(fs::exists(target));
+}
+
 } // namespace

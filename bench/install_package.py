@@ -1,0 +1,56 @@
+# Imported by the installation benchmarks' package makers: the install description of a local package
+# (each file's digest included, so that the check after the installation reads each installed file once,
+# as md5sum does) and the INSTALL_PACKAGE command document that installs it onto drive E.
+import base64, hashlib, io, os, zipfile
+
+
+def description(name, entries):
+    """entries: (device path, archive path, MD5 hex digest, length) of each file."""
+    parts = ['<install version="1"><update install_location="storage_for_software" update_size="%d">'
+             '<company>Bench</company><name>%s</name><version>1</version><update>0</update>'
+             '<uninstall>1</uninstall>' % (sum(e[3] for e in entries), name)]
+    for client, local, digest, length in entries:
+        parts.append('<file file_size="%d" hash_key="%s"><client updateflag="0">%s</client>'
+                     '<local>%s</local></file>' % (length, digest, client, local))
+    parts.append('</update></install>')
+    return ''.join(parts)
+
+
+def write_command(work, name, archive, entries):
+    """Writes WORK/commands-<name in lower case>.xml, installing ARCHIVE as the package NAME."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, 'w', zipfile.ZIP_DEFLATED) as packed:
+        packed.writestr('install.xml', description(name, entries))
+    installxml = base64.b64encode(buffer.getvalue()).decode()
+    md5 = hashlib.md5()
+    with open(archive, 'rb') as f:
+        for piece in iter(lambda: f.read(1 << 20), b''):
+            md5.update(piece)
+    command = ('<?xml version="1.0" encoding="UTF-8"?>\n<CommandSequence><Command CommandName="INSTALL_PACKAGE" '
+               'LocalInstall="1" CheckHashFile="true"><StorageCardDriveLetter>%s</StorageCardDriveLetter>'
+               '<PackageSequence><content><fileSize>%d</fileSize><fileSizeUncompressed>%d</fileSizeUncompressed>'
+               '<md5>%s</md5><url>%s</url><name>%s</name><installXML>%s</installXML><id>1</id></content>'
+               '</PackageSequence></Command></CommandSequence>\n'
+               % (base64.b64encode(b'E:').decode(), os.path.getsize(archive), sum(e[3] for e in entries),
+                  md5.hexdigest(), archive, name, installxml))
+    with open(os.path.join(work, 'commands-%s.xml' % name.lower()), 'w') as out:
+        out.write(command)
+
+
+def write_small_files(work, name, count, max_kib, folders, device_path, archive_path):
+    """A package of COUNT text-like files of 1 to MAX_KIB KiB (they compress as POI data does), spread
+    over FOLDERS folders; device_path(i) and archive_path(i) name file i on the device and in the archive."""
+    import random
+    random.seed(7)
+    words = [''.join(random.choice('abcdefghijklmnopqrstuvwxyz') for _ in range(random.randint(3, 9)))
+             for _ in range(500)]
+    archive = os.path.join(work, 'packages', name.lower() + '.zip')
+    entries = []
+    with zipfile.ZipFile(archive, 'w', zipfile.ZIP_DEFLATED, compresslevel=6) as packed:
+        for i in range(count):
+            length = random.randint(1024, max_kib * 1024)
+            text = ' '.join(random.choice(words) for _ in range(length // 5)).encode()[:length]
+            packed.writestr(archive_path(i, folders), text)
+            entries.append((device_path(i, folders), archive_path(i, folders), hashlib.md5(text).hexdigest(),
+                            len(text)))
+    write_command(work, name, archive, entries)
