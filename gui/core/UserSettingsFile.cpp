@@ -220,7 +220,9 @@ void UserSettingsFile::write(const UserSettingsRecord& record, const QString& ol
     QDomDocument document;
     if (!document.setContent(text))
         raiseConfigurationError(QStringLiteral("Could not write ") + text + kReinstall);
-    const QByteArray bytes = document.toByteArray(1);
+    // The declaration as it stands in the text, not as the serialiser would quote it.
+    QByteArray bytes = document.toByteArray(1);
+    bytes = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + bytes.mid(bytes.indexOf('\n'));
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
