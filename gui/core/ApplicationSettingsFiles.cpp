@@ -6,20 +6,14 @@
 #include <QUrl>
 
 #include "gui/core/CriticalError.h"
+#include "gui/core/SettingsXml.h"
 #include "gui/core/GuiLogger.h"
 
 namespace ZorivanLorix {
 
 namespace {
-const QString kReinstall = QStringLiteral(" => reinstall application");
-
-bool loadDocument(const QString& path, QDomDocument& document) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && document.setContent(&file);
-}
-
 [[noreturn]] void parseFailure(const QString& path) {
-    raiseConfigurationError(QStringLiteral("Could not parse") + path + kReinstall);
+    raiseConfigurationError(QStringLiteral("Could not parse") + path + kReinstallApplication);
 }
 
 // The element's text, or a parse failure when it is missing or empty.
@@ -82,9 +76,9 @@ void ApplicationSettingsFiles::readAppXml(const QString& path, ServerUrlRecord& 
                                           GeneralSettingsRecord& general, ClientTypeSet& clientTypes,
                                           StyleSheetTable& styleSheets) {
     if (!QFile::exists(path))
-        raiseConfigurationError(QStringLiteral("Could not find") + path + kReinstall);
+        raiseConfigurationError(QStringLiteral("Could not find") + path + kReinstallApplication);
     QDomDocument document;
-    if (!loadDocument(path, document) || document.documentElement().tagName() != QLatin1String("config"))
+    if (!loadXmlFile(path, document) || document.documentElement().tagName() != QLatin1String("config"))
         parseFailure(path);
     const QDomElement root = document.documentElement();
 
@@ -150,7 +144,7 @@ void ApplicationSettingsFiles::readAppXml(const QString& path, ServerUrlRecord& 
 void ApplicationSettingsFiles::readAppXmlOverride(const QString& path, ServerUrlRecord& urls,
                                                   GeneralSettingsRecord& general) {
     QDomDocument document;
-    if (!QFile::exists(path) || !loadDocument(path, document) ||
+    if (!QFile::exists(path) || !loadXmlFile(path, document) ||
         document.documentElement().tagName() != QLatin1String("config"))
         return;
     const QDomElement root = document.documentElement();
@@ -167,7 +161,7 @@ void ApplicationSettingsFiles::readUrlOverride(const QString& path, GeneralSetti
     general.baseUrlToOverwrite.clear();
     general.baseUrlOverwriteChange.clear();
     QDomDocument document;
-    if (!QFile::exists(path) || !loadDocument(path, document))
+    if (!QFile::exists(path) || !loadXmlFile(path, document))
         return;
     const QDomElement root = document.documentElement();
     const QString from = nonEmptyText(root, QStringLiteral("baseUrlToOverwrite"));
@@ -185,11 +179,11 @@ void ApplicationSettingsFiles::readUrlOverride(const QString& path, GeneralSetti
 
 bool ApplicationSettingsFiles::readFileManagerSettings(const QString& path, FileManagerSettingsRecord& record) {
     if (!QFile::exists(path)) {
-        GuiLogger::instance()->addEntry(QStringLiteral("Could not find") + path + kReinstall);
+        GuiLogger::instance()->addEntry(QStringLiteral("Could not find") + path + kReinstallApplication);
         return false;
     }
     QDomDocument document;
-    const bool parsed = loadDocument(path, document);
+    const bool parsed = loadXmlFile(path, document);
     const QDomElement command = document.documentElement().firstChildElement(QStringLiteral("CSV_command"));
     const QStringList names = {QStringLiteral("extensions"),           QStringLiteral("defaultFolder"),
                                QStringLiteral("optionalExtension"),    QStringLiteral("optionalDeleteExtension"),
@@ -204,7 +198,7 @@ bool ApplicationSettingsFiles::readFileManagerSettings(const QString& path, File
         values.append(element.text());
     }
     if (!complete) {
-        GuiLogger::instance()->addEntry(QStringLiteral("Could not parse") + path + kReinstall);
+        GuiLogger::instance()->addEntry(QStringLiteral("Could not parse") + path + kReinstallApplication);
         return false;
     }
     record = FileManagerSettingsRecord{values[0], values[1], values[2], values[3], values[4], values[5], values[6]};

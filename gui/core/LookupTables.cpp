@@ -6,19 +6,13 @@
 #include <QFile>
 
 #include "gui/core/CriticalError.h"
+#include "gui/core/SettingsXml.h"
 
 #include <functional>
 
 namespace ZorivanLorix {
 
 namespace {
-const QString kReinstall = QStringLiteral(" => reinstall application");
-
-bool loadDocument(const QString& path, QDomDocument& document) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && document.setContent(&file);
-}
-
 QString flagPath(const QString& flagFolder, const QString& token) {
     return flagFolder + QStringLiteral("/flag_small_") + token + QStringLiteral(".png");
 }
@@ -26,19 +20,19 @@ QString flagPath(const QString& flagFolder, const QString& token) {
 // langXRef.xml with the section the caller reads; raises the critical error otherwise.
 QDomElement languageTableSection(const QString& path, const QString& section, QDomDocument& document) {
     if (!QFile::exists(path))
-        raiseConfigurationError(QStringLiteral("Could not find ") + path + kReinstall);
-    if (!loadDocument(path, document))
-        raiseConfigurationError(QStringLiteral("Could not parse ") + path + kReinstall);
+        raiseConfigurationError(QStringLiteral("Could not find ") + path + kReinstallApplication);
+    if (!loadXmlFile(path, document))
+        raiseConfigurationError(QStringLiteral("Could not parse ") + path + kReinstallApplication);
     const QDomElement element = document.documentElement().firstChildElement(section);
     if (document.documentElement().tagName() != QLatin1String("langXRef") || element.isNull())
-        raiseConfigurationError(QStringLiteral("Could not parse ") + path + kReinstall);
+        raiseConfigurationError(QStringLiteral("Could not parse ") + path + kReinstallApplication);
     return element;
 }
 } // namespace
 
 void LookupTables::readLanguages(const QString& path, const QString& languageFolder, const QString& flagFolder) {
     if (!QDir(languageFolder).exists())
-        raiseConfigurationError(QStringLiteral("Could not find ") + languageFolder + kReinstall);
+        raiseConfigurationError(QStringLiteral("Could not find ") + languageFolder + kReinstallApplication);
     QDomDocument document;
     const QDomElement languages = languageTableSection(path, QStringLiteral("languages"), document);
     for (QDomElement language = languages.firstChildElement(QStringLiteral("language")); !language.isNull();
@@ -71,8 +65,8 @@ void LookupTables::readStyleSheets(const QString& path) {
     if (!QFile::exists(path))
         raiseConfigurationError(QString());
     QDomDocument document;
-    if (!loadDocument(path, document) || document.documentElement().tagName() != QLatin1String("devicesData"))
-        raiseConfigurationError(QStringLiteral("Could not parse") + path + kReinstall);
+    if (!loadXmlFile(path, document) || document.documentElement().tagName() != QLatin1String("devicesData"))
+        raiseConfigurationError(QStringLiteral("Could not parse") + path + kReinstallApplication);
     for (QDomNode css = document.documentElement().firstChild(); !css.isNull(); css = css.nextSibling()) {
         const QDomElement group = css.toElement();
         if (group.isNull())
@@ -91,7 +85,7 @@ void LookupTables::readStyleSheets(const QString& path) {
 
 void LookupTables::readUploaderSettings(const QString& path) {
     QDomDocument document;
-    if (!QFile::exists(path) || !loadDocument(path, document) ||
+    if (!QFile::exists(path) || !loadXmlFile(path, document) ||
         document.documentElement().tagName() != QLatin1String("uploaderSettings"))
         raiseConfigurationError(QString());
     // A document of its own, so the node lives on without the file's.

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "gui/core/CriticalError.h"
+#include "gui/core/SettingsXml.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/ProgramEnvironment.h"
@@ -22,7 +23,6 @@ static void initialiseSettingsResources() {
 namespace ZorivanLorix {
 
 namespace {
-const QString kReinstall = QStringLiteral(" => reinstall application");
 const QString kEnglish = QStringLiteral("1");
 const QString kRightToLeftLanguage = QStringLiteral("65");
 } // namespace
@@ -52,7 +52,7 @@ SettingsManager::~SettingsManager() {
 void SettingsManager::init(QMap<QString, QTranslator*>* translators) {
     m_logger = GuiLogger::instance();
     if (!translators)
-        raiseConfigurationError(QStringLiteral("Could not find translator map") + kReinstall);
+        raiseConfigurationError(QStringLiteral("Could not find translator map") + kReinstallApplication);
     m_translators = translators;
     m_progress = IStatusProgress::instance();
     m_progress->startNetworkOperation();
@@ -98,7 +98,7 @@ void SettingsManager::setUpPaths() {
     const QString workFolder = systemWorkFolder(m_workFolderName);
     if (workFolder.isEmpty())
         raiseConfigurationError(QStringLiteral("Could not create") + systemTempFolder() + QLatin1Char('/') +
-                                m_workFolderName + kReinstall);
+                                m_workFolderName + kReinstallApplication);
     m_general.systemWorkFolder = workFolder;
     m_general.systemWorkFolderAgain = workFolder;
 }
@@ -119,7 +119,7 @@ void SettingsManager::loadConfiguration() {
         fillUserDefaults();
         writeUserSettings();
         if (!readUserSettings())
-            raiseConfigurationError(QStringLiteral("Could not find or parse") + m_paths.userSettingsPath + kReinstall);
+            raiseConfigurationError(QStringLiteral("Could not find or parse") + m_paths.userSettingsPath + kReinstallApplication);
     }
     m_tables.readStyleSheets(m_paths.resourcePrefix + QStringLiteral("CssSettings.xml"));
     m_tables.readUploaderSettings(m_paths.resourcePrefix + QStringLiteral("UploaderSettings.xml"));
@@ -289,14 +289,14 @@ boost::shared_ptr<QDomNode> SettingsManager::getUploaderSettings() {
 
 void SettingsManager::testWriteProtection(const QString& folder) {
     if (!makePrivatePath(folder))
-        raiseConfigurationError(QStringLiteral("Could not create ") + folder + kReinstall);
+        raiseConfigurationError(QStringLiteral("Could not create ") + folder + kReinstallApplication);
     const QString path = QDir(folder).absolutePath() + QStringLiteral("/LorixTestFile.tmp");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        raiseConfigurationError(QStringLiteral("Could not open ") + path + kReinstall);
+        raiseConfigurationError(QStringLiteral("Could not open ") + path + kReinstallApplication);
     const bool written = file.write("test", 4) == 4 && file.flush();
     if (!written || !file.remove())
-        raiseConfigurationError(QStringLiteral("Could not write ") + path + kReinstall);
+        raiseConfigurationError(QStringLiteral("Could not write ") + path + kReinstallApplication);
 }
 
 void SettingsManager::clearFolder(const QString& folder) {

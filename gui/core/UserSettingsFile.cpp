@@ -9,14 +9,13 @@
 #include <sys/stat.h>
 
 #include "gui/core/CriticalError.h"
+#include "gui/core/SettingsXml.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/SecretStore.h"
 
 namespace ZorivanLorix {
 
 namespace {
-const QString kReinstall = QStringLiteral(" => reinstall application");
-
 QString decoded(const QString& text) {
     return QString::fromUtf8(QByteArray::fromBase64(text.toLatin1()));
 }
@@ -219,22 +218,22 @@ void UserSettingsFile::write(const UserSettingsRecord& record, const QString& ol
     // The whole document is made and checked before anything on disk changes.
     QDomDocument document;
     if (!document.setContent(text))
-        raiseConfigurationError(QStringLiteral("Could not write ") + text + kReinstall);
+        raiseConfigurationError(QStringLiteral("Could not write ") + text + kReinstallApplication);
     // The declaration as it stands in the text, not as the serialiser would quote it.
     QByteArray bytes = document.toByteArray(1);
     bytes = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + bytes.mid(bytes.indexOf('\n'));
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        raiseConfigurationError(QStringLiteral("Could not open ") + m_path + kReinstall);
+        raiseConfigurationError(QStringLiteral("Could not open ") + m_path + kReinstallApplication);
     // Saved credentials are the user's alone.
     ::fchmod(file.handle(), 0600);
     if (m_write(file, bytes) != bytes.size()) {
         file.cancelWriting();
-        raiseConfigurationError(QStringLiteral("Could not write ") + m_path + kReinstall);
+        raiseConfigurationError(QStringLiteral("Could not write ") + m_path + kReinstallApplication);
     }
     if (!file.commit())
-        raiseConfigurationError(QStringLiteral("Could not write ") + m_path + kReinstall);
+        raiseConfigurationError(QStringLiteral("Could not write ") + m_path + kReinstallApplication);
 }
 
 void UserSettingsFile::takeOver(const QString& oldPath, QString& oldTemp, QString& oldBackup) {

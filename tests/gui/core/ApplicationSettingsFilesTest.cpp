@@ -168,7 +168,7 @@ TEST_F(ApplicationSettingsFilesTest, BrokenTablesEndTheProgramWithTheirLogLines)
     EXPECT_FALSE(ApplicationSettingsFiles::readFileManagerSettings(tree.path("fm.xml"), fileManager));
     EXPECT_EQ(log.entries().last(), "Could not parse" + tree.path("fm.xml") + " => reinstall application");
 
-    const auto failure = [this](const std::function<void(LookupTables&)>& read) {
+    const auto failure = [](const std::function<void(LookupTables&)>& read) {
         LookupTables tables;
         try {
             read(tables);

@@ -50,6 +50,17 @@ UserSettingsFile::LanguageHooks hooks(QStringList* installed = nullptr) {
     return result;
 }
 
+// The least a record needs to be written and read back.
+UserSettingsRecord writableRecord() {
+    UserSettingsRecord record;
+    record.languageCode = "1";
+    record.country = "GB";
+    record.currency = "EUR";
+    record.tempFolder = "/t";
+    record.backupFolder = "/b";
+    return record;
+}
+
 class UserSettingsFileTest : public ::testing::Test {
 protected:
     bool read(const QByteArray& text, UserSettingsRecord& record, SecretStore* secrets = nullptr) {
@@ -146,12 +157,8 @@ TEST_F(UserSettingsFileTest, AnIncompleteFileIsNotRead) {
 }
 
 TEST_F(UserSettingsFileTest, TextsAreEscapedAndTheFileIsPrivate) {
-    UserSettingsRecord record;
-    record.languageCode = "1";
+    UserSettingsRecord record = writableRecord();
     record.country = "A<&>B";
-    record.currency = "EUR";
-    record.tempFolder = "/t";
-    record.backupFolder = "/b";
     UserSettingsFile file(tree.path("u.xml"), nullptr);
     file.write(record, QString());
     EXPECT_EQ(fileMode(tree.path("u.xml")), 0600u);
@@ -186,12 +193,7 @@ private:
 };
 
 TEST_F(UserSettingsFileTest, PasswordsGoToTheSecretStoreWhenOneAnswers) {
-    UserSettingsRecord record;
-    record.languageCode = "1";
-    record.country = "GB";
-    record.currency = "EUR";
-    record.tempFolder = "/t";
-    record.backupFolder = "/b";
+    UserSettingsRecord record = writableRecord();
     record.user = "anna";
     record.password = "secret";
     record.saveCredentials = true;
