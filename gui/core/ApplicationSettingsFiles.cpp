@@ -6,8 +6,8 @@
 #include <QUrl>
 
 #include "gui/core/CriticalError.h"
-#include "gui/core/SettingsXml.h"
 #include "gui/core/GuiLogger.h"
+#include "gui/core/SettingsXml.h"
 
 namespace ZorivanLorix {
 
@@ -56,8 +56,8 @@ void takeAddress(const QString& address, QString& target) {
     if (address.isEmpty())
         return;
     if (!ApplicationSettingsFiles::isAcceptedAddress(address)) {
-        GuiLogger::instance()->addEntry(QStringLiteral("Address not taken (https, or http to this machine only): ") +
-                                        address);
+        GuiLogger::instance()->addEntry(
+            QStringLiteral("Address not taken (https, or http to this machine only): ") + address);
         return;
     }
     target = address;
@@ -69,7 +69,8 @@ bool ApplicationSettingsFiles::isAcceptedAddress(const QString& address) {
     if (!url.isValid() || url.host().isEmpty())
         return false;
     const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
+    return scheme == QLatin1String("https") ||
+           (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
 }
 
 void ApplicationSettingsFiles::readAppXml(const QString& path, ServerUrlRecord& urls, AppVersionInfo& version,
@@ -151,8 +152,9 @@ void ApplicationSettingsFiles::readAppXmlOverride(const QString& path, ServerUrl
     const QDomElement uris =
         root.firstChildElement(QStringLiteral("serverSettings")).firstChildElement(QStringLiteral("URIs"));
     takeAddress(nonEmptyText(uris, QStringLiteral("lorixDefault")), urls.clientInterface);
-    takeAddress(nonEmptyText(uris.firstChildElement(QStringLiteral("lorixShop")), QStringLiteral("resolveSite")),
-                urls.siteQuery);
+    takeAddress(
+        nonEmptyText(uris.firstChildElement(QStringLiteral("lorixShop")), QStringLiteral("resolveSite")),
+        urls.siteQuery);
     readLogFlags(root, general);
 }
 
@@ -177,7 +179,8 @@ void ApplicationSettingsFiles::readUrlOverride(const QString& path, GeneralSetti
     general.baseUrlOverwriteChange = accepted;
 }
 
-bool ApplicationSettingsFiles::readFileManagerSettings(const QString& path, FileManagerSettingsRecord& record) {
+bool ApplicationSettingsFiles::readFileManagerSettings(const QString& path,
+                                                       FileManagerSettingsRecord& record) {
     if (!QFile::exists(path)) {
         GuiLogger::instance()->addEntry(QStringLiteral("Could not find") + path + kReinstallApplication);
         return false;
@@ -185,9 +188,12 @@ bool ApplicationSettingsFiles::readFileManagerSettings(const QString& path, File
     QDomDocument document;
     const bool parsed = loadXmlFile(path, document);
     const QDomElement command = document.documentElement().firstChildElement(QStringLiteral("CSV_command"));
-    const QStringList names = {QStringLiteral("extensions"),           QStringLiteral("defaultFolder"),
-                               QStringLiteral("optionalExtension"),    QStringLiteral("optionalDeleteExtension"),
-                               QStringLiteral("optionalSearchFolder"), QStringLiteral("defaultCSVImagePath"),
+    const QStringList names = {QStringLiteral("extensions"),
+                               QStringLiteral("defaultFolder"),
+                               QStringLiteral("optionalExtension"),
+                               QStringLiteral("optionalDeleteExtension"),
+                               QStringLiteral("optionalSearchFolder"),
+                               QStringLiteral("defaultCSVImagePath"),
                                QStringLiteral("defaultCSVImagePathTORMEL")};
     bool complete = parsed && document.documentElement().tagName() == QLatin1String("fileManagerSettings") &&
                     !command.isNull();
@@ -201,7 +207,8 @@ bool ApplicationSettingsFiles::readFileManagerSettings(const QString& path, File
         GuiLogger::instance()->addEntry(QStringLiteral("Could not parse") + path + kReinstallApplication);
         return false;
     }
-    record = FileManagerSettingsRecord{values[0], values[1], values[2], values[3], values[4], values[5], values[6]};
+    record = FileManagerSettingsRecord{values[0], values[1], values[2], values[3],
+                                       values[4], values[5], values[6]};
     return true;
 }
 

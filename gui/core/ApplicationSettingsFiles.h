@@ -28,9 +28,11 @@ public:
 
     // The compiled-in app.xml; raises the critical error when it is missing or incomplete.
     static void readAppXml(const QString& path, ServerUrlRecord& urls, AppVersionInfo& version,
-                           GeneralSettingsRecord& general, ClientTypeSet& clientTypes, StyleSheetTable& styleSheets);
+                           GeneralSettingsRecord& general, ClientTypeSet& clientTypes,
+                           StyleSheetTable& styleSheets);
     // The install folder's app.xml; missing or broken changes nothing.
-    static void readAppXmlOverride(const QString& path, ServerUrlRecord& urls, GeneralSettingsRecord& general);
+    static void readAppXmlOverride(const QString& path, ServerUrlRecord& urls,
+                                   GeneralSettingsRecord& general);
     // urlToOverwrite.xml: the overwrite pair, or the flag off.
     static void readUrlOverride(const QString& path, GeneralSettingsRecord& general);
     // False (after its log line) when the file is missing or incomplete.

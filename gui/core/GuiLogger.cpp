@@ -21,8 +21,10 @@ boost::shared_ptr<IGuiLogger>& theLogger() {
 
 // _yyyy_MM_dd_HH_mm_ss of now: the file names' stamp and every entry's element name.
 QString stamp() {
-    return QLatin1Char('_') + QDate::currentDate().toString(Qt::ISODate).replace(QLatin1Char('-'), QLatin1Char('_')) +
-           QLatin1Char('_') + QTime::currentTime().toString(Qt::TextDate).replace(QLatin1Char(':'), QLatin1Char('_'));
+    return QLatin1Char('_') +
+           QDate::currentDate().toString(Qt::ISODate).replace(QLatin1Char('-'), QLatin1Char('_')) +
+           QLatin1Char('_') +
+           QTime::currentTime().toString(Qt::TextDate).replace(QLatin1Char(':'), QLatin1Char('_'));
 }
 
 QString workFolderName() {
@@ -73,8 +75,8 @@ bool GuiLogger::start() {
 
     const QString started = stamp();
     m_document = QDomDocument();
-    m_document.appendChild(
-        m_document.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    m_document.appendChild(m_document.createProcessingInstruction(
+        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
     QDomElement root = m_document.createElement(general.guiBaseName);
     root.setAttribute(QStringLiteral("version"), version.version);
     root.setAttribute(QStringLiteral("build"), version.buildAgain);

@@ -30,7 +30,8 @@ QDomElement languageTableSection(const QString& path, const QString& section, QD
 }
 } // namespace
 
-void LookupTables::readLanguages(const QString& path, const QString& languageFolder, const QString& flagFolder) {
+void LookupTables::readLanguages(const QString& path, const QString& languageFolder,
+                                 const QString& flagFolder) {
     if (!QDir(languageFolder).exists())
         raiseConfigurationError(QStringLiteral("Could not find ") + languageFolder + kReinstallApplication);
     QDomDocument document;
@@ -42,8 +43,9 @@ void LookupTables::readLanguages(const QString& path, const QString& languageFol
         const QString name = language.text();
         if (m_languages.contains(name))
             continue;
-        m_languages.insert(name, LanguageEntry{token, code, name, flagPath(flagFolder, token),
-                                               languageFolder + QLatin1Char('/') + code + QStringLiteral(".ts")});
+        m_languages.insert(name,
+                           LanguageEntry{token, code, name, flagPath(flagFolder, token),
+                                         languageFolder + QLatin1Char('/') + code + QStringLiteral(".ts")});
     }
 }
 
@@ -56,8 +58,8 @@ void LookupTables::readCountries(const QString& path, const QString& flagFolder)
         QString currency = country.attribute(QStringLiteral("currency"));
         if (currency.isEmpty())
             currency = QStringLiteral("EUR");
-        m_countries.append(CountryEntry{token, country.attribute(QStringLiteral("code")), country.text(), currency,
-                                        flagPath(flagFolder, token)});
+        m_countries.append(CountryEntry{token, country.attribute(QStringLiteral("code")), country.text(),
+                                        currency, flagPath(flagFolder, token)});
     }
 }
 
@@ -71,10 +73,11 @@ void LookupTables::readStyleSheets(const QString& path) {
         const QDomElement group = css.toElement();
         if (group.isNull())
             continue;
-        const QPair<QString, QString> sheets(group.firstChildElement(QStringLiteral("cssFileLeftToRight")).text(),
-                                             group.firstChildElement(QStringLiteral("cssFileRightToLeft")).text());
-        const QDomElement first =
-            group.firstChildElement(QStringLiteral("listOfDevices")).firstChildElement(QStringLiteral("device"));
+        const QPair<QString, QString> sheets(
+            group.firstChildElement(QStringLiteral("cssFileLeftToRight")).text(),
+            group.firstChildElement(QStringLiteral("cssFileRightToLeft")).text());
+        const QDomElement first = group.firstChildElement(QStringLiteral("listOfDevices"))
+                                      .firstChildElement(QStringLiteral("device"));
         for (QDomNode device = first; !device.isNull(); device = device.nextSibling()) {
             const QString style = device.firstChildElement(QStringLiteral("style")).text();
             if (!m_styleSheets.contains(style))
@@ -117,7 +120,8 @@ bool LookupTables::findLanguageByCode(const QString& code, LanguageEntry& entry)
     return false;
 }
 
-bool LookupTables::findCountry(const QString& token, const QString& userLanguageCode, CountryEntry& entry) const {
+bool LookupTables::findCountry(const QString& token, const QString& userLanguageCode,
+                               CountryEntry& entry) const {
     const QString languageCode = userLanguageCode.toLower();
     const std::function<bool(const CountryEntry&)> passes[] = {
         [&](const CountryEntry& country) { return country.code == languageCode; },

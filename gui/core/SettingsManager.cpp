@@ -6,12 +6,12 @@
 #include <QFileInfo>
 
 #include "gui/core/CriticalError.h"
-#include "gui/core/SettingsXml.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/core/SecretStore.h"
 #include "gui/core/SettingsFolders.h"
+#include "gui/core/SettingsXml.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/core/UserSettingsFile.h"
 
@@ -105,8 +105,8 @@ void SettingsManager::setUpPaths() {
 
 void SettingsManager::loadConfiguration() {
     testWriteProtection(m_general.systemWorkFolder);
-    ApplicationSettingsFiles::readAppXml(m_paths.appXmlPath, m_serverUrls, m_version, m_general, m_clientTypes,
-                                         m_tables.styleSheets());
+    ApplicationSettingsFiles::readAppXml(m_paths.appXmlPath, m_serverUrls, m_version, m_general,
+                                         m_clientTypes, m_tables.styleSheets());
     ApplicationSettingsFiles::readAppXmlOverride(m_paths.appXmlOverridePath, m_serverUrls, m_general);
     ApplicationSettingsFiles::readUrlOverride(m_paths.urlOverridePath, m_general);
     if (!ApplicationSettingsFiles::readFileManagerSettings(m_paths.fileManagerSettingsPath, m_fileManager))
@@ -119,7 +119,8 @@ void SettingsManager::loadConfiguration() {
         fillUserDefaults();
         writeUserSettings();
         if (!readUserSettings())
-            raiseConfigurationError(QStringLiteral("Could not find or parse") + m_paths.userSettingsPath + kReinstallApplication);
+            raiseConfigurationError(QStringLiteral("Could not find or parse") + m_paths.userSettingsPath +
+                                    kReinstallApplication);
     }
     m_tables.readStyleSheets(m_paths.resourcePrefix + QStringLiteral("CssSettings.xml"));
     m_tables.readUploaderSettings(m_paths.resourcePrefix + QStringLiteral("UploaderSettings.xml"));

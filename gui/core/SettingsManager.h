@@ -25,7 +25,8 @@ class SettingsManager : public ISettingsManager {
 public:
     // The one store: the first call keeps the work-folder name and the start file's path; later calls
     // ignore theirs.
-    static SettingsManager* instance(const QString& workFolderName = QString(), const QString& startFilePath = QString());
+    static SettingsManager* instance(const QString& workFolderName = QString(),
+                                     const QString& startFilePath = QString());
 
     // A store of its own (tests); the program uses instance.
     SettingsManager(const QString& workFolderName, const QString& startFilePath,

@@ -10,32 +10,32 @@ namespace ZorivanLorix {
 
 // Where the program's files are. The folders below the install root are the installed layout's.
 struct PathSettingsRecord {
-    QString resourcePrefix;        // ":/Resources/"
-    QString pictureFolder;         // <install root>share/Lorix/pixmaps/grfx
-    QString flagFolder;            // <install root>share/Lorix/pixmaps/flgs
-    QString languageFolder;        // <install root>share/Lorix/lang
-    QString programFolder;         // the program's folder
-    QString templateFolder;        // <install root>share/Lorix/tpl
-    QString applicationFolder;     // the program's folder again
-    QString overrideFolder;        // <install root>etc/Lorix
-    QString appXmlPath;            // resource prefix + "app.xml"
+    QString resourcePrefix;          // ":/Resources/"
+    QString pictureFolder;           // <install root>share/Lorix/pixmaps/grfx
+    QString flagFolder;              // <install root>share/Lorix/pixmaps/flgs
+    QString languageFolder;          // <install root>share/Lorix/lang
+    QString programFolder;           // the program's folder
+    QString templateFolder;          // <install root>share/Lorix/tpl
+    QString applicationFolder;       // the program's folder again
+    QString overrideFolder;          // <install root>etc/Lorix
+    QString appXmlPath;              // resource prefix + "app.xml"
     QString fileManagerSettingsPath; // resource prefix + "FileManagerSettings.xml"
-    QString userSettingsPath;      // <config folder>/ZORIVAN Lorix/usersettings.xml
-    QString backendProgramPath;    // <install root>bin/LorixCLI
-    QString languageTablePath;     // resource prefix + "langXRef.xml"
-    QString appXmlOverridePath;    // override folder + "/app.xml"
-    QString urlOverridePath;       // override folder + "/urlToOverwrite.xml"
+    QString userSettingsPath;        // <config folder>/ZORIVAN Lorix/usersettings.xml
+    QString backendProgramPath;      // <install root>bin/LorixCLI
+    QString languageTablePath;       // resource prefix + "langXRef.xml"
+    QString appXmlOverridePath;      // override folder + "/app.xml"
+    QString urlOverridePath;         // override folder + "/urlToOverwrite.xml"
 };
 
 struct ServerUrlRecord {
-    QString clientInterface;   // every account-server query goes here
-    QString resolvedSite;      // found by the site query; empty until then
+    QString clientInterface; // every account-server query goes here
+    QString resolvedSite;    // found by the site query; empty until then
     QString siteQuery;
     QString contentCardPath;
     QString unused4;
     QString unused5;
     QString serviceCenter;
-    QString makerBaseUrl;      // the maker's web site host, without scheme
+    QString makerBaseUrl; // the maker's web site host, without scheme
 };
 
 struct AppVersionInfo {

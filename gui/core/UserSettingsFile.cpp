@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 
 #include "gui/core/CriticalError.h"
-#include "gui/core/SettingsXml.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/SecretStore.h"
+#include "gui/core/SettingsXml.h"
 
 namespace ZorivanLorix {
 
@@ -194,19 +194,24 @@ void UserSettingsFile::write(const UserSettingsRecord& record, const QString& ol
     } else {
         log->addEntry(QStringLiteral("Save user and password false"));
     }
-    const QString password = storeSecret(record.password, record.saveCredentials, m_secrets, SecretStore::kAccountKey);
+    const QString password =
+        storeSecret(record.password, record.saveCredentials, m_secrets, SecretStore::kAccountKey);
     const QString proxyPassword = storeSecret(record.proxy.password, true, m_secrets, SecretStore::kProxyKey);
 
     const QString text =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><userSettings>") +
         element(QStringLiteral("code"), record.firstStart ? QStringLiteral("1") : QStringLiteral("0")) +
-        element(QStringLiteral("language"), record.languageCode) + element(QStringLiteral("country"), record.country) +
+        element(QStringLiteral("language"), record.languageCode) +
+        element(QStringLiteral("country"), record.country) +
         element(QStringLiteral("currency"), record.currency) + QStringLiteral("<myZorivan>") +
         element(QStringLiteral("user"), user) + element(QStringLiteral("pw"), password) +
-        QStringLiteral("</myZorivan><storageLocation>") + element(QStringLiteral("tmp"), encoded(record.tempFolder)) +
-        element(QStringLiteral("backup"), encoded(record.backupFolder)) + QStringLiteral("</storageLocation>") +
+        QStringLiteral("</myZorivan><storageLocation>") +
+        element(QStringLiteral("tmp"), encoded(record.tempFolder)) +
+        element(QStringLiteral("backup"), encoded(record.backupFolder)) +
+        QStringLiteral("</storageLocation>") +
         element(QStringLiteral("enableFiletransfer"), bools(record.fileTransferEnabled)) +
-        element(QStringLiteral("askOnExit"), bools(record.askOnExit)) + element(QStringLiteral("style"), record.style) +
+        element(QStringLiteral("askOnExit"), bools(record.askOnExit)) +
+        element(QStringLiteral("style"), record.style) +
         element(QStringLiteral("checkFileHash"), checkFileHashText(record.checkFileHash)) +
         QStringLiteral("<proxySettings>") + element(QStringLiteral("host"), encoded(record.proxy.host)) +
         element(QStringLiteral("port"), encoded(record.proxy.port)) +

@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QIcon>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +34,8 @@ UserInteractionManager* UserInteractionManager::instance(QMap<QString, QTranslat
     if (!theManager) {
         theWorkFolderName() = workFolderName;
         // The core's services end the program through the error layer's critical exception.
-        setCriticalErrorRaiser([](const QString& code) { throw createCriticalApplicationException(code, false); });
+        setCriticalErrorRaiser(
+            [](const QString& code) { throw createCriticalApplicationException(code, false); });
         // The argument is the file's name as the system stores it, not Latin-1 text.
         theManager = new UserInteractionManager(translators, splash,
                                                 startFile ? QFile::decodeName(startFile) : QString());

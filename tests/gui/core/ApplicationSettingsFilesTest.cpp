@@ -32,7 +32,8 @@ protected:
     QString readAppXml(const QByteArray& text) {
         tree.write("app.xml", text);
         try {
-            ApplicationSettingsFiles::readAppXml(tree.path("app.xml"), urls, version, general, clientTypes, styles);
+            ApplicationSettingsFiles::readAppXml(tree.path("app.xml"), urls, version, general, clientTypes,
+                                                 styles);
         } catch (const UnhandledCriticalError& error) {
             return QString::fromStdString(error.what());
         }
@@ -78,10 +79,12 @@ TEST_F(ApplicationSettingsFilesTest, ABrokenAppXmlEndsTheProgramWithItsLogLine) 
     log.log().entries.clear();
     QFile::remove(tree.path("app.xml"));
     try {
-        ApplicationSettingsFiles::readAppXml(tree.path("app.xml"), urls, version, general, clientTypes, styles);
+        ApplicationSettingsFiles::readAppXml(tree.path("app.xml"), urls, version, general, clientTypes,
+                                             styles);
         ADD_FAILURE() << "a missing app.xml was read";
     } catch (const UnhandledCriticalError&) {
-        EXPECT_EQ(log.entries(), QStringList({"Could not find" + tree.path("app.xml") + " => reinstall application"}));
+        EXPECT_EQ(log.entries(),
+                  QStringList({"Could not find" + tree.path("app.xml") + " => reinstall application"}));
     }
 }
 
@@ -119,8 +122,9 @@ TEST_F(ApplicationSettingsFilesTest, OverridesTakeOnlySafeAddresses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         urls.clientInterface = compiledAddress;
-        tree.write("etc/app.xml", "<config><serverSettings><URIs><lorixDefault>" + c.address +
-                                      "</lorixDefault></URIs></serverSettings><logfile>true</logfile></config>");
+        tree.write("etc/app.xml",
+                   "<config><serverSettings><URIs><lorixDefault>" + c.address +
+                       "</lorixDefault></URIs></serverSettings><logfile>true</logfile></config>");
         ApplicationSettingsFiles::readAppXmlOverride(tree.path("etc/app.xml"), urls, general);
         EXPECT_EQ(urls.clientInterface, c.taken ? QString::fromUtf8(c.address) : compiledAddress);
         EXPECT_TRUE(general.logFile);
@@ -144,13 +148,19 @@ TEST_F(ApplicationSettingsFilesTest, TheUrlOverwriteNeedsBothSafeAddresses) {
         QByteArray body;
         bool on;
     } cases[] = {
-        {"both", "<baseUrlToOverwrite>https://a.example</baseUrlToOverwrite>"
-                 "<baseUrlOverwriteChange>http://127.0.0.1:9000</baseUrlOverwriteChange>", true},
+        {"both",
+         "<baseUrlToOverwrite>https://a.example</baseUrlToOverwrite>"
+         "<baseUrlOverwriteChange>http://127.0.0.1:9000</baseUrlOverwriteChange>",
+         true},
         {"only one", "<baseUrlToOverwrite>https://a.example</baseUrlToOverwrite>", false},
-        {"an empty one", "<baseUrlToOverwrite>https://a.example</baseUrlToOverwrite>"
-                         "<baseUrlOverwriteChange></baseUrlOverwriteChange>", false},
-        {"http elsewhere", "<baseUrlToOverwrite>https://a.example</baseUrlToOverwrite>"
-                           "<baseUrlOverwriteChange>http://b.example</baseUrlOverwriteChange>", false},
+        {"an empty one",
+         "<baseUrlToOverwrite>https://a.example</baseUrlToOverwrite>"
+         "<baseUrlOverwriteChange></baseUrlOverwriteChange>",
+         false},
+        {"http elsewhere",
+         "<baseUrlToOverwrite>https://a.example</baseUrlToOverwrite>"
+         "<baseUrlOverwriteChange>http://b.example</baseUrlOverwriteChange>",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,12 +188,16 @@ TEST_F(ApplicationSettingsFilesTest, BrokenTablesEndTheProgramWithTheirLogLines)
         return QString();
     };
     const QString languageFolder = tree.path("share/Lorix/lang");
-    tree.write("lang.xml", compiledIn("langXRef.xml").replace("<countrys>", "<countries>").replace("</countrys>", "</countries>"));
-    EXPECT_EQ(failure([&](LookupTables& t) { t.readLanguages(tree.path("lang.xml"), languageFolder, "f"); }), "");
+    tree.write("lang.xml", compiledIn("langXRef.xml")
+                               .replace("<countrys>", "<countries>")
+                               .replace("</countrys>", "</countries>"));
+    EXPECT_EQ(failure([&](LookupTables& t) { t.readLanguages(tree.path("lang.xml"), languageFolder, "f"); }),
+              "");
     EXPECT_EQ(failure([&](LookupTables& t) { t.readCountries(tree.path("lang.xml"), "f"); }), "CG2008");
     EXPECT_EQ(log.entries().last(), "Could not parse " + tree.path("lang.xml") + " => reinstall application");
-    EXPECT_EQ(failure([&](LookupTables& t) { t.readLanguages(tree.path("lang.xml"), tree.path("none"), "f"); }),
-              "CG2008");
+    EXPECT_EQ(
+        failure([&](LookupTables& t) { t.readLanguages(tree.path("lang.xml"), tree.path("none"), "f"); }),
+        "CG2008");
     EXPECT_EQ(log.entries().last(), "Could not find " + tree.path("none") + " => reinstall application");
 
     tree.write("css.xml", "<devices/>");

@@ -44,8 +44,9 @@ TEST_F(GuiLoggerTest, NothingIsWrittenWithBothFlagsOff) {
 }
 
 TEST_F(GuiLoggerTest, DetailedLoggingAloneWritesBothFiles) {
-    SettingsManager& settings = startStore("<config><logfile>false</logfile><detailedGUIlogging>true</detailedGUIlogging>"
-                                           "</config>");
+    SettingsManager& settings =
+        startStore("<config><logfile>false</logfile><detailedGUIlogging>true</detailedGUIlogging>"
+                   "</config>");
     QString guiLog;
     {
         GuiLogger logger(&settings);
@@ -57,7 +58,8 @@ TEST_F(GuiLoggerTest, DetailedLoggingAloneWritesBothFiles) {
 
         const QStringList files = logFiles();
         ASSERT_EQ(files.size(), 2);
-        const QRegularExpression name("^(Lorix|LorixCLI)(_\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d)_tmp\\.xml$");
+        const QRegularExpression name(
+            "^(Lorix|LorixCLI)(_\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d)_tmp\\.xml$");
         const QRegularExpressionMatch backend = name.match(files[0]);
         const QRegularExpressionMatch gui = name.match(files[1]);
         ASSERT_TRUE(backend.hasMatch() && gui.hasMatch()) << qPrintable(files.join(' '));
@@ -82,7 +84,8 @@ TEST_F(GuiLoggerTest, DetailedLoggingAloneWritesBothFiles) {
     EXPECT_EQ(root.attribute("build"), "build.26");
     QStringList entries;
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        EXPECT_TRUE(QRegularExpression("^_\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d$").match(e.tagName()).hasMatch());
+        EXPECT_TRUE(
+            QRegularExpression("^_\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d$").match(e.tagName()).hasMatch());
         entries.append(e.text());
     }
     EXPECT_EQ(entries, QStringList({"Log file start!", "first <&> \"entry\"", "second", "Log file end!"}));
@@ -102,8 +105,9 @@ TEST_F(GuiLoggerTest, ThePageLogNeedsTheDetailedLevel) {
     EXPECT_FALSE(file.readAll().contains("shown"));
     GuiLogger::setInstance(boost::shared_ptr<IGuiLogger>());
 
-    SettingsManager& detailed = startStore("<config><logfile>true</logfile><detailedGUIlogging>true</detailedGUIlogging>"
-                                           "</config>");
+    SettingsManager& detailed =
+        startStore("<config><logfile>true</logfile><detailedGUIlogging>true</detailedGUIlogging>"
+                   "</config>");
     auto detailedLogger = boost::make_shared<GuiLogger>(&detailed);
     GuiLogger::setInstance(detailedLogger);
     ASSERT_TRUE(detailedLogger->start());

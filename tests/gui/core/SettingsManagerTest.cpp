@@ -65,7 +65,8 @@ protected:
         QStringList names;
         for (const QByteArray& line : text.split('\n')) {
             if (line.startsWith(" <") && !line.startsWith(" </"))
-                names.append(QString::fromLatin1(line.mid(2, line.indexOf('>') - 2)).remove(QLatin1Char('/')));
+                names.append(
+                    QString::fromLatin1(line.mid(2, line.indexOf('>') - 2)).remove(QLatin1Char('/')));
         }
         return names.join(',').toStdString();
     }
@@ -93,9 +94,11 @@ TEST_F(SettingsManagerTest, AFirstStartWritesPrivateDefaultsThatReadBackEqual) {
     EXPECT_EQ(settings.getDefaultBackupPath(), user.backupFolder);
 
     const QByteArray text = tree.read(tree.userSettingsPath());
-    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userSettings>\n <code>1</code>"));
-    EXPECT_EQ(elementOrder(text), "code,language,country,currency,myZorivan,storageLocation,enableFiletransfer,"
-                                  "askOnExit,style,checkFileHash,proxySettings");
+    EXPECT_TRUE(
+        text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userSettings>\n <code>1</code>"));
+    EXPECT_EQ(elementOrder(text),
+              "code,language,country,currency,myZorivan,storageLocation,enableFiletransfer,"
+              "askOnExit,style,checkFileHash,proxySettings");
     EXPECT_EQ(fileMode(tree.userSettingsPath()), 0600u);
     for (const char* folder : {"config/ZORIVAN Lorix", "data/ZORIVAN Lorix/Temp", "data/ZORIVAN Lorix/Backup",
                                "tmp/ZORIVANLorix_tmp"})
@@ -126,7 +129,8 @@ TEST_F(SettingsManagerTest, PathsAndCompiledInSettings) {
     EXPECT_FALSE(general.urlOverwriteOn);
     const ServerUrlRecord urls = settings.getServerUrls();
     for (const QString& address : {urls.clientInterface, urls.siteQuery, urls.serviceCenter})
-        EXPECT_TRUE(address.startsWith("https://") && address.contains(".zorivan.example/")) << qPrintable(address);
+        EXPECT_TRUE(address.startsWith("https://") && address.contains(".zorivan.example/"))
+            << qPrintable(address);
     EXPECT_EQ(settings.getApplicationVersion().version, "3.5.1");
     EXPECT_EQ(settings.getFileManagerSettings().defaultFolder, "ZORIVAN/MyPOIs");
     EXPECT_FALSE(settings.isClientTypeForMis("SOMETHING_ELSE"));
@@ -139,7 +143,8 @@ TEST_F(SettingsManagerTest, PathsAndCompiledInSettings) {
     // Both programs read one device-report list: the back end's etc copy is the compiled-in one.
     QFile resource(QStringLiteral(":/Resources/UploaderSettings.xml"));
     ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
-    EXPECT_EQ(resource.readAll(), tree.read(QStringLiteral(LORIX_BUILD_DIR "/etc/Lorix/UploaderSettings.xml")));
+    EXPECT_EQ(resource.readAll(),
+              tree.read(QStringLiteral(LORIX_BUILD_DIR "/etc/Lorix/UploaderSettings.xml")));
 }
 
 TEST_F(SettingsManagerTest, LanguageAndCountryTables) {
@@ -166,7 +171,7 @@ TEST_F(SettingsManagerTest, LanguageAndCountryTables) {
         const char* currency;
         const char* name;
     } cases[] = {
-        {"3", "FR", "3", "EUR", "France"},  {"1", "FR", "", "EUR", "France"},
+        {"3", "FR", "3", "EUR", "France"},         {"1", "FR", "", "EUR", "France"},
         {"1", "GB", "1", "GBP", "United Kingdom"}, {"1", "AT", "", "EUR", "Austria"},
         {"1", "BG", "63", "EUR", "Bulgaria"},
     };
@@ -250,7 +255,8 @@ TEST_F(SettingsManagerTest, AFirstStartTakesTheFoldersOfAnOlderInstallationOver)
     EXPECT_EQ(store->getUserSettings().backupFolder, tree.path("old backup"));
     EXPECT_TRUE(log.entries().contains("Old User Settings Path" +
                                        tree.path("home/ZORIVAN/ZORIVAN Lorix/settings/usersettings.xml")));
-    EXPECT_TRUE(QFile::exists(tree.path("home/ZORIVAN/ZORIVAN Lorix/settings/usersettings.xml"))); // left in place
+    EXPECT_TRUE(
+        QFile::exists(tree.path("home/ZORIVAN/ZORIVAN Lorix/settings/usersettings.xml"))); // left in place
     EXPECT_EQ(fileMode(tree.path("config/ZORIVAN Lorix")), 0700u);
 }
 
@@ -288,7 +294,8 @@ TEST_F(SettingsManagerTest, AWriteTestThatCannotCreateOrOpenReportsWhy) {
     SettingsManager& settings = start();
     tree.write("a file", "x");
     EXPECT_THROW(settings.testWriteProtection(tree.path("a file/below")), UnhandledCriticalError);
-    EXPECT_EQ(log.entries().last(), "Could not create " + tree.path("a file/below") + " => reinstall application");
+    EXPECT_EQ(log.entries().last(),
+              "Could not create " + tree.path("a file/below") + " => reinstall application");
     // A folder where the test file should go: it cannot be opened for writing.
     QDir().mkpath(tree.path("busy/LorixTestFile.tmp"));
     EXPECT_THROW(settings.testWriteProtection(tree.path("busy")), UnhandledCriticalError);
@@ -307,10 +314,12 @@ TEST_F(SettingsManagerTest, ClearFolderRemovesLinksNotTheirTargetsAndKeepsHidden
     tree.write("work/.hidden", "x");
     tree.write("work/withhidden/.kept", "x");
     fs::create_directory_symlink(tree.path("outside").toStdString(), tree.path("work/link").toStdString());
-    fs::create_symlink(tree.path("outside/precious.txt").toStdString(), tree.path("work/filelink").toStdString());
+    fs::create_symlink(tree.path("outside/precious.txt").toStdString(),
+                       tree.path("work/filelink").toStdString());
 
     SettingsManager::clearFolder(tree.path("work"));
-    EXPECT_EQ(QDir(tree.path("work")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(tree.path("work"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList({".hidden", "withhidden"}));
     EXPECT_TRUE(QFile::exists(tree.path("work/withhidden/.kept")));
     EXPECT_EQ(tree.read("outside/precious.txt"), "keep");
@@ -332,9 +341,11 @@ TEST_F(SettingsManagerTest, AWriteThatFailsMidwayLeavesThePreviousFile) {
     UserSettingsRecord user = settings.getUserSettings();
     user.country = "DE";
     EXPECT_THROW(settings.setUserSettings(user), UnhandledCriticalError);
-    EXPECT_EQ(log.entries().last(), "Could not write " + tree.userSettingsPath() + " => reinstall application");
+    EXPECT_EQ(log.entries().last(),
+              "Could not write " + tree.userSettingsPath() + " => reinstall application");
     EXPECT_EQ(tree.read(tree.userSettingsPath()), before);
-    EXPECT_EQ(QDir(tree.path("config/ZORIVAN Lorix")).entryList(QDir::Files), QStringList({"usersettings.xml"}));
+    EXPECT_EQ(QDir(tree.path("config/ZORIVAN Lorix")).entryList(QDir::Files),
+              QStringList({"usersettings.xml"}));
 }
 
 } // namespace

@@ -20,16 +20,17 @@ QByteArray base64(const QString& text) {
 
 // A settings file with every element; `change` rewrites parts of it.
 QByteArray settingsFile(const std::function<void(QByteArray&)>& change = {}) {
-    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><userSettings><code>0</code><language>2</language>"
-                      "<country>DE</country><currency>EUR</currency><myZorivan><user>" +
-                      base64("anna") + "</user><pw>" + base64("secret") +
-                      "</pw></myZorivan><storageLocation><tmp>" + base64("/t") + "</tmp><backup>" + base64("/b") +
-                      "</backup></storageLocation><enableFiletransfer>true</enableFiletransfer>"
-                      "<askOnExit>false</askOnExit><style>PLAVIK</style><checkFileHash>ask</checkFileHash>"
-                      "<proxySettings><host>" +
-                      base64("proxy") + "</host><port>" + base64("8080") + "</port><user>" + base64("pu") +
-                      "</user><password>" + base64("pp") +
-                      "</password><systemSettings>true</systemSettings></proxySettings></userSettings>";
+    QByteArray text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><userSettings><code>0</code><language>2</language>"
+        "<country>DE</country><currency>EUR</currency><myZorivan><user>" +
+        base64("anna") + "</user><pw>" + base64("secret") + "</pw></myZorivan><storageLocation><tmp>" +
+        base64("/t") + "</tmp><backup>" + base64("/b") +
+        "</backup></storageLocation><enableFiletransfer>true</enableFiletransfer>"
+        "<askOnExit>false</askOnExit><style>PLAVIK</style><checkFileHash>ask</checkFileHash>"
+        "<proxySettings><host>" +
+        base64("proxy") + "</host><port>" + base64("8080") + "</port><user>" + base64("pu") +
+        "</user><password>" + base64("pp") +
+        "</password><systemSettings>true</systemSettings></proxySettings></userSettings>";
     if (change)
         change(text);
     return text;
@@ -110,7 +111,8 @@ TEST_F(UserSettingsFileTest, TheReaderTakesEveryFormOfTheFile) {
          }},
         {"an empty user clears save credentials", "<user>" + base64("anna") + "</user>", "<user></user>",
          [](const UserSettingsRecord& r) { EXPECT_FALSE(r.saveCredentials); }},
-        {"a plain existing folder", "<tmp>" + base64("/t") + "</tmp>", "<tmp>" + plainFolder.toUtf8() + "</tmp>",
+        {"a plain existing folder", "<tmp>" + base64("/t") + "</tmp>",
+         "<tmp>" + plainFolder.toUtf8() + "</tmp>",
          [plainFolder](const UserSettingsRecord& r) { EXPECT_EQ(r.tempFolder, plainFolder); }},
         {"False is not false", "<askOnExit>false</askOnExit>", "<askOnExit>False</askOnExit>",
          [](const UserSettingsRecord& r) { EXPECT_TRUE(r.askOnExit); }},
@@ -146,10 +148,12 @@ TEST_F(UserSettingsFileTest, TheReaderTakesEveryFormOfTheFile) {
 }
 
 TEST_F(UserSettingsFileTest, AnIncompleteFileIsNotRead) {
-    for (const QByteArray& missing : {QByteArray("<currency>EUR</currency>"), QByteArray("<country>DE</country>"),
-                                      QByteArray("<code>0</code>"), QByteArray("<enableFiletransfer>true</enableFiletransfer>")}) {
+    for (const QByteArray& missing :
+         {QByteArray("<currency>EUR</currency>"), QByteArray("<country>DE</country>"),
+          QByteArray("<code>0</code>"), QByteArray("<enableFiletransfer>true</enableFiletransfer>")}) {
         UserSettingsRecord r;
-        EXPECT_FALSE(read(settingsFile([&missing](QByteArray& t) { t.replace(missing, ""); }), r)) << missing.data();
+        EXPECT_FALSE(read(settingsFile([&missing](QByteArray& t) { t.replace(missing, ""); }), r))
+            << missing.data();
     }
     UserSettingsRecord r;
     EXPECT_FALSE(read(settingsFile([](QByteArray& t) { t.replace("userSettings>", "other>"); }), r));
@@ -212,8 +216,20 @@ TEST_F(UserSettingsFileTest, PasswordsGoToTheSecretStoreWhenOneAnswers) {
     } cases[] = {
         {"forced file", "file", "unix:path=/x", true, true, {}, true},
         {"no session bus", nullptr, nullptr, true, true, {}, true},
-        {"a store that answers", nullptr, "unix:path=/x", true, true, {write + "account", write + "proxy"}, false},
-        {"save credentials off", nullptr, "unix:path=/x", true, false, {remove + "account", write + "proxy"}, false},
+        {"a store that answers",
+         nullptr,
+         "unix:path=/x",
+         true,
+         true,
+         {write + "account", write + "proxy"},
+         false},
+        {"save credentials off",
+         nullptr,
+         "unix:path=/x",
+         true,
+         false,
+         {remove + "account", write + "proxy"},
+         false},
         {"a store that never answers", nullptr, "unix:path=/x", false, true, {write + "account"}, true},
     };
     for (const auto& c : cases) {
