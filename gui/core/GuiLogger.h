@@ -1,13 +1,17 @@
 #pragma once
-// The process-wide GUI log. For now it keeps its entries in memory; the log file comes with the
-// settings store, which knows where it goes.
+// The process-wide GUI log: an XML file under the user's configuration folder, written whole after
+// every entry, and the empty log file the back end fills. Only when the configuration asks for it.
 
-#include <QStringList>
+#include <QDomDocument>
+#include <QObject>
+#include <QString>
 #include <boost/shared_ptr.hpp>
 
 #include "gui/core/IGuiLogger.h"
 
 namespace ZorivanLorix {
+
+class ISettingsManager;
 
 class GuiLogger : public IGuiLogger {
     Q_OBJECT
@@ -18,20 +22,35 @@ public:
     // default on the next call.
     static void setInstance(const boost::shared_ptr<IGuiLogger>& logger);
 
+    // Without a store, start takes the program's settings store.
+    explicit GuiLogger(ISettingsManager* settings = nullptr);
+    ~GuiLogger() override;
+
     bool start() override;
     bool addEntry(const QString& text) override;
     bool isLogFileEnabled() override;
     QString getLogFilePath() override;
     bool isDetailedGuiLogging() override;
-
-    // The entries added so far, oldest first.
-    QStringList entries() const;
+    // The GUI log's own file; empty while logging is off.
+    QString guiLogFilePath() const;
 
 public Q_SLOTS:
     void AddStringToLog_slot(QString text) override;
 
 private:
-    QStringList m_entries;
+    void writeDocument();
+
+    ISettingsManager* m_settings;
+    QDomDocument m_document;
+    QString m_guiLogPath;
+    QString m_backendLogPath;
+    bool m_loggingOn = false;
+    bool m_detailedGuiLogging = false;
 };
+
+// The page log of the detailed level: "<qualified class name> shown" for every page, dialog and pop-up
+// as it appears, which end-to-end runs read to know where the program stands.
+void logPageShown(const QString& qualifiedClassName);
+void logPageShown(const QObject* page);
 
 } // namespace ZorivanLorix

@@ -2,18 +2,19 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QIcon>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/Constants.h"
+#include "gui/core/CriticalError.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/GuiLogger.h"
-#include "gui/core/ProgramEnvironment.h"
+#include "gui/core/SettingsManager.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/shell/LorixSplash.h"
 
@@ -32,10 +33,14 @@ UserInteractionManager* UserInteractionManager::instance(QMap<QString, QTranslat
                                                          const char* startFile) {
     if (!theManager) {
         theWorkFolderName() = workFolderName;
+        // The core's services end the program through the error layer's critical exception.
+        setCriticalErrorRaiser(
+            [](const QString& code) { throw createCriticalApplicationException(code, false); });
         // The argument is the file's name as the system stores it, not Latin-1 text.
         theManager = new UserInteractionManager(translators, splash,
                                                 startFile ? QFile::decodeName(startFile) : QString());
         IUserInteractionManager::registerInstance(theManager);
+        SettingsManager::instance(workFolderName, theManager->m_startFile);
     }
     return theManager;
 }
@@ -74,13 +79,9 @@ bool UserInteractionManager::init() {
             m_window->move(screen->availableGeometry().center() - m_window->rect().center());
         showSplashStep(1);
 
-        // The system work folder: without it no back-end operation could run.
-        if (systemWorkFolder(theWorkFolderName()).isEmpty()) {
-            GuiLogger::instance()->addEntry(QStringLiteral("Could not create ") + systemTempFolder() +
-                                            QLatin1Char('/') + theWorkFolderName() +
-                                            QStringLiteral(" => reinstall application"));
-            throw createCriticalApplicationException(CG2008, false);
-        }
+        // From here on the store owns the translators.
+        SettingsManager::instance()->init(m_translators);
+        GuiLogger::instance()->start();
         showSplashStep(2);
 
         m_segmentOwner.reset(new SharedMemoryChannelOwner(theWorkFolderName()));
@@ -95,6 +96,7 @@ bool UserInteractionManager::init() {
         m_window->show();
         if (m_splash)
             m_splash->finish(m_window.get());
+        SettingsManager::clearFolder(SettingsManager::instance()->getGeneralSettings().systemWorkFolder);
         return true;
     } catch (const boost::shared_ptr<CriticalApplicationException>& error) {
         // The program cannot go on: end at once, without the orderly clean-up.

@@ -1,6 +1,7 @@
 #pragma once
 // The user-interaction manager: builds the window, owns the segment and, later, every controller.
-// For now it shows the empty main window and answers the other calls without doing anything.
+// For now it starts the settings store and the log, shows the empty main window and answers the other
+// calls without doing anything.
 
 #include <QMap>
 #include <QObject>

@@ -14,6 +14,7 @@
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/GuiLogger.h"
+#include "tests/support/gui/RecordingGuiLogger.h"
 #include "platform/Platform.h"
 #include "platform/SharedSegmentLayout.h"
 
@@ -27,7 +28,7 @@ protected:
     void SetUp() override {
         static int counter = 0;
         name = "lorix-gui-channel-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-        m_logger.reset(new GuiLogger);
+        m_logger.reset(new RecordingGuiLogger);
         GuiLogger::setInstance(m_logger);
     }
     void TearDown() override {
@@ -43,7 +44,7 @@ protected:
         EXPECT_TRUE(channel.read(text));
         return text;
     }
-    QStringList log() const { return static_cast<GuiLogger*>(m_logger.get())->entries(); }
+    QStringList log() const { return static_cast<RecordingGuiLogger*>(m_logger.get())->entries; }
 
     std::string name;
     boost::shared_ptr<IGuiLogger> m_logger;

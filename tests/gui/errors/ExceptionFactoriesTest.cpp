@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "gui/core/GuiLogger.h"
+#include "tests/support/gui/RecordingGuiLogger.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/NotifyGuiEvents.h"
 
@@ -12,13 +13,13 @@ namespace {
 class ExceptionFactoriesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_logger.reset(new GuiLogger);
+        m_logger.reset(new RecordingGuiLogger);
         GuiLogger::setInstance(m_logger);
         NotifyGuiEvents::clearRecordedEvents();
         pendingErrorDetail.clear();
     }
     void TearDown() override { GuiLogger::setInstance(boost::shared_ptr<IGuiLogger>()); }
-    QStringList log() const { return static_cast<GuiLogger*>(m_logger.get())->entries(); }
+    QStringList log() const { return static_cast<RecordingGuiLogger*>(m_logger.get())->entries; }
     static QList<GuiEventMap> events() { return NotifyGuiEvents::recordedEvents(); }
 
     boost::shared_ptr<IGuiLogger> m_logger;

@@ -16,14 +16,20 @@
 #include "gui/shell/LorixSplash.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "platform/Platform.h"
+#include "tests/support/gui/SettingsTestTree.h"
 
 namespace ZorivanLorix {
 namespace {
 
+// The user's folders (settings, logs, default work folders) lie below `temp` too, never in the real home.
 QProcessEnvironment programEnvironment(const QString& temp) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("TMP"), temp);
+    environment.insert(QStringLiteral("HOME"), temp + QStringLiteral("/home"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), temp + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), temp + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("LORIX_SECRET_STORE"), QStringLiteral("file"));
     environment.remove(QStringLiteral("LORIX_PLATFORM"));
     return environment;
 }
@@ -66,6 +72,10 @@ bool runWithPlantedTempLink(const QString& command, QByteArray& output, int& exi
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"TMP", "TMPDIR", "XDG_RUNTIME_DIR"})
         environment.remove(QLatin1String(name));
+    // The program ends at its work folder, before it reads or writes anything of the user's.
+    environment.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent-lorix-home"));
+    environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    environment.remove(QStringLiteral("XDG_DATA_HOME"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     shell.setProcessEnvironment(environment);
     shell.setProcessChannelMode(QProcess::MergedChannels);
@@ -109,6 +119,39 @@ TEST(LorixProgramTest, WithoutASafeTempFolderBothProgramsReportTheirWorkFolderEr
     EXPECT_TRUE(output.trimmed().endsWith(QByteArray("elsewhere\nlorix-") + QByteArray::number(platform::userId())))
         << output.constData();
     EXPECT_FALSE(QDir(QStringLiteral("/ZORIVANLorix_tmp")).exists());
+}
+
+// A first start in an empty home: the user settings with their defaults and both default work folders,
+// all private; the work folder emptied at the end of the start.
+TEST(LorixProgramTest, AFirstStartWritesTheUserSettingsAndItsFolders) {
+    QTemporaryDir temp;
+    QDir(temp.path()).mkpath(QStringLiteral("ZORIVANLorix_tmp/leftover"));
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment(temp.path()));
+    program.start(QStringLiteral(LORIX_BIN_DIR "/Lorix"), {});
+    ASSERT_TRUE(program.waitForStarted());
+    const QString settings = temp.filePath(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"));
+    const QString leftover = temp.filePath(QStringLiteral("ZORIVANLorix_tmp/leftover"));
+    for (int i = 0; i < 200 && !(QFile::exists(settings) && !QFile::exists(leftover)); ++i)
+        QThread::msleep(50);
+    program.terminate();
+    program.waitForFinished(5000);
+    program.kill();
+
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    for (const char* expected : {"<code>1</code>", "<language>1</language>", "<country>GB</country>",
+                                 "<currency>EUR</currency>", "<askOnExit>true</askOnExit>",
+                                 "<checkFileHash>always</checkFileHash>"})
+        EXPECT_TRUE(text.contains(expected)) << expected;
+    EXPECT_EQ(fileMode(settings), 0600u);
+    EXPECT_EQ(fileMode(temp.filePath(QStringLiteral("config/ZORIVAN Lorix"))), 0700u);
+    EXPECT_TRUE(QDir(temp.filePath(QStringLiteral("data/ZORIVAN Lorix/Temp"))).exists());
+    EXPECT_TRUE(QDir(temp.filePath(QStringLiteral("data/ZORIVAN Lorix/Backup"))).exists());
+    EXPECT_FALSE(QFile::exists(leftover));
+    // The compiled-in configuration keeps the log off.
+    EXPECT_FALSE(QDir(temp.filePath(QStringLiteral("config/ZORIVAN Lorix/logs"))).exists());
 }
 
 TEST(LorixProgramTest, EveryKeyHasItsEnglishText) {

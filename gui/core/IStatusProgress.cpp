@@ -1,0 +1,23 @@
+#include "gui/core/IStatusProgress.h"
+
+namespace ZorivanLorix {
+
+namespace {
+class IdleStatusProgress : public IStatusProgress {
+public:
+    void startNetworkOperation() override {}
+};
+
+IStatusProgress* theMonitor = nullptr;
+} // namespace
+
+IStatusProgress* IStatusProgress::instance() {
+    static IdleStatusProgress idle;
+    return theMonitor ? theMonitor : &idle;
+}
+
+void IStatusProgress::registerInstance(IStatusProgress* monitor) {
+    theMonitor = monitor;
+}
+
+} // namespace ZorivanLorix

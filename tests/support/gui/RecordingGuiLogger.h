@@ -1,0 +1,40 @@
+#pragma once
+// A GUI log that keeps every entry in memory, from the first one on: the settings store writes its
+// failure lines before the real log has started, so tests register this one to see them.
+
+#include <QStringList>
+#include <boost/shared_ptr.hpp>
+
+#include "gui/core/GuiLogger.h"
+
+namespace ZorivanLorix {
+
+class RecordingGuiLogger : public IGuiLogger {
+public:
+    bool start() override { return true; }
+    bool addEntry(const QString& text) override {
+        entries.append(text);
+        return true;
+    }
+    bool isLogFileEnabled() override { return true; }
+    QString getLogFilePath() override { return QString(); }
+    bool isDetailedGuiLogging() override { return detailed; }
+    void AddStringToLog_slot(QString text) override { addEntry(text); }
+
+    QStringList entries;
+    bool detailed = false;
+};
+
+// Registers a recording logger for the scope of a test.
+class RecordingLogScope {
+public:
+    RecordingLogScope() : m_logger(new RecordingGuiLogger) { GuiLogger::setInstance(m_logger); }
+    ~RecordingLogScope() { GuiLogger::setInstance(boost::shared_ptr<IGuiLogger>()); }
+    RecordingGuiLogger& log() { return *m_logger; }
+    QStringList entries() const { return m_logger->entries; }
+
+private:
+    boost::shared_ptr<RecordingGuiLogger> m_logger;
+};
+
+} // namespace ZorivanLorix
