@@ -14,6 +14,7 @@
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/ProgramEnvironment.h"
+#include "gui/controllers/ExceptionHandler.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/shell/LorixSplash.h"
 
@@ -70,6 +71,11 @@ bool UserInteractionManager::init() {
         m_window->setWindowTitle(kGuiBaseName);
         m_window->setWindowIcon(QIcon(QStringLiteral(":/Images/lorix.png")));
         m_window->resize(1000, 700);
+        // Until the shell builds the real window, its central widget is the work area.
+        m_workArea = new QWidget(m_window.get());
+        m_workArea->setObjectName(QStringLiteral("workArea"));
+        m_window->setCentralWidget(m_workArea);
+        ExceptionHandler::registerCatchFunctions();
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             m_window->move(screen->availableGeometry().center() - m_window->rect().center());
         showSplashStep(1);
@@ -105,6 +111,10 @@ bool UserInteractionManager::init() {
 
 QString UserInteractionManager::getWorkFolderName() const {
     return theWorkFolderName();
+}
+
+QWidget* UserInteractionManager::workArea() const {
+    return m_workArea;
 }
 
 QString UserInteractionManager::startFilePath() const {
