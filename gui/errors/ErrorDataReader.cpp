@@ -50,13 +50,13 @@ ErrorDataReader::ErrorDataReader() {
 ErrorDataReader::~ErrorDataReader() = default;
 
 void ErrorDataReader::readCatalogue() {
-    const ErrorButton ok{ViewResultOk, translateKey(QString::fromUtf8(QT_TR_NOOP("1798||Ok")))};
-    const ErrorButton cancel{ViewResultCancel, translateKey(QString::fromUtf8(QT_TR_NOOP("1799||Cancel")))};
-    const ErrorButton retry{ViewResultRetry, translateKey(QString::fromUtf8(QT_TR_NOOP("1802||Retry")))};
-    const ErrorButton next{ViewResultNext, translateKey(QString::fromUtf8(QT_TR_NOOP("1803||Next")))};
-    const ErrorButton back{ViewResultBack, translateKey(QString::fromUtf8(QT_TR_NOOP("1801||Back")))};
-    const ErrorButton quit{ViewResultQuit, translateKey(QString::fromUtf8(QT_TR_NOOP("1800||Quit")))};
-    const ErrorButton okAsCancel{ViewResultCancel, translateKey(QString::fromUtf8(QT_TR_NOOP("1798||Ok")))};
+    const ErrorButton ok{ViewResultOk, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1798||Ok")))};
+    const ErrorButton cancel{ViewResultCancel, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1799||Cancel")))};
+    const ErrorButton retry{ViewResultRetry, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1802||Retry")))};
+    const ErrorButton next{ViewResultNext, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1803||Next")))};
+    const ErrorButton back{ViewResultBack, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1801||Back")))};
+    const ErrorButton quit{ViewResultQuit, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1800||Quit")))};
+    const ErrorButton okAsCancel{ViewResultCancel, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1798||Ok")))};
     const std::map<QString, std::list<ErrorButton>> buttonSets = {
         {QStringLiteral("Ok"), {ok}},
         {QStringLiteral("Back"), {back}},
@@ -183,7 +183,7 @@ boost::shared_ptr<ErrorModel> ErrorDataReader::getErrorModel(const boost::shared
             model.reset(new ErrorModel);
             model->code = code;
             model->header = code;
-            model->buttons.push_back({ViewResultOk, translateKey(QString::fromUtf8(QT_TR_NOOP("1798||Ok")))});
+            model->buttons.push_back({ViewResultOk, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1798||Ok")))});
             return model;
         }
         model = makeDisplayModel(generic->second, code == kBackendMinusOne ? QString() : code);
