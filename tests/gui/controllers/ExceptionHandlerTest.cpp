@@ -13,50 +13,27 @@
 
 #include "gui/controllers/ExceptionHandler.h"
 #include "gui/core/GuiEventListner.h"
-#include "gui/core/IUserInteractionManager.h"
 #include "gui/errors/ErrorDataReader.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/views/common/ErrorHandlerView.h"
+#include "tests/support/gui/ManagerDouble.h"
 
 using namespace ZorivanLorix;
 
 namespace {
 
 // The minimal manager's side of the handling, recorded; its work area is a test window.
-class ManagerDouble : public IUserInteractionManager {
+class TestWindowManager : public ManagerDouble {
 public:
-    QStringList calls;
     QWidget window;
-
-    ManagerDouble() {
+    TestWindowManager() {
         window.resize(724, 587);
         window.show();
-        registerInstance(this);
+        area = &window;
     }
-    ~ManagerDouble() override { registerInstance(nullptr); }
-
-    QWidget* workArea() const override { return const_cast<QWidget*>(&window); }
-    bool init() override { return true; }
-    QString getWorkFolderName() const override { return QString(); }
-    void setExitRequested() override {}
-    void setBackupDisabled(bool) override {}
-    void setLogoutDisabled(bool) override {}
-    void setGroupSelectionStopFlag(int) override {}
-    void resetDeviceInformation() override { calls << QStringLiteral("device cleared"); }
-    void showSavedBanner() override {}
-    void deselectMenuEntry() override {}
-    void slotShowWelcomeWidgetWithoutBannerRequest() override { calls << QStringLiteral("welcome"); }
-    void slot_showWelcomeWidget() override {}
-    void slot_disableAllButtons() override { calls << QStringLiteral("buttons disabled"); }
-    void slot_enableAllButtons() override {}
-    void RefreshDeviceInformation() override {}
-    void ShowLogin() override {}
-    void Logout() override {}
-    void RunBannerService() override {}
-    void SetBanner() override {}
 };
 
-ErrorHandlerView* openDialog(const ManagerDouble& manager) {
+ErrorHandlerView* openDialog(const TestWindowManager& manager) {
     for (ErrorHandlerView* view : manager.window.findChildren<ErrorHandlerView*>())
         if (view->isVisible())
             return view;
@@ -64,7 +41,7 @@ ErrorHandlerView* openDialog(const ManagerDouble& manager) {
 }
 
 // Once the dialog is up, does `act` with it (or notes that none came).
-void whenShown(const ManagerDouble& manager, std::function<void(ErrorHandlerView*)> act, bool* shown = nullptr) {
+void whenShown(const TestWindowManager& manager, std::function<void(ErrorHandlerView*)> act, bool* shown = nullptr) {
     QTimer::singleShot(0, [&manager, act, shown] {
         ErrorHandlerView* view = openDialog(manager);
         if (shown)
@@ -103,7 +80,7 @@ TEST(ExceptionHandlerTest, EachChoiceLeadsWhereItShould) {
     ExceptionHandler::registerCatchFunctions();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ManagerDouble manager;
+        TestWindowManager manager;
         bool shown = false;
         whenShown(manager, pressing(c.button), &shown);
         const int result = c.device ? handleDeviceException(createDeviceException(QLatin1String(c.code)))
@@ -117,7 +94,7 @@ TEST(ExceptionHandlerTest, EachChoiceLeadsWhereItShould) {
 
 TEST(ExceptionHandlerTest, AStatusOnlyCodeAnswersOkWithoutAWindow) {
     ExceptionHandler::registerCatchFunctions();
-    ManagerDouble manager;
+    TestWindowManager manager;
     bool shown = true;
     whenShown(manager, pressing("cancel"), &shown);
     EXPECT_EQ(handleException(createApplicationException(QStringLiteral("CB1010"), true)), ViewResultOk);
@@ -128,7 +105,7 @@ TEST(ExceptionHandlerTest, AStatusOnlyCodeAnswersOkWithoutAWindow) {
 
 TEST(ExceptionHandlerTest, AnObserverNotificationClosesTheOpenDialog) {
     ExceptionHandler::registerCatchFunctions();
-    ManagerDouble manager;
+    TestWindowManager manager;
     whenShown(manager, [](ErrorHandlerView*) { EventListenerHolder::instance()->getEventFilter()->notify(); });
     EXPECT_EQ(showErrorDialog(makeErrorCode(QStringLiteral("CB1028"))), ViewResultNone);
     EXPECT_TRUE(manager.calls.isEmpty());
@@ -139,7 +116,7 @@ TEST(ExceptionHandlerDeathTest, ACriticalErrorShowsItsDialogAndEndsWithExitCodeO
     EXPECT_EXIT(
         {
             ExceptionHandler::registerCatchFunctions();
-            ManagerDouble manager;
+            TestWindowManager manager;
             whenShown(manager, [&manager](ErrorHandlerView* view) {
                 std::fprintf(stderr, "%s; %s\n", qPrintable(manager.calls.join(QLatin1Char(','))),
                              qPrintable(view->findChild<QLabel*>(QStringLiteral("headline"))->text()));
@@ -210,7 +187,7 @@ TEST(ExceptionHandlerTest, ScreenshotsOfTheDialog) {
         {"CG2032", {{"packageName", "<a href=\"file:///etc\">Europe_Maps_2024_Q3_Complete_Edition_With_Points_Of_Interest</a>"}}},
     };
     for (const Shot& shot : shots) {
-        ManagerDouble manager;
+        TestWindowManager manager;
         whenShown(manager, [&manager, &shot](ErrorHandlerView* view) {
             manager.window.grab().save(QStringLiteral(LORIX_BUILD_DIR "/screenshots/error-%1.png").arg(shot.code));
             view->abort();

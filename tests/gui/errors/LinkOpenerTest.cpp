@@ -2,20 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "gui/errors/LinkOpener.h"
+#include "tests/support/gui/DesktopDouble.h"
 #include "tests/support/gui/LoggerDouble.h"
 
 using namespace ZorivanLorix;
-
-namespace {
-class DesktopDouble : public IDesktopLinks {
-public:
-    QList<QUrl> opened;
-    bool openUrl(const QUrl& url) override {
-        opened.append(url);
-        return true;
-    }
-};
-} // namespace
 
 TEST(LinkOpenerTest, OpensWebAddressesAndRefusesEverythingElse) {
     struct Case {
@@ -37,18 +27,16 @@ TEST(LinkOpenerTest, OpensWebAddressesAndRefusesEverythingElse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
         RegisteredLogger logger;
-        boost::shared_ptr<DesktopDouble> desktop(new DesktopDouble);
-        LinkOpener::setDesktop(desktop);
+        RegisteredDesktop desktop;
         const bool result = LinkOpener::open(QString::fromUtf8(c.link));
-        LinkOpener::setDesktop(boost::shared_ptr<IDesktopLinks>());
         if (c.opened) {
             EXPECT_TRUE(result);
-            ASSERT_EQ(desktop->opened.size(), 1);
-            EXPECT_EQ(desktop->opened.front().toString(), QString::fromUtf8(c.opened));
+            ASSERT_EQ(desktop.opened().size(), 1);
+            EXPECT_EQ(desktop.opened().front().toString(), QString::fromUtf8(c.opened));
             EXPECT_TRUE(logger->entries.isEmpty());
         } else {
             EXPECT_FALSE(result);
-            EXPECT_TRUE(desktop->opened.isEmpty());
+            EXPECT_TRUE(desktop.opened().isEmpty());
             EXPECT_EQ(logger->entries, QStringList{QStringLiteral("Link refused: ") + QString::fromUtf8(c.link)});
         }
     }

@@ -7,6 +7,7 @@
 
 #include "gui/errors/LinkOpener.h"
 #include "gui/views/common/ErrorHandlerView.h"
+#include "tests/support/gui/DesktopDouble.h"
 #include "tests/support/gui/LoggerDouble.h"
 
 using namespace ZorivanLorix;
@@ -27,15 +28,6 @@ boost::shared_ptr<ErrorModel> model(int kind, std::list<ErrorButton> buttons) {
 template <class T> T* child(QWidget& view, const char* name) {
     return view.findChild<T*>(QString::fromLatin1(name));
 }
-
-class DesktopDouble : public IDesktopLinks {
-public:
-    QList<QUrl> opened;
-    bool openUrl(const QUrl& url) override {
-        opened.append(url);
-        return true;
-    }
-};
 
 } // namespace
 
@@ -83,8 +75,7 @@ TEST(ErrorHandlerViewTest, TheLinkLinesShowOnlyWithTextAndLink) {
 
 TEST(ErrorHandlerViewTest, OutsideValuesShowAsTextAndOnlyTheLinkGoesToTheOpener) {
     RegisteredLogger logger;
-    boost::shared_ptr<DesktopDouble> desktop(new DesktopDouble);
-    LinkOpener::setDesktop(desktop);
+    RegisteredDesktop desktop;
     ErrorHandlerView view;
     boost::shared_ptr<ErrorModel> m = model(ErrorKindNotice, {{ViewResultOk, "Ok"}});
     const QString packageName = QStringLiteral("<a href=\"file:///etc/passwd\">Maps</a>");
@@ -97,9 +88,8 @@ TEST(ErrorHandlerViewTest, OutsideValuesShowAsTextAndOnlyTheLinkGoesToTheOpener)
     EXPECT_TRUE(child<QLabel>(view, "description")->text().contains(packageName));
     EXPECT_FALSE(child<QLabel>(view, "link")->openExternalLinks());
     Q_EMIT child<QLabel>(view, "link")->linkActivated(QStringLiteral("https://www.zorivan.com/lorix"));
-    LinkOpener::setDesktop(boost::shared_ptr<IDesktopLinks>());
-    ASSERT_EQ(desktop->opened.size(), 1);
-    EXPECT_EQ(desktop->opened.front(), QUrl(QStringLiteral("https://www.zorivan.com/lorix")));
+    ASSERT_EQ(desktop.opened().size(), 1);
+    EXPECT_EQ(desktop.opened().front(), QUrl(QStringLiteral("https://www.zorivan.com/lorix")));
     EXPECT_TRUE(child<QLabel>(view, "infoIcon")->isVisibleTo(&view));
     EXPECT_FALSE(child<QLabel>(view, "errorIcon")->isVisibleTo(&view));
 }
