@@ -159,6 +159,7 @@ const std::vector<std::string> kLanguageCodes = {"1",  "21", "2",  "3",  "4",  "
                                                  "9",  "10", "11", "12", "23", "24", "32", "33", "34",
                                                  "35", "36", "37", "61", "62", "63", "64", "65"};
 const std::string kDefaultLanguageCode = "1";
+const QString kRightToLeftLanguageCode = QStringLiteral("65");
 
 const QString kContactHomeSuffix = QStringLiteral(" - Home");
 const QString kContactWorkSuffix = QStringLiteral(" - Work");

@@ -100,6 +100,8 @@ extern const std::vector<std::string> kForbiddenNameCharacters;
 // The 26 language codes, "1" first; main installs the default's translator last.
 extern const std::vector<std::string> kLanguageCodes;
 extern const std::string kDefaultLanguageCode; // "1"
+// The one language written right to left: its style sheets and the error dialog turn round.
+extern const QString kRightToLeftLanguageCode; // "65"
 
 // ---- Contacts import ----
 extern const QString kContactHomeSuffix; // " - Home"

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace ZorivanLorix {
 
 class IUserInteractionManager {
@@ -33,6 +35,8 @@ public:
     virtual void Logout() = 0;
     virtual void RunBannerService() = 0;
     virtual void SetBanner() = 0;
+    // The parent of every page and of the views the view factory makes; null before the window exists.
+    virtual QWidget* workArea() const { return nullptr; }
 };
 
 } // namespace ZorivanLorix

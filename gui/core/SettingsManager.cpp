@@ -1,5 +1,7 @@
 #include "gui/core/SettingsManager.h"
 
+#include "gui/core/Constants.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -24,7 +26,6 @@ namespace ZorivanLorix {
 
 namespace {
 const QString kEnglish = QStringLiteral("1");
-const QString kRightToLeftLanguage = QStringLiteral("65");
 } // namespace
 
 SettingsManager* SettingsManager::instance(const QString& workFolderName, const QString& startFilePath) {
@@ -276,7 +277,7 @@ QString SettingsManager::getStyleSheets(const QString& deviceStyle) {
         m_user.style = style;
         writeUserSettings();
     }
-    return m_user.languageCode == kRightToLeftLanguage ? sheets.second : sheets.first;
+    return m_user.languageCode == kRightToLeftLanguageCode ? sheets.second : sheets.first;
 }
 
 void SettingsManager::removeWorkFolders() {

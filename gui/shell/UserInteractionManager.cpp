@@ -14,7 +14,10 @@
 #include "gui/core/CriticalError.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/GuiLogger.h"
+#include "gui/controllers/ExceptionHandler.h"
+#include "gui/core/ProgramEnvironment.h"
 #include "gui/core/SettingsManager.h"
+#include "gui/errors/ErrorCatalogueSettings.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/shell/LorixSplash.h"
 
@@ -22,6 +25,19 @@ namespace ZorivanLorix {
 
 namespace {
 UserInteractionManager* theManager = nullptr;
+
+// The error catalogue's links and direction follow the settings store once it is loaded.
+class StoreCatalogueSettings : public ErrorCatalogueSettings {
+public:
+    QString makerSiteHost() const override {
+        const QString host = SettingsManager::instance()->getServerUrls().makerBaseUrl;
+        return host.isEmpty() ? ErrorCatalogueSettings::makerSiteHost() : host;
+    }
+    bool isRightToLeft() const override {
+        return SettingsManager::instance()->getUserSettings().languageCode == kRightToLeftLanguageCode;
+    }
+};
+
 QString& theWorkFolderName() {
     static QString name;
     return name;
@@ -75,12 +91,18 @@ bool UserInteractionManager::init() {
         m_window->setWindowTitle(kGuiBaseName);
         m_window->setWindowIcon(QIcon(QStringLiteral(":/Images/lorix.png")));
         m_window->resize(1000, 700);
+        // Until the shell builds the real window, its central widget is the work area.
+        m_workArea = new QWidget(m_window.get());
+        m_workArea->setObjectName(QStringLiteral("workArea"));
+        m_window->setCentralWidget(m_workArea);
+        ExceptionHandler::registerCatchFunctions();
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             m_window->move(screen->availableGeometry().center() - m_window->rect().center());
         showSplashStep(1);
 
         // From here on the store owns the translators.
         SettingsManager::instance()->init(m_translators);
+        ErrorCatalogueSettings::setCurrent(boost::shared_ptr<ErrorCatalogueSettings>(new StoreCatalogueSettings));
         GuiLogger::instance()->start();
         showSplashStep(2);
 
@@ -107,6 +129,10 @@ bool UserInteractionManager::init() {
 
 QString UserInteractionManager::getWorkFolderName() const {
     return theWorkFolderName();
+}
+
+QWidget* UserInteractionManager::workArea() const {
+    return m_workArea;
 }
 
 QString UserInteractionManager::startFilePath() const {

@@ -42,6 +42,7 @@ public:
     void showSavedBanner() override;
     void deselectMenuEntry() override;
     QString startFilePath() const;
+    QWidget* workArea() const override;
 
 public Q_SLOTS:
     void slotShowWelcomeWidgetWithoutBannerRequest() override;
@@ -63,6 +64,7 @@ private:
     QString m_startFile;
     bool m_exitRequested = false;
     std::unique_ptr<QMainWindow> m_window;
+    QWidget* m_workArea = nullptr; // owned by the window
     std::unique_ptr<SharedMemoryChannelOwner> m_segmentOwner;
 };
 

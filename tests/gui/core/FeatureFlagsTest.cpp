@@ -5,47 +5,22 @@
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/GuiEventListner.h"
 #include "gui/core/IUserInteractionManager.h"
+#include "tests/support/gui/ManagerDouble.h"
 
 namespace ZorivanLorix {
 namespace {
 
-// Records what the flags ask of the window.
-class ManagerDouble : public IUserInteractionManager {
-public:
-    std::vector<bool> backupDisabled;
-    bool init() override { return true; }
-    QString getWorkFolderName() const override { return QString(); }
-    void setExitRequested() override {}
-    void setBackupDisabled(bool disabled) override { backupDisabled.push_back(disabled); }
-    void setLogoutDisabled(bool) override {}
-    void setGroupSelectionStopFlag(int) override {}
-    void resetDeviceInformation() override {}
-    void showSavedBanner() override {}
-    void deselectMenuEntry() override {}
-    void slotShowWelcomeWidgetWithoutBannerRequest() override {}
-    void slot_showWelcomeWidget() override {}
-    void slot_disableAllButtons() override {}
-    void slot_enableAllButtons() override {}
-    void RefreshDeviceInformation() override {}
-    void ShowLogin() override {}
-    void Logout() override {}
-    void RunBannerService() override {}
-    void SetBanner() override {}
-};
-
 TEST(FeatureFlagsTest, SettingFlagsEnablesBackupAgainUnlessDisabled) {
     ManagerDouble manager;
-    IUserInteractionManager::registerInstance(&manager);
     FeatureFlags::set(false, true, false, true);
-    EXPECT_EQ(manager.backupDisabled, std::vector<bool>({false, true}));
+    EXPECT_EQ(manager.calls, QStringList({"backup enabled", "backup disabled"}));
     const bool* flags = FeatureFlags::get();
     EXPECT_FALSE(flags[0]);
     EXPECT_TRUE(flags[1]);
     EXPECT_FALSE(flags[2]);
     EXPECT_TRUE(flags[3]);
     FeatureFlags::set(false, false, false, false);
-    EXPECT_EQ(manager.backupDisabled, std::vector<bool>({false, true, false}));
-    IUserInteractionManager::registerInstance(nullptr);
+    EXPECT_EQ(manager.calls, QStringList({"backup enabled", "backup disabled", "backup enabled"}));
 
     FeatureFlags::release();
     EXPECT_FALSE(FeatureFlags::get()[1]); // a new default cell

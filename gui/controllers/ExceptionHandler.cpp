@@ -1,0 +1,91 @@
+#include "gui/controllers/ExceptionHandler.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "gui/controllers/DialogControllerFactory.h"
+#include "gui/core/GuiEventListner.h"
+#include "gui/core/IUserInteractionManager.h"
+#include "gui/errors/ViewResult.h"
+
+namespace ZorivanLorix {
+
+namespace {
+IUserInteractionManager* manager() {
+    return IUserInteractionManager::registered();
+}
+
+// One handler per catch, as the catch functions promise.
+class CatchFunctions : public IExceptionHandling {
+public:
+    int handleException(const boost::shared_ptr<ErrorCode>& errorCode) override {
+        ExceptionHandler handler;
+        return handler.handleException(errorCode);
+    }
+    int handleDeviceException(const boost::shared_ptr<ErrorCode>& errorCode) override {
+        ExceptionHandler handler;
+        return handler.handleDeviceException(errorCode);
+    }
+    void handleCriticalException(const boost::shared_ptr<ErrorCode>& errorCode) override {
+        (new ExceptionHandler)->handleCriticalException(errorCode);
+    }
+    int showErrorDialog(const boost::shared_ptr<ErrorCode>& errorCode) override {
+        ExceptionHandler handler;
+        return handler.showErrorDialog(errorCode);
+    }
+};
+} // namespace
+
+ExceptionHandler::~ExceptionHandler() = default;
+
+void ExceptionHandler::registerCatchFunctions() {
+    static CatchFunctions catchFunctions;
+    IExceptionHandling::registerInstance(&catchFunctions);
+}
+
+int ExceptionHandler::showErrorDialog(const boost::shared_ptr<ErrorCode>& errorCode) {
+    IEventFilter* registry = EventListenerHolder::instance()->getEventFilter();
+    m_controller = DialogControllerFactory::instance()->createErrorHandlerController();
+    registry->attach(this);
+    const int result = m_controller->handle(errorCode);
+    registry->detach(this);
+    return result;
+}
+
+int ExceptionHandler::handleException(const boost::shared_ptr<ErrorCode>& errorCode) {
+    const int result = showErrorDialog(errorCode);
+    if (result == ViewResultCancel && manager())
+        manager()->slotShowWelcomeWidgetWithoutBannerRequest();
+    return result;
+}
+
+int ExceptionHandler::handleDeviceException(const boost::shared_ptr<ErrorCode>& errorCode) {
+    if (manager())
+        manager()->resetDeviceInformation();
+    const int result = showErrorDialog(errorCode);
+    if (result == ViewResultCancel && manager())
+        manager()->slotShowWelcomeWidgetWithoutBannerRequest();
+    if (result == ViewResultNext)
+        return ViewResultRetry;
+    return result;
+}
+
+void ExceptionHandler::handleCriticalException(const boost::shared_ptr<ErrorCode>& errorCode) {
+    if (manager())
+        manager()->slot_disableAllButtons();
+    m_controller = DialogControllerFactory::instance()->createErrorHandlerController();
+    m_controller->handle(errorCode);
+    QCoreApplication::quit();
+    // The program cannot go on: it ends here, without the orderly clean-up (the next start removes
+    // the segment).
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+void ExceptionHandler::update() {
+    if (m_controller)
+        m_controller->abortView();
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,210 @@
+#include "gui/errors/ErrorDataReader.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QFile>
+#include <QHash>
+
+#include "gui/core/FeatureFlags.h"
+#include "gui/core/GuiLogger.h"
+#include "gui/errors/ErrorCatalogueSettings.h"
+#include "gui/errors/ViewResult.h"
+
+// The catalogue file is a resource of this static library: it must be registered by name.
+static void initErrorCatalogueResource() {
+    Q_INIT_RESOURCE(errors);
+}
+
+namespace ZorivanLorix {
+
+namespace {
+const QString kCataloguePath = QStringLiteral(":/errors/ErrorCatalogue.xml");
+const QString kGenericCode = QStringLiteral("CB1028");
+const QString kBackendMinusOne = QStringLiteral("CB-1");
+const QString kMultiStorageCode = QStringLiteral("CB1042");
+const QString kMultiStorageVariant = QStringLiteral("CB1042_a");
+const QString kNoCodeInHeader = QStringLiteral("CG2001");
+const QString kCodeAfterHeaderRightToLeft = QStringLiteral("CG2017");
+const char* const kFields[] = {"H", "D", "S", "T"};
+
+// A key the loaded translations lack shows its English text, never the key itself.
+QString translateKey(const QString& key) {
+    const QByteArray utf8 = key.toUtf8();
+    const QString translated =
+        QCoreApplication::translate(ErrorDataReader::staticMetaObject.className(), utf8.constData());
+    if (translated == key)
+        return key.section(QStringLiteral("||"), 1);
+    return translated;
+}
+
+QString catalogueKey(const QString& code, const QString& field, const QString& english) {
+    return QStringLiteral("LorixErr_") + code + QLatin1Char('_') + field + QStringLiteral("||") + english;
+}
+} // namespace
+
+ErrorDataReader::ErrorDataReader() {
+    initErrorCatalogueResource();
+    readCatalogue();
+}
+
+ErrorDataReader::~ErrorDataReader() = default;
+
+void ErrorDataReader::readCatalogue() {
+    const ErrorButton ok{ViewResultOk, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1798||Ok")))};
+    const ErrorButton cancel{ViewResultCancel, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1799||Cancel")))};
+    const ErrorButton retry{ViewResultRetry, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1802||Retry")))};
+    const ErrorButton next{ViewResultNext, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1803||Next")))};
+    const ErrorButton back{ViewResultBack, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1801||Back")))};
+    const ErrorButton quit{ViewResultQuit, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1800||Quit")))};
+    const ErrorButton okAsCancel{ViewResultCancel, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1798||Ok")))};
+    const std::map<QString, std::list<ErrorButton>> buttonSets = {
+        {QStringLiteral("Ok"), {ok}},
+        {QStringLiteral("Back"), {back}},
+        {QStringLiteral("Cancel"), {cancel}},
+        {QStringLiteral("Quit"), {quit}},
+        {QStringLiteral("Ok-Retry"), {ok, retry}},
+        {QStringLiteral("Back-Retry"), {back, retry}},
+        {QStringLiteral("Cancel-Retry"), {cancel, retry}},
+        {QStringLiteral("Cancel-Back"), {cancel, back}},
+        {QStringLiteral("Next-Cancel"), {next, cancel}},
+        {QStringLiteral("Ok-Cancel"), {ok, cancel}},
+        {QStringLiteral("Ok-Back"), {ok, back}},
+        {QStringLiteral("Ok-as-Cancel"), {okAsCancel}},
+    };
+
+    QFile file(kCataloguePath);
+    QDomDocument document;
+    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file)) {
+        GuiLogger::instance()->addEntry(QStringLiteral("Could not parse ") + kCataloguePath);
+        return;
+    }
+    const QDomElement root = document.documentElement();
+
+    // The English text of every field of every code first: an entry may use another code's key.
+    QHash<QString, QString> shared;
+    QHash<QString, QString> english; // "<code>_<field>" -> English text
+    for (QDomElement e = root.firstChildElement(QStringLiteral("text")); !e.isNull();
+         e = e.nextSiblingElement(QStringLiteral("text")))
+        shared.insert(e.attribute(QStringLiteral("id")), e.text());
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == QLatin1String("text"))
+            continue;
+        const QString code = e.attribute(QStringLiteral("code"));
+        for (const char* field : kFields) {
+            const QDomElement f = e.firstChildElement(QLatin1String(field));
+            if (!f.isNull() && !f.hasAttribute(QStringLiteral("from")))
+                english.insert(code + QLatin1Char('_') + QLatin1String(field),
+                               f.hasAttribute(QStringLiteral("ref")) ? shared.value(f.attribute(QStringLiteral("ref")))
+                                                                     : f.text());
+        }
+    }
+
+    const QString host = ErrorCatalogueSettings::current()->makerSiteHost();
+    const std::map<QString, QString> links = {
+        {QStringLiteral("faq"), QStringLiteral("https://") + host + QStringLiteral("/faq/2159")},
+        {QStringLiteral("lorix"), QStringLiteral("https://") + host + QStringLiteral("/lorix")},
+        {QStringLiteral("blank"), QStringLiteral(" ")},
+    };
+    for (QDomElement e = root.firstChildElement(QStringLiteral("entry")); !e.isNull();
+         e = e.nextSiblingElement(QStringLiteral("entry"))) {
+        const QString code = e.attribute(QStringLiteral("code"));
+        QString texts[4];
+        for (int i = 0; i < 4; ++i) {
+            const QString field = QLatin1String(kFields[i]);
+            const QDomElement f = e.firstChildElement(field);
+            if (f.isNull())
+                continue;
+            if (f.attribute(QStringLiteral("plain")) == QLatin1String("true")) {
+                texts[i] = f.text();
+                continue;
+            }
+            const QString keyCode = f.attribute(QStringLiteral("from"), code);
+            const QString text = english.value(keyCode + QLatin1Char('_') + field);
+            if (!text.isEmpty())
+                texts[i] = translateKey(catalogueKey(keyCode, field, text));
+            if (f.attribute(QStringLiteral("site")) == QLatin1String("after"))
+                texts[i] += QLatin1Char(' ') + host + QLatin1Char('.');
+        }
+        const auto link = links.find(e.attribute(QStringLiteral("link")));
+        const auto buttons = buttonSets.find(e.attribute(QStringLiteral("buttons")));
+        addErrorEntry(code, texts[0], texts[1], texts[2], texts[3], link == links.end() ? QString() : link->second,
+                      e.attribute(QStringLiteral("kind")).toInt(),
+                      buttons == buttonSets.end() ? std::list<ErrorButton>{ok} : buttons->second);
+    }
+}
+
+void ErrorDataReader::addErrorEntry(const QString& code, const QString& header, const QString& description,
+                                    const QString& solution, const QString& linkText, const QString& link, int kind,
+                                    std::list<ErrorButton> buttons) {
+    boost::shared_ptr<ErrorModel> entry(new ErrorModel);
+    entry->code = code;
+    entry->header = header;
+    entry->description = description;
+    entry->solution = solution;
+    if (!link.isEmpty())
+        entry->link = QStringLiteral("<a href=\"") + link.toHtmlEscaped() + QStringLiteral("\" style=\"color: orange\">") +
+                      link.toHtmlEscaped() + QStringLiteral("</a>");
+    entry->linkText = linkText;
+    entry->kind = kind;
+    entry->buttons = std::move(buttons);
+    m_catalogue[code] = entry;
+}
+
+std::list<QString> ErrorDataReader::codes() const {
+    std::list<QString> result;
+    for (const auto& entry : m_catalogue)
+        result.push_back(entry.first);
+    return result;
+}
+
+boost::shared_ptr<ErrorModel> ErrorDataReader::makeDisplayModel(const boost::shared_ptr<ErrorModel>& entry,
+                                                               const QString& codeToShow) const {
+    boost::shared_ptr<ErrorModel> model(new ErrorModel(*entry));
+    if (codeToShow.isEmpty()) {
+        if (entry->code == kCodeAfterHeaderRightToLeft && ErrorCatalogueSettings::current()->isRightToLeft())
+            model->header = entry->header + QLatin1Char(' ') + entry->code;
+        else if (entry->code != kNoCodeInHeader)
+            model->header = entry->header + QStringLiteral(" (") + entry->code + QLatin1Char(')');
+    } else {
+        model->code = codeToShow;
+        model->header = entry->header + QStringLiteral(" (") + codeToShow + QLatin1Char(')');
+    }
+    return model;
+}
+
+boost::shared_ptr<ErrorModel> ErrorDataReader::getErrorModel(const boost::shared_ptr<ErrorCode>& errorCode) {
+    const QString code = errorCode ? errorCode->code : QString();
+    boost::shared_ptr<ErrorModel> model;
+    auto found = m_catalogue.find(code);
+    if (found == m_catalogue.end()) {
+        const auto generic = m_catalogue.find(kGenericCode);
+        if (generic == m_catalogue.end()) {
+            // Only a damaged build lacks the generic entry; the user still learns the code.
+            model.reset(new ErrorModel);
+            model->code = code;
+            model->header = code;
+            model->buttons.push_back({ViewResultOk, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1798||Ok")))});
+            return model;
+        }
+        model = makeDisplayModel(generic->second, code == kBackendMinusOne ? QString() : code);
+    } else if (code == kMultiStorageCode && FeatureFlags::get()[FeatureFlags::DisableMultiStorage] &&
+               m_catalogue.count(kMultiStorageVariant)) {
+        model = makeDisplayModel(m_catalogue[kMultiStorageVariant], QString());
+    } else {
+        model = makeDisplayModel(found->second, QString());
+    }
+    if (errorCode) {
+        // std::map walks the names in ascending order.
+        for (const auto& parameter : errorCode->parameters) {
+            if (parameter.second.isEmpty())
+                continue;
+            const QString placeholder = QLatin1Char('[') + parameter.first + QLatin1Char(']');
+            model->description.replace(placeholder, parameter.second, Qt::CaseInsensitive);
+            model->header.replace(placeholder, parameter.second, Qt::CaseInsensitive);
+            model->solution.replace(placeholder, parameter.second, Qt::CaseInsensitive);
+        }
+    }
+    return model;
+}
+
+} // namespace ZorivanLorix

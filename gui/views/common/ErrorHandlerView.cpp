@@ -1,0 +1,125 @@
+#include "gui/views/common/ErrorHandlerView.h"
+
+#include <QEvent>
+#include <QRegularExpression>
+
+#include "gui/errors/LinkOpener.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/views/common/ui_ErrorHandlerView.h"
+
+namespace ZorivanLorix {
+
+ErrorHandlerView::ErrorHandlerView(QWidget* parent) : AbstractView(parent), m_ui(new Ui::ErrorHandlerView) {
+    m_ui->setupUi(this);
+    m_buttons = {{ViewResultOk, m_ui->ok},         {ViewResultCancel, m_ui->cancel}, {ViewResultRetry, m_ui->retry},
+                 {ViewResultNext, m_ui->next},     {ViewResultBack, m_ui->back},     {ViewResultQuit, m_ui->quit},
+                 {ViewResultReport, m_ui->report}};
+    m_icons = {{ErrorKindNotice, m_ui->infoIcon},
+               {ErrorKindWarning, m_ui->warningIcon},
+               {ErrorKindError, m_ui->errorIcon}};
+    // Values from servers, devices and the back end reach these texts: never read them as markup.
+    for (QLabel* label : std::initializer_list<QLabel*>{m_ui->headline, m_ui->description, m_ui->solution, m_ui->linkText})
+        label->setTextFormat(Qt::PlainText);
+    // The link label shows the catalogue's anchor; a click goes to the one link opener.
+    m_ui->link->setTextFormat(Qt::RichText);
+    m_ui->link->setOpenExternalLinks(false);
+    m_ui->link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(m_ui->link, &QLabel::linkActivated, this, [](const QString& link) { LinkOpener::open(link); });
+    setAccessibleName(QString::fromLatin1(metaObject()->className()));
+    // The long-word rule measures the labels before the dialog is first shown: lay them out now.
+    m_ui->informationHolder->layout()->activate();
+}
+
+ErrorHandlerView::~ErrorHandlerView() {
+    abort();
+}
+
+void ErrorHandlerView::setModel(boost::shared_ptr<Model> model) {
+    m_model = boost::static_pointer_cast<ErrorModel>(model);
+    fillFromModel();
+}
+
+void ErrorHandlerView::fillFromModel() {
+    if (!m_model)
+        return;
+    wrapLongWords(*m_ui->headline, m_model->header);
+    wrapLongWords(*m_ui->description, m_model->description);
+    wrapLongWords(*m_ui->solution, m_model->solution);
+    m_ui->headline->setText(m_model->header);
+    m_ui->description->setText(m_model->description);
+    if (m_model->linkText.isEmpty() || m_model->link.isEmpty()) {
+        m_ui->linkText->setText(QString());
+        m_ui->link->setText(QString());
+    } else {
+        m_ui->linkText->setText(m_model->linkText);
+        m_ui->link->setText(m_model->link);
+    }
+    m_ui->solution->setText(m_model->solution);
+    hideAllButtons();
+    for (const ErrorButton& button : m_model->buttons) {
+        const auto found = m_buttons.find(button.result);
+        if (found == m_buttons.end())
+            continue; // the catalogue has no such button
+        found->second->setText(button.caption);
+        found->second->show();
+    }
+    for (const auto& icon : m_icons)
+        icon.second->hide();
+    const auto icon = m_icons.find(m_model->kind);
+    if (icon != m_icons.end())
+        icon->second->show();
+}
+
+void ErrorHandlerView::hideAllButtons() {
+    for (QPushButton* button : std::initializer_list<QPushButton*>{m_ui->ok, m_ui->back, m_ui->cancel, m_ui->next,
+                                                                   m_ui->retry, m_ui->quit, m_ui->report})
+        button->hide();
+}
+
+void ErrorHandlerView::wrapLongWords(const QLabel& label, QString& text) {
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
+    const QStringList words = text.split(whiteSpace);
+    for (const QString& word : words) {
+        const int average = label.fontMetrics().averageCharWidth();
+        const int width = label.width();
+        if (word.isEmpty() || average <= 0 || average * word.size() < width)
+            continue;
+        const int position = text.indexOf(word) + width / (average + 1);
+        text.insert(position, QLatin1Char('\n'));
+    }
+}
+
+void ErrorHandlerView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+    AbstractView::changeEvent(event);
+}
+
+void ErrorHandlerView::showView() {
+    raise();
+    show();
+}
+
+void ErrorHandlerView::on_ok_clicked() {
+    finish(ViewResultOk);
+}
+void ErrorHandlerView::on_next_clicked() {
+    finish(ViewResultNext);
+}
+void ErrorHandlerView::on_retry_clicked() {
+    finish(ViewResultRetry);
+}
+void ErrorHandlerView::on_quit_clicked() {
+    finish(ViewResultQuit);
+}
+void ErrorHandlerView::on_cancel_clicked() {
+    finish(ViewResultCancel);
+}
+void ErrorHandlerView::on_back_clicked() {
+    finish(ViewResultBack);
+}
+void ErrorHandlerView::on_report_clicked() {
+    finish(ViewResultReport);
+}
+
+} // namespace ZorivanLorix

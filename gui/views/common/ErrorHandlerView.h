@@ -1,0 +1,54 @@
+#pragma once
+// The one dialog of every error, notice and question of the error catalogue: headline, description,
+// solution, an optional link, the kind's icon and the model's buttons. It carries no text of its own.
+
+#include <QLabel>
+#include <QPushButton>
+#include <boost/shared_ptr.hpp>
+#include <map>
+#include <memory>
+
+#include "gui/errors/ErrorModel.h"
+#include "gui/views/common/AbstractView.h"
+
+namespace Ui {
+class ErrorHandlerView;
+}
+
+namespace ZorivanLorix {
+
+class ErrorHandlerView : public AbstractView {
+    Q_OBJECT
+public:
+    explicit ErrorHandlerView(QWidget* parent = nullptr);
+    ~ErrorHandlerView() override;
+
+    void setModel(boost::shared_ptr<Model> model) override;
+
+    // Breaks a word too wide for the label once, after about a line's worth of characters.
+    static void wrapLongWords(const QLabel& label, QString& text);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showView() override;
+
+private Q_SLOTS:
+    void on_ok_clicked();
+    void on_next_clicked();
+    void on_retry_clicked();
+    void on_quit_clicked();
+    void on_cancel_clicked();
+    void on_back_clicked();
+    void on_report_clicked();
+
+private:
+    void fillFromModel();
+    void hideAllButtons();
+
+    std::unique_ptr<Ui::ErrorHandlerView> m_ui;
+    boost::shared_ptr<ErrorModel> m_model;
+    std::map<int, QPushButton*> m_buttons;
+    std::map<int, QLabel*> m_icons;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,284 @@
+// The error catalogue: its entries as listed, the shared texts, and the lookup rules.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include "gui/core/FeatureFlags.h"
+#include "gui/errors/ErrorCatalogueSettings.h"
+#include "gui/errors/ErrorDataReader.h"
+#include "gui/errors/ViewResult.h"
+
+using namespace ZorivanLorix;
+
+namespace {
+
+boost::shared_ptr<ErrorModel> lookUp(ErrorDataReader& reader, const QString& code,
+                                     const ErrorParameters& parameters = {}) {
+    boost::shared_ptr<ErrorCode> errorCode = makeErrorCode(code);
+    errorCode->parameters = parameters;
+    return reader.getErrorModel(errorCode);
+}
+
+QString buttonsOf(const ErrorModel& model) {
+    QStringList names;
+    for (const ErrorButton& button : model.buttons)
+        names << QStringLiteral("%1:%2").arg(button.result).arg(button.caption);
+    return names.join(QLatin1Char(' '));
+}
+
+const QString kFaq = QStringLiteral("https://www.zorivan.com/faq/2159");
+const QString kLorixPage = QStringLiteral("https://www.zorivan.com/lorix");
+QString anchor(const QString& link) {
+    return QStringLiteral("<a href=\"%1\" style=\"color: orange\">%1</a>").arg(link);
+}
+
+} // namespace
+
+TEST(ErrorDataReaderTest, HoldsEveryEntryOnceWithTheListedFamiliesAndKinds) {
+    ErrorDataReader reader;
+    QFile file(QStringLiteral(":/errors/ErrorCatalogue.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("<entry ")), 351); // the map would hide a code entered twice
+    const std::list<QString> codes = reader.codes();
+    ASSERT_EQ(codes.size(), 351u);
+    std::map<QString, int> families;
+    std::map<int, int> kinds;
+    for (const QString& code : codes) {
+        ++families[code.left(2)];
+        ++kinds[lookUp(reader, code)->kind];
+    }
+    EXPECT_EQ(families, (std::map<QString, int>{{"CB", 269}, {"CG", 36}, {"FS", 46}}));
+    EXPECT_EQ(kinds, (std::map<int, int>{{0, 24}, {2, 306}, {3, 21}}));
+}
+
+struct EntryCase {
+    const char* code;
+    int kind;
+    const char* buttons;
+    const char* header;
+    QString linkText;
+    QString link;
+};
+
+// One row per group: each link, each row of the shared-key table, each kind and button set.
+TEST(ErrorDataReaderTest, EntriesHaveTheirKindButtonsHeaderAndLink) {
+    const QString faqText = QStringLiteral("You will find detailed information by clicking on the following link.");
+    const QString lorixText = QStringLiteral("You will find the latest version of ZORIVAN Lorix under the following link.");
+    const QString diskText = QStringLiteral("Performing a disk check is possibly helpful. You will find detailed "
+                                            "instructions by clicking on the following link.");
+    const EntryCase cases[] = {
+        {"CB1020", 2, "0:Ok 2:Retry", "An error has occurred (CB1020)", faqText, anchor(kFaq)},
+        {"FS202_b", 2, "0:Ok", "Action not possible for this registration (FS202_b)", faqText, anchor(kFaq)},
+        {"CG2008", 2, "5:Quit", "An error has occurred (CG2008)", lorixText, anchor(kLorixPage)},
+        {"FS243", 3, "0:Ok", "An error has occurred (FS243)", lorixText, anchor(kLorixPage)},
+        {"CB1236", 2, "0:Ok", "An error has occurred (CB1236)", "", anchor(" ")},
+        {"CB1233", 2, "0:Ok 2:Retry", "An error has occurred (CB1233)", diskText, ""},
+        {"CG2028", 2, "1:Cancel 2:Retry", "An error has occurred (CG2028)", diskText, ""},
+        {"CB1287", 2, "0:Ok", "ZORIVAN device disconnected or READ-ONLY (CB1287)", "", ""},
+        {"CB1174", 2, "1:Ok", "Data Transfer Error (CB1174)", "", ""},
+        {"CB1289", 2, "0:Ok", "Data Transfer Error (CB1289)", "", ""},
+        {"CG2027", 2, "0:Ok 2:Retry", "An error has occurred (CG2027)", "", ""},
+        {"CG2031", 0, "0:Ok", "An error has occurred (CG2031)", "", ""},
+        {"CG2039", 0, "0:Ok", "An error has occurred (CG2039)", "", ""},
+        {"CB1270", 0, "4:Back", "An error has occurred (CB1270)", "", ""},
+        {"CB1016", 2, "4:Back", "An error has occurred (CB1016)", "", ""},
+        {"CB1050", 2, "4:Back 2:Retry", "An error has occurred (CB1050)", "", ""},
+        {"CB1060", 2, "1:Cancel", "An error has occurred (CB1060)", "", ""},
+        {"FS244", 2, "1:Cancel 4:Back", "An error has occurred (FS244)", "", ""},
+        {"CB1015", 2, "1:Cancel 2:Retry", "An error has occurred (CB1015)", "", ""},
+        {"CG2001", 2, "3:Next 1:Cancel", "Connect the ZORIVAN device", "", ""},
+        {"CB1203", 0, "0:Ok 1:Cancel", "Note (CB1203)", "", ""},
+        {"CG2024", 0, "0:Ok 4:Back", "Hint (CG2024)", "", ""},
+        {"CB1072", 0, "1:Cancel 2:Retry", "Could not remove device (CB1072)", "", ""},
+        {"FS200", 3, "0:Ok 2:Retry", "An error has occurred (FS200)", "", ""},
+        {"CB1010", 3, "0:Ok", "statSuccess (CB1010)", "", ""},
+        {"CB1224", 3, "4:Back", "stat success, optional file found  (CB1224)", "", ""},
+        {"CG2013", 2, "1:Cancel 4:Back", "Required data missing (CG2013)", "", ""},
+        {"FS202_a", 2, "0:Ok", "Produkt not available for selected registration. (FS202_a)", faqText, anchor(kFaq)},
+    };
+    ErrorDataReader reader;
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        const boost::shared_ptr<ErrorModel> model = lookUp(reader, QLatin1String(c.code));
+        EXPECT_EQ(model->code, QLatin1String(c.code));
+        EXPECT_EQ(model->kind, c.kind);
+        EXPECT_EQ(buttonsOf(*model), QLatin1String(c.buttons));
+        EXPECT_EQ(model->header, QLatin1String(c.header));
+        EXPECT_EQ(model->linkText, c.linkText);
+        EXPECT_EQ(model->link, c.link);
+    }
+}
+
+TEST(ErrorDataReaderTest, CompleteRowsAndSharedTextsAreWordForWord) {
+    struct TextCase {
+        const char* code;
+        QString ErrorModel::*field;
+        QString text;
+    };
+    const TextCase cases[] = {
+        {"CB1211", &ErrorModel::description,
+         "Unfortunately an error has occurred during the current operation. The requested task cannot be  "
+         "performed successfully."},
+        {"CB1282", &ErrorModel::description,
+         "Could not access your device; it seems that it has been disconnected or it stopped working."},
+        {"CB1166", &ErrorModel::description,
+         "Could not access your device it seams that is has been disconnected or is READ-ONLY."},
+        {"CB1024", &ErrorModel::description, "The following file does not exist or is not accessible: [FILE]."},
+        {"CB1092", &ErrorModel::description, "The backup information is invalid, the backup cannot be used."},
+        {"CB1261", &ErrorModel::description, "An error has occurred during the download."},
+        {"CB1263", &ErrorModel::description,
+         "There is not enough memory space available for the selected download.\nPath [DRIVENAMEINT]\nFree memory: "
+         "[AVAILABLESPACEINT] MB\nNeeded memory: [NEEDEDSPACEINT] MB\nMissing memory: [MISSINGSPACEINT] MB"},
+        {"CB1188", &ErrorModel::description, "The following file could not be created: [FILE]."},
+        {"CB1246", &ErrorModel::description, "The following path to the memory card is not available: [PATH]."},
+        {"CB1280", &ErrorModel::description,
+         "There is not enough memory space available for the selected download.\nPath [DRIVENAMEEXT]\nFree memory: "
+         "[AVAILABLESPACEEXT] MB\nNeeded memory: [NEEDEDSPACEEXT] MB\nMissing memory: [MISSINGSPACEEXT] MB"},
+        {"CB1281", &ErrorModel::description,
+         "There is not enough memory space available for the selected download.\nPath [DRIVENAMEINT]\nFree memory: "
+         "[AVAILABLESPACEINT] MB\nNeeded memory: [NEEDEDSPACEINT] MB\nMemory missing: [MISSINGSPACEINT] MB\n\nPath "
+         "[DRIVENAMEEXT]\nFree memory: [AVAILABLESPACEEXT] MB\nNeeded memory: [NEEDEDSPACEEXT] MB\nMemory missing: "
+         "[MISSINGSPACEEXT] MB"},
+        {"FS213", &ErrorModel::solution,
+         "Please repeat the action. If the problem cannot get resolved, please contact the ZORIVAN Support Center and "
+         "specify the error code."},
+        {"CG2028", &ErrorModel::solution,
+         "Please make sure that the device is properly connected and can be accessed by Windows Explorer or Mac "
+         "Finder. Please check that the cable connection is proper and that the device is fully charged. It is "
+         "advisable to do a disk check."},
+        {"CB1184", &ErrorModel::solution,
+         "Please make sure that the device is properly connected, can be accessed by Windows Explorer or Mac Finder "
+         "and is not READ-ONLY. Please check that the cable connection is proper and that the device is fully "
+         "charged. It is advisable to do a check disk."},
+        {"CB1092", &ErrorModel::solution, "Please delete the following path manually: [PATH]."},
+        {"CB1226", &ErrorModel::solution, "Make sure that the file '[FILE]' exists.\n- or -\nSelect a different file."},
+        {"FS6", &ErrorModel::solution, "Please try again later or contact ZORIVAN Customer Care if the problem persists."},
+        {"CB1281", &ErrorModel::solution,
+         "You have the following possibilities:\n- Make your choice according to how much memory space is "
+         "available.\n- If applicable, use a memory card with sufficient free memory.\n- Click on \"My system\" and "
+         "delete any components that are no longer required. You can download them again later."},
+        {"CB1279", &ErrorModel::solution,
+         "Click on \"My system\" and delete any components that are no longer required. You can download them again "
+         "later."},
+        {"CB1277", &ErrorModel::solution,
+         "You have the following possibilities:\n- Make sure that you select the correct registration.\n- If "
+         "applicable, use a memory card with enough free memory."},
+        {"CB1133", &ErrorModel::solution,
+         "Proceed as follows:\n- Make sure that the folder '[PATH]' exists.\n- Make sure that the folder '[PATH]' is "
+         "not write-protected.\n- Make sure that there is still at least [PATH_SIZE] [UNIT] of available storage "
+         "space on the drive '[DRIVE]'.\nOR\nIn the 'File' menu click on 'Settings' and enter a different folder for "
+         "temporary files."},
+        {"CB1174", &ErrorModel::description,
+         "Unfortunately not all files have been transferred correctly to your ZORIVAN."},
+        {"FS202_a", &ErrorModel::solution,
+         "\n\nIf you already purchased or activated the product it might be available in another registration."},
+        {"CG2001", &ErrorModel::description,
+         "Connect your ZORIVAN device to your computer with a USB cable.\nIf you use a smartphone, please connect it "
+         "as a mass storage device.\nAlternatively you can insert the memory card with the 'ZORIVAN' software into "
+         "the card reader of your computer.For a proper connection, please make sure that your device is connected "
+         "directly with your computer without an USB-Hub in between.\n\nPlease note:\nFor charging your ZORIVAN "
+         "device, you need a ZORIVAN charger. Available in retail or at www.zorivan.com."},
+        {"CG2026", &ErrorModel::solution, "Please make sure, that the ZORIVAN device is connected to your computer."},
+        {"CG2013", &ErrorModel::description, "Please enter a valid e-mail address."},
+        {"FS100", &ErrorModel::description, "=> depends on the query"},
+    };
+    ErrorDataReader reader;
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ((*lookUp(reader, QLatin1String(c.code))).*c.field, c.text);
+    }
+}
+
+namespace {
+// A reader with one more entry, to see the placeholder rules on texts of our choosing.
+class ReaderWithPlaceholders : public ErrorDataReader {
+public:
+    ReaderWithPlaceholders() {
+        addErrorEntry(QStringLiteral("XX1"), QStringLiteral("Restore [RESTORENUMBER] of [PATH]"),
+                      QStringLiteral("[PATH] on [DRIVE], [PATH] again"), QStringLiteral("[path] [Unknown]"),
+                      QStringLiteral("[PATH]"), QString(), ErrorKindError, {});
+    }
+};
+} // namespace
+
+TEST(ErrorDataReaderTest, LookupsShowTheCodeAndFillPlaceholders) {
+    ReaderWithPlaceholders reader;
+
+    const boost::shared_ptr<ErrorModel> unknown = lookUp(reader, QStringLiteral("CG2040"));
+    const boost::shared_ptr<ErrorModel> generic = lookUp(reader, QStringLiteral("CB1028"));
+    EXPECT_EQ(unknown->header, QStringLiteral("An error has occurred (CG2040)"));
+    EXPECT_EQ(unknown->code, QStringLiteral("CG2040"));
+    EXPECT_EQ(unknown->description, generic->description);
+    EXPECT_EQ(buttonsOf(*unknown), buttonsOf(*generic));
+
+    const boost::shared_ptr<ErrorModel> minusOne = lookUp(reader, QStringLiteral("CB-1"));
+    EXPECT_EQ(minusOne->header, QStringLiteral("An error has occurred (CB1028)"));
+    EXPECT_EQ(minusOne->code, QStringLiteral("CB1028"));
+
+    EXPECT_EQ(lookUp(reader, QStringLiteral("CB1042"))->header, QStringLiteral("An error has occurred (CB1042)"));
+    FeatureFlags::set(true, false, false, false);
+    const boost::shared_ptr<ErrorModel> variant = lookUp(reader, QStringLiteral("CB1042"));
+    FeatureFlags::release();
+    EXPECT_EQ(variant->header, QStringLiteral("An error has occurred (CB1042_a)"));
+    EXPECT_FALSE(variant->solution.contains(QStringLiteral("memory card")));
+    EXPECT_TRUE(lookUp(reader, QStringLiteral("CB1042"))->solution.contains(QStringLiteral("memory card")));
+
+    // Ascending names, case ignored, empty values skipped; the link text is never filled.
+    const boost::shared_ptr<ErrorModel> filled =
+        lookUp(reader, QStringLiteral("XX1"),
+               {{"DRIVE", ""}, {"PATH", "/media/card"}, {"RestoreNumber", "30"}, {"path", "/other"}});
+    EXPECT_EQ(filled->header, QStringLiteral("Restore 30 of /media/card (XX1)"));
+    EXPECT_EQ(filled->description, QStringLiteral("/media/card on [DRIVE], /media/card again"));
+    EXPECT_EQ(filled->solution, QStringLiteral("/media/card [Unknown]"));
+    EXPECT_EQ(filled->linkText, QStringLiteral("[PATH]"));
+    EXPECT_EQ(lookUp(reader, QStringLiteral("XX1"), {{"path", "/lower"}})->solution, QStringLiteral("/lower [Unknown]"));
+
+    // Two lookups are independent copies of the entry.
+    const boost::shared_ptr<ErrorModel> first = lookUp(reader, QStringLiteral("XX1"), {{"PATH", "/a"}});
+    const boost::shared_ptr<ErrorModel> second = lookUp(reader, QStringLiteral("XX1"));
+    first->solution = QStringLiteral("changed");
+    EXPECT_EQ(second->description, QStringLiteral("[PATH] on [DRIVE], [PATH] again"));
+    EXPECT_EQ(lookUp(reader, QStringLiteral("XX1"))->solution, QStringLiteral("[path] [Unknown]"));
+}
+
+namespace {
+class SiteSettings : public ErrorCatalogueSettings {
+public:
+    explicit SiteSettings(bool rightToLeft) : m_rightToLeft(rightToLeft) {}
+    QString makerSiteHost() const override { return QStringLiteral("site.example"); }
+    bool isRightToLeft() const override { return m_rightToLeft; }
+
+private:
+    bool m_rightToLeft;
+};
+
+QString headerWith(bool rightToLeft, const QString& code) {
+    ErrorCatalogueSettings::setCurrent(boost::shared_ptr<ErrorCatalogueSettings>(new SiteSettings(rightToLeft)));
+    ErrorDataReader reader;
+    const QString header = lookUp(reader, code)->header;
+    ErrorCatalogueSettings::setCurrent(boost::shared_ptr<ErrorCatalogueSettings>());
+    return header;
+}
+} // namespace
+
+TEST(ErrorDataReaderTest, HeaderRulesOfCG2001AndCG2017FollowTheDirection) {
+    EXPECT_EQ(headerWith(false, QStringLiteral("CG2001")), QStringLiteral("Connect the ZORIVAN device"));
+    EXPECT_EQ(headerWith(true, QStringLiteral("CG2001")), QStringLiteral("Connect the ZORIVAN device"));
+    EXPECT_EQ(headerWith(false, QStringLiteral("CG2017")), QStringLiteral("No Latest Map Guarantee (CG2017)"));
+    EXPECT_EQ(headerWith(true, QStringLiteral("CG2017")), QStringLiteral("No Latest Map Guarantee CG2017"));
+    EXPECT_EQ(headerWith(true, QStringLiteral("CG2016")), QStringLiteral("No Latest Map Guarantee (CG2016)"));
+}
+
+TEST(ErrorDataReaderTest, TheRegisteredSettingsGiveTheSiteAndTheDirection) {
+    ErrorCatalogueSettings::setCurrent(boost::shared_ptr<ErrorCatalogueSettings>(new SiteSettings(true)));
+    ErrorDataReader reader;
+    const boost::shared_ptr<ErrorModel> lorix = lookUp(reader, QStringLiteral("CB1148"));
+    const boost::shared_ptr<ErrorModel> connect = lookUp(reader, QStringLiteral("CG2001"));
+    const boost::shared_ptr<ErrorModel> guarantee = lookUp(reader, QStringLiteral("CG2017"));
+    ErrorCatalogueSettings::setCurrent(boost::shared_ptr<ErrorCatalogueSettings>());
+    EXPECT_EQ(lorix->link, anchor(QStringLiteral("https://site.example/lorix")));
+    EXPECT_TRUE(connect->description.endsWith(QStringLiteral(" at site.example.")));
+    EXPECT_EQ(guarantee->header, QStringLiteral("No Latest Map Guarantee CG2017"));
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A user-interaction manager for tests: registered while it lives, it records the calls the lower
+// layers make of it and hands out the work area a test gives it.
+
+#include <QStringList>
+
+#include "gui/core/IUserInteractionManager.h"
+
+namespace ZorivanLorix {
+
+class ManagerDouble : public IUserInteractionManager {
+public:
+    QStringList calls;
+    QWidget* area = nullptr;
+
+    ManagerDouble() { registerInstance(this); }
+    ~ManagerDouble() override { registerInstance(nullptr); }
+
+    QWidget* workArea() const override { return area; }
+    bool init() override { return true; }
+    QString getWorkFolderName() const override { return QString(); }
+    void setExitRequested() override {}
+    void setBackupDisabled(bool disabled) override {
+        calls << (disabled ? QStringLiteral("backup disabled") : QStringLiteral("backup enabled"));
+    }
+    void setLogoutDisabled(bool) override {}
+    void setGroupSelectionStopFlag(int) override {}
+    void resetDeviceInformation() override { calls << QStringLiteral("device cleared"); }
+    void showSavedBanner() override {}
+    void deselectMenuEntry() override {}
+    void slotShowWelcomeWidgetWithoutBannerRequest() override { calls << QStringLiteral("welcome"); }
+    void slot_showWelcomeWidget() override {}
+    void slot_disableAllButtons() override { calls << QStringLiteral("buttons disabled"); }
+    void slot_enableAllButtons() override {}
+    void RefreshDeviceInformation() override {}
+    void ShowLogin() override {}
+    void Logout() override {}
+    void RunBannerService() override {}
+    void SetBanner() override {}
+};
+
+} // namespace ZorivanLorix
