@@ -6,6 +6,7 @@ namespace {
 class IdleStatusProgress : public IStatusProgress {
 public:
     void startNetworkOperation() override {}
+    void runNetworkOperationFinish() override {}
 };
 
 IStatusProgress* theMonitor = nullptr;

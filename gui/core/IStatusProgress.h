@@ -14,6 +14,8 @@ public:
 
     // Busy state while the program asks the server at start: buttons off, the wait text shown.
     virtual void startNetworkOperation() = 0;
+    // Ends that busy state (the disables are counted: one end per start).
+    virtual void runNetworkOperationFinish() = 0;
 };
 
 } // namespace ZorivanLorix

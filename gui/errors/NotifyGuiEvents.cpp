@@ -1,34 +1,22 @@
 #include "gui/errors/NotifyGuiEvents.h"
 
+#include "gui/core/GuiLogger.h"
+#include "gui/core/IQueryManager.h"
+#include "gui/core/IStatusProgress.h"
+
 namespace ZorivanLorix {
 
-namespace {
-NotifyGuiEvents::Sender& theSender() {
-    static NotifyGuiEvents::Sender sender;
-    return sender;
-}
-QList<GuiEventMap>& theRecord() {
-    static QList<GuiEventMap> record;
-    return record;
-}
-} // namespace
-
 void NotifyGuiEvents::notifyEvent(const GuiEventMap& event) {
-    theRecord().append(event);
-    if (theSender())
-        theSender()(event);
-}
-
-void NotifyGuiEvents::setSender(const Sender& sender) {
-    theSender() = sender;
-}
-
-QList<GuiEventMap> NotifyGuiEvents::recordedEvents() {
-    return theRecord();
-}
-
-void NotifyGuiEvents::clearRecordedEvents() {
-    theRecord().clear();
+    IQueryManager* manager = IQueryManager::registered();
+    if (!manager) {
+        GuiLogger::instance()->addEntry(QStringLiteral("Client event not sent (no server client): ") +
+                                        event.value(QStringLiteral("resultCode")));
+        return;
+    }
+    IStatusProgress* progress = IStatusProgress::instance();
+    progress->startNetworkOperation();
+    startQueryAndWait(*manager, [manager, &event]() { return manager->startQuery(NOTIFY_CLIENT_EVENT, event); });
+    progress->runNetworkOperationFinish();
 }
 
 } // namespace ZorivanLorix

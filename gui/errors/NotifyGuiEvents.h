@@ -1,10 +1,6 @@
 #pragma once
-// Sends one client event to the account server and returns once the server has answered. Until the
-// server client is in place the events are only recorded, and a sender can be registered (the server
-// client's, or a test's).
-
-#include <QList>
-#include <functional>
+// Sends one client event to the account server and returns once the server has answered. The caller
+// learns nothing of the outcome: the answer's code only reaches the GUI log.
 
 #include "gui/errors/ErrorCode.h"
 
@@ -12,15 +8,10 @@ namespace ZorivanLorix {
 
 class NotifyGuiEvents {
 public:
-    using Sender = std::function<void(const GuiEventMap&)>;
-
+    // Shows the server wait while the event goes out. Without a server client (early in the start, or
+    // a test without one) nothing is sent; when another query runs the event is dropped at once
+    // rather than waited for.
     void notifyEvent(const GuiEventMap& event);
-
-    // The sender every notifyEvent calls from now on; an empty one only records.
-    static void setSender(const Sender& sender);
-    // The events sent so far, oldest first; cleared by clearRecordedEvents.
-    static QList<GuiEventMap> recordedEvents();
-    static void clearRecordedEvents();
 };
 
 } // namespace ZorivanLorix

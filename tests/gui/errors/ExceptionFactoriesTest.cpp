@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "gui/core/GuiLogger.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/NotifyGuiEvents.h"
+#include "tests/support/gui/QueryManagerDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -15,14 +17,18 @@ protected:
     void SetUp() override {
         m_logger.reset(new RecordingGuiLogger);
         GuiLogger::setInstance(m_logger);
-        NotifyGuiEvents::clearRecordedEvents();
+        m_server.reset(new QueryManagerDouble);
         pendingErrorDetail.clear();
     }
-    void TearDown() override { GuiLogger::setInstance(boost::shared_ptr<IGuiLogger>()); }
+    void TearDown() override {
+        m_server.reset();
+        GuiLogger::setInstance(boost::shared_ptr<IGuiLogger>());
+    }
     QStringList log() const { return static_cast<RecordingGuiLogger*>(m_logger.get())->entries; }
-    static QList<GuiEventMap> events() { return NotifyGuiEvents::recordedEvents(); }
+    QList<GuiEventMap> events() const { return m_server->events(); }
 
     boost::shared_ptr<IGuiLogger> m_logger;
+    std::unique_ptr<QueryManagerDouble> m_server;
 };
 
 TEST_F(ExceptionFactoriesTest, EachFactoryLogsAndNotifiesWithItsEventKey) {
@@ -75,13 +81,13 @@ TEST_F(ExceptionFactoriesTest, ThePendingDetailGoesOutOnceWithTheNextNotifyingRa
     EXPECT_TRUE(pendingErrorDetail.isEmpty());
 }
 
-TEST_F(ExceptionFactoriesTest, ARegisteredSenderGetsEveryEvent) {
-    QList<GuiEventMap> sent;
-    NotifyGuiEvents::setSender([&sent](const GuiEventMap& event) { sent.append(event); });
-    createConnectionLostException("CG2009", false);
-    NotifyGuiEvents::setSender(NotifyGuiEvents::Sender());
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent.front().value(QStringLiteral("resultCode")), QStringLiteral("CG2009"));
+TEST_F(ExceptionFactoriesTest, AnEventIsDroppedWhenTheServerClientIsBusyOrMissing) {
+    m_server->refuse = true;
+    EXPECT_EQ(createConnectionLostException("CG2009", false)->getErrorCode()->code, QStringLiteral("CG2009"));
+    EXPECT_TRUE(events().isEmpty());
+    m_server.reset();
+    createApplicationException("CG2002", false);
+    EXPECT_TRUE(log().contains(QStringLiteral("Client event not sent (no server client): CG2002")));
 }
 
 TEST_F(ExceptionFactoriesTest, ExceptionsFromOneErrorCodeShareIt) {

@@ -1,0 +1,74 @@
+#pragma once
+// The account-server client as every layer sees it: start one query, learn when it ended, read its
+// result. The query manager registers itself when it is made; until then nobody answers.
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "gui/core/ServerQueryType.h"
+#include "gui/core/ServerRecords.h"
+
+namespace ZorivanLorix {
+
+class IAccountManager;
+class IDeviceManager;
+
+class IQueryManager : public QObject {
+    Q_OBJECT
+public:
+    ~IQueryManager() override = default;
+
+    // The registered manager, or null.
+    static IQueryManager* registered();
+    static void registerInstance(IQueryManager* manager);
+
+    virtual bool init(IDeviceManager* devices, IAccountManager* accounts) = 0;
+
+    // Every starter returns whether it sent the query. A refused one (another query runs) sends
+    // nothing and no finish signal follows for it: its caller must not wait, and must not read a
+    // result, which would be an earlier query's.
+    virtual bool startQuery(ServerQueryType type, const QMap<QString, QString>& extra) = 0;
+    virtual bool startQuery(ServerQueryType type) = 0;
+    virtual bool getRegistrationList(const QString& clientType, const QString& clientVersion,
+                                     bool appendDrfInfo) = 0;
+    virtual bool getClientInfo() = 0;
+    virtual bool registerDevice(const QMap<QString, QString>& entries) = 0;
+    virtual bool getClientInfo(const QString& clientType, const QString& clientVersion) = 0;
+    virtual bool getDeviceInformation(const QString& clientType) = 0;
+
+    // Copy the kept result of the type into the record, then throw ConnectionLostException "CG2009"
+    // when the last query failed, or ServerException "FS" + result code when the code is not accepted.
+    virtual void getAddCustomerResult(QString& resultCode) = 0;
+    virtual void getAuthenticateResult(ServerListResult<QString>& result) = 0;
+    virtual void getLatestMapResult(LatestMapInfo& result) = 0;
+    virtual void getMapVersionResult(QString& resultCode) = 0;
+    virtual void getClientInfoResult(ClientInfoResult& result) = 0;
+    virtual void getContentListResult(ContentListResult& result) = 0;
+    virtual void getContentUrlResult(ServerListResult<DownloadPackage_T>& result) = 0;
+    virtual void getFtpUploadUrlResult(StringPair& result) = 0;
+    virtual void getRegistrationListResult(ServerListResult<RegistrationRecord>& result) = 0;
+    virtual void getSoftwareVersionResult(SoftwareFileInfo& result) = 0;
+    virtual void getSoftwareVersion2Result(SoftwareVersionInfo& result) = 0;
+    virtual void getRegisterAdditionalContentResult(RegistrationResult& result) = 0;
+    virtual void getRegisterDeviceResult(RegistrationResult& result) = 0;
+    virtual void getUpdateLatestMapResult(QString& resultCode) = 0;
+    virtual void getUpdateRegistrationResult(RegistrationResult& result) = 0;
+    virtual void getUpgradeProductResult(RegistrationResult& result) = 0;
+    virtual void getResolveSiteResult(WebsiteInfo& result) = 0;
+    virtual void getContentCardUrlResult(WebsiteInfo& result) = 0;
+    virtual void getDrfPackageResult(DrfPackageInfo& result) = 0;
+    // Never throws.
+    virtual void getDeviceInformationResult(ServerListResult<DeviceInfoEntry>& result) = 0;
+
+Q_SIGNALS:
+    // Once per sent query, when its reply has been handled, whatever the outcome.
+    void ServerReplyFinish_signal();
+};
+
+// Runs `start` (one of the manager's starters) and, when it sent the query, waits in a local event
+// loop for the query's finish signal. Returns false at once when the start was refused.
+bool startQueryAndWait(IQueryManager& manager, const std::function<bool()>& start);
+
+} // namespace ZorivanLorix

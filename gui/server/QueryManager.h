@@ -1,0 +1,123 @@
+#pragma once
+// The one account-server client: one query at a time, sent with Qt's network classes, its XML answer
+// read by the query type's reader and kept until the caller fetches it.
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include "gui/core/IQueryManager.h"
+#include "gui/errors/ErrorCode.h"
+#include "gui/server/QueryParameters.h"
+
+class QNetworkAccessManager;
+class QTimer;
+class QDomDocument;
+
+namespace ZorivanLorix {
+
+class ISettingsManager;
+
+class QueryManager : public IQueryManager {
+    Q_OBJECT
+public:
+    // The program's manager, made and registered on first use.
+    static QueryManager* instance();
+
+    // A manager of its own (tests); without a store it takes the program's settings store.
+    explicit QueryManager(ISettingsManager* settings = nullptr);
+    ~QueryManager() override;
+
+    bool init(IDeviceManager* devices, IAccountManager* accounts) override;
+
+    bool startQuery(ServerQueryType type, const QMap<QString, QString>& extra) override;
+    bool startQuery(ServerQueryType type) override;
+    bool getRegistrationList(const QString& clientType, const QString& clientVersion, bool appendDrfInfo) override;
+    bool getClientInfo() override;
+    bool registerDevice(const QMap<QString, QString>& entries) override;
+    bool getClientInfo(const QString& clientType, const QString& clientVersion) override;
+    bool getDeviceInformation(const QString& clientType) override;
+
+    void getAddCustomerResult(QString& resultCode) override;
+    void getAuthenticateResult(ServerListResult<QString>& result) override;
+    void getLatestMapResult(LatestMapInfo& result) override;
+    void getMapVersionResult(QString& resultCode) override;
+    void getClientInfoResult(ClientInfoResult& result) override;
+    void getContentListResult(ContentListResult& result) override;
+    void getContentUrlResult(ServerListResult<DownloadPackage_T>& result) override;
+    void getFtpUploadUrlResult(StringPair& result) override;
+    void getRegistrationListResult(ServerListResult<RegistrationRecord>& result) override;
+    void getSoftwareVersionResult(SoftwareFileInfo& result) override;
+    void getSoftwareVersion2Result(SoftwareVersionInfo& result) override;
+    void getRegisterAdditionalContentResult(RegistrationResult& result) override;
+    void getRegisterDeviceResult(RegistrationResult& result) override;
+    void getUpdateLatestMapResult(QString& resultCode) override;
+    void getUpdateRegistrationResult(RegistrationResult& result) override;
+    void getUpgradeProductResult(RegistrationResult& result) override;
+    void getResolveSiteResult(WebsiteInfo& result) override;
+    void getContentCardUrlResult(WebsiteInfo& result) override;
+    void getDrfPackageResult(DrfPackageInfo& result) override;
+    void getDeviceInformationResult(ServerListResult<DeviceInfoEntry>& result) override;
+
+    // Every occurrence of `from` in `url`, found without regard to case, replaced by `to`; an empty
+    // `from` changes nothing.
+    static QString overwriteBaseUrl(const QString& url, const QString& from, const QString& to);
+
+private Q_SLOTS:
+    void readyRead();
+    void commandFinished();
+    void slotError(QNetworkReply::NetworkError code);
+    void noDataTimeout();
+
+private:
+    struct Values; // what the parameters of one query are made from
+    bool begin(ServerQueryType type);
+    Values gatherValues(ServerQueryType type);
+    void addTypeParameters(ServerQueryType type, const Values& values, QueryParameters& parameters);
+    bool send(ServerQueryType type, const QueryParameters& parameters);
+    void dispatch(const QDomDocument& document);
+    // Throws CG2009 after a failed query, else FS + code when `accepted` does not hold the code.
+    void checkResult(const QString& resultCode, const QStringList& accepted,
+                     const ErrorParameters& parameters = ErrorParameters());
+    // The base-address overwrite of the settings, when it is on.
+    void overwritePackageUrls(QVector<DownloadPackage_T>& packages);
+    QString eventValue(int index);
+    void log(const QString& text);
+
+    ISettingsManager* m_settings = nullptr;
+    IDeviceManager* m_devices = nullptr;
+    IAccountManager* m_accounts = nullptr;
+    int m_queryType = NO_SERVER_QUERY;
+    QString m_queryName;
+    QNetworkAccessManager* m_network = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    QByteArray m_buffer;
+    QTimer* m_noDataTimer = nullptr;
+    bool m_timedOut = false;
+    bool m_error = false;
+    bool m_busy = false;
+    QStringList m_eventValues; // version, build number, system name: worked out once
+
+    QString m_addCustomer;
+    ServerListResult<QString> m_authenticate;
+    LatestMapInfo m_latestMap;
+    QString m_mapVersion;
+    ClientInfoResult m_clientInfo;
+    ContentListResult m_contentList;
+    ServerListResult<DownloadPackage_T> m_contentUrl;
+    StringPair m_ftpUploadUrl;
+    ServerListResult<RegistrationRecord> m_registrationList;
+    SoftwareFileInfo m_softwareVersion;
+    SoftwareVersionInfo m_softwareVersion2;
+    RegistrationResult m_additionalContent;
+    RegistrationResult m_registerDevice;
+    QString m_updateLatestMap;
+    RegistrationResult m_updateRegistration;
+    RegistrationResult m_upgradeProduct;
+    WebsiteInfo m_resolveSite;
+    WebsiteInfo m_contentCardUrl;
+    DrfPackageInfo m_drfPackage;
+    ServerListResult<DeviceInfoEntry> m_deviceInformation;
+};
+
+} // namespace ZorivanLorix

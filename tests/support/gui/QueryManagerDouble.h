@@ -1,0 +1,79 @@
+#pragma once
+// A server client for tests of the layers below the real one: registered while it lives, it records
+// every query it is asked to start and finishes each one from the event loop, as the real one does.
+// Its results are all empty.
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QTimer>
+
+#include "gui/core/IQueryManager.h"
+
+namespace ZorivanLorix {
+
+class QueryManagerDouble : public IQueryManager {
+public:
+    using Started = QPair<int, QMap<QString, QString>>;
+    QList<Started> started;
+    bool refuse = false; // answer every start as if another query ran
+
+    QueryManagerDouble() { registerInstance(this); }
+    ~QueryManagerDouble() override {
+        if (registered() == this)
+            registerInstance(nullptr);
+    }
+
+    bool init(IDeviceManager*, IAccountManager*) override { return true; }
+    bool startQuery(ServerQueryType type, const QMap<QString, QString>& extra) override {
+        return start(type, extra);
+    }
+    bool startQuery(ServerQueryType type) override { return start(type, {}); }
+    bool getRegistrationList(const QString&, const QString&, bool) override { return start(GET_REGISTRATION_LIST, {}); }
+    bool getClientInfo() override { return start(GET_CLIENT_INFO, {}); }
+    bool registerDevice(const QMap<QString, QString>& entries) override { return start(REGISTER_DEVICE, entries); }
+    bool getClientInfo(const QString&, const QString&) override { return start(GET_CLIENT_INFO, {}); }
+    bool getDeviceInformation(const QString&) override { return start(GET_DEVICE_INFORMATION, {}); }
+
+    void getAddCustomerResult(QString&) override {}
+    void getAuthenticateResult(ServerListResult<QString>&) override {}
+    void getLatestMapResult(LatestMapInfo&) override {}
+    void getMapVersionResult(QString&) override {}
+    void getClientInfoResult(ClientInfoResult&) override {}
+    void getContentListResult(ContentListResult&) override {}
+    void getContentUrlResult(ServerListResult<DownloadPackage_T>&) override {}
+    void getFtpUploadUrlResult(StringPair&) override {}
+    void getRegistrationListResult(ServerListResult<RegistrationRecord>&) override {}
+    void getSoftwareVersionResult(SoftwareFileInfo&) override {}
+    void getSoftwareVersion2Result(SoftwareVersionInfo&) override {}
+    void getRegisterAdditionalContentResult(RegistrationResult&) override {}
+    void getRegisterDeviceResult(RegistrationResult&) override {}
+    void getUpdateLatestMapResult(QString&) override {}
+    void getUpdateRegistrationResult(RegistrationResult&) override {}
+    void getUpgradeProductResult(RegistrationResult&) override {}
+    void getResolveSiteResult(WebsiteInfo&) override {}
+    void getContentCardUrlResult(WebsiteInfo&) override {}
+    void getDrfPackageResult(DrfPackageInfo&) override {}
+    void getDeviceInformationResult(ServerListResult<DeviceInfoEntry>&) override {}
+
+    // The events sent as NOTIFY_CLIENT_EVENT, oldest first.
+    QList<QMap<QString, QString>> events() const {
+        QList<QMap<QString, QString>> result;
+        for (const Started& s : started) {
+            if (s.first == NOTIFY_CLIENT_EVENT)
+                result.append(s.second);
+        }
+        return result;
+    }
+
+private:
+    bool start(int type, const QMap<QString, QString>& extra) {
+        if (refuse)
+            return false;
+        started.append({type, extra});
+        QTimer::singleShot(0, this, [this]() { Q_EMIT ServerReplyFinish_signal(); });
+        return true;
+    }
+};
+
+} // namespace ZorivanLorix
