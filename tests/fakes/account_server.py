@@ -1,0 +1,292 @@
+#!/usr/bin/env python3
+"""Stand-in for the account server: answers every query the GUI makes.
+
+POST on the client path (any path but the site path and /files/) is answered by its "cmd" field; GET on
+the site path (--site-path, default /resolveSite) is answered as "resolveSite", or as "contentCard"
+when it carries a "path" field. GET /files/<name> serves a file of --files (pictures, web pages).
+
+The scenario is a JSON object read again whenever its file (--scenario) changes, so a test can change it
+during a run. Per cmd ("default" applies to every cmd without an entry of its own):
+  result      result code (default "100")
+  payload     XML placed after the status element (default: DEFAULT_PAYLOADS[cmd])
+  status      HTTP status (default 200)
+  delay       seconds to wait before answering
+  noAnswer    true: read the request and never answer (until the peer goes)
+  cut         true: announce a longer body, send part of it and close the connection
+  wrongRoot   true: the answer's root is "wrongResponse"
+  notXml      true: the body is not XML
+  body        the whole body, as given
+  siteUrl     the url of a site answer (default: this server's http://127.0.0.1:<port>/site)
+
+Every request is appended to --log as one JSON object: method, target (as sent; absolute through a
+proxy), path, query, headers ([name, value] in order), body (raw, latin-1) and fields ([name, value] in order; values percent-decoded, "+" kept, as the
+peer reads them). The port is printed on the first line of standard output.
+
+Later needs extend DEFAULT_PAYLOADS (one entry per cmd) and, for new paths, do_GET / do_POST.
+"""
+
+import argparse
+import http.server
+import json
+import mimetypes
+import os
+import socketserver
+import sys
+import threading
+import time
+import urllib.parse
+
+ARGS = None
+LOG_LOCK = threading.Lock()
+STOPPING = threading.Event()
+SCENARIO = {"mtime": None, "data": {}}
+SCENARIO_LOCK = threading.Lock()
+
+
+def package_base():
+    return ARGS.package_base.rstrip("/")
+
+
+def package(pid, name, required, size, index=None, tag="installXML"):
+    url = "%s/%s.zip" % (package_base(), name)
+    index_xml = "<index>%s</index>" % index if index is not None else ""
+    return ("<downloadPackage><id>%s</id>%s<name>%s</name><description>%s package</description>"
+            "<required>%s</required><fileSize>%d</fileSize><fileSizeUncompressed>%d</fileSizeUncompressed>"
+            "<md5>0123456789abcdef0123456789abcdef</md5><url>%s</url><%s>&lt;install/&gt;</%s>"
+            "</downloadPackage>" % (pid, index_xml, name, name, required, size, size * 2, url, tag, tag))
+
+
+def registration(rid, name, drf="true"):
+    return ("<registration><id>%s</id><name>%s</name><registrationStatus>ACTIVE</registrationStatus>"
+            "<dateCreated>2012-03-01T10:00:00</dateCreated><baseProduct>Europe</baseProduct>"
+            "<latestMapSupported>true</latestMapSupported><latestMapUntil>2013-03-01T00:00:00</latestMapUntil>"
+            "<deviceUID>UID-0001</deviceUID><hardwareID>HW-0001</hardwareID><deviceInfo>Device 5</deviceInfo>"
+            "<drfSupported>%s</drfSupported></registration>" % (rid, name, drf))
+
+
+def content_item(cid, name, purchased, price, packages):
+    return ("<contentItem><id>%s</id><productKeys><productKey>PK-%s</productKey></productKeys>"
+            "<name>%s</name><description>%s description</description><price>%s</price>"
+            "<currency>EUR</currency><contentVersion>2012.1</contentVersion><displayVersion>2012.1</displayVersion>"
+            "<purchased>%s</purchased><map>true</map><subscription>false</subscription>"
+            "<clientType>ZORIVAN_P5</clientType><minClientVersion>7.0.0</minClientVersion>"
+            "<maxClientVersion>9.9.9</maxClientVersion><downloadPackages>%s</downloadPackages>"
+            "<releaseDate>2012-01-01</releaseDate></contentItem>" % (cid, cid, name, name, price, purchased,
+                                                                     "".join(packages)))
+
+
+def site_url():
+    return "http://127.0.0.1:%d/site" % ARGS.port
+
+
+# One realistic payload per cmd: what follows the status element inside the root.
+def default_payload(cmd):
+    payloads = {
+        "authenticate": lambda: "<privileges><privilege>SHOP</privilege><privilege>DRF</privilege></privileges>",
+        "checkLatestMap": lambda: (
+            "<latestMap><downloadable>true</downloadable><latestVersion>2012.2</latestVersion>"
+            "<latestDisplayVersion>Europe 2012.2</latestDisplayVersion><registeredVersion>2012.1</registeredVersion>"
+            "<installedVersion>2012.1</installedVersion><installedDisplayVersion>Europe 2012.1</installedDisplayVersion>"
+            "<updateUntil>2013-03-01T00:00:00</updateUntil></latestMap>"),
+        "getClientInfo": lambda: (
+            "<clientInfo><media>"
+            "<medium><mediaType>image/adv-banner</mediaType><fileSize>1000</fileSize><contentType>image/png</contentType>"
+            "<md5>00</md5><url>http://127.0.0.1:%(port)d/files/banner.png</url><locale>en_GB</locale><name>banner</name>"
+            "<version>1</version><displayVersion>1</displayVersion><link>http://127.0.0.1:%(port)d/files/offer.html</link></medium>"
+            "<medium><mediaType>image/icon-small</mediaType><fileSize>500</fileSize><contentType>image/png</contentType>"
+            "<md5>00</md5><url>http://127.0.0.1:%(port)d/files/device.png</url><locale>en_GB</locale><name>device</name>"
+            "<version>1</version><displayVersion>1</displayVersion><link></link></medium>"
+            "<medium><mediaType>application/pdf-manual</mediaType><fileSize>9000</fileSize><contentType>application/pdf</contentType>"
+            "<md5>00</md5><url>http://127.0.0.1:%(port)d/files/manual.pdf</url><locale>en_GB</locale><name>manual</name>"
+            "<version>1</version><displayVersion>1</displayVersion><link></link></medium>"
+            "</media><featureFlags></featureFlags></clientInfo>" % {"port": ARGS.port}),
+        "getContentList": lambda: (
+            "<contentList><contentItems>%s%s</contentItems>"
+            "<categoryItems><categoryItem><id>CAT1</id><name>Maps</name><description>Maps</description>"
+            "<contentItemID>C100</contentItemID><contentItemID>C200</contentItemID></categoryItem></categoryItems>"
+            "<additionalContent></additionalContent></contentList>" % (
+                content_item("C100", "Europe", "true", "0.00", [package("P1", "europe_map", "true", 4096)]),
+                content_item("C200", "Speed cameras", "false", "19.95",
+                             [package("P2", "speedcams", "false", 1024)]))),
+        "getContentURL": lambda: "<contentURL><packages>%s%s</packages></contentURL>" % (
+            package("P1", "europe_map", "true", 4096, tag="installXml"),
+            package("P2", "speedcams", "false", 1024, tag="installXml")),
+        "getFtpUploadURL": lambda: "<ftpUploadURL>http://127.0.0.1:%d/upload</ftpUploadURL>" % ARGS.port,
+        "getRegistrationList": lambda: "<registrationList>%s%s</registrationList>" % (
+            registration("R1", "My car"), registration("R2", "Bike", "false")),
+        "getSoftwareVersion": lambda: (
+            "<softwareVersion><clientType>UPD_WIN</clientType><clientVersion>3.6.0</clientVersion>"
+            "<file><fileSize>2048</fileSize><fileSizeUncompressed>4096</fileSizeUncompressed><md5>00</md5>"
+            "<sha1>00</sha1><url>%s/lorix_setup.exe</url></file><releaseDate>2012-05-01</releaseDate>"
+            "<installNotes>Restart afterwards</installNotes></softwareVersion>" % package_base()),
+        "getSoftwareVersion2": lambda: (
+            "<softwareVersion2><clientType>ZORIVAN_P5</clientType><clientVersion>7.7.0</clientVersion>%s"
+            "<releaseDate>2012-05-01</releaseDate><installNotes>Keep the device connected</installNotes>"
+            "<releaseNotes>Faster routing</releaseNotes></softwareVersion2>" % package("S1", "device_software", "true", 8192)),
+        "registerDevice": lambda: registration("R3", "New device"),
+        "updateRegistration": lambda: registration("R1", "My car"),
+        "upgradeProduct": lambda: registration("R1", "My car_upgrade"),
+        "registerAdditionalContent": lambda: registration("R1", "My car"),
+        "getDRFPackageForRegistration": lambda: (
+            "<drfPackage><packages>%s%s</packages><installNotes>Restore notes</installNotes>"
+            "<releaseNotes>Restore release</releaseNotes></drfPackage>" % (
+                package("D1", "restore_base", "true", 4096, index=1),
+                package("D2", "restore_maps", "true", 2048, index=2))),
+        "getDeviceInformation": lambda: (
+            "<deviceInformation><deviceInfo><clientType>ZORIVAN_P5</clientType><locale>en</locale>"
+            "<displayName>ZORIVAN Drive 5</displayName><infoType>displayName</infoType></deviceInfo>"
+            "<deviceInfo><clientType>ZORIVAN_P7</clientType><locale>en</locale>"
+            "<displayName>ZORIVAN Drive 7</displayName><infoType>displayName</infoType></deviceInfo>"
+            "</deviceInformation>"),
+    }
+    make = payloads.get(cmd)
+    return make() if make else ""
+
+
+def scenario_for(cmd):
+    if ARGS.scenario:
+        with SCENARIO_LOCK:
+            try:
+                info = os.stat(ARGS.scenario)
+                mtime = (info.st_ino, info.st_mtime_ns, info.st_size)
+                if mtime != SCENARIO["mtime"]:
+                    with open(ARGS.scenario, encoding="utf-8") as source:
+                        SCENARIO["data"] = json.load(source)
+                    SCENARIO["mtime"] = mtime
+            except (OSError, ValueError):
+                pass
+            data = SCENARIO["data"]
+    else:
+        data = {}
+    return data.get(cmd, data.get("default", {}))
+
+
+def decode_fields(raw):
+    fields = []
+    for piece in raw.split("&") if raw else []:
+        name, _, value = piece.partition("=")
+        fields.append([urllib.parse.unquote(name), urllib.parse.unquote(value)])
+    return fields
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def record(self, path, query, body):
+        entry = {"method": self.command, "target": self.path, "path": path, "query": query,
+                 "headers": [[k, v] for k, v in self.headers.items()],
+                 "body": body.decode("latin-1"), "fields": decode_fields(query or body.decode("latin-1"))}
+        if ARGS.log:
+            with LOG_LOCK:
+                with open(ARGS.log, "a", encoding="utf-8") as out:
+                    out.write(json.dumps(entry) + "\n")
+        return entry
+
+    def send_body(self, status, body, content_type="text/xml; charset=utf-8"):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def answer(self, cmd, site):
+        s = scenario_for(cmd)
+        if s.get("delay"):
+            STOPPING.wait(float(s["delay"]))
+        if s.get("noAnswer"):
+            while not STOPPING.is_set():
+                STOPPING.wait(0.2)
+            return
+        if "body" in s:
+            body = s["body"]
+        elif s.get("notXml"):
+            body = "this is no XML <"
+        else:
+            result = s.get("result", "100")
+            if site:
+                root = "wrongResponse" if s.get("wrongRoot") else "websiteResponse"
+                body = ("<%s><responseStatus><resultCode>%s</resultCode></responseStatus><site>shop</site>"
+                        "<locale>en_GB</locale><language>en</language><url>%s</url></%s>"
+                        % (root, result, s.get("siteUrl", site_url()), root))
+            else:
+                root = "wrongResponse" if s.get("wrongRoot") else "updateResponse"
+                payload = s.get("payload", default_payload(cmd))
+                body = ("<%s><status><resultCode>%s</resultCode></status>%s</%s>" % (root, result, payload, root))
+        data = body.encode("utf-8")
+        status = int(s.get("status", 200))
+        if s.get("cut"):
+            self.send_response(status)
+            self.send_header("Content-Type", "text/xml")
+            self.send_header("Content-Length", str(len(data) + 1000))
+            self.end_headers()
+            self.wfile.write(data[: len(data) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        self.send_body(status, data)
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0") or 0)
+        body = self.rfile.read(length) if length > 0 else b""
+        parsed = urllib.parse.urlsplit(self.path)
+        entry = self.record(parsed.path, parsed.query, body)
+        cmd = next((v for k, v in entry["fields"] if k == "cmd"), "")
+        self.answer(cmd, False)
+
+    def do_GET(self):
+        parsed = urllib.parse.urlsplit(self.path)
+        self.record(parsed.path, parsed.query, b"")
+        if parsed.path.startswith("/files/"):
+            self.serve_file(urllib.parse.unquote(parsed.path[len("/files/"):]))
+            return
+        if parsed.path == ARGS.site_path:
+            fields = decode_fields(parsed.query)
+            self.answer("contentCard" if any(k == "path" for k, _ in fields) else "resolveSite", True)
+            return
+        self.send_body(404, b"not found", "text/plain")
+
+    def serve_file(self, name):
+        root = os.path.realpath(ARGS.files or ".")
+        path = os.path.realpath(os.path.join(root, name))
+        if not ARGS.files or not path.startswith(root + os.sep) or not os.path.isfile(path):
+            self.send_body(404, b"not found", "text/plain")
+            return
+        with open(path, "rb") as source:
+            data = source.read()
+        self.send_body(200, data, mimetypes.guess_type(path)[0] or "application/octet-stream")
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--log")
+    parser.add_argument("--scenario")
+    parser.add_argument("--files")
+    parser.add_argument("--site-path", default="/resolveSite")
+    parser.add_argument("--package-base", default="http://127.0.0.1:8081/packages",
+                        help="the package server the package addresses point to")
+    ARGS = parser.parse_args()
+    server = Server(("127.0.0.1", ARGS.port), Handler)
+    ARGS.port = server.server_address[1]
+    print(ARGS.port, flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    finally:
+        STOPPING.set()
+
+
+if __name__ == "__main__":
+    import signal
+    signal.signal(signal.SIGTERM, lambda *a: (STOPPING.set(), sys.exit(0)))
+    main()

@@ -1,0 +1,162 @@
+// What reaches the account server for every query: method, path, fields in order, encoding, headers,
+// proxy, and what the log keeps of it.
+#include <QJsonArray>
+
+#include "gui/core/WindowsVersionName.h"
+#include "tests/gui/server/QueryServerFixture.h"
+
+namespace ZorivanLorix {
+namespace {
+
+using Start = std::function<bool(QueryManager&)>;
+using Extra = QMap<QString, QString>;
+
+Start general(ServerQueryType type, const Extra& extra = {}) {
+    return [type, extra](QueryManager& m) { return m.startQuery(type, extra); };
+}
+
+const QString kUser = QStringLiteral("email=a+b@x.de");
+const QString kPassword = QStringLiteral("password=p&w");
+const QString kClientType = QStringLiteral("clientType=ZORIVAN_P5");
+const QString kClientVersion = QStringLiteral("clientVersion=7.6.0");
+const QString kLocale = QStringLiteral("locale=en_GB");
+const QString kRegistration = QStringLiteral("registrationID=R1");
+
+TEST_F(QueryServerTest, EveryQueryTypeSendsItsParametersInOrder) {
+    const struct {
+        const char* what;
+        Start start;
+        const char* method;
+        const char* path;
+        QStringList fields;
+    } rows[] = {
+        {"ADD_CUSTOMER", general(ADD_CUSTOMER), "POST", "/lorix/client", {"cmd=addCustomer", kUser, kPassword}},
+        {"AUTHENTICATE", general(AUTHENTICATE, {{"email", "e@x.de"}, {"password", "pw"}}), "POST", "/lorix/client",
+         {"cmd=authenticate", "email=e@x.de", "password=pw"}},
+        {"CHECK_LATEST_MAP", general(CHECK_LATEST_MAP, {{"mapInfo", "m"}}), "POST", "/lorix/client",
+         {"cmd=checkLatestMap", kUser, kPassword, kRegistration, kClientType, kClientVersion, "mapInfo=m"}},
+        {"CHECK_MAP_VERSION", general(CHECK_MAP_VERSION), "POST", "/lorix/client",
+         {"cmd=checkMapVersion", kClientType, kClientVersion}},
+        {"GET_CLIENT_INFO", general(GET_CLIENT_INFO), "POST", "/lorix/client",
+         {"cmd=getClientInfo", kClientType, kClientVersion}},
+        {"GET_CONTENT_LIST", general(GET_CONTENT_LIST), "POST", "/lorix/client",
+         {"cmd=getContentList", kUser, kPassword, kRegistration, kClientType, kClientVersion, kLocale}},
+        {"GET_CONTENT_URL", general(GET_CONTENT_URL), "POST", "/lorix/client",
+         {"cmd=getContentURL", kUser, kPassword, kRegistration}},
+        {"GET_FTP_UPLOAD_URL", general(GET_FTP_UPLOAD_URL), "POST", "/lorix/client",
+         {"cmd=getFtpUploadURL", kUser, kPassword, kRegistration}},
+        {"GET_REGISTRATION_LIST", general(GET_REGISTRATION_LIST), "POST", "/lorix/client",
+         {"cmd=getRegistrationList", kUser, kPassword, kClientType, kClientVersion}},
+        {"GET_SOFTWARE_VERSION", general(GET_SOFTWARE_VERSION), "POST", "/lorix/client",
+         {"cmd=getSoftwareVersion", "clientType=UPD_WIN", "clientVersion=3.5.1", kLocale}},
+        {"GET_SOFTWARE_VERSION2", general(GET_SOFTWARE_VERSION2), "POST", "/lorix/client",
+         {"cmd=getSoftwareVersion2", kUser, kPassword, kClientType, kClientVersion, kLocale}},
+        {"REGISTER_ADDITIONAL_CONTENT", general(REGISTER_ADDITIONAL_CONTENT), "POST", "/lorix/client",
+         {"cmd=registerAdditionalContent", kUser, kPassword}},
+        {"REGISTER_DEVICE", general(REGISTER_DEVICE), "POST", "/lorix/client",
+         {"cmd=registerDevice", kUser, kPassword, kClientType, kClientVersion, "deviceUID=UID-1", "hardwareID=HW 1",
+          "gpsTimestamp=1234"}},
+        {"UPDATE_LATEST_MAP", general(UPDATE_LATEST_MAP), "POST", "/lorix/client",
+         {"cmd=updateLatestMap", kUser, kPassword, kRegistration, kClientType, kClientVersion}},
+        {"UPDATE_REGISTRATION", general(UPDATE_REGISTRATION, {{"name", "New name"}}), "POST", "/lorix/client",
+         {"cmd=updateRegistration", kUser, kPassword, kRegistration, kClientVersion, "deviceUID=UID-1",
+          "hardwareID=HW 1", "name=New name"}},
+        {"UPGRADE_PRODUCT", general(UPGRADE_PRODUCT), "POST", "/lorix/client",
+         {"cmd=upgradeProduct", kUser, kPassword, kRegistration, "name=My car_upgrade", "hardwareID=HW 1"}},
+        {"RESOLVE_SITE", general(RESOLVE_SITE), "GET", "/resolveSite", {kLocale}},
+        {"GET_CONTENT_CARD_URL", general(GET_CONTENT_CARD_URL), "GET", "/resolveSite", {kLocale, "path=/cards/p1"}},
+        {"GET_DRF_PACKAGE_FOR_REGISTRATION", general(GET_DRF_PACKAGE_FOR_REGISTRATION), "POST", "/lorix/client",
+         {"cmd=getDRFPackageForRegistration", kUser, kPassword, kLocale}},
+        {"NOTIFY_CLIENT_EVENT", general(NOTIFY_CLIENT_EVENT, {{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2008"}}),
+         "POST", "/lorix/client",
+         {"cmd=notifyClientEvent", kUser, kPassword, "version=3.5.1", "buildNumber=26",
+          "platform=" + windowsVersionName(), "eventKey=LORIX_GUI", "resultCode=CG2008"}},
+        {"getRegistrationList without filters", [](QueryManager& m) { return m.getRegistrationList("_", "", false); },
+         "POST", "/lorix/client", {"cmd=getRegistrationList", kUser, kPassword}},
+        {"getRegistrationList with filters",
+         [](QueryManager& m) { return m.getRegistrationList("ZORIVAN_P5", "7.6.0", true); }, "POST", "/lorix/client",
+         {"cmd=getRegistrationList", kUser, kPassword, "appendDrfInfo=true", kClientType, kClientVersion}},
+        {"getClientInfo of the program", [](QueryManager& m) { return m.getClientInfo(); }, "POST", "/lorix/client",
+         {"cmd=getClientInfo", "clientType=UPD_WIN", "clientVersion=3.5.1"}},
+        {"getClientInfo with empty texts", [](QueryManager& m) { return m.getClientInfo("", ""); }, "POST",
+         "/lorix/client", {"cmd=getClientInfo", "clientType=", "clientVersion="}},
+        {"registerDevice", [](QueryManager& m) { return m.registerDevice({{"name", "N"}, {"mapInfo", "M"}}); },
+         "POST", "/lorix/client", {"cmd=registerDevice", kUser, kPassword, "mapInfo=M", "name=N"}},
+        {"getDeviceInformation", [](QueryManager& m) { return m.getDeviceInformation("ZORIVAN_P5"); }, "POST",
+         "/lorix/client", {"cmd=getDeviceInformation", kClientType, "locale=en"}},
+    };
+    for (const auto& row : rows) {
+        server.clearRequests();
+        ASSERT_TRUE(run(row.start)) << row.what;
+        const QList<QJsonObject> sent = server.requests();
+        ASSERT_EQ(sent.size(), 1) << row.what;
+        EXPECT_EQ(sent[0].value("method").toString(), QLatin1String(row.method)) << row.what;
+        EXPECT_EQ(sent[0].value("path").toString(), QLatin1String(row.path)) << row.what;
+        EXPECT_EQ(AccountServerFixture::fields(sent[0]), row.fields) << row.what;
+        EXPECT_EQ(AccountServerFixture::header(sent[0], "User-Agent"), "ZORIVAN Lorix 3.5.1_build.26") << row.what;
+        EXPECT_EQ(AccountServerFixture::header(sent[0], "Content-Type"), "application/x-www-form-urlencoded")
+            << row.what;
+    }
+}
+
+TEST_F(QueryServerTest, ValuesArePercentEncodedAndTheCallersEntriesFollowInKeyOrder) {
+    ASSERT_TRUE(run(CHECK_LATEST_MAP, {{"zeta", "1 2"}, {"email", "second@x.de"}, {"alpha", "\xc3\xa4"}}));
+    const QJsonObject sent = queries().last();
+    EXPECT_EQ(sent.value("body").toString(),
+              "cmd=checkLatestMap&email=a%2Bb%40x.de&password=p%26w&registrationID=R1&clientType=ZORIVAN_P5"
+              "&clientVersion=7.6.0&alpha=%C3%A4&email=second%40x.de&zeta=1%202");
+
+    // A site query carries its parameters in the address, encoded the same way.
+    settings.user.languageToken = QStringLiteral("e n");
+    ASSERT_TRUE(run(RESOLVE_SITE));
+    EXPECT_EQ(queries().last().value("query").toString(), "locale=e%20n_GB");
+}
+
+TEST_F(QueryServerTest, AClientEventsFileNameIsBase64UnlessItIsFeedback) {
+    ASSERT_TRUE(run(NOTIFY_CLIENT_EVENT, {{"eventKey", "LORIX_GUI"}, {"fileName", "?" "?>>"}}));
+    EXPECT_TRUE(events().last().value("body").toString().endsWith("&eventKey=LORIX_GUI&fileName=Pz8+Pg=="));
+    ASSERT_TRUE(run(NOTIFY_CLIENT_EVENT, {{"eventKey", "USER_FEEDBACK"}, {"fileName", "?" "?>> a"}}));
+    EXPECT_TRUE(events().last().value("body").toString().endsWith("&fileName=%3F%3F%3E%3E%20a"));
+
+    // Nobody signed in: no credentials at all.
+    accounts.email.clear();
+    ASSERT_TRUE(run(NOTIFY_CLIENT_EVENT, {{"eventKey", "LORIX_GUI"}}));
+    EXPECT_EQ(AccountServerFixture::fieldNames(events().last()),
+              QStringList({"cmd", "version", "buildNumber", "platform", "eventKey"}));
+}
+
+TEST_F(QueryServerTest, TheUsersProxyIsUsedOnlyWithHostAndPort) {
+    // The stand-in doubles as the proxy: a request it receives in absolute form went through it.
+    settings.urls.clientInterface = QStringLiteral("http://account.lorix.invalid/lorix/client");
+    settings.user.proxy.host = QStringLiteral("127.0.0.1");
+    settings.user.proxy.port = QString::number(server.port());
+    ASSERT_TRUE(run(ADD_CUSTOMER));
+    ASSERT_FALSE(queries().isEmpty());
+    EXPECT_EQ(queries().last().value("target").toString(), "http://account.lorix.invalid/lorix/client");
+
+    server.clearRequests();
+    settings.user.proxy.port.clear();
+    ASSERT_TRUE(run(ADD_CUSTOMER));
+    EXPECT_TRUE(queries().isEmpty());
+    QString code;
+    EXPECT_THROW(manager->getAddCustomerResult(code), boost::shared_ptr<ConnectionLostException>);
+}
+
+TEST_F(QueryServerTest, TheLogShowsEveryParameterButNoPassword) {
+    ASSERT_TRUE(run(AUTHENTICATE, {{"email", "e@x.de"}, {"password", "Secret&1"}}));
+    ASSERT_TRUE(run(ADD_CUSTOMER));
+    ASSERT_TRUE(run(RESOLVE_SITE));
+    const QStringList entries = log.entries();
+    EXPECT_TRUE(entries.contains("Send post request " + server.clientAddress() +
+                                 "?cmd=authenticate&email=e%40x.de&password=***"));
+    EXPECT_TRUE(entries.contains("Send post request " + server.clientAddress() +
+                                 "?cmd=addCustomer&email=a%2Bb%40x.de&password=***"));
+    EXPECT_TRUE(entries.contains("Send request " + server.siteQueryAddress() + "?locale=en_GB"));
+    for (const QString& entry : entries) {
+        EXPECT_FALSE(entry.contains("Secret")) << entry.toStdString();
+        EXPECT_FALSE(entry.contains("p%26w")) << entry.toStdString();
+    }
+}
+
+} // namespace
+} // namespace ZorivanLorix

@@ -1,0 +1,77 @@
+#pragma once
+// A query manager talking to the stand-in account server, with the settings, device and account a
+// test sets, registered as the program's server client (so raised errors send their events too).
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+#include <functional>
+#include <memory>
+
+#include "gui/errors/Exceptions.h"
+#include "gui/server/QueryManager.h"
+#include "tests/support/gui/AccountServerFixture.h"
+#include "tests/support/gui/RecordingGuiLogger.h"
+#include "tests/support/gui/ServerPeersDouble.h"
+
+namespace ZorivanLorix {
+
+class QueryServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.running());
+        settings.urls.clientInterface = server.clientAddress();
+        settings.urls.siteQuery = server.siteQueryAddress();
+        settings.urls.contentCardPath = QStringLiteral("/cards/p1");
+        DeviceSoftwareRecord& software = devices.device.software;
+        software.brand = QStringLiteral("ZORIVAN");
+        software.platform = QStringLiteral("P5");
+        software.version = QStringLiteral("7.6.0");
+        software.deviceUID = QStringLiteral("UID-1");
+        software.hardwareID = QStringLiteral("HW 1");
+        software.gts = QStringLiteral("1234");
+        devices.registration.id = QStringLiteral("R1");
+        devices.registration.name = QStringLiteral("My car");
+        accounts.email = QStringLiteral("a+b@x.de");
+        accounts.password = QStringLiteral("p&w");
+        manager.reset(new QueryManager(&settings));
+        manager->init(&devices, &accounts);
+        IQueryManager::registerInstance(manager.get());
+    }
+    void TearDown() override { IQueryManager::registerInstance(nullptr); }
+
+    // Starts with `start` and waits for the answer; false when the start was refused.
+    bool run(const std::function<bool(QueryManager&)>& start) {
+        QueryManager& m = *manager;
+        return startQueryAndWait(m, [&m, &start]() { return start(m); });
+    }
+    bool run(ServerQueryType type, const QMap<QString, QString>& extra = {}) {
+        return run([type, extra](QueryManager& m) { return m.startQuery(type, extra); });
+    }
+    // The requests other than client events (which raised errors send on their own).
+    QList<QJsonObject> queries() const {
+        QList<QJsonObject> result;
+        for (const QJsonObject& r : server.requests()) {
+            if (!AccountServerFixture::fields(r).contains(QStringLiteral("cmd=notifyClientEvent")))
+                result << r;
+        }
+        return result;
+    }
+    QList<QJsonObject> events() const {
+        QList<QJsonObject> result;
+        for (const QJsonObject& r : server.requests()) {
+            if (AccountServerFixture::fields(r).contains(QStringLiteral("cmd=notifyClientEvent")))
+                result << r;
+        }
+        return result;
+    }
+
+    AccountServerFixture server;
+    RecordingLogScope log;
+    SettingsDouble settings;
+    DeviceManagerDouble devices;
+    AccountManagerDouble accounts;
+    std::unique_ptr<QueryManager> manager;
+};
+
+} // namespace ZorivanLorix

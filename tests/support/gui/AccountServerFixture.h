@@ -1,0 +1,108 @@
+#pragma once
+// One run of the stand-in account server (tests/fakes/account_server.py) for a test: its scenario,
+// the requests it recorded and the folder it serves files from, all in a temporary folder.
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace ZorivanLorix {
+
+class AccountServerFixture {
+public:
+    AccountServerFixture() {
+        QDir(m_dir.path()).mkpath(QStringLiteral("files"));
+        setScenario(QJsonObject());
+        m_process.setProgram(QStringLiteral(LORIX_PYTHON));
+        m_process.setArguments({QStringLiteral(LORIX_SOURCE_DIR "/tests/fakes/account_server.py"),
+                                QStringLiteral("--log"), path(QStringLiteral("requests.jsonl")),
+                                QStringLiteral("--scenario"), path(QStringLiteral("scenario.json")),
+                                QStringLiteral("--files"), path(QStringLiteral("files"))});
+        m_process.start();
+        if (m_process.waitForStarted(10000)) {
+            while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+            }
+            m_port = m_process.readLine().trimmed().toInt();
+        }
+    }
+    ~AccountServerFixture() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    bool running() const { return m_port > 0; }
+    int port() const { return m_port; }
+    QString address(const QString& path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+    }
+    QString clientAddress() const { return address(QStringLiteral("/lorix/client")); }
+    QString siteQueryAddress() const { return address(QStringLiteral("/resolveSite")); }
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+
+    // Replaces the whole scenario; the server reads it again at its next request.
+    void setScenario(const QJsonObject& scenario) {
+        // A new file each time, so its change time changes even within one clock tick.
+        const QString target = path(QStringLiteral("scenario.json"));
+        const QString temporary = target + QStringLiteral(".new");
+        QFile file(temporary);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(QJsonDocument(scenario).toJson());
+        file.close();
+        QFile::remove(target);
+        QFile::rename(temporary, target);
+    }
+    // One cmd's behaviour ("result", "payload", "delay", "noAnswer", "wrongRoot", …).
+    void setCommand(const QString& cmd, const QJsonObject& behaviour) {
+        m_scenario[cmd] = behaviour;
+        setScenario(m_scenario);
+    }
+
+    QList<QJsonObject> requests() const {
+        QList<QJsonObject> result;
+        QFile file(path(QStringLiteral("requests.jsonl")));
+        if (!file.open(QIODevice::ReadOnly))
+            return result;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (!line.trimmed().isEmpty())
+                result.append(QJsonDocument::fromJson(line).object());
+        }
+        return result;
+    }
+    void clearRequests() { QFile::remove(path(QStringLiteral("requests.jsonl"))); }
+
+    // "name=value" of every field of a request, in order, as the server decoded them.
+    static QStringList fields(const QJsonObject& request) {
+        QStringList result;
+        for (const QJsonValue& field : request.value(QStringLiteral("fields")).toArray())
+            result << field.toArray().at(0).toString() + QLatin1Char('=') + field.toArray().at(1).toString();
+        return result;
+    }
+    static QStringList fieldNames(const QJsonObject& request) {
+        QStringList result;
+        for (const QJsonValue& field : request.value(QStringLiteral("fields")).toArray())
+            result << field.toArray().at(0).toString();
+        return result;
+    }
+    static QString header(const QJsonObject& request, const QString& name) {
+        for (const QJsonValue& h : request.value(QStringLiteral("headers")).toArray()) {
+            if (h.toArray().at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
+                return h.toArray().at(1).toString();
+        }
+        return QString();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QJsonObject m_scenario;
+    int m_port = 0;
+};
+
+} // namespace ZorivanLorix

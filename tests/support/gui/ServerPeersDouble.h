@@ -1,0 +1,81 @@
+#pragma once
+// What the query manager reads, set by a test: the settings store's addresses, version and user
+// settings, the current device and registration, the signed-in account.
+
+#include <QString>
+
+#include "gui/core/IAccountManager.h"
+#include "gui/core/IDeviceManager.h"
+#include "gui/core/ISettingsManager.h"
+
+namespace ZorivanLorix {
+
+class SettingsDouble : public ISettingsManager {
+public:
+    ServerUrlRecord urls;
+    AppVersionInfo version;
+    GeneralSettingsRecord general;
+    UserSettingsRecord user;
+
+    SettingsDouble() {
+        version.version = QStringLiteral("3.5.1");
+        version.build = QStringLiteral("build.26");
+        version.platformName = QStringLiteral("UPD_WIN");
+        user.languageToken = QStringLiteral("en");
+        user.country = QStringLiteral("GB");
+    }
+
+    void init(QMap<QString, QTranslator*>*) override {}
+    PathSettingsRecord getPathSettings() override { return PathSettingsRecord(); }
+    ServerUrlRecord getServerUrls() override { return urls; }
+    AppVersionInfo getApplicationVersion() override { return version; }
+    GeneralSettingsRecord getGeneralSettings() override { return general; }
+    UserSettingsRecord getUserSettings() override { return user; }
+    FileManagerSettingsRecord getFileManagerSettings() override { return FileManagerSettingsRecord(); }
+    AllSettingsRecord getAllSettings() override { return AllSettingsRecord(); }
+    void setUserSettings(const UserSettingsRecord& settings) override { user = settings; }
+    LanguageTable getLanguages() override { return LanguageTable(); }
+    CountryTable getCountries() override { return CountryTable(); }
+    void setResolvedSite(const QString& site) override { urls.resolvedSite = site; }
+    bool findLanguageByToken(const QString&, LanguageEntry&) override { return false; }
+    bool findCountry(const QString&, CountryEntry&) override { return false; }
+    bool findLanguageByCode(const QString&, LanguageEntry&) override { return false; }
+    void resetTemporaryPath() override {}
+    void resetBackupPath() override {}
+    QString getDefaultTemporaryPath() override { return QString(); }
+    QString getDefaultBackupPath() override { return QString(); }
+    bool isClientTypeForMis(const QString&) override { return false; }
+    QString getStyleSheets(const QString&) override { return QString(); }
+    void removeWorkFolders() override {}
+    boost::shared_ptr<QDomNode> getUploaderSettings() override { return boost::shared_ptr<QDomNode>(); }
+    void testWriteProtection(const QString&) override {}
+};
+
+// The device manager until its own issue: the current device and registration a test sets.
+class DeviceManagerDouble : public IDeviceManager {
+public:
+    GETINFORESPONSEFORDRIVE_T device;
+    RegistrationRecord registration;
+
+    GETINFORESPONSEFORDRIVE_T getCurrentDevice() override { return device; }
+    RegistrationRecord getCurrentRegistration() override { return registration; }
+};
+
+// The account manager until the login issue: signed in when both texts are set.
+class AccountManagerDouble : public IAccountManager {
+public:
+    QString email;
+    QString password;
+
+    bool isLoggedIn() override { return !email.isEmpty() && !password.isEmpty(); }
+    bool getEmail(QString& out) override {
+        out = isLoggedIn() ? email : QString();
+        return isLoggedIn();
+    }
+    bool getPassword(QString& out) override {
+        out = isLoggedIn() ? password : QString();
+        return isLoggedIn();
+    }
+};
+
+} // namespace ZorivanLorix
