@@ -432,7 +432,8 @@ void QueryManager::commandFinished() {
     m_noDataTimer->stop();
     QString networkError;
     if (m_reply) {
-        m_buffer += m_reply->readAll();
+        if (m_reply->isOpen())
+            m_buffer += m_reply->readAll();
         networkError = m_reply->errorString();
         m_reply->disconnect(this);
         m_reply->abort();

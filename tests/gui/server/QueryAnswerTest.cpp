@@ -1,0 +1,218 @@
+// What the getters make of the stand-in's answers, and the three ways a query must not hang or lie:
+// a malformed answer, a silent server, a start while another query runs.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonObject>
+
+#include "gui/errors/NotifyGuiEvents.h"
+#include "tests/gui/server/QueryServerFixture.h"
+
+namespace ZorivanLorix {
+namespace {
+
+QJsonObject answer(const char* result, const QString& payload = QString()) {
+    QJsonObject o{{"result", result}};
+    if (!payload.isNull())
+        o["payload"] = payload;
+    return o;
+}
+
+// The code and parameters a getter threw, "" when it returned.
+template <typename Call> QString outcome(Call call, ErrorParameters* parameters = nullptr) {
+    try {
+        call();
+    } catch (const boost::shared_ptr<ServerException>& e) {
+        if (parameters)
+            *parameters = e->getErrorCode()->parameters;
+        return "server " + e->getErrorCode()->code;
+    } catch (const boost::shared_ptr<ConnectionLostException>& e) {
+        return "lost " + e->getErrorCode()->code;
+    }
+    return QString();
+}
+
+TEST_F(QueryServerTest, GettersAcceptTheirCodesAndCarryTheirParameters) {
+    const QString latestMap = "<latestMap><updateUntil>%1</updateUntil></latestMap>";
+    const struct {
+        const char* what;
+        ServerQueryType type;
+        const char* cmd;
+        QJsonObject behaviour;
+        std::function<void(QueryManager&)> get;
+        QString expected;
+        ErrorParameters parameters;
+    } rows[] = {
+        {"latest map 221", CHECK_LATEST_MAP, "checkLatestMap", answer("221"),
+         [](QueryManager& m) { LatestMapInfo r; m.getLatestMapResult(r); }, "", {}},
+        {"latest map 217 with a date", CHECK_LATEST_MAP, "checkLatestMap",
+         answer("217", latestMap.arg("2013-03-01T00:00:00")),
+         [](QueryManager& m) { LatestMapInfo r; m.getLatestMapResult(r); }, "server FS217", {{"DATE", "2013-03-01"}}},
+        {"latest map 217 with a date alone", CHECK_LATEST_MAP, "checkLatestMap",
+         answer("217", latestMap.arg("2013-03-01")),
+         [](QueryManager& m) { LatestMapInfo r; m.getLatestMapResult(r); }, "server FS217", {{"DATE", "2013-03-01"}}},
+        {"latest map 218", CHECK_LATEST_MAP, "checkLatestMap", answer("218", ""),
+         [](QueryManager& m) { LatestMapInfo r; m.getLatestMapResult(r); }, "server FS218", {}},
+        {"update latest map 218", UPDATE_LATEST_MAP, "updateLatestMap", answer("218"),
+         [](QueryManager& m) { QString r; m.getUpdateLatestMapResult(r); }, "", {}},
+        {"map version 100", CHECK_MAP_VERSION, "checkMapVersion", answer("100"),
+         [](QueryManager& m) { QString r; m.getMapVersionResult(r); }, "server FS100", {}},
+        {"map version 201", CHECK_MAP_VERSION, "checkMapVersion", answer("201"),
+         [](QueryManager& m) { QString r; m.getMapVersionResult(r); }, "", {}},
+        {"software 103", GET_SOFTWARE_VERSION, "getSoftwareVersion", answer("103"),
+         [](QueryManager& m) { SoftwareFileInfo r; m.getSoftwareVersionResult(r); }, "", {}},
+        {"software2 103", GET_SOFTWARE_VERSION2, "getSoftwareVersion2", answer("103"),
+         [](QueryManager& m) { SoftwareVersionInfo r; m.getSoftwareVersion2Result(r); }, "", {}},
+        {"content list 103", GET_CONTENT_LIST, "getContentList", answer("103"),
+         [](QueryManager& m) { ContentListResult r; m.getContentListResult(r); }, "server FS103", {}},
+        {"restore packages 251", GET_DRF_PACKAGE_FOR_REGISTRATION, "getDRFPackageForRegistration", answer("251"),
+         [](QueryManager& m) { DrfPackageInfo r; m.getDrfPackageResult(r); }, "server FS251",
+         {{"RestoreNumber", "30"}}},
+        {"restore packages 252", GET_DRF_PACKAGE_FOR_REGISTRATION, "getDRFPackageForRegistration", answer("252"),
+         [](QueryManager& m) { DrfPackageInfo r; m.getDrfPackageResult(r); }, "server FS252", {}},
+        {"empty code", ADD_CUSTOMER, "addCustomer", answer(""),
+         [](QueryManager& m) { QString r; m.getAddCustomerResult(r); }, "server FS", {}},
+        {"device information 999", GET_DEVICE_INFORMATION, "getDeviceInformation", answer("999"),
+         [](QueryManager& m) { ServerListResult<DeviceInfoEntry> r; m.getDeviceInformationResult(r); }, "", {}},
+    };
+    for (const auto& row : rows) {
+        server.setCommand(row.cmd, row.behaviour);
+        if (row.type == GET_DEVICE_INFORMATION)
+            ASSERT_TRUE(run([](QueryManager& m) { return m.getDeviceInformation("X_Y"); })) << row.what;
+        else
+            ASSERT_TRUE(run(row.type)) << row.what;
+        ErrorParameters parameters;
+        EXPECT_EQ(outcome([&] { row.get(*manager); }, &parameters), row.expected) << row.what;
+        EXPECT_EQ(parameters, row.parameters) << row.what;
+    }
+}
+
+TEST_F(QueryServerTest, AFailedQueryKeepsTheEarlierAnswerAndReadsAsConnectionLost) {
+    ASSERT_TRUE(run(GET_CLIENT_INFO));
+    ClientInfoResult info;
+    manager->getClientInfoResult(info);
+    ASSERT_EQ(info.entries.size(), 3);
+    EXPECT_EQ(info.entries[0].mediaType, "image/adv-banner");
+
+    for (const char* failure : {"cut", "notXml", "wrongRoot"}) {
+        server.setCommand("getClientInfo", QJsonObject{{failure, true}});
+        ASSERT_TRUE(run(GET_CLIENT_INFO)) << failure;
+        ClientInfoResult again;
+        EXPECT_EQ(outcome([&] { manager->getClientInfoResult(again); }), "lost CG2009") << failure;
+        EXPECT_EQ(again.entries.size(), 3) << failure;
+    }
+    // The other types keep their own answers.
+    ServerListResult<QString> privileges;
+    ASSERT_TRUE(run(AUTHENTICATE));
+    EXPECT_EQ(outcome([&] { manager->getAuthenticateResult(privileges); }), "");
+    EXPECT_EQ(privileges.entries, QVector<QString>({"SHOP", "DRF"}));
+}
+
+TEST_F(QueryServerTest, AMalformedAnswerSendsItsEventOnlyWhenTheGetterReportsIt) {
+    // Its reader runs while the manager is still busy: an event sent from there would be refused and
+    // its wait would never end.
+    server.setCommand("getRegistrationList", QJsonObject{{"wrongRoot", true}});
+    ASSERT_TRUE(run(GET_REGISTRATION_LIST));
+    EXPECT_TRUE(events().isEmpty());
+    ServerListResult<RegistrationRecord> list;
+    EXPECT_EQ(outcome([&] { manager->getRegistrationListResult(list); }), "lost CG2009");
+    ASSERT_EQ(events().size(), 1);
+    EXPECT_TRUE(AccountServerFixture::fields(events()[0]).contains("resultCode=CG2009"));
+
+    // A malformed answer to an event is only logged.
+    server.setCommand("notifyClientEvent", QJsonObject{{"wrongRoot", true}});
+    ASSERT_TRUE(run(NOTIFY_CLIENT_EVENT, {{"eventKey", "LORIX_GUI"}}));
+    EXPECT_TRUE(log.entries().contains("NOTIFY_CLIENT_EVENT received connection lost!"));
+}
+
+TEST_F(QueryServerTest, ASilentServerEndsAsConnectionLostAfterTheTimeOut) {
+    qputenv("LORIX_TIMEOUT_MS", "300");
+    server.setCommand("getContentList", QJsonObject{{"noAnswer", true}});
+    ASSERT_TRUE(run(GET_CONTENT_LIST));
+    qunsetenv("LORIX_TIMEOUT_MS");
+    ContentListResult list;
+    EXPECT_EQ(outcome([&] { manager->getContentListResult(list); }), "lost CG2009");
+    // The manager is free again: the getter's own event went out and a new query runs.
+    EXPECT_EQ(events().size(), 1);
+    server.setCommand("getContentList", answer("100"));
+    ASSERT_TRUE(run(GET_CONTENT_LIST));
+    EXPECT_EQ(outcome([&] { manager->getContentListResult(list); }), "");
+}
+
+TEST_F(QueryServerTest, AStartWhileAnotherQueryRunsIsRefusedAndTheRunningOneIsUntouched) {
+    // An earlier login succeeded; a second one must not pass on that answer.
+    ASSERT_TRUE(run(AUTHENTICATE, {{"email", "e@x.de"}, {"password", "pw"}}));
+    server.setCommand("getClientInfo", QJsonObject{{"delay", 0.3}});
+    server.setCommand("authenticate", answer("201"));
+    server.clearRequests();
+
+    bool clientInfoDone = false;
+    QObject::connect(manager.get(), &IQueryManager::ServerReplyFinish_signal, [&] { clientInfoDone = true; });
+    ASSERT_TRUE(manager->startQuery(GET_CLIENT_INFO));
+    EXPECT_FALSE(run(AUTHENTICATE, {{"email", "e@x.de"}, {"password", "pw"}}));
+    EXPECT_FALSE(clientInfoDone); // the refused caller did not wait for someone else's answer
+    EXPECT_TRUE(log.entries().contains("Query AUTHENTICATE prevent from starting!"));
+
+    for (QElapsedTimer waited; !clientInfoDone && (waited.isValid() || (waited.start(), true)) &&
+                               waited.elapsed() < 10000;)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(clientInfoDone);
+    ClientInfoResult info;
+    EXPECT_EQ(outcome([&] { manager->getClientInfoResult(info); }), "");
+    EXPECT_EQ(info.entries.size(), 3);
+    ASSERT_EQ(queries().size(), 1);
+    EXPECT_EQ(AccountServerFixture::fields(queries()[0]).first(), "cmd=getClientInfo");
+}
+
+TEST_F(QueryServerTest, ASiteIsKeptOnlyWhenItIsSafeToLoad) {
+    const struct {
+        const char* url;
+        const char* kept;
+    } rows[] = {
+        {"http://shop.example.com/site", ""},
+        {"https://shop.example.com/site", "https://shop.example.com/site"},
+        {"http://127.0.0.1:9/site", "http://127.0.0.1:9/site"},
+    };
+    for (const auto& row : rows) {
+        server.setCommand("resolveSite", QJsonObject{{"siteUrl", row.url}});
+        server.setCommand("contentCard", QJsonObject{{"siteUrl", row.url}, {"result", "105"}});
+        ASSERT_TRUE(run(RESOLVE_SITE));
+        ASSERT_TRUE(run(GET_CONTENT_CARD_URL));
+        WebsiteInfo site;
+        manager->getResolveSiteResult(site);
+        EXPECT_EQ(site.url, QLatin1String(row.kept)) << row.url;
+        EXPECT_EQ(site.resultCode, "100") << row.url;
+        // The content card's answer is kept apart and logged with its own code.
+        EXPECT_EQ(outcome([&] { manager->getContentCardUrlResult(site); }), "server FS105");
+        EXPECT_EQ(site.url, QLatin1String(row.kept)) << row.url;
+    }
+    EXPECT_TRUE(log.entries().contains("GET_CONTENT_CARD_URL finish with code 105"));
+}
+
+TEST_F(QueryServerTest, ClientEventsAreSentAndWaitedForInTurn) {
+    NotifyGuiEvents().notifyEvent({{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2008"}, {"fileName", "detail"}});
+    NotifyGuiEvents().notifyEvent({{"eventKey", "USER_FEEDBACK"}, {"resultCode", "UF1000"}});
+    ASSERT_EQ(events().size(), 2);
+    EXPECT_TRUE(events()[0].value("body").toString().endsWith("&fileName=ZGV0YWls&resultCode=CG2008"));
+    EXPECT_TRUE(AccountServerFixture::fields(events()[1]).contains("resultCode=UF1000"));
+    EXPECT_TRUE(log.entries().contains("NOTIFY_CLIENT_EVENT finish with code 100"));
+}
+
+TEST(QueryManagerUrlTest, TheBaseAddressIsReplacedWithoutRegardToCase) {
+    const struct {
+        const char* url;
+        const char* from;
+        const char* to;
+        const char* expected;
+    } rows[] = {
+        {"http://DL.maker.test/a/p.zip", "http://dl.maker.test", "https://mirror.test", "https://mirror.test/a/p.zip"},
+        {"http://dl.maker.test/x?u=http://dl.maker.test", "http://dl.maker.test", "https://m",
+         "https://m/x?u=https://m"},
+        {"http://dl.maker.test/a", "", "", "http://dl.maker.test/a"},
+        {"http://other.test/a", "http://dl.maker.test", "https://m", "http://other.test/a"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(QueryManager::overwriteBaseUrl(row.url, row.from, row.to), QLatin1String(row.expected)) << row.url;
+}
+
+} // namespace
+} // namespace ZorivanLorix
