@@ -230,3 +230,29 @@ write("backup_description", "restorable-full.xml", restorable.replace(
     "<personalBackup>true", "<personalBackup>false"))
 write("backup_description", "restorable-climbing.xml", restorable.replace(
     "storage_for_content\\ZORIVAN\\MAP\\a.map", "storage_for_content\\..\\..\\outside.txt"))
+
+# ---- account-server answers: the first byte picks the reader (its number in server_answers.cpp) ----
+def answer(code, payload, root="updateResponse"):
+    return "<%s><status><resultCode>%s</resultCode></status>%s</%s>" % (root, code, payload, root)
+
+
+for index, name, text in [
+    (0, "result-code", answer("100", "")),
+    (1, "privileges", answer("100", "<privileges><p>SHOP</p><p/><p>DRF</p></privileges>")),
+    (2, "latest-map", answer("217", "<latestMap><latestVersion>2</latestVersion>"
+                                    "<updateUntil>2013-03-01T00:00:00</updateUntil></latestMap>")),
+    (3, "client-info", answer("100", "<clientInfo><media><m><mediaType>image/adv-banner</mediaType>"
+                                     "<url>http://127.0.0.1:9/b.png</url><link>x</link></m></media>"
+                                     "<featureFlags><f>DISABLE_BACKUP</f><f>disable_backup</f></featureFlags>"
+                                     "</clientInfo>")),
+    (4, "upload-url", answer("100", "<ftpUploadURL>http://127.0.0.1:9/up</ftpUploadURL>")),
+    (5, "device-information", answer("100", "<deviceInformation><x/><deviceInfo><clientType>A_B</clientType>"
+                                            "</deviceInfo><other/></deviceInformation>")),
+    (6, "website", "<websiteResponse><responseStatus><c>100</c></responseStatus><url>https://s</url>"
+                   "</websiteResponse>"),
+    (7, "content-list", answer("100", "<contentList><contentItems><contentItem><id>C1</id></contentItem>"
+                                      "</contentItems></contentList>")),
+    (8, "wrong-root", answer("100", "", root="UpdateResponse")),
+    (9, "empty-root", "<updateResponse/>"),
+]:
+    write("server_answers", name, bytes([index]) + text.encode("utf-8"))
