@@ -32,7 +32,8 @@ const QueryTypeEntry* findEntry(int type) {
         {UPGRADE_PRODUCT, "UPGRADE_PRODUCT", &kCmdUpgradeProduct},
         {RESOLVE_SITE, "RESOLVE_SITE", &none},
         {GET_CONTENT_CARD_URL, "GET_CONTENT_CARD_URL", &none},
-        {GET_DRF_PACKAGE_FOR_REGISTRATION, "GET_DRF_PACKAGE_FOR_REGISTRATION", &kCmdGetDrfPackageForRegistration},
+        {GET_DRF_PACKAGE_FOR_REGISTRATION, "GET_DRF_PACKAGE_FOR_REGISTRATION",
+         &kCmdGetDrfPackageForRegistration},
         {NOTIFY_CLIENT_EVENT, "NOTIFY_CLIENT_EVENT", &kCmdNotifyClientEvent},
         {GET_DEVICE_INFORMATION, "GET_DEVICE_INFORMATION", &kCmdGetDeviceInformation},
     };

@@ -11,8 +11,7 @@
 namespace ZorivanLorix {
 
 // Every answer that carries one list.
-template <typename Entry>
-struct ServerListResult {
+template <typename Entry> struct ServerListResult {
     QString resultCode;
     QVector<Entry> entries; // document order
 };
@@ -77,7 +76,7 @@ struct SoftwareFileInfo {
 struct SoftwareVersionInfo {
     QString resultCode;
     QString clientType;
-    QString clientVersion; // the offered software version
+    QString clientVersion;     // the offered software version
     DownloadPackage_T package; // the installer
     QString releaseDate;
     QString installNotes;

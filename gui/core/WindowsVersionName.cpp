@@ -17,7 +17,8 @@ QString prettyName(const QString& path) {
         if (!line.startsWith(key))
             continue;
         QString value = QString::fromUtf8(line.mid(key.size()));
-        if (value.size() >= 2 && (value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\''))) &&
+        if (value.size() >= 2 &&
+            (value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\''))) &&
             value.endsWith(value.at(0)))
             value = value.mid(1, value.size() - 2);
         value.remove(QLatin1Char('\\'));

@@ -15,7 +15,8 @@ void NotifyGuiEvents::notifyEvent(const GuiEventMap& event) {
     }
     IStatusProgress* progress = IStatusProgress::instance();
     progress->startNetworkOperation();
-    startQueryAndWait(*manager, [manager, &event]() { return manager->startQuery(NOTIFY_CLIENT_EVENT, event); });
+    startQueryAndWait(*manager,
+                      [manager, &event]() { return manager->startQuery(NOTIFY_CLIENT_EVENT, event); });
     progress->runNetworkOperationFinish();
 }
 

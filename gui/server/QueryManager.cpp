@@ -32,9 +32,18 @@ const QString kPasswordKey = QStringLiteral("password");
 
 bool needsDevice(int type) {
     switch (type) {
-    case CHECK_LATEST_MAP: case CHECK_MAP_VERSION: case GET_CLIENT_INFO: case GET_CONTENT_LIST:
-    case GET_CONTENT_URL: case GET_FTP_UPLOAD_URL: case GET_REGISTRATION_LIST: case GET_SOFTWARE_VERSION:
-    case GET_SOFTWARE_VERSION2: case REGISTER_DEVICE: case UPDATE_LATEST_MAP: case UPDATE_REGISTRATION:
+    case CHECK_LATEST_MAP:
+    case CHECK_MAP_VERSION:
+    case GET_CLIENT_INFO:
+    case GET_CONTENT_LIST:
+    case GET_CONTENT_URL:
+    case GET_FTP_UPLOAD_URL:
+    case GET_REGISTRATION_LIST:
+    case GET_SOFTWARE_VERSION:
+    case GET_SOFTWARE_VERSION2:
+    case REGISTER_DEVICE:
+    case UPDATE_LATEST_MAP:
+    case UPDATE_REGISTRATION:
     case UPGRADE_PRODUCT:
         return true;
     default:
@@ -43,13 +52,19 @@ bool needsDevice(int type) {
 }
 
 bool needsLogin(int type) {
-    return type != AUTHENTICATE && type != RESOLVE_SITE && type != GET_SOFTWARE_VERSION2 && type != GET_CLIENT_INFO &&
-           type != GET_SOFTWARE_VERSION;
+    return type != AUTHENTICATE && type != RESOLVE_SITE && type != GET_SOFTWARE_VERSION2 &&
+           type != GET_CLIENT_INFO && type != GET_SOFTWARE_VERSION;
 }
 
-QString codeOf(const QString& code) { return code; }
-QString codeOf(const StringPair& pair) { return pair.first; }
-template <typename Record> QString codeOf(const Record& record) { return record.resultCode; }
+QString codeOf(const QString& code) {
+    return code;
+}
+QString codeOf(const StringPair& pair) {
+    return pair.first;
+}
+template <typename Record> QString codeOf(const Record& record) {
+    return record.resultCode;
+}
 
 // Runs one reader on a new record and keeps it only when the answer's frame was right.
 template <typename Record, typename Adjust>
@@ -93,7 +108,8 @@ QueryManager* QueryManager::instance() {
     return manager;
 }
 
-QueryManager::QueryManager(ISettingsManager* settings) : m_settings(settings), m_noDataTimer(new QTimer(this)) {
+QueryManager::QueryManager(ISettingsManager* settings)
+    : m_settings(settings), m_noDataTimer(new QTimer(this)) {
     m_noDataTimer->setSingleShot(true);
     connect(m_noDataTimer, &QTimer::timeout, this, &QueryManager::noDataTimeout);
 }
@@ -296,7 +312,8 @@ bool QueryManager::startQuery(ServerQueryType type, const QMap<QString, QString>
         return false;
     const Values values = gatherValues(type);
     QueryParameters parameters;
-    addTypeParameters(type == GET_DEVICE_INFORMATION ? ServerQueryType(NO_SERVER_QUERY) : type, values, parameters);
+    addTypeParameters(type == GET_DEVICE_INFORMATION ? ServerQueryType(NO_SERVER_QUERY) : type, values,
+                      parameters);
     const bool fileNameAsBase64 = type == NOTIFY_CLIENT_EVENT && extra.value(kEventKey) != kEventUserFeedback;
     parameters.addEntries(extra, fileNameAsBase64);
     return send(type, parameters);
@@ -306,7 +323,8 @@ bool QueryManager::startQuery(ServerQueryType type) {
     return startQuery(type, QMap<QString, QString>());
 }
 
-bool QueryManager::getRegistrationList(const QString& clientType, const QString& clientVersion, bool appendDrfInfo) {
+bool QueryManager::getRegistrationList(const QString& clientType, const QString& clientVersion,
+                                       bool appendDrfInfo) {
     if (!begin(GET_REGISTRATION_LIST))
         return false;
     const Values values = gatherValues(GET_REGISTRATION_LIST);
@@ -388,7 +406,8 @@ bool QueryManager::send(ServerQueryType type, const QueryParameters& parameters)
     const QUrl address = get ? QUrl::fromEncoded(urls.siteQuery.toUtf8() + '?' + parameters.encoded())
                              : QUrl(urls.clientInterface);
     QNetworkRequest request(address);
-    request.setRawHeader("User-Agent", (kUserAgentPrefix + version.version + QLatin1Char('_') + version.build).toLatin1());
+    request.setRawHeader("User-Agent",
+                         (kUserAgentPrefix + version.version + QLatin1Char('_') + version.build).toLatin1());
     request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
 
     if (get) {
@@ -479,38 +498,71 @@ void QueryManager::dispatch(const QDomDocument& document) {
     QString notKept;
     bool ok = false;
     switch (m_queryType) {
-    case ADD_CUSTOMER: ok = keepAnswer(document, parseResultCodeAnswer, m_addCustomer, code); break;
-    case AUTHENTICATE: ok = keepAnswer(document, parsePrivilegesAnswer, m_authenticate, code); break;
-    case CHECK_LATEST_MAP: ok = keepAnswer(document, parseLatestMapAnswer, m_latestMap, code); break;
-    case CHECK_MAP_VERSION: ok = keepAnswer(document, parseResultCodeAnswer, m_mapVersion, code); break;
-    case GET_CLIENT_INFO: ok = keepAnswer(document, parseClientInfoAnswer, m_clientInfo, code); break;
-    case GET_CONTENT_LIST: ok = keepAnswer(document, parseContentListAnswer, m_contentList, code); break;
-    case GET_CONTENT_URL: ok = keepAnswer(document, parseContentUrlAnswer, m_contentUrl, code); break;
-    case GET_FTP_UPLOAD_URL: ok = keepAnswer(document, parseFtpUploadUrlAnswer, m_ftpUploadUrl, code); break;
+    case ADD_CUSTOMER:
+        ok = keepAnswer(document, parseResultCodeAnswer, m_addCustomer, code);
+        break;
+    case AUTHENTICATE:
+        ok = keepAnswer(document, parsePrivilegesAnswer, m_authenticate, code);
+        break;
+    case CHECK_LATEST_MAP:
+        ok = keepAnswer(document, parseLatestMapAnswer, m_latestMap, code);
+        break;
+    case CHECK_MAP_VERSION:
+        ok = keepAnswer(document, parseResultCodeAnswer, m_mapVersion, code);
+        break;
+    case GET_CLIENT_INFO:
+        ok = keepAnswer(document, parseClientInfoAnswer, m_clientInfo, code);
+        break;
+    case GET_CONTENT_LIST:
+        ok = keepAnswer(document, parseContentListAnswer, m_contentList, code);
+        break;
+    case GET_CONTENT_URL:
+        ok = keepAnswer(document, parseContentUrlAnswer, m_contentUrl, code);
+        break;
+    case GET_FTP_UPLOAD_URL:
+        ok = keepAnswer(document, parseFtpUploadUrlAnswer, m_ftpUploadUrl, code);
+        break;
     case GET_REGISTRATION_LIST:
         ok = keepAnswer(document, parseRegistrationListAnswer, m_registrationList, code);
         break;
-    case GET_SOFTWARE_VERSION: ok = keepAnswer(document, parseSoftwareVersionAnswer, m_softwareVersion, code); break;
+    case GET_SOFTWARE_VERSION:
+        ok = keepAnswer(document, parseSoftwareVersionAnswer, m_softwareVersion, code);
+        break;
     case GET_SOFTWARE_VERSION2:
         ok = keepAnswer(document, parseSoftwareVersion2Answer, m_softwareVersion2, code);
         break;
     case REGISTER_ADDITIONAL_CONTENT:
         ok = keepAnswer(document, parseAdditionalContentRegistrationAnswer, m_additionalContent, code);
         break;
-    case REGISTER_DEVICE: ok = keepAnswer(document, parseRegistrationAnswer, m_registerDevice, code); break;
-    case UPDATE_LATEST_MAP: ok = keepAnswer(document, parseResultCodeAnswer, m_updateLatestMap, code); break;
-    case UPDATE_REGISTRATION: ok = keepAnswer(document, parseRegistrationAnswer, m_updateRegistration, code); break;
-    case UPGRADE_PRODUCT: ok = keepAnswer(document, parseRegistrationAnswer, m_upgradeProduct, code); break;
-    case RESOLVE_SITE: ok = keepAnswer(document, parseWebsiteAnswer, m_resolveSite, code, checkSite); break;
+    case REGISTER_DEVICE:
+        ok = keepAnswer(document, parseRegistrationAnswer, m_registerDevice, code);
+        break;
+    case UPDATE_LATEST_MAP:
+        ok = keepAnswer(document, parseResultCodeAnswer, m_updateLatestMap, code);
+        break;
+    case UPDATE_REGISTRATION:
+        ok = keepAnswer(document, parseRegistrationAnswer, m_updateRegistration, code);
+        break;
+    case UPGRADE_PRODUCT:
+        ok = keepAnswer(document, parseRegistrationAnswer, m_upgradeProduct, code);
+        break;
+    case RESOLVE_SITE:
+        ok = keepAnswer(document, parseWebsiteAnswer, m_resolveSite, code, checkSite);
+        break;
     case GET_CONTENT_CARD_URL:
         ok = keepAnswer(document, parseWebsiteAnswer, m_contentCardUrl, code, checkSite);
         break;
-    case GET_DRF_PACKAGE_FOR_REGISTRATION: ok = keepAnswer(document, parseDrfPackageAnswer, m_drfPackage, code); break;
-    case NOTIFY_CLIENT_EVENT: ok = keepAnswer(document, parseResultCodeAnswer, notKept, code); break;
+    case GET_DRF_PACKAGE_FOR_REGISTRATION:
+        ok = keepAnswer(document, parseDrfPackageAnswer, m_drfPackage, code);
+        break;
+    case NOTIFY_CLIENT_EVENT:
+        ok = keepAnswer(document, parseResultCodeAnswer, notKept, code);
+        break;
     case GET_DEVICE_INFORMATION:
         ok = keepAnswer(document, parseDeviceInformationAnswer, m_deviceInformation, code);
         break;
-    default: return;
+    default:
+        return;
     }
     if (ok)
         log(m_queryName + QStringLiteral(" finish with code ") + code);
@@ -545,7 +597,8 @@ void QueryManager::overwritePackageUrls(QVector<DownloadPackage_T>& packages) {
     if (!general.urlOverwriteOn)
         return;
     for (DownloadPackage_T& package : packages)
-        package.url = overwriteBaseUrl(package.url, general.baseUrlToOverwrite, general.baseUrlOverwriteChange);
+        package.url =
+            overwriteBaseUrl(package.url, general.baseUrlToOverwrite, general.baseUrlOverwriteChange);
 }
 
 void QueryManager::getAddCustomerResult(QString& resultCode) {

@@ -32,7 +32,8 @@ public:
 
     bool startQuery(ServerQueryType type, const QMap<QString, QString>& extra) override;
     bool startQuery(ServerQueryType type) override;
-    bool getRegistrationList(const QString& clientType, const QString& clientVersion, bool appendDrfInfo) override;
+    bool getRegistrationList(const QString& clientType, const QString& clientVersion,
+                             bool appendDrfInfo) override;
     bool getClientInfo() override;
     bool registerDevice(const QMap<QString, QString>& entries) override;
     bool getClientInfo(const QString& clientType, const QString& clientVersion) override;

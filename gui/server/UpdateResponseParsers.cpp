@@ -99,8 +99,8 @@ void parseFtpUploadUrlAnswer(const QDomDocument& document, StringPair& result) {
 
 void parseDeviceInformationAnswer(const QDomDocument& document, ServerListResult<DeviceInfoEntry>& result) {
     const QDomElement root = checkFrame(document, result.resultCode);
-    const QDomElement first =
-        root.firstChildElement(QStringLiteral("deviceInformation")).firstChildElement(QStringLiteral("deviceInfo"));
+    const QDomElement first = root.firstChildElement(QStringLiteral("deviceInformation"))
+                                  .firstChildElement(QStringLiteral("deviceInfo"));
     for (QDomNode node = first; !node.isNull(); node = node.nextSibling()) {
         DeviceInfoEntry entry;
         entry.clientType = childValue(node, "clientType");

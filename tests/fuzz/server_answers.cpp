@@ -14,7 +14,8 @@ using namespace ZorivanLorix;
 using namespace ZorivanLorix::UpdateResponseParsers;
 
 namespace {
-template <typename Record> void read(void (*parse)(const QDomDocument&, Record&), const QDomDocument& document) {
+template <typename Record>
+void read(void (*parse)(const QDomDocument&, Record&), const QDomDocument& document) {
     Record record;
     try {
         parse(document, record);
@@ -31,21 +32,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!document.setContent(QByteArray(reinterpret_cast<const char*>(data + 1), int(size - 1)), false))
         return 0;
     switch (data[0] % 15) {
-    case 0: read(parseResultCodeAnswer, document); break;
-    case 1: read(parsePrivilegesAnswer, document); break;
-    case 2: read(parseLatestMapAnswer, document); break;
-    case 3: read(parseClientInfoAnswer, document); break;
-    case 4: read(parseFtpUploadUrlAnswer, document); break;
-    case 5: read(parseDeviceInformationAnswer, document); break;
-    case 6: read(parseWebsiteAnswer, document); break;
-    case 7: read(parseContentListAnswer, document); break;
-    case 8: read(parseContentUrlAnswer, document); break;
-    case 9: read(parseRegistrationListAnswer, document); break;
-    case 10: read(parseSoftwareVersionAnswer, document); break;
-    case 11: read(parseSoftwareVersion2Answer, document); break;
-    case 12: read(parseRegistrationAnswer, document); break;
-    case 13: read(parseAdditionalContentRegistrationAnswer, document); break;
-    default: read(parseDrfPackageAnswer, document); break;
+    case 0:
+        read(parseResultCodeAnswer, document);
+        break;
+    case 1:
+        read(parsePrivilegesAnswer, document);
+        break;
+    case 2:
+        read(parseLatestMapAnswer, document);
+        break;
+    case 3:
+        read(parseClientInfoAnswer, document);
+        break;
+    case 4:
+        read(parseFtpUploadUrlAnswer, document);
+        break;
+    case 5:
+        read(parseDeviceInformationAnswer, document);
+        break;
+    case 6:
+        read(parseWebsiteAnswer, document);
+        break;
+    case 7:
+        read(parseContentListAnswer, document);
+        break;
+    case 8:
+        read(parseContentUrlAnswer, document);
+        break;
+    case 9:
+        read(parseRegistrationListAnswer, document);
+        break;
+    case 10:
+        read(parseSoftwareVersionAnswer, document);
+        break;
+    case 11:
+        read(parseSoftwareVersion2Answer, document);
+        break;
+    case 12:
+        read(parseRegistrationAnswer, document);
+        break;
+    case 13:
+        read(parseAdditionalContentRegistrationAnswer, document);
+        break;
+    default:
+        read(parseDrfPackageAnswer, document);
+        break;
     }
     return 0;
 }

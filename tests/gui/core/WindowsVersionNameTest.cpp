@@ -20,7 +20,8 @@ TEST(WindowsVersionNameTest, ThePrettyNameOfTheFirstFileThatHasOne) {
         QByteArray text;
         const char* expected;
     } rows[] = {
-        {"NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Debian GNU/Linux 12 (bookworm)"},
+        {"NAME=\"Debian\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
+         "Debian GNU/Linux 12 (bookworm)"},
         {"PRETTY_NAME='Some OS 1'\n", "Some OS 1"},
         {"PRETTY_NAME=Plain\n", "Plain"},
         {"NAME=\"No pretty\"\n", "Fallback OS"},

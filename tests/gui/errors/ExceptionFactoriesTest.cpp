@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "gui/core/GuiLogger.h"
-#include "tests/support/gui/RecordingGuiLogger.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/NotifyGuiEvents.h"
 #include "tests/support/gui/QueryManagerDouble.h"
+#include "tests/support/gui/RecordingGuiLogger.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -35,13 +35,13 @@ TEST_F(ExceptionFactoriesTest, EachFactoryLogsAndNotifiesWithItsEventKey) {
     const struct {
         const char* what;
         std::function<QString()> raise; // the code the exception carries
-        const char* eventKey;             // null: no event
+        const char* eventKey;           // null: no event
         const char* logLine;
     } cases[] = {
         {"device", [] { return createDeviceException("CG2001")->getErrorCode()->code; }, nullptr,
          "Device exception created: CG2001"},
-        {"application", [] { return createApplicationException("CG2002", false)->getErrorCode()->code; }, "LORIX_GUI",
-         "Application exception created: CG2002"},
+        {"application", [] { return createApplicationException("CG2002", false)->getErrorCode()->code; },
+         "LORIX_GUI", "Application exception created: CG2002"},
         {"server", [] { return createServerException(makeErrorCode("FS243"), false)->getErrorCode()->code; },
          "LORIX_SERVER", "Server exception created: FS243"},
         {"client", [] { return createClientException(makeErrorCode("CB1215"), false)->getErrorCode()->code; },

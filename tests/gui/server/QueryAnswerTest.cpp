@@ -42,37 +42,146 @@ TEST_F(QueryServerTest, GettersAcceptTheirCodesAndCarryTheirParameters) {
         QString expected;
         ErrorParameters parameters;
     } rows[] = {
-        {"latest map 221", CHECK_LATEST_MAP, "checkLatestMap", answer("221"),
-         [](QueryManager& m) { LatestMapInfo r; m.getLatestMapResult(r); }, "", {}},
-        {"latest map 217 with a date", CHECK_LATEST_MAP, "checkLatestMap",
+        {"latest map 221",
+         CHECK_LATEST_MAP,
+         "checkLatestMap",
+         answer("221"),
+         [](QueryManager& m) {
+             LatestMapInfo r;
+             m.getLatestMapResult(r);
+         },
+         "",
+         {}},
+        {"latest map 217 with a date",
+         CHECK_LATEST_MAP,
+         "checkLatestMap",
          answer("217", latestMap.arg("2013-03-01T00:00:00")),
-         [](QueryManager& m) { LatestMapInfo r; m.getLatestMapResult(r); }, "server FS217", {{"DATE", "2013-03-01"}}},
-        {"latest map 217 with a date alone", CHECK_LATEST_MAP, "checkLatestMap",
+         [](QueryManager& m) {
+             LatestMapInfo r;
+             m.getLatestMapResult(r);
+         },
+         "server FS217",
+         {{"DATE", "2013-03-01"}}},
+        {"latest map 217 with a date alone",
+         CHECK_LATEST_MAP,
+         "checkLatestMap",
          answer("217", latestMap.arg("2013-03-01")),
-         [](QueryManager& m) { LatestMapInfo r; m.getLatestMapResult(r); }, "server FS217", {{"DATE", "2013-03-01"}}},
-        {"latest map 218", CHECK_LATEST_MAP, "checkLatestMap", answer("218", ""),
-         [](QueryManager& m) { LatestMapInfo r; m.getLatestMapResult(r); }, "server FS218", {}},
-        {"update latest map 218", UPDATE_LATEST_MAP, "updateLatestMap", answer("218"),
-         [](QueryManager& m) { QString r; m.getUpdateLatestMapResult(r); }, "", {}},
-        {"map version 100", CHECK_MAP_VERSION, "checkMapVersion", answer("100"),
-         [](QueryManager& m) { QString r; m.getMapVersionResult(r); }, "server FS100", {}},
-        {"map version 201", CHECK_MAP_VERSION, "checkMapVersion", answer("201"),
-         [](QueryManager& m) { QString r; m.getMapVersionResult(r); }, "", {}},
-        {"software 103", GET_SOFTWARE_VERSION, "getSoftwareVersion", answer("103"),
-         [](QueryManager& m) { SoftwareFileInfo r; m.getSoftwareVersionResult(r); }, "", {}},
-        {"software2 103", GET_SOFTWARE_VERSION2, "getSoftwareVersion2", answer("103"),
-         [](QueryManager& m) { SoftwareVersionInfo r; m.getSoftwareVersion2Result(r); }, "", {}},
-        {"content list 103", GET_CONTENT_LIST, "getContentList", answer("103"),
-         [](QueryManager& m) { ContentListResult r; m.getContentListResult(r); }, "server FS103", {}},
-        {"restore packages 251", GET_DRF_PACKAGE_FOR_REGISTRATION, "getDRFPackageForRegistration", answer("251"),
-         [](QueryManager& m) { DrfPackageInfo r; m.getDrfPackageResult(r); }, "server FS251",
+         [](QueryManager& m) {
+             LatestMapInfo r;
+             m.getLatestMapResult(r);
+         },
+         "server FS217",
+         {{"DATE", "2013-03-01"}}},
+        {"latest map 218",
+         CHECK_LATEST_MAP,
+         "checkLatestMap",
+         answer("218", ""),
+         [](QueryManager& m) {
+             LatestMapInfo r;
+             m.getLatestMapResult(r);
+         },
+         "server FS218",
+         {}},
+        {"update latest map 218",
+         UPDATE_LATEST_MAP,
+         "updateLatestMap",
+         answer("218"),
+         [](QueryManager& m) {
+             QString r;
+             m.getUpdateLatestMapResult(r);
+         },
+         "",
+         {}},
+        {"map version 100",
+         CHECK_MAP_VERSION,
+         "checkMapVersion",
+         answer("100"),
+         [](QueryManager& m) {
+             QString r;
+             m.getMapVersionResult(r);
+         },
+         "server FS100",
+         {}},
+        {"map version 201",
+         CHECK_MAP_VERSION,
+         "checkMapVersion",
+         answer("201"),
+         [](QueryManager& m) {
+             QString r;
+             m.getMapVersionResult(r);
+         },
+         "",
+         {}},
+        {"software 103",
+         GET_SOFTWARE_VERSION,
+         "getSoftwareVersion",
+         answer("103"),
+         [](QueryManager& m) {
+             SoftwareFileInfo r;
+             m.getSoftwareVersionResult(r);
+         },
+         "",
+         {}},
+        {"software2 103",
+         GET_SOFTWARE_VERSION2,
+         "getSoftwareVersion2",
+         answer("103"),
+         [](QueryManager& m) {
+             SoftwareVersionInfo r;
+             m.getSoftwareVersion2Result(r);
+         },
+         "",
+         {}},
+        {"content list 103",
+         GET_CONTENT_LIST,
+         "getContentList",
+         answer("103"),
+         [](QueryManager& m) {
+             ContentListResult r;
+             m.getContentListResult(r);
+         },
+         "server FS103",
+         {}},
+        {"restore packages 251",
+         GET_DRF_PACKAGE_FOR_REGISTRATION,
+         "getDRFPackageForRegistration",
+         answer("251"),
+         [](QueryManager& m) {
+             DrfPackageInfo r;
+             m.getDrfPackageResult(r);
+         },
+         "server FS251",
          {{"RestoreNumber", "30"}}},
-        {"restore packages 252", GET_DRF_PACKAGE_FOR_REGISTRATION, "getDRFPackageForRegistration", answer("252"),
-         [](QueryManager& m) { DrfPackageInfo r; m.getDrfPackageResult(r); }, "server FS252", {}},
-        {"empty code", ADD_CUSTOMER, "addCustomer", answer(""),
-         [](QueryManager& m) { QString r; m.getAddCustomerResult(r); }, "server FS", {}},
-        {"device information 999", GET_DEVICE_INFORMATION, "getDeviceInformation", answer("999"),
-         [](QueryManager& m) { ServerListResult<DeviceInfoEntry> r; m.getDeviceInformationResult(r); }, "", {}},
+        {"restore packages 252",
+         GET_DRF_PACKAGE_FOR_REGISTRATION,
+         "getDRFPackageForRegistration",
+         answer("252"),
+         [](QueryManager& m) {
+             DrfPackageInfo r;
+             m.getDrfPackageResult(r);
+         },
+         "server FS252",
+         {}},
+        {"empty code",
+         ADD_CUSTOMER,
+         "addCustomer",
+         answer(""),
+         [](QueryManager& m) {
+             QString r;
+             m.getAddCustomerResult(r);
+         },
+         "server FS",
+         {}},
+        {"device information 999",
+         GET_DEVICE_INFORMATION,
+         "getDeviceInformation",
+         answer("999"),
+         [](QueryManager& m) {
+             ServerListResult<DeviceInfoEntry> r;
+             m.getDeviceInformationResult(r);
+         },
+         "",
+         {}},
     };
     for (const auto& row : rows) {
         server.setCommand(row.cmd, row.behaviour);
@@ -152,8 +261,8 @@ TEST_F(QueryServerTest, AStartWhileAnotherQueryRunsIsRefusedAndTheRunningOneIsUn
     EXPECT_FALSE(clientInfoDone); // the refused caller did not wait for someone else's answer
     EXPECT_TRUE(log.entries().contains("Query AUTHENTICATE prevent from starting!"));
 
-    for (QElapsedTimer waited; !clientInfoDone && (waited.isValid() || (waited.start(), true)) &&
-                               waited.elapsed() < 10000;)
+    for (QElapsedTimer waited;
+         !clientInfoDone && (waited.isValid() || (waited.start(), true)) && waited.elapsed() < 10000;)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_TRUE(clientInfoDone);
     ClientInfoResult info;
@@ -189,7 +298,8 @@ TEST_F(QueryServerTest, ASiteIsKeptOnlyWhenItIsSafeToLoad) {
 }
 
 TEST_F(QueryServerTest, ClientEventsAreSentAndWaitedForInTurn) {
-    NotifyGuiEvents().notifyEvent({{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2008"}, {"fileName", "detail"}});
+    NotifyGuiEvents().notifyEvent(
+        {{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2008"}, {"fileName", "detail"}});
     NotifyGuiEvents().notifyEvent({{"eventKey", "USER_FEEDBACK"}, {"resultCode", "UF1000"}});
     ASSERT_EQ(events().size(), 2);
     EXPECT_TRUE(events()[0].value("body").toString().endsWith("&fileName=ZGV0YWls&resultCode=CG2008"));
@@ -204,14 +314,16 @@ TEST(QueryManagerUrlTest, TheBaseAddressIsReplacedWithoutRegardToCase) {
         const char* to;
         const char* expected;
     } rows[] = {
-        {"http://DL.maker.test/a/p.zip", "http://dl.maker.test", "https://mirror.test", "https://mirror.test/a/p.zip"},
+        {"http://DL.maker.test/a/p.zip", "http://dl.maker.test", "https://mirror.test",
+         "https://mirror.test/a/p.zip"},
         {"http://dl.maker.test/x?u=http://dl.maker.test", "http://dl.maker.test", "https://m",
          "https://m/x?u=https://m"},
         {"http://dl.maker.test/a", "", "", "http://dl.maker.test/a"},
         {"http://other.test/a", "http://dl.maker.test", "https://m", "http://other.test/a"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(QueryManager::overwriteBaseUrl(row.url, row.from, row.to), QLatin1String(row.expected)) << row.url;
+        EXPECT_EQ(QueryManager::overwriteBaseUrl(row.url, row.from, row.to), QLatin1String(row.expected))
+            << row.url;
 }
 
 } // namespace

@@ -78,10 +78,12 @@ TEST(UpdateResponseParsersTest, ListsAndFieldsAreReadLeniently) {
     EXPECT_EQ(upload, StringPair("105", "u"));
 
     WebsiteInfo site;
-    parseWebsiteAnswer(parsed("<websiteResponse><responseStatus/><url>https://s</url></websiteResponse>"), site);
+    parseWebsiteAnswer(parsed("<websiteResponse><responseStatus/><url>https://s</url></websiteResponse>"),
+                       site);
     EXPECT_TRUE(site.resultCode.isEmpty());
     EXPECT_EQ(site.url, "https://s");
-    EXPECT_TRUE(throwsLost(parseWebsiteAnswer, "<websiteResponse><url>https://s</url></websiteResponse>", site));
+    EXPECT_TRUE(
+        throwsLost(parseWebsiteAnswer, "<websiteResponse><url>https://s</url></websiteResponse>", site));
     EXPECT_TRUE(throwsLost(parseWebsiteAnswer, "<updateResponse><s><c>100</c></s></updateResponse>", site));
 }
 
@@ -93,8 +95,10 @@ TEST(UpdateResponseParsersTest, ClientMediaSetTheFeatureFlagsOnlyWhenTheyHaveMed
         int entries;
         bool backupDisabled;
     } rows[] = {
-        {"media and flags", "<media><m><url/><mediaType>t</mediaType></m></media>"
-                            "<featureFlags><f>DISABLE_BACKUP</f></featureFlags>", 1, true},
+        {"media and flags",
+         "<media><m><url/><mediaType>t</mediaType></m></media>"
+         "<featureFlags><f>DISABLE_BACKUP</f></featureFlags>",
+         1, true},
         {"flags in lower case", "<media/><featureFlags><f>disable_backup</f></featureFlags>", 0, false},
         {"media without flags", "<media/>", 0, false},
     };

@@ -29,9 +29,13 @@ public:
         return start(type, extra);
     }
     bool startQuery(ServerQueryType type) override { return start(type, {}); }
-    bool getRegistrationList(const QString&, const QString&, bool) override { return start(GET_REGISTRATION_LIST, {}); }
+    bool getRegistrationList(const QString&, const QString&, bool) override {
+        return start(GET_REGISTRATION_LIST, {});
+    }
     bool getClientInfo() override { return start(GET_CLIENT_INFO, {}); }
-    bool registerDevice(const QMap<QString, QString>& entries) override { return start(REGISTER_DEVICE, entries); }
+    bool registerDevice(const QMap<QString, QString>& entries) override {
+        return start(REGISTER_DEVICE, entries);
+    }
     bool getClientInfo(const QString&, const QString&) override { return start(GET_CLIENT_INFO, {}); }
     bool getDeviceInformation(const QString&) override { return start(GET_DEVICE_INFORMATION, {}); }
 
