@@ -1,0 +1,83 @@
+#pragma once
+// One connected device as the GET_INFO answer describes it, and its parts. Plain values: every holder
+// keeps its own copy. The answer's reader fills them; until then every text is empty.
+
+#include <QString>
+#include <QVector>
+
+namespace ZorivanLorix {
+
+// One installed content or map of a device.
+struct CONTENT_T {
+    QString name;
+    QString file;
+    QString md5SumFirst100kb; // digest of the file's first 100 KB
+    QString size;
+    QString deletable;
+    QString company;
+    QString version;
+    QString category;
+};
+
+// An installed content or map; only maps carry a meaningful storageForSoftware.
+struct DeviceMapRecord {
+    QString name;
+    QString file;
+    QString md5SumFirst100kb;
+    QString size;
+    QString deletable;
+    QString company;
+    QString version;
+    QString category;
+    bool storageForSoftware = false;
+};
+
+// One drive of a device.
+struct DiskRecord {
+    QString type; // "storage_for_software" or "storage_for_content"
+    QString driveLetter;
+    QString name;
+    QString writeable;
+    QString total;
+    QString free;
+    quint32 serialNumber = 0;
+};
+
+// The device's software description.
+struct DeviceSoftwareRecord {
+    QString brand;
+    QString platform;
+    QString version;
+    QString style;
+    QString hardwareID;
+    QString gts;
+    QString deviceUID;
+    QVector<DeviceMapRecord> contents;
+    QVector<DeviceMapRecord> maps;
+    quint32 serialNumber = 0;
+    QString extra1;
+    QString extra2;
+    QString extra3;
+    QString extra4;
+    QString extra5;
+};
+
+// One connected device.
+struct GETINFORESPONSEFORDRIVE_T {
+    QString totalSpace;
+    QString freeSpace;
+    QString driveLetter;
+    QString name;
+    QString kml;
+    QString unused;
+    QString secondDriveLetter;
+    QString pictureUrl;
+    QVector<DiskRecord> disks;
+    DeviceSoftwareRecord software;
+    QString mis;
+    quint32 serialNumber = 0;
+    QString softwareStorageTotal;
+    QString softwareStorageFree;
+};
+
+} // namespace ZorivanLorix
