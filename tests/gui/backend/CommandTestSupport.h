@@ -95,6 +95,13 @@ inline QString base64Of(const QString& text) {
     return QString::fromLatin1(text.toUtf8().toBase64());
 }
 
+inline void writeAt(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
 inline bool copyFile(const QString& from, const QString& to) {
     QFile::remove(to);
     return QFile::copy(from, to);
@@ -108,30 +115,41 @@ protected:
         NotifyGuiEvents::clearRecordedEvents();
         FeatureFlags::set(false, false, false, false);
 
-        QDir(tree.path(QString())).mkpath(QStringLiteral("share/Lorix/tpl"));
-        const QDir templates(QStringLiteral(LORIX_SOURCE_DIR "/share/Lorix/tpl"));
-        for (const QString& name : templates.entryList({QStringLiteral("*.xml")}, QDir::Files))
-            copyFile(templates.filePath(name), templateFolder() + QLatin1Char('/') + name);
-        placeBackend(QStringLiteral(LORIX_FAKE_BACKEND));
         QDir().mkpath(tree.path(QStringLiteral("record")));
         tree.set("LORIX_FAKE_BACKEND_RECORD", tree.path(QStringLiteral("record")));
         tree.set("LORIX_FAKE_BACKEND_SCRIPT", tree.path(QStringLiteral("script")));
         script({});
+        segmentName = QStringLiteral("lorix-commands-%1").arg(::getpid());
+        segment = std::make_unique<SharedMemoryChannelOwner>(segmentName);
+        devices.device.driveLetter = QStringLiteral("E:");
+        devices.device.secondDriveLetter = QStringLiteral("F:");
+        start(QDir::cleanPath(tree.path(QString())));
+    }
+    // A program tree at `root` (templates, the fake back end), a new settings store whose program folder
+    // is root/bin, and a new command manager over them.
+    void start(const QString& root) {
+        manager.reset();
+        store.reset();
+        programRoot = root;
+        tree.set("LORIX_PROGRAM_DIR", root + QStringLiteral("/bin"));
+        QDir().mkpath(root + QStringLiteral("/bin"));
+        QDir().mkpath(templateFolder());
+        QDir().mkpath(root + QStringLiteral("/share/Lorix/lang"));
+        QDir().mkpath(root + QStringLiteral("/etc/Lorix"));
+        const QDir templates(QStringLiteral(LORIX_SOURCE_DIR "/share/Lorix/tpl"));
+        for (const QString& name : templates.entryList({QStringLiteral("*.xml")}, QDir::Files))
+            copyFile(templates.filePath(name), templateFolder() + QLatin1Char('/') + name);
+        placeBackend(QStringLiteral(LORIX_FAKE_BACKEND));
 
         store = std::make_unique<SettingsManager>(QStringLiteral("ZORIVANLorix_tmp"), QString());
         store->init(&translators);
         UserSettingsRecord user = store->getUserSettings();
-        user.tempFolder = tree.path(QStringLiteral("usertemp"));
+        user.tempFolder = tree.path(QStringLiteral("user temp"));
         user.backupFolder = tree.path(QStringLiteral("backup"));
         QDir().mkpath(user.tempFolder);
         QDir().mkpath(user.backupFolder);
         store->setUserSettings(user);
 
-        segmentName = QStringLiteral("lorix-commands-%1").arg(::getpid());
-        segment = std::make_unique<SharedMemoryChannelOwner>(segmentName);
-
-        devices.device.driveLetter = QStringLiteral("E:");
-        devices.device.secondDriveLetter = QStringLiteral("F:");
         manager = std::make_unique<CommandManager>();
         manager->init(&devices, &progress, store.get());
     }
@@ -145,8 +163,8 @@ protected:
         GuiLogger::setInstance(boost::shared_ptr<IGuiLogger>());
     }
 
-    QString templateFolder() const { return tree.path(QStringLiteral("share/Lorix/tpl")); }
-    QString backendPath() const { return tree.path(QStringLiteral("bin/LorixCLI")); }
+    QString templateFolder() const { return programRoot + QStringLiteral("/share/Lorix/tpl"); }
+    QString backendPath() const { return programRoot + QStringLiteral("/bin/LorixCLI"); }
     // A copy, not a link: the process list names a process after its program file.
     void placeBackend(const QString& program) {
         copyFile(program, backendPath());
@@ -182,6 +200,7 @@ protected:
     StatusProgressDouble progress;
     QMap<QString, QTranslator*> translators;
     std::unique_ptr<SettingsManager> store;
+    QString programRoot;
     QString segmentName;
     std::unique_ptr<SharedMemoryChannelOwner> segment;
     std::unique_ptr<CommandManager> manager;
