@@ -167,7 +167,8 @@ void Command::checkWorkPaths() {
             m_settingsManager->resetBackupPath();
         m_settingsManager->setUserSettings(m_settingsManager->getUserSettings());
         if (tempMissing && backupMissing)
-            failPreparation(CG2005, environment.tempFolder + QStringLiteral(";") + environment.backupFolder, false);
+            failPreparation(CG2005, environment.tempFolder + QStringLiteral(";") + environment.backupFolder,
+                            false);
         if (tempMissing)
             failPreparation(CG2012, environment.tempFolder, false);
         failPreparation(CG2011, environment.backupFolder, false);
@@ -181,7 +182,8 @@ void Command::checkWorkPaths() {
 }
 
 void Command::loadTemplate() {
-    m_templateFile.setFileName(m_environment.templateFolder + m_environment.pathSeparator + m_templateFileName);
+    m_templateFile.setFileName(m_environment.templateFolder + m_environment.pathSeparator +
+                               m_templateFileName);
     if (!m_templateFile.open(QIODevice::ReadOnly)) {
         pendingErrorDetail = QStringLiteral("Could not open template file!");
         throw createCriticalApplicationException(CG2008, false);
@@ -242,8 +244,8 @@ bool Command::startBackend() {
         if (!backendLog.isEmpty())
             parameters += separator + backendLog;
     }
-    m_logger->addEntry(QStringLiteral("Calling backend \"") + m_environment.backendPath + QStringLiteral("\" ") +
-                       parameters);
+    m_logger->addEntry(QStringLiteral("Calling backend \"") + m_environment.backendPath +
+                       QStringLiteral("\" ") + parameters);
     const QString argument = QString::fromLatin1(parameters.toUtf8().toBase64());
     m_logger->addEntry(QStringLiteral("Encoded parameters ") + argument);
 
@@ -274,8 +276,8 @@ void Command::on_processError(QProcess::ProcessError error) {
 
 void Command::on_commandFinished(int exitCode, QProcess::ExitStatus exitStatus) {
     const int value = backendExitValue(exitCode, exitStatus);
-    m_logger->addEntry(QStringLiteral("Backend exit value ") + QString::number(value) + QStringLiteral(" for ") +
-                       m_name);
+    m_logger->addEntry(QStringLiteral("Backend exit value ") + QString::number(value) +
+                       QStringLiteral(" for ") + m_name);
     releaseProcess();
     if (value >= 0) {
         endRun(true);

@@ -33,13 +33,13 @@ CommandManager::~CommandManager() {
         disconnect(m_checkSize, &CheckSizeCommand::enableAllButtons_signal, this,
                    &CommandManager::enableAllButtons_signal);
     }
-    const QList<Command*> commands = {m_getBackups,      m_makeBackup,     m_deleteBackup,   m_getInfo,
-                                      m_checkSize,       m_restoreBackup,  m_installPackage, m_uninstallPackage,
-                                      m_getKmlFiles,     m_importKmlFile,  m_deleteKmlFile,  m_exportKmlFiles,
-                                      m_installLorix,    m_moveTempFolder, m_moveBackupFolder, m_uploadFiles,
-                                      m_removeDevice,    m_getFiles,       m_deleteFiles,    m_exportFiles,
-                                      m_importFiles,     m_addFile,        m_deviceRestore,  m_drfCheckSize,
-                                      m_importContacts,  m_getContacts};
+    const QList<Command*> commands = {
+        m_getBackups,    m_makeBackup,     m_deleteBackup,     m_getInfo,        m_checkSize,
+        m_restoreBackup, m_installPackage, m_uninstallPackage, m_getKmlFiles,    m_importKmlFile,
+        m_deleteKmlFile, m_exportKmlFiles, m_installLorix,     m_moveTempFolder, m_moveBackupFolder,
+        m_uploadFiles,   m_removeDevice,   m_getFiles,         m_deleteFiles,    m_exportFiles,
+        m_importFiles,   m_addFile,        m_deviceRestore,    m_drfCheckSize,   m_importContacts,
+        m_getContacts};
     qDeleteAll(commands);
 }
 
@@ -53,7 +53,8 @@ bool CommandManager::init() {
     return init(IDeviceManager::registered(), IStatusProgress::instance(), SettingsManager::instance());
 }
 
-bool CommandManager::init(IDeviceManager* deviceManager, IStatusProgress* progress, ISettingsManager* settings) {
+bool CommandManager::init(IDeviceManager* deviceManager, IStatusProgress* progress,
+                          ISettingsManager* settings) {
     m_deviceManager = deviceManager;
     m_progress = progress;
     m_settingsManager = settings;
@@ -84,16 +85,19 @@ bool CommandManager::init(IDeviceManager* deviceManager, IStatusProgress* progre
     m_importContacts = makeCommand<ImportContactsCommand>();
     m_getContacts = makeCommand<GetContactsCommand>();
 
-    connect(m_getKmlFiles, &Command::commandExecution_finished, this, &CommandManager::getKml_CommandExecutionFinished);
-    const QList<Command*> forwarded = {m_restoreBackup,  m_makeBackup,       m_deleteBackup,   m_getBackups,
-                                       m_checkSize,      m_installPackage,   m_uninstallPackage, m_importKmlFile,
-                                       m_deleteKmlFile,  m_exportKmlFiles,   m_installLorix,   m_moveTempFolder,
-                                       m_moveBackupFolder, m_removeDevice,   m_getFiles,       m_deleteFiles,
-                                       m_exportFiles,    m_importFiles,      m_addFile,        m_deviceRestore,
-                                       m_drfCheckSize,   m_importContacts,   m_getContacts};
+    connect(m_getKmlFiles, &Command::commandExecution_finished, this,
+            &CommandManager::getKml_CommandExecutionFinished);
+    const QList<Command*> forwarded = {
+        m_restoreBackup,  m_makeBackup,       m_deleteBackup,     m_getBackups,    m_checkSize,
+        m_installPackage, m_uninstallPackage, m_importKmlFile,    m_deleteKmlFile, m_exportKmlFiles,
+        m_installLorix,   m_moveTempFolder,   m_moveBackupFolder, m_removeDevice,  m_getFiles,
+        m_deleteFiles,    m_exportFiles,      m_importFiles,      m_addFile,       m_deviceRestore,
+        m_drfCheckSize,   m_importContacts,   m_getContacts};
     for (Command* command : forwarded)
-        connect(command, &Command::commandExecution_finished, this, &CommandManager::commandExecutionFinished);
-    connect(m_checkSize, &CheckSizeCommand::showWelcomeWidget_signal, this, &CommandManager::showWelcomeWidget_signal);
+        connect(command, &Command::commandExecution_finished, this,
+                &CommandManager::commandExecutionFinished);
+    connect(m_checkSize, &CheckSizeCommand::showWelcomeWidget_signal, this,
+            &CommandManager::showWelcomeWidget_signal);
     return static_cast<bool>(connect(m_checkSize, &CheckSizeCommand::enableAllButtons_signal, this,
                                      &CommandManager::enableAllButtons_signal));
 }
@@ -194,7 +198,8 @@ void CommandManager::wireKillRequest(Command* command) {
     if (!m_progress || Command::isBackendBusy())
         return;
     for (Command* installer : QList<Command*>{m_installPackage, m_installLorix, m_deviceRestore})
-        disconnect(m_progress, &IStatusProgress::killBackendProcess_signal, installer, &Command::killProcess_slot);
+        disconnect(m_progress, &IStatusProgress::killBackendProcess_signal, installer,
+                   &Command::killProcess_slot);
     connect(m_progress, &IStatusProgress::killBackendProcess_signal, command, &Command::killProcess_slot);
 }
 
@@ -208,7 +213,8 @@ bool CommandManager::getInfo(bool computeMapsInfo) {
             m_getInfo->deleteLater();
         }
         m_getInfo = makeCommand<GetInfoCommand>();
-        connect(m_getInfo, &Command::commandExecution_finished, this, &CommandManager::getInfo_CommandExecutionFinished);
+        connect(m_getInfo, &Command::commandExecution_finished, this,
+                &CommandManager::getInfo_CommandExecutionFinished);
     }
     beginRequest(QStringLiteral("GET_INFO"));
     return m_getInfo->getInfo(computeMapsInfo);
@@ -349,8 +355,10 @@ bool CommandManager::importFiles(QString fileName, bool overwrite) {
     const QString image = style == kTormelStyle ? files.defaultCSVImagePathTORMEL : files.defaultCSVImagePath;
     // The setting is relative to the program's folder; the back end runs in another working folder.
     m_importFiles->defaultFileToCopy =
-        image.isEmpty() ? image
-                        : QDir::cleanPath(QDir(m_settingsManager->getPathSettings().programFolder).absoluteFilePath(image));
+        image.isEmpty()
+            ? image
+            : QDir::cleanPath(
+                  QDir(m_settingsManager->getPathSettings().programFolder).absoluteFilePath(image));
     m_importFiles->optionalDeleteExtension = files.optionalDeleteExtension;
     m_importFiles->optionalSearchFolder = files.optionalSearchFolder;
     return m_importFiles->execute();
@@ -373,7 +381,8 @@ bool CommandManager::restoreDevice(QVector<DownloadPackage_T>& packages, GETINFO
     return m_deviceRestore->restoreDevice(packages, device, checkHashFile, pendingActionContent);
 }
 
-bool CommandManager::checkSizeRestoreDevice(QVector<DownloadPackage_T>& packages, GETINFORESPONSEFORDRIVE_T device) {
+bool CommandManager::checkSizeRestoreDevice(QVector<DownloadPackage_T>& packages,
+                                            GETINFORESPONSEFORDRIVE_T device) {
     beginRequest(QStringLiteral("CHECK_SIZE_RESTORE_DEVICE"));
     return m_drfCheckSize->on_checkSize(packages, device);
 }

@@ -80,9 +80,10 @@ public:
     bool exportFiles(QString fileName, QString destinationFolder) override;
     bool importFiles(QString fileName, bool overwrite) override;
     bool addFile(QString fileName, QString fileNameAtDestination) override;
-    bool restoreDevice(QVector<DownloadPackage_T>& packages, GETINFORESPONSEFORDRIVE_T device, bool checkHashFile,
-                       QString pendingActionContent) override;
-    bool checkSizeRestoreDevice(QVector<DownloadPackage_T>& packages, GETINFORESPONSEFORDRIVE_T device) override;
+    bool restoreDevice(QVector<DownloadPackage_T>& packages, GETINFORESPONSEFORDRIVE_T device,
+                       bool checkHashFile, QString pendingActionContent) override;
+    bool checkSizeRestoreDevice(QVector<DownloadPackage_T>& packages,
+                                GETINFORESPONSEFORDRIVE_T device) override;
     bool importContacts(ContactPointerListPtr contacts) override;
     bool getContacts() override;
     bool getStatus() override;

@@ -16,8 +16,8 @@ void ImportContactsCommand::fillCommandElement() {
 bool ImportContactsCommand::ImportContacts(ContactPointerListPtr contacts) {
     m_contacts.clear();
     QDomDocument document;
-    document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
-                                                              QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
+    document.appendChild(document.createProcessingInstruction(
+        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
     QDomElement root = document.createElement(QStringLiteral("contacts"));
     document.appendChild(root);
     if (contacts) {

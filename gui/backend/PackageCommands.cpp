@@ -102,7 +102,8 @@ void DrfCheckSizeCommand::loadEnvironment() {
     m_secondDriveLetter = m_device.secondDriveLetter;
 }
 
-bool DrfCheckSizeCommand::on_checkSize(QVector<DownloadPackage_T>& packages, GETINFORESPONSEFORDRIVE_T device) {
+bool DrfCheckSizeCommand::on_checkSize(QVector<DownloadPackage_T>& packages,
+                                       GETINFORESPONSEFORDRIVE_T device) {
     m_device = device;
     sortRequiredFirst(packages);
     m_packages = packages;
@@ -118,13 +119,14 @@ InstallPackageCommand::InstallPackageCommand() {
 void InstallPackageCommand::fillCommandElement() {
     setBoolAttribute(QStringLiteral("CheckHashFile"), m_checkHashFile);
     writeProxy();
-    replacePackageSequence(fields({"name", "fileSize", "fileSizeUncompressed", "md5", "url", "installXML", "id"}));
+    replacePackageSequence(
+        fields({"name", "fileSize", "fileSizeUncompressed", "md5", "url", "installXML", "id"}));
     writeDriveLetters();
     appendIndicatorFileContent(m_pendingActionContent);
 }
 
-bool InstallPackageCommand::on_installPackage(QVector<DownloadPackage_T>& packages, bool flag, bool checkHashFile,
-                                              QString pendingActionContent) {
+bool InstallPackageCommand::on_installPackage(QVector<DownloadPackage_T>& packages, bool flag,
+                                              bool checkHashFile, QString pendingActionContent) {
     m_flag = flag;
     m_checkHashFile = checkHashFile;
     m_pendingActionContent = pendingActionContent;
@@ -175,8 +177,9 @@ void DeviceRestoreCommand::loadEnvironment() {
     m_secondDriveLetter = m_device.secondDriveLetter;
 }
 
-bool DeviceRestoreCommand::restoreDevice(QVector<DownloadPackage_T>& packages, GETINFORESPONSEFORDRIVE_T device,
-                                         bool checkHashFile, QString pendingActionContent) {
+bool DeviceRestoreCommand::restoreDevice(QVector<DownloadPackage_T>& packages,
+                                         GETINFORESPONSEFORDRIVE_T device, bool checkHashFile,
+                                         QString pendingActionContent) {
     m_device = device;
     m_checkHashFile = checkHashFile;
     m_pendingActionContent = pendingActionContent;

@@ -80,8 +80,8 @@ public:
     DeviceRestoreCommand();
     void fillCommandElement() override;
     void loadEnvironment() override;
-    bool restoreDevice(QVector<DownloadPackage_T>& packages, GETINFORESPONSEFORDRIVE_T device, bool checkHashFile,
-                       QString pendingActionContent);
+    bool restoreDevice(QVector<DownloadPackage_T>& packages, GETINFORESPONSEFORDRIVE_T device,
+                       bool checkHashFile, QString pendingActionContent);
 
 private:
     GETINFORESPONSEFORDRIVE_T m_device;

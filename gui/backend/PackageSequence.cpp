@@ -43,18 +43,20 @@ const char* const kProxyQueryAddress = "http://www.example.com/";
 } // namespace
 
 void sortRequiredFirst(QVector<DownloadPackage_T>& packages) {
-    std::stable_sort(packages.begin(), packages.end(), [](const DownloadPackage_T& a, const DownloadPackage_T& b) {
-        const int rankA = requiredRank(a);
-        const int rankB = requiredRank(b);
-        if (rankA != rankB)
-            return rankA < rankB;
-        return a.name < b.name;
-    });
+    std::stable_sort(packages.begin(), packages.end(),
+                     [](const DownloadPackage_T& a, const DownloadPackage_T& b) {
+                         const int rankA = requiredRank(a);
+                         const int rankB = requiredRank(b);
+                         if (rankA != rankB)
+                             return rankA < rankB;
+                         return a.name < b.name;
+                     });
 }
 
 void sortByIndexText(QVector<DownloadPackage_T>& packages) {
-    std::stable_sort(packages.begin(), packages.end(),
-                     [](const DownloadPackage_T& a, const DownloadPackage_T& b) { return a.index < b.index; });
+    std::stable_sort(
+        packages.begin(), packages.end(),
+        [](const DownloadPackage_T& a, const DownloadPackage_T& b) { return a.index < b.index; });
 }
 
 QDomElement buildPackageSequence(QDomDocument& document, const QVector<DownloadPackage_T>& packages,
@@ -81,7 +83,8 @@ std::optional<QNetworkProxy> selectSystemProxy(const QList<QNetworkProxy>& answe
 }
 
 std::optional<QNetworkProxy> systemProxy() {
-    const QNetworkProxyQuery query(QUrl(QString::fromLatin1(kProxyQueryAddress)), QNetworkProxyQuery::UrlRequest);
+    const QNetworkProxyQuery query(QUrl(QString::fromLatin1(kProxyQueryAddress)),
+                                   QNetworkProxyQuery::UrlRequest);
     return selectSystemProxy(QNetworkProxyFactory::systemProxyForQuery(query));
 }
 

@@ -45,7 +45,8 @@ public:
     virtual bool addFile(QString fileName, QString fileNameAtDestination) = 0;
     virtual bool restoreDevice(QVector<DownloadPackage_T>& packages, GETINFORESPONSEFORDRIVE_T device,
                                bool checkHashFile, QString pendingActionContent) = 0;
-    virtual bool checkSizeRestoreDevice(QVector<DownloadPackage_T>& packages, GETINFORESPONSEFORDRIVE_T device) = 0;
+    virtual bool checkSizeRestoreDevice(QVector<DownloadPackage_T>& packages,
+                                        GETINFORESPONSEFORDRIVE_T device) = 0;
     virtual bool importContacts(ContactPointerListPtr contacts) = 0;
     virtual bool getContacts() = 0;
     // The refused flag: true right after a request that started nothing.

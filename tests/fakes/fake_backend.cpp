@@ -58,7 +58,8 @@ void writeFile(const std::string& path, const std::string& text) {
 class Segment {
 public:
     explicit Segment(const std::string& name) {
-        ipc::shared_memory_object object(ipc::open_only, platform::segmentObjectName(name).c_str(), ipc::read_write);
+        ipc::shared_memory_object object(ipc::open_only, platform::segmentObjectName(name).c_str(),
+                                         ipc::read_write);
         m_region = ipc::mapped_region(object, ipc::read_write);
     }
     std::string read() {

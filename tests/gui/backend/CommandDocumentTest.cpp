@@ -20,19 +20,22 @@ QString describe(const QByteArray& document) {
         QStringList attributes;
         const QDomNamedNodeMap map = element.attributes();
         for (int i = 0; i < map.count(); ++i)
-            attributes << QLatin1Char('@') + map.item(i).nodeName() + QLatin1Char('=') + map.item(i).nodeValue();
+            attributes << QLatin1Char('@') + map.item(i).nodeName() + QLatin1Char('=') +
+                              map.item(i).nodeValue();
         attributes.sort();
         return attributes;
     };
     QStringList parts = attributesOf(command);
-    for (QDomElement child = command.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (QDomElement child = command.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
         QString part = child.tagName();
         const QStringList attributes = attributesOf(child);
         if (!attributes.isEmpty())
             part += QLatin1Char('[') + attributes.join(QLatin1Char(' ')) + QLatin1Char(']');
         if (!child.firstChildElement().isNull()) {
             QStringList names;
-            for (QDomElement inner = child.firstChildElement(); !inner.isNull(); inner = inner.nextSiblingElement())
+            for (QDomElement inner = child.firstChildElement(); !inner.isNull();
+                 inner = inner.nextSiblingElement())
                 names << inner.tagName();
             part += QLatin1Char('{') + names.join(QLatin1Char(' ')) + QLatin1Char('}');
         } else {
@@ -58,7 +61,10 @@ class CommandDocumentTest : public CommandTest {};
 TEST_F(CommandDocumentTest, EachRequestSendsItsTemplateFilledAsTheBackEndReadsIt) {
     const QString pending = QStringLiteral("<?xml version=\"1.0\"?><pendingAction>restore</pendingAction>");
     const DocumentRow rows[] = {
-        {"ADD_FILE", [](CommandManager& m) { return m.addFile(QStringLiteral("new.csv"), QStringLiteral("my pois.csv")); },
+        {"ADD_FILE",
+         [](CommandManager& m) {
+             return m.addFile(QStringLiteral("new.csv"), QStringLiteral("my pois.csv"));
+         },
          "@CommandName=ADD_FILE | " + kDrives +
              " | FileName=new.csv | FileNameAtDestination=my pois.csv | OptionalExtension=png;bmp;PNG;BMP"
              " | SearchingFolder=ZORIVAN/MyPOIs"},
@@ -71,14 +77,19 @@ TEST_F(CommandDocumentTest, EachRequestSendsItsTemplateFilledAsTheBackEndReadsIt
         {"DELETE_KML_FILE", [](CommandManager& m) { return m.deleteKmlFile(QStringLiteral("walk.kml")); },
          "@CommandName=DELETE_KML_FILE | " + kDrives + " | FileName=walk.kml"},
         {"EXPORT_FILES",
-         [](CommandManager& m) { return m.exportFiles(QStringLiteral("pois.csv"), QStringLiteral("/home/u/out dir")); },
+         [](CommandManager& m) {
+             return m.exportFiles(QStringLiteral("pois.csv"), QStringLiteral("/home/u/out dir"));
+         },
          "@CommandName=EXPORT_FILES | " + kDrives + " | FileName=pois.csv | " + kPoiSettings +
              " | DestinationFolder=/home/u/out dir | OptionalExtension=png;bmp;PNG;BMP"},
         {"EXPORT_KML_FILE",
-         [](CommandManager& m) { return m.exportKmlFile(QStringLiteral("walk.kml"), QStringLiteral("/home/ü/out")); },
+         [](CommandManager& m) {
+             return m.exportKmlFile(QStringLiteral("walk.kml"), QStringLiteral("/home/ü/out"));
+         },
          "@CommandName=EXPORT_KML_FILE | FileName=walk.kml | DestinationFolderPath=" +
              base64Of(QStringLiteral("/home/ü/out")) + " | " + kDrives},
-        {"GET_BACKUPS", [](CommandManager& m) { return m.getBackups(); }, QStringLiteral("@CommandName=GET_BACKUPS")},
+        {"GET_BACKUPS", [](CommandManager& m) { return m.getBackups(); },
+         QStringLiteral("@CommandName=GET_BACKUPS")},
         {"GET_CONTACTS", [](CommandManager& m) { return m.getContacts(); },
          QStringLiteral("@CommandName=GET_CONTACTS | StorageCardDriveLetter=RTo=")},
         {"GET_FILES", [](CommandManager& m) { return m.getFiles(); },
@@ -86,16 +97,22 @@ TEST_F(CommandDocumentTest, EachRequestSendsItsTemplateFilledAsTheBackEndReadsIt
              " | Extensions=csv | OptionalExtension=png;bmp;PNG;BMP | SearchingFolder=ZORIVAN/MyPOIs"},
         {"GET_INFO", [](CommandManager& m) { return m.getInfo(true); },
          QStringLiteral("@CommandName=GET_INFO | @computeMapsInfo=1")},
-        {"GET_KML_FILES", [](CommandManager& m) { return m.getKmlFiles(); }, "@CommandName=GET_KML_FILES | " + kDrives},
-        {"IMPORT_FILES", [](CommandManager& m) { return m.importFiles(QStringLiteral("/home/u/pois.csv"), true); },
-         "@CommandName=IMPORT_FILES | @Overwrite=true | " + kDrives + " | FileName=/home/u/pois.csv | " + kPoiSettings +
-             " | OptionalExtension=png;bmp;PNG;BMP | DefaultFileToCopy=<root>/share/Lorix/pixmaps/grfx/MyPOIs_TORMEL.png"
+        {"GET_KML_FILES", [](CommandManager& m) { return m.getKmlFiles(); },
+         "@CommandName=GET_KML_FILES | " + kDrives},
+        {"IMPORT_FILES",
+         [](CommandManager& m) { return m.importFiles(QStringLiteral("/home/u/pois.csv"), true); },
+         "@CommandName=IMPORT_FILES | @Overwrite=true | " + kDrives + " | FileName=/home/u/pois.csv | " +
+             kPoiSettings +
+             " | OptionalExtension=png;bmp;PNG;BMP | "
+             "DefaultFileToCopy=<root>/share/Lorix/pixmaps/grfx/MyPOIs_TORMEL.png"
              " | OptionalDeleteExtension=csv.raw | OptionalSearchingFolder=ZORIVAN/MyPOIs",
          QStringLiteral("TORMEL")},
-        {"IMPORT_FILES", [](CommandManager& m) { return m.importFiles(QStringLiteral("/home/u/pois.csv"), false); },
+        {"IMPORT_FILES",
+         [](CommandManager& m) { return m.importFiles(QStringLiteral("/home/u/pois.csv"), false); },
          "@CommandName=IMPORT_FILES | @Overwrite=false | " + kDrives + " | FileName=/home/u/pois.csv | " +
              kPoiSettings +
-             " | OptionalExtension=png;bmp;PNG;BMP | DefaultFileToCopy=<root>/share/Lorix/pixmaps/grfx/MyPOIs.png"
+             " | OptionalExtension=png;bmp;PNG;BMP | "
+             "DefaultFileToCopy=<root>/share/Lorix/pixmaps/grfx/MyPOIs.png"
              " | OptionalDeleteExtension=csv.raw | OptionalSearchingFolder=ZORIVAN/MyPOIs",
          QStringLiteral("tormel")},
         {"IMPORT_KML_FILE",
@@ -105,17 +122,26 @@ TEST_F(CommandDocumentTest, EachRequestSendsItsTemplateFilledAsTheBackEndReadsIt
         {"MAKE_BACKUP", [](CommandManager& m) { return m.makeBackup(QStringLiteral("Holiday")); },
          "@CommandName=MAKE_BACKUP | BackupName=Holiday | " + kDrives},
         {"MOVE_BACKUP_FOLDER",
-         [](CommandManager& m) { return m.moveBackupFolder(QStringLiteral("/old b"), QStringLiteral("/new b")); },
+         [](CommandManager& m) {
+             return m.moveBackupFolder(QStringLiteral("/old b"), QStringLiteral("/new b"));
+         },
          QStringLiteral("@CommandName=MOVE_BACKUP_FOLDER | OldFolder=/old b | NewFolder=/new b")},
         {"MOVE_TEMP_FOLDER",
-         [](CommandManager& m) { return m.moveTempFolder(QStringLiteral("/old t"), QStringLiteral("/new t")); },
+         [](CommandManager& m) {
+             return m.moveTempFolder(QStringLiteral("/old t"), QStringLiteral("/new t"));
+         },
          QStringLiteral("@CommandName=MOVE_TEMP_FOLDER | OldFolder=/old t | NewFolder=/new t")},
-        {"REMOVE_DEVICE", [](CommandManager& m) { return m.removeDevice(); }, "@CommandName=REMOVE_DEVICE | " + kDrives},
-        {"RESTORE_BACKUP", [pending](CommandManager& m) { return m.restoreBackup(QStringLiteral("Holiday"), pending); },
+        {"REMOVE_DEVICE", [](CommandManager& m) { return m.removeDevice(); },
+         "@CommandName=REMOVE_DEVICE | " + kDrives},
+        {"RESTORE_BACKUP",
+         [pending](CommandManager& m) { return m.restoreBackup(QStringLiteral("Holiday"), pending); },
          "@CommandName=RESTORE_BACKUP | BackupName=Holiday | StorageCardDriveLetter[@DisableFormat=true]=RTo="
-         " | SecondDriveLetter[@DisableFormat=true]=Rjo= | IndicatorFileContent=" + base64Of(pending)},
+         " | SecondDriveLetter[@DisableFormat=true]=Rjo= | IndicatorFileContent=" +
+             base64Of(pending)},
         {"UPLOAD_FILES",
-         [](CommandManager& m) { return m.uploadFiles(QStringLiteral("https://reports.example.org/in?a=1&b=2")); },
+         [](CommandManager& m) {
+             return m.uploadFiles(QStringLiteral("https://reports.example.org/in?a=1&b=2"));
+         },
          "@CommandName=UPLOAD_FILES | " + kDrives +
              " | UploadURL=https://reports.example.org/in?a=1&b=2 | defaultDeviceSettings7{files folders}"},
     };
@@ -138,7 +164,8 @@ TEST_F(CommandDocumentTest, EachRequestSendsItsTemplateFilledAsTheBackEndReadsIt
 TEST_F(CommandDocumentTest, WithoutFormatFlagsOrUploaderSettingsNothingIsAdded) {
     ASSERT_TRUE(runToEnd([&] { return manager->restoreBackup(QStringLiteral("B"), QString()); }));
     EXPECT_EQ(describe(recorded(QStringLiteral("command.xml"))).toStdString(),
-              ("@CommandName=RESTORE_BACKUP | BackupName=B | " + kDrives + " | IndicatorFileContent=").toStdString());
+              ("@CommandName=RESTORE_BACKUP | BackupName=B | " + kDrives + " | IndicatorFileContent=")
+                  .toStdString());
 }
 
 // ---- golden documents ----
@@ -146,7 +173,8 @@ TEST_F(CommandDocumentTest, WithoutFormatFlagsOrUploaderSettingsNothingIsAdded) 
 // The DOM writer orders attributes by a hash seeded per process: compared with each tag's attributes
 // sorted, the rest byte for byte.
 std::string sortedAttributes(const QByteArray& document) {
-    static const QRegularExpression tag(QStringLiteral("<([A-Za-z0-9_]+)((?:\\s+[A-Za-z0-9_]+=\"[^\"]*\")+)(/?)>"));
+    static const QRegularExpression tag(
+        QStringLiteral("<([A-Za-z0-9_]+)((?:\\s+[A-Za-z0-9_]+=\"[^\"]*\")+)(/?)>"));
     static const QRegularExpression attribute(QStringLiteral("[A-Za-z0-9_]+=\"[^\"]*\""));
     QString text = QString::fromUtf8(document);
     QString out;
@@ -157,8 +185,8 @@ std::string sortedAttributes(const QByteArray& document) {
         for (QRegularExpressionMatchIterator a = attribute.globalMatch(match.captured(2)); a.hasNext();)
             attributes << a.next().captured(0);
         attributes.sort();
-        out += text.mid(last, match.capturedStart() - last) + QLatin1Char('<') + match.captured(1) + QLatin1Char(' ') +
-               attributes.join(QLatin1Char(' ')) + match.captured(3) + QLatin1Char('>');
+        out += text.mid(last, match.capturedStart() - last) + QLatin1Char('<') + match.captured(1) +
+               QLatin1Char(' ') + attributes.join(QLatin1Char(' ')) + match.captured(3) + QLatin1Char('>');
         last = match.capturedEnd();
     }
     out += text.mid(last);
@@ -175,7 +203,8 @@ DownloadPackage_T package(const char* id, const char* index, const char* name, c
     p.fileSize = QStringLiteral("1024");
     p.fileSizeUncompressed = QStringLiteral("4096");
     p.md5 = QStringLiteral("0123456789abcdef0123456789abcdef");
-    p.url = QStringLiteral("http://download.example.org/") + QLatin1String(name) + QStringLiteral(".zip?x=1&y=2");
+    p.url =
+        QStringLiteral("http://download.example.org/") + QLatin1String(name) + QStringLiteral(".zip?x=1&y=2");
     p.installXML = base64Of(QStringLiteral("<install>") + QLatin1String(name) + QStringLiteral("</install>"));
     return p;
 }
@@ -197,9 +226,10 @@ protected:
         restoreDevice.secondDriveLetter = QStringLiteral("H:");
     }
     void expectGolden(const char* file) {
-        const QByteArray golden = tree.read(QStringLiteral(LORIX_SOURCE_DIR "/tests/gui/backend/golden/") +
-                                            QLatin1String(file));
-        EXPECT_EQ(sortedAttributes(recorded(QStringLiteral("command.xml"))), sortedAttributes(golden)) << file;
+        const QByteArray golden =
+            tree.read(QStringLiteral(LORIX_SOURCE_DIR "/tests/gui/backend/golden/") + QLatin1String(file));
+        EXPECT_EQ(sortedAttributes(recorded(QStringLiteral("command.xml"))), sortedAttributes(golden))
+            << file;
     }
 
     QVector<DownloadPackage_T> packages;

@@ -45,14 +45,16 @@ TEST_F(CommandRunTest, TheArgumentCarriesThreeOrFourFieldsAndAPathWithBlanksStay
         log->logFile = row.logFile;
         log->backendLogPath = row.backendLog;
         ASSERT_TRUE(runToEnd([&] { return manager->getBackups(); }));
-        QString expected = segmentName + QLatin1Char('|') + tree.path(QStringLiteral("user temp")) + QLatin1Char('|') +
-                           tree.path(QStringLiteral("backup"));
+        QString expected = segmentName + QLatin1Char('|') + tree.path(QStringLiteral("user temp")) +
+                           QLatin1Char('|') + tree.path(QStringLiteral("backup"));
         if (row.fourFields)
             expected += QLatin1Char('|') + backendLog;
-        EXPECT_EQ(QString::fromUtf8(recorded(QStringLiteral("decoded"))).toStdString(), expected.toStdString());
+        EXPECT_EQ(QString::fromUtf8(recorded(QStringLiteral("decoded"))).toStdString(),
+                  expected.toStdString());
         const QByteArray argument = expected.toUtf8().toBase64();
         EXPECT_EQ(recorded(QStringLiteral("arguments")).toStdString(), (argument + "\n").toStdString());
-        EXPECT_TRUE(log->has(QStringLiteral("Calling backend \"") + backendPath() + QStringLiteral("\" ") + expected));
+        EXPECT_TRUE(log->has(QStringLiteral("Calling backend \"") + backendPath() + QStringLiteral("\" ") +
+                             expected));
         EXPECT_TRUE(log->has(QStringLiteral("Encoded parameters ") + QString::fromLatin1(argument)));
     }
 }
@@ -128,7 +130,8 @@ TEST_F(CommandRunTest, AMissingWorkFolderIsReportedOnceAndTheDefaultIsStored) {
 
         const UserSettingsRecord repaired = store->getUserSettings();
         EXPECT_EQ(repaired.tempFolder, row.tempMissing ? store->getDefaultTemporaryPath() : user.tempFolder);
-        EXPECT_EQ(repaired.backupFolder, row.backupMissing ? store->getDefaultBackupPath() : user.backupFolder);
+        EXPECT_EQ(repaired.backupFolder,
+                  row.backupMissing ? store->getDefaultBackupPath() : user.backupFolder);
         // Stored at once: a store that reads the file now finds the repaired folders.
         QMap<QString, QTranslator*> none;
         SettingsManager reread(QStringLiteral("ZORIVANLorix_tmp"), QString());
@@ -149,15 +152,14 @@ TEST_F(CommandRunTest, AMissingOrBrokenInstallationEndsTheProgram) {
         {"no template folder", [this] { QDir(templateFolder()).removeRecursively(); },
          QStringLiteral("<tpl>")},
         {"no back end", [this] { QFile::remove(backendPath()); }, QStringLiteral("<bin>/LorixCLI")},
-        {"no template", [this] { QFile::remove(templateFolder() + "/tpl_get_backups.xml"); },
-         templatePath},
+        {"no template", [this] { QFile::remove(templateFolder() + "/tpl_get_backups.xml"); }, templatePath},
         {"template not XML",
          [this] { writeAt(templateFolder() + "/tpl_get_backups.xml", "<CommandSequence"); },
          QStringLiteral("Template file invalid!")},
         {"another root",
          [this] {
              writeAt(templateFolder() + "/tpl_get_backups.xml",
-                          "<commandSequence><Command CommandName=\"GET_BACKUPS\"/></commandSequence>");
+                     "<commandSequence><Command CommandName=\"GET_BACKUPS\"/></commandSequence>");
          },
          QStringLiteral("Template file have invalid structure!")},
     };
@@ -178,14 +180,16 @@ TEST_F(CommandRunTest, AMissingOrBrokenInstallationEndsTheProgram) {
         EXPECT_EQ(finished.count(), 1);
         ASSERT_EQ(NotifyGuiEvents::recordedEvents().size(), 1);
         QString fileName = row.fileName;
-        fileName.replace(QStringLiteral("<tpl>"), templateFolder()).replace(QStringLiteral("<bin>"), programRoot + "/bin");
+        fileName.replace(QStringLiteral("<tpl>"), templateFolder())
+            .replace(QStringLiteral("<bin>"), programRoot + "/bin");
         EXPECT_EQ(NotifyGuiEvents::recordedEvents()[0].value(kFileNameKey), fileName);
         EXPECT_EQ(NotifyGuiEvents::recordedEvents()[0].value(kResultCode), CG2008);
     }
 }
 
 TEST_F(CommandRunTest, ATemplateWithoutCommandGoesOutAsItIs) {
-    const QByteArray text = "<?xml version=\"1.0\"?>\n<CommandSequence>\n <!-- nothing to run -->\n</CommandSequence>\n";
+    const QByteArray text =
+        "<?xml version=\"1.0\"?>\n<CommandSequence>\n <!-- nothing to run -->\n</CommandSequence>\n";
     writeAt(templateFolder() + "/tpl_make_backup.xml", text);
     ASSERT_TRUE(runToEnd([&] { return manager->makeBackup(QStringLiteral("B")); }));
     EXPECT_EQ(recorded(QStringLiteral("command.xml")).toStdString(),
@@ -211,8 +215,9 @@ TEST_F(CommandRunTest, TheBackEndsEndIsReadByItsExitCode) {
         SCOPED_TRACE(row.line.toStdString());
         script({row.line});
         ASSERT_TRUE(runToEnd([&] {
-            return QLatin1String(row.command) == QStringLiteral("REMOVE_DEVICE") ? manager->removeDevice()
-                                                                                  : manager->makeBackup(QStringLiteral("B"));
+            return QLatin1String(row.command) == QStringLiteral("REMOVE_DEVICE")
+                       ? manager->removeDevice()
+                       : manager->makeBackup(QStringLiteral("B"));
         }));
         EXPECT_EQ(manager->isLastCommandOk(), row.lastOk);
         EXPECT_FALSE(Command::isBackendBusy());
@@ -301,7 +306,8 @@ TEST_F(CommandRunTest, ADocumentTooBigForTheSegmentIsRefusedNotReplacedByTheLast
 }
 
 TEST_F(CommandRunTest, ALeftOverAbortFileIsRemovedBeforeTheBackEndStarts) {
-    writeAt(abortFile(), "<lorixCLIAbortSequence><Command><abortFlag>true</abortFlag></Command></lorixCLIAbortSequence>");
+    writeAt(abortFile(),
+            "<lorixCLIAbortSequence><Command><abortFlag>true</abortFlag></Command></lorixCLIAbortSequence>");
     ASSERT_TRUE(QFile::exists(abortFile()));
     ASSERT_TRUE(runToEnd([&] { return manager->getBackups(); }));
     EXPECT_FALSE(QFile::exists(abortFile()));

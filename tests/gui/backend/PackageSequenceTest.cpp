@@ -24,8 +24,9 @@ DownloadPackage_T named(const char* name, const char* required, const char* inde
 }
 
 TEST(PackageOrderTest, RequiredComeFirstThenNamesAndAnOddFlagCountsAsNotRequired) {
-    QVector<DownloadPackage_T> packages = {named("Alpha", "false"), named("Zulu", "true"), named("Mike", "maybe"),
-                                           named("Bravo", ""), named("Echo", "true"), named("Mike", "false")};
+    QVector<DownloadPackage_T> packages = {named("Alpha", "false"), named("Zulu", "true"),
+                                           named("Mike", "maybe"),  named("Bravo", ""),
+                                           named("Echo", "true"),   named("Mike", "false")};
     sortRequiredFirst(packages);
     EXPECT_EQ(names(packages), (QStringList{"Echo", "Zulu", "Alpha", "Bravo", "Mike", "Mike"}));
     // Equal packages keep the order they came in.
@@ -33,7 +34,8 @@ TEST(PackageOrderTest, RequiredComeFirstThenNamesAndAnOddFlagCountsAsNotRequired
 }
 
 TEST(PackageOrderTest, RestorePackagesGoByTheirIndexAsText) {
-    QVector<DownloadPackage_T> packages = {named("two", "", "2"), named("ten", "", "10"), named("nine", "", "9")};
+    QVector<DownloadPackage_T> packages = {named("two", "", "2"), named("ten", "", "10"),
+                                           named("nine", "", "9")};
     sortByIndexText(packages);
     EXPECT_EQ(names(packages), (QStringList{"ten", "two", "nine"}));
 }
@@ -65,8 +67,9 @@ protected:
         for (const char* name : {"proxyHost", "proxyPort", "proxyUser", "proxyPassword"}) {
             const QRegularExpression filled(QStringLiteral("<%1>([^<]*)</%1>").arg(QLatin1String(name)));
             const QRegularExpressionMatch match = filled.match(text);
-            values << (match.hasMatch() ? QString::fromUtf8(QByteArray::fromBase64(match.captured(1).toLatin1()))
-                                        : QStringLiteral("-"));
+            values << (match.hasMatch()
+                           ? QString::fromUtf8(QByteArray::fromBase64(match.captured(1).toLatin1()))
+                           : QStringLiteral("-"));
         }
         return values.join(QLatin1Char(','));
     }
@@ -106,7 +109,8 @@ TEST_F(ProxyTest, TheUsersOrTheSystemsProxyGoesWithADownload) {
     // A template without httpProxy sends none, whatever the settings say.
     useProxy(false, QStringLiteral("own.example.org"));
     writeAt(templateFolder() + QStringLiteral("/tpl_install_package.xml"),
-            "<CommandSequence><Command CommandName=\"INSTALL_PACKAGE\" LocalInstall=\"0\"><StorageCardDriveLetter/>"
+            "<CommandSequence><Command CommandName=\"INSTALL_PACKAGE\" "
+            "LocalInstall=\"0\"><StorageCardDriveLetter/>"
             "</Command></CommandSequence>");
     ASSERT_TRUE(runToEnd([&] { return manager->installPackage(packages, false, false, QString()); }));
     EXPECT_EQ(sentProxy(), QStringLiteral("(none)"));
@@ -120,8 +124,8 @@ TEST_F(ProxyTest, ThePackageLogLineListsThePackagesInTheirSentOrder) {
     packages[1].url = QStringLiteral("http://h/a");
     packages[1].installXML = QStringLiteral("eGE=");
     ASSERT_TRUE(runToEnd([&] { return manager->installPackage(packages, false, true, QString()); }));
-    EXPECT_TRUE(log->has(QStringLiteral(
-        "Packages to be installed: A: http://h/a;Encoded install: eGE=. B: http://h/b;Encoded install: eGI=. ")));
+    EXPECT_TRUE(log->has(QStringLiteral("Packages to be installed: A: http://h/a;Encoded install: eGE=. B: "
+                                        "http://h/b;Encoded install: eGI=. ")));
     EXPECT_EQ(names(packages), (QStringList{"A", "B"})); // the caller's list is left sorted
 }
 
