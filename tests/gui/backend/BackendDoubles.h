@@ -1,13 +1,18 @@
 #pragma once
-// Doubles of the command manager's peers: the device manager, the progress monitor, the error dialog
-// and the GUI log.
+// Doubles of the command manager's peers (the device manager, the progress monitor, the error dialog,
+// the GUI log) and waiting for a run's end.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QStringList>
+#include <functional>
 
+#include "gui/backend/CommandManager.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IGuiLogger.h"
 #include "gui/core/IStatusProgress.h"
@@ -90,6 +95,33 @@ inline void writeAt(const QString& path, const QByteArray& bytes) {
 inline bool copyFile(const QString& from, const QString& to) {
     QFile::remove(to);
     return QFile::copy(from, to);
+}
+
+// Runs the event loop until the condition holds or the time is up; the condition's last answer.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+// Runs the request and waits for the end of its run: the number of finish signals the manager gave
+// (one of its four), or -1 when the request started nothing.
+inline int runRequestToEnd(CommandManager& manager, const std::function<bool()>& request, int timeoutMs) {
+    QSignalSpy finished(&manager, &CommandManager::commandExecutionFinished);
+    QSignalSpy getInfo(&manager, &CommandManager::getInfo_CommandExecutionFinished);
+    QSignalSpy kml(&manager, &CommandManager::getKml_CommandExecutionFinished);
+    QSignalSpy upload(&manager, &CommandManager::uploadFiles_CommandExecutionFinished);
+    auto ends = [&] {
+        return static_cast<int>(finished.count() + getInfo.count() + kml.count() + upload.count());
+    };
+    if (!request())
+        return -1;
+    waitUntil([&] { return ends() > 0; }, timeoutMs);
+    // The process object goes with the next pass of the event loop.
+    QCoreApplication::processEvents();
+    return ends();
 }
 
 } // namespace ZorivanLorix

@@ -21,14 +21,7 @@ protected:
     QString abortFile() const {
         return store->getGeneralSettings().systemWorkFolder + QStringLiteral("/ud_LorixCLI_abort.xml");
     }
-    // Waits until the condition holds or the time is up.
-    bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return condition();
-    }
+    bool waitFor(const std::function<bool()>& condition) { return waitUntil(condition); }
 };
 
 TEST_F(CommandRunTest, TheArgumentCarriesThreeOrFourFieldsAndAPathWithBlanksStaysWhole) {

@@ -101,20 +101,7 @@ protected:
 
     // Runs the request and waits for its run to end; false when the request refused or started nothing.
     bool runToEnd(const std::function<bool()>& request, int timeoutMs = 20000) {
-        QSignalSpy finished(manager.get(), &CommandManager::commandExecutionFinished);
-        QSignalSpy getInfo(manager.get(), &CommandManager::getInfo_CommandExecutionFinished);
-        QSignalSpy kml(manager.get(), &CommandManager::getKml_CommandExecutionFinished);
-        QSignalSpy upload(manager.get(), &CommandManager::uploadFiles_CommandExecutionFinished);
-        if (!request())
-            return false;
-        QElapsedTimer timer;
-        timer.start();
-        while (finished.count() + getInfo.count() + kml.count() + upload.count() == 0 &&
-               timer.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        // The process object goes with the next pass of the event loop.
-        QCoreApplication::processEvents();
-        return finished.count() + getInfo.count() + kml.count() + upload.count() == 1;
+        return runRequestToEnd(*manager, request, timeoutMs) == 1;
     }
 
     SettingsTestTree tree;

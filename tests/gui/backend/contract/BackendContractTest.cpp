@@ -139,19 +139,8 @@ protected:
         const QString backendLog = root + "/logs/" + QLatin1String(name) + ".xml";
         writeAt(backendLog, QByteArray());
         log->backendLogPath = backendLog;
-        QSignalSpy finished(manager.get(), &CommandManager::commandExecutionFinished);
-        QSignalSpy getInfo(manager.get(), &CommandManager::getInfo_CommandExecutionFinished);
-        QSignalSpy kml(manager.get(), &CommandManager::getKml_CommandExecutionFinished);
-        QSignalSpy upload(manager.get(), &CommandManager::uploadFiles_CommandExecutionFinished);
-        ASSERT_TRUE(request()) << log->entries.join('\n').toStdString();
-        QElapsedTimer timer;
-        timer.start();
-        while (finished.count() + getInfo.count() + kml.count() + upload.count() == 0 &&
-               timer.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_EQ(finished.count() + getInfo.count() + kml.count() + upload.count(), 1)
-            << "no end of " << name;
-        QCoreApplication::processEvents();
+        ASSERT_EQ(runRequestToEnd(*manager, request, 120000), 1) << "no end of " << name << "\n"
+                                                                 << log->entries.join('\n').toStdString();
 
         const std::string logText = harness::readFile(backendLog.toStdString());
         EXPECT_NE(logText.find(std::string("Readed OK ") + name), std::string::npos) << logText;
