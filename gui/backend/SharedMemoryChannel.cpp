@@ -41,7 +41,8 @@ SharedMemoryChannel::BackendCheck& backendCheck() {
 class SegmentLock {
 public:
     explicit SegmentLock(segment::LockWord* lock) : m_lock(lock) {
-        while (!segment::acquireWithin(m_lock, static_cast<unsigned>(timeoutMilliseconds(kLockTimeoutMilliseconds)))) {
+        while (!segment::acquireWithin(
+            m_lock, static_cast<unsigned>(timeoutMilliseconds(kLockTimeoutMilliseconds)))) {
             if (backendCheck() && backendCheck()())
                 continue;
             GuiLogger::instance()->addEntry(
@@ -82,13 +83,15 @@ SharedMemoryChannel::~SharedMemoryChannel() {
 void SharedMemoryChannel::create() {
     const std::string object = platform::segmentObjectName(m_name);
     ipc::shared_memory_object::remove(object.c_str());
-    ipc::shared_memory_object created(ipc::create_only, object.c_str(), ipc::read_write, ipc::permissions(0600));
+    ipc::shared_memory_object created(ipc::create_only, object.c_str(), ipc::read_write,
+                                      ipc::permissions(0600));
     m_segment.swap(created);
     m_segment.truncate(static_cast<ipc::offset_t>(segment::kSegmentSize));
 }
 
 void SharedMemoryChannel::open() {
-    ipc::shared_memory_object opened(ipc::open_only, platform::segmentObjectName(m_name).c_str(), ipc::read_write);
+    ipc::shared_memory_object opened(ipc::open_only, platform::segmentObjectName(m_name).c_str(),
+                                     ipc::read_write);
     m_segment.swap(opened);
 }
 

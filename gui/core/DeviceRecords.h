@@ -1,24 +1,25 @@
 #pragma once
-// One connected device as the GET_INFO answer describes it. Plain values; every text as the back end
-// wrote it.
+// One connected device as the GET_INFO answer describes it, and its parts. Plain values: every holder
+// keeps its own copy. The answer's reader fills them; until then every text is empty.
 
 #include <QString>
 #include <QVector>
-#include <cstdint>
 
 namespace ZorivanLorix {
 
-struct DiskRecord {
-    QString type; // "storage_for_software" or "storage_for_content"
-    QString driveLetter;
+// One installed content or map of a device.
+struct CONTENT_T {
     QString name;
-    QString writeable;
-    QString total;
-    QString free;
-    uint32_t serialNumber = 0;
+    QString file;
+    QString md5SumFirst100kb; // digest of the file's first 100 KB
+    QString size;
+    QString deletable;
+    QString company;
+    QString version;
+    QString category;
 };
 
-// An installed content or map.
+// An installed content or map; only maps carry a meaningful storageForSoftware.
 struct DeviceMapRecord {
     QString name;
     QString file;
@@ -31,6 +32,18 @@ struct DeviceMapRecord {
     bool storageForSoftware = false;
 };
 
+// One drive of a device.
+struct DiskRecord {
+    QString type; // "storage_for_software" or "storage_for_content"
+    QString driveLetter;
+    QString name;
+    QString writeable;
+    QString total;
+    QString free;
+    quint32 serialNumber = 0;
+};
+
+// The device's software description.
 struct DeviceSoftwareRecord {
     QString brand;
     QString platform;
@@ -41,27 +54,28 @@ struct DeviceSoftwareRecord {
     QString deviceUID;
     QVector<DeviceMapRecord> contents;
     QVector<DeviceMapRecord> maps;
-    uint32_t serialNumber = 0;
-    QString unused10;
-    QString unused11;
-    QString unused12;
-    QString unused13;
-    QString unused14;
+    quint32 serialNumber = 0;
+    QString extra1;
+    QString extra2;
+    QString extra3;
+    QString extra4;
+    QString extra5;
 };
 
+// One connected device.
 struct GETINFORESPONSEFORDRIVE_T {
     QString totalSpace;
     QString freeSpace;
     QString driveLetter;
     QString name;
     QString kml;
-    QString unused5;
+    QString unused;
     QString secondDriveLetter;
     QString pictureUrl;
     QVector<DiskRecord> disks;
     DeviceSoftwareRecord software;
     QString mis;
-    uint32_t serialNumber = 0;
+    quint32 serialNumber = 0;
     QString softwareStorageTotal;
     QString softwareStorageFree;
 };

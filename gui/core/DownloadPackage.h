@@ -1,6 +1,6 @@
 #pragma once
-// One downloadable package as the account server describes it; the package commands carry it to the
-// back end.
+// One downloadable package as the account server offers it. All texts pass on unchanged; installXML is
+// the install description in the encoded form the server delivered.
 
 #include <QString>
 

@@ -1,12 +1,15 @@
 #pragma once
-// What the core uses of the progress monitor. The monitor registers itself when it is made; until then
-// (and in tests that register nothing) a monitor that does nothing answers.
+// What the lower layers use of the progress monitor. The monitor registers itself when it is made; until
+// then (and in tests that register nothing) a monitor that does nothing answers.
+
+#include <QObject>
 
 namespace ZorivanLorix {
 
-class IStatusProgress {
+class IStatusProgress : public QObject {
+    Q_OBJECT
 public:
-    virtual ~IStatusProgress() = default;
+    ~IStatusProgress() override = default;
 
     // The registered monitor, else one that does nothing; never null.
     static IStatusProgress* instance();
@@ -16,6 +19,11 @@ public:
     virtual void startNetworkOperation() = 0;
     // Ends that busy state (the disables are counted: one end per start).
     virtual void runNetworkOperationFinish() = 0;
+
+Q_SIGNALS:
+    // The monitor's request to end the running install or restore back end (its download watchdog);
+    // the command manager points it at the command that runs.
+    void killBackendProcess_signal();
 };
 
 } // namespace ZorivanLorix

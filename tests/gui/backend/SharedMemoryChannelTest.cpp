@@ -14,9 +14,9 @@
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/GuiLogger.h"
-#include "tests/support/gui/RecordingGuiLogger.h"
 #include "platform/Platform.h"
 #include "platform/SharedSegmentLayout.h"
+#include "tests/support/gui/RecordingGuiLogger.h"
 
 namespace ipc = boost::interprocess;
 
@@ -171,9 +171,10 @@ TEST_F(SharedMemoryChannelTest, TheRealBackendReadsTheDocumentTheGuiWrote) {
     environment.insert(QStringLiteral("TMP"), tree.filePath(QStringLiteral("tmp")));
     environment.insert(QStringLiteral("LORIX_PLATFORM"), simulation);
     backend.setProcessEnvironment(environment);
-    const QString argument = QString::fromStdString(name) + '|' + tree.filePath(QStringLiteral("usertemp")) + '|' +
-                             tree.filePath(QStringLiteral("backups"));
-    backend.start(QStringLiteral(LORIX_BIN_DIR "/LorixCLI"), {QString::fromLatin1(argument.toUtf8().toBase64())});
+    const QString argument = QString::fromStdString(name) + '|' + tree.filePath(QStringLiteral("usertemp")) +
+                             '|' + tree.filePath(QStringLiteral("backups"));
+    backend.start(QStringLiteral(LORIX_BIN_DIR "/LorixCLI"),
+                  {QString::fromLatin1(argument.toUtf8().toBase64())});
     ASSERT_TRUE(backend.waitForFinished(30000));
     // The back end answered in the segment: it found and read the command document there.
     const std::string answer = readBack();

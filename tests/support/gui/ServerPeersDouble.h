@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "gui/core/IAccountManager.h"
-#include "gui/core/IDeviceManager.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
 #include "gui/core/ISettingsManager.h"
 
 namespace ZorivanLorix {
@@ -49,16 +49,6 @@ public:
     void removeWorkFolders() override {}
     boost::shared_ptr<QDomNode> getUploaderSettings() override { return boost::shared_ptr<QDomNode>(); }
     void testWriteProtection(const QString&) override {}
-};
-
-// The device manager until its own issue: the current device and registration a test sets.
-class DeviceManagerDouble : public IDeviceManager {
-public:
-    GETINFORESPONSEFORDRIVE_T device;
-    RegistrationRecord registration;
-
-    GETINFORESPONSEFORDRIVE_T getCurrentDevice() override { return device; }
-    RegistrationRecord getCurrentRegistration() override { return registration; }
 };
 
 // The account manager until the login issue: signed in when both texts are set.

@@ -1,0 +1,112 @@
+#pragma once
+// One back-end operation: loads its template, fills in its parameters, writes the command document into
+// the shared segment and starts LorixCLI. Only one back end runs at a time in the whole program; a
+// request made while one runs is refused. The subclasses (one per command) add the parameters.
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <boost/shared_ptr.hpp>
+
+namespace ZorivanLorix {
+
+class CommandManager;
+class IGuiLogger;
+class ISettingsManager;
+
+// What a run needs of the settings and the current device, fetched anew for every run.
+struct CommandEnvironment {
+    QString tempFolder;        // the user's temp folder: must exist; second argument field
+    QString backupFolder;      // the user's backup folder: must exist; third argument field
+    QString templateFolder;    // where the templates are
+    QString workFolder;        // the system work folder (the abort file lies there)
+    QString workFolderAgain;   // the same again
+    QString driveLetter;       // the current device's drive letter
+    QString secondDriveLetter; // and its second one
+    QString backendPath;       // the program that is started
+    QString pathSeparator;     // "/"
+    QString fieldSeparator;    // "|"
+};
+
+class Command : public QObject {
+    Q_OBJECT
+public:
+    Command();
+    ~Command() override;
+
+    void init(CommandManager* manager);
+    // True when the back end was started; false when the run was refused or failed while preparing.
+    bool execute();
+
+    // Whether any back end started by a command runs now.
+    static bool isBackendBusy();
+
+    virtual void fillCommandElement() = 0;
+    virtual void createProcess();
+    virtual void releaseProcess();
+    virtual void loadEnvironment();
+
+    // The document of the last run, as it was sent (tests and the size check read it).
+    QByteArray commandDocumentText() const;
+
+Q_SIGNALS:
+    void commandExecution_finished();
+
+public Q_SLOTS:
+    void on_commandFinished(int exitCode, QProcess::ExitStatus exitStatus);
+    void killProcess_slot();
+
+protected:
+    // Base64 of the UTF-8 text, as paths, drive letters and proxy values cross to the back end.
+    static QString base64Text(const QString& text);
+    // The first direct child of the command element with this name (null when the template lacks it).
+    QDomElement parameterElement(const QString& name) const;
+    // Appends the text to that element; nothing when the template lacks it.
+    void setPlainParameter(const QString& name, const QString& text);
+    // The same with base64 of the UTF-8 text.
+    void setBase64Parameter(const QString& name, const QString& text);
+    // StorageCardDriveLetter and SecondDriveLetter, base64 of the command's drive letters.
+    void writeDriveLetters();
+    void setBoolAttribute(const QString& name, bool value);
+    // Appends an element made elsewhere as the last child of the command element.
+    void appendToCommand(const QDomNode& node);
+    // DisableFormat="true" on the drive-letter elements whose format the account's flags forbid.
+    void writeDisableFormatAttributes();
+    // A new IndicatorFileContent (base64 of the pending-action content, also when empty) as last child.
+    void appendIndicatorFileContent(const QString& content);
+
+    CommandManager* m_commandManager = nullptr;
+    ISettingsManager* m_settingsManager = nullptr;
+    QFile m_templateFile;
+    QDomDocument m_document;
+    QDomElement m_commandElement;
+    QProcess* m_process = nullptr;
+    QString m_driveLetter;
+    QString m_secondDriveLetter;
+    QString m_templateFileName;
+    bool m_killed = false;
+    CommandEnvironment m_environment;
+    boost::shared_ptr<IGuiLogger> m_logger;
+    QString m_name;
+    qint64 m_processId = 0;
+
+private Q_SLOTS:
+    void on_processError(QProcess::ProcessError error);
+
+private:
+    void checkWorkPaths();
+    void loadTemplate();
+    // False when the document was not written (too big for the segment).
+    bool writeCommandXml();
+    void removeLeftoverAbortFile();
+    bool startBackend();
+    void failPreparation(const QString& code, const QString& fileName, bool critical);
+    void endRun(bool lastCommandOk);
+
+    QByteArray m_sentText;
+};
+
+} // namespace ZorivanLorix

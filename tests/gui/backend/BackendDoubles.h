@@ -1,0 +1,121 @@
+#pragma once
+// Doubles of the command manager's peers (the device manager, the progress monitor, the error dialog,
+// the GUI log) and waiting for a run's end.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QStringList>
+#include <functional>
+
+#include "gui/backend/CommandManager.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
+#include "gui/core/IGuiLogger.h"
+#include "gui/core/IStatusProgress.h"
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/ViewResult.h"
+
+namespace ZorivanLorix {
+
+// The progress monitor: a test emits its kill request (the download watchdog's) by hand.
+class StatusProgressDouble : public IStatusProgress {
+public:
+    void startNetworkOperation() override {}
+    void runNetworkOperationFinish() override {}
+    void requestKill() { Q_EMIT killBackendProcess_signal(); }
+};
+
+// Thrown where the program would end after the critical error's dialog.
+struct ProgramEnded {
+    QString code;
+};
+
+// The error dialog: records the codes it was shown and answers with `result`.
+class ErrorDialogDouble : public IExceptionHandling {
+public:
+    QStringList shown;
+    int result = ViewResultOk;
+    ErrorDialogDouble() { registerInstance(this); }
+    ~ErrorDialogDouble() override { registerInstance(nullptr); }
+    int handleException(const boost::shared_ptr<ErrorCode>& errorCode) override {
+        shown << errorCode->code;
+        return result;
+    }
+    int handleDeviceException(const boost::shared_ptr<ErrorCode>& errorCode) override {
+        return handleException(errorCode);
+    }
+    [[noreturn]] void handleCriticalException(const boost::shared_ptr<ErrorCode>& errorCode) override {
+        shown << errorCode->code;
+        throw ProgramEnded{errorCode->code};
+    }
+    int showErrorDialog(const boost::shared_ptr<ErrorCode>& errorCode) override {
+        return handleException(errorCode);
+    }
+};
+
+// The GUI log: keeps every entry; whether the log file is on and the back end's log path are the test's.
+class CommandLogDouble : public IGuiLogger {
+public:
+    QStringList entries;
+    bool logFile = false;
+    QString backendLogPath;
+    bool start() override { return true; }
+    bool addEntry(const QString& text) override {
+        entries << text;
+        return true;
+    }
+    bool isLogFileEnabled() override { return logFile; }
+    QString getLogFilePath() override { return backendLogPath; }
+    bool isDetailedGuiLogging() override { return false; }
+    void AddStringToLog_slot(QString text) override { addEntry(text); }
+    bool has(const QString& entry) const { return entries.contains(entry); }
+};
+
+inline QString base64Of(const QString& text) {
+    return QString::fromLatin1(text.toUtf8().toBase64());
+}
+
+inline void writeAt(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
+inline bool copyFile(const QString& from, const QString& to) {
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+// Runs the event loop until the condition holds or the time is up; the condition's last answer.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+// Runs the request and waits for the end of its run: the number of finish signals the manager gave
+// (one of its four), or -1 when the request started nothing.
+inline int runRequestToEnd(CommandManager& manager, const std::function<bool()>& request, int timeoutMs) {
+    QSignalSpy finished(&manager, &CommandManager::commandExecutionFinished);
+    QSignalSpy getInfo(&manager, &CommandManager::getInfo_CommandExecutionFinished);
+    QSignalSpy kml(&manager, &CommandManager::getKml_CommandExecutionFinished);
+    QSignalSpy upload(&manager, &CommandManager::uploadFiles_CommandExecutionFinished);
+    auto ends = [&] {
+        return static_cast<int>(finished.count() + getInfo.count() + kml.count() + upload.count());
+    };
+    if (!request())
+        return -1;
+    waitUntil([&] { return ends() > 0; }, timeoutMs);
+    // The process object goes with the next pass of the event loop.
+    QCoreApplication::processEvents();
+    return ends();
+}
+
+} // namespace ZorivanLorix

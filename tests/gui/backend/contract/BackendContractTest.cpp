@@ -1,0 +1,236 @@
+// The contract with LorixCLI: every command document the GUI's templates and fillers produce goes
+// through the GUI's own command manager and segment to the real back end, which runs on a simulated
+// device (internal memory and card, a POI file, a KML track, a backup, packages from the stand-in
+// download server). Every reader must accept its document: the back end logs "Readed OK <NAME>" and its
+// last status carries none of its readers' own exit codes.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTranslator>
+#include <functional>
+#include <memory>
+#include <set>
+#include <unistd.h>
+
+#include "gui/backend/CommandManager.h"
+#include "gui/backend/SharedMemoryChannel.h"
+#include "gui/backend/SharedMemoryChannelOwner.h"
+#include "gui/core/GuiLogger.h"
+#include "gui/core/SettingsManager.h"
+#include "tests/cli/install/PackageTestSupport.h"
+#include "tests/gui/backend/BackendDoubles.h"
+#include "tests/harness/BackendHarness.h"
+#include "tests/harness/FakeServer.h"
+#include "tests/support/gui/ManagerDouble.h"
+#include "tests/support/gui/SettingsTestTree.h"
+
+namespace ZorivanLorix {
+namespace {
+
+// The exit codes the back end's document loading, work-folder check and parameter readers report
+// (cli/commands: CommandQueue.cpp, CommandReaders.cpp and the readers of each command family).
+const std::set<int> kReaderExitCodes = {
+    1000, 1001, 1002, 1003, 1004,                   // work folders
+    1027, 1028, 1247, 1248,                         // the document
+    1015, 1029, 1030, 1031, 1032, 1033, 1158, 1245, // install, space check, program update
+    1230, 1231, 1241, 1242, 1243, 1244, 1246,       // device restore and its space check
+    1034, 1035, 1036,                               // uninstall
+    1037, 1038, 1039, 1040,                         // backups and folder moves
+    1180, 1181, 1182, 1183,                         // tracks
+    1199, 1200, 1201, 1202, 1229,                   // files
+    1127, 1041, 1071,                               // contacts, upload, removal
+};
+
+QString md5Hex(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+class BackendContractTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log.reset(new CommandLogDouble);
+        log->logFile = true;
+        GuiLogger::setInstance(log);
+        tree.set("LORIX_PROGRAM_DIR", QStringLiteral(LORIX_BIN_DIR));
+        root = QDir::cleanPath(tree.path(QString()));
+        for (const char* folder :
+             {"E/ZORIVAN/MyPOIs", "F/ZORIVAN/Tracks", "pc/out", "served", "user temp", "backup", "logs"})
+            QDir(root).mkpath(QLatin1String(folder));
+        writeAt(
+            root + "/E/ZORIVAN/version.xml",
+            "<config><software><brand>ZORIVAN</brand><version>7.1</version></software><contents/></config>");
+        writeAt(root + "/E/ZORIVAN/MyPOIs/Fuel.csv", "1;2;Fuel\n");
+        writeAt(root + "/F/ZORIVAN/Tracks/tour.kml", "<kml>tour</kml>");
+        writeAt(root + "/pc/walk.kml", "<kml>walk</kml>");
+        writeAt(root + "/pc/Cafe.csv", "5;6;Cafe\n");
+        writeAt(root + "/pc/star.bmp", "star");
+
+        harness::Simulation simulation;
+        simulation.drives.push_back(
+            {"E", (root + "/E").toStdString(), {{"free", "5000000000"}, {"total", "8000000000"}}});
+        simulation.drives.push_back(
+            {"F", (root + "/F").toStdString(), {{"free", "5000000000"}, {"total", "8000000000"}}});
+        simulation.nodes.push_back(harness::deviceTree("SN0001", "E", "F"));
+        simulation.processes.push_back("Lorix");
+        simulation.write((root + "/sim.xml").toStdString());
+        tree.set("LORIX_PLATFORM", root + "/sim.xml");
+
+        ASSERT_TRUE(server.start("package_server.py", {"--root", (root + "/served").toStdString()}));
+
+        store = std::make_unique<SettingsManager>(QStringLiteral("ZORIVANLorix_tmp"), QString());
+        store->init(&translators);
+        UserSettingsRecord user = store->getUserSettings();
+        user.tempFolder = root + "/user temp";
+        user.backupFolder = root + "/backup";
+        user.proxy.useSystemSettings = false;
+        store->setUserSettings(user);
+
+        segment =
+            std::make_unique<SharedMemoryChannelOwner>(QStringLiteral("lorix-contract-%1").arg(::getpid()));
+        devices.device.driveLetter = QStringLiteral("E:");
+        devices.device.secondDriveLetter = QStringLiteral("F:");
+        manager = std::make_unique<CommandManager>();
+        manager->init(&devices, &progress, store.get());
+    }
+    void TearDown() override {
+        manager.reset();
+        segment.reset();
+        store.reset();
+        GuiLogger::setInstance(boost::shared_ptr<IGuiLogger>());
+    }
+
+    // A package served by the stand-in server: its zip, install description and record.
+    DownloadPackage_T servedPackage(const QString& name, const QString& index, const char* required) {
+        const std::string file = "ZORIVAN/" + name.toStdString() + "/data.bin";
+        const std::string data = "content of " + name.toStdString();
+        const std::string description =
+            "<install version=\"1\"><update install_location=\"storage_for_software\" update_size=\"" +
+            std::to_string(data.size()) + "\"><company>Zorivan</company><name>" + name.toStdString() +
+            "</name><version>1.0</version><update>0</update><uninstall>1</uninstall><file file_size=\"" +
+            std::to_string(data.size()) + "\" hash_key=\"" +
+            md5Hex(QByteArray::fromStdString(data)).toStdString() + "\"><client updateflag=\"0\">" + file +
+            "</client><local>" + file + "</local></file></update></install>";
+        const QString zipPath = root + "/served/" + name + ".zip";
+        packagetest::writeZip(zipPath.toStdString(), {{file, data}});
+        const QByteArray zip = QByteArray::fromStdString(harness::readFile(zipPath.toStdString()));
+        const std::string descriptionZip =
+            packagetest::zipBytes((root + "/description.zip").toStdString(), {{"install.xml", description}});
+
+        DownloadPackage_T package;
+        package.id = name + QStringLiteral("-id");
+        package.index = index;
+        package.name = name;
+        package.required = QLatin1String(required);
+        package.fileSize = QString::number(zip.size());
+        package.fileSizeUncompressed = QString::number(data.size());
+        package.md5 = md5Hex(zip);
+        package.url = QString::fromStdString(server.address("/" + name.toStdString() + ".zip?token=1"));
+        package.installXML = QString::fromLatin1(QByteArray::fromStdString(descriptionZip).toBase64());
+        return package;
+    }
+
+    // Runs the request to its end with a fresh back-end log; the log's text and the segment's last text.
+    void run(const char* name, const std::function<bool()>& request) {
+        SCOPED_TRACE(name);
+        const QString backendLog = root + "/logs/" + QLatin1String(name) + ".xml";
+        writeAt(backendLog, QByteArray());
+        log->backendLogPath = backendLog;
+        ASSERT_EQ(runRequestToEnd(*manager, request, 120000), 1) << "no end of " << name << "\n"
+                                                                 << log->entries.join('\n').toStdString();
+
+        const std::string logText = harness::readFile(backendLog.toStdString());
+        EXPECT_NE(logText.find(std::string("Readed OK ") + name), std::string::npos) << logText;
+        std::string last;
+        SharedMemoryChannel* channel = sharedMemoryChannel();
+        channel->open();
+        channel->read(last);
+        const harness::XmlSummary status(last);
+        if (status.valid() && status.rootName() == "LorixCLI") {
+            const int exitCode = std::atoi(status.exitCode().c_str());
+            EXPECT_EQ(kReaderExitCodes.count(exitCode), 0u) << last;
+        }
+    }
+
+    SettingsTestTree tree;
+    QString root;
+    boost::shared_ptr<CommandLogDouble> log;
+    ManagerDouble userInteraction;
+    ErrorDialogDouble dialog;
+    DeviceManagerDouble devices;
+    StatusProgressDouble progress;
+    harness::FakeServer server;
+    QMap<QString, QTranslator*> translators;
+    std::unique_ptr<SettingsManager> store;
+    std::unique_ptr<SharedMemoryChannelOwner> segment;
+    std::unique_ptr<CommandManager> manager;
+};
+
+TEST_F(BackendContractTest, EveryCommandDocumentIsAcceptedByTheBackEndsReaders) {
+    const QString pending =
+        QStringLiteral("<?xml version=\"1.0\"?>\n<pendingAction>contract</pendingAction>\n");
+    QVector<DownloadPackage_T> packages = {
+        servedPackage(QStringLiteral("Voices"), QStringLiteral("2"), "false"),
+        servedPackage(QStringLiteral("Maps"), QStringLiteral("10"), "true")};
+    GETINFORESPONSEFORDRIVE_T device = devices.device;
+    CONTENT_T installed;
+    installed.name = QStringLiteral("Maps");
+    installed.company = QStringLiteral("Zorivan");
+    installed.version = QStringLiteral("1.0");
+    ContactPointerListPtr contacts(new std::list<boost::shared_ptr<ContactData>>);
+    for (const char* name : {"Ann & Bob <home>", "Chris", "Dora"}) {
+        boost::shared_ptr<ContactData> contact(new ContactData);
+        contact->setName(QString::fromUtf8(name));
+        contact->setMobileTelephone(QStringLiteral("+43 660 1"));
+        contacts->push_back(contact);
+    }
+    DownloadPackage_T installer = servedPackage(QStringLiteral("LorixSetup"), QString(), "true");
+
+    run("GET_INFO", [&] { return manager->getInfo(true); });
+    run("CHECK_SIZE", [&] { return manager->checkSize(packages); });
+    run("INSTALL_PACKAGE", [&] { return manager->installPackage(packages, false, true, pending); });
+    run("UNINSTALL_PACKAGE", [&] { return manager->uninstallPackage(installed, pending); });
+    run("INSTALL_LORIX", [&] { return manager->installLorix(installer); });
+    run("GET_FILES", [&] { return manager->getFiles(); });
+    run("IMPORT_FILES", [&] { return manager->importFiles(root + "/pc/Cafe.csv", true); });
+    run("ADD_FILE", [&] { return manager->addFile(root + "/pc/star.bmp", QStringLiteral("Cafe.csv")); });
+    run("EXPORT_FILES", [&] { return manager->exportFiles(QStringLiteral("Fuel.csv"), root + "/pc/out"); });
+    run("DELETE_FILES", [&] { return manager->deleteFiles(QStringLiteral("Fuel.csv")); });
+    run("GET_KML_FILES", [&] { return manager->getKmlFiles(); });
+    run("IMPORT_KML_FILE", [&] { return manager->importKmlFile(root + "/pc/walk.kml", true); });
+    run("EXPORT_KML_FILE",
+        [&] { return manager->exportKmlFile(QStringLiteral("tour.kml"), root + "/pc/out"); });
+    run("DELETE_KML_FILE", [&] { return manager->deleteKmlFile(QStringLiteral("tour.kml")); });
+    run("IMPORT_CONTACTS", [&] { return manager->importContacts(contacts); });
+    run("GET_CONTACTS", [&] { return manager->getContacts(); });
+    run("MAKE_BACKUP", [&] { return manager->makeBackup(QStringLiteral("Holiday")); });
+    run("GET_BACKUPS", [&] { return manager->getBackups(); });
+    run("RESTORE_BACKUP", [&] { return manager->restoreBackup(QStringLiteral("Holiday"), pending); });
+    run("DELETE_BACKUP", [&] { return manager->deleteBackup(QStringLiteral("Holiday")); });
+    run("UPLOAD_FILES",
+        [&] { return manager->uploadFiles(QString::fromStdString(server.address("/reports"))); });
+    run("CHECK_SIZE_RESTORE_DEVICE", [&] { return manager->checkSizeRestoreDevice(packages, device); });
+    run("RESTORE_DEVICE", [&] { return manager->restoreDevice(packages, device, true, pending); });
+
+    // The folder moves: the settings follow the folders, as the settings controller makes them.
+    const QString newTemp = root + "/moved temp";
+    run("MOVE_TEMP_FOLDER", [&] { return manager->moveTempFolder(root + "/user temp", newTemp); });
+    const QString newBackup = root + "/moved backup";
+    run("MOVE_BACKUP_FOLDER", [&] { return manager->moveBackupFolder(root + "/backup", newBackup); });
+    UserSettingsRecord user = store->getUserSettings();
+    for (QString* folder : {&user.tempFolder, &user.backupFolder}) {
+        const QString moved = *folder == root + "/user temp" ? newTemp : newBackup;
+        if (QFileInfo(moved).isDir())
+            *folder = moved;
+        QDir().mkpath(*folder);
+    }
+    store->setUserSettings(user);
+    run("REMOVE_DEVICE", [&] { return manager->removeDevice(); });
+    EXPECT_TRUE(dialog.shown.isEmpty()) << dialog.shown.join(',').toStdString();
+}
+
+} // namespace
+} // namespace ZorivanLorix
