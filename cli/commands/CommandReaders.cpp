@@ -109,17 +109,6 @@ bool preparePrivateFolder(const std::wstring& path) {
     return true;
 }
 
-void reportFolderError(int number, const std::wstring& text, int exitCode, const std::wstring& path) {
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(number);
-    status.addDescription(text);
-    status.setStatusValue(exitCodeKey, formatInt(exitCode));
-    status.setStatusValue(pathKey, path);
-    status.setStatusValue(driveKey, driveOfPath(path));
-    status.reportStatus();
-}
-
 } // namespace
 
 bool checkWorkFolders(const std::wstring& userTempRootPath, const std::wstring& backupRoot,
@@ -133,27 +122,32 @@ bool checkWorkFolders(const std::wstring& userTempRootPath, const std::wstring& 
     }
 
     if (userTempRootPath.empty() || !Directory_new(userTempRootPath, false).exists()) {
-        reportFolderError(119, L"The user default temp folder does not exist!", 1001, userTempRootPath);
+        StatusXml::instance().reportFailure(
+            {119, L"The user default temp folder does not exist!"}, 1001,
+            {{pathKey, userTempRootPath}, {driveKey, driveOfPath(userTempRootPath)}});
         return false;
     }
 
     const std::wstring downloadFolder = userTempRootPath + slash + workName;
     if (!preparePrivateFolder(downloadFolder) && !moveFolderCommand) {
-        reportFolderError(100, L"The Zorivan temp folder inside user temp folder coudn't be created!", 1002,
-                          userTempRootPath);
+        StatusXml::instance().reportFailure(
+            {100, L"The Zorivan temp folder inside user temp folder coudn't be created!"}, 1002,
+            {{pathKey, userTempRootPath}, {driveKey, driveOfPath(userTempRootPath)}});
         return false;
     }
     setTempFolder(downloadFolder);
     setUserTempRoot(userTempRootPath);
 
     if (backupRoot.empty() || !Directory_new(backupRoot, false).exists()) {
-        reportFolderError(120, L"The backup folder path does not exist!", 1003, backupRoot);
+        StatusXml::instance().reportFailure({120, L"The backup folder path does not exist!"}, 1003,
+                                            {{pathKey, backupRoot}, {driveKey, driveOfPath(backupRoot)}});
         return false;
     }
 
     Directory_new writeTest(backupRoot + slash + writeTestName, false);
     if (!writeTest.create() && !moveFolderCommand) {
-        reportFolderError(100, L"The folder for the new backup is write protected!", 1004, backupRoot);
+        StatusXml::instance().reportFailure({100, L"The folder for the new backup is write protected!"}, 1004,
+                                            {{pathKey, backupRoot}, {driveKey, driveOfPath(backupRoot)}});
         return false;
     }
     writeTest.remove();

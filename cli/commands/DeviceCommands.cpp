@@ -42,13 +42,7 @@ bool CommandQueue::readCheckDiskParameters(tinyxml2::XMLElement* command) {
     for (const auto& entry : drives) {
         if (!entry.drive.empty() && !Directory_new(entry.drive, false).exists()) {
             // This failure carries the number only; the GUI names the drive from PATH and DRIVE.
-            StatusXml& status = StatusXml::instance();
-            status.setStatus(statErrorOccured);
-            status.addDescriptionNumber(100);
-            status.setStatusValue(exitCodeKey, formatInt(entry.exitCode));
-            status.setStatusValue(pathKey, entry.drive);
-            status.setStatusValue(driveKey, driveOfPath(entry.drive));
-            status.reportStatus();
+            StatusXml::instance().reportFailure({100}, entry.exitCode, placeValues(entry.drive));
             return false;
         }
     }

@@ -216,11 +216,22 @@ std::wstring StatusXml::statusName(int status) {
     return names[status + 1];
 }
 
-bool StatusXml::reportError(int number, const std::wstring& text, int exitCode) {
-    setStatus(statErrorOccured);
-    addDescriptionNumber(number);
-    addDescription(text);
+StatusDescription::StatusDescription(int number) : text(formatInt(number)) {}
+
+StatusValues placeValues(const std::wstring& path) {
+    if (path.empty())
+        return {};
+    return {{L"PATH", path}, {L"DRIVE", driveOfPath(path)}};
+}
+
+bool StatusXml::reportFailure(const std::vector<StatusDescription>& descriptions, int exitCode,
+                              const StatusValues& values, int status) {
+    setStatus(status);
+    for (const StatusDescription& description : descriptions)
+        addDescription(description.text);
     setStatusValue(L"exitCode", formatInt(exitCode));
+    for (const auto& value : values)
+        setStatusValue(value.first, value.second);
     return reportStatus();
 }
 

@@ -329,19 +329,6 @@ void readStoredIdentity(tinyxml2::XMLElement* backup, DeviceSoftwareInfo& info) 
     info.personalBackup = text("personalBackup");
 }
 
-void reportJobFailure(int status, int number, const std::wstring& text, int exitCode,
-                      std::initializer_list<std::pair<std::wstring, std::wstring>> values) {
-    StatusXml& report = StatusXml::instance();
-    report.setStatus(status);
-    report.addDescriptionNumber(number);
-    report.addDescription(text);
-    report.setStatusValue(L"exitCode", formatInt(exitCode));
-    for (const auto& value : values) {
-        report.setStatusValue(value.first, value.second);
-    }
-    report.reportStatus();
-}
-
 std::pair<std::wstring, std::wstring> pathValue(const std::wstring& path) {
     return {L"PATH", shownPath(path)};
 }

@@ -74,15 +74,12 @@ int BackupListJob::writeResponse() {
     if (writeAnswerDocument(answer)) {
         return 0;
     }
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(100);
-    status.addDescription(L"The backup xml description could not be saved!");
-    status.setStatusValue(L"exitCode", L"1048");
+    StatusValues values;
     if (!useSharedMemory) {
-        status.setStatusValue(L"FILE", shownPath(answerPath));
+        values.emplace_back(L"FILE", shownPath(answerPath));
     }
-    status.reportStatus();
+    StatusXml::instance().reportFailure({100, L"The backup xml description could not be saved!"}, 1048,
+                                        values);
     return -1;
 }
 

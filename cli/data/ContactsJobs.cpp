@@ -30,7 +30,7 @@ bool driveUsable(const std::wstring& drive) {
 }
 
 void reportDriveFailure(const std::wstring& drive) {
-    reportDataFailure(1282, kDriveFailure, {}, {drive});
+    StatusXml::instance().reportFailure({100, kDriveFailure, drive}, 1282);
 }
 
 void replaceAgain(std::wstring& text, const std::wstring& pattern, const std::wstring& replacement) {
@@ -208,7 +208,7 @@ int ImportContactsJob::init(std::wstring drive, std::wstring contactsXml) {
     m_drive = drive;
     tinyxml2::XMLDocument document;
     if (!parseXmlText(document, toUtf8(contactsXml))) {
-        reportDataFailure(1283, L"Invalid contacts informations!", {}, {drive});
+        StatusXml::instance().reportFailure({100, L"Invalid contacts informations!", drive}, 1283);
         return -1;
     }
     readContacts(document);
@@ -251,8 +251,8 @@ int ImportContactsJob::importContacts() {
     const std::int64_t existing = present.exists() ? std::max<std::int64_t>(present.size(), 0) : 0;
     const std::int64_t freeSpace = Directory_new(m_drive, true).freeSpace();
     if (freeSpace + existing < kSpaceSafetyMargin + length) {
-        reportDataFailure(1284, L"The contacts file will not fit to device!",
-                          spaceValues(m_drive, kSpaceSafetyMargin + length));
+        StatusXml::instance().reportFailure({100, L"The contacts file will not fit to device!"}, 1284,
+                                            spaceValues(m_drive, kSpaceSafetyMargin + length));
         return -1;
     }
 
@@ -275,7 +275,7 @@ int ImportContactsJob::importContacts() {
     written = written && File_platformIndependent(temporary, true).size() == length;
     if (!written || !replaceFileWith(temporary, path)) {
         File_platformIndependent(temporary, true).remove();
-        reportDataFailure(1285, L"The contacts file could not be created!");
+        StatusXml::instance().reportFailure({100, L"The contacts file could not be created!"}, 1285);
         return -1;
     }
     StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);

@@ -20,8 +20,8 @@ DeleteBackupJob::~DeleteBackupJob() {
 int DeleteBackupJob::findBackup(std::wstring name) {
     if (!isSingleName(name)) {
         // The command reader refuses such names; the job never deletes outside the backup root.
-        reportJobFailure(statErrorOccured, 100, L"Error on reading the delete backup command's parameters!",
-                         1039);
+        StatusXml::instance().reportFailure(
+            {100, L"Error on reading the delete backup command's parameters!"}, 1039);
         return -1;
     }
     StatusXml::instance().reportCode(statPreparing, 1057);
@@ -32,15 +32,8 @@ int DeleteBackupJob::findBackup(std::wstring name) {
         return 0;
     }
     logLine(L"Backup folder does not exists: " + folder);
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(101);
-    status.addDescription(name);
-    status.addDescription(L"The specified backup could not be found.");
-    status.setStatusValue(L"exitCode", L"1147");
-    status.setStatusValue(L"PATH", shownPath(folder));
-    status.setStatusValue(L"DRIVE", driveValue(folder).second);
-    status.reportStatus();
+    StatusXml::instance().reportFailure({101, name, L"The specified backup could not be found."}, 1147,
+                                        {pathValue(folder), driveValue(folder)});
     return -1;
 }
 
@@ -53,8 +46,8 @@ int DeleteBackupJob::deleteBackup() {
         StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
         return 0;
     }
-    reportJobFailure(statErrorOccured, 100, L"The backup could not be deleted.", 1023,
-                     {pathValue(folder), driveValue(folder)});
+    StatusXml::instance().reportFailure({100, L"The backup could not be deleted."}, 1023,
+                                        {pathValue(folder), driveValue(folder)});
     return -1;
 }
 

@@ -60,23 +60,6 @@ bool utf16Less(const std::wstring& a, const std::wstring& b) {
     return a.size() < b.size();
 }
 
-void reportDataFailure(int exitCode, const std::wstring& text,
-                       const std::vector<std::pair<std::wstring, std::wstring>>& values,
-                       const std::vector<std::wstring>& extraDescriptions) {
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(100);
-    status.addDescription(text);
-    for (const std::wstring& description : extraDescriptions) {
-        status.addDescription(description);
-    }
-    status.setStatusValue(L"exitCode", formatInt(exitCode));
-    for (const auto& value : values) {
-        status.setStatusValue(value.first, value.second);
-    }
-    status.reportStatus();
-}
-
 std::vector<std::pair<std::wstring, std::wstring>> spaceValues(const std::wstring& path, std::int64_t bytes) {
     return {{L"PATH", path},
             {L"DRIVE", driveOfPath(path)},

@@ -97,7 +97,8 @@ bool DeviceFilesJob::parametersConfined(const wchar_t* commandName, int exitCode
     }
     if (!confined) {
         logLine(L"Refused a POI folder or extension that leaves the device folder");
-        reportDataFailure(exitCode, std::wstring(L"Error on reading the ") + commandName + L" parameters!");
+        StatusXml::instance().reportFailure(
+            {100, std::wstring(L"Error on reading the ") + commandName + L" parameters!"}, exitCode);
     }
     return confined;
 }
@@ -148,7 +149,8 @@ int DeviceFilesJob::getFiles(std::wstring storageCardDrive, std::wstring secondD
     listFileSets();
     readPoiLimits();
     if (writeGetFilesResponse() != 0) {
-        reportDataFailure(1206, L"An error occurred when trying to save data to disk.");
+        StatusXml::instance().reportFailure({100, L"An error occurred when trying to save data to disk."},
+                                            1206);
         return -1;
     }
     return 0;
@@ -286,7 +288,7 @@ int DeviceFilesJob::deleteFiles(std::wstring storageCardDrive, std::wstring seco
         return -1;
     }
     if (!isSingleName(m_sourceBase)) {
-        reportDataFailure(1200, L"Error on reading the DELETE_FILES parameters!");
+        StatusXml::instance().reportFailure({100, L"Error on reading the DELETE_FILES parameters!"}, 1200);
         return -1;
     }
 
@@ -305,8 +307,9 @@ int DeviceFilesJob::deleteFiles(std::wstring storageCardDrive, std::wstring seco
             File_platformIndependent file(setFilePath(storage.first, m_sourceBase, extension), true);
             if (!file.remove()) {
                 const std::wstring folder = storage.first + L"/" + m_searchingFolder;
-                reportDataFailure(storage.second, L"An error occurred when trying to delete the files.",
-                                  {{L"PATH", folder}, {L"DRIVE", driveOfPath(folder)}});
+                StatusXml::instance().reportFailure(
+                    {100, L"An error occurred when trying to delete the files."}, storage.second,
+                    {{L"PATH", folder}, {L"DRIVE", driveOfPath(folder)}});
                 return -1;
             }
         }
@@ -317,7 +320,7 @@ int DeviceFilesJob::deleteFiles(std::wstring storageCardDrive, std::wstring seco
         }
     }
     if (!found) {
-        reportDataFailure(1210, L"The specified file could not be found.");
+        StatusXml::instance().reportFailure({100, L"The specified file could not be found."}, 1210);
         return -1;
     }
     StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
@@ -338,7 +341,7 @@ int DeviceFilesJob::exportFiles(std::wstring storageCardDrive, std::wstring seco
         return -1;
     }
     if (!isSingleName(fileName) || !isSingleName(m_sourceBase)) {
-        reportDataFailure(1200, L"Error on reading the EXPORT_FILES parameters!");
+        StatusXml::instance().reportFailure({100, L"Error on reading the EXPORT_FILES parameters!"}, 1200);
         return -1;
     }
 
@@ -357,13 +360,15 @@ int DeviceFilesJob::exportFiles(std::wstring storageCardDrive, std::wstring seco
     std::wstring source = m_primaryDrive;
     if (!allPresent(m_primaryDrive, total)) {
         if (m_secondaryDrive.empty()) {
-            reportDataFailure(1212, L"The files you specified could not be found on the device.",
-                              {{L"FILE", m_sourceBase}});
+            StatusXml::instance().reportFailure(
+                {100, L"The files you specified could not be found on the device."}, 1212,
+                {{L"FILE", m_sourceBase}});
             return -1;
         }
         if (!allPresent(m_secondaryDrive, total)) {
-            reportDataFailure(1213, L"The files you specified could not be found on the device.",
-                              {{L"FILE", m_sourceBase}});
+            StatusXml::instance().reportFailure(
+                {100, L"The files you specified could not be found on the device."}, 1213,
+                {{L"FILE", m_sourceBase}});
             return -1;
         }
         source = m_secondaryDrive;
@@ -371,19 +376,20 @@ int DeviceFilesJob::exportFiles(std::wstring storageCardDrive, std::wstring seco
 
     Directory_new destination(m_destinationFolder, true);
     if (!destination.exists() || destination.isWriteProtected()) {
-        reportDataFailure(1214, L"The destination folder does not exist or is write protected.");
+        StatusXml::instance().reportFailure(
+            {100, L"The destination folder does not exist or is write protected."}, 1214);
         return -1;
     }
     if (total > destination.freeSpace()) {
-        reportDataFailure(1215, L"The files could not fit to the destination folder.",
-                          spaceValues(m_destinationFolder, total));
+        StatusXml::instance().reportFailure({100, L"The files could not fit to the destination folder."},
+                                            1215, spaceValues(m_destinationFolder, total));
         return -1;
     }
     for (const std::wstring& extension : m_extensions) {
         const int result = copyFileBuffered(setFilePath(source, m_sourceBase, extension),
                                             m_destinationFolder + L"/" + m_sourceBase + L"." + extension);
         if (result != 0) {
-            reportDataFailure(1216, L"An error occurred at copy process.");
+            StatusXml::instance().reportFailure({100, L"An error occurred at copy process."}, 1216);
             return result;
         }
     }
@@ -461,16 +467,17 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
     }
     // The default icon's extension names the icon on the device: it must stay one name too.
     if (m_iconExtension.empty() && !isConfinedExtension(extensionAfterLastDot(m_defaultFileToCopy))) {
-        reportDataFailure(1202, L"Error on reading the IMPORT_FILES parameters!");
+        StatusXml::instance().reportFailure({100, L"Error on reading the IMPORT_FILES parameters!"}, 1202);
         return -1;
     }
     std::int64_t total = 0;
     if (sumImportSizes(total) != 0) {
-        reportDataFailure(1218, L"The files you specified does not exist.", {{L"FILE", fileName}});
+        StatusXml::instance().reportFailure({100, L"The files you specified does not exist."}, 1218,
+                                            {{L"FILE", fileName}});
         return -1;
     }
     if (fileSize(fileName) > kLargestImport) {
-        reportDataFailure(1268, L"File size to big!");
+        StatusXml::instance().reportFailure({100, L"File size to big!"}, 1268);
         return -1;
     }
 
@@ -479,17 +486,19 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
     if (needed <= writableFreeSpace(m_primaryDrive)) {
         target = m_primaryDrive;
     } else if (m_secondaryDrive.empty()) {
-        reportDataFailure(1219, L"The files does not fit to device.", spaceValues(m_primaryDrive, needed));
+        StatusXml::instance().reportFailure({100, L"The files does not fit to device."}, 1219,
+                                            spaceValues(m_primaryDrive, needed));
         return -1;
     } else if (needed <= writableFreeSpace(m_secondaryDrive)) {
         target = m_secondaryDrive;
     } else {
-        reportDataFailure(1220, L"The files does not fit to device.", spaceValues(m_secondaryDrive, needed));
+        StatusXml::instance().reportFailure({100, L"The files does not fit to device."}, 1220,
+                                            spaceValues(m_secondaryDrive, needed));
         return -1;
     }
 
     if (!Directory_new(poiFolder(target), true).create()) {
-        reportDataFailure(1221, L"The destination file could not be create.");
+        StatusXml::instance().reportFailure({100, L"The destination file could not be create."}, 1221);
         return -1;
     }
     const std::wstring name = importName();
@@ -497,7 +506,8 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
         for (const std::wstring& extension : m_extensions) {
             const std::wstring path = setFilePath(target, name, extension);
             if (fileExists(path)) {
-                reportDataFailure(1222, L"A file with the same name exist on the device.", {{L"FILE", path}});
+                StatusXml::instance().reportFailure({100, L"A file with the same name exist on the device."},
+                                                    1222, {{L"FILE", path}});
                 return -1;
             }
         }
@@ -505,13 +515,14 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
             m_iconExtension.empty() ? extensionAfterLastDot(m_defaultFileToCopy) : m_iconExtension;
         const std::wstring icon = setFilePath(target, name, iconExtension);
         if (fileExists(icon)) {
-            reportDataFailure(1203, L"A file with the same name exist on the device.", {{L"FILE", icon}});
+            StatusXml::instance().reportFailure({100, L"A file with the same name exist on the device."},
+                                                1203, {{L"FILE", icon}});
             return -1;
         }
     }
     const int copied = copyImportFiles(target);
     if (copied != 0) {
-        reportDataFailure(1223, L"An error occurred at copy process.");
+        StatusXml::instance().reportFailure({100, L"An error occurred at copy process."}, 1223);
         return copied;
     }
     // The device rebuilds its derived file from the new POI file.
@@ -537,7 +548,7 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
         return -1;
     }
     if (!isSingleName(fileNameAtDestination) || !isSingleName(m_destinationBase)) {
-        reportDataFailure(1199, L"Error on reading the ADD_FILE parameters!");
+        StatusXml::instance().reportFailure({100, L"Error on reading the ADD_FILE parameters!"}, 1199);
         return -1;
     }
     bool hasDot = false;
@@ -551,11 +562,11 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
         known = known || (!icon.empty() && icon == extension);
     }
     if (!known) {
-        reportDataFailure(1240, L"BAD USAGE!");
+        StatusXml::instance().reportFailure({100, L"BAD USAGE!"}, 1240);
         return -1;
     }
     if (!fileExists(fileName)) {
-        reportDataFailure(1226, L"The file " + fileName + L" does not exist.");
+        StatusXml::instance().reportFailure({100, L"The file " + fileName + L" does not exist."}, 1226);
         return -1;
     }
     const std::int64_t needed = kSpaceSafetyMargin + fileSize(fileName);
@@ -588,14 +599,15 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
         chosen = m_primaryDrive;
     }
     if (chosen.empty()) {
-        reportDataFailure(1227, L"The file does not fit to device.", spaceValues(m_primaryDrive, needed));
+        StatusXml::instance().reportFailure({100, L"The file does not fit to device."}, 1227,
+                                            spaceValues(m_primaryDrive, needed));
         return -1;
     }
 
     // The new icon is in place before the old one goes: a failed copy leaves the set with its icon.
     const std::wstring destination = setFilePath(chosen, m_destinationBase, extension);
     if (copyFileBuffered(fileName, destination) != 0) {
-        reportDataFailure(1228, L"An error occurred at copy process.");
+        StatusXml::instance().reportFailure({100, L"An error occurred at copy process."}, 1228);
         return -1;
     }
     if (!oldIcon.empty() && oldIcon != destination) {

@@ -55,7 +55,7 @@ bool KmlJob::isDeviceConnected(std::wstring drive) {
     if (folder.exists() && !folder.isWriteProtected()) {
         return true;
     }
-    reportDataFailure(1233, L"Device disconnected error!");
+    StatusXml::instance().reportFailure({100, L"Device disconnected error!"}, 1233);
     return false;
 }
 
@@ -122,7 +122,7 @@ int KmlJob::writeKmlResponse() {
     if (!useSharedMemory) {
         values.emplace_back(L"FILE", StatusXml::instance().statusFilePath());
     }
-    reportDataFailure(1184, L"Error on saving the xml with kml files!", values);
+    StatusXml::instance().reportFailure({100, L"Error on saving the xml with kml files!"}, 1184, values);
     return -1;
 }
 
@@ -147,12 +147,13 @@ int KmlJob::importKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
 
     bool hasDot = false;
     if (extensionAfterLastDot(localFilePath, &hasDot) != L"kml" || !hasDot) {
-        reportDataFailure(1185, L"The file has not kml extension!");
+        StatusXml::instance().reportFailure({100, L"The file has not kml extension!"}, 1185);
         return -1;
     }
     File_platformIndependent local(localFilePath, true);
     if (!local.exists()) {
-        reportDataFailure(1186, L"The file does not exist!", {{L"FILE", localFilePath}});
+        StatusXml::instance().reportFailure({100, L"The file does not exist!"}, 1186,
+                                            {{L"FILE", localFilePath}});
         return -1;
     }
     const std::int64_t size = local.size();
@@ -165,7 +166,8 @@ int KmlJob::importKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     } else if (Directory_new(m_drive, true).freeSpace() > needed) {
         target = m_drive;
     } else {
-        reportDataFailure(1190, L"The file not fit to the device!", spaceValues(m_drive, needed));
+        StatusXml::instance().reportFailure({100, L"The file not fit to the device!"}, 1190,
+                                            spaceValues(m_drive, needed));
         return -1;
     }
 
@@ -196,7 +198,8 @@ int KmlJob::exportKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     m_drive = drive;
     m_secondDrive = secondDrive;
     if (!isSingleName(fileName)) {
-        reportDataFailure(1182, L"Error on reading the export kml files parameters!");
+        StatusXml::instance().reportFailure({100, L"Error on reading the export kml files parameters!"},
+                                            1182);
         return -1;
     }
 
@@ -209,7 +212,8 @@ int KmlJob::exportKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     } else {
         source = trackPath(m_drive, fileName);
         if (!File_platformIndependent(source, true).exists()) {
-            reportDataFailure(1193, L"The file does not exist on the device!", {{L"FILE", source}});
+            StatusXml::instance().reportFailure({100, L"The file does not exist on the device!"}, 1193,
+                                                {{L"FILE", source}});
             return -1;
         }
     }
@@ -217,13 +221,14 @@ int KmlJob::exportKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
 
     Directory_new destination(destinationFolder, true);
     if (!destination.exists()) {
-        reportDataFailure(secondBranch ? 1192 : 1195, L"The destination folder does not exist!",
-                          {{L"PATH", destinationFolder}, {L"DRIVE", driveOfPath(destinationFolder)}});
+        StatusXml::instance().reportFailure(
+            {100, L"The destination folder does not exist!"}, secondBranch ? 1192 : 1195,
+            {{L"PATH", destinationFolder}, {L"DRIVE", driveOfPath(destinationFolder)}});
         return -1;
     }
     if (!(size < destination.freeSpace())) {
-        reportDataFailure(secondBranch ? 1191 : 1194, L"There is not enough space on destination folder!",
-                          spaceValues(destinationFolder, size));
+        StatusXml::instance().reportFailure({100, L"There is not enough space on destination folder!"},
+                                            secondBranch ? 1191 : 1194, spaceValues(destinationFolder, size));
         return -1;
     }
     const std::wstring target = pcJoin(destinationFolder, fileName);
@@ -242,13 +247,15 @@ int KmlJob::deleteKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     m_drive = drive;
     m_secondDrive = secondDrive;
     if (!isSingleName(fileName)) {
-        reportDataFailure(1183, L"Error on reading the delete kml files parameters!");
+        StatusXml::instance().reportFailure({100, L"Error on reading the delete kml files parameters!"},
+                                            1183);
         return -1;
     }
 
     auto deleteFailure = [&fileName](int exitCode, const std::wstring& path) {
-        reportDataFailure(exitCode, L"The file could not be deleted!",
-                          {{L"PATH", parentOf(path)}, {L"FILE", fileName}, {L"DRIVE", driveOfPath(path)}});
+        StatusXml::instance().reportFailure(
+            {100, L"The file could not be deleted!"}, exitCode,
+            {{L"PATH", parentOf(path)}, {L"FILE", fileName}, {L"DRIVE", driveOfPath(path)}});
         return -1;
     };
     if (!m_secondDrive.empty()) {
@@ -265,7 +272,8 @@ int KmlJob::deleteKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     const std::wstring main = trackPath(m_drive, fileName);
     File_platformIndependent file(main, true);
     if (!file.exists()) {
-        reportDataFailure(1197, L"The file does not exist on the device!", {{L"FILE", main}});
+        StatusXml::instance().reportFailure({100, L"The file does not exist on the device!"}, 1197,
+                                            {{L"FILE", main}});
         return -1;
     }
     if (!file.remove()) {
@@ -281,7 +289,8 @@ int KmlJob::copyTrackFile(std::wstring source, std::wstring destination, std::in
                           int progressStatus) {
     File_platformIndependent input(source, true);
     if (!input.openForRead()) {
-        reportDataFailure(1187, L"Could not open the sources file!", {{L"FILE", source}});
+        StatusXml::instance().reportFailure({100, L"Could not open the sources file!"}, 1187,
+                                            {{L"FILE", source}});
         return -1;
     }
     // The copy grows under a temporary name and replaces the destination only when complete, so a
@@ -289,8 +298,8 @@ int KmlJob::copyTrackFile(std::wstring source, std::wstring destination, std::in
     const std::wstring temporary = temporarySiblingPath(destination);
     File_platformIndependent output(temporary, true);
     auto createFailure = [&]() {
-        reportDataFailure(1188, L"Could not create the destination file!",
-                          {{L"FILE", destination}, {L"PATH", parentOf(destination)}});
+        StatusXml::instance().reportFailure({100, L"Could not create the destination file!"}, 1188,
+                                            {{L"FILE", destination}, {L"PATH", parentOf(destination)}});
         return -1;
     };
     if (!output.create()) {
@@ -333,7 +342,7 @@ int KmlJob::copyTrackFile(std::wstring source, std::wstring destination, std::in
     if (status.abortRequested()) {
         m_observer->reportAbort(std::wstring());
     } else {
-        reportDataFailure(1189, L"An error occurred at the copy process!");
+        StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!"}, 1189);
     }
     return -1;
 }

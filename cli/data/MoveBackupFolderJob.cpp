@@ -25,11 +25,6 @@ std::int64_t addSize(std::int64_t sum, std::int64_t size) {
 
 const std::int32_t kMoveBuffer = 1048576;
 
-void reportFailure(int number, const std::wstring& text, int exitCode,
-                   std::initializer_list<std::pair<std::wstring, std::wstring>> values = {}) {
-    reportJobFailure(statErrorOccured, number, text, exitCode, values);
-}
-
 bool containsWorkName(const std::wstring& folder) {
     const std::wstring work = fromUtf8(workFolderName);
     for (const std::wstring& needle : {L"\\" + work + L"\\", L"/" + work + L"/", L"\\" + work, L"/" + work}) {
@@ -57,28 +52,32 @@ int MoveBackupFolderJob::validateNewBackupFolder(std::wstring oldFolder, std::ws
     const std::string newPlace = canonicalLocation(newFolder);
     if (oldFolder.empty() || newFolder.empty() || oldFolder == newFolder ||
         isSameOrInside(newPlace, oldPlace)) {
-        reportFailure(100, L"The old backup path and the new backup path are the same or empty!", 1011,
-                      {pathValue(oldFolder), driveValue(oldFolder)});
+        StatusXml::instance().reportFailure(
+            {100, L"The old backup path and the new backup path are the same or empty!"}, 1011,
+            {pathValue(oldFolder), driveValue(oldFolder)});
         return -1;
     }
     if (containsWorkName(newFolder)) {
-        reportFailure(100, L"The new folder provided is not a valid backup folder!", 1054);
+        StatusXml::instance().reportFailure({100, L"The new folder provided is not a valid backup folder!"},
+                                            1054);
         return -1;
     }
     if (!Directory_new(oldFolder, false).exists()) {
-        reportFailure(109, L"The path provide for the old backup folder is not valid!", 1012);
+        StatusXml::instance().reportFailure(
+            {109, L"The path provide for the old backup folder is not valid!"}, 1012);
         return -1;
     }
     if (!Directory_new(newFolder, false).exists()) {
-        reportFailure(109, L"The path provide for the new backup folder is not valid!", 1013,
-                      {pathValue(newFolder), driveValue(newFolder)});
+        StatusXml::instance().reportFailure(
+            {109, L"The path provide for the new backup folder is not valid!"}, 1013,
+            {pathValue(newFolder), driveValue(newFolder)});
         return -1;
     }
     Directory_new testFolder(joinPath(newFolder, kWriteTestFileName), false);
     testFolder.remove();
     if (!testFolder.create() || !testFolder.exists()) {
-        reportFailure(100, L"The folder for the new backup is write protected!", 1014,
-                      {pathValue(newFolder), driveValue(newFolder)});
+        StatusXml::instance().reportFailure({100, L"The folder for the new backup is write protected!"}, 1014,
+                                            {pathValue(newFolder), driveValue(newFolder)});
         return -1;
     }
     testFolder.remove();
@@ -94,8 +93,9 @@ int MoveBackupFolderJob::validateNewBackupFolder(std::wstring oldFolder, std::ws
     // failure could not tell them apart.
     for (const auto& backup : m_backups) {
         if (Directory_new(joinPath(newFolder, backup.first), false).exists()) {
-            reportFailure(109, L"The path provide for the new backup folder is not valid!", 1013,
-                          {pathValue(newFolder), driveValue(newFolder)});
+            StatusXml::instance().reportFailure(
+                {109, L"The path provide for the new backup folder is not valid!"}, 1013,
+                {pathValue(newFolder), driveValue(newFolder)});
             return -1;
         }
     }
@@ -110,14 +110,14 @@ int MoveBackupFolderJob::readBackupContents() {
             const std::wstring backupPath = joinPath(root, name);
             tinyxml2::XMLElement* contents = document.FirstChildElement("BackupContents");
             if (!contents) {
-                reportFailure(100, L"Backup contents node could not be read!", 1017,
-                              {pathValue(backupPath), driveValue(backupPath)});
+                StatusXml::instance().reportFailure({100, L"Backup contents node could not be read!"}, 1017,
+                                                    {pathValue(backupPath), driveValue(backupPath)});
                 return false;
             }
             tinyxml2::XMLElement* list = contents->FirstChildElement("BackupFiles");
             if (!list) {
-                reportFailure(100, L"Backup files node could not be read!", 1018,
-                              {pathValue(backupPath), driveValue(backupPath)});
+                StatusXml::instance().reportFailure({100, L"Backup files node could not be read!"}, 1018,
+                                                    {pathValue(backupPath), driveValue(backupPath)});
                 return false;
             }
             FileList files;
@@ -127,8 +127,8 @@ int MoveBackupFolderJob::readBackupContents() {
                 const char* size = file->Attribute("size");
                 std::wstring relative;
                 if (!path || !size || !confineStoredPath(fromUtf8(path), relative)) {
-                    reportFailure(100, L"Files information could not be read!", 1019,
-                                  {pathValue(backupPath), driveValue(backupPath)});
+                    StatusXml::instance().reportFailure({100, L"Files information could not be read!"}, 1019,
+                                                        {pathValue(backupPath), driveValue(backupPath)});
                     return false;
                 }
                 files.emplace(relative, parseNarrowInt64(size));
@@ -157,8 +157,9 @@ int MoveBackupFolderJob::moveBackupFolder() {
         return 1;
     }
     if (m_totalSize > Directory_new(m_newFolder, false).freeSpace()) {
-        reportFailure(104, L"You have not enough space to move the old backup folder to the new one!", 1022,
-                      {pathValue(m_newFolder), driveValue(m_newFolder)});
+        StatusXml::instance().reportFailure(
+            {104, L"You have not enough space to move the old backup folder to the new one!"}, 1022,
+            {pathValue(m_newFolder), driveValue(m_newFolder)});
         return -1;
     }
     std::vector<ProgressPhase> phases;
@@ -213,13 +214,13 @@ int MoveBackupFolderJob::copyFileWithProgress(File_platformIndependent& source,
                                               File_platformIndependent& destination,
                                               std::int32_t bufferSize) {
     if (!source.openForRead()) {
-        reportFailure(100, L"The source file could not be opened!", 1024,
-                      {{L"FILE", shownPath(source.path())}});
+        StatusXml::instance().reportFailure({100, L"The source file could not be opened!"}, 1024,
+                                            {{L"FILE", shownPath(source.path())}});
         return -1;
     }
     if (!destination.create()) {
         source.close();
-        reportFailure(100, L"The destination file could not be created!", 1025);
+        StatusXml::instance().reportFailure({100, L"The destination file could not be created!"}, 1025);
         return -1;
     }
     switch (copyWithProgress(source, destination, bufferSize, statMoveBackupFolderInProgress)) {
@@ -230,7 +231,7 @@ int MoveBackupFolderJob::copyFileWithProgress(File_platformIndependent& source,
     case ProgressCopyResult::Failed:
         break;
     }
-    reportFailure(100, L"An error occurred at the copy process!", 1026);
+    StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!"}, 1026);
     return -1;
 }
 

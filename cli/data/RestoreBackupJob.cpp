@@ -29,23 +29,6 @@ bool contains(const std::wstring& text, const wchar_t* part) {
     return text.find(part) != std::wstring::npos;
 }
 
-// Status 7 (or another status), the first description, the text when there is one, exitCode, values.
-void reportFailure(int exitCode, const std::wstring& text,
-                   std::initializer_list<std::pair<std::wstring, std::wstring>> values = {}, int number = 100,
-                   int status = statErrorOccured) {
-    StatusXml& report = StatusXml::instance();
-    report.setStatus(status);
-    report.addDescriptionNumber(number);
-    if (!text.empty()) {
-        report.addDescription(text);
-    }
-    report.setStatusValue(exitCodeKey, formatInt(exitCode));
-    for (const auto& value : values) {
-        report.setStatusValue(value.first, value.second);
-    }
-    report.reportStatus();
-}
-
 std::wstring elementText(tinyxml2::XMLElement* backup, const char* name) {
     std::string text;
     queryXmlText(backup, std::string("backup/") + name, text);
@@ -73,7 +56,7 @@ std::wstring RestoreBackupJob::backupPath() const {
 
 void RestoreBackupJob::reportBackupFolderFailure(const std::wstring& text, int exitCode) {
     const std::wstring folder = backupPath();
-    reportFailure(exitCode, text, {pathValue(folder), driveValue(folder)});
+    StatusXml::instance().reportFailure({100, text}, exitCode, {pathValue(folder), driveValue(folder)});
 }
 
 int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name, const std::wstring& card,
@@ -91,47 +74,51 @@ int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name
     logLine(L"Card drive name: " + m_cardDriveName);
 
     if (primary.empty() || name.empty()) {
-        reportFailure(1075, L"The storage card path or the backup name are empty!");
+        StatusXml::instance().reportFailure({100, L"The storage card path or the backup name are empty!"},
+                                            1075);
         return -1;
     }
     if (!isSingleName(name)) {
         // The command reader refuses such names already; a job never looks outside the backup root.
-        reportFailure(1038, L"Error on reading the restore backup command's parameters!");
+        StatusXml::instance().reportFailure(
+            {100, L"Error on reading the restore backup command's parameters!"}, 1038);
         return -1;
     }
     const std::wstring folder = joinPath(backupFolder(), name);
     if (!Directory_new(folder, false).exists()) {
-        reportFailure(1076, L"The backup folder does not exist!", {pathValue(folder), driveValue(folder)});
+        StatusXml::instance().reportFailure({100, L"The backup folder does not exist!"}, 1076,
+                                            {pathValue(folder), driveValue(folder)});
         return -1;
     }
     m_backupName = name;
 
     m_storage.primaryFolder = std::make_shared<Directory_new>(primary, true);
     if (!m_storage.primaryFolder->exists()) {
-        reportFailure(1077, L"The storage card drive doesn't exists!");
+        StatusXml::instance().reportFailure({100, L"The storage card drive doesn't exists!"}, 1077);
         return -1;
     }
     m_storage.primaryPath = primary;
 
     m_storage.cardFolder = std::make_shared<Directory_new>(card, true);
     if (!card.empty() && !m_storage.cardFolder->exists()) {
-        reportFailure(1078, L"The secondary path is provided but the directory does not exists!",
-                      {{pathKey, card}, {driveKey, m_cardDriveName.empty() ? card : m_cardDriveName}});
+        StatusXml::instance().reportFailure(
+            {100, L"The secondary path is provided but the directory does not exists!"}, 1078,
+            {{pathKey, card}, {driveKey, m_cardDriveName.empty() ? card : m_cardDriveName}});
         return -1;
     }
     m_storage.cardPath = card;
 
     Directory_new primaryTest(primary + slash + writeTestName, true);
     if (!primaryTest.create()) {
-        reportFailure(1103, L"The media is write protected!",
-                      {{pathKey, primary}, {driveKey, m_primaryDriveName}});
+        StatusXml::instance().reportFailure({100, L"The media is write protected!"}, 1103,
+                                            {{pathKey, primary}, {driveKey, m_primaryDriveName}});
         return -1;
     }
     primaryTest.remove();
     if (!m_storage.cardPath.empty()) {
         Directory_new cardTest(m_storage.cardPath + slash + writeTestName, true);
         if (!cardTest.create()) {
-            reportFailure(1166, L"The media is write protected!");
+            StatusXml::instance().reportFailure({100, L"The media is write protected!"}, 1166);
             return -1;
         }
         cardTest.remove();
@@ -158,7 +145,8 @@ int RestoreBackupJob::restoreBackup() {
     }
     for (const auto& entry : m_backupFiles) {
         if (contains(entry.first, storageForContent) && m_storage.cardPath.empty()) {
-            reportFailure(1080, L"This backup required the card to be inserted!");
+            StatusXml::instance().reportFailure({100, L"This backup required the card to be inserted!"},
+                                                1080);
             return -1;
         }
     }
@@ -178,13 +166,14 @@ int RestoreBackupJob::restoreBackup() {
         case StorageFormatter::formatDone:
             break;
         case StorageFormatter::primaryFormatFailed:
-            reportFailure(1255, std::wstring());
+            StatusXml::instance().reportFailure({100}, 1255);
             return -1;
         case StorageFormatter::cardFormatFailed:
-            reportFailure(1259, std::wstring());
+            StatusXml::instance().reportFailure({100}, 1259);
             return -1;
         default:
-            reportFailure(1260, L"An error occurred when try to format your device. Please retry.");
+            StatusXml::instance().reportFailure(
+                {100, L"An error occurred when try to format your device. Please retry."}, 1260);
             return -1;
         }
     }
@@ -277,12 +266,12 @@ int RestoreBackupJob::checkCompatibility() {
     }
     if ((!backup.hardwareID.empty() && backup.hardwareID != device.hardwareID) ||
         (!backup.deviceUID.empty() && backup.deviceUID != device.deviceUID)) {
-        reportFailure(1079, kIncompatibleText);
+        StatusXml::instance().reportFailure({100, kIncompatibleText}, 1079);
         return -1;
     }
     if (backup.hardwareID.empty() && backup.deviceUID.empty() &&
         (backup.platform != device.platform || backup.brand != device.brand)) {
-        reportFailure(1163, kIncompatibleText);
+        StatusXml::instance().reportFailure({100, kIncompatibleText}, 1163);
         return -1;
     }
     return 0;
@@ -297,7 +286,7 @@ int RestoreBackupJob::computeNeededSpace(std::int64_t& primaryNeed, std::int64_t
         } else if (contains(entry.first, storageForSoftware)) {
             need = &primaryNeed;
         } else {
-            reportFailure(full ? 1087 : 1164, kNoStorageNameText);
+            StatusXml::instance().reportFailure({100, kNoStorageNameText}, full ? 1087 : 1164);
             return -1;
         }
         *need += entry.second;
@@ -329,8 +318,9 @@ int RestoreBackupJob::checkSpace() {
         shortFolder = m_storage.cardFolder.get();
     }
     if (shortFolder) {
-        reportFailure(1081, L"The backup not fit to device!",
-                      {{pathKey, shortFolder->path()}, {driveKey, driveOfPath(shortFolder->path())}}, 110);
+        StatusXml::instance().reportFailure(
+            {110, L"The backup not fit to device!"}, 1081,
+            {{pathKey, shortFolder->path()}, {driveKey, driveOfPath(shortFolder->path())}});
         return -1;
     }
     return 0;
@@ -438,8 +428,8 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
         const bool onPrimary = path.size() > primary.size() &&
                                path.compare(0, primary.size(), primary) == 0 &&
                                isPathSeparator(path[primary.size()]);
-        reportFailure(
-            1093, L"The destination file could not be create!",
+        StatusXml::instance().reportFailure(
+            {100, L"The destination file could not be create!"}, 1093,
             {{fileKey, path},
              {driveKey, onPrimary || m_cardDriveName.empty() ? m_primaryDriveName : m_cardDriveName}});
         return -1;
@@ -452,7 +442,8 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
     case ProgressCopyResult::Failed:
         break;
     }
-    reportFailure(1094, L"An error occurred at the copy process!", {{fileKey, source.path()}});
+    StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!"}, 1094,
+                                        {{fileKey, source.path()}});
     return -1;
 }
 

@@ -49,13 +49,8 @@ int readDeviceSoftwareInfo(DeviceSoftwareInfo& info, const std::wstring& folder)
         return 0;
     if (readFrom(info, joinDevicePath(folder, L"QX6\\version.xml"), "qx6"))
         return 0;
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(100);
-    status.addDescription(L"The version xml could not be found in the source folder!");
-    status.addDescription(folder);
-    status.setStatusValue(L"exitCode", L"1149");
-    status.reportStatus();
+    StatusXml::instance().reportFailure(
+        {100, L"The version xml could not be found in the source folder!", folder}, 1149);
     return -1;
 }
 

@@ -324,13 +324,8 @@ bool UpdatesXml::uninstallPackage(const UpdateInfo& key,
         if (uninstaller == nullptr)
             continue;
         if (onCard && key.cardRoot().empty()) {
-            StatusXml& status = StatusXml::instance();
-            status.setStatus(statErrorOccured);
-            status.addDescriptionNumber(100);
-            status.addDescription(
-                L"Storage card cannot be accessed. Was it ejected or is it write protected?");
-            status.setStatusValue(L"exitCode", L"1134");
-            status.reportStatus();
+            StatusXml::instance().reportFailure(
+                {100, L"Storage card cannot be accessed. Was it ejected or is it write protected?"}, 1134);
             return false;
         }
         uninstaller->uninstall(found, onCard ? key.cardRoot() : rootPath, rootPath);

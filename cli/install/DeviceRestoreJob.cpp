@@ -29,31 +29,16 @@ const wchar_t* const kWriteProtected =
     L"Could not access your device. Please remove the write protection and try again.";
 const wchar_t* const kInvalidInstallFile = L"Install file is invalid! Contact customer support.";
 
-void reportFailure(int exitCode, const std::wstring& text = std::wstring(), int number = 100) {
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(number);
-    if (!text.empty()) {
-        status.addDescription(text);
-    }
-    status.setStatusValue(exitCodeKey, formatInt(exitCode));
-    status.reportStatus();
-}
-
 // Status 7 with number 104 and the place and size of the downloads that do not fit.
 void reportTempSpace(int exitCode, std::int64_t needed) {
     const std::wstring root = userTempRoot();
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(104);
-    status.setStatusValue(exitCodeKey, formatInt(exitCode));
     std::wstring shown = root;
     std::replace(shown.begin(), shown.end(), L'\\', L'/');
-    status.setStatusValue(pathKey, shown);
-    status.setStatusValue(driveKey, driveOfPath(root));
-    status.setStatusValue(pathSizeKey, formatDecimal2(static_cast<double>(needed)));
-    status.setStatusValue(unitKey, megabyteUnit);
-    status.reportStatus();
+    StatusXml::instance().reportFailure({104}, exitCode,
+                                        {{pathKey, shown},
+                                         {driveKey, driveOfPath(root)},
+                                         {pathSizeKey, formatDecimal2(static_cast<double>(needed))},
+                                         {unitKey, megabyteUnit}});
 }
 
 // A missing amount of exactly nothing on both storages means the need equals the room: the primary is
@@ -118,7 +103,8 @@ int DeviceRestoreJob::init(const CommandRecord& record) {
     const bool primaryThere = !m_storage.primaryPath.empty() && m_storage.primaryFolder->exists();
     if (!primaryThere || m_storage.primaryFolder->isWriteProtected()) {
         logLine(L"Primary path: " + m_storage.primaryPath);
-        reportFailure(primaryThere ? 1256 : 1250, primaryThere ? kWriteProtected : kNotAccessible);
+        StatusXml::instance().reportFailure({100, primaryThere ? kWriteProtected : kNotAccessible},
+                                            primaryThere ? 1256 : 1250);
         m_storage.primaryFolder.reset();
         return -1;
     }
@@ -127,7 +113,8 @@ int DeviceRestoreJob::init(const CommandRecord& record) {
         const bool cardThere = m_storage.cardFolder->exists();
         if (!cardThere || m_storage.cardFolder->isWriteProtected()) {
             logLine(L"Secondary path: " + m_storage.cardPath);
-            reportFailure(cardThere ? 1257 : 1258, cardThere ? kWriteProtected : kNotAccessible);
+            StatusXml::instance().reportFailure({100, cardThere ? kWriteProtected : kNotAccessible},
+                                                cardThere ? 1257 : 1258);
             m_storage.primaryFolder.reset();
             m_storage.cardFolder.reset();
             return -1;
@@ -135,7 +122,7 @@ int DeviceRestoreJob::init(const CommandRecord& record) {
     }
     for (const InstallPackageEntry& package : m_packages) {
         if (!package.installXml || !package.installXml->isValid()) {
-            reportFailure(1251, kInvalidInstallFile);
+            StatusXml::instance().reportFailure({100, kInvalidInstallFile}, 1251);
             m_storage.primaryFolder.reset();
             m_storage.cardFolder.reset();
             return -1;
@@ -257,7 +244,7 @@ int DeviceRestoreJob::run() {
         return -1;
     }
     if (preparePackages() != 0) {
-        reportFailure(1252, kInvalidInstallFile);
+        StatusXml::instance().reportFailure({100, kInvalidInstallFile}, 1252);
         return -1;
     }
     std::int64_t downloadSize = 0;
@@ -301,13 +288,14 @@ int DeviceRestoreJob::run() {
 
     switch (formatStorage()) {
     case StorageFormatter::primaryFormatFailed:
-        reportFailure(1255);
+        StatusXml::instance().reportFailure({100}, 1255);
         return -1;
     case StorageFormatter::cardFormatFailed:
-        reportFailure(1259);
+        StatusXml::instance().reportFailure({100}, 1259);
         return -1;
     case StorageFormatter::fileSystemUndetermined:
-        reportFailure(1260, L"An error occurred when try to format your device. Please retry.");
+        StatusXml::instance().reportFailure(
+            {100, L"An error occurred when try to format your device. Please retry."}, 1260);
         return -1;
     default:
         break;
@@ -343,7 +331,7 @@ int DeviceRestoreJob::run() {
         }
         if (validation == 4) {
             status.setStatusValue(fileNameKey, logCorruptFiles(validator.corruptFiles()));
-            reportFailure(1289);
+            StatusXml::instance().reportFailure({100}, 1289);
             return -1;
         }
     }
@@ -364,7 +352,7 @@ int DeviceRestoreJob::checkSize() {
     }
     int result = preparePackages();
     if (result != 0) {
-        reportFailure(1261, kInvalidInstallFile);
+        StatusXml::instance().reportFailure({100, kInvalidInstallFile}, 1261);
         return result;
     }
     std::int64_t downloadSize = 0;

@@ -99,31 +99,19 @@ private:
     std::int64_t m_position = 0;
 };
 
-void addIds(StatusXml& status, const DownloadItem& item, const std::wstring& offset) {
-    status.setStatusValue(L"downloadPackageID", item.packageId());
-    status.setStatusValue(L"downloadPackageSize", formatInt64(item.fileSize()));
-    status.setStatusValue(L"downloadPackageOffset", offset);
+StatusValues idValues(const DownloadItem& item, const std::wstring& offset) {
+    return {{L"downloadPackageID", item.packageId()},
+            {L"downloadPackageSize", formatInt64(item.fileSize())},
+            {L"downloadPackageOffset", offset}};
 }
 
-// A report of the downloader: descriptions in order (a number or a text each), exitCode and the ids.
-struct Description {
-    Description(int number) : text(formatInt(number)) {}
-    Description(const std::wstring& value) : text(value) {}
-    Description(const wchar_t* value) : text(value) {}
-    std::wstring text;
-};
-
-void report(int statusNumber, std::initializer_list<Description> descriptions, int exitCode,
+// A report of the downloader: the descriptions, exitCode, FILE when one is named, and the ids.
+void report(int statusNumber, const std::vector<StatusDescription>& descriptions, int exitCode,
             const DownloadItem& item, const std::wstring& offset, const std::wstring& file = std::wstring()) {
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statusNumber);
-    for (const Description& description : descriptions)
-        status.addDescription(description.text);
+    StatusValues values = idValues(item, offset);
     if (!file.empty())
-        status.setStatusValue(L"FILE", file);
-    status.setStatusValue(L"exitCode", formatInt(exitCode));
-    addIds(status, item, offset);
-    status.reportStatus();
+        values.emplace_back(L"FILE", file);
+    StatusXml::instance().reportFailure(descriptions, exitCode, values, statusNumber);
 }
 
 // Digests the first `length` bytes of a file that a download continues; false when they cannot be read.
@@ -287,25 +275,17 @@ bool HttpUpdateZipDownloader::openProxyTunnel(tcp::socket& socket, const std::st
     const std::wstring proxy = fromUtf8(host + ":" + port);
     StatusXml& status = StatusXml::instance();
     if (!readable || !startsWithHttp(line.version)) {
-        status.setStatus(statConnectionLost);
-        status.addDescription(L"Failed to connect to proxy!");
-        status.addDescription(L"Expected \"HTTP/\" protocol support instead of [" +
-                              fromUtf8(line.version.substr(0, 5)) + L"] from proxy: [" + proxy + L"]");
-        status.addDescriptionNumber(103);
-        status.setStatusValue(L"exitCode", L"1141");
-        status.setStatusValue(L"downloadPackageOffset", m_downloadedOffset);
-        status.reportStatus();
+        status.reportFailure({L"Failed to connect to proxy!",
+                              L"Expected \"HTTP/\" protocol support instead of [" +
+                                  fromUtf8(line.version.substr(0, 5)) + L"] from proxy: [" + proxy + L"]",
+                              103},
+                             1141, {{L"downloadPackageOffset", m_downloadedOffset}}, statConnectionLost);
         return false;
     }
     if (line.statusCode != 200 && line.statusCode != 206) {
         const std::wstring code = formatInt(static_cast<int>(line.statusCode));
-        status.setStatus(statConnectionLost);
-        status.addDescriptionNumber(103);
-        status.addDescription(code);
-        status.addDescription(L"Proxy [" + proxy + L"] returned error status code: " + code);
-        status.setStatusValue(L"exitCode", L"1142");
-        status.setStatusValue(L"downloadPackageOffset", m_downloadedOffset);
-        status.reportStatus();
+        status.reportFailure({103, code, L"Proxy [" + proxy + L"] returned error status code: " + code}, 1142,
+                             {{L"downloadPackageOffset", m_downloadedOffset}}, statConnectionLost);
         return false;
     }
     // The rest of the proxy's answer head belongs to the proxy, not to the package server's answer that
@@ -402,18 +382,14 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
             return true;
         }
         logLine(L"Fail to write on disk! File: " + partial);
-        StatusXml& s = StatusXml::instance();
-        s.setStatus(statErrorOccured);
-        s.addDescriptionNumber(100);
-        s.addDescription(L"An error occurred when trying to write the content downloaded.");
-        s.setStatusValue(L"FILE", partial);
-        s.setStatusValue(L"PATH_SIZE", formatDecimal2(static_cast<double>(item.fileSize())));
-        s.setStatusValue(L"UNIT", L"MB");
-        s.setStatusValue(L"PATH", userTempRoot());
-        s.setStatusValue(L"DRIVE", driveOfPath(userTempRoot()));
-        s.setStatusValue(L"exitCode", L"1133");
-        addIds(s, item, m_downloadedOffset);
-        s.reportStatus();
+        StatusValues values = idValues(item, m_downloadedOffset);
+        values.insert(values.end(), {{L"FILE", partial},
+                                     {L"PATH_SIZE", formatDecimal2(static_cast<double>(item.fileSize()))},
+                                     {L"UNIT", L"MB"},
+                                     {L"PATH", userTempRoot()},
+                                     {L"DRIVE", driveOfPath(userTempRoot())}});
+        StatusXml::instance().reportFailure(
+            {100, L"An error occurred when trying to write the content downloaded."}, 1133, values);
         logLine(L"Abort triggered!");
         file.close();
         endProcess(1);

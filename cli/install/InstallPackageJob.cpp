@@ -31,23 +31,6 @@ const wchar_t* const kFlashNotAccessible =
 const wchar_t* const kCardNotAccessible =
     L"Storage card cannot be accessed. Was it ejected or is it write protected?";
 
-// Status 7 with the number and the texts as descriptions, the exitCode and, when a path is given, PATH
-// and DRIVE.
-void reportFailure(int number, const std::vector<std::wstring>& texts, int exitCode,
-                   const std::wstring& path = std::wstring()) {
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(number);
-    for (const std::wstring& text : texts)
-        status.addDescription(text);
-    if (!path.empty()) {
-        status.setStatusValue(pathKey, path);
-        status.setStatusValue(driveKey, driveOfPath(path));
-    }
-    status.setStatusValue(exitCodeKey, formatInt(exitCode));
-    status.reportStatus();
-}
-
 bool usable(const DirectoryPtr& folder) {
     return folder && folder->exists() && !folder->isWriteProtected();
 }
@@ -170,18 +153,18 @@ int InstallPackageJob::init(const CommandRecord& record) {
     m_primaryFolder = primary;
     m_cardFolder = card;
     if (!usable(primary)) {
-        reportFailure(100, {kFlashNotAccessible, primary->path()}, 1095);
+        StatusXml::instance().reportFailure({100, kFlashNotAccessible, primary->path()}, 1095);
         return -1;
     }
     if (!record.secondDrive.empty() && !usable(card)) {
-        reportFailure(100, {kCardNotAccessible}, 1172, card->path());
+        StatusXml::instance().reportFailure({100, kCardNotAccessible}, 1172, placeValues(card->path()));
         return -1;
     }
     m_parameters = record;
     for (const InstallPackageEntry& package : m_parameters.packages) {
         if (!package.installXml || !package.installXml->isValid()) {
-            reportFailure(100, {L"Install file is invalid! Contact customer support.", primary->path()},
-                          1096);
+            StatusXml::instance().reportFailure(
+                {100, L"Install file is invalid! Contact customer support.", primary->path()}, 1096);
             return -1;
         }
     }
@@ -222,12 +205,14 @@ bool InstallPackageJob::commandMixesOlderPackage() const {
 
 bool InstallPackageJob::storagesUsableAfterMapMove() {
     if (!usable(m_primaryFolder)) {
-        reportFailure(100, {kFlashNotAccessible, m_primaryFolder ? m_primaryFolder->path() : std::wstring()},
-                      1095);
+        StatusXml::instance().reportFailure(
+            {100, kFlashNotAccessible, m_primaryFolder ? m_primaryFolder->path() : std::wstring()}, 1095);
         return false;
     }
     if (!m_parameters.secondDrive.empty() && !usable(m_cardFolder)) {
-        reportFailure(100, {kCardNotAccessible}, 1172, m_cardFolder ? m_cardFolder->path() : std::wstring());
+        StatusXml::instance().reportFailure(
+            {100, kCardNotAccessible}, 1172,
+            placeValues(m_cardFolder ? m_cardFolder->path() : std::wstring()));
         return false;
     }
     return true;
@@ -280,7 +265,8 @@ int InstallPackageJob::installPackages() {
         return 1;
     // Refused before anything on the device changes, rather than installing only part of the command.
     if (commandMixesOlderPackage()) {
-        reportFailure(100, {L"This older package is not first and is not the only one!"}, 1098);
+        StatusXml::instance().reportFailure(
+            {100, L"This older package is not first and is not the only one!"}, 1098);
         return -1;
     }
 
@@ -320,7 +306,7 @@ int InstallPackageJob::installPackages() {
     if (fitResult != 0)
         return fitResult;
     if (!downloadsFit) {
-        reportFailure(104, {}, 1099, userTempRoot());
+        StatusXml::instance().reportFailure({104}, 1099, placeValues(userTempRoot()));
         return 3;
     }
 
@@ -388,11 +374,12 @@ int InstallPackageJob::installOlderPackage() {
 
     auto downloadFolder = std::make_shared<Directory_new>(tempFolder());
     if (!downloadFolder->exists()) {
-        reportFailure(100, {L"The temporary folder path does not exists!"}, 1105, userTempRoot());
+        StatusXml::instance().reportFailure({100, L"The temporary folder path does not exists!"}, 1105,
+                                            placeValues(userTempRoot()));
         return -1;
     }
     if (downloadFolder->freeSpace() < content.fileSize) {
-        reportFailure(104, {}, 1106, userTempRoot());
+        StatusXml::instance().reportFailure({104}, 1106, placeValues(userTempRoot()));
         return 2;
     }
 
@@ -524,7 +511,7 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
     // stays as it was.
     auto registry = std::make_shared<ClientUpdatesXmlFile>(primaryRoot, true);
     if (registry->getFilePath().empty()) {
-        reportFailure(100, {setup.registryFileText}, setup.registryFileCode);
+        StatusXml::instance().reportFailure({100, setup.registryFileText}, setup.registryFileCode);
         return -1;
     }
 
@@ -577,7 +564,7 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
             entry.setInfo(info);
         }
         if (!File_platformIndependent(registry->getFilePath(), false).exists()) {
-            reportFailure(100, {setup.registryModelText}, setup.registryModelCode);
+            StatusXml::instance().reportFailure({100, setup.registryModelText}, setup.registryModelCode);
             return -1;
         }
         UpdatesXml model(std::static_pointer_cast<IUpdatesXmlFile>(registry));
@@ -605,7 +592,7 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
             return 0;
         if (validation == 4) {
             status.setStatusValue(fileNameKey, logCorruptFiles(validator.corruptFiles()));
-            reportFailure(100, {}, 1174);
+            StatusXml::instance().reportFailure({100}, 1174);
             return -1;
         }
     }
@@ -620,12 +607,12 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
     UpdatesCleanup cleanup;
     int result = cleanup.init(registry, primaryRoot, cardRoot);
     if (result != 0) {
-        reportFailure(100, {L"The cleanup init process fail!"}, setup.cleanupInitCode);
+        StatusXml::instance().reportFailure({100, L"The cleanup init process fail!"}, setup.cleanupInitCode);
         return result;
     }
     result = cleanup.run();
     if (result != 0) {
-        reportFailure(100, {L"The cleanup run process fail!"}, setup.cleanupRunCode);
+        StatusXml::instance().reportFailure({100, L"The cleanup run process fail!"}, setup.cleanupRunCode);
         return result;
     }
     if (!registry->writeBack()) {

@@ -33,15 +33,11 @@ std::int64_t neededBytes(std::int64_t fileSize, std::int64_t uncompressed) {
 }
 
 void reportNoRoom(std::int64_t needed) {
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(104);
-    status.setStatusValue(L"exitCode", L"1043");
-    status.setStatusValue(L"PATH", userTempRoot());
-    status.setStatusValue(L"DRIVE", driveOfPath(userTempRoot()));
-    status.setStatusValue(L"PATH_SIZE", formatDecimal2(static_cast<double>(needed)));
-    status.setStatusValue(L"UNIT", L"MB");
-    status.reportStatus();
+    StatusXml::instance().reportFailure({104}, 1043,
+                                        {{L"PATH", userTempRoot()},
+                                         {L"DRIVE", driveOfPath(userTempRoot())},
+                                         {L"PATH_SIZE", formatDecimal2(static_cast<double>(needed))},
+                                         {L"UNIT", L"MB"}});
 }
 
 void reportInstaller(const std::wstring& installerPath) {

@@ -16,20 +16,6 @@ namespace ZorivanLorix {
 
 namespace {
 
-void reportFailure(const std::wstring& text, int exitCode, const std::wstring& path) {
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(100);
-    if (!text.empty())
-        status.addDescription(text);
-    status.setStatusValue(exitCodeKey, formatInt(exitCode));
-    if (!path.empty()) {
-        status.setStatusValue(pathKey, path);
-        status.setStatusValue(driveKey, driveOfPath(path));
-    }
-    status.reportStatus();
-}
-
 struct Figures {
     std::int64_t missingPrimary = 0;
     std::int64_t missingCard = 0;
@@ -90,11 +76,12 @@ bool runSpaceCheck(const CommandRecord& record) {
     const std::wstring& primary = record.storageCardDrive;
     const std::wstring& card = record.secondDrive;
     if (primary.empty() || !Directory_new(primary).exists()) {
-        reportFailure(std::wstring(), 1066, std::wstring());
+        StatusXml::instance().reportFailure({100}, 1066);
         return false;
     }
     if (!card.empty() && !Directory_new(card).exists()) {
-        reportFailure(L"Storage card drive does not exists!", 1156, card);
+        StatusXml::instance().reportFailure({100, L"Storage card drive does not exists!"}, 1156,
+                                            placeValues(card));
         return false;
     }
 
@@ -104,10 +91,10 @@ bool runSpaceCheck(const CommandRecord& record) {
 
     bool downloadsFit = false;
     if (distributor.downloadsFit(record.packages, downloadsFit) != 0 || !downloadsFit) {
-        reportFailure(
-            L"The selected components would not fit to your temporary folder. Please delete files that "
-            L"are no longer needed or select less components and then try again.",
-            1016, userTempRoot());
+        StatusXml::instance().reportFailure(
+            {100, L"The selected components would not fit to your temporary folder. Please delete files that "
+                  L"are no longer needed or select less components and then try again."},
+            1016, placeValues(userTempRoot()));
         return false;
     }
 

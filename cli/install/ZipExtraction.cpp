@@ -33,18 +33,6 @@ const int kNameBufferSize = 256;
 
 using Values = std::vector<std::pair<std::wstring, std::wstring>>;
 
-void reportFailure(int number, const std::vector<std::wstring>& texts, int exitCode, const Values& values) {
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(number);
-    for (const std::wstring& text : texts)
-        status.addDescription(text);
-    for (const auto& value : values)
-        status.setStatusValue(value.first, value.second);
-    status.setStatusValue(L"exitCode", formatInt(exitCode));
-    status.reportStatus();
-}
-
 void toForwardSlashes(std::wstring& text) {
     for (wchar_t& c : text)
         if (c == L'\\')
@@ -297,9 +285,9 @@ void keepExtractionArchiveOpen(bool keep) {
 }
 
 void endOnDeviceWriteFailure(const std::wstring& file) {
-    reportFailure(100,
-                  {L"Your device seems to be disconnected. Lorix was not able to write file: " + file, file},
-                  1234, {{L"FILE", file}, {L"fileName", file}});
+    StatusXml::instance().reportFailure(
+        {100, L"Your device seems to be disconnected. Lorix was not able to write file: " + file, file}, 1234,
+        {{L"FILE", file}, {L"fileName", file}});
     endProcess(1);
 }
 
@@ -390,7 +378,8 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     if (archive.empty() || entry.empty() || folder.empty() || path.empty() || !isConfinedRelativePath(path)) {
         logLine(L"File path: " + archive + L"; Relative zip file path: " + entry + L"; Destination folder: " +
                 folder + L"; Relative destination file path: " + path);
-        reportFailure(100, {L"Invalid install informations!"}, 1113, {{L"fileName", path}});
+        StatusXml::instance().reportFailure({100, L"Invalid install informations!"}, 1113,
+                                            {{L"fileName", path}});
         return std::wstring();
     }
 
@@ -403,12 +392,13 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     const bool archiveSeen = !nativeArchive.empty() && ::stat(nativeArchive.c_str(), &archiveInfo) == 0;
     if (!archiveSeen || !S_ISREG(archiveInfo.st_mode) || nativeArchiveFolder.empty()) {
         if (!(archiveSeen && S_ISREG(archiveInfo.st_mode)) && !isDirectory(nativeArchiveFolder)) {
-            reportFailure(100, {L"Could not access path " + archive + L"!"}, 1114, {{L"fileName", archive}});
+            StatusXml::instance().reportFailure({100, L"Could not access path " + archive + L"!"}, 1114,
+                                                {{L"fileName", archive}});
             return std::wstring();
         }
         if (!isUsableFolder(nativeArchiveFolder)) {
-            reportFailure(100, {L"Could not access path " + archiveFolder + L"!"}, 1235,
-                          {{L"fileName", archiveFolder}});
+            StatusXml::instance().reportFailure({100, L"Could not access path " + archiveFolder + L"!"}, 1235,
+                                                {{L"fileName", archiveFolder}});
             return std::wstring();
         }
     }
@@ -416,17 +406,18 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     unzFile zip = openCachedArchive(nativeArchive, archiveSeen ? &archiveInfo : nullptr);
     if (!zip) {
         logLine(nameOf(archive));
-        reportFailure(100, {L"Could not open the zip file!"}, 1119, {{L"fileName", nameOf(archive)}});
+        StatusXml::instance().reportFailure({100, L"Could not open the zip file!"}, 1119,
+                                            {{L"fileName", nameOf(archive)}});
         return std::wstring();
     }
 
     // The destination folder: checked for this run already, or now. `confirmFolder` checks it afresh
     // before anything is made below it on the strength of the earlier check.
     const auto folderFailure = [&folder]() {
-        reportFailure(100,
-                      {L"The destination folder does not exist " + folder +
-                       L"! Please make sure that the device is still connected!"},
-                      1122, {{L"fileName", folder}});
+        StatusXml::instance().reportFailure(
+            {100, L"The destination folder does not exist " + folder +
+                      L"! Please make sure that the device is still connected!"},
+            1122, {{L"fileName", folder}});
     };
     const bool checkedBefore = g_keepArchiveOpen && !g_archive.checkedNativeFolder.empty() &&
                                g_archive.checkedFolder == folder;
@@ -463,20 +454,20 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     const std::wstring notExtracted = L"File could not be extracted: " + full;
 
     if (locateCachedEntry(toUtf8(entry)) != UNZ_OK) {
-        reportFailure(100, {notExtracted}, 1123, fileValues);
+        StatusXml::instance().reportFailure({100, notExtracted}, 1123, fileValues);
         dropCachedArchive();
         return std::wstring();
     }
     unz_file_info64 info;
     char storedName[kNameBufferSize + 1] = {0};
     if (unzGetCurrentFileInfo64(zip, &info, storedName, kNameBufferSize, nullptr, 0, nullptr, 0) != UNZ_OK) {
-        reportFailure(100, {notExtracted}, 1124, fileValues);
+        StatusXml::instance().reportFailure({100, notExtracted}, 1124, fileValues);
         dropCachedArchive();
         return std::wstring();
     }
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
     if (!buffer) {
-        reportFailure(100, {notExtracted}, 1125, fileValues);
+        StatusXml::instance().reportFailure({100, notExtracted}, 1125, fileValues);
         dropCachedArchive();
         return std::wstring();
     }
@@ -596,7 +587,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     if (entryReadFailed) {
         // A damaged or unreadable entry is the package's fault, not the device's: no half file stays.
         removeNativeFile(nativeTarget);
-        reportFailure(100, {notExtracted}, 1126, fileValues);
+        StatusXml::instance().reportFailure({100, notExtracted}, 1126, fileValues);
         dropCachedArchive();
         return std::wstring();
     }
@@ -607,23 +598,23 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
 
 std::wstring extractPackageFiles(const std::wstring& archive) {
     if (archive.empty()) {
-        reportFailure(100, {L"Invalid install informations!"}, 1120, {});
+        StatusXml::instance().reportFailure({100, L"Invalid install informations!"}, 1120);
         return std::wstring();
     }
     const std::string nativeArchive = nativePath(archive);
     const std::string nativeArchiveFolder = parentOfNative(nativeArchive);
     const std::wstring archiveFolder = parentOf(archive);
     if (!isRegularFile(nativeArchive) && !isDirectory(nativeArchiveFolder)) {
-        reportFailure(105, {archive}, 1121, {});
+        StatusXml::instance().reportFailure({105, archive}, 1121);
         return std::wstring();
     }
     if (!isUsableFolder(nativeArchiveFolder)) {
-        reportFailure(100, {L"Could not access path " + archiveFolder + L"!"}, 1236, {});
+        StatusXml::instance().reportFailure({100, L"Could not access path " + archiveFolder + L"!"}, 1236);
         return std::wstring();
     }
     unzFile zip = unzOpen64(nativeArchive.c_str());
     if (!zip) {
-        reportFailure(100, {L"Could not open the zip file!"}, 1118, {});
+        StatusXml::instance().reportFailure({100, L"Could not open the zip file!"}, 1118);
         return std::wstring();
     }
     unz_global_info64 global;
@@ -637,26 +628,26 @@ std::wstring extractPackageFiles(const std::wstring& archive) {
     const std::wstring stored = fromUtf8Chars(storedName);
     const std::wstring target = archiveFolder + L"/" + stored;
     if (infoResult != UNZ_OK) {
-        reportFailure(100, {L"File could not be extracted: " + target}, 1116, {});
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target}, 1116);
         unzClose(zip);
         return std::wstring();
     }
     // The entry's stored name decides where the file goes: it must stay beside the archive.
     if (stored.empty() || !isConfinedRelativePath(stored)) {
-        reportFailure(100, {L"File could not be extracted: " + target}, 1115, {});
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target}, 1115);
         unzClose(zip);
         return std::wstring();
     }
     const std::string nativeTarget = joinNative(nativeArchiveFolder, stored);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
     if (!buffer) {
-        reportFailure(100, {L"File could not be extracted: " + target}, 1117, {});
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target}, 1117);
         unzClose(zip);
         return std::wstring();
     }
     if (unzOpenCurrentFilePassword(zip, nullptr) != UNZ_OK) {
         unzCloseCurrentFile(zip);
-        reportFailure(100, {L"File could not be extracted: " + target}, 1115, {});
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target}, 1115);
         unzClose(zip);
         return std::wstring();
     }
@@ -689,7 +680,7 @@ std::wstring extractPackageFiles(const std::wstring& archive) {
         }
     }
     if (error != UNZ_OK) {
-        reportFailure(100, {L"File could not be extracted: " + target}, 1115, {});
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target}, 1115);
         unzClose(zip);
         return std::wstring();
     }
