@@ -6,10 +6,14 @@
 
 #include "cli/commands/CommandQueue.h"
 #include "cli/core/BackendLogger.h"
+#include "cli/core/Base64.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/SystemQueries.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {

@@ -4,7 +4,6 @@
 
 #include "cli/commands/CommandQueue.h"
 #include "cli/commands/CommandReaders.h"
-#include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
 #include "cli/data/BackupJob.h"
 #include "cli/data/BackupListJob.h"

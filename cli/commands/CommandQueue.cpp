@@ -4,11 +4,14 @@
 
 #include "cli/commands/CommandReaders.h"
 #include "cli/core/BackendLogger.h"
+#include "cli/core/Base64.h"
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/NativePaths.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 
 namespace ZorivanLorix {

@@ -5,7 +5,6 @@
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
 #include "cli/device/CheckDiskJob.h"
 #include "cli/device/GetInfoJob.h"
 #include "cli/device/usbDiskIdentifier.h"

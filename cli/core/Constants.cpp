@@ -1,6 +1,7 @@
 #include "cli/core/Constants.h"
 
-#include "cli/core/TextHelpers.h"
+#include "cli/core/SystemQueries.h"
+#include "cli/core/WorkFolders.h"
 
 namespace ZorivanLorix {
 

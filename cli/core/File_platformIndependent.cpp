@@ -3,7 +3,8 @@
 #include "cli/core/PathText.h"
 
 #include "cli/core/BackendLogger.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Utf8Text.h"
 #include "platform/Platform.h"
 
 #include <cerrno>

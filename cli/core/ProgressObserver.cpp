@@ -1,6 +1,6 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/Constants.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Numbers.h"
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/StatusXml.h"

@@ -5,8 +5,12 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/SharedMemoryChannel.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/SystemQueries.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "platform/Platform.h"
 

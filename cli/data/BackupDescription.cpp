@@ -8,9 +8,11 @@
 #include "cli/core/Constants.h"
 
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/PathText.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "platform/Platform.h"
 

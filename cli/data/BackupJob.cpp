@@ -6,7 +6,9 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/ProgressCopy.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "platform/Platform.h"
 

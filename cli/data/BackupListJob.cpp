@@ -5,7 +5,9 @@
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/SystemQueries.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "cli/data/BackupDescription.h"
 

@@ -5,10 +5,11 @@
 #include <tinyxml2.h>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/Base64.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "cli/data/DeviceDataPaths.h"
 

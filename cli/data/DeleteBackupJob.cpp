@@ -5,7 +5,7 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/data/BackupDescription.h"
 
 namespace ZorivanLorix {

@@ -6,9 +6,9 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/ConfinedPaths.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/PathText.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {

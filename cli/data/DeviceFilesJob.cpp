@@ -6,7 +6,8 @@
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 
 namespace ZorivanLorix {

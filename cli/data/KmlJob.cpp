@@ -8,7 +8,8 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "cli/data/DeviceDataPaths.h"
 

@@ -5,9 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "cli/core/Numbers.h"
 #include "cli/core/ProgressCopy.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 
 namespace ZorivanLorix {

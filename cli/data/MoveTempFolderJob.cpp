@@ -4,8 +4,11 @@
 #include <boost/filesystem.hpp>
 
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/data/BackupDescription.h"
 
 namespace ZorivanLorix {

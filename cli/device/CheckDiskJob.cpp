@@ -1,7 +1,8 @@
 #include "cli/device/CheckDiskJob.h"
 
 #include "cli/core/BackendLogger.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Numbers.h"
+#include "cli/core/Utf8Text.h"
 #include "platform/Devices.h"
 
 namespace ZorivanLorix {

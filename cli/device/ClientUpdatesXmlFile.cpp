@@ -4,7 +4,7 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/DevicePaths.h"
 

@@ -5,7 +5,7 @@
 #include <tinyxml2.h>
 
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/DevicePaths.h"
 

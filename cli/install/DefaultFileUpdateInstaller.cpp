@@ -6,11 +6,11 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
-#include "cli/install/ZipExtraction.h"
 #include "cli/device/DevicePaths.h"
+#include "cli/install/ZipExtraction.h"
 
 namespace ZorivanLorix {
 

@@ -5,12 +5,13 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/CommandRecord.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/NativePaths.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
-#include "cli/install/ZipExtraction.h"
 #include "cli/device/DeviceSoftwareInfo.h"
 #include "cli/install/CurlUploader.h"
+#include "cli/install/ZipExtraction.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {

@@ -7,9 +7,10 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/device/RemovableDrive.h"
 #include "cli/device/StorageFormatter.h"
 #include "cli/install/DefaultFileUpdateInstaller.h"

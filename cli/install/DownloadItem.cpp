@@ -7,7 +7,9 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/MD5.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/WorkFolders.h"
 
 namespace ZorivanLorix {
 

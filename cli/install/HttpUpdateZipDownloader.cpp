@@ -17,13 +17,18 @@
 #include <boost/asio/write.hpp>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/Base64.h"
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/MD5.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/ProcessEnd.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/SystemQueries.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/install/InstallXml.h"
 
 #include "platform/Platform.h"

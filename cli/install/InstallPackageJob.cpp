@@ -6,9 +6,10 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/DevicePaths.h"
 #include "cli/device/UpdatesXml.h"

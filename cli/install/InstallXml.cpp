@@ -7,7 +7,8 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "cli/install/ZipExtraction.h"
 

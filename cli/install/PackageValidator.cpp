@@ -3,8 +3,11 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/MD5.h"
+#include "cli/core/Numbers.h"
+#include "cli/core/PathText.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/install/ZipExtraction.h"
 
 namespace ZorivanLorix {

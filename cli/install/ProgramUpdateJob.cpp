@@ -7,9 +7,12 @@
 
 #include "cli/core/CommandRecord.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/install/HttpUpdateZipDownloader.h"
 #include "cli/install/ZipExtraction.h"
 

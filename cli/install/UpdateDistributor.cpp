@@ -4,8 +4,10 @@
 
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/NativePaths.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/device/DevicePaths.h"
 
 namespace ZorivanLorix {

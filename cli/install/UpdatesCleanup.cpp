@@ -4,7 +4,8 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/DevicePaths.h"
 

@@ -19,9 +19,11 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 
 namespace ZorivanLorix {
 

@@ -6,7 +6,6 @@
 
 #include "DeviceTestSupport.h"
 #include "cli/core/Constants.h"
-#include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/UpdatesXml.h"
