@@ -1,7 +1,6 @@
 #include "cli/core/Constants.h"
 
 #include "cli/core/SystemQueries.h"
-#include "cli/core/WorkFolders.h"
 
 namespace ZorivanLorix {
 
@@ -13,9 +12,6 @@ std::wstring registryProduct() {
 }
 std::wstring registryVersion() {
     return readRegistryString(L"Version");
-}
-std::wstring tmpEnvironmentFolder() {
-    return systemTempFolder();
 }
 
 } // namespace ZorivanLorix

@@ -18,7 +18,6 @@
 
 namespace ZorivanLorix {
 
-const wchar_t* const kCardStorageFolder = L"storage_for_content";
 const wchar_t* const kOldLayoutFolder = L"single";
 
 namespace {
@@ -208,7 +207,7 @@ bool holdsOnlyBackupParts(const std::wstring& folder, const std::wstring& owner)
     }
     for (const std::wstring& inner : folders) {
         const std::wstring name = File_platformIndependent(inner, false).fileName();
-        if (name != storageForSoftware && name != kCardStorageFolder) {
+        if (name != storageForSoftware && name != storageForContent) {
             return false;
         }
     }
@@ -332,11 +331,11 @@ void readStoredIdentity(tinyxml2::XMLElement* backup, DeviceSoftwareInfo& info) 
 }
 
 std::pair<std::wstring, std::wstring> pathValue(const std::wstring& path) {
-    return {L"PATH", shownPath(path)};
+    return {pathKey, shownPath(path)};
 }
 
 std::pair<std::wstring, std::wstring> driveValue(const std::wstring& path) {
-    return {L"DRIVE", driveOfPath(shownPath(path))};
+    return {driveKey, driveOfPath(shownPath(path))};
 }
 
 } // namespace ZorivanLorix

@@ -23,7 +23,6 @@
 
 namespace ZorivanLorix {
 
-extern const wchar_t* const kCardStorageFolder; // "storage_for_content"
 extern const wchar_t* const kOldLayoutFolder;   // "single"
 
 // A path of a description's File element, relative to the backup folder, as a local relative path

@@ -265,7 +265,7 @@ int BackupJob::makeBackup() {
     const std::wstring backupPath = joinPath(backupRoot(), m_workName);
     if (!Directory_new(backupPath, false).create()) {
         StatusXml::instance().reportFailure({100, L"The backup folder could not be created!"}, 1055,
-                                            {{L"FILE", shownPath(backupPath)}});
+                                            {{fileKey, shownPath(backupPath)}});
         return -1;
     }
     // Held until the end of the run: another run's clean-up leaves a folder being written alone.
@@ -291,7 +291,7 @@ int BackupJob::makeBackup() {
             storage = storageForSoftware;
             buffer = kPrimaryBuffer;
         } else if (!m_secondaryPath.empty() && splitBelow(source, m_secondaryPath, rest)) {
-            storage = kCardStorageFolder;
+            storage = storageForContent;
             buffer = kCardBuffer;
         } else {
             StatusXml::instance().reportFailure(
@@ -359,7 +359,7 @@ int BackupJob::writeBackupDescription() {
         if (splitBelow(entry.first, m_primaryPath, rest)) {
             file.path = storageForSoftware + rest;
         } else if (!m_secondaryPath.empty() && splitBelow(entry.first, m_secondaryPath, rest)) {
-            file.path = kCardStorageFolder + rest;
+            file.path = storageForContent + rest;
         } else {
             StatusXml::instance().reportFailure({100, L"Error on parsing the sources folder path!"}, 1067);
             return -1;
@@ -443,14 +443,14 @@ int BackupJob::copyFile(File_platformIndependent& source, File_platformIndepende
                         std::int32_t bufferSize) {
     if (!source.openForRead()) {
         StatusXml::instance().reportFailure({100, L"Could not open the sources file!" + source.path()}, 1063,
-                                            {{L"FILE", shownPath(source.path())}});
+                                            {{fileKey, shownPath(source.path())}});
         return -1;
     }
     if (!destination.create()) {
         source.close();
         StatusXml::instance().reportFailure(
             {100, L"Could not create the destination file!" + destination.path()}, 1064,
-            {{L"FILE", shownPath(destination.path())}, pathValue(destination.parentPath())});
+            {{fileKey, shownPath(destination.path())}, pathValue(destination.parentPath())});
         return -1;
     }
     switch (copyWithProgress(source, destination, bufferSize, statBackupInProgress)) {
@@ -557,7 +557,7 @@ int BackupJob::convertOldBackup(std::wstring name) {
     }
     sumFileSizes();
     m_primaryPath = joinPath(backupPath, storageForSoftware);
-    m_secondaryPath = joinPath(backupPath, kCardStorageFolder);
+    m_secondaryPath = joinPath(backupPath, storageForContent);
     m_info.personalBackup = L"false";
     m_info.name = name;
     m_info.converted = L"true";

@@ -1,4 +1,5 @@
 #include "cli/data/BackupListJob.h"
+#include "cli/core/Constants.h"
 
 #include <vector>
 
@@ -64,7 +65,7 @@ int BackupListJob::writeResponse() {
         return 1;
     }
     readRootName();
-    const std::wstring answerPath = joinPath(workFolderPath(), L"ud_" + m_rootName + L".xml");
+    const std::wstring answerPath = joinPath(workFolderPath(), statusFilePrefix + m_rootName + L".xml");
     tinyxml2::XMLDocument answer;
     addUtf8Declaration(answer);
     tinyxml2::XMLElement* root = answer.NewElement(toUtf8(m_rootName).c_str());
@@ -78,7 +79,7 @@ int BackupListJob::writeResponse() {
     }
     StatusValues values;
     if (!useSharedMemory) {
-        values.emplace_back(L"FILE", shownPath(answerPath));
+        values.emplace_back(fileKey, shownPath(answerPath));
     }
     StatusXml::instance().reportFailure({100, L"The backup xml description could not be saved!"}, 1048,
                                         values);

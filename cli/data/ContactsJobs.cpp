@@ -1,4 +1,5 @@
 #include "cli/data/ContactsJobs.h"
+#include "cli/core/Constants.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,7 +21,6 @@ namespace {
 const std::int64_t kSpaceSafetyMargin = 10485760;
 // An answer larger than the segment can never be delivered; such a file is not read at all.
 const std::int64_t kLargestAnswer = 8388608;
-const char kHeaderLine[] = "[Lorix imported contacts]\n";
 
 const wchar_t kDriveFailure[] = L"Flash cannot be accessed. Was it ejected or is it write protected?";
 
@@ -52,7 +52,7 @@ std::wstring childText(tinyxml2::XMLElement* contact, const char* path) {
 } // namespace
 
 std::wstring contactsFilePath(const std::wstring& drive) {
-    return drive + L"/ZORIVAN/Contacts/contacts.txt";
+    return drive + contactsFileBelowDrive;
 }
 
 // ---- ContactRecord ----------------------------------------------------------------------------
@@ -240,7 +240,8 @@ int ImportContactsJob::importContacts() {
         return 0;
     }
     std::string content("\xEF\xBB\xBF");
-    content += kHeaderLine;
+    content += contactsGroupName;
+    content += "\n";
     for (ContactRecord& record : m_contacts) {
         content += record.toDeviceLine();
         content += '\n';

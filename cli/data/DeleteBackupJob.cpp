@@ -1,4 +1,5 @@
 #include "cli/data/DeleteBackupJob.h"
+#include "cli/core/Constants.h"
 
 #include <vector>
 
@@ -61,7 +62,7 @@ bool DeleteBackupJob::removeFolder(const std::wstring& path) {
         status.setStatus(statDeleteInProgress);
         status.addDescription(object.fileName());
         status.addDescription(shownPath(file));
-        status.setStatusValue(L"exitCode", L"1173");
+        status.setStatusValue(exitCodeKey, L"1173");
         status.reportStatus();
         object.remove();
     }

@@ -1,4 +1,5 @@
 #include "cli/data/DeviceDataPaths.h"
+#include "cli/core/Constants.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -61,10 +62,10 @@ bool utf16Less(const std::wstring& a, const std::wstring& b) {
 }
 
 std::vector<std::pair<std::wstring, std::wstring>> spaceValues(const std::wstring& path, std::int64_t bytes) {
-    return {{L"PATH", path},
-            {L"DRIVE", driveOfPath(path)},
-            {L"PATH_SIZE", formatDecimal2(static_cast<double>(bytes))},
-            {L"UNIT", L"MB"}};
+    return {{pathKey, path},
+            {driveKey, driveOfPath(path)},
+            {pathSizeKey, formatDecimal2(static_cast<double>(bytes))},
+            {unitKey, megabyteUnit}};
 }
 
 std::wstring temporarySiblingPath(const std::wstring& target) {

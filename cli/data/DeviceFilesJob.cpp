@@ -1,4 +1,5 @@
 #include "cli/data/DeviceFilesJob.h"
+#include "cli/core/Constants.h"
 
 #include <tinyxml2.h>
 
@@ -47,7 +48,7 @@ bool storageUsable(const std::wstring& storage) {
 
 std::vector<std::wstring> splitList(const std::wstring& text) {
     std::vector<std::wstring> parts;
-    splitString(text, L';', parts);
+    splitString(text, extensionListSeparator, parts);
     if (parts.empty()) {
         parts.emplace_back();
     }
@@ -248,7 +249,7 @@ int DeviceFilesJob::writeGetFilesResponse() {
         int lines = 0;
         for (const auto& entry : set.files) {
             const std::wstring extension = extensionAfterLastDot(entry.first);
-            if (extension == L"csv" || extension == L"CSV") {
+            if (extension == csvExtension || extension == csvExtensionUpperCase) {
                 lines = fileExists(entry.first) ? countLines(entry.first) : 0;
                 break;
             }
@@ -310,7 +311,7 @@ int DeviceFilesJob::deleteFiles(std::wstring storageCardDrive, std::wstring seco
                 const std::wstring folder = storage.first + L"/" + m_searchingFolder;
                 StatusXml::instance().reportFailure(
                     {100, L"An error occurred when trying to delete the files."}, storage.second,
-                    {{L"PATH", folder}, {L"DRIVE", driveOfPath(folder)}});
+                    {{pathKey, folder}, {driveKey, driveOfPath(folder)}});
                 return -1;
             }
         }
@@ -363,13 +364,13 @@ int DeviceFilesJob::exportFiles(std::wstring storageCardDrive, std::wstring seco
         if (m_secondaryDrive.empty()) {
             StatusXml::instance().reportFailure(
                 {100, L"The files you specified could not be found on the device."}, 1212,
-                {{L"FILE", m_sourceBase}});
+                {{fileKey, m_sourceBase}});
             return -1;
         }
         if (!allPresent(m_secondaryDrive, total)) {
             StatusXml::instance().reportFailure(
                 {100, L"The files you specified could not be found on the device."}, 1213,
-                {{L"FILE", m_sourceBase}});
+                {{fileKey, m_sourceBase}});
             return -1;
         }
         source = m_secondaryDrive;
@@ -474,7 +475,7 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
     std::int64_t total = 0;
     if (sumImportSizes(total) != 0) {
         StatusXml::instance().reportFailure({100, L"The files you specified does not exist."}, 1218,
-                                            {{L"FILE", fileName}});
+                                            {{fileKey, fileName}});
         return -1;
     }
     if (fileSize(fileName) > kLargestImport) {
@@ -508,7 +509,7 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
             const std::wstring path = setFilePath(target, name, extension);
             if (fileExists(path)) {
                 StatusXml::instance().reportFailure({100, L"A file with the same name exist on the device."},
-                                                    1222, {{L"FILE", path}});
+                                                    1222, {{fileKey, path}});
                 return -1;
             }
         }
@@ -517,7 +518,7 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
         const std::wstring icon = setFilePath(target, name, iconExtension);
         if (fileExists(icon)) {
             StatusXml::instance().reportFailure({100, L"A file with the same name exist on the device."},
-                                                1203, {{L"FILE", icon}});
+                                                1203, {{fileKey, icon}});
             return -1;
         }
     }

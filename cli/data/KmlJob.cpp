@@ -1,4 +1,5 @@
 #include "cli/data/KmlJob.h"
+#include "cli/core/Constants.h"
 
 #include <algorithm>
 #include <tinyxml2.h>
@@ -89,7 +90,7 @@ int KmlJob::collectTrackFiles() {
             bool hasDot = false;
             const std::wstring name = lastPathComponent(path);
             // Case counts ("x.KML" is not a track) and dot-names are the device's own.
-            if (extensionAfterLastDot(path, &hasDot) != L"kml" || !hasDot || name.empty() ||
+            if (extensionAfterLastDot(path, &hasDot) != kmlExtension || !hasDot || name.empty() ||
                 name[0] == L'.') {
                 continue;
             }
@@ -121,7 +122,7 @@ int KmlJob::writeKmlResponse() {
     }
     std::vector<std::pair<std::wstring, std::wstring>> values;
     if (!useSharedMemory) {
-        values.emplace_back(L"FILE", StatusXml::instance().statusFilePath());
+        values.emplace_back(fileKey, StatusXml::instance().statusFilePath());
     }
     StatusXml::instance().reportFailure({100, L"Error on saving the xml with kml files!"}, 1184, values);
     return -1;
@@ -147,14 +148,14 @@ int KmlJob::importKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     m_secondDrive = secondDrive;
 
     bool hasDot = false;
-    if (extensionAfterLastDot(localFilePath, &hasDot) != L"kml" || !hasDot) {
+    if (extensionAfterLastDot(localFilePath, &hasDot) != kmlExtension || !hasDot) {
         StatusXml::instance().reportFailure({100, L"The file has not kml extension!"}, 1185);
         return -1;
     }
     File_platformIndependent local(localFilePath, true);
     if (!local.exists()) {
         StatusXml::instance().reportFailure({100, L"The file does not exist!"}, 1186,
-                                            {{L"FILE", localFilePath}});
+                                            {{fileKey, localFilePath}});
         return -1;
     }
     const std::int64_t size = local.size();
@@ -214,7 +215,7 @@ int KmlJob::exportKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
         source = trackPath(m_drive, fileName);
         if (!File_platformIndependent(source, true).exists()) {
             StatusXml::instance().reportFailure({100, L"The file does not exist on the device!"}, 1193,
-                                                {{L"FILE", source}});
+                                                {{fileKey, source}});
             return -1;
         }
     }
@@ -224,7 +225,7 @@ int KmlJob::exportKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     if (!destination.exists()) {
         StatusXml::instance().reportFailure(
             {100, L"The destination folder does not exist!"}, secondBranch ? 1192 : 1195,
-            {{L"PATH", destinationFolder}, {L"DRIVE", driveOfPath(destinationFolder)}});
+            {{pathKey, destinationFolder}, {driveKey, driveOfPath(destinationFolder)}});
         return -1;
     }
     if (!(size < destination.freeSpace())) {
@@ -256,7 +257,7 @@ int KmlJob::deleteKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     auto deleteFailure = [&fileName](int exitCode, const std::wstring& path) {
         StatusXml::instance().reportFailure(
             {100, L"The file could not be deleted!"}, exitCode,
-            {{L"PATH", parentOf(path)}, {L"FILE", fileName}, {L"DRIVE", driveOfPath(path)}});
+            {{pathKey, parentOf(path)}, {fileKey, fileName}, {driveKey, driveOfPath(path)}});
         return -1;
     };
     if (!m_secondDrive.empty()) {
@@ -274,7 +275,7 @@ int KmlJob::deleteKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     File_platformIndependent file(main, true);
     if (!file.exists()) {
         StatusXml::instance().reportFailure({100, L"The file does not exist on the device!"}, 1197,
-                                            {{L"FILE", main}});
+                                            {{fileKey, main}});
         return -1;
     }
     if (!file.remove()) {
@@ -291,7 +292,7 @@ int KmlJob::copyTrackFile(std::wstring source, std::wstring destination, std::in
     File_platformIndependent input(source, true);
     if (!input.openForRead()) {
         StatusXml::instance().reportFailure({100, L"Could not open the sources file!"}, 1187,
-                                            {{L"FILE", source}});
+                                            {{fileKey, source}});
         return -1;
     }
     // The copy grows under a temporary name and replaces the destination only when complete, so a
@@ -300,7 +301,7 @@ int KmlJob::copyTrackFile(std::wstring source, std::wstring destination, std::in
     File_platformIndependent output(temporary, true);
     auto createFailure = [&]() {
         StatusXml::instance().reportFailure({100, L"Could not create the destination file!"}, 1188,
-                                            {{L"FILE", destination}, {L"PATH", parentOf(destination)}});
+                                            {{fileKey, destination}, {pathKey, parentOf(destination)}});
         return -1;
     };
     if (!output.create()) {

@@ -1,4 +1,5 @@
 #include "cli/data/MoveBackupFolderJob.h"
+#include "cli/core/Constants.h"
 
 #include <cstdint>
 #include <limits>
@@ -217,7 +218,7 @@ int MoveBackupFolderJob::copyFileWithProgress(File_platformIndependent& source,
                                               std::int32_t bufferSize) {
     if (!source.openForRead()) {
         StatusXml::instance().reportFailure({100, L"The source file could not be opened!"}, 1024,
-                                            {{L"FILE", shownPath(source.path())}});
+                                            {{fileKey, shownPath(source.path())}});
         return -1;
     }
     if (!destination.create()) {

@@ -210,7 +210,7 @@ void GetInfoXml::buildAllDrivesInfo(XMLDocument& document, const usbDiskIdentifi
 
         if (kind == 0) {
             device = append(root, "removable");
-            device->SetAttribute("type", "single");
+            device->SetAttribute("type", singleValueText);
             appendText(device, "kml", kml);
         } else if (kind == 1 || !multiDevice || externalReplacedOf(devices, primary.letter)) {
             device = append(root, "removable");
@@ -269,7 +269,7 @@ void GetInfoXml::buildDriveInfo(XMLDocument& document) {
         XMLElement* device = append(root, "removable");
         const std::string name = toUtf8(std::wstring(deviceFolderName));
         if (!drive.folderPath().empty() && secondaryPath.empty()) {
-            device->SetAttribute("type", "single");
+            device->SetAttribute("type", singleValueText);
             appendText(device, "driveletter", drive.folderPath());
             appendText(device, "name", name);
             appendText(device, "writeable", flagText(drive.isWriteable()));

@@ -1,4 +1,5 @@
 #include "cli/device/UpdatesXml.h"
+#include "cli/core/Constants.h"
 
 #include <algorithm>
 #include <tinyxml2.h>
@@ -321,7 +322,7 @@ bool UpdatesXml::uninstallPackage(const UpdateInfo& key,
     if (!found.hasName())
         return false;
     const std::wstring rootPath = m_file != nullptr ? m_file->getRootPath() : std::wstring();
-    const bool onCard = found.info().installLocation() == kStorageForContent;
+    const bool onCard = found.info().installLocation() == storageForContent;
     for (IUpdateUninstaller* uninstaller : uninstallers) {
         if (uninstaller == nullptr)
             continue;

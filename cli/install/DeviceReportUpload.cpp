@@ -1,4 +1,5 @@
 #include "cli/install/DeviceReportUpload.h"
+#include "cli/core/Constants.h"
 
 #include <filesystem>
 
@@ -20,8 +21,7 @@ namespace {
 
 void reportInvalidSettings() {
     StatusXml::instance().reportFailure(
-        {100, L"Invalid settings information! Contact Customer Support.", L"res/xml/BackupSettings.xml"},
-        1148);
+        {100, L"Invalid settings information! Contact Customer Support.", backupSettingsPath}, 1148);
 }
 
 std::wstring elementText(const tinyxml2::XMLElement* element) {

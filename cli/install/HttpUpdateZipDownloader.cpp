@@ -105,9 +105,9 @@ private:
 };
 
 StatusValues idValues(const DownloadItem& item, const std::wstring& offset) {
-    return {{L"downloadPackageID", item.packageId()},
-            {L"downloadPackageSize", formatInt64(item.fileSize())},
-            {L"downloadPackageOffset", offset}};
+    return {{downloadPackageIdKey, item.packageId()},
+            {downloadPackageSizeKey, formatInt64(item.fileSize())},
+            {downloadPackageOffsetKey, offset}};
 }
 
 // A report of the downloader: the descriptions, exitCode, FILE when one is named, and the ids.
@@ -115,7 +115,7 @@ void report(int statusNumber, const std::vector<StatusDescription>& descriptions
             const DownloadItem& item, const std::wstring& offset, const std::wstring& file = std::wstring()) {
     StatusValues values = idValues(item, offset);
     if (!file.empty())
-        values.emplace_back(L"FILE", file);
+        values.emplace_back(fileKey, file);
     StatusXml::instance().reportFailure(descriptions, exitCode, values, statusNumber);
 }
 
@@ -223,7 +223,7 @@ void splitHostAndPort(const std::string& hostText, const std::string& defaultPor
 }
 
 std::string userAgentText() {
-    std::string agent = toUtf8(readRegistryString(L"Product")) + "/" + toUtf8(readRegistryString(L"Version"));
+    std::string agent = toUtf8(registryProduct()) + "/" + toUtf8(registryVersion());
     for (char& c : agent)
         if (c == ' ')
             c = '-';
@@ -284,13 +284,13 @@ bool HttpUpdateZipDownloader::openProxyTunnel(tcp::socket& socket, const std::st
                               L"Expected \"HTTP/\" protocol support instead of [" +
                                   fromUtf8(line.version.substr(0, 5)) + L"] from proxy: [" + proxy + L"]",
                               103},
-                             1141, {{L"downloadPackageOffset", m_downloadedOffset}}, statConnectionLost);
+                             1141, {{downloadPackageOffsetKey, m_downloadedOffset}}, statConnectionLost);
         return false;
     }
     if (line.statusCode != 200 && line.statusCode != 206) {
         const std::wstring code = formatInt(static_cast<int>(line.statusCode));
         status.reportFailure({103, code, L"Proxy [" + proxy + L"] returned error status code: " + code}, 1142,
-                             {{L"downloadPackageOffset", m_downloadedOffset}}, statConnectionLost);
+                             {{downloadPackageOffsetKey, m_downloadedOffset}}, statConnectionLost);
         return false;
     }
     // The rest of the proxy's answer head belongs to the proxy, not to the package server's answer that
@@ -388,11 +388,11 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
         }
         logLine(L"Fail to write on disk! File: " + partial);
         StatusValues values = idValues(item, m_downloadedOffset);
-        values.insert(values.end(), {{L"FILE", partial},
-                                     {L"PATH_SIZE", formatDecimal2(static_cast<double>(item.fileSize()))},
-                                     {L"UNIT", L"MB"},
-                                     {L"PATH", userTempRoot()},
-                                     {L"DRIVE", driveOfPath(userTempRoot())}});
+        values.insert(values.end(), {{fileKey, partial},
+                                     {pathSizeKey, formatDecimal2(static_cast<double>(item.fileSize()))},
+                                     {unitKey, megabyteUnit},
+                                     {pathKey, userTempRoot()},
+                                     {driveKey, driveOfPath(userTempRoot())}});
         StatusXml::instance().reportFailure(
             {100, L"An error occurred when trying to write the content downloaded."}, 1133, values);
         logLine(L"Abort triggered!");

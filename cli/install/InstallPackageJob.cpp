@@ -89,7 +89,7 @@ UpdateEntry makeUpdatesXmlEntry(const InstallUpdate& update) {
     info.setVersion(source.version());
     info.setUpdate(source.update());
     info.setUninstall(source.uninstall());
-    info.setInstallLocation(update.toContentStorage() ? kStorageForContent : storageForSoftware);
+    info.setInstallLocation(update.toContentStorage() ? storageForContent : storageForSoftware);
 
     std::vector<FileEntry> files;
     for (const InstallFile& file : update.files())
@@ -561,7 +561,7 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
             // The registry must name the storage the files really went to, or neither the clean-up nor
             // an uninstallation would find them.
             UpdateInfo info = entry.info();
-            info.setInstallLocation(kStorageForContent);
+            info.setInstallLocation(storageForContent);
             entry.setInfo(info);
         }
         if (!File_platformIndependent(registry->getFilePath(), false).exists()) {

@@ -37,10 +37,10 @@ std::int64_t neededBytes(std::int64_t fileSize, std::int64_t uncompressed) {
 
 void reportNoRoom(std::int64_t needed) {
     StatusXml::instance().reportFailure({104}, 1043,
-                                        {{L"PATH", userTempRoot()},
-                                         {L"DRIVE", driveOfPath(userTempRoot())},
-                                         {L"PATH_SIZE", formatDecimal2(static_cast<double>(needed))},
-                                         {L"UNIT", L"MB"}});
+                                        {{pathKey, userTempRoot()},
+                                         {driveKey, driveOfPath(userTempRoot())},
+                                         {pathSizeKey, formatDecimal2(static_cast<double>(needed))},
+                                         {unitKey, megabyteUnit}});
 }
 
 void reportInstaller(const std::wstring& installerPath) {

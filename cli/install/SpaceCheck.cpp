@@ -40,8 +40,8 @@ void reportVerdict(bool fits, const std::wstring& fitsCode, bool oneStorage, con
             notEnoughSpaceExitCode(figures.missingPrimary, figures.missingCard, oneStorage, missingPrimary);
         if (!code.empty())
             status.setStatusValue(exitCodeKey, code);
-        status.setStatusValue(L"DriveName", record.storageCardDrive);
-        status.setStatusValue(L"DriveNameExternal", record.secondDrive);
+        status.setStatusValue(driveNameKey, record.storageCardDrive);
+        status.setStatusValue(driveNameExternalKey, record.secondDrive);
     }
     status.setStatusValue(availableSpaceSoftwareStorageKey, formatInt64(figures.freePrimary));
     status.setStatusValue(neededSpaceSoftwareStorageKey, formatInt64(missingPrimary));

@@ -1,4 +1,5 @@
 #include "cli/install/UpdatesCleanup.h"
+#include "cli/core/Constants.h"
 
 #include <tinyxml2.h>
 
@@ -112,7 +113,7 @@ int UpdatesCleanup::run() {
 
 bool UpdatesCleanup::keepEntry(UpdateEntry& entry) const {
     const std::wstring root =
-        entry.info().installLocation() == kStorageForContent ? m_cardRoot : m_primaryRoot;
+        entry.info().installLocation() == storageForContent ? m_cardRoot : m_primaryRoot;
     // Without its storage nothing can be said about the entry's files: an unplugged card must not cost
     // the registrations of what it holds.
     if (root.empty() || !Directory_new(root).exists())

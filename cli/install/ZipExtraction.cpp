@@ -1,4 +1,5 @@
 #include "cli/install/ZipExtraction.h"
+#include "cli/core/Constants.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -289,7 +290,7 @@ void keepExtractionArchiveOpen(bool keep) {
 void endOnDeviceWriteFailure(const std::wstring& file) {
     StatusXml::instance().reportFailure(
         {100, L"Your device seems to be disconnected. Lorix was not able to write file: " + file, file}, 1234,
-        {{L"FILE", file}, {L"fileName", file}});
+        {{fileKey, file}, {fileNameKey, file}});
     endProcess(1);
 }
 
@@ -381,7 +382,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         logLine(L"File path: " + archive + L"; Relative zip file path: " + entry + L"; Destination folder: " +
                 folder + L"; Relative destination file path: " + path);
         StatusXml::instance().reportFailure({100, L"Invalid install informations!"}, 1113,
-                                            {{L"fileName", path}});
+                                            {{fileNameKey, path}});
         return std::wstring();
     }
 
@@ -395,12 +396,12 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     if (!archiveSeen || !S_ISREG(archiveInfo.st_mode) || nativeArchiveFolder.empty()) {
         if (!(archiveSeen && S_ISREG(archiveInfo.st_mode)) && !isDirectory(nativeArchiveFolder)) {
             StatusXml::instance().reportFailure({100, L"Could not access path " + archive + L"!"}, 1114,
-                                                {{L"fileName", archive}});
+                                                {{fileNameKey, archive}});
             return std::wstring();
         }
         if (!isUsableFolder(nativeArchiveFolder)) {
             StatusXml::instance().reportFailure({100, L"Could not access path " + archiveFolder + L"!"}, 1235,
-                                                {{L"fileName", archiveFolder}});
+                                                {{fileNameKey, archiveFolder}});
             return std::wstring();
         }
     }
@@ -409,7 +410,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     if (!zip) {
         logLine(nameOf(archive));
         StatusXml::instance().reportFailure({100, L"Could not open the zip file!"}, 1119,
-                                            {{L"fileName", nameOf(archive)}});
+                                            {{fileNameKey, nameOf(archive)}});
         return std::wstring();
     }
 
@@ -419,7 +420,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         StatusXml::instance().reportFailure(
             {100, L"The destination folder does not exist " + folder +
                       L"! Please make sure that the device is still connected!"},
-            1122, {{L"fileName", folder}});
+            1122, {{fileNameKey, folder}});
     };
     const bool checkedBefore = g_keepArchiveOpen && !g_archive.checkedNativeFolder.empty() &&
                                g_archive.checkedFolder == folder;
@@ -452,7 +453,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         return true;
     };
 
-    const Values fileValues = {{L"FILE", full}, {L"fileName", full}};
+    const Values fileValues = {{fileKey, full}, {fileNameKey, full}};
     const std::wstring notExtracted = L"File could not be extracted: " + full;
 
     if (locateCachedEntry(toUtf8(entry)) != UNZ_OK) {
