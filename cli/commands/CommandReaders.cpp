@@ -13,6 +13,7 @@
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/NativePaths.h"
 #include "cli/core/Numbers.h"
+#include "cli/core/ResultCodes.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
@@ -121,13 +122,14 @@ bool checkWorkFolders(const std::wstring& userTempRootPath, const std::wstring& 
     const std::wstring workName = fromUtf8(workFolderName);
     if (!isSingleName(workName) || !preparePrivateFolder(workFolderPath())) {
         StatusXml::instance().reportError(
-            100, L"The Zorivan temp folder inside windows folder couldn't be created!", 1000);
+            100, L"The Zorivan temp folder inside windows folder couldn't be created!",
+            exitCodeWorkFolderInSystemFolderNotCreated);
         return false;
     }
 
     if (userTempRootPath.empty() || !Directory_new(userTempRootPath, false).exists()) {
         StatusXml::instance().reportFailure(
-            {119, L"The user default temp folder does not exist!"}, 1001,
+            {119, L"The user default temp folder does not exist!"}, exitCodeUserTempFolderMissing,
             {{pathKey, userTempRootPath}, {driveKey, driveOfPath(userTempRootPath)}});
         return false;
     }
@@ -135,7 +137,8 @@ bool checkWorkFolders(const std::wstring& userTempRootPath, const std::wstring& 
     const std::wstring downloadFolder = userTempRootPath + slash + workName;
     if (!preparePrivateFolder(downloadFolder) && !moveFolderCommand) {
         StatusXml::instance().reportFailure(
-            {100, L"The Zorivan temp folder inside user temp folder coudn't be created!"}, 1002,
+            {100, L"The Zorivan temp folder inside user temp folder coudn't be created!"},
+            exitCodeWorkFolderInUserTempNotCreated,
             {{pathKey, userTempRootPath}, {driveKey, driveOfPath(userTempRootPath)}});
         return false;
     }
@@ -143,14 +146,16 @@ bool checkWorkFolders(const std::wstring& userTempRootPath, const std::wstring& 
     setUserTempRoot(userTempRootPath);
 
     if (backupRoot.empty() || !Directory_new(backupRoot, false).exists()) {
-        StatusXml::instance().reportFailure({120, L"The backup folder path does not exist!"}, 1003,
+        StatusXml::instance().reportFailure({120, L"The backup folder path does not exist!"},
+                                            exitCodeBackupRootMissing,
                                             {{pathKey, backupRoot}, {driveKey, driveOfPath(backupRoot)}});
         return false;
     }
 
     Directory_new writeTest(backupRoot + slash + writeTestName, false);
     if (!writeTest.create() && !moveFolderCommand) {
-        StatusXml::instance().reportFailure({100, L"The folder for the new backup is write protected!"}, 1004,
+        StatusXml::instance().reportFailure({100, L"The folder for the new backup is write protected!"},
+                                            exitCodeBackupRootWriteProtected,
                                             {{pathKey, backupRoot}, {driveKey, driveOfPath(backupRoot)}});
         return false;
     }

@@ -3,6 +3,8 @@
 // stored as one status document in the shared-memory segment (or the status file in file mode). Also
 // reads the GUI's abort request file and answers whether the GUI still runs.
 
+#include "cli/core/ResultCodes.h"
+
 #include <cstdint>
 #include <ctime>
 #include <map>
@@ -32,12 +34,6 @@ enum StatusNumber : int {
     statExportKmlInProgress = 15,
     statConnectionLost = 16,
     statHaskValidation = 17,
-};
-
-// The exitCode values every command shares; each failure has its own code beside its report.
-enum ExitCode : int {
-    exitCodeSuccess = 1010,
-    exitCodeAborted = 1020,
 };
 
 // One description of a report: a number from the GUI's message catalogue, or a text.

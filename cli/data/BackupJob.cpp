@@ -1,5 +1,6 @@
 #include "cli/data/BackupJob.h"
 #include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <memory>
 
@@ -61,18 +62,20 @@ int BackupJob::validate(std::wstring primary, std::wstring name, std::wstring se
     if (!name.empty() && !isSingleName(name)) {
         // The command reader refuses such names already; a job never acts on one.
         StatusXml::instance().reportFailure({100, L"Error on reading the make backup command's parameters!"},
-                                            1037);
+                                            exitCodeMakeBackupParametersUnreadable);
         return -1;
     }
     if (primary.empty() || name.empty()) {
         StatusXml::instance().reportFailure(
-            {100, L"The path to the client folder, or the backup name is empty!"}, 1049);
+            {100, L"The path to the client folder, or the backup name is empty!"},
+            exitCodeMakeBackupPathOrNameEmpty);
         return -1;
     }
     primary = withoutTrailingSeparator(primary);
     m_primaryDir = std::make_shared<Directory_new>(primary, false);
     if (!m_primaryDir->exists()) {
-        StatusXml::instance().reportFailure({100, L"The source folder doesn't exists!"}, 1050);
+        StatusXml::instance().reportFailure({100, L"The source folder doesn't exists!"},
+                                            exitCodeMakeBackupSourceFolderMissing);
         return -1;
     }
     m_primaryPath = primary;
@@ -81,8 +84,8 @@ int BackupJob::validate(std::wstring primary, std::wstring name, std::wstring se
         m_secondaryDir = std::make_shared<Directory_new>(secondary, false);
         if (!m_secondaryDir->exists()) {
             StatusXml::instance().reportFailure(
-                {100, L"The secondary path is provided but the directory does not exists!"}, 1051,
-                {pathValue(secondary), driveValue(secondary)});
+                {100, L"The secondary path is provided but the directory does not exists!"},
+                exitCodeMakeBackupSecondaryFolderMissing, {pathValue(secondary), driveValue(secondary)});
             return -1;
         }
     }
@@ -109,7 +112,8 @@ int BackupJob::validate(std::wstring primary, std::wstring name, std::wstring se
     }
     if (!isSameDevice(m_info, stored)) {
         StatusXml::instance().reportFailure(
-            {100, L"The backup name already exist, please provide another name for backup!"}, 1052);
+            {100, L"The backup name already exist, please provide another name for backup!"},
+            exitCodeMakeBackupNameExists);
         return -1;
     }
     // The old backup of this device stays under its name until the new one is complete.
@@ -136,7 +140,8 @@ int BackupJob::takeBackupName() {
             m_workName.clear();
             return 0;
         case platform::ExchangeResult::Failed:
-            StatusXml::instance().reportFailure({100, L"The old backup could not be rename!"}, 1060);
+            StatusXml::instance().reportFailure({100, L"The old backup could not be rename!"},
+                                                exitCodeMakeBackupOldBackupNotRenamed);
             return -1;
         case platform::ExchangeResult::Unsupported:
             break;
@@ -145,13 +150,15 @@ int BackupJob::takeBackupName() {
         // both backups whole under work names, and the next run lists one of them again.
         const std::wstring aside = m_backupName + L"_" + makeUniqueName();
         if (!renamePath(folder, joinPath(root, aside))) {
-            StatusXml::instance().reportFailure({100, L"The old backup could not be rename!"}, 1060);
+            StatusXml::instance().reportFailure({100, L"The old backup could not be rename!"},
+                                                exitCodeMakeBackupOldBackupNotRenamed);
             return -1;
         }
         m_asideName = aside;
     }
     if (!renamePath(work, folder)) {
-        StatusXml::instance().reportFailure({100, L"The old backup could not be rename!"}, 1060);
+        StatusXml::instance().reportFailure({100, L"The old backup could not be rename!"},
+                                            exitCodeMakeBackupOldBackupNotRenamed);
         return -1; // the destructor puts the old backup back
     }
     m_replacedName = m_asideName;
@@ -164,7 +171,7 @@ int BackupJob::run() {
     if (!m_ready) {
         return -1;
     }
-    StatusXml::instance().reportCode(statPreparing, 1057);
+    StatusXml::instance().reportCode(statPreparing, exitCodePreparing);
     int result = buildFileMap();
     if (result != 0) {
         return result;
@@ -173,12 +180,14 @@ int BackupJob::run() {
     const std::wstring root = backupRoot();
     Directory_new rootDir(root, false);
     if (!rootDir.exists()) {
-        StatusXml::instance().reportFailure({100, L"The backup folder does not exist!"}, 1058,
+        StatusXml::instance().reportFailure({100, L"The backup folder does not exist!"},
+                                            exitCodeMakeBackupRootMissing,
                                             {pathValue(root), driveValue(root)});
         return -1;
     }
     if (m_info.size > rootDir.freeSpace()) {
-        StatusXml::instance().reportFailure({100, L"The files could'n fit to the backup folder!"}, 1059,
+        StatusXml::instance().reportFailure({100, L"The files could'n fit to the backup folder!"},
+                                            exitCodeMakeBackupNotEnoughSpace,
                                             {pathValue(root), driveValue(root)});
         return -1;
     }
@@ -264,7 +273,8 @@ int BackupJob::buildFileMap() {
 int BackupJob::makeBackup() {
     const std::wstring backupPath = joinPath(backupRoot(), m_workName);
     if (!Directory_new(backupPath, false).create()) {
-        StatusXml::instance().reportFailure({100, L"The backup folder could not be created!"}, 1055,
+        StatusXml::instance().reportFailure({100, L"The backup folder could not be created!"},
+                                            exitCodeMakeBackupFolderNotCreated,
                                             {{fileKey, shownPath(backupPath)}});
         return -1;
     }
@@ -281,7 +291,7 @@ int BackupJob::makeBackup() {
         splitString(backslashed(source), L'\\', parts);
         if (parts.size() < 2) {
             StatusXml::instance().reportFailure({100, L"Error on creating the map with the file path!"},
-                                                1062);
+                                                exitCodeMakeBackupFileMapNotCreated);
             return -1;
         }
         std::wstring rest;
@@ -297,7 +307,7 @@ int BackupJob::makeBackup() {
             StatusXml::instance().reportFailure(
                 {100, L"The path to source folder and for secondary sources folder couldn't found on the map "
                       L"struct!"},
-                1061);
+                exitCodeMakeBackupSourcePathsNotFound);
             return -1;
         }
         // The file object creates the folders between the storage folder and the file.
@@ -361,7 +371,8 @@ int BackupJob::writeBackupDescription() {
         } else if (!m_secondaryPath.empty() && splitBelow(entry.first, m_secondaryPath, rest)) {
             file.path = storageForContent + rest;
         } else {
-            StatusXml::instance().reportFailure({100, L"Error on parsing the sources folder path!"}, 1067);
+            StatusXml::instance().reportFailure({100, L"Error on parsing the sources folder path!"},
+                                                exitCodeMakeBackupSourcePathUnparsable);
             return -1;
         }
         file.size = entry.second;
@@ -372,7 +383,8 @@ int BackupJob::writeBackupDescription() {
     // A new backup is described in its work folder, a converted one in its own.
     const std::wstring folder = joinPath(backupRoot(), m_workName.empty() ? m_backupName : m_workName);
     if (!saveXmlFile(document, joinPath(folder, m_backupName + L".xml"))) {
-        StatusXml::instance().reportFailure({100, L"The xml description backup could not be saved!"}, 1068);
+        StatusXml::instance().reportFailure({100, L"The xml description backup could not be saved!"},
+                                            exitCodeMakeBackupDescriptionNotSaved);
         return -1;
     }
     return 0;
@@ -385,7 +397,7 @@ int BackupJob::readExistingDescription(const std::wstring& folder, DeviceSoftwar
             {100,
              L"A folder with the selected name already exist on your disk! Please select another name for "
              L"the backup!"},
-            1053, {pathValue(folder), driveValue(folder)});
+            exitCodeMakeBackupFolderNameExists, {pathValue(folder), driveValue(folder)});
         return -1;
     }
     readStoredIdentity(descriptionBackupElement(document), stored);
@@ -442,14 +454,16 @@ int BackupJob::sumFileSizes() {
 int BackupJob::copyFile(File_platformIndependent& source, File_platformIndependent& destination,
                         std::int32_t bufferSize) {
     if (!source.openForRead()) {
-        StatusXml::instance().reportFailure({100, L"Could not open the sources file!" + source.path()}, 1063,
+        StatusXml::instance().reportFailure({100, L"Could not open the sources file!" + source.path()},
+                                            exitCodeMakeBackupSourceNotOpened,
                                             {{fileKey, shownPath(source.path())}});
         return -1;
     }
     if (!destination.create()) {
         source.close();
         StatusXml::instance().reportFailure(
-            {100, L"Could not create the destination file!" + destination.path()}, 1064,
+            {100, L"Could not create the destination file!" + destination.path()},
+            exitCodeMakeBackupDestinationNotCreated,
             {{fileKey, shownPath(destination.path())}, pathValue(destination.parentPath())});
         return -1;
     }
@@ -462,7 +476,7 @@ int BackupJob::copyFile(File_platformIndependent& source, File_platformIndepende
         break;
     }
     StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!" + source.path()},
-                                        1065);
+                                        exitCodeMakeBackupCopyFailed);
     return -1;
 }
 
@@ -489,7 +503,7 @@ void BackupJob::reset() {
 }
 
 int BackupJob::convertBackups() {
-    StatusXml::instance().reportCode(statPreparing, 1057);
+    StatusXml::instance().reportCode(statPreparing, exitCodePreparing);
     const std::wstring root = backupRoot();
     // A half-written work folder must not be taken for a backup of the old layout.
     recoverBackupWorkFolders(root, true);
@@ -540,13 +554,15 @@ int BackupJob::convertOldBackup(std::wstring name) {
     const std::wstring backupPath = joinPath(root, name);
     m_primaryDir = std::make_shared<Directory_new>(backupPath, false);
     if (!m_primaryDir->exists()) {
-        StatusXml::instance().reportFailure({100, L"The backup folder does not exists!"}, 1069);
+        StatusXml::instance().reportFailure({100, L"The backup folder does not exists!"},
+                                            exitCodeConvertBackupFolderMissing);
         return -1;
     }
     const std::wstring single = joinPath(backupPath, kOldLayoutFolder);
     if (Directory_new(single, false).exists() &&
         !renamePath(single, joinPath(backupPath, storageForSoftware))) {
-        StatusXml::instance().reportFailure({100, L"Error on converting old backup!"}, 1070);
+        StatusXml::instance().reportFailure({100, L"Error on converting old backup!"},
+                                            exitCodeConvertBackupFailed);
         return -1;
     }
     m_backupName = name;

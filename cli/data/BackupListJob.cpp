@@ -1,5 +1,6 @@
 #include "cli/data/BackupListJob.h"
 #include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <vector>
 
@@ -81,8 +82,8 @@ int BackupListJob::writeResponse() {
     if (!useSharedMemory) {
         values.emplace_back(fileKey, shownPath(answerPath));
     }
-    StatusXml::instance().reportFailure({100, L"The backup xml description could not be saved!"}, 1048,
-                                        values);
+    StatusXml::instance().reportFailure({100, L"The backup xml description could not be saved!"},
+                                        exitCodeBackupListNotSaved, values);
     return -1;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/data/ContactsJobs.h"
 #include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,7 +32,7 @@ bool driveUsable(const std::wstring& drive) {
 }
 
 void reportDriveFailure(const std::wstring& drive) {
-    StatusXml::instance().reportFailure({100, kDriveFailure, drive}, 1282);
+    StatusXml::instance().reportFailure({100, kDriveFailure, drive}, exitCodeContactsDriveUnusable);
 }
 
 void replaceAgain(std::wstring& text, const std::wstring& pattern, const std::wstring& replacement) {
@@ -209,7 +210,8 @@ int ImportContactsJob::init(std::wstring drive, std::wstring contactsXml) {
     m_drive = drive;
     tinyxml2::XMLDocument document;
     if (!parseXmlText(document, toUtf8(contactsXml))) {
-        StatusXml::instance().reportFailure({100, L"Invalid contacts informations!", drive}, 1283);
+        StatusXml::instance().reportFailure({100, L"Invalid contacts informations!", drive},
+                                            exitCodeContactsInvalid);
         return -1;
     }
     readContacts(document);
@@ -253,7 +255,8 @@ int ImportContactsJob::importContacts() {
     const std::int64_t existing = present.exists() ? std::max<std::int64_t>(present.size(), 0) : 0;
     const std::int64_t freeSpace = Directory_new(m_drive, true).freeSpace();
     if (freeSpace + existing < kSpaceSafetyMargin + length) {
-        StatusXml::instance().reportFailure({100, L"The contacts file will not fit to device!"}, 1284,
+        StatusXml::instance().reportFailure({100, L"The contacts file will not fit to device!"},
+                                            exitCodeContactsNotEnoughSpace,
                                             spaceValues(m_drive, kSpaceSafetyMargin + length));
         return -1;
     }
@@ -277,7 +280,8 @@ int ImportContactsJob::importContacts() {
     written = written && File_platformIndependent(temporary, true).size() == length;
     if (!written || !replaceFileWith(temporary, path)) {
         File_platformIndependent(temporary, true).remove();
-        StatusXml::instance().reportFailure({100, L"The contacts file could not be created!"}, 1285);
+        StatusXml::instance().reportFailure({100, L"The contacts file could not be created!"},
+                                            exitCodeContactsNotCreated);
         return -1;
     }
     StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);

@@ -1,10 +1,12 @@
 #include "cli/data/DeleteBackupJob.h"
 #include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <vector>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/WorkFolders.h"
 #include "cli/data/BackupDescription.h"
@@ -22,10 +24,11 @@ int DeleteBackupJob::findBackup(std::wstring name) {
     if (!isSingleName(name)) {
         // The command reader refuses such names; the job never deletes outside the backup root.
         StatusXml::instance().reportFailure(
-            {100, L"Error on reading the delete backup command's parameters!"}, 1039);
+            {100, L"Error on reading the delete backup command's parameters!"},
+            exitCodeDeleteBackupParametersUnreadable);
         return -1;
     }
-    StatusXml::instance().reportCode(statPreparing, 1057);
+    StatusXml::instance().reportCode(statPreparing, exitCodePreparing);
     const std::wstring folder = joinPath(backupFolder(), name);
     if (Directory_new(folder, false).exists()) {
         m_backupName = name;
@@ -33,7 +36,8 @@ int DeleteBackupJob::findBackup(std::wstring name) {
         return 0;
     }
     logLine(L"Backup folder does not exists: " + folder);
-    StatusXml::instance().reportFailure({101, name, L"The specified backup could not be found."}, 1147,
+    StatusXml::instance().reportFailure({101, name, L"The specified backup could not be found."},
+                                        exitCodeDeleteBackupNotFound,
                                         {pathValue(folder), driveValue(folder)});
     return -1;
 }
@@ -47,7 +51,7 @@ int DeleteBackupJob::deleteBackup() {
         StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
         return 0;
     }
-    StatusXml::instance().reportFailure({100, L"The backup could not be deleted."}, 1023,
+    StatusXml::instance().reportFailure({100, L"The backup could not be deleted."}, exitCodeBackupNotDeleted,
                                         {pathValue(folder), driveValue(folder)});
     return -1;
 }
@@ -62,7 +66,7 @@ bool DeleteBackupJob::removeFolder(const std::wstring& path) {
         status.setStatus(statDeleteInProgress);
         status.addDescription(object.fileName());
         status.addDescription(shownPath(file));
-        status.setStatusValue(exitCodeKey, L"1173");
+        status.setStatusValue(exitCodeKey, formatInt(exitCodeDeleteBackupRemovingFile));
         status.reportStatus();
         object.remove();
     }

@@ -1,5 +1,6 @@
 #include "cli/data/DeviceFilesJob.h"
 #include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <tinyxml2.h>
 
@@ -145,14 +146,14 @@ int DeviceFilesJob::getFiles(std::wstring storageCardDrive, std::wstring secondD
     m_extensions = splitList(extensions);
     m_optionalExtensions = splitList(optionalExtension);
     m_firstExtension = m_extensions.front();
-    if (!parametersConfined(L"GET_FILES", 1199, true)) {
+    if (!parametersConfined(L"GET_FILES", exitCodeAddFileParametersUnreadable, true)) {
         return -1;
     }
     listFileSets();
     readPoiLimits();
     if (writeGetFilesResponse() != 0) {
         StatusXml::instance().reportFailure({100, L"An error occurred when trying to save data to disk."},
-                                            1206);
+                                            exitCodeGetFilesNotSaved);
         return -1;
     }
     return 0;
@@ -286,18 +287,19 @@ int DeviceFilesJob::deleteFiles(std::wstring storageCardDrive, std::wstring seco
     m_optionalSearchingFolder = optionalSearchingFolder;
     m_extensions = splitList(extensions);
     m_optionalExtensions = splitList(optionalExtension);
-    if (!parametersConfined(L"DELETE_FILES", 1199, true)) {
+    if (!parametersConfined(L"DELETE_FILES", exitCodeAddFileParametersUnreadable, true)) {
         return -1;
     }
     if (!isSingleName(m_sourceBase)) {
-        StatusXml::instance().reportFailure({100, L"Error on reading the DELETE_FILES parameters!"}, 1200);
+        StatusXml::instance().reportFailure({100, L"Error on reading the DELETE_FILES parameters!"},
+                                            exitCodeDeviceFilesParametersUnreadable);
         return -1;
     }
 
     bool found = false;
-    std::vector<std::pair<std::wstring, int>> storages{{m_primaryDrive, 1208}};
+    std::vector<std::pair<std::wstring, int>> storages{{m_primaryDrive, exitCodeDeleteFilesPrimaryFailed}};
     if (!m_secondaryDrive.empty()) {
-        storages.emplace_back(m_secondaryDrive, 1209);
+        storages.emplace_back(m_secondaryDrive, exitCodeDeleteFilesSecondaryFailed);
     }
     for (const auto& storage : storages) {
         std::wstring icon;
@@ -322,7 +324,8 @@ int DeviceFilesJob::deleteFiles(std::wstring storageCardDrive, std::wstring seco
         }
     }
     if (!found) {
-        StatusXml::instance().reportFailure({100, L"The specified file could not be found."}, 1210);
+        StatusXml::instance().reportFailure({100, L"The specified file could not be found."},
+                                            exitCodeDeleteFilesNotFound);
         return -1;
     }
     StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
@@ -339,11 +342,12 @@ int DeviceFilesJob::exportFiles(std::wstring storageCardDrive, std::wstring seco
     m_searchingFolder = searchingFolder;
     m_destinationFolder = destinationFolder;
     m_extensions = splitList(extensions);
-    if (!parametersConfined(L"EXPORT_FILES", 1199, true)) {
+    if (!parametersConfined(L"EXPORT_FILES", exitCodeAddFileParametersUnreadable, true)) {
         return -1;
     }
     if (!isSingleName(fileName) || !isSingleName(m_sourceBase)) {
-        StatusXml::instance().reportFailure({100, L"Error on reading the EXPORT_FILES parameters!"}, 1200);
+        StatusXml::instance().reportFailure({100, L"Error on reading the EXPORT_FILES parameters!"},
+                                            exitCodeDeviceFilesParametersUnreadable);
         return -1;
     }
 
@@ -363,14 +367,14 @@ int DeviceFilesJob::exportFiles(std::wstring storageCardDrive, std::wstring seco
     if (!allPresent(m_primaryDrive, total)) {
         if (m_secondaryDrive.empty()) {
             StatusXml::instance().reportFailure(
-                {100, L"The files you specified could not be found on the device."}, 1212,
-                {{fileKey, m_sourceBase}});
+                {100, L"The files you specified could not be found on the device."},
+                exitCodeExportFilesNotFound, {{fileKey, m_sourceBase}});
             return -1;
         }
         if (!allPresent(m_secondaryDrive, total)) {
             StatusXml::instance().reportFailure(
-                {100, L"The files you specified could not be found on the device."}, 1213,
-                {{fileKey, m_sourceBase}});
+                {100, L"The files you specified could not be found on the device."},
+                exitCodeExportFilesNotFoundOnEither, {{fileKey, m_sourceBase}});
             return -1;
         }
         source = m_secondaryDrive;
@@ -379,19 +383,22 @@ int DeviceFilesJob::exportFiles(std::wstring storageCardDrive, std::wstring seco
     Directory_new destination(m_destinationFolder, true);
     if (!destination.exists() || destination.isWriteProtected()) {
         StatusXml::instance().reportFailure(
-            {100, L"The destination folder does not exist or is write protected."}, 1214);
+            {100, L"The destination folder does not exist or is write protected."},
+            exitCodeExportFilesDestinationUnusable);
         return -1;
     }
     if (total > destination.freeSpace()) {
         StatusXml::instance().reportFailure({100, L"The files could not fit to the destination folder."},
-                                            1215, spaceValues(m_destinationFolder, total));
+                                            exitCodeExportFilesNotEnoughSpace,
+                                            spaceValues(m_destinationFolder, total));
         return -1;
     }
     for (const std::wstring& extension : m_extensions) {
         const int result = copyFileBuffered(setFilePath(source, m_sourceBase, extension),
                                             m_destinationFolder + L"/" + m_sourceBase + L"." + extension);
         if (result != 0) {
-            StatusXml::instance().reportFailure({100, L"An error occurred at copy process."}, 1216);
+            StatusXml::instance().reportFailure({100, L"An error occurred at copy process."},
+                                                exitCodeExportFilesCopyFailed);
             return result;
         }
     }
@@ -457,7 +464,7 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
     m_optionalSearchingFolder = optionalSearchingFolder;
     m_extensions = splitList(extensions);
     m_optionalExtensions = splitList(optionalExtension);
-    if (!parametersConfined(L"IMPORT_FILES", 1199, true)) {
+    if (!parametersConfined(L"IMPORT_FILES", exitCodeAddFileParametersUnreadable, true)) {
         return -1;
     }
     m_iconExtension.clear();
@@ -469,17 +476,18 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
     }
     // The default icon's extension names the icon on the device: it must stay one name too.
     if (m_iconExtension.empty() && !isConfinedExtension(extensionAfterLastDot(m_defaultFileToCopy))) {
-        StatusXml::instance().reportFailure({100, L"Error on reading the IMPORT_FILES parameters!"}, 1202);
+        StatusXml::instance().reportFailure({100, L"Error on reading the IMPORT_FILES parameters!"},
+                                            exitCodeImportFilesParametersUnreadable);
         return -1;
     }
     std::int64_t total = 0;
     if (sumImportSizes(total) != 0) {
-        StatusXml::instance().reportFailure({100, L"The files you specified does not exist."}, 1218,
-                                            {{fileKey, fileName}});
+        StatusXml::instance().reportFailure({100, L"The files you specified does not exist."},
+                                            exitCodeImportFilesSourceMissing, {{fileKey, fileName}});
         return -1;
     }
     if (fileSize(fileName) > kLargestImport) {
-        StatusXml::instance().reportFailure({100, L"File size to big!"}, 1268);
+        StatusXml::instance().reportFailure({100, L"File size to big!"}, exitCodeImportFilesTooBig);
         return -1;
     }
 
@@ -488,19 +496,22 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
     if (needed <= writableFreeSpace(m_primaryDrive)) {
         target = m_primaryDrive;
     } else if (m_secondaryDrive.empty()) {
-        StatusXml::instance().reportFailure({100, L"The files does not fit to device."}, 1219,
+        StatusXml::instance().reportFailure({100, L"The files does not fit to device."},
+                                            exitCodeImportFilesNoRoomOnPrimary,
                                             spaceValues(m_primaryDrive, needed));
         return -1;
     } else if (needed <= writableFreeSpace(m_secondaryDrive)) {
         target = m_secondaryDrive;
     } else {
-        StatusXml::instance().reportFailure({100, L"The files does not fit to device."}, 1220,
+        StatusXml::instance().reportFailure({100, L"The files does not fit to device."},
+                                            exitCodeImportFilesNoRoomOnSecondary,
                                             spaceValues(m_secondaryDrive, needed));
         return -1;
     }
 
     if (!Directory_new(poiFolder(target), true).create()) {
-        StatusXml::instance().reportFailure({100, L"The destination file could not be create."}, 1221);
+        StatusXml::instance().reportFailure({100, L"The destination file could not be create."},
+                                            exitCodeImportFilesDestinationNotCreated);
         return -1;
     }
     const std::wstring name = importName();
@@ -509,7 +520,7 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
             const std::wstring path = setFilePath(target, name, extension);
             if (fileExists(path)) {
                 StatusXml::instance().reportFailure({100, L"A file with the same name exist on the device."},
-                                                    1222, {{fileKey, path}});
+                                                    exitCodeImportFilesFileExists, {{fileKey, path}});
                 return -1;
             }
         }
@@ -518,13 +529,14 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
         const std::wstring icon = setFilePath(target, name, iconExtension);
         if (fileExists(icon)) {
             StatusXml::instance().reportFailure({100, L"A file with the same name exist on the device."},
-                                                1203, {{fileKey, icon}});
+                                                exitCodeImportFilesIconExists, {{fileKey, icon}});
             return -1;
         }
     }
     const int copied = copyImportFiles(target);
     if (copied != 0) {
-        StatusXml::instance().reportFailure({100, L"An error occurred at copy process."}, 1223);
+        StatusXml::instance().reportFailure({100, L"An error occurred at copy process."},
+                                            exitCodeImportFilesCopyFailed);
         return copied;
     }
     // The device rebuilds its derived file from the new POI file.
@@ -532,7 +544,8 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
         removeIfPresent(target + L"/" + m_optionalSearchingFolder + L"/" + name + L"." +
                         m_optionalDeleteExtension);
     }
-    StatusXml::instance().reportCode(statSuccess, m_iconFromSource ? 1224 : 1225);
+    StatusXml::instance().reportCode(statSuccess, m_iconFromSource ? exitCodeAddFileWithOwnIcon
+                                                                   : exitCodeAddFileWithDefaultIcon);
     return 0;
 }
 
@@ -546,11 +559,12 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
     m_searchingFolder = searchingFolder;
     m_destinationBase = textBeforeLastDot(fileNameAtDestination);
     m_optionalExtensions = splitList(optionalExtension);
-    if (!parametersConfined(L"ADD_FILE", 1199, false)) {
+    if (!parametersConfined(L"ADD_FILE", exitCodeAddFileParametersUnreadable, false)) {
         return -1;
     }
     if (!isSingleName(fileNameAtDestination) || !isSingleName(m_destinationBase)) {
-        StatusXml::instance().reportFailure({100, L"Error on reading the ADD_FILE parameters!"}, 1199);
+        StatusXml::instance().reportFailure({100, L"Error on reading the ADD_FILE parameters!"},
+                                            exitCodeAddFileParametersUnreadable);
         return -1;
     }
     bool hasDot = false;
@@ -564,11 +578,12 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
         known = known || (!icon.empty() && icon == extension);
     }
     if (!known) {
-        StatusXml::instance().reportFailure({100, L"BAD USAGE!"}, 1240);
+        StatusXml::instance().reportFailure({100, L"BAD USAGE!"}, exitCodeAddFileBadUsage);
         return -1;
     }
     if (!fileExists(fileName)) {
-        StatusXml::instance().reportFailure({100, L"The file " + fileName + L" does not exist."}, 1226);
+        StatusXml::instance().reportFailure({100, L"The file " + fileName + L" does not exist."},
+                                            exitCodeAddFileSourceMissing);
         return -1;
     }
     const std::int64_t needed = kSpaceSafetyMargin + fileSize(fileName);
@@ -601,7 +616,8 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
         chosen = m_primaryDrive;
     }
     if (chosen.empty()) {
-        StatusXml::instance().reportFailure({100, L"The file does not fit to device."}, 1227,
+        StatusXml::instance().reportFailure({100, L"The file does not fit to device."},
+                                            exitCodeAddFileNotEnoughSpace,
                                             spaceValues(m_primaryDrive, needed));
         return -1;
     }
@@ -609,7 +625,8 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
     // The new icon is in place before the old one goes: a failed copy leaves the set with its icon.
     const std::wstring destination = setFilePath(chosen, m_destinationBase, extension);
     if (copyFileBuffered(fileName, destination) != 0) {
-        StatusXml::instance().reportFailure({100, L"An error occurred at copy process."}, 1228);
+        StatusXml::instance().reportFailure({100, L"An error occurred at copy process."},
+                                            exitCodeAddFileCopyFailed);
         return -1;
     }
     if (!oldIcon.empty() && oldIcon != destination) {

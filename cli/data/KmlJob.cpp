@@ -1,5 +1,6 @@
 #include "cli/data/KmlJob.h"
 #include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <algorithm>
 #include <tinyxml2.h>
@@ -57,7 +58,7 @@ bool KmlJob::isDeviceConnected(std::wstring drive) {
     if (folder.exists() && !folder.isWriteProtected()) {
         return true;
     }
-    StatusXml::instance().reportFailure({100, L"Device disconnected error!"}, 1233);
+    StatusXml::instance().reportFailure({100, L"Device disconnected error!"}, exitCodeKmlDeviceDisconnected);
     return false;
 }
 
@@ -124,7 +125,8 @@ int KmlJob::writeKmlResponse() {
     if (!useSharedMemory) {
         values.emplace_back(fileKey, StatusXml::instance().statusFilePath());
     }
-    StatusXml::instance().reportFailure({100, L"Error on saving the xml with kml files!"}, 1184, values);
+    StatusXml::instance().reportFailure({100, L"Error on saving the xml with kml files!"},
+                                        exitCodeKmlListNotSaved, values);
     return -1;
 }
 
@@ -149,12 +151,13 @@ int KmlJob::importKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
 
     bool hasDot = false;
     if (extensionAfterLastDot(localFilePath, &hasDot) != kmlExtension || !hasDot) {
-        StatusXml::instance().reportFailure({100, L"The file has not kml extension!"}, 1185);
+        StatusXml::instance().reportFailure({100, L"The file has not kml extension!"},
+                                            exitCodeImportKmlNotKml);
         return -1;
     }
     File_platformIndependent local(localFilePath, true);
     if (!local.exists()) {
-        StatusXml::instance().reportFailure({100, L"The file does not exist!"}, 1186,
+        StatusXml::instance().reportFailure({100, L"The file does not exist!"}, exitCodeImportKmlFileMissing,
                                             {{fileKey, localFilePath}});
         return -1;
     }
@@ -168,8 +171,8 @@ int KmlJob::importKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     } else if (Directory_new(m_drive, true).freeSpace() > needed) {
         target = m_drive;
     } else {
-        StatusXml::instance().reportFailure({100, L"The file not fit to the device!"}, 1190,
-                                            spaceValues(m_drive, needed));
+        StatusXml::instance().reportFailure({100, L"The file not fit to the device!"},
+                                            exitCodeImportKmlNotEnoughSpace, spaceValues(m_drive, needed));
         return -1;
     }
 
@@ -182,7 +185,7 @@ int KmlJob::importKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
         m_observer->phases()[m_observer->position()].secondaryText = destination;
     }
     if (!overwrite && File_platformIndependent(destination, true).exists()) {
-        StatusXml::instance().reportCode(statSuccess, 1232);
+        StatusXml::instance().reportCode(statSuccess, exitCodeExportKmlDestinationKept);
         return 0;
     }
     if (copyTrackFile(localFilePath, destination, kCopyBufferSize, statImportKmlInProgress) != 0) {
@@ -201,7 +204,7 @@ int KmlJob::exportKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     m_secondDrive = secondDrive;
     if (!isSingleName(fileName)) {
         StatusXml::instance().reportFailure({100, L"Error on reading the export kml files parameters!"},
-                                            1182);
+                                            exitCodeExportKmlParametersUnreadable);
         return -1;
     }
 
@@ -214,8 +217,8 @@ int KmlJob::exportKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     } else {
         source = trackPath(m_drive, fileName);
         if (!File_platformIndependent(source, true).exists()) {
-            StatusXml::instance().reportFailure({100, L"The file does not exist on the device!"}, 1193,
-                                                {{fileKey, source}});
+            StatusXml::instance().reportFailure({100, L"The file does not exist on the device!"},
+                                                exitCodeExportKmlFileMissing, {{fileKey, source}});
             return -1;
         }
     }
@@ -224,13 +227,16 @@ int KmlJob::exportKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     Directory_new destination(destinationFolder, true);
     if (!destination.exists()) {
         StatusXml::instance().reportFailure(
-            {100, L"The destination folder does not exist!"}, secondBranch ? 1192 : 1195,
+            {100, L"The destination folder does not exist!"},
+            secondBranch ? exitCodeExportKmlDestinationMissingSecond : exitCodeExportKmlDestinationMissing,
             {{pathKey, destinationFolder}, {driveKey, driveOfPath(destinationFolder)}});
         return -1;
     }
     if (!(size < destination.freeSpace())) {
         StatusXml::instance().reportFailure({100, L"There is not enough space on destination folder!"},
-                                            secondBranch ? 1191 : 1194, spaceValues(destinationFolder, size));
+                                            secondBranch ? exitCodeExportKmlNotEnoughSpaceSecond
+                                                         : exitCodeExportKmlNotEnoughSpace,
+                                            spaceValues(destinationFolder, size));
         return -1;
     }
     const std::wstring target = pcJoin(destinationFolder, fileName);
@@ -250,7 +256,7 @@ int KmlJob::deleteKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     m_secondDrive = secondDrive;
     if (!isSingleName(fileName)) {
         StatusXml::instance().reportFailure({100, L"Error on reading the delete kml files parameters!"},
-                                            1183);
+                                            exitCodeDeleteKmlParametersUnreadable);
         return -1;
     }
 
@@ -265,7 +271,7 @@ int KmlJob::deleteKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
         File_platformIndependent file(second, true);
         if (file.exists()) {
             if (!file.remove()) {
-                return deleteFailure(1196, second);
+                return deleteFailure(exitCodeDeleteKmlCompanionNotDeleted, second);
             }
             StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
             return 0;
@@ -274,12 +280,12 @@ int KmlJob::deleteKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     const std::wstring main = trackPath(m_drive, fileName);
     File_platformIndependent file(main, true);
     if (!file.exists()) {
-        StatusXml::instance().reportFailure({100, L"The file does not exist on the device!"}, 1197,
-                                            {{fileKey, main}});
+        StatusXml::instance().reportFailure({100, L"The file does not exist on the device!"},
+                                            exitCodeDeleteKmlFileMissing, {{fileKey, main}});
         return -1;
     }
     if (!file.remove()) {
-        return deleteFailure(1198, main);
+        return deleteFailure(exitCodeDeleteKmlNotDeleted, main);
     }
     StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     return 0;
@@ -291,8 +297,8 @@ int KmlJob::copyTrackFile(std::wstring source, std::wstring destination, std::in
                           int progressStatus) {
     File_platformIndependent input(source, true);
     if (!input.openForRead()) {
-        StatusXml::instance().reportFailure({100, L"Could not open the sources file!"}, 1187,
-                                            {{fileKey, source}});
+        StatusXml::instance().reportFailure({100, L"Could not open the sources file!"},
+                                            exitCodeKmlSourceNotOpened, {{fileKey, source}});
         return -1;
     }
     // The copy grows under a temporary name and replaces the destination only when complete, so a
@@ -300,7 +306,8 @@ int KmlJob::copyTrackFile(std::wstring source, std::wstring destination, std::in
     const std::wstring temporary = temporarySiblingPath(destination);
     File_platformIndependent output(temporary, true);
     auto createFailure = [&]() {
-        StatusXml::instance().reportFailure({100, L"Could not create the destination file!"}, 1188,
+        StatusXml::instance().reportFailure({100, L"Could not create the destination file!"},
+                                            exitCodeKmlDestinationNotCreated,
                                             {{fileKey, destination}, {pathKey, parentOf(destination)}});
         return -1;
     };
@@ -344,7 +351,8 @@ int KmlJob::copyTrackFile(std::wstring source, std::wstring destination, std::in
     if (status.abortRequested()) {
         m_observer->reportAbort(std::wstring());
     } else {
-        StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!"}, 1189);
+        StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!"},
+                                            exitCodeKmlCopyFailed);
     }
     return -1;
 }

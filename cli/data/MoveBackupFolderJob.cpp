@@ -1,5 +1,6 @@
 #include "cli/data/MoveBackupFolderJob.h"
 #include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <cstdint>
 #include <limits>
@@ -56,30 +57,32 @@ int MoveBackupFolderJob::validateNewBackupFolder(std::wstring oldFolder, std::ws
     if (oldFolder.empty() || newFolder.empty() || oldFolder == newFolder ||
         isSameOrInside(newPlace, oldPlace)) {
         StatusXml::instance().reportFailure(
-            {100, L"The old backup path and the new backup path are the same or empty!"}, 1011,
-            {pathValue(oldFolder), driveValue(oldFolder)});
+            {100, L"The old backup path and the new backup path are the same or empty!"},
+            exitCodeMoveBackupSameOrEmptyPaths, {pathValue(oldFolder), driveValue(oldFolder)});
         return -1;
     }
     if (containsWorkName(newFolder)) {
         StatusXml::instance().reportFailure({100, L"The new folder provided is not a valid backup folder!"},
-                                            1054);
+                                            exitCodeMoveBackupNotABackupFolder);
         return -1;
     }
     if (!Directory_new(oldFolder, false).exists()) {
         StatusXml::instance().reportFailure(
-            {109, L"The path provide for the old backup folder is not valid!"}, 1012);
+            {109, L"The path provide for the old backup folder is not valid!"},
+            exitCodeMoveBackupOldFolderInvalid);
         return -1;
     }
     if (!Directory_new(newFolder, false).exists()) {
         StatusXml::instance().reportFailure(
-            {109, L"The path provide for the new backup folder is not valid!"}, 1013,
-            {pathValue(newFolder), driveValue(newFolder)});
+            {109, L"The path provide for the new backup folder is not valid!"},
+            exitCodeMoveBackupNewFolderInvalid, {pathValue(newFolder), driveValue(newFolder)});
         return -1;
     }
     Directory_new testFolder(joinPath(newFolder, kWriteTestFileName), false);
     testFolder.remove();
     if (!testFolder.create() || !testFolder.exists()) {
-        StatusXml::instance().reportFailure({100, L"The folder for the new backup is write protected!"}, 1014,
+        StatusXml::instance().reportFailure({100, L"The folder for the new backup is write protected!"},
+                                            exitCodeMoveBackupNewFolderWriteProtected,
                                             {pathValue(newFolder), driveValue(newFolder)});
         return -1;
     }
@@ -97,8 +100,8 @@ int MoveBackupFolderJob::validateNewBackupFolder(std::wstring oldFolder, std::ws
     for (const auto& backup : m_backups) {
         if (Directory_new(joinPath(newFolder, backup.first), false).exists()) {
             StatusXml::instance().reportFailure(
-                {109, L"The path provide for the new backup folder is not valid!"}, 1013,
-                {pathValue(newFolder), driveValue(newFolder)});
+                {109, L"The path provide for the new backup folder is not valid!"},
+                exitCodeMoveBackupNewFolderInvalid, {pathValue(newFolder), driveValue(newFolder)});
             return -1;
         }
     }
@@ -113,13 +116,15 @@ int MoveBackupFolderJob::readBackupContents() {
             const std::wstring backupPath = joinPath(root, name);
             tinyxml2::XMLElement* contents = document.FirstChildElement("BackupContents");
             if (!contents) {
-                StatusXml::instance().reportFailure({100, L"Backup contents node could not be read!"}, 1017,
+                StatusXml::instance().reportFailure({100, L"Backup contents node could not be read!"},
+                                                    exitCodeMoveBackupContentsNodeUnreadable,
                                                     {pathValue(backupPath), driveValue(backupPath)});
                 return false;
             }
             tinyxml2::XMLElement* list = contents->FirstChildElement("BackupFiles");
             if (!list) {
-                StatusXml::instance().reportFailure({100, L"Backup files node could not be read!"}, 1018,
+                StatusXml::instance().reportFailure({100, L"Backup files node could not be read!"},
+                                                    exitCodeMoveBackupFilesNodeUnreadable,
                                                     {pathValue(backupPath), driveValue(backupPath)});
                 return false;
             }
@@ -130,7 +135,8 @@ int MoveBackupFolderJob::readBackupContents() {
                 const char* size = file->Attribute("size");
                 std::wstring relative;
                 if (!path || !size || !confineStoredPath(fromUtf8(path), relative)) {
-                    StatusXml::instance().reportFailure({100, L"Files information could not be read!"}, 1019,
+                    StatusXml::instance().reportFailure({100, L"Files information could not be read!"},
+                                                        exitCodeMoveBackupFilesInfoUnreadable,
                                                         {pathValue(backupPath), driveValue(backupPath)});
                     return false;
                 }
@@ -161,8 +167,8 @@ int MoveBackupFolderJob::moveBackupFolder() {
     }
     if (m_totalSize > Directory_new(m_newFolder, false).freeSpace()) {
         StatusXml::instance().reportFailure(
-            {104, L"You have not enough space to move the old backup folder to the new one!"}, 1022,
-            {pathValue(m_newFolder), driveValue(m_newFolder)});
+            {104, L"You have not enough space to move the old backup folder to the new one!"},
+            exitCodeMoveBackupNotEnoughSpace, {pathValue(m_newFolder), driveValue(m_newFolder)});
         return -1;
     }
     std::vector<ProgressPhase> phases;
@@ -217,13 +223,15 @@ int MoveBackupFolderJob::copyFileWithProgress(File_platformIndependent& source,
                                               File_platformIndependent& destination,
                                               std::int32_t bufferSize) {
     if (!source.openForRead()) {
-        StatusXml::instance().reportFailure({100, L"The source file could not be opened!"}, 1024,
+        StatusXml::instance().reportFailure({100, L"The source file could not be opened!"},
+                                            exitCodeMoveBackupSourceNotOpened,
                                             {{fileKey, shownPath(source.path())}});
         return -1;
     }
     if (!destination.create()) {
         source.close();
-        StatusXml::instance().reportFailure({100, L"The destination file could not be created!"}, 1025);
+        StatusXml::instance().reportFailure({100, L"The destination file could not be created!"},
+                                            exitCodeMoveBackupDestinationNotCreated);
         return -1;
     }
     switch (copyWithProgress(source, destination, bufferSize, statMoveBackupFolderInProgress)) {
@@ -234,7 +242,8 @@ int MoveBackupFolderJob::copyFileWithProgress(File_platformIndependent& source,
     case ProgressCopyResult::Failed:
         break;
     }
-    StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!"}, 1026);
+    StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!"},
+                                        exitCodeMoveBackupCopyFailed);
     return -1;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/data/MoveTempFolderJob.h"
 #include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <boost/filesystem.hpp>
 
@@ -38,8 +39,8 @@ int MoveTempFolderJob::validateNewTempFolder(std::wstring oldFolder, std::wstrin
     if (oldFolder.empty() || newFolder.empty() || oldFolder == newFolder ||
         isSameOrInside(newPlace, oldPlace)) {
         StatusXml::instance().reportFailure(
-            {100, L"The paths for the old and new temp folder are the same or empty!"}, 1005,
-            {pathValue(oldFolder), driveValue(oldFolder)});
+            {100, L"The paths for the old and new temp folder are the same or empty!"},
+            exitCodeMoveTempSameOrEmptyPaths, {pathValue(oldFolder), driveValue(oldFolder)});
         return -1;
     }
     m_oldFolder = oldFolder;
@@ -53,7 +54,8 @@ int MoveTempFolderJob::moveTempFolder() {
         return 1;
     }
     if (!Directory_new(m_oldFolder, false).exists()) {
-        StatusXml::instance().reportFailure({100, L"The old temp folder does not exists!"}, 1006);
+        StatusXml::instance().reportFailure({100, L"The old temp folder does not exists!"},
+                                            exitCodeMoveTempOldFolderMissing);
         return -1;
     }
     const std::wstring workName = fromUtf8(workFolderName);
@@ -61,8 +63,8 @@ int MoveTempFolderJob::moveTempFolder() {
     setTempFolder(oldWork);
     if (!Directory_new(m_newFolder, false).exists()) {
         StatusXml::instance().reportFailure(
-            {109, L"The path provide for the new temporary folder is not valid!"}, 1008,
-            {pathValue(m_newFolder), driveValue(m_newFolder)});
+            {109, L"The path provide for the new temporary folder is not valid!"},
+            exitCodeMoveTempNewFolderInvalid, {pathValue(m_newFolder), driveValue(m_newFolder)});
         return -1;
     }
     // The status and abort files live in the system work folder: it is never emptied or removed here.
@@ -72,7 +74,8 @@ int MoveTempFolderJob::moveTempFolder() {
     const bool newIsSystemWork = !systemWork.empty() && canonicalLocation(newWork) == systemWork;
     // A work folder that is a link or belongs to someone else is never used, emptied or followed.
     if (!isTrustedWorkPath(nativePath(newWork))) {
-        StatusXml::instance().reportFailure({100, L"The ZORIVANLorix_tmp folder could not be created!"}, 1009,
+        StatusXml::instance().reportFailure({100, L"The ZORIVANLorix_tmp folder could not be created!"},
+                                            exitCodeMoveTempWorkFolderNotCreated,
                                             {pathValue(m_newFolder), driveValue(m_newFolder)});
         return -1;
     }
@@ -81,7 +84,8 @@ int MoveTempFolderJob::moveTempFolder() {
     }
     newWorkFolder.create();
     if (!newWorkFolder.exists() || !isTrustedWorkPath(nativePath(newWork))) {
-        StatusXml::instance().reportFailure({100, L"The ZORIVANLorix_tmp folder could not be created!"}, 1009,
+        StatusXml::instance().reportFailure({100, L"The ZORIVANLorix_tmp folder could not be created!"},
+                                            exitCodeMoveTempWorkFolderNotCreated,
                                             {pathValue(m_newFolder), driveValue(m_newFolder)});
         return -1;
     }

@@ -1,4 +1,5 @@
 #include "cli/data/RestoreBackupJob.h"
+#include "cli/core/ResultCodes.h"
 
 #include <cstring>
 #include <vector>
@@ -77,18 +78,20 @@ int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name
 
     if (primary.empty() || name.empty()) {
         StatusXml::instance().reportFailure({100, L"The storage card path or the backup name are empty!"},
-                                            1075);
+                                            exitCodeRestoreBackupPathOrNameEmpty);
         return -1;
     }
     if (!isSingleName(name)) {
         // The command reader refuses such names already; a job never looks outside the backup root.
         StatusXml::instance().reportFailure(
-            {100, L"Error on reading the restore backup command's parameters!"}, 1038);
+            {100, L"Error on reading the restore backup command's parameters!"},
+            exitCodeRestoreBackupParametersUnreadable);
         return -1;
     }
     const std::wstring folder = joinPath(backupFolder(), name);
     if (!Directory_new(folder, false).exists()) {
-        StatusXml::instance().reportFailure({100, L"The backup folder does not exist!"}, 1076,
+        StatusXml::instance().reportFailure({100, L"The backup folder does not exist!"},
+                                            exitCodeRestoreBackupFolderMissing,
                                             {pathValue(folder), driveValue(folder)});
         return -1;
     }
@@ -96,7 +99,8 @@ int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name
 
     m_storage.primaryFolder = std::make_shared<Directory_new>(primary, true);
     if (!m_storage.primaryFolder->exists()) {
-        StatusXml::instance().reportFailure({100, L"The storage card drive doesn't exists!"}, 1077);
+        StatusXml::instance().reportFailure({100, L"The storage card drive doesn't exists!"},
+                                            exitCodeRestoreBackupCardDriveMissing);
         return -1;
     }
     m_storage.primaryPath = primary;
@@ -104,7 +108,8 @@ int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name
     m_storage.cardFolder = std::make_shared<Directory_new>(card, true);
     if (!card.empty() && !m_storage.cardFolder->exists()) {
         StatusXml::instance().reportFailure(
-            {100, L"The secondary path is provided but the directory does not exists!"}, 1078,
+            {100, L"The secondary path is provided but the directory does not exists!"},
+            exitCodeRestoreBackupSecondaryFolderMissing,
             {{pathKey, card}, {driveKey, m_cardDriveName.empty() ? card : m_cardDriveName}});
         return -1;
     }
@@ -112,7 +117,8 @@ int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name
 
     Directory_new primaryTest(primary + slash + writeTestName, true);
     if (!primaryTest.create()) {
-        StatusXml::instance().reportFailure({100, L"The media is write protected!"}, 1103,
+        StatusXml::instance().reportFailure({100, L"The media is write protected!"},
+                                            exitCodeRestoreBackupPrimaryWriteProtected,
                                             {{pathKey, primary}, {driveKey, m_primaryDriveName}});
         return -1;
     }
@@ -120,7 +126,8 @@ int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name
     if (!m_storage.cardPath.empty()) {
         Directory_new cardTest(m_storage.cardPath + slash + writeTestName, true);
         if (!cardTest.create()) {
-            StatusXml::instance().reportFailure({100, L"The media is write protected!"}, 1166);
+            StatusXml::instance().reportFailure({100, L"The media is write protected!"},
+                                                exitCodeRestoreBackupCardWriteProtected);
             return -1;
         }
         cardTest.remove();
@@ -148,7 +155,7 @@ int RestoreBackupJob::restoreBackup() {
     for (const auto& entry : m_backupFiles) {
         if (contains(entry.first, storageForContent) && m_storage.cardPath.empty()) {
             StatusXml::instance().reportFailure({100, L"This backup required the card to be inserted!"},
-                                                1080);
+                                                exitCodeRestoreBackupNeedsCard);
             return -1;
         }
     }
@@ -162,20 +169,21 @@ int RestoreBackupJob::restoreBackup() {
     if (isFullBackup()) {
         StatusXml& report = StatusXml::instance();
         report.setStatus(statDeleteInProgress);
-        report.setStatusValue(exitCodeKey, L"1086");
+        report.setStatusValue(exitCodeKey, formatInt(exitCodeRestoreBackupEmptyingStorage));
         report.reportStatus();
         switch (checkAndFormatDevice()) {
         case StorageFormatter::formatDone:
             break;
         case StorageFormatter::primaryFormatFailed:
-            StatusXml::instance().reportFailure({100}, 1255);
+            StatusXml::instance().reportFailure({100}, exitCodePrimaryFormatFailed);
             return -1;
         case StorageFormatter::cardFormatFailed:
-            StatusXml::instance().reportFailure({100}, 1259);
+            StatusXml::instance().reportFailure({100}, exitCodeCardFormatFailed);
             return -1;
         default:
             StatusXml::instance().reportFailure(
-                {100, L"An error occurred when try to format your device. Please retry."}, 1260);
+                {100, L"An error occurred when try to format your device. Please retry."},
+                exitCodeFormatFailed);
             return -1;
         }
     }
@@ -194,12 +202,14 @@ int RestoreBackupJob::restoreBackup() {
 int RestoreBackupJob::readBackupDescription() {
     tinyxml2::XMLDocument document;
     if (!loadXmlFile(document, backupDescriptionPath(backupFolder(), m_backupName))) {
-        reportBackupFolderFailure(L"Backup xml could not be open!", 1088);
+        reportBackupFolderFailure(L"Backup xml could not be open!",
+                                  exitCodeRestoreBackupDescriptionNotOpened);
         return -1;
     }
     tinyxml2::XMLElement* contents = document.RootElement();
     if (!contents || std::strcmp(contents->Name(), "BackupContents") != 0) {
-        reportBackupFolderFailure(L"Backup contents node could not be read!", 1089);
+        reportBackupFolderFailure(L"Backup contents node could not be read!",
+                                  exitCodeRestoreBackupContentsNodeUnreadable);
         return -1;
     }
     tinyxml2::XMLElement* backup = contents->FirstChildElement("backup");
@@ -216,7 +226,8 @@ int RestoreBackupJob::readBackupDescription() {
     }
     tinyxml2::XMLElement* files = contents->FirstChildElement("BackupFiles");
     if (!files) {
-        reportBackupFolderFailure(L"Backup files node could not be read!", 1090);
+        reportBackupFolderFailure(L"Backup files node could not be read!",
+                                  exitCodeRestoreBackupFilesNodeUnreadable);
         return -1;
     }
     for (tinyxml2::XMLElement* file = files->FirstChildElement("File"); file;
@@ -224,7 +235,8 @@ int RestoreBackupJob::readBackupDescription() {
         const char* path = file->Attribute("path");
         const char* size = file->Attribute("size");
         if (!path || !size) {
-            reportBackupFolderFailure(L"Files information could not be read!", 1091);
+            reportBackupFolderFailure(L"Files information could not be read!",
+                                      exitCodeRestoreBackupFilesInfoUnreadable);
             return -1;
         }
         // A path listed twice keeps its first size and is copied once.
@@ -268,12 +280,12 @@ int RestoreBackupJob::checkCompatibility() {
     }
     if ((!backup.hardwareID.empty() && backup.hardwareID != device.hardwareID) ||
         (!backup.deviceUID.empty() && backup.deviceUID != device.deviceUID)) {
-        StatusXml::instance().reportFailure({100, kIncompatibleText}, 1079);
+        StatusXml::instance().reportFailure({100, kIncompatibleText}, exitCodeRestoreBackupOtherDevice);
         return -1;
     }
     if (backup.hardwareID.empty() && backup.deviceUID.empty() &&
         (backup.platform != device.platform || backup.brand != device.brand)) {
-        StatusXml::instance().reportFailure({100, kIncompatibleText}, 1163);
+        StatusXml::instance().reportFailure({100, kIncompatibleText}, exitCodeRestoreBackupOtherPlatform);
         return -1;
     }
     return 0;
@@ -288,7 +300,9 @@ int RestoreBackupJob::computeNeededSpace(std::int64_t& primaryNeed, std::int64_t
         } else if (contains(entry.first, storageForSoftware)) {
             need = &primaryNeed;
         } else {
-            StatusXml::instance().reportFailure({100, kNoStorageNameText}, full ? 1087 : 1164);
+            StatusXml::instance().reportFailure({100, kNoStorageNameText},
+                                                full ? exitCodeRestoreFullBackupStorageUnnamed
+                                                     : exitCodeRestoreBackupStorageUnnamed);
             return -1;
         }
         *need += entry.second;
@@ -321,7 +335,7 @@ int RestoreBackupJob::checkSpace() {
     }
     if (shortFolder) {
         StatusXml::instance().reportFailure(
-            {110, L"The backup not fit to device!"}, 1081,
+            {110, L"The backup not fit to device!"}, exitCodeRestoreBackupNotEnoughSpace,
             {{pathKey, shortFolder->path()}, {driveKey, driveOfPath(shortFolder->path())}});
         return -1;
     }
@@ -359,7 +373,8 @@ int RestoreBackupJob::checkCopyPaths() {
         std::wstring destination;
         if (!destinationOf(entry.first, destination)) {
             logLine(L"Invalid path in the backup description: " + entry.first);
-            reportBackupFolderFailure(L"The backup xml is not valid!", 1085);
+            reportBackupFolderFailure(L"The backup xml is not valid!",
+                                      exitCodeRestoreBackupDescriptionInvalid);
             return -1;
         }
     }
@@ -395,7 +410,8 @@ int RestoreBackupJob::copyBackupFiles() {
         m_progressObserver->setPosition(index);
         std::wstring destinationPath;
         if (!destinationOf(entry->first, destinationPath)) {
-            reportBackupFolderFailure(L"The backup xml is not valid!", 1085);
+            reportBackupFolderFailure(L"The backup xml is not valid!",
+                                      exitCodeRestoreBackupDescriptionInvalid);
             return -1;
         }
         // The disk reads the next file while this one is copied.
@@ -420,7 +436,8 @@ int RestoreBackupJob::copyBackupFiles() {
 int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_platformIndependent& destination,
                                      std::int32_t bufferSize) {
     if (!source.openForRead()) {
-        reportBackupFolderFailure(L"The source file could not be open!", 1092);
+        reportBackupFolderFailure(L"The source file could not be open!",
+                                  exitCodeRestoreBackupSourceNotOpened);
         return -1;
     }
     if (!destination.create()) {
@@ -431,7 +448,7 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
                                path.compare(0, primary.size(), primary) == 0 &&
                                isPathSeparator(path[primary.size()]);
         StatusXml::instance().reportFailure(
-            {100, L"The destination file could not be create!"}, 1093,
+            {100, L"The destination file could not be create!"}, exitCodeRestoreBackupDestinationNotCreated,
             {{fileKey, path},
              {driveKey, onPrimary || m_cardDriveName.empty() ? m_primaryDriveName : m_cardDriveName}});
         return -1;
@@ -444,8 +461,8 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
     case ProgressCopyResult::Failed:
         break;
     }
-    StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!"}, 1094,
-                                        {{fileKey, source.path()}});
+    StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!"},
+                                        exitCodeRestoreBackupCopyFailed, {{fileKey, source.path()}});
     return -1;
 }
 

@@ -1,4 +1,5 @@
 #include "cli/device/DeviceSoftwareInfo.h"
+#include "cli/core/ResultCodes.h"
 
 #include <cstdio>
 #include <ctime>
@@ -50,7 +51,8 @@ int readDeviceSoftwareInfo(DeviceSoftwareInfo& info, const std::wstring& folder)
     if (readFrom(info, joinDevicePath(folder, L"QX6\\version.xml"), "qx6"))
         return 0;
     StatusXml::instance().reportFailure(
-        {100, L"The version xml could not be found in the source folder!", folder}, 1149);
+        {100, L"The version xml could not be found in the source folder!", folder},
+        exitCodeVersionXmlNotFound);
     return -1;
 }
 

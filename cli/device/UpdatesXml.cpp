@@ -1,5 +1,6 @@
 #include "cli/device/UpdatesXml.h"
 #include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <algorithm>
 #include <tinyxml2.h>
@@ -328,7 +329,8 @@ bool UpdatesXml::uninstallPackage(const UpdateInfo& key,
             continue;
         if (onCard && key.cardRoot().empty()) {
             StatusXml::instance().reportFailure(
-                {100, L"Storage card cannot be accessed. Was it ejected or is it write protected?"}, 1134);
+                {100, L"Storage card cannot be accessed. Was it ejected or is it write protected?"},
+                exitCodeUninstallCardNotAccessible);
             return false;
         }
         uninstaller->uninstall(found, onCard ? key.cardRoot() : rootPath, rootPath);

@@ -1,5 +1,6 @@
 #include "cli/install/DeviceReportUpload.h"
 #include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <filesystem>
 
@@ -21,7 +22,8 @@ namespace {
 
 void reportInvalidSettings() {
     StatusXml::instance().reportFailure(
-        {100, L"Invalid settings information! Contact Customer Support.", backupSettingsPath}, 1148);
+        {100, L"Invalid settings information! Contact Customer Support.", backupSettingsPath},
+        exitCodeUploadSettingsInvalid);
 }
 
 std::wstring elementText(const tinyxml2::XMLElement* element) {
@@ -101,13 +103,15 @@ int readUploaderSettings(const std::wstring& settingsPath, const std::string& ro
     tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
     if (!loadXmlFile(document, settingsPath)) {
         StatusXml::instance().reportFailure(
-            {100, L"Can't open " + root + L"! Contact Customer Support.", settingsPath}, 1151);
+            {100, L"Can't open " + root + L"! Contact Customer Support.", settingsPath},
+            exitCodeUploadSettingsNotOpened);
         return -1;
     }
     tinyxml2::XMLElement* rootElement = document.RootElement();
     if (!rootElement || rootName != rootElement->Name()) {
         StatusXml::instance().reportFailure(
-            {100, L"Invalid " + root + L" information! Contact Customer Support.", settingsPath}, 1150);
+            {100, L"Invalid " + root + L" information! Contact Customer Support.", settingsPath},
+            exitCodeUploadSettingsContentInvalid);
         return -1;
     }
 
@@ -124,7 +128,8 @@ int readUploaderSettings(const std::wstring& settingsPath, const std::string& ro
     if (first == L'6' || first == L'7')
         return readUploadItems(rootElement->FirstChildElement("defaultDeviceSettings7"), files, folders);
     StatusXml::instance().reportFailure(
-        {100, L"Can't open " + root + L"! Contact Customer Support.", settingsPath}, 1151);
+        {100, L"Can't open " + root + L"! Contact Customer Support.", settingsPath},
+        exitCodeUploadSettingsNotOpened);
     return -1;
 }
 

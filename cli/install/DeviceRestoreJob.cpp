@@ -1,4 +1,5 @@
 #include "cli/install/DeviceRestoreJob.h"
+#include "cli/core/ResultCodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,13 +71,13 @@ bool packageIndexLess(const InstallPackageEntry& first, const InstallPackageEntr
 
 int restoreSpaceExitCode(std::int64_t missingPrimary, std::int64_t missingCard, bool checkOnly) {
     if (missingPrimary > 0 && missingCard > 0) {
-        return checkOnly ? 1273 : 1277;
+        return checkOnly ? exitCodeCheckRestoreNoRoomOnBoth : exitCodeRestoreDeviceNoRoomOnBoth;
     }
     if (missingPrimary > 0) {
-        return checkOnly ? 1263 : 1254;
+        return checkOnly ? exitCodeCheckRestoreNoRoomOnPrimary : exitCodeRestoreDeviceNoRoomOnPrimary;
     }
     if (missingCard > 0) {
-        return checkOnly ? 1272 : 1276;
+        return checkOnly ? exitCodeCheckRestoreNoRoomOnCard : exitCodeRestoreDeviceNoRoomOnCard;
     }
     return 0;
 }
@@ -105,7 +106,8 @@ int DeviceRestoreJob::init(const CommandRecord& record) {
     if (!primaryThere || m_storage.primaryFolder->isWriteProtected()) {
         logLine(L"Primary path: " + m_storage.primaryPath);
         StatusXml::instance().reportFailure({100, primaryThere ? kWriteProtected : kNotAccessible},
-                                            primaryThere ? 1256 : 1250);
+                                            primaryThere ? exitCodeRestoreDevicePrimaryWriteProtected
+                                                         : exitCodeRestoreDevicePrimaryNotAccessible);
         m_storage.primaryFolder.reset();
         return -1;
     }
@@ -115,7 +117,8 @@ int DeviceRestoreJob::init(const CommandRecord& record) {
         if (!cardThere || m_storage.cardFolder->isWriteProtected()) {
             logLine(L"Secondary path: " + m_storage.cardPath);
             StatusXml::instance().reportFailure({100, cardThere ? kWriteProtected : kNotAccessible},
-                                                cardThere ? 1257 : 1258);
+                                                cardThere ? exitCodeRestoreDeviceCardWriteProtected
+                                                          : exitCodeRestoreDeviceCardNotAccessible);
             m_storage.primaryFolder.reset();
             m_storage.cardFolder.reset();
             return -1;
@@ -123,7 +126,8 @@ int DeviceRestoreJob::init(const CommandRecord& record) {
     }
     for (const InstallPackageEntry& package : m_packages) {
         if (!package.installXml || !package.installXml->isValid()) {
-            StatusXml::instance().reportFailure({100, kInvalidInstallFile}, 1251);
+            StatusXml::instance().reportFailure({100, kInvalidInstallFile},
+                                                exitCodeRestoreDeviceInstallFileInvalid);
             m_storage.primaryFolder.reset();
             m_storage.cardFolder.reset();
             return -1;
@@ -245,12 +249,13 @@ int DeviceRestoreJob::run() {
         return -1;
     }
     if (preparePackages() != 0) {
-        StatusXml::instance().reportFailure({100, kInvalidInstallFile}, 1252);
+        StatusXml::instance().reportFailure({100, kInvalidInstallFile},
+                                            exitCodeRestoreDevicePackagesNotPrepared);
         return -1;
     }
     std::int64_t downloadSize = 0;
     if (checkTempSpace(downloadSize) != 0) {
-        reportTempSpace(1253, downloadSize);
+        reportTempSpace(exitCodeRestoreDeviceNoRoomInTempFolder, downloadSize);
         return -1;
     }
     std::int64_t missingPrimary = 0;
@@ -280,7 +285,7 @@ int DeviceRestoreJob::run() {
         }
     }
     StatusXml& status = StatusXml::instance();
-    status.reportCode(statPreparing, 1057);
+    status.reportCode(statPreparing, exitCodePreparing);
     if (waitForAbortRequest()) {
         status.setStatus(statAbort);
         status.reportStatus();
@@ -289,14 +294,14 @@ int DeviceRestoreJob::run() {
 
     switch (formatStorage()) {
     case StorageFormatter::primaryFormatFailed:
-        StatusXml::instance().reportFailure({100}, 1255);
+        StatusXml::instance().reportFailure({100}, exitCodePrimaryFormatFailed);
         return -1;
     case StorageFormatter::cardFormatFailed:
-        StatusXml::instance().reportFailure({100}, 1259);
+        StatusXml::instance().reportFailure({100}, exitCodeCardFormatFailed);
         return -1;
     case StorageFormatter::fileSystemUndetermined:
         StatusXml::instance().reportFailure(
-            {100, L"An error occurred when try to format your device. Please retry."}, 1260);
+            {100, L"An error occurred when try to format your device. Please retry."}, exitCodeFormatFailed);
         return -1;
     default:
         break;
@@ -320,19 +325,19 @@ int DeviceRestoreJob::run() {
     }
 
     if (m_checkHashFile) {
-        status.reportCode(statHaskValidation, 1266);
+        status.reportCode(statHaskValidation, exitCodeRestoreDeviceHashValidation);
         PackageValidator validator(m_validatedFiles);
         const int validation = validator.validatePackageFiles();
         deleteDownloads();
-        if (validation == -1) {
+        if (validation == PackageValidator::filesUnreadable) {
             return -1;
         }
-        if (validation == 5) {
+        if (validation == PackageValidator::aborted) {
             return 0;
         }
-        if (validation == 4) {
+        if (validation == PackageValidator::filesCorrupt) {
             status.setStatusValue(fileNameKey, logCorruptFiles(validator.corruptFiles()));
-            StatusXml::instance().reportFailure({100}, 1289);
+            StatusXml::instance().reportFailure({100}, exitCodeRestoreDeviceCorruptFiles);
             return -1;
         }
     }
@@ -353,13 +358,14 @@ int DeviceRestoreJob::checkSize() {
     }
     int result = preparePackages();
     if (result != 0) {
-        StatusXml::instance().reportFailure({100, kInvalidInstallFile}, 1261);
+        StatusXml::instance().reportFailure({100, kInvalidInstallFile},
+                                            exitCodeCheckRestorePackagesNotPrepared);
         return result;
     }
     std::int64_t downloadSize = 0;
     result = checkTempSpace(downloadSize);
     if (result != 0) {
-        reportTempSpace(1262, downloadSize);
+        reportTempSpace(exitCodeCheckRestoreNoRoomInTempFolder, downloadSize);
         return result;
     }
     m_neededPrimary = 0;
@@ -382,7 +388,7 @@ int DeviceRestoreJob::checkSize() {
         status.setStatusValue(driveNameExternalKey, m_storage.cardPath);
     } else {
         status.setStatus(statFitsToTarget);
-        status.setStatusValue(exitCodeKey, L"1264");
+        status.setStatusValue(exitCodeKey, formatInt(exitCodeCheckRestoreFits));
     }
     status.setStatusValue(availableSpaceSoftwareStorageKey, formatInt64(primaryRoom));
     status.setStatusValue(neededSpaceSoftwareStorageKey, formatInt64(missingPrimary));

@@ -1,4 +1,5 @@
 #include "cli/install/HttpUpdateZipDownloader.h"
+#include "cli/core/ResultCodes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -284,12 +285,14 @@ bool HttpUpdateZipDownloader::openProxyTunnel(tcp::socket& socket, const std::st
                               L"Expected \"HTTP/\" protocol support instead of [" +
                                   fromUtf8(line.version.substr(0, 5)) + L"] from proxy: [" + proxy + L"]",
                               103},
-                             1141, {{downloadPackageOffsetKey, m_downloadedOffset}}, statConnectionLost);
+                             exitCodeDownloadProxyNotHttp, {{downloadPackageOffsetKey, m_downloadedOffset}},
+                             statConnectionLost);
         return false;
     }
     if (line.statusCode != 200 && line.statusCode != 206) {
         const std::wstring code = formatInt(static_cast<int>(line.statusCode));
-        status.reportFailure({103, code, L"Proxy [" + proxy + L"] returned error status code: " + code}, 1142,
+        status.reportFailure({103, code, L"Proxy [" + proxy + L"] returned error status code: " + code},
+                             exitCodeDownloadProxyErrorStatus,
                              {{downloadPackageOffsetKey, m_downloadedOffset}}, statConnectionLost);
         return false;
     }
@@ -312,7 +315,8 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
 
     const UrlParts parts = UrlParts::parse(item.url());
     if (!parts.isValidHttp() || localPackageName(item.url()).empty()) {
-        report(statErrorOccured, {100, L"Invalid http path."}, 1138, item, m_downloadedOffset);
+        report(statErrorOccured, {100, L"Invalid http path."}, exitCodeDownloadUrlInvalid, item,
+               m_downloadedOffset);
         return false;
     }
 
@@ -327,7 +331,8 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
                 return true;
             logLine(L"File OK! But could not rename " + partial + L". File will be deleted!");
             removeFileAndDescriptor(partial);
-            report(statErrorOccured, {100, systemErrorText(EACCES)}, 1139, item, m_downloadedOffset, partial);
+            report(statErrorOccured, {100, systemErrorText(EACCES)}, exitCodeDownloadCompleteNotRenamed, item,
+                   m_downloadedOffset, partial);
             return false;
         }
         logLine(L"File as big as suppose to be, MD5 not agree, truncate it! " + partial);
@@ -359,8 +364,8 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
 
     PartialFile file;
     if (!file.open(nativePath(partial), mode)) {
-        report(statErrorOccured, {100, L"Error while trying to open the output file."}, 1140, item,
-               m_downloadedOffset);
+        report(statErrorOccured, {100, L"Error while trying to open the output file."},
+               exitCodeDownloadOutputNotOpened, item, m_downloadedOffset);
         return false;
     }
     writeDownloadDescriptor(companion, item.md5());
@@ -394,7 +399,8 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
                                      {pathKey, userTempRoot()},
                                      {driveKey, driveOfPath(userTempRoot())}});
         StatusXml::instance().reportFailure(
-            {100, L"An error occurred when trying to write the content downloaded."}, 1133, values);
+            {100, L"An error occurred when trying to write the content downloaded."},
+            exitCodeDownloadNotWritten, values);
         logLine(L"Abort triggered!");
         file.close();
         endProcess(1);
@@ -421,7 +427,8 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
         boost::asio::read_until(socket, boost::asio::dynamic_buffer(head, kMaxAnswerHead), "\r\n", headError);
         if (headError == boost::asio::error::not_found) {
             file.close();
-            report(statConnectionLost, {103, 0, finalPath}, 1141, item, m_downloadedOffset);
+            report(statConnectionLost, {103, 0, finalPath}, exitCodeDownloadProxyNotHttp, item,
+                   m_downloadedOffset);
             return false;
         }
         if (headError)
@@ -430,22 +437,22 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
         bool readable = parseStatusLine(head, line);
         if (!readable || !startsWithHttp(line.version)) {
             file.close();
-            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath}, 1141,
-                   item, m_downloadedOffset);
+            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath},
+                   exitCodeDownloadProxyNotHttp, item, m_downloadedOffset);
             return false;
         }
         if (line.statusCode != 200 && line.statusCode != 206) {
             file.close();
-            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath}, 1142,
-                   item, m_downloadedOffset);
+            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath},
+                   exitCodeDownloadProxyErrorStatus, item, m_downloadedOffset);
             return false;
         }
         boost::asio::read_until(socket, boost::asio::dynamic_buffer(head, kMaxAnswerHead), "\r\n\r\n",
                                 headError);
         if (headError == boost::asio::error::not_found) {
             file.close();
-            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath}, 1141,
-                   item, m_downloadedOffset);
+            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath},
+                   exitCodeDownloadProxyNotHttp, item, m_downloadedOffset);
             return false;
         }
         if (headError)
@@ -507,20 +514,21 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
     } catch (const boost::system::system_error& error) {
         if (error.code() == boost::asio::error::service_not_found) {
             file.close();
-            report(statConnectionLost, {118, fromUtf8(error.code().message())}, 1143, item,
-                   m_downloadedOffset);
+            report(statConnectionLost, {118, fromUtf8(error.code().message())},
+                   exitCodeDownloadServiceNotFound, item, m_downloadedOffset);
             return false;
         }
         if (writtenThisCall == 0) {
             file.close();
-            report(statConnectionLost, {100, fromUtf8(error.code().message())}, 1144, item,
-                   m_downloadedOffset);
+            report(statConnectionLost, {100, fromUtf8(error.code().message())},
+                   exitCodeDownloadConnectionFailed, item, m_downloadedOffset);
             return false;
         }
     } catch (const std::exception& error) {
         if (writtenThisCall == 0) {
             file.close();
-            report(statConnectionLost, {100, fromUtf8(error.what())}, 1169, item, m_downloadedOffset);
+            report(statConnectionLost, {100, fromUtf8(error.what())}, exitCodeDownloadFailed, item,
+                   m_downloadedOffset);
             return false;
         }
     }
@@ -538,11 +546,12 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
             return true;
         logLine(L"File downloaded OK but fail to rename it! File will be removed!" + partial);
         removeFileAndDescriptor(partial);
-        report(statConnectionLost, {100, systemErrorText(EACCES)}, 1145, item, m_downloadedOffset, partial);
+        report(statConnectionLost, {100, systemErrorText(EACCES)}, exitCodeDownloadNotRenamed, item,
+               m_downloadedOffset, partial);
         return false;
     }
     if (!answerTooLong && hasExpectedSize(partial, item.fileSize())) {
-        report(statConnectionLost, {108, partial}, 1146, item, m_downloadedOffset);
+        report(statConnectionLost, {108, partial}, exitCodeDownloadDigestMismatch, item, m_downloadedOffset);
         return false;
     }
     if (answerTooLong)
@@ -557,7 +566,7 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
     removeFileAndDescriptor(partial);
     report(statConnectionLost,
            {108, partial, L"We tried a lot of times but did not manage to download the file completely."},
-           1170, item, m_downloadedOffset);
+           exitCodeDownloadRetriesExhausted, item, m_downloadedOffset);
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "cli/install/InstallPackageJob.h"
+#include "cli/core/ResultCodes.h"
 
 #include <chrono>
 #include <optional>
@@ -72,11 +73,11 @@ struct InstallPackageJob::PhaseSetup {
     std::int64_t progressTotal = 0;
     // Reports of the phase.
     const wchar_t* registryFileText = L"Finding a valid updates.xml file on the device failed!";
-    int registryFileCode = 1101;
+    int registryFileCode = exitCodeInstallUpdatesXmlNotFound;
     const wchar_t* registryModelText = L"Failed to open updates.xml file. Update was not serialized!";
-    int registryModelCode = 1102;
-    int cleanupInitCode = 1109;
-    int cleanupRunCode = 1112;
+    int registryModelCode = exitCodeInstallUpdatesXmlNotOpened;
+    int cleanupInitCode = exitCodeInstallCleanupInitFailed;
+    int cleanupRunCode = exitCodeInstallCleanupRunFailed;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -154,18 +155,21 @@ int InstallPackageJob::init(const CommandRecord& record) {
     m_primaryFolder = primary;
     m_cardFolder = card;
     if (!usable(primary)) {
-        StatusXml::instance().reportFailure({100, kFlashNotAccessible, primary->path()}, 1095);
+        StatusXml::instance().reportFailure({100, kFlashNotAccessible, primary->path()},
+                                            exitCodeInstallPrimaryNotAccessible);
         return -1;
     }
     if (!record.secondDrive.empty() && !usable(card)) {
-        StatusXml::instance().reportFailure({100, kCardNotAccessible}, 1172, placeValues(card->path()));
+        StatusXml::instance().reportFailure({100, kCardNotAccessible}, exitCodeInstallCardNotAccessible,
+                                            placeValues(card->path()));
         return -1;
     }
     m_parameters = record;
     for (const InstallPackageEntry& package : m_parameters.packages) {
         if (!package.installXml || !package.installXml->isValid()) {
             StatusXml::instance().reportFailure(
-                {100, L"Install file is invalid! Contact customer support.", primary->path()}, 1096);
+                {100, L"Install file is invalid! Contact customer support.", primary->path()},
+                exitCodeInstallFileInvalid);
             return -1;
         }
     }
@@ -207,12 +211,13 @@ bool InstallPackageJob::commandMixesOlderPackage() const {
 bool InstallPackageJob::storagesUsableAfterMapMove() {
     if (!usable(m_primaryFolder)) {
         StatusXml::instance().reportFailure(
-            {100, kFlashNotAccessible, m_primaryFolder ? m_primaryFolder->path() : std::wstring()}, 1095);
+            {100, kFlashNotAccessible, m_primaryFolder ? m_primaryFolder->path() : std::wstring()},
+            exitCodeInstallPrimaryNotAccessible);
         return false;
     }
     if (!m_parameters.secondDrive.empty() && !usable(m_cardFolder)) {
         StatusXml::instance().reportFailure(
-            {100, kCardNotAccessible}, 1172,
+            {100, kCardNotAccessible}, exitCodeInstallCardNotAccessible,
             placeValues(m_cardFolder ? m_cardFolder->path() : std::wstring()));
         return false;
     }
@@ -231,14 +236,18 @@ int InstallPackageJob::reportLackOfSpace(std::int64_t missingPrimary, std::int64
     std::int64_t neededPrimary = missingPrimary;
     if (missingPrimary == 0 && missingCard == 0) {
         // Nothing is missing by the figures, yet it does not fit: the margin is what lacks.
-        exitCode = olderPackage ? L"1107" : L"1100";
+        exitCode = olderPackage ? formatInt(exitCodeInstallOlderNoRoomOnPrimary)
+                                : formatInt(exitCodeInstallNoRoomOnPrimary);
         neededPrimary = spaceSafetyMargin;
     } else if (missingPrimary > 0 && missingCard > 0) {
-        exitCode = olderPackage ? L"1279" : L"1275";
+        exitCode = olderPackage ? formatInt(exitCodeInstallOlderNoRoomOnBoth)
+                                : formatInt(exitCodeInstallNoRoomOnBoth);
     } else if (missingPrimary > 0) {
-        exitCode = olderPackage ? L"1107" : L"1100";
+        exitCode = olderPackage ? formatInt(exitCodeInstallOlderNoRoomOnPrimary)
+                                : formatInt(exitCodeInstallNoRoomOnPrimary);
     } else if (missingCard > 0) {
-        exitCode = olderPackage ? L"1278" : L"1274";
+        exitCode = olderPackage ? formatInt(exitCodeInstallOlderNoRoomOnCard)
+                                : formatInt(exitCodeInstallNoRoomOnCard);
     }
 
     StatusXml& status = StatusXml::instance();
@@ -267,7 +276,8 @@ int InstallPackageJob::installPackages() {
     // Refused before anything on the device changes, rather than installing only part of the command.
     if (commandMixesOlderPackage()) {
         StatusXml::instance().reportFailure(
-            {100, L"This older package is not first and is not the only one!"}, 1098);
+            {100, L"This older package is not first and is not the only one!"},
+            exitCodeInstallOlderPackageNotAlone);
         return -1;
     }
 
@@ -307,7 +317,8 @@ int InstallPackageJob::installPackages() {
     if (fitResult != 0)
         return fitResult;
     if (!downloadsFit) {
-        StatusXml::instance().reportFailure({104}, 1099, placeValues(userTempRoot()));
+        StatusXml::instance().reportFailure({104}, exitCodeInstallDownloadsNotFitTempFolder,
+                                            placeValues(userTempRoot()));
         return 3;
     }
 
@@ -375,12 +386,13 @@ int InstallPackageJob::installOlderPackage() {
 
     auto downloadFolder = std::make_shared<Directory_new>(tempFolder());
     if (!downloadFolder->exists()) {
-        StatusXml::instance().reportFailure({100, L"The temporary folder path does not exists!"}, 1105,
-                                            placeValues(userTempRoot()));
+        StatusXml::instance().reportFailure({100, L"The temporary folder path does not exists!"},
+                                            exitCodeInstallTempFolderMissing, placeValues(userTempRoot()));
         return -1;
     }
     if (downloadFolder->freeSpace() < content.fileSize) {
-        StatusXml::instance().reportFailure({104}, 1106, placeValues(userTempRoot()));
+        StatusXml::instance().reportFailure({104}, exitCodeInstallPackageNotFitTempFolder,
+                                            placeValues(userTempRoot()));
         return 2;
     }
 
@@ -427,11 +439,11 @@ int InstallPackageJob::installOlderPackage() {
     setup.otherRoot = placement == 0 ? m_cardFolder->path() : m_primaryFolder->path();
     setup.progressTotal = content.fileSizeUncompressed;
     setup.registryFileText = L"Finding a valid updates.xml on the device falied!";
-    setup.registryFileCode = 1108;
+    setup.registryFileCode = exitCodeInstallOlderUpdatesXmlNotFound;
     setup.registryModelText = L"Fail to open updates.xml file!Update was not serialized!";
-    setup.registryModelCode = 1110;
-    setup.cleanupInitCode = 1073;
-    setup.cleanupRunCode = 1074;
+    setup.registryModelCode = exitCodeInstallOlderUpdatesXmlNotOpened;
+    setup.cleanupInitCode = exitCodeInstallOlderCleanupInitFailed;
+    setup.cleanupRunCode = exitCodeInstallOlderCleanupRunFailed;
 
     if (!m_parameters.localInstall) {
         ProgressObserver* observer = ProgressObserver::instance();
@@ -501,7 +513,7 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
     }
 
     StatusXml& status = StatusXml::instance();
-    status.reportCode(statPreparing, 1057);
+    status.reportCode(statPreparing, exitCodePreparing);
     if (waitForAbortRequest()) {
         status.setStatus(statAbort);
         status.reportStatus();
@@ -583,17 +595,17 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
     ProgressObserver::release(observer);
 
     if (m_checkHashFile) {
-        status.reportCode(statHaskValidation, 1175);
+        status.reportCode(statHaskValidation, exitCodeInstallHashValidation);
         PackageValidator validator(m_validatedFiles);
         const int validation = validator.validatePackageFiles();
         deleteDownloadedFiles();
-        if (validation == -1)
+        if (validation == PackageValidator::filesUnreadable)
             return -1;
-        if (validation == 5)
+        if (validation == PackageValidator::aborted)
             return 0;
-        if (validation == 4) {
+        if (validation == PackageValidator::filesCorrupt) {
             status.setStatusValue(fileNameKey, logCorruptFiles(validator.corruptFiles()));
-            StatusXml::instance().reportFailure({100}, 1174);
+            StatusXml::instance().reportFailure({100}, exitCodeInstallCorruptFiles);
             return -1;
         }
     }

@@ -1,5 +1,6 @@
 #include "cli/install/ProgramUpdateJob.h"
 #include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <cstdint>
 #include <limits>
@@ -36,7 +37,7 @@ std::int64_t neededBytes(std::int64_t fileSize, std::int64_t uncompressed) {
 }
 
 void reportNoRoom(std::int64_t needed) {
-    StatusXml::instance().reportFailure({104}, 1043,
+    StatusXml::instance().reportFailure({104}, exitCodeProgramUpdateNoRoomInTempFolder,
                                         {{pathKey, userTempRoot()},
                                          {driveKey, driveOfPath(userTempRoot())},
                                          {pathSizeKey, formatDecimal2(static_cast<double>(needed))},
@@ -65,7 +66,8 @@ struct ObserverRelease {
 int ProgramUpdateJob::run(const CommandRecord& record) {
     if (record.packages.empty()) {
         // The GUI waits for a final status; a command without a package must not leave it waiting.
-        StatusXml::instance().reportError(100, L"Error on reading the content information!", 1031);
+        StatusXml::instance().reportError(100, L"Error on reading the content information!",
+                                          exitCodeInstallContentUnreadable);
         return -1;
     }
     const ContentDescription& content = record.packages.front().content;
@@ -111,7 +113,8 @@ int ProgramUpdateJob::run(const CommandRecord& record) {
     const std::wstring installer = extractPackageFiles(packagePath);
     if (installer.empty()) {
         if (StatusXml::instance().status() != statErrorOccured)
-            StatusXml::instance().reportError(100, L"File could not be extracted: " + packagePath, 1115);
+            StatusXml::instance().reportError(100, L"File could not be extracted: " + packagePath,
+                                              exitCodePackageFileNotExtracted);
         return -1;
     }
 

@@ -1,4 +1,5 @@
 #include "cli/install/SpaceCheck.h"
+#include "cli/core/ResultCodes.h"
 
 #include <cstdint>
 #include <vector>
@@ -62,14 +63,18 @@ std::wstring notEnoughSpaceExitCode(std::int64_t missingPrimary, std::int64_t mi
     if (missingPrimary == 0 && missingCard == 0) {
         // Nothing is missing by the figures, yet it does not fit: the margin is what lacks.
         reportedMissingPrimary = spaceSafetyMargin;
-        return oneStorage ? L"1044" : L"1042";
+        return oneStorage ? formatInt(exitCodeCheckSizeNoRoomOnPrimaryOneStorage)
+                          : formatInt(exitCodeCheckSizeNoRoomOnPrimary);
     }
     if (missingPrimary > 0 && missingCard > 0)
-        return oneStorage ? L"1281" : L"1271";
+        return oneStorage ? formatInt(exitCodeCheckSizeNoRoomOnBothOneStorage)
+                          : formatInt(exitCodeCheckSizeNoRoomOnBoth);
     if (missingPrimary > 0)
-        return oneStorage ? L"1044" : L"1042";
+        return oneStorage ? formatInt(exitCodeCheckSizeNoRoomOnPrimaryOneStorage)
+                          : formatInt(exitCodeCheckSizeNoRoomOnPrimary);
     if (missingCard > 0)
-        return oneStorage ? L"1280" : L"1270";
+        return oneStorage ? formatInt(exitCodeCheckSizeNoRoomOnCardOneStorage)
+                          : formatInt(exitCodeCheckSizeNoRoomOnCard);
     return std::wstring();
 }
 
@@ -77,12 +82,12 @@ bool runSpaceCheck(const CommandRecord& record) {
     const std::wstring& primary = record.storageCardDrive;
     const std::wstring& card = record.secondDrive;
     if (primary.empty() || !Directory_new(primary).exists()) {
-        StatusXml::instance().reportFailure({100}, 1066);
+        StatusXml::instance().reportFailure({100}, exitCodePrimaryDriveMissing);
         return false;
     }
     if (!card.empty() && !Directory_new(card).exists()) {
-        StatusXml::instance().reportFailure({100, L"Storage card drive does not exists!"}, 1156,
-                                            placeValues(card));
+        StatusXml::instance().reportFailure({100, L"Storage card drive does not exists!"},
+                                            exitCodeCardDriveMissing, placeValues(card));
         return false;
     }
 
@@ -95,7 +100,7 @@ bool runSpaceCheck(const CommandRecord& record) {
         StatusXml::instance().reportFailure(
             {100, L"The selected components would not fit to your temporary folder. Please delete files that "
                   L"are no longer needed or select less components and then try again."},
-            1016, placeValues(userTempRoot()));
+            exitCodeComponentsNotFitTempFolder, placeValues(userTempRoot()));
         return false;
     }
 
@@ -130,7 +135,8 @@ bool runSpaceCheck(const CommandRecord& record) {
                                         figures.netPrimary, figures.netCard, figures.freePrimary,
                                         figures.freeCard, total) != 0)
             return false;
-        reportVerdict(placement == 0 || placement == 1, L"1160", true, figures, record);
+        reportVerdict(placement == 0 || placement == 1, formatInt(exitCodeCheckSizeFitsOneStorage), true,
+                      figures, record);
         return true;
     }
 
@@ -161,7 +167,7 @@ bool runSpaceCheck(const CommandRecord& record) {
     if (distributor.freeSpace(figures.freePrimary, primary) != 0)
         return false;
     distributor.freeSpace(figures.freeCard, card);
-    reportVerdict(fits || mapMoveApplies, L"1159", false, figures, record);
+    reportVerdict(fits || mapMoveApplies, formatInt(exitCodeCheckSizeFits), false, figures, record);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "cli/install/UninstallPackageJob.h"
+#include "cli/core/ResultCodes.h"
 
 #include <tinyxml2.h>
 
@@ -135,7 +136,8 @@ int UninstallPackageJob::init(std::wstring primaryPath, std::wstring company, st
         StatusXml::instance().reportFailure(
             {100, L"Storage card cannot be accessed. Was it ejected or is it write protected?",
              primary.path()},
-            1136, {{pathKey, primary.path()}, {driveKey, driveOfPath(primary.path())}});
+            exitCodeUninstallPrimaryNotAccessible,
+            {{pathKey, primary.path()}, {driveKey, driveOfPath(primary.path())}});
         return -1;
     }
     m_primaryPath = primaryPath;
@@ -162,7 +164,7 @@ int UninstallPackageJob::run() {
     if (uninstaller.uninstall(key))
         return 0;
 
-    StatusXml::instance().reportFailure({115, m_company, m_name, m_version}, 1137);
+    StatusXml::instance().reportFailure({115, m_company, m_name, m_version}, exitCodeUninstallFailed);
     return -1;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/install/ZipExtraction.h"
 #include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -289,8 +290,8 @@ void keepExtractionArchiveOpen(bool keep) {
 
 void endOnDeviceWriteFailure(const std::wstring& file) {
     StatusXml::instance().reportFailure(
-        {100, L"Your device seems to be disconnected. Lorix was not able to write file: " + file, file}, 1234,
-        {{fileKey, file}, {fileNameKey, file}});
+        {100, L"Your device seems to be disconnected. Lorix was not able to write file: " + file, file},
+        exitCodeExtractDeviceWriteFailed, {{fileKey, file}, {fileNameKey, file}});
     endProcess(1);
 }
 
@@ -381,8 +382,8 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     if (archive.empty() || entry.empty() || folder.empty() || path.empty() || !isConfinedRelativePath(path)) {
         logLine(L"File path: " + archive + L"; Relative zip file path: " + entry + L"; Destination folder: " +
                 folder + L"; Relative destination file path: " + path);
-        StatusXml::instance().reportFailure({100, L"Invalid install informations!"}, 1113,
-                                            {{fileNameKey, path}});
+        StatusXml::instance().reportFailure({100, L"Invalid install informations!"},
+                                            exitCodeExtractInformationInvalid, {{fileNameKey, path}});
         return std::wstring();
     }
 
@@ -395,12 +396,14 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     const bool archiveSeen = !nativeArchive.empty() && ::stat(nativeArchive.c_str(), &archiveInfo) == 0;
     if (!archiveSeen || !S_ISREG(archiveInfo.st_mode) || nativeArchiveFolder.empty()) {
         if (!(archiveSeen && S_ISREG(archiveInfo.st_mode)) && !isDirectory(nativeArchiveFolder)) {
-            StatusXml::instance().reportFailure({100, L"Could not access path " + archive + L"!"}, 1114,
+            StatusXml::instance().reportFailure({100, L"Could not access path " + archive + L"!"},
+                                                exitCodeExtractArchiveNotAccessible,
                                                 {{fileNameKey, archive}});
             return std::wstring();
         }
         if (!isUsableFolder(nativeArchiveFolder)) {
-            StatusXml::instance().reportFailure({100, L"Could not access path " + archiveFolder + L"!"}, 1235,
+            StatusXml::instance().reportFailure({100, L"Could not access path " + archiveFolder + L"!"},
+                                                exitCodeExtractArchiveFolderNotAccessible,
                                                 {{fileNameKey, archiveFolder}});
             return std::wstring();
         }
@@ -409,8 +412,8 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     unzFile zip = openCachedArchive(nativeArchive, archiveSeen ? &archiveInfo : nullptr);
     if (!zip) {
         logLine(nameOf(archive));
-        StatusXml::instance().reportFailure({100, L"Could not open the zip file!"}, 1119,
-                                            {{fileNameKey, nameOf(archive)}});
+        StatusXml::instance().reportFailure({100, L"Could not open the zip file!"},
+                                            exitCodeExtractZipNotOpened, {{fileNameKey, nameOf(archive)}});
         return std::wstring();
     }
 
@@ -420,7 +423,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         StatusXml::instance().reportFailure(
             {100, L"The destination folder does not exist " + folder +
                       L"! Please make sure that the device is still connected!"},
-            1122, {{fileNameKey, folder}});
+            exitCodeExtractDestinationMissing, {{fileNameKey, folder}});
     };
     const bool checkedBefore = g_keepArchiveOpen && !g_archive.checkedNativeFolder.empty() &&
                                g_archive.checkedFolder == folder;
@@ -457,20 +460,21 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     const std::wstring notExtracted = L"File could not be extracted: " + full;
 
     if (locateCachedEntry(toUtf8(entry)) != UNZ_OK) {
-        StatusXml::instance().reportFailure({100, notExtracted}, 1123, fileValues);
+        StatusXml::instance().reportFailure({100, notExtracted}, exitCodeExtractEntryNotFound, fileValues);
         dropCachedArchive();
         return std::wstring();
     }
     unz_file_info64 info;
     char storedName[kNameBufferSize + 1] = {0};
     if (unzGetCurrentFileInfo64(zip, &info, storedName, kNameBufferSize, nullptr, 0, nullptr, 0) != UNZ_OK) {
-        StatusXml::instance().reportFailure({100, notExtracted}, 1124, fileValues);
+        StatusXml::instance().reportFailure({100, notExtracted}, exitCodeExtractEntryInfoUnreadable,
+                                            fileValues);
         dropCachedArchive();
         return std::wstring();
     }
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
     if (!buffer) {
-        StatusXml::instance().reportFailure({100, notExtracted}, 1125, fileValues);
+        StatusXml::instance().reportFailure({100, notExtracted}, exitCodeExtractNoBuffer, fileValues);
         dropCachedArchive();
         return std::wstring();
     }
@@ -590,7 +594,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     if (entryReadFailed) {
         // A damaged or unreadable entry is the package's fault, not the device's: no half file stays.
         removeNativeFile(nativeTarget);
-        StatusXml::instance().reportFailure({100, notExtracted}, 1126, fileValues);
+        StatusXml::instance().reportFailure({100, notExtracted}, exitCodeExtractEntryUnreadable, fileValues);
         dropCachedArchive();
         return std::wstring();
     }
@@ -601,23 +605,26 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
 
 std::wstring extractPackageFiles(const std::wstring& archive) {
     if (archive.empty()) {
-        StatusXml::instance().reportFailure({100, L"Invalid install informations!"}, 1120);
+        StatusXml::instance().reportFailure({100, L"Invalid install informations!"},
+                                            exitCodePackageArchiveNameEmpty);
         return std::wstring();
     }
     const std::string nativeArchive = nativePath(archive);
     const std::string nativeArchiveFolder = parentOfNative(nativeArchive);
     const std::wstring archiveFolder = parentOf(archive);
     if (!isRegularFile(nativeArchive) && !isDirectory(nativeArchiveFolder)) {
-        StatusXml::instance().reportFailure({105, archive}, 1121);
+        StatusXml::instance().reportFailure({105, archive}, exitCodePackageArchiveMissing);
         return std::wstring();
     }
     if (!isUsableFolder(nativeArchiveFolder)) {
-        StatusXml::instance().reportFailure({100, L"Could not access path " + archiveFolder + L"!"}, 1236);
+        StatusXml::instance().reportFailure({100, L"Could not access path " + archiveFolder + L"!"},
+                                            exitCodePackageArchiveFolderNotAccessible);
         return std::wstring();
     }
     unzFile zip = unzOpen64(nativeArchive.c_str());
     if (!zip) {
-        StatusXml::instance().reportFailure({100, L"Could not open the zip file!"}, 1118);
+        StatusXml::instance().reportFailure({100, L"Could not open the zip file!"},
+                                            exitCodePackageZipNotOpened);
         return std::wstring();
     }
     unz_global_info64 global;
@@ -631,26 +638,30 @@ std::wstring extractPackageFiles(const std::wstring& archive) {
     const std::wstring stored = fromUtf8Chars(storedName);
     const std::wstring target = archiveFolder + L"/" + stored;
     if (infoResult != UNZ_OK) {
-        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target}, 1116);
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},
+                                            exitCodePackageEntryInfoUnreadable);
         unzClose(zip);
         return std::wstring();
     }
     // The entry's stored name decides where the file goes: it must stay beside the archive.
     if (stored.empty() || !isConfinedRelativePath(stored)) {
-        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target}, 1115);
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},
+                                            exitCodePackageFileNotExtracted);
         unzClose(zip);
         return std::wstring();
     }
     const std::string nativeTarget = joinNative(nativeArchiveFolder, stored);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
     if (!buffer) {
-        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target}, 1117);
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},
+                                            exitCodePackageExtractNoBuffer);
         unzClose(zip);
         return std::wstring();
     }
     if (unzOpenCurrentFilePassword(zip, nullptr) != UNZ_OK) {
         unzCloseCurrentFile(zip);
-        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target}, 1115);
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},
+                                            exitCodePackageFileNotExtracted);
         unzClose(zip);
         return std::wstring();
     }
@@ -683,7 +694,8 @@ std::wstring extractPackageFiles(const std::wstring& archive) {
         }
     }
     if (error != UNZ_OK) {
-        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target}, 1115);
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},
+                                            exitCodePackageFileNotExtracted);
         unzClose(zip);
         return std::wstring();
     }
