@@ -15,6 +15,13 @@ std::wstring widenAscii(const char* text) {
     return result;
 }
 
+// One number as the C library prints it with `format`; 512 characters hold any double "%f" prints.
+template <typename Number> std::wstring printed(const char* format, Number value) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return widenAscii(buffer);
+}
+
 // Decimal conversion of the C library ("%d", strtol): leading blanks, sign, digits; out-of-range
 // values are clamped rather than left undefined.
 template <typename Int, typename Char> Int parseLeadingNumber(const Char* text) {
@@ -64,33 +71,23 @@ std::int64_t parseNarrowInt64(const std::string& text) {
 }
 
 std::wstring formatInt(int value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%i", value);
-    return widenAscii(buffer);
+    return printed("%i", value);
 }
 
 std::wstring formatIntDecimal(int value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%d", value);
-    return widenAscii(buffer);
+    return printed("%d", value);
 }
 
 std::wstring formatInt64(std::int64_t value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
-    return widenAscii(buffer);
+    return printed("%lld", static_cast<long long>(value));
 }
 
 std::wstring formatDouble(double value) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-    return widenAscii(buffer);
+    return printed("%f", value);
 }
 
 std::wstring formatDecimal2(double bytes) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.2f", bytes / 1048576.0);
-    return widenAscii(buffer);
+    return printed("%.2f", bytes / 1048576.0);
 }
 
 } // namespace ZorivanLorix
