@@ -3,10 +3,10 @@
 #include "platform/Mounts.h"
 #include "platform/PathText.h"
 #include "platform/Platform.h"
+#include "platform/Simulation.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <dirent.h>
 #include <map>
 #include <mutex>
@@ -224,7 +224,7 @@ std::map<std::string, char> loadLetterMemory(const std::string& file) {
     return memory;
 }
 
-// Written beside the final file and renamed over it, so a reader never sees half a file.
+// Saved like the simulation state, so a reader never sees half a file.
 void saveLetterMemory(const std::string& file, const std::map<std::string, char>& memory) {
     if (file.empty()) {
         return;
@@ -243,11 +243,7 @@ void saveLetterMemory(const std::string& file, const std::map<std::string, char>
         volume->SetAttribute("letter", std::string(1, letter).c_str());
         root->InsertEndChild(volume);
     }
-    std::string temporary = file + "." + std::to_string(::getpid()) + ".tmp";
-    if (document.SaveFile(temporary.c_str()) != tinyxml2::XML_SUCCESS ||
-        std::rename(temporary.c_str(), file.c_str()) != 0) {
-        std::remove(temporary.c_str());
-    }
+    saveStateDocument(document, file);
 }
 
 void giveLetters(std::vector<UsbVolume>& volumes) {

@@ -87,8 +87,9 @@ std::uint32_t defaultSerialFor(const std::string& root);
 // next call reads LORIX_PLATFORM and the other LORIX_* variables again. For tests only.
 void reloadForTests();
 
-// Saves a state document of the simulation beside `file` and renames it over it, so that a reader (this
-// or another process) never sees half a file. False, with the old file untouched, on failure.
+// Saves a state document (of the simulation, or the drive letters the machine remembers) beside `file`
+// and renames it over it, so that a reader (this or another process) never sees half a file. False,
+// with the old file untouched, on failure.
 bool saveStateDocument(tinyxml2::XMLDocument& document, const std::string& file);
 
 } // namespace platform

@@ -6,10 +6,15 @@
 
 #include "cli/commands/CommandQueue.h"
 #include "cli/core/BackendLogger.h"
+#include "cli/core/Base64.h"
+#include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/SystemQueries.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
@@ -20,10 +25,9 @@ const unsigned kFailCriticalErrors = 0x0001;
 const std::uint32_t kKeepAwakeWithAwayMode = 0x80000041;
 const std::uint32_t kKeepAwake = 0x80000001;
 const std::uint32_t kReleaseKeepAwake = 0x80000000;
-const char* const kFileModeWorkFolderName = "ZORIVANLorix_tmp";
 
 void showWrongParameters() {
-    platform::showErrorBox(toUtf8(readRegistryString(L"Company")), "Wrong parameters.");
+    platform::showErrorBox(toUtf8(registryCompany()), "Wrong parameters.");
 }
 
 // Base64, UTF-8, outer quotes and blanks off. Long PC paths are normal, so the decoded text has no
@@ -62,7 +66,7 @@ void probeChannel(const std::wstring& source) {
     File_platformIndependent file(source, false);
     if (file.exists()) {
         useSharedMemory = false;
-        workFolderName = kFileModeWorkFolderName;
+        workFolderName = fileModeWorkFolderName;
     }
 }
 

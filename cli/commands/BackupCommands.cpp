@@ -4,7 +4,7 @@
 
 #include "cli/commands/CommandQueue.h"
 #include "cli/commands/CommandReaders.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/ResultCodes.h"
 #include "cli/core/XmlPath.h"
 #include "cli/data/BackupJob.h"
 #include "cli/data/BackupListJob.h"
@@ -33,7 +33,8 @@ bool CommandQueue::readMakeBackupParameters(tinyxml2::XMLElement* command) {
     readDrives(command, record);
     // The backup name becomes a folder of the backup root: one name, nothing that leads elsewhere.
     if (record.storageCardDrive.empty() || !isSingleName(record.item))
-        return reportReadError(L"Error on reading the make backup command's parameters!", 1037);
+        return reportReadError(L"Error on reading the make backup command's parameters!",
+                               exitCodeMakeBackupParametersUnreadable);
     appendRecord(record);
     return true;
 }
@@ -49,7 +50,8 @@ bool CommandQueue::readRestoreBackupParameters(tinyxml2::XMLElement* command) {
         record.disableFormatSecond =
             attributeIsTrue(command->FirstChildElement("SecondDriveLetter"), "DisableFormat");
     if (record.storageCardDrive.empty() || !isSingleName(record.item))
-        return reportReadError(L"Error on reading the restore backup command's parameters!", 1038);
+        return reportReadError(L"Error on reading the restore backup command's parameters!",
+                               exitCodeRestoreBackupParametersUnreadable);
     record.windows7 = attributeIsNonZero(command, "windows7");
     appendRecord(record);
 
@@ -64,7 +66,8 @@ bool CommandQueue::readDeleteBackupParameters(tinyxml2::XMLElement* command) {
     CommandRecord record = newRecord(command);
     record.item = readTextParameter(command, "/Command/BackupName");
     if (!isSingleName(record.item))
-        return reportReadError(L"Error on reading the delete backup command's parameters!", 1039);
+        return reportReadError(L"Error on reading the delete backup command's parameters!",
+                               exitCodeDeleteBackupParametersUnreadable);
     appendRecord(record);
     return true;
 }
@@ -74,7 +77,8 @@ bool CommandQueue::readMoveFolderParameters(tinyxml2::XMLElement* command) {
     record.sourceFolder = readTextParameter(command, "/Command/OldFolder");
     record.target = readTextParameter(command, "/Command/NewFolder");
     if (record.sourceFolder.empty() || record.target.empty())
-        return reportReadError(L"Error on reading the move folder command's parameters!", 1040);
+        return reportReadError(L"Error on reading the move folder command's parameters!",
+                               exitCodeMoveFolderParametersUnreadable);
     appendRecord(record);
     return true;
 }

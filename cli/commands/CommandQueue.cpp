@@ -4,11 +4,15 @@
 
 #include "cli/commands/CommandReaders.h"
 #include "cli/core/BackendLogger.h"
+#include "cli/core/Base64.h"
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/ResultCodes.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 
 namespace ZorivanLorix {
@@ -113,11 +117,11 @@ bool CommandQueue::loadCommandXml(std::wstring source, std::wstring userTempRoot
         {
             SharedMemoryChannel channel(toUtf8(source));
             if (channel.open() != 0) {
-                status.reportError(100, L"INTERNAL ERROR!!!", 1247);
+                status.reportError(100, L"INTERNAL ERROR!!!", exitCodeCommandSegmentNotOpened);
                 return false;
             }
             if (channel.read(text) != 0) {
-                status.reportError(100, L"INTERNAL ERROR!!!", 1248);
+                status.reportError(100, L"INTERNAL ERROR!!!", exitCodeCommandSegmentNotRead);
                 return false;
             }
         }
@@ -126,13 +130,14 @@ bool CommandQueue::loadCommandXml(std::wstring source, std::wstring userTempRoot
         parsed = loadXmlFile(*m_commandDocument, source);
     }
     if (!parsed) {
-        status.reportError(100, L"Command xml could not be read!", 1027);
+        status.reportError(100, L"Command xml could not be read!", exitCodeCommandXmlUnreadable);
         return false;
     }
 
     tinyxml2::XMLElement* sequence = m_commandDocument->FirstChildElement("CommandSequence");
     if (sequence == nullptr) {
-        status.reportError(100, L"The command sequence node from command xml couldn't be read!", 1028);
+        status.reportError(100, L"The command sequence node from command xml couldn't be read!",
+                           exitCodeCommandSequenceUnreadable);
         return false;
     }
 

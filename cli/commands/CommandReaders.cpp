@@ -7,11 +7,16 @@
 
 #include "cli/commands/CommandQueue.h"
 #include "cli/core/BackendLogger.h"
+#include "cli/core/Base64.h"
 #include "cli/core/ConfinedPaths.h"
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Numbers.h"
+#include "cli/core/ResultCodes.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "platform/Platform.h"
 
@@ -109,17 +114,6 @@ bool preparePrivateFolder(const std::wstring& path) {
     return true;
 }
 
-void reportFolderError(int number, const std::wstring& text, int exitCode, const std::wstring& path) {
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(number);
-    status.addDescription(text);
-    status.setStatusValue(exitCodeKey, formatInt(exitCode));
-    status.setStatusValue(pathKey, path);
-    status.setStatusValue(driveKey, driveOfPath(path));
-    status.reportStatus();
-}
-
 } // namespace
 
 bool checkWorkFolders(const std::wstring& userTempRootPath, const std::wstring& backupRoot,
@@ -128,32 +122,41 @@ bool checkWorkFolders(const std::wstring& userTempRootPath, const std::wstring& 
     const std::wstring workName = fromUtf8(workFolderName);
     if (!isSingleName(workName) || !preparePrivateFolder(workFolderPath())) {
         StatusXml::instance().reportError(
-            100, L"The Zorivan temp folder inside windows folder couldn't be created!", 1000);
+            100, L"The Zorivan temp folder inside windows folder couldn't be created!",
+            exitCodeWorkFolderInSystemFolderNotCreated);
         return false;
     }
 
     if (userTempRootPath.empty() || !Directory_new(userTempRootPath, false).exists()) {
-        reportFolderError(119, L"The user default temp folder does not exist!", 1001, userTempRootPath);
+        StatusXml::instance().reportFailure(
+            {119, L"The user default temp folder does not exist!"}, exitCodeUserTempFolderMissing,
+            {{pathKey, userTempRootPath}, {driveKey, driveOfPath(userTempRootPath)}});
         return false;
     }
 
     const std::wstring downloadFolder = userTempRootPath + slash + workName;
     if (!preparePrivateFolder(downloadFolder) && !moveFolderCommand) {
-        reportFolderError(100, L"The Zorivan temp folder inside user temp folder coudn't be created!", 1002,
-                          userTempRootPath);
+        StatusXml::instance().reportFailure(
+            {100, L"The Zorivan temp folder inside user temp folder coudn't be created!"},
+            exitCodeWorkFolderInUserTempNotCreated,
+            {{pathKey, userTempRootPath}, {driveKey, driveOfPath(userTempRootPath)}});
         return false;
     }
     setTempFolder(downloadFolder);
     setUserTempRoot(userTempRootPath);
 
     if (backupRoot.empty() || !Directory_new(backupRoot, false).exists()) {
-        reportFolderError(120, L"The backup folder path does not exist!", 1003, backupRoot);
+        StatusXml::instance().reportFailure({120, L"The backup folder path does not exist!"},
+                                            exitCodeBackupRootMissing,
+                                            {{pathKey, backupRoot}, {driveKey, driveOfPath(backupRoot)}});
         return false;
     }
 
     Directory_new writeTest(backupRoot + slash + writeTestName, false);
     if (!writeTest.create() && !moveFolderCommand) {
-        reportFolderError(100, L"The folder for the new backup is write protected!", 1004, backupRoot);
+        StatusXml::instance().reportFailure({100, L"The folder for the new backup is write protected!"},
+                                            exitCodeBackupRootWriteProtected,
+                                            {{pathKey, backupRoot}, {driveKey, driveOfPath(backupRoot)}});
         return false;
     }
     writeTest.remove();

@@ -6,7 +6,7 @@
 
 #include "cli/commands/CommandQueue.h"
 #include "cli/commands/CommandReaders.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 
 namespace ZorivanLorix {
 

@@ -4,8 +4,8 @@
 #include "cli/commands/CommandReaders.h"
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/ResultCodes.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
 #include "cli/device/CheckDiskJob.h"
 #include "cli/device/GetInfoJob.h"
 #include "cli/device/usbDiskIdentifier.h"
@@ -25,7 +25,8 @@ bool CommandQueue::readGetInfoParameters(tinyxml2::XMLElement* command) {
 }
 
 bool CommandQueue::readRemoveDeviceParameters(tinyxml2::XMLElement* command) {
-    return readDrivesOnly(command, L"Error on reading the remove device files parameters!", 1071);
+    return readDrivesOnly(command, L"Error on reading the remove device files parameters!",
+                          exitCodeRemoveDeviceParametersUnreadable);
 }
 
 bool CommandQueue::readCheckDiskParameters(tinyxml2::XMLElement* command) {
@@ -38,17 +39,12 @@ bool CommandQueue::readCheckDiskParameters(tinyxml2::XMLElement* command) {
     const struct {
         const std::wstring& drive;
         int exitCode;
-    } drives[] = {{record.storageCardDrive, 1066}, {record.secondDrive, 1156}};
+    } drives[] = {{record.storageCardDrive, exitCodePrimaryDriveMissing},
+                  {record.secondDrive, exitCodeCardDriveMissing}};
     for (const auto& entry : drives) {
         if (!entry.drive.empty() && !Directory_new(entry.drive, false).exists()) {
             // This failure carries the number only; the GUI names the drive from PATH and DRIVE.
-            StatusXml& status = StatusXml::instance();
-            status.setStatus(statErrorOccured);
-            status.addDescriptionNumber(100);
-            status.setStatusValue(exitCodeKey, formatInt(entry.exitCode));
-            status.setStatusValue(pathKey, entry.drive);
-            status.setStatusValue(driveKey, driveOfPath(entry.drive));
-            status.reportStatus();
+            StatusXml::instance().reportFailure({100}, entry.exitCode, placeValues(entry.drive));
             return false;
         }
     }
@@ -79,7 +75,7 @@ bool CommandQueue::executeRemoveDevice(std::size_t index) {
             121,
             L"An error occurred when trying to remove the device. Please make sure "
             L"it is not used by other programs.",
-            1072);
+            exitCodeRemoveDeviceFailed);
     }
     return true;
 }
@@ -87,17 +83,17 @@ bool CommandQueue::executeRemoveDevice(std::size_t index) {
 bool CommandQueue::executeCheckDisk(std::size_t index) {
     CheckDiskJob job(record(index));
     switch (job.runChkdsk()) {
-    case 0:
+    case CheckDiskJob::allDrivesPassed:
         StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
         return true;
-    case 6:
-        StatusXml::instance().reportCode(statErrorOccured, 1296);
+    case CheckDiskJob::firstDriveFailed:
+        StatusXml::instance().reportCode(statErrorOccured, exitCodeCheckDiskFirstDriveFailed);
         return false;
-    case 7:
-        StatusXml::instance().reportCode(statErrorOccured, 1297);
+    case CheckDiskJob::secondDriveFailed:
+        StatusXml::instance().reportCode(statErrorOccured, exitCodeCheckDiskSecondDriveFailed);
         return false;
-    case 8:
-        StatusXml::instance().reportCode(statErrorOccured, 1298);
+    case CheckDiskJob::bothDrivesFailed:
+        StatusXml::instance().reportCode(statErrorOccured, exitCodeCheckDiskBothDrivesFailed);
         return false;
     default:
         return false;

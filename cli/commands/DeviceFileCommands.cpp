@@ -6,6 +6,7 @@
 #include "cli/commands/CommandQueue.h"
 #include "cli/commands/CommandReaders.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/ResultCodes.h"
 #include "cli/data/ContactsJobs.h"
 #include "cli/data/DeviceFilesJob.h"
 #include "cli/data/KmlJob.h"
@@ -15,7 +16,8 @@ namespace ZorivanLorix {
 // ---- Readers ----
 
 bool CommandQueue::readGetKmlFilesParameters(tinyxml2::XMLElement* command) {
-    return readDrivesOnly(command, L"Error on reading the get kml files parameters!", 1180);
+    return readDrivesOnly(command, L"Error on reading the get kml files parameters!",
+                          exitCodeGetKmlParametersUnreadable);
 }
 
 bool CommandQueue::readImportKmlFileParameters(tinyxml2::XMLElement* command) {
@@ -24,7 +26,8 @@ bool CommandQueue::readImportKmlFileParameters(tinyxml2::XMLElement* command) {
     record.item = readBase64Parameter(command, "/Command/LocalFilePath");
     readDrives(command, record);
     if (record.item.empty() || record.storageCardDrive.empty())
-        return reportReadError(L"Error on reading the import kml files parameters!", 1181);
+        return reportReadError(L"Error on reading the import kml files parameters!",
+                               exitCodeImportKmlParametersUnreadable);
     appendRecord(record);
     return true;
 }
@@ -35,7 +38,8 @@ bool CommandQueue::readExportKmlFileParameters(tinyxml2::XMLElement* command) {
     record.target = readBase64Parameter(command, "/Command/DestinationFolderPath");
     readDrives(command, record);
     if (!isSingleName(record.item) || record.target.empty() || record.storageCardDrive.empty())
-        return reportReadError(L"Error on reading the export kml files parameters!", 1182);
+        return reportReadError(L"Error on reading the export kml files parameters!",
+                               exitCodeExportKmlParametersUnreadable);
     appendRecord(record);
     return true;
 }
@@ -45,7 +49,8 @@ bool CommandQueue::readDeleteKmlFileParameters(tinyxml2::XMLElement* command) {
     record.item = readTextParameter(command, "/Command/FileName");
     readDrives(command, record);
     if (!isSingleName(record.item) || record.storageCardDrive.empty())
-        return reportReadError(L"Error on reading the delete kml files parameters!", 1183);
+        return reportReadError(L"Error on reading the delete kml files parameters!",
+                               exitCodeDeleteKmlParametersUnreadable);
     appendRecord(record);
     return true;
 }
@@ -70,22 +75,23 @@ bool CommandQueue::readFilesParameters(tinyxml2::XMLElement* command) {
 
     if (record.storageCardDrive.empty() || !Directory_new(record.storageCardDrive, false).exists())
         return reportReadError(
-            L"Could not access your device. Please make sure it is still connected and try again.", 1229);
+            L"Could not access your device. Please make sure it is still connected and try again.",
+            exitCodeDeviceFilesDriveNotAccessible);
     record.item =
         readTextParameter(command, addFile ? "/Command/FileNameAtDestination" : "/Command/Extensions");
     if (importFiles && record.defaultFileToCopy.empty())
-        return reportReadError(commandParametersError(name), 1202);
+        return reportReadError(commandParametersError(name), exitCodeImportFilesParametersUnreadable);
     if (record.item.empty() || record.sourceFolder.empty() || record.optionalExtension.empty())
-        return reportReadError(commandParametersError(name), 1199);
+        return reportReadError(commandParametersError(name), exitCodeAddFileParametersUnreadable);
     // The searching folders are folders below the drive's root; the name at the destination is one name
     // in such a folder.
     if (!isRelativeDeviceFolder(record.sourceFolder) ||
         !isRelativeDeviceFolder(record.optionalSearchingFolder) || (addFile && !isSingleName(record.item)))
-        return reportReadError(commandParametersError(name), 1199);
+        return reportReadError(commandParametersError(name), exitCodeAddFileParametersUnreadable);
     if (namesDeviceFile && !isSingleName(record.target))
-        return reportReadError(commandParametersError(name), 1200);
+        return reportReadError(commandParametersError(name), exitCodeDeviceFilesParametersUnreadable);
     if (name == L"EXPORT_FILES" && record.destination.empty())
-        return reportReadError(commandParametersError(name), 1201);
+        return reportReadError(commandParametersError(name), exitCodeExportFilesDestinationMissing);
     appendRecord(record);
     return true;
 }
@@ -95,7 +101,8 @@ bool CommandQueue::readContactsParameters(tinyxml2::XMLElement* command) {
     record.storageCardDrive = readBase64Parameter(command, "/Command/StorageCardDriveLetter");
     record.item = readBase64Parameter(command, "/Command/Contacts");
     if (record.storageCardDrive.empty() || (record.commandName == L"IMPORT_CONTACTS" && record.item.empty()))
-        return reportReadError(commandParametersError(record.commandName), 1127);
+        return reportReadError(commandParametersError(record.commandName),
+                               exitCodeContactsParametersUnreadable);
     appendRecord(record);
     return true;
 }

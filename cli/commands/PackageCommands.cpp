@@ -14,9 +14,11 @@
 #include "cli/commands/CommandQueue.h"
 #include "cli/commands/CommandReaders.h"
 #include "cli/core/BackendLogger.h"
+#include "cli/core/Base64.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/ResultCodes.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "cli/install/DeviceRestoreJob.h"
 #include "cli/install/InstallPackageJob.h"
@@ -127,7 +129,7 @@ bool readInstallPackageCommand(tinyxml2::XMLElement* command, const std::wstring
 
     const char* localInstall = command->Attribute("LocalInstall");
     if (!localInstall)
-        return readError(L"Error on reading the install location!", 1029);
+        return readError(L"Error on reading the install location!", exitCodeInstallLocationUnreadable);
     record.localInstall = leadingNumber(localInstall) != 0;
     record.notRunMoveMap = attributeText(command, "NotRunMoveMap") == "true";
     const std::string checkHash = attributeText(command, "CheckHashFile");
@@ -135,13 +137,13 @@ bool readInstallPackageCommand(tinyxml2::XMLElement* command, const std::wstring
 
     record.storageCardDrive = decodeParameter(childText8(command, "StorageCardDriveLetter"));
     if (record.storageCardDrive.empty() && (installPackage || checkSize))
-        return readError(kDriveError, 1033);
+        return readError(kDriveError, exitCodeInstallDriveMissing);
     record.secondDrive = decodeParameter(childText8(command, "SecondDriveLetter"));
     readProxy(command, record);
 
     const tinyxml2::XMLElement* sequence = command->FirstChildElement("PackageSequence");
     if (!sequence)
-        return readError(kSequenceError, 1032);
+        return readError(kSequenceError, exitCodeInstallSequenceMissing);
 
     std::vector<InstallPackageEntry> entries;
     for (const tinyxml2::XMLElement* element = sequence->FirstChildElement("content"); element;
@@ -154,7 +156,8 @@ bool readInstallPackageCommand(tinyxml2::XMLElement* command, const std::wstring
             if (record.localInstall) {
                 std::wstring local = existingLocalPackage(texts.content.url);
                 if (local.empty())
-                    return readError(L"Please insert a valid path for the zip!!!", 1245);
+                    return readError(L"Please insert a valid path for the zip!!!",
+                                     exitCodeInstallZipPathInvalid);
                 texts.content.url = local;
             }
             if (installPackage || checkSize) {
@@ -162,7 +165,7 @@ bool readInstallPackageCommand(tinyxml2::XMLElement* command, const std::wstring
                 if (!unpackDescription(texts.content.installXML, description)) {
                     logLine(texts.content.name);
                     logLine(L"Encoded install xml: " + texts.content.installXML);
-                    return readError(kCorruptedDescription, 1030, 106);
+                    return readError(kCorruptedDescription, exitCodeInstallDescriptionCorrupted, 106);
                 }
                 logLine(texts.content.name + L": " + texts.content.installXML);
                 texts.content.installXML = fromUtf8(description);
@@ -170,26 +173,27 @@ bool readInstallPackageCommand(tinyxml2::XMLElement* command, const std::wstring
                 if (installXml->load(texts.content.installXML) != 0) {
                     // An archive whose description is empty fails the load without a report of its own.
                     if (texts.content.installXML.empty())
-                        return readError(kContentError, checkSize ? 1158 : 1031);
+                        return readError(kContentError, checkSize ? exitCodeCheckSizeContentUnreadable
+                                                                  : exitCodeInstallContentUnreadable);
                     return false;
                 }
                 bool needsCard = false;
                 installXml->needsStorageCard(needsCard);
                 if (needsCard && record.secondDrive.empty()) {
                     logLine(L"Install xml string: " + texts.content.installXML);
-                    return readError(kCardNeeded, 1015);
+                    return readError(kCardNeeded, exitCodeInstallCardNeeded);
                 }
                 entry.installXml = installXml;
             }
         }
         if (installPackage && (texts.fileSize.empty() || texts.fileSizeUncompressed.empty() ||
                                texts.content.md5.empty() || texts.content.url.empty()))
-            return readError(kContentError, 1031);
+            return readError(kContentError, exitCodeInstallContentUnreadable);
         if (checkSize) {
             if (!hasSize)
                 continue;
             if (texts.content.installXML.empty())
-                return readError(kContentError, 1158);
+                return readError(kContentError, exitCodeCheckSizeContentUnreadable);
         }
         texts.content.fileSize = leadingNumber(toUtf8(texts.fileSize));
         texts.content.fileSizeUncompressed = leadingNumber(toUtf8(texts.fileSizeUncompressed));
@@ -212,7 +216,7 @@ bool readRestoreDeviceCommand(tinyxml2::XMLElement* command, const std::wstring&
 
     record.storageCardDrive = decodeParameter(childText8(command, "StorageCardDriveLetter"));
     if (record.storageCardDrive.empty())
-        return readError(kDriveError, 1230);
+        return readError(kDriveError, exitCodeRestoreDeviceDriveMissing);
     record.secondDrive = decodeParameter(childText8(command, "SecondDriveLetter"));
     readProxy(command, record);
     record.disableFormatStorageCard =
@@ -223,9 +227,10 @@ bool readRestoreDeviceCommand(tinyxml2::XMLElement* command, const std::wstring&
 
     const tinyxml2::XMLElement* sequence = command->FirstChildElement("PackageSequence");
     if (!sequence)
-        return readError(kSequenceError, 1244);
+        return readError(kSequenceError, exitCodeRestoreDeviceSequenceMissing);
 
-    const int contentErrorCode = restore ? 1242 : 1246;
+    const int contentErrorCode =
+        restore ? exitCodeRestoreDeviceContentUnreadable : exitCodeCheckRestoreContentUnreadable;
     std::vector<InstallPackageEntry> entries;
     for (const tinyxml2::XMLElement* element = sequence->FirstChildElement("content"); element;
          element = element->NextSiblingElement("content")) {
@@ -239,7 +244,7 @@ bool readRestoreDeviceCommand(tinyxml2::XMLElement* command, const std::wstring&
                     logLine(L"Encoded install xml: " + texts.content.installXML);
                     logLine(L"String after decoding and extracting: " + fromUtf8(description));
                 }
-                return readError(kCorruptedDescription, 1231, 106);
+                return readError(kCorruptedDescription, exitCodeRestoreDeviceDescriptionCorrupted, 106);
             }
             texts.content.installXML = fromUtf8(description);
             auto installXml = std::make_shared<InstallXml>();
@@ -252,7 +257,7 @@ bool readRestoreDeviceCommand(tinyxml2::XMLElement* command, const std::wstring&
             installXml->needsStorageCard(needsCard);
             if (needsCard && record.secondDrive.empty()) {
                 logLine(L"Install xml string: " + texts.content.installXML);
-                return readError(kCardNeeded, 1241);
+                return readError(kCardNeeded, exitCodeRestoreDeviceCardNeeded);
             }
             entry.installXml = installXml;
         }
@@ -268,7 +273,8 @@ bool readRestoreDeviceCommand(tinyxml2::XMLElement* command, const std::wstring&
         entries.push_back(entry);
     }
     if (entries.empty())
-        return readError(L"Invalid installation information! Retry later or contact Customer Support!", 1243);
+        return readError(L"Invalid installation information! Retry later or contact Customer Support!",
+                         exitCodeRestoreDeviceInformationInvalid);
     record.packages = entries;
     return true;
 }
@@ -278,7 +284,7 @@ bool readUninstallPackageCommand(tinyxml2::XMLElement* command, const std::wstri
     record.commandName = L"UNINSTALL_PACKAGE";
     const tinyxml2::XMLElement* sequence = command->FirstChildElement("PackageSequence");
     if (!sequence)
-        return readError(kSequenceError, 1035);
+        return readError(kSequenceError, exitCodeUninstallSequenceMissing);
     std::vector<UninstallPackageKey> keys;
     for (const tinyxml2::XMLElement* element = sequence->FirstChildElement("UninstallPackage"); element;
          element = element->NextSiblingElement("UninstallPackage")) {
@@ -288,14 +294,15 @@ bool readUninstallPackageCommand(tinyxml2::XMLElement* command, const std::wstri
         key.version = childText(element, "ProductVersion");
         if (key.product.empty() || key.version.empty()) {
             logLine(L"Product name or product version empty!");
-            return readError(L"Error on reading the uninstall package information!", 1034);
+            return readError(L"Error on reading the uninstall package information!",
+                             exitCodeUninstallInformationUnreadable);
         }
         keys.push_back(key);
     }
     record.uninstallPackages = keys;
     record.storageCardDrive = decodeParameter(childText8(command, "StorageCardDriveLetter"));
     if (record.storageCardDrive.empty())
-        return readError(kDriveError, 1036);
+        return readError(kDriveError, exitCodeUninstallDriveMissing);
     record.secondDrive = decodeParameter(childText8(command, "SecondDriveLetter"));
     return true;
 }
@@ -356,7 +363,7 @@ bool CommandQueue::executeCheckSize(std::size_t index) {
 bool CommandQueue::executeUninstallPackage(std::size_t index) {
     const CommandRecord& parameters = record(index);
     StatusXml& status = StatusXml::instance();
-    status.reportCode(statPreparing, 1057);
+    status.reportCode(statPreparing, exitCodePreparing);
     // One job for all keys: the packages before a failing one stay uninstalled.
     UninstallPackageJob job;
     for (const UninstallPackageKey& key : parameters.uninstallPackages) {

@@ -3,6 +3,7 @@
 
 #include "cli/commands/CommandQueue.h"
 #include "cli/commands/CommandReaders.h"
+#include "cli/core/ResultCodes.h"
 #include "cli/install/DeviceReportUpload.h"
 #include "cli/install/ProgramUpdateJob.h"
 
@@ -15,7 +16,8 @@ bool CommandQueue::readUploadFilesParameters(tinyxml2::XMLElement* command) {
     record.destination = readTextParameter(command, "/Command/UploadURL");
     readDrives(command, record);
     if (record.destination.empty() || record.storageCardDrive.empty())
-        return reportReadError(L"Error on reading the Upload Files command's parameters!", 1041);
+        return reportReadError(L"Error on reading the Upload Files command's parameters!",
+                               exitCodeUploadFilesParametersUnreadable);
     // Without its own list the upload takes the settings file's.
     if (const tinyxml2::XMLElement* settings = command->FirstChildElement("defaultDeviceSettings7")) {
         auto copy = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::COLLAPSE_WHITESPACE);

@@ -4,7 +4,10 @@
 #include <ctime>
 #include <filesystem>
 
-#include "cli/core/TextHelpers.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/SystemQueries.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 
 namespace ZorivanLorix {

@@ -1,6 +1,6 @@
 #include "cli/core/Constants.h"
 
-#include "cli/core/TextHelpers.h"
+#include "cli/core/SystemQueries.h"
 
 namespace ZorivanLorix {
 
@@ -12,9 +12,6 @@ std::wstring registryProduct() {
 }
 std::wstring registryVersion() {
     return readRegistryString(L"Version");
-}
-std::wstring tmpEnvironmentFolder() {
-    return systemTempFolder();
 }
 
 } // namespace ZorivanLorix

@@ -18,7 +18,7 @@ inline constexpr int maxDownloadRetries = 3;
 inline constexpr wchar_t backslash[] = L"\\";
 inline constexpr wchar_t slash[] = L"/";
 // Separator of extension lists ("png;bmp").
-inline constexpr wchar_t extensionListSeparator[] = L";";
+inline constexpr wchar_t extensionListSeparator = L';';
 
 // ---- Installer values (empty when missing) ----
 std::wstring registryCompany();
@@ -26,8 +26,6 @@ std::wstring registryProduct();
 std::wstring registryVersion();
 
 // ---- Work folder and status files ----
-// Root of the work folder: the system temp folder (environment variable TMP and its fallbacks).
-std::wstring tmpEnvironmentFolder();
 inline constexpr wchar_t statusFilePrefix[] = L"ud_";
 inline constexpr wchar_t guiProgramFileName[] = L"Lorix";
 // Name of the write-test folder or file.
@@ -45,7 +43,6 @@ inline constexpr wchar_t updatesXmlFileName[] = L"updates.xml";
 inline constexpr wchar_t versionBackupFolderName[] = L".DeviceConfigurationBackupFile";
 inline constexpr wchar_t versionBackupFileName[] = L"version_bkp";
 inline constexpr wchar_t misFileName[] = L"MIS.txt";
-inline constexpr wchar_t applicationSettingsPath[] = L"Settings/ApplicationSettings.xml";
 inline constexpr wchar_t tracksFolderName[] = L"Tracks";
 inline constexpr wchar_t kmlExtension[] = L"kml";
 inline constexpr wchar_t csvExtension[] = L"csv";
@@ -55,24 +52,22 @@ inline constexpr wchar_t temporaryLocationFolderName[] = L".LorixTemporaryLocati
 inline constexpr wchar_t incompleteSuffix[] = L"_INCOMPLETE.xml";
 // The pending-action file at the root of the device's first drive.
 inline constexpr wchar_t indicatorFileName[] = L"lorix-action.xml";
-inline constexpr char contactsFilePath[] = "/ZORIVAN/Contacts/contacts.txt";
+// The contacts file below a drive.
+inline constexpr wchar_t contactsFileBelowDrive[] = L"/ZORIVAN/Contacts/contacts.txt";
 inline constexpr char contactsGroupName[] = "[Lorix imported contacts]";
 // Volume labels given when the first drive and the memory card are formatted.
 inline constexpr char internalVolumeLabel[] = "ZORIVAN";
 inline constexpr char cardVolumeLabel[] = "ROREVAVID";
-// System entries skipped on device drives.
-inline constexpr const wchar_t* skippedSystemEntries[] = {L".Trashes", L".fseventsd",
-                                                          L".metadata_never_index", L"no_log"};
 
 // ---- Install locations and answer texts ----
 inline constexpr wchar_t storageForSoftware[] = L"storage_for_software";
 inline constexpr wchar_t storageForContent[] = L"storage_for_content";
-inline constexpr wchar_t singleValueText[] = L"single";
+// The GET_INFO device type of a device with one storage.
+inline constexpr char singleValueText[] = "single";
 inline constexpr wchar_t megabyteUnit[] = L"MB";
 
 // ---- Upload settings ----
 inline constexpr wchar_t backupSettingsPath[] = L"res/xml/BackupSettings.xml";
-inline constexpr wchar_t uploaderSettingsPath[] = L"../etc/Lorix/UploaderSettings.xml";
 
 // ---- Value keys of the status document ----
 inline constexpr wchar_t exitCodeKey[] = L"exitCode";

@@ -3,7 +3,8 @@
 #include "cli/core/PathText.h"
 
 #include "cli/core/BackendLogger.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Utf8Text.h"
 #include "platform/Platform.h"
 
 #include <cerrno>
@@ -725,12 +726,14 @@ std::wstring lastPathComponent(const std::wstring& path) {
     return cut == std::wstring::npos ? path : path.substr(cut + 1);
 }
 
-bool replaceFileByRename(const std::wstring& from, const std::wstring& to) {
+bool replaceFileByRename(const std::wstring& from, const std::wstring& to, OldTarget old) {
     const std::string nativeFrom = nativePath(from);
     const std::string nativeTo = nativePath(to);
     if (nativeFrom.empty() || nativeTo.empty() || platform::isWriteProtected(nativeTo))
         return false;
     std::error_code error;
+    if (old == OldTarget::RemovedFirst)
+        ::unlink(nativeTo.c_str());
     // A file that is replaced is replaced only by data already on the disk: after a power cut or a
     // crash its name holds the old file or the whole new one, never an empty or short one.
     if (std::filesystem::exists(nativeTo, error) && !platform::flushFile(nativeFrom))

@@ -96,10 +96,19 @@ std::wstring fileDateString(const std::wstring& path);
 std::wstring makeUniqueName();
 // The text after the last "\" or "/", the whole text when it holds neither.
 std::wstring lastPathComponent(const std::wstring& path);
+// What becomes of the old target when the rename fails.
+enum class OldTarget {
+    // Kept: the name holds the old file or the complete new one, also after a power cut.
+    KeptOnFailure,
+    // Deleted before the rename (a finished download, whose old copy is stale whatever happens).
+    RemovedFirst,
+};
+
 // Puts `from` in place of `to` in one step (rename over an existing target, after `from` was flushed to
 // the disk), so `to` is either the old file or the complete new one, also after a power cut. Both must
-// lie on the same volume. False, with `to` untouched, on failure
-// or when `to` lies on a write-protected location.
-bool replaceFileByRename(const std::wstring& from, const std::wstring& to);
+// lie on the same volume. False on failure or when `to` lies on a write-protected location; `to` is then
+// untouched unless `old` says it goes first. Every write-then-rename of a file goes through here.
+bool replaceFileByRename(const std::wstring& from, const std::wstring& to,
+                         OldTarget old = OldTarget::KeptOnFailure);
 
 } // namespace ZorivanLorix

@@ -1,7 +1,7 @@
 #include "cli/core/MD5.h"
 
 #include "cli/core/BackendLogger.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/NativePaths.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -37,4 +37,19 @@ std::wstring joinDevicePath(const std::wstring& root, const std::wstring& relati
     return root + L"\\" + relative;
 }
 
+void toBackslashes(std::wstring& text) {
+    for (wchar_t& c : text) {
+        if (c == L'/')
+            c = L'\\';
+    }
+}
+
+std::wstring forwardSlashes(std::wstring text) {
+    for (wchar_t& c : text) {
+        if (c == L'\\')
+            c = L'/';
+    }
+    return text;
+}
+
 } // namespace ZorivanLorix

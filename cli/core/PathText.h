@@ -16,5 +16,9 @@ bool hasControlCharacter(const std::wstring& text);
 bool isSingleName(const std::wstring& name);
 // root + "\" + relative, without doubling a separator the root already ends with.
 std::wstring joinDevicePath(const std::wstring& root, const std::wstring& relative);
+// Every "/" becomes "\".
+void toBackslashes(std::wstring& text);
+// The text with every "\" made "/".
+std::wstring forwardSlashes(std::wstring text);
 
 } // namespace ZorivanLorix

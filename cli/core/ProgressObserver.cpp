@@ -1,6 +1,6 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/Constants.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Numbers.h"
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/StatusXml.h"
@@ -197,9 +197,9 @@ void ProgressObserver::reportAbort(const std::wstring& packageId) {
     statusXml.addDescription(phase->primaryText);
     statusXml.setStatusValue(exitCodeKey, formatInt(exitCodeAborted));
     if (!packageId.empty()) {
-        statusXml.setStatusValue(L"downloadPackageID", packageId);
-        statusXml.setStatusValue(L"downloadPackageSize", std::to_wstring(phase->total));
-        statusXml.setStatusValue(L"downloadPackageOffset", std::to_wstring(phase->done));
+        statusXml.setStatusValue(downloadPackageIdKey, packageId);
+        statusXml.setStatusValue(downloadPackageSizeKey, std::to_wstring(phase->total));
+        statusXml.setStatusValue(downloadPackageOffsetKey, std::to_wstring(phase->done));
     }
     statusXml.reportStatus();
 }

@@ -8,7 +8,9 @@
 #include <boost/interprocess/shared_memory_object.hpp>
 
 #include "cli/core/BackendLogger.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "platform/Platform.h"
 #include "platform/SharedSegmentLayout.h"

@@ -1,12 +1,17 @@
 #include "cli/core/StatusXml.h"
+#include "cli/core/Constants.h"
 
 #include <memory>
 #include <sys/stat.h>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/SharedMemoryChannel.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/SystemQueries.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "platform/Platform.h"
 
@@ -29,7 +34,6 @@ bool isTimed(int status) {
 }
 
 // The GUI's process image name on this system.
-const wchar_t* const kGuiProgramName = L"Lorix";
 const int kTimedStoreAttempts = 5;
 } // namespace
 
@@ -62,7 +66,7 @@ void StatusXml::init() {
 }
 
 bool StatusXml::isGuiRunning() {
-    return isProcessRunning(kGuiProgramName);
+    return isProcessRunning(guiProgramFileName);
 }
 
 void StatusXml::setStatus(int status) {
@@ -86,11 +90,11 @@ void StatusXml::setStatusValue(const std::wstring& key, const std::wstring& valu
 }
 
 std::wstring StatusXml::statusFilePath() const {
-    return workFolderPath() + L"/ud_" + m_name + L".xml";
+    return workFolderPath() + L"/" + statusFilePrefix + m_name + L".xml";
 }
 
 std::wstring StatusXml::abortFilePath() const {
-    return workFolderPath() + L"/ud_" + m_name + L"_abort.xml";
+    return workFolderPath() + L"/" + statusFilePrefix + m_name + L"_abort.xml";
 }
 
 void StatusXml::clear() {
@@ -149,7 +153,7 @@ bool StatusXml::reportStatus() {
     }
 
     const std::int64_t seconds = static_cast<std::int64_t>(std::time(nullptr)) - m_startTime;
-    root->InsertNewChildElement("executionTime")->SetText(toUtf8(formatInt64(seconds)).c_str());
+    root->InsertNewChildElement(executionTimeElement)->SetText(toUtf8(formatInt64(seconds)).c_str());
     if (final)
         logger.log(L"Backend execution time: " + formatInt64(seconds));
     for (int attempt = 0; attempt < kTimedStoreAttempts; ++attempt) {
@@ -216,17 +220,28 @@ std::wstring StatusXml::statusName(int status) {
     return names[status + 1];
 }
 
-bool StatusXml::reportError(int number, const std::wstring& text, int exitCode) {
-    setStatus(statErrorOccured);
-    addDescriptionNumber(number);
-    addDescription(text);
-    setStatusValue(L"exitCode", formatInt(exitCode));
+StatusDescription::StatusDescription(int number) : text(formatInt(number)) {}
+
+StatusValues placeValues(const std::wstring& path) {
+    if (path.empty())
+        return {};
+    return {{pathKey, path}, {driveKey, driveOfPath(path)}};
+}
+
+bool StatusXml::reportFailure(const std::vector<StatusDescription>& descriptions, int exitCode,
+                              const StatusValues& values, int status) {
+    setStatus(status);
+    for (const StatusDescription& description : descriptions)
+        addDescription(description.text);
+    setStatusValue(exitCodeKey, formatInt(exitCode));
+    for (const auto& value : values)
+        setStatusValue(value.first, value.second);
     return reportStatus();
 }
 
 bool StatusXml::reportCode(int status, int exitCode) {
     setStatus(status);
-    setStatusValue(L"exitCode", formatInt(exitCode));
+    setStatusValue(exitCodeKey, formatInt(exitCode));
     return reportStatus();
 }
 

@@ -3,6 +3,8 @@
 // stored as one status document in the shared-memory segment (or the status file in file mode). Also
 // reads the GUI's abort request file and answers whether the GUI still runs.
 
+#include "cli/core/ResultCodes.h"
+
 #include <cstdint>
 #include <ctime>
 #include <map>
@@ -34,11 +36,19 @@ enum StatusNumber : int {
     statHaskValidation = 17,
 };
 
-// The exitCode values every command shares; each failure has its own code beside its report.
-enum ExitCode : int {
-    exitCodeSuccess = 1010,
-    exitCodeAborted = 1020,
+// One description of a report: a number from the GUI's message catalogue, or a text.
+struct StatusDescription {
+    StatusDescription(int number);
+    StatusDescription(std::wstring text) : text(std::move(text)) {}
+    StatusDescription(const wchar_t* text) : text(text) {}
+    std::wstring text;
 };
+
+// Named values of a report (PATH, DRIVE, FILE, PATH_SIZE, ...).
+using StatusValues = std::vector<std::pair<std::wstring, std::wstring>>;
+
+// PATH and DRIVE of `path`; none for an empty path.
+StatusValues placeValues(const std::wstring& path);
 
 class StatusXml {
 public:
@@ -68,8 +78,14 @@ public:
     std::wstring statusFilePath() const;
     std::wstring abortFilePath() const;
 
-    // Convenience for the usual failure report: status 7, descriptions `number` and `text`, exitCode.
-    bool reportError(int number, const std::wstring& text, int exitCode);
+    // Every failure report goes through here: `status` (7 unless said otherwise), the descriptions in
+    // order (each one given, empty texts too), exitCode and the named values, sent at once.
+    bool reportFailure(const std::vector<StatusDescription>& descriptions, int exitCode,
+                       const StatusValues& values = {}, int status = statErrorOccured);
+    // The commonest failure: status 7, descriptions `number` and `text`, exitCode.
+    bool reportError(int number, const std::wstring& text, int exitCode) {
+        return reportFailure({number, text}, exitCode);
+    }
     // Status, exitCode and report, nothing else.
     bool reportCode(int status, int exitCode);
 

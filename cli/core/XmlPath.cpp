@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/core/TextHelpers.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Numbers.h"
+#include "cli/core/Utf8Text.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {

@@ -8,15 +8,16 @@
 #include "cli/core/Constants.h"
 
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/PathText.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
-const wchar_t* const kCardStorageFolder = L"storage_for_content";
 const wchar_t* const kOldLayoutFolder = L"single";
 
 namespace {
@@ -206,7 +207,7 @@ bool holdsOnlyBackupParts(const std::wstring& folder, const std::wstring& owner)
     }
     for (const std::wstring& inner : folders) {
         const std::wstring name = File_platformIndependent(inner, false).fileName();
-        if (name != storageForSoftware && name != kCardStorageFolder) {
+        if (name != storageForSoftware && name != storageForContent) {
             return false;
         }
     }
@@ -329,25 +330,12 @@ void readStoredIdentity(tinyxml2::XMLElement* backup, DeviceSoftwareInfo& info) 
     info.personalBackup = text("personalBackup");
 }
 
-void reportJobFailure(int status, int number, const std::wstring& text, int exitCode,
-                      std::initializer_list<std::pair<std::wstring, std::wstring>> values) {
-    StatusXml& report = StatusXml::instance();
-    report.setStatus(status);
-    report.addDescriptionNumber(number);
-    report.addDescription(text);
-    report.setStatusValue(L"exitCode", formatInt(exitCode));
-    for (const auto& value : values) {
-        report.setStatusValue(value.first, value.second);
-    }
-    report.reportStatus();
-}
-
 std::pair<std::wstring, std::wstring> pathValue(const std::wstring& path) {
-    return {L"PATH", shownPath(path)};
+    return {pathKey, shownPath(path)};
 }
 
 std::pair<std::wstring, std::wstring> driveValue(const std::wstring& path) {
-    return {L"DRIVE", driveOfPath(shownPath(path))};
+    return {driveKey, driveOfPath(shownPath(path))};
 }
 
 } // namespace ZorivanLorix

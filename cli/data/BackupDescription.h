@@ -23,7 +23,6 @@
 
 namespace ZorivanLorix {
 
-extern const wchar_t* const kCardStorageFolder; // "storage_for_content"
 extern const wchar_t* const kOldLayoutFolder;   // "single"
 
 // A path of a description's File element, relative to the backup folder, as a local relative path
@@ -84,9 +83,6 @@ void readStoredIdentity(tinyxml2::XMLElement* backup, DeviceSoftwareInfo& info);
 // The first BackupContents/backup element of a loaded description, or null.
 tinyxml2::XMLElement* descriptionBackupElement(tinyxml2::XMLDocument& document);
 
-// The failure report of the backup jobs: status, first description, text, exitCode and named values.
-void reportJobFailure(int status, int number, const std::wstring& text, int exitCode,
-                      std::initializer_list<std::pair<std::wstring, std::wstring>> values = {});
 // The PATH and DRIVE values of a place.
 std::pair<std::wstring, std::wstring> pathValue(const std::wstring& path);
 std::pair<std::wstring, std::wstring> driveValue(const std::wstring& path);

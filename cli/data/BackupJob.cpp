@@ -1,12 +1,15 @@
 #include "cli/data/BackupJob.h"
 #include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <memory>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/ProgressCopy.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "platform/Platform.h"
 
@@ -30,11 +33,6 @@ bool splitBelow(const std::wstring& path, const std::wstring& folder, std::wstri
         return true;
     }
     return false;
-}
-
-void reportFailure(const std::wstring& text, int exitCode,
-                   std::initializer_list<std::pair<std::wstring, std::wstring>> values = {}) {
-    reportJobFailure(statErrorOccured, 100, text, exitCode, values);
 }
 
 std::wstring folderNameOf(const std::wstring& path) {
@@ -63,17 +61,21 @@ int BackupJob::validate(std::wstring primary, std::wstring name, std::wstring se
     m_ready = false;
     if (!name.empty() && !isSingleName(name)) {
         // The command reader refuses such names already; a job never acts on one.
-        reportFailure(L"Error on reading the make backup command's parameters!", 1037);
+        StatusXml::instance().reportFailure({100, L"Error on reading the make backup command's parameters!"},
+                                            exitCodeMakeBackupParametersUnreadable);
         return -1;
     }
     if (primary.empty() || name.empty()) {
-        reportFailure(L"The path to the client folder, or the backup name is empty!", 1049);
+        StatusXml::instance().reportFailure(
+            {100, L"The path to the client folder, or the backup name is empty!"},
+            exitCodeMakeBackupPathOrNameEmpty);
         return -1;
     }
     primary = withoutTrailingSeparator(primary);
     m_primaryDir = std::make_shared<Directory_new>(primary, false);
     if (!m_primaryDir->exists()) {
-        reportFailure(L"The source folder doesn't exists!", 1050);
+        StatusXml::instance().reportFailure({100, L"The source folder doesn't exists!"},
+                                            exitCodeMakeBackupSourceFolderMissing);
         return -1;
     }
     m_primaryPath = primary;
@@ -81,8 +83,9 @@ int BackupJob::validate(std::wstring primary, std::wstring name, std::wstring se
         secondary = withoutTrailingSeparator(secondary);
         m_secondaryDir = std::make_shared<Directory_new>(secondary, false);
         if (!m_secondaryDir->exists()) {
-            reportFailure(L"The secondary path is provided but the directory does not exists!", 1051,
-                          {pathValue(secondary), driveValue(secondary)});
+            StatusXml::instance().reportFailure(
+                {100, L"The secondary path is provided but the directory does not exists!"},
+                exitCodeMakeBackupSecondaryFolderMissing, {pathValue(secondary), driveValue(secondary)});
             return -1;
         }
     }
@@ -108,7 +111,9 @@ int BackupJob::validate(std::wstring primary, std::wstring name, std::wstring se
         return -1;
     }
     if (!isSameDevice(m_info, stored)) {
-        reportFailure(L"The backup name already exist, please provide another name for backup!", 1052);
+        StatusXml::instance().reportFailure(
+            {100, L"The backup name already exist, please provide another name for backup!"},
+            exitCodeMakeBackupNameExists);
         return -1;
     }
     // The old backup of this device stays under its name until the new one is complete.
@@ -135,7 +140,8 @@ int BackupJob::takeBackupName() {
             m_workName.clear();
             return 0;
         case platform::ExchangeResult::Failed:
-            reportFailure(L"The old backup could not be rename!", 1060);
+            StatusXml::instance().reportFailure({100, L"The old backup could not be rename!"},
+                                                exitCodeMakeBackupOldBackupNotRenamed);
             return -1;
         case platform::ExchangeResult::Unsupported:
             break;
@@ -144,13 +150,15 @@ int BackupJob::takeBackupName() {
         // both backups whole under work names, and the next run lists one of them again.
         const std::wstring aside = m_backupName + L"_" + makeUniqueName();
         if (!renamePath(folder, joinPath(root, aside))) {
-            reportFailure(L"The old backup could not be rename!", 1060);
+            StatusXml::instance().reportFailure({100, L"The old backup could not be rename!"},
+                                                exitCodeMakeBackupOldBackupNotRenamed);
             return -1;
         }
         m_asideName = aside;
     }
     if (!renamePath(work, folder)) {
-        reportFailure(L"The old backup could not be rename!", 1060);
+        StatusXml::instance().reportFailure({100, L"The old backup could not be rename!"},
+                                            exitCodeMakeBackupOldBackupNotRenamed);
         return -1; // the destructor puts the old backup back
     }
     m_replacedName = m_asideName;
@@ -163,7 +171,7 @@ int BackupJob::run() {
     if (!m_ready) {
         return -1;
     }
-    StatusXml::instance().reportCode(statPreparing, 1057);
+    StatusXml::instance().reportCode(statPreparing, exitCodePreparing);
     int result = buildFileMap();
     if (result != 0) {
         return result;
@@ -172,12 +180,15 @@ int BackupJob::run() {
     const std::wstring root = backupRoot();
     Directory_new rootDir(root, false);
     if (!rootDir.exists()) {
-        reportFailure(L"The backup folder does not exist!", 1058, {pathValue(root), driveValue(root)});
+        StatusXml::instance().reportFailure({100, L"The backup folder does not exist!"},
+                                            exitCodeMakeBackupRootMissing,
+                                            {pathValue(root), driveValue(root)});
         return -1;
     }
     if (m_info.size > rootDir.freeSpace()) {
-        reportFailure(L"The files could'n fit to the backup folder!", 1059,
-                      {pathValue(root), driveValue(root)});
+        StatusXml::instance().reportFailure({100, L"The files could'n fit to the backup folder!"},
+                                            exitCodeMakeBackupNotEnoughSpace,
+                                            {pathValue(root), driveValue(root)});
         return -1;
     }
     result = makeBackup();
@@ -262,7 +273,9 @@ int BackupJob::buildFileMap() {
 int BackupJob::makeBackup() {
     const std::wstring backupPath = joinPath(backupRoot(), m_workName);
     if (!Directory_new(backupPath, false).create()) {
-        reportFailure(L"The backup folder could not be created!", 1055, {{L"FILE", shownPath(backupPath)}});
+        StatusXml::instance().reportFailure({100, L"The backup folder could not be created!"},
+                                            exitCodeMakeBackupFolderNotCreated,
+                                            {{fileKey, shownPath(backupPath)}});
         return -1;
     }
     // Held until the end of the run: another run's clean-up leaves a folder being written alone.
@@ -277,7 +290,8 @@ int BackupJob::makeBackup() {
         std::vector<std::wstring> parts;
         splitString(backslashed(source), L'\\', parts);
         if (parts.size() < 2) {
-            reportFailure(L"Error on creating the map with the file path!", 1062);
+            StatusXml::instance().reportFailure({100, L"Error on creating the map with the file path!"},
+                                                exitCodeMakeBackupFileMapNotCreated);
             return -1;
         }
         std::wstring rest;
@@ -287,13 +301,13 @@ int BackupJob::makeBackup() {
             storage = storageForSoftware;
             buffer = kPrimaryBuffer;
         } else if (!m_secondaryPath.empty() && splitBelow(source, m_secondaryPath, rest)) {
-            storage = kCardStorageFolder;
+            storage = storageForContent;
             buffer = kCardBuffer;
         } else {
-            reportFailure(
-                L"The path to source folder and for secondary sources folder couldn't found on the map "
-                L"struct!",
-                1061);
+            StatusXml::instance().reportFailure(
+                {100, L"The path to source folder and for secondary sources folder couldn't found on the map "
+                      L"struct!"},
+                exitCodeMakeBackupSourcePathsNotFound);
             return -1;
         }
         // The file object creates the folders between the storage folder and the file.
@@ -355,9 +369,10 @@ int BackupJob::writeBackupDescription() {
         if (splitBelow(entry.first, m_primaryPath, rest)) {
             file.path = storageForSoftware + rest;
         } else if (!m_secondaryPath.empty() && splitBelow(entry.first, m_secondaryPath, rest)) {
-            file.path = kCardStorageFolder + rest;
+            file.path = storageForContent + rest;
         } else {
-            reportFailure(L"Error on parsing the sources folder path!", 1067);
+            StatusXml::instance().reportFailure({100, L"Error on parsing the sources folder path!"},
+                                                exitCodeMakeBackupSourcePathUnparsable);
             return -1;
         }
         file.size = entry.second;
@@ -368,7 +383,8 @@ int BackupJob::writeBackupDescription() {
     // A new backup is described in its work folder, a converted one in its own.
     const std::wstring folder = joinPath(backupRoot(), m_workName.empty() ? m_backupName : m_workName);
     if (!saveXmlFile(document, joinPath(folder, m_backupName + L".xml"))) {
-        reportFailure(L"The xml description backup could not be saved!", 1068);
+        StatusXml::instance().reportFailure({100, L"The xml description backup could not be saved!"},
+                                            exitCodeMakeBackupDescriptionNotSaved);
         return -1;
     }
     return 0;
@@ -377,10 +393,11 @@ int BackupJob::writeBackupDescription() {
 int BackupJob::readExistingDescription(const std::wstring& folder, DeviceSoftwareInfo& stored) {
     tinyxml2::XMLDocument document;
     if (!loadXmlFile(document, joinPath(folder, m_backupName + L".xml"))) {
-        reportFailure(
-            L"A folder with the selected name already exist on your disk! Please select another name for "
-            L"the backup!",
-            1053, {pathValue(folder), driveValue(folder)});
+        StatusXml::instance().reportFailure(
+            {100,
+             L"A folder with the selected name already exist on your disk! Please select another name for "
+             L"the backup!"},
+            exitCodeMakeBackupFolderNameExists, {pathValue(folder), driveValue(folder)});
         return -1;
     }
     readStoredIdentity(descriptionBackupElement(document), stored);
@@ -437,14 +454,17 @@ int BackupJob::sumFileSizes() {
 int BackupJob::copyFile(File_platformIndependent& source, File_platformIndependent& destination,
                         std::int32_t bufferSize) {
     if (!source.openForRead()) {
-        reportFailure(L"Could not open the sources file!" + source.path(), 1063,
-                      {{L"FILE", shownPath(source.path())}});
+        StatusXml::instance().reportFailure({100, L"Could not open the sources file!" + source.path()},
+                                            exitCodeMakeBackupSourceNotOpened,
+                                            {{fileKey, shownPath(source.path())}});
         return -1;
     }
     if (!destination.create()) {
         source.close();
-        reportFailure(L"Could not create the destination file!" + destination.path(), 1064,
-                      {{L"FILE", shownPath(destination.path())}, pathValue(destination.parentPath())});
+        StatusXml::instance().reportFailure(
+            {100, L"Could not create the destination file!" + destination.path()},
+            exitCodeMakeBackupDestinationNotCreated,
+            {{fileKey, shownPath(destination.path())}, pathValue(destination.parentPath())});
         return -1;
     }
     switch (copyWithProgress(source, destination, bufferSize, statBackupInProgress)) {
@@ -455,7 +475,8 @@ int BackupJob::copyFile(File_platformIndependent& source, File_platformIndepende
     case ProgressCopyResult::Failed:
         break;
     }
-    reportFailure(L"An error occurred at the copy process!" + source.path(), 1065);
+    StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!" + source.path()},
+                                        exitCodeMakeBackupCopyFailed);
     return -1;
 }
 
@@ -482,7 +503,7 @@ void BackupJob::reset() {
 }
 
 int BackupJob::convertBackups() {
-    StatusXml::instance().reportCode(statPreparing, 1057);
+    StatusXml::instance().reportCode(statPreparing, exitCodePreparing);
     const std::wstring root = backupRoot();
     // A half-written work folder must not be taken for a backup of the old layout.
     recoverBackupWorkFolders(root, true);
@@ -533,13 +554,15 @@ int BackupJob::convertOldBackup(std::wstring name) {
     const std::wstring backupPath = joinPath(root, name);
     m_primaryDir = std::make_shared<Directory_new>(backupPath, false);
     if (!m_primaryDir->exists()) {
-        reportFailure(L"The backup folder does not exists!", 1069);
+        StatusXml::instance().reportFailure({100, L"The backup folder does not exists!"},
+                                            exitCodeConvertBackupFolderMissing);
         return -1;
     }
     const std::wstring single = joinPath(backupPath, kOldLayoutFolder);
     if (Directory_new(single, false).exists() &&
         !renamePath(single, joinPath(backupPath, storageForSoftware))) {
-        reportFailure(L"Error on converting old backup!", 1070);
+        StatusXml::instance().reportFailure({100, L"Error on converting old backup!"},
+                                            exitCodeConvertBackupFailed);
         return -1;
     }
     m_backupName = name;
@@ -550,7 +573,7 @@ int BackupJob::convertOldBackup(std::wstring name) {
     }
     sumFileSizes();
     m_primaryPath = joinPath(backupPath, storageForSoftware);
-    m_secondaryPath = joinPath(backupPath, kCardStorageFolder);
+    m_secondaryPath = joinPath(backupPath, storageForContent);
     m_info.personalBackup = L"false";
     m_info.name = name;
     m_info.converted = L"true";

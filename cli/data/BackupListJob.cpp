@@ -1,11 +1,15 @@
 #include "cli/data/BackupListJob.h"
+#include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <vector>
 
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/SystemQueries.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "cli/data/BackupDescription.h"
 
@@ -62,7 +66,7 @@ int BackupListJob::writeResponse() {
         return 1;
     }
     readRootName();
-    const std::wstring answerPath = joinPath(workFolderPath(), L"ud_" + m_rootName + L".xml");
+    const std::wstring answerPath = joinPath(workFolderPath(), statusFilePrefix + m_rootName + L".xml");
     tinyxml2::XMLDocument answer;
     addUtf8Declaration(answer);
     tinyxml2::XMLElement* root = answer.NewElement(toUtf8(m_rootName).c_str());
@@ -74,15 +78,12 @@ int BackupListJob::writeResponse() {
     if (writeAnswerDocument(answer)) {
         return 0;
     }
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(100);
-    status.addDescription(L"The backup xml description could not be saved!");
-    status.setStatusValue(L"exitCode", L"1048");
+    StatusValues values;
     if (!useSharedMemory) {
-        status.setStatusValue(L"FILE", shownPath(answerPath));
+        values.emplace_back(fileKey, shownPath(answerPath));
     }
-    status.reportStatus();
+    StatusXml::instance().reportFailure({100, L"The backup xml description could not be saved!"},
+                                        exitCodeBackupListNotSaved, values);
     return -1;
 }
 

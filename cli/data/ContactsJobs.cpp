@@ -1,14 +1,17 @@
 #include "cli/data/ContactsJobs.h"
+#include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <tinyxml2.h>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/Base64.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "cli/data/DeviceDataPaths.h"
 
@@ -19,7 +22,6 @@ namespace {
 const std::int64_t kSpaceSafetyMargin = 10485760;
 // An answer larger than the segment can never be delivered; such a file is not read at all.
 const std::int64_t kLargestAnswer = 8388608;
-const char kHeaderLine[] = "[Lorix imported contacts]\n";
 
 const wchar_t kDriveFailure[] = L"Flash cannot be accessed. Was it ejected or is it write protected?";
 
@@ -30,7 +32,7 @@ bool driveUsable(const std::wstring& drive) {
 }
 
 void reportDriveFailure(const std::wstring& drive) {
-    reportDataFailure(1282, kDriveFailure, {}, {drive});
+    StatusXml::instance().reportFailure({100, kDriveFailure, drive}, exitCodeContactsDriveUnusable);
 }
 
 void replaceAgain(std::wstring& text, const std::wstring& pattern, const std::wstring& replacement) {
@@ -51,7 +53,7 @@ std::wstring childText(tinyxml2::XMLElement* contact, const char* path) {
 } // namespace
 
 std::wstring contactsFilePath(const std::wstring& drive) {
-    return drive + L"/ZORIVAN/Contacts/contacts.txt";
+    return drive + contactsFileBelowDrive;
 }
 
 // ---- ContactRecord ----------------------------------------------------------------------------
@@ -208,7 +210,8 @@ int ImportContactsJob::init(std::wstring drive, std::wstring contactsXml) {
     m_drive = drive;
     tinyxml2::XMLDocument document;
     if (!parseXmlText(document, toUtf8(contactsXml))) {
-        reportDataFailure(1283, L"Invalid contacts informations!", {}, {drive});
+        StatusXml::instance().reportFailure({100, L"Invalid contacts informations!", drive},
+                                            exitCodeContactsInvalid);
         return -1;
     }
     readContacts(document);
@@ -239,7 +242,8 @@ int ImportContactsJob::importContacts() {
         return 0;
     }
     std::string content("\xEF\xBB\xBF");
-    content += kHeaderLine;
+    content += contactsGroupName;
+    content += "\n";
     for (ContactRecord& record : m_contacts) {
         content += record.toDeviceLine();
         content += '\n';
@@ -251,8 +255,9 @@ int ImportContactsJob::importContacts() {
     const std::int64_t existing = present.exists() ? std::max<std::int64_t>(present.size(), 0) : 0;
     const std::int64_t freeSpace = Directory_new(m_drive, true).freeSpace();
     if (freeSpace + existing < kSpaceSafetyMargin + length) {
-        reportDataFailure(1284, L"The contacts file will not fit to device!",
-                          spaceValues(m_drive, kSpaceSafetyMargin + length));
+        StatusXml::instance().reportFailure({100, L"The contacts file will not fit to device!"},
+                                            exitCodeContactsNotEnoughSpace,
+                                            spaceValues(m_drive, kSpaceSafetyMargin + length));
         return -1;
     }
 
@@ -275,7 +280,8 @@ int ImportContactsJob::importContacts() {
     written = written && File_platformIndependent(temporary, true).size() == length;
     if (!written || !replaceFileWith(temporary, path)) {
         File_platformIndependent(temporary, true).remove();
-        reportDataFailure(1285, L"The contacts file could not be created!");
+        StatusXml::instance().reportFailure({100, L"The contacts file could not be created!"},
+                                            exitCodeContactsNotCreated);
         return -1;
     }
     StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);

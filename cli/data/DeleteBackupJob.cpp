@@ -1,11 +1,14 @@
 #include "cli/data/DeleteBackupJob.h"
+#include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <vector>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/data/BackupDescription.h"
 
 namespace ZorivanLorix {
@@ -20,11 +23,12 @@ DeleteBackupJob::~DeleteBackupJob() {
 int DeleteBackupJob::findBackup(std::wstring name) {
     if (!isSingleName(name)) {
         // The command reader refuses such names; the job never deletes outside the backup root.
-        reportJobFailure(statErrorOccured, 100, L"Error on reading the delete backup command's parameters!",
-                         1039);
+        StatusXml::instance().reportFailure(
+            {100, L"Error on reading the delete backup command's parameters!"},
+            exitCodeDeleteBackupParametersUnreadable);
         return -1;
     }
-    StatusXml::instance().reportCode(statPreparing, 1057);
+    StatusXml::instance().reportCode(statPreparing, exitCodePreparing);
     const std::wstring folder = joinPath(backupFolder(), name);
     if (Directory_new(folder, false).exists()) {
         m_backupName = name;
@@ -32,15 +36,9 @@ int DeleteBackupJob::findBackup(std::wstring name) {
         return 0;
     }
     logLine(L"Backup folder does not exists: " + folder);
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(101);
-    status.addDescription(name);
-    status.addDescription(L"The specified backup could not be found.");
-    status.setStatusValue(L"exitCode", L"1147");
-    status.setStatusValue(L"PATH", shownPath(folder));
-    status.setStatusValue(L"DRIVE", driveValue(folder).second);
-    status.reportStatus();
+    StatusXml::instance().reportFailure({101, name, L"The specified backup could not be found."},
+                                        exitCodeDeleteBackupNotFound,
+                                        {pathValue(folder), driveValue(folder)});
     return -1;
 }
 
@@ -53,8 +51,8 @@ int DeleteBackupJob::deleteBackup() {
         StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
         return 0;
     }
-    reportJobFailure(statErrorOccured, 100, L"The backup could not be deleted.", 1023,
-                     {pathValue(folder), driveValue(folder)});
+    StatusXml::instance().reportFailure({100, L"The backup could not be deleted."}, exitCodeBackupNotDeleted,
+                                        {pathValue(folder), driveValue(folder)});
     return -1;
 }
 
@@ -68,7 +66,7 @@ bool DeleteBackupJob::removeFolder(const std::wstring& path) {
         status.setStatus(statDeleteInProgress);
         status.addDescription(object.fileName());
         status.addDescription(shownPath(file));
-        status.setStatusValue(L"exitCode", L"1173");
+        status.setStatusValue(exitCodeKey, formatInt(exitCodeDeleteBackupRemovingFile));
         status.reportStatus();
         object.remove();
     }

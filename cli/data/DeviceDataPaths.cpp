@@ -1,4 +1,5 @@
 #include "cli/data/DeviceDataPaths.h"
+#include "cli/core/Constants.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,9 +7,9 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/ConfinedPaths.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/PathText.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
@@ -60,28 +61,11 @@ bool utf16Less(const std::wstring& a, const std::wstring& b) {
     return a.size() < b.size();
 }
 
-void reportDataFailure(int exitCode, const std::wstring& text,
-                       const std::vector<std::pair<std::wstring, std::wstring>>& values,
-                       const std::vector<std::wstring>& extraDescriptions) {
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(100);
-    status.addDescription(text);
-    for (const std::wstring& description : extraDescriptions) {
-        status.addDescription(description);
-    }
-    status.setStatusValue(L"exitCode", formatInt(exitCode));
-    for (const auto& value : values) {
-        status.setStatusValue(value.first, value.second);
-    }
-    status.reportStatus();
-}
-
 std::vector<std::pair<std::wstring, std::wstring>> spaceValues(const std::wstring& path, std::int64_t bytes) {
-    return {{L"PATH", path},
-            {L"DRIVE", driveOfPath(path)},
-            {L"PATH_SIZE", formatDecimal2(static_cast<double>(bytes))},
-            {L"UNIT", L"MB"}};
+    return {{pathKey, path},
+            {driveKey, driveOfPath(path)},
+            {pathSizeKey, formatDecimal2(static_cast<double>(bytes))},
+            {unitKey, megabyteUnit}};
 }
 
 std::wstring temporarySiblingPath(const std::wstring& target) {

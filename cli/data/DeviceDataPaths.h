@@ -29,10 +29,6 @@ struct Utf16Less {
     bool operator()(const std::wstring& a, const std::wstring& b) const { return utf16Less(a, b); }
 };
 
-// Status 7 with the descriptions "100", `text` and `extraDescriptions`, exitCode and `values`.
-void reportDataFailure(int exitCode, const std::wstring& text,
-                       const std::vector<std::pair<std::wstring, std::wstring>>& values = {},
-                       const std::vector<std::wstring>& extraDescriptions = {});
 // PATH, DRIVE, PATH_SIZE (megabytes) and UNIT of a lack of space.
 std::vector<std::pair<std::wstring, std::wstring>> spaceValues(const std::wstring& path, std::int64_t bytes);
 

@@ -1,4 +1,6 @@
 #include "cli/data/DeviceFilesJob.h"
+#include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <tinyxml2.h>
 
@@ -6,7 +8,8 @@
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 
 namespace ZorivanLorix {
@@ -46,7 +49,7 @@ bool storageUsable(const std::wstring& storage) {
 
 std::vector<std::wstring> splitList(const std::wstring& text) {
     std::vector<std::wstring> parts;
-    splitString(text, L';', parts);
+    splitString(text, extensionListSeparator, parts);
     if (parts.empty()) {
         parts.emplace_back();
     }
@@ -97,7 +100,8 @@ bool DeviceFilesJob::parametersConfined(const wchar_t* commandName, int exitCode
     }
     if (!confined) {
         logLine(L"Refused a POI folder or extension that leaves the device folder");
-        reportDataFailure(exitCode, std::wstring(L"Error on reading the ") + commandName + L" parameters!");
+        StatusXml::instance().reportFailure(
+            {100, std::wstring(L"Error on reading the ") + commandName + L" parameters!"}, exitCode);
     }
     return confined;
 }
@@ -142,13 +146,14 @@ int DeviceFilesJob::getFiles(std::wstring storageCardDrive, std::wstring secondD
     m_extensions = splitList(extensions);
     m_optionalExtensions = splitList(optionalExtension);
     m_firstExtension = m_extensions.front();
-    if (!parametersConfined(L"GET_FILES", 1199, true)) {
+    if (!parametersConfined(L"GET_FILES", exitCodeAddFileParametersUnreadable, true)) {
         return -1;
     }
     listFileSets();
     readPoiLimits();
     if (writeGetFilesResponse() != 0) {
-        reportDataFailure(1206, L"An error occurred when trying to save data to disk.");
+        StatusXml::instance().reportFailure({100, L"An error occurred when trying to save data to disk."},
+                                            exitCodeGetFilesNotSaved);
         return -1;
     }
     return 0;
@@ -245,7 +250,7 @@ int DeviceFilesJob::writeGetFilesResponse() {
         int lines = 0;
         for (const auto& entry : set.files) {
             const std::wstring extension = extensionAfterLastDot(entry.first);
-            if (extension == L"csv" || extension == L"CSV") {
+            if (extension == csvExtension || extension == csvExtensionUpperCase) {
                 lines = fileExists(entry.first) ? countLines(entry.first) : 0;
                 break;
             }
@@ -282,18 +287,19 @@ int DeviceFilesJob::deleteFiles(std::wstring storageCardDrive, std::wstring seco
     m_optionalSearchingFolder = optionalSearchingFolder;
     m_extensions = splitList(extensions);
     m_optionalExtensions = splitList(optionalExtension);
-    if (!parametersConfined(L"DELETE_FILES", 1199, true)) {
+    if (!parametersConfined(L"DELETE_FILES", exitCodeAddFileParametersUnreadable, true)) {
         return -1;
     }
     if (!isSingleName(m_sourceBase)) {
-        reportDataFailure(1200, L"Error on reading the DELETE_FILES parameters!");
+        StatusXml::instance().reportFailure({100, L"Error on reading the DELETE_FILES parameters!"},
+                                            exitCodeDeviceFilesParametersUnreadable);
         return -1;
     }
 
     bool found = false;
-    std::vector<std::pair<std::wstring, int>> storages{{m_primaryDrive, 1208}};
+    std::vector<std::pair<std::wstring, int>> storages{{m_primaryDrive, exitCodeDeleteFilesPrimaryFailed}};
     if (!m_secondaryDrive.empty()) {
-        storages.emplace_back(m_secondaryDrive, 1209);
+        storages.emplace_back(m_secondaryDrive, exitCodeDeleteFilesSecondaryFailed);
     }
     for (const auto& storage : storages) {
         std::wstring icon;
@@ -305,8 +311,9 @@ int DeviceFilesJob::deleteFiles(std::wstring storageCardDrive, std::wstring seco
             File_platformIndependent file(setFilePath(storage.first, m_sourceBase, extension), true);
             if (!file.remove()) {
                 const std::wstring folder = storage.first + L"/" + m_searchingFolder;
-                reportDataFailure(storage.second, L"An error occurred when trying to delete the files.",
-                                  {{L"PATH", folder}, {L"DRIVE", driveOfPath(folder)}});
+                StatusXml::instance().reportFailure(
+                    {100, L"An error occurred when trying to delete the files."}, storage.second,
+                    {{pathKey, folder}, {driveKey, driveOfPath(folder)}});
                 return -1;
             }
         }
@@ -317,7 +324,8 @@ int DeviceFilesJob::deleteFiles(std::wstring storageCardDrive, std::wstring seco
         }
     }
     if (!found) {
-        reportDataFailure(1210, L"The specified file could not be found.");
+        StatusXml::instance().reportFailure({100, L"The specified file could not be found."},
+                                            exitCodeDeleteFilesNotFound);
         return -1;
     }
     StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
@@ -334,11 +342,12 @@ int DeviceFilesJob::exportFiles(std::wstring storageCardDrive, std::wstring seco
     m_searchingFolder = searchingFolder;
     m_destinationFolder = destinationFolder;
     m_extensions = splitList(extensions);
-    if (!parametersConfined(L"EXPORT_FILES", 1199, true)) {
+    if (!parametersConfined(L"EXPORT_FILES", exitCodeAddFileParametersUnreadable, true)) {
         return -1;
     }
     if (!isSingleName(fileName) || !isSingleName(m_sourceBase)) {
-        reportDataFailure(1200, L"Error on reading the EXPORT_FILES parameters!");
+        StatusXml::instance().reportFailure({100, L"Error on reading the EXPORT_FILES parameters!"},
+                                            exitCodeDeviceFilesParametersUnreadable);
         return -1;
     }
 
@@ -357,13 +366,15 @@ int DeviceFilesJob::exportFiles(std::wstring storageCardDrive, std::wstring seco
     std::wstring source = m_primaryDrive;
     if (!allPresent(m_primaryDrive, total)) {
         if (m_secondaryDrive.empty()) {
-            reportDataFailure(1212, L"The files you specified could not be found on the device.",
-                              {{L"FILE", m_sourceBase}});
+            StatusXml::instance().reportFailure(
+                {100, L"The files you specified could not be found on the device."},
+                exitCodeExportFilesNotFound, {{fileKey, m_sourceBase}});
             return -1;
         }
         if (!allPresent(m_secondaryDrive, total)) {
-            reportDataFailure(1213, L"The files you specified could not be found on the device.",
-                              {{L"FILE", m_sourceBase}});
+            StatusXml::instance().reportFailure(
+                {100, L"The files you specified could not be found on the device."},
+                exitCodeExportFilesNotFoundOnEither, {{fileKey, m_sourceBase}});
             return -1;
         }
         source = m_secondaryDrive;
@@ -371,19 +382,23 @@ int DeviceFilesJob::exportFiles(std::wstring storageCardDrive, std::wstring seco
 
     Directory_new destination(m_destinationFolder, true);
     if (!destination.exists() || destination.isWriteProtected()) {
-        reportDataFailure(1214, L"The destination folder does not exist or is write protected.");
+        StatusXml::instance().reportFailure(
+            {100, L"The destination folder does not exist or is write protected."},
+            exitCodeExportFilesDestinationUnusable);
         return -1;
     }
     if (total > destination.freeSpace()) {
-        reportDataFailure(1215, L"The files could not fit to the destination folder.",
-                          spaceValues(m_destinationFolder, total));
+        StatusXml::instance().reportFailure({100, L"The files could not fit to the destination folder."},
+                                            exitCodeExportFilesNotEnoughSpace,
+                                            spaceValues(m_destinationFolder, total));
         return -1;
     }
     for (const std::wstring& extension : m_extensions) {
         const int result = copyFileBuffered(setFilePath(source, m_sourceBase, extension),
                                             m_destinationFolder + L"/" + m_sourceBase + L"." + extension);
         if (result != 0) {
-            reportDataFailure(1216, L"An error occurred at copy process.");
+            StatusXml::instance().reportFailure({100, L"An error occurred at copy process."},
+                                                exitCodeExportFilesCopyFailed);
             return result;
         }
     }
@@ -449,7 +464,7 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
     m_optionalSearchingFolder = optionalSearchingFolder;
     m_extensions = splitList(extensions);
     m_optionalExtensions = splitList(optionalExtension);
-    if (!parametersConfined(L"IMPORT_FILES", 1199, true)) {
+    if (!parametersConfined(L"IMPORT_FILES", exitCodeAddFileParametersUnreadable, true)) {
         return -1;
     }
     m_iconExtension.clear();
@@ -461,16 +476,18 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
     }
     // The default icon's extension names the icon on the device: it must stay one name too.
     if (m_iconExtension.empty() && !isConfinedExtension(extensionAfterLastDot(m_defaultFileToCopy))) {
-        reportDataFailure(1202, L"Error on reading the IMPORT_FILES parameters!");
+        StatusXml::instance().reportFailure({100, L"Error on reading the IMPORT_FILES parameters!"},
+                                            exitCodeImportFilesParametersUnreadable);
         return -1;
     }
     std::int64_t total = 0;
     if (sumImportSizes(total) != 0) {
-        reportDataFailure(1218, L"The files you specified does not exist.", {{L"FILE", fileName}});
+        StatusXml::instance().reportFailure({100, L"The files you specified does not exist."},
+                                            exitCodeImportFilesSourceMissing, {{fileKey, fileName}});
         return -1;
     }
     if (fileSize(fileName) > kLargestImport) {
-        reportDataFailure(1268, L"File size to big!");
+        StatusXml::instance().reportFailure({100, L"File size to big!"}, exitCodeImportFilesTooBig);
         return -1;
     }
 
@@ -479,17 +496,22 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
     if (needed <= writableFreeSpace(m_primaryDrive)) {
         target = m_primaryDrive;
     } else if (m_secondaryDrive.empty()) {
-        reportDataFailure(1219, L"The files does not fit to device.", spaceValues(m_primaryDrive, needed));
+        StatusXml::instance().reportFailure({100, L"The files does not fit to device."},
+                                            exitCodeImportFilesNoRoomOnPrimary,
+                                            spaceValues(m_primaryDrive, needed));
         return -1;
     } else if (needed <= writableFreeSpace(m_secondaryDrive)) {
         target = m_secondaryDrive;
     } else {
-        reportDataFailure(1220, L"The files does not fit to device.", spaceValues(m_secondaryDrive, needed));
+        StatusXml::instance().reportFailure({100, L"The files does not fit to device."},
+                                            exitCodeImportFilesNoRoomOnSecondary,
+                                            spaceValues(m_secondaryDrive, needed));
         return -1;
     }
 
     if (!Directory_new(poiFolder(target), true).create()) {
-        reportDataFailure(1221, L"The destination file could not be create.");
+        StatusXml::instance().reportFailure({100, L"The destination file could not be create."},
+                                            exitCodeImportFilesDestinationNotCreated);
         return -1;
     }
     const std::wstring name = importName();
@@ -497,7 +519,8 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
         for (const std::wstring& extension : m_extensions) {
             const std::wstring path = setFilePath(target, name, extension);
             if (fileExists(path)) {
-                reportDataFailure(1222, L"A file with the same name exist on the device.", {{L"FILE", path}});
+                StatusXml::instance().reportFailure({100, L"A file with the same name exist on the device."},
+                                                    exitCodeImportFilesFileExists, {{fileKey, path}});
                 return -1;
             }
         }
@@ -505,13 +528,15 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
             m_iconExtension.empty() ? extensionAfterLastDot(m_defaultFileToCopy) : m_iconExtension;
         const std::wstring icon = setFilePath(target, name, iconExtension);
         if (fileExists(icon)) {
-            reportDataFailure(1203, L"A file with the same name exist on the device.", {{L"FILE", icon}});
+            StatusXml::instance().reportFailure({100, L"A file with the same name exist on the device."},
+                                                exitCodeImportFilesIconExists, {{fileKey, icon}});
             return -1;
         }
     }
     const int copied = copyImportFiles(target);
     if (copied != 0) {
-        reportDataFailure(1223, L"An error occurred at copy process.");
+        StatusXml::instance().reportFailure({100, L"An error occurred at copy process."},
+                                            exitCodeImportFilesCopyFailed);
         return copied;
     }
     // The device rebuilds its derived file from the new POI file.
@@ -519,7 +544,8 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
         removeIfPresent(target + L"/" + m_optionalSearchingFolder + L"/" + name + L"." +
                         m_optionalDeleteExtension);
     }
-    StatusXml::instance().reportCode(statSuccess, m_iconFromSource ? 1224 : 1225);
+    StatusXml::instance().reportCode(statSuccess, m_iconFromSource ? exitCodeAddFileWithOwnIcon
+                                                                   : exitCodeAddFileWithDefaultIcon);
     return 0;
 }
 
@@ -533,11 +559,12 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
     m_searchingFolder = searchingFolder;
     m_destinationBase = textBeforeLastDot(fileNameAtDestination);
     m_optionalExtensions = splitList(optionalExtension);
-    if (!parametersConfined(L"ADD_FILE", 1199, false)) {
+    if (!parametersConfined(L"ADD_FILE", exitCodeAddFileParametersUnreadable, false)) {
         return -1;
     }
     if (!isSingleName(fileNameAtDestination) || !isSingleName(m_destinationBase)) {
-        reportDataFailure(1199, L"Error on reading the ADD_FILE parameters!");
+        StatusXml::instance().reportFailure({100, L"Error on reading the ADD_FILE parameters!"},
+                                            exitCodeAddFileParametersUnreadable);
         return -1;
     }
     bool hasDot = false;
@@ -551,11 +578,12 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
         known = known || (!icon.empty() && icon == extension);
     }
     if (!known) {
-        reportDataFailure(1240, L"BAD USAGE!");
+        StatusXml::instance().reportFailure({100, L"BAD USAGE!"}, exitCodeAddFileBadUsage);
         return -1;
     }
     if (!fileExists(fileName)) {
-        reportDataFailure(1226, L"The file " + fileName + L" does not exist.");
+        StatusXml::instance().reportFailure({100, L"The file " + fileName + L" does not exist."},
+                                            exitCodeAddFileSourceMissing);
         return -1;
     }
     const std::int64_t needed = kSpaceSafetyMargin + fileSize(fileName);
@@ -588,14 +616,17 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
         chosen = m_primaryDrive;
     }
     if (chosen.empty()) {
-        reportDataFailure(1227, L"The file does not fit to device.", spaceValues(m_primaryDrive, needed));
+        StatusXml::instance().reportFailure({100, L"The file does not fit to device."},
+                                            exitCodeAddFileNotEnoughSpace,
+                                            spaceValues(m_primaryDrive, needed));
         return -1;
     }
 
     // The new icon is in place before the old one goes: a failed copy leaves the set with its icon.
     const std::wstring destination = setFilePath(chosen, m_destinationBase, extension);
     if (copyFileBuffered(fileName, destination) != 0) {
-        reportDataFailure(1228, L"An error occurred at copy process.");
+        StatusXml::instance().reportFailure({100, L"An error occurred at copy process."},
+                                            exitCodeAddFileCopyFailed);
         return -1;
     }
     if (!oldIcon.empty() && oldIcon != destination) {

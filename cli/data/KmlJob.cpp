@@ -1,4 +1,6 @@
 #include "cli/data/KmlJob.h"
+#include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <algorithm>
 #include <tinyxml2.h>
@@ -8,7 +10,8 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "cli/data/DeviceDataPaths.h"
 
@@ -55,7 +58,7 @@ bool KmlJob::isDeviceConnected(std::wstring drive) {
     if (folder.exists() && !folder.isWriteProtected()) {
         return true;
     }
-    reportDataFailure(1233, L"Device disconnected error!");
+    StatusXml::instance().reportFailure({100, L"Device disconnected error!"}, exitCodeKmlDeviceDisconnected);
     return false;
 }
 
@@ -88,7 +91,7 @@ int KmlJob::collectTrackFiles() {
             bool hasDot = false;
             const std::wstring name = lastPathComponent(path);
             // Case counts ("x.KML" is not a track) and dot-names are the device's own.
-            if (extensionAfterLastDot(path, &hasDot) != L"kml" || !hasDot || name.empty() ||
+            if (extensionAfterLastDot(path, &hasDot) != kmlExtension || !hasDot || name.empty() ||
                 name[0] == L'.') {
                 continue;
             }
@@ -120,9 +123,10 @@ int KmlJob::writeKmlResponse() {
     }
     std::vector<std::pair<std::wstring, std::wstring>> values;
     if (!useSharedMemory) {
-        values.emplace_back(L"FILE", StatusXml::instance().statusFilePath());
+        values.emplace_back(fileKey, StatusXml::instance().statusFilePath());
     }
-    reportDataFailure(1184, L"Error on saving the xml with kml files!", values);
+    StatusXml::instance().reportFailure({100, L"Error on saving the xml with kml files!"},
+                                        exitCodeKmlListNotSaved, values);
     return -1;
 }
 
@@ -146,13 +150,15 @@ int KmlJob::importKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     m_secondDrive = secondDrive;
 
     bool hasDot = false;
-    if (extensionAfterLastDot(localFilePath, &hasDot) != L"kml" || !hasDot) {
-        reportDataFailure(1185, L"The file has not kml extension!");
+    if (extensionAfterLastDot(localFilePath, &hasDot) != kmlExtension || !hasDot) {
+        StatusXml::instance().reportFailure({100, L"The file has not kml extension!"},
+                                            exitCodeImportKmlNotKml);
         return -1;
     }
     File_platformIndependent local(localFilePath, true);
     if (!local.exists()) {
-        reportDataFailure(1186, L"The file does not exist!", {{L"FILE", localFilePath}});
+        StatusXml::instance().reportFailure({100, L"The file does not exist!"}, exitCodeImportKmlFileMissing,
+                                            {{fileKey, localFilePath}});
         return -1;
     }
     const std::int64_t size = local.size();
@@ -165,7 +171,8 @@ int KmlJob::importKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     } else if (Directory_new(m_drive, true).freeSpace() > needed) {
         target = m_drive;
     } else {
-        reportDataFailure(1190, L"The file not fit to the device!", spaceValues(m_drive, needed));
+        StatusXml::instance().reportFailure({100, L"The file not fit to the device!"},
+                                            exitCodeImportKmlNotEnoughSpace, spaceValues(m_drive, needed));
         return -1;
     }
 
@@ -178,7 +185,7 @@ int KmlJob::importKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
         m_observer->phases()[m_observer->position()].secondaryText = destination;
     }
     if (!overwrite && File_platformIndependent(destination, true).exists()) {
-        StatusXml::instance().reportCode(statSuccess, 1232);
+        StatusXml::instance().reportCode(statSuccess, exitCodeExportKmlDestinationKept);
         return 0;
     }
     if (copyTrackFile(localFilePath, destination, kCopyBufferSize, statImportKmlInProgress) != 0) {
@@ -196,7 +203,8 @@ int KmlJob::exportKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     m_drive = drive;
     m_secondDrive = secondDrive;
     if (!isSingleName(fileName)) {
-        reportDataFailure(1182, L"Error on reading the export kml files parameters!");
+        StatusXml::instance().reportFailure({100, L"Error on reading the export kml files parameters!"},
+                                            exitCodeExportKmlParametersUnreadable);
         return -1;
     }
 
@@ -209,7 +217,8 @@ int KmlJob::exportKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     } else {
         source = trackPath(m_drive, fileName);
         if (!File_platformIndependent(source, true).exists()) {
-            reportDataFailure(1193, L"The file does not exist on the device!", {{L"FILE", source}});
+            StatusXml::instance().reportFailure({100, L"The file does not exist on the device!"},
+                                                exitCodeExportKmlFileMissing, {{fileKey, source}});
             return -1;
         }
     }
@@ -217,13 +226,17 @@ int KmlJob::exportKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
 
     Directory_new destination(destinationFolder, true);
     if (!destination.exists()) {
-        reportDataFailure(secondBranch ? 1192 : 1195, L"The destination folder does not exist!",
-                          {{L"PATH", destinationFolder}, {L"DRIVE", driveOfPath(destinationFolder)}});
+        StatusXml::instance().reportFailure(
+            {100, L"The destination folder does not exist!"},
+            secondBranch ? exitCodeExportKmlDestinationMissingSecond : exitCodeExportKmlDestinationMissing,
+            {{pathKey, destinationFolder}, {driveKey, driveOfPath(destinationFolder)}});
         return -1;
     }
     if (!(size < destination.freeSpace())) {
-        reportDataFailure(secondBranch ? 1191 : 1194, L"There is not enough space on destination folder!",
-                          spaceValues(destinationFolder, size));
+        StatusXml::instance().reportFailure({100, L"There is not enough space on destination folder!"},
+                                            secondBranch ? exitCodeExportKmlNotEnoughSpaceSecond
+                                                         : exitCodeExportKmlNotEnoughSpace,
+                                            spaceValues(destinationFolder, size));
         return -1;
     }
     const std::wstring target = pcJoin(destinationFolder, fileName);
@@ -242,13 +255,15 @@ int KmlJob::deleteKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     m_drive = drive;
     m_secondDrive = secondDrive;
     if (!isSingleName(fileName)) {
-        reportDataFailure(1183, L"Error on reading the delete kml files parameters!");
+        StatusXml::instance().reportFailure({100, L"Error on reading the delete kml files parameters!"},
+                                            exitCodeDeleteKmlParametersUnreadable);
         return -1;
     }
 
     auto deleteFailure = [&fileName](int exitCode, const std::wstring& path) {
-        reportDataFailure(exitCode, L"The file could not be deleted!",
-                          {{L"PATH", parentOf(path)}, {L"FILE", fileName}, {L"DRIVE", driveOfPath(path)}});
+        StatusXml::instance().reportFailure(
+            {100, L"The file could not be deleted!"}, exitCode,
+            {{pathKey, parentOf(path)}, {fileKey, fileName}, {driveKey, driveOfPath(path)}});
         return -1;
     };
     if (!m_secondDrive.empty()) {
@@ -256,7 +271,7 @@ int KmlJob::deleteKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
         File_platformIndependent file(second, true);
         if (file.exists()) {
             if (!file.remove()) {
-                return deleteFailure(1196, second);
+                return deleteFailure(exitCodeDeleteKmlCompanionNotDeleted, second);
             }
             StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
             return 0;
@@ -265,11 +280,12 @@ int KmlJob::deleteKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     const std::wstring main = trackPath(m_drive, fileName);
     File_platformIndependent file(main, true);
     if (!file.exists()) {
-        reportDataFailure(1197, L"The file does not exist on the device!", {{L"FILE", main}});
+        StatusXml::instance().reportFailure({100, L"The file does not exist on the device!"},
+                                            exitCodeDeleteKmlFileMissing, {{fileKey, main}});
         return -1;
     }
     if (!file.remove()) {
-        return deleteFailure(1198, main);
+        return deleteFailure(exitCodeDeleteKmlNotDeleted, main);
     }
     StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     return 0;
@@ -281,7 +297,8 @@ int KmlJob::copyTrackFile(std::wstring source, std::wstring destination, std::in
                           int progressStatus) {
     File_platformIndependent input(source, true);
     if (!input.openForRead()) {
-        reportDataFailure(1187, L"Could not open the sources file!", {{L"FILE", source}});
+        StatusXml::instance().reportFailure({100, L"Could not open the sources file!"},
+                                            exitCodeKmlSourceNotOpened, {{fileKey, source}});
         return -1;
     }
     // The copy grows under a temporary name and replaces the destination only when complete, so a
@@ -289,8 +306,9 @@ int KmlJob::copyTrackFile(std::wstring source, std::wstring destination, std::in
     const std::wstring temporary = temporarySiblingPath(destination);
     File_platformIndependent output(temporary, true);
     auto createFailure = [&]() {
-        reportDataFailure(1188, L"Could not create the destination file!",
-                          {{L"FILE", destination}, {L"PATH", parentOf(destination)}});
+        StatusXml::instance().reportFailure({100, L"Could not create the destination file!"},
+                                            exitCodeKmlDestinationNotCreated,
+                                            {{fileKey, destination}, {pathKey, parentOf(destination)}});
         return -1;
     };
     if (!output.create()) {
@@ -333,7 +351,8 @@ int KmlJob::copyTrackFile(std::wstring source, std::wstring destination, std::in
     if (status.abortRequested()) {
         m_observer->reportAbort(std::wstring());
     } else {
-        reportDataFailure(1189, L"An error occurred at the copy process!");
+        StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!"},
+                                            exitCodeKmlCopyFailed);
     }
     return -1;
 }

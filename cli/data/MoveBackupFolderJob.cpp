@@ -1,13 +1,17 @@
 #include "cli/data/MoveBackupFolderJob.h"
+#include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include "cli/core/Numbers.h"
 #include "cli/core/ProgressCopy.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 
 namespace ZorivanLorix {
@@ -24,11 +28,6 @@ std::int64_t addSize(std::int64_t sum, std::int64_t size) {
 }
 
 const std::int32_t kMoveBuffer = 1048576;
-
-void reportFailure(int number, const std::wstring& text, int exitCode,
-                   std::initializer_list<std::pair<std::wstring, std::wstring>> values = {}) {
-    reportJobFailure(statErrorOccured, number, text, exitCode, values);
-}
 
 bool containsWorkName(const std::wstring& folder) {
     const std::wstring work = fromUtf8(workFolderName);
@@ -57,28 +56,34 @@ int MoveBackupFolderJob::validateNewBackupFolder(std::wstring oldFolder, std::ws
     const std::string newPlace = canonicalLocation(newFolder);
     if (oldFolder.empty() || newFolder.empty() || oldFolder == newFolder ||
         isSameOrInside(newPlace, oldPlace)) {
-        reportFailure(100, L"The old backup path and the new backup path are the same or empty!", 1011,
-                      {pathValue(oldFolder), driveValue(oldFolder)});
+        StatusXml::instance().reportFailure(
+            {100, L"The old backup path and the new backup path are the same or empty!"},
+            exitCodeMoveBackupSameOrEmptyPaths, {pathValue(oldFolder), driveValue(oldFolder)});
         return -1;
     }
     if (containsWorkName(newFolder)) {
-        reportFailure(100, L"The new folder provided is not a valid backup folder!", 1054);
+        StatusXml::instance().reportFailure({100, L"The new folder provided is not a valid backup folder!"},
+                                            exitCodeMoveBackupNotABackupFolder);
         return -1;
     }
     if (!Directory_new(oldFolder, false).exists()) {
-        reportFailure(109, L"The path provide for the old backup folder is not valid!", 1012);
+        StatusXml::instance().reportFailure(
+            {109, L"The path provide for the old backup folder is not valid!"},
+            exitCodeMoveBackupOldFolderInvalid);
         return -1;
     }
     if (!Directory_new(newFolder, false).exists()) {
-        reportFailure(109, L"The path provide for the new backup folder is not valid!", 1013,
-                      {pathValue(newFolder), driveValue(newFolder)});
+        StatusXml::instance().reportFailure(
+            {109, L"The path provide for the new backup folder is not valid!"},
+            exitCodeMoveBackupNewFolderInvalid, {pathValue(newFolder), driveValue(newFolder)});
         return -1;
     }
     Directory_new testFolder(joinPath(newFolder, kWriteTestFileName), false);
     testFolder.remove();
     if (!testFolder.create() || !testFolder.exists()) {
-        reportFailure(100, L"The folder for the new backup is write protected!", 1014,
-                      {pathValue(newFolder), driveValue(newFolder)});
+        StatusXml::instance().reportFailure({100, L"The folder for the new backup is write protected!"},
+                                            exitCodeMoveBackupNewFolderWriteProtected,
+                                            {pathValue(newFolder), driveValue(newFolder)});
         return -1;
     }
     testFolder.remove();
@@ -94,8 +99,9 @@ int MoveBackupFolderJob::validateNewBackupFolder(std::wstring oldFolder, std::ws
     // failure could not tell them apart.
     for (const auto& backup : m_backups) {
         if (Directory_new(joinPath(newFolder, backup.first), false).exists()) {
-            reportFailure(109, L"The path provide for the new backup folder is not valid!", 1013,
-                          {pathValue(newFolder), driveValue(newFolder)});
+            StatusXml::instance().reportFailure(
+                {109, L"The path provide for the new backup folder is not valid!"},
+                exitCodeMoveBackupNewFolderInvalid, {pathValue(newFolder), driveValue(newFolder)});
             return -1;
         }
     }
@@ -110,14 +116,16 @@ int MoveBackupFolderJob::readBackupContents() {
             const std::wstring backupPath = joinPath(root, name);
             tinyxml2::XMLElement* contents = document.FirstChildElement("BackupContents");
             if (!contents) {
-                reportFailure(100, L"Backup contents node could not be read!", 1017,
-                              {pathValue(backupPath), driveValue(backupPath)});
+                StatusXml::instance().reportFailure({100, L"Backup contents node could not be read!"},
+                                                    exitCodeMoveBackupContentsNodeUnreadable,
+                                                    {pathValue(backupPath), driveValue(backupPath)});
                 return false;
             }
             tinyxml2::XMLElement* list = contents->FirstChildElement("BackupFiles");
             if (!list) {
-                reportFailure(100, L"Backup files node could not be read!", 1018,
-                              {pathValue(backupPath), driveValue(backupPath)});
+                StatusXml::instance().reportFailure({100, L"Backup files node could not be read!"},
+                                                    exitCodeMoveBackupFilesNodeUnreadable,
+                                                    {pathValue(backupPath), driveValue(backupPath)});
                 return false;
             }
             FileList files;
@@ -127,8 +135,9 @@ int MoveBackupFolderJob::readBackupContents() {
                 const char* size = file->Attribute("size");
                 std::wstring relative;
                 if (!path || !size || !confineStoredPath(fromUtf8(path), relative)) {
-                    reportFailure(100, L"Files information could not be read!", 1019,
-                                  {pathValue(backupPath), driveValue(backupPath)});
+                    StatusXml::instance().reportFailure({100, L"Files information could not be read!"},
+                                                        exitCodeMoveBackupFilesInfoUnreadable,
+                                                        {pathValue(backupPath), driveValue(backupPath)});
                     return false;
                 }
                 files.emplace(relative, parseNarrowInt64(size));
@@ -157,8 +166,9 @@ int MoveBackupFolderJob::moveBackupFolder() {
         return 1;
     }
     if (m_totalSize > Directory_new(m_newFolder, false).freeSpace()) {
-        reportFailure(104, L"You have not enough space to move the old backup folder to the new one!", 1022,
-                      {pathValue(m_newFolder), driveValue(m_newFolder)});
+        StatusXml::instance().reportFailure(
+            {104, L"You have not enough space to move the old backup folder to the new one!"},
+            exitCodeMoveBackupNotEnoughSpace, {pathValue(m_newFolder), driveValue(m_newFolder)});
         return -1;
     }
     std::vector<ProgressPhase> phases;
@@ -213,13 +223,15 @@ int MoveBackupFolderJob::copyFileWithProgress(File_platformIndependent& source,
                                               File_platformIndependent& destination,
                                               std::int32_t bufferSize) {
     if (!source.openForRead()) {
-        reportFailure(100, L"The source file could not be opened!", 1024,
-                      {{L"FILE", shownPath(source.path())}});
+        StatusXml::instance().reportFailure({100, L"The source file could not be opened!"},
+                                            exitCodeMoveBackupSourceNotOpened,
+                                            {{fileKey, shownPath(source.path())}});
         return -1;
     }
     if (!destination.create()) {
         source.close();
-        reportFailure(100, L"The destination file could not be created!", 1025);
+        StatusXml::instance().reportFailure({100, L"The destination file could not be created!"},
+                                            exitCodeMoveBackupDestinationNotCreated);
         return -1;
     }
     switch (copyWithProgress(source, destination, bufferSize, statMoveBackupFolderInProgress)) {
@@ -230,7 +242,8 @@ int MoveBackupFolderJob::copyFileWithProgress(File_platformIndependent& source,
     case ProgressCopyResult::Failed:
         break;
     }
-    reportFailure(100, L"An error occurred at the copy process!", 1026);
+    StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!"},
+                                        exitCodeMoveBackupCopyFailed);
     return -1;
 }
 

@@ -1,21 +1,20 @@
 #include "cli/data/MoveTempFolderJob.h"
 #include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <boost/filesystem.hpp>
 
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/data/BackupDescription.h"
 
 namespace ZorivanLorix {
 
 namespace {
-
-void reportFailure(int number, const std::wstring& text, int exitCode,
-                   std::initializer_list<std::pair<std::wstring, std::wstring>> values = {}) {
-    reportJobFailure(statErrorOccured, number, text, exitCode, values);
-}
 
 // Work folders are private to the user who runs the back end.
 void makePrivate(const std::wstring& folder) {
@@ -39,8 +38,9 @@ int MoveTempFolderJob::validateNewTempFolder(std::wstring oldFolder, std::wstrin
     const std::string newPlace = canonicalLocation(newFolder);
     if (oldFolder.empty() || newFolder.empty() || oldFolder == newFolder ||
         isSameOrInside(newPlace, oldPlace)) {
-        reportFailure(100, L"The paths for the old and new temp folder are the same or empty!", 1005,
-                      {pathValue(oldFolder), driveValue(oldFolder)});
+        StatusXml::instance().reportFailure(
+            {100, L"The paths for the old and new temp folder are the same or empty!"},
+            exitCodeMoveTempSameOrEmptyPaths, {pathValue(oldFolder), driveValue(oldFolder)});
         return -1;
     }
     m_oldFolder = oldFolder;
@@ -54,15 +54,17 @@ int MoveTempFolderJob::moveTempFolder() {
         return 1;
     }
     if (!Directory_new(m_oldFolder, false).exists()) {
-        reportFailure(100, L"The old temp folder does not exists!", 1006);
+        StatusXml::instance().reportFailure({100, L"The old temp folder does not exists!"},
+                                            exitCodeMoveTempOldFolderMissing);
         return -1;
     }
     const std::wstring workName = fromUtf8(workFolderName);
     const std::wstring oldWork = joinPath(m_oldFolder, workName);
     setTempFolder(oldWork);
     if (!Directory_new(m_newFolder, false).exists()) {
-        reportFailure(109, L"The path provide for the new temporary folder is not valid!", 1008,
-                      {pathValue(m_newFolder), driveValue(m_newFolder)});
+        StatusXml::instance().reportFailure(
+            {109, L"The path provide for the new temporary folder is not valid!"},
+            exitCodeMoveTempNewFolderInvalid, {pathValue(m_newFolder), driveValue(m_newFolder)});
         return -1;
     }
     // The status and abort files live in the system work folder: it is never emptied or removed here.
@@ -72,8 +74,9 @@ int MoveTempFolderJob::moveTempFolder() {
     const bool newIsSystemWork = !systemWork.empty() && canonicalLocation(newWork) == systemWork;
     // A work folder that is a link or belongs to someone else is never used, emptied or followed.
     if (!isTrustedWorkPath(nativePath(newWork))) {
-        reportFailure(100, L"The ZORIVANLorix_tmp folder could not be created!", 1009,
-                      {pathValue(m_newFolder), driveValue(m_newFolder)});
+        StatusXml::instance().reportFailure({100, L"The ZORIVANLorix_tmp folder could not be created!"},
+                                            exitCodeMoveTempWorkFolderNotCreated,
+                                            {pathValue(m_newFolder), driveValue(m_newFolder)});
         return -1;
     }
     if (!newIsSystemWork) {
@@ -81,8 +84,9 @@ int MoveTempFolderJob::moveTempFolder() {
     }
     newWorkFolder.create();
     if (!newWorkFolder.exists() || !isTrustedWorkPath(nativePath(newWork))) {
-        reportFailure(100, L"The ZORIVANLorix_tmp folder could not be created!", 1009,
-                      {pathValue(m_newFolder), driveValue(m_newFolder)});
+        StatusXml::instance().reportFailure({100, L"The ZORIVANLorix_tmp folder could not be created!"},
+                                            exitCodeMoveTempWorkFolderNotCreated,
+                                            {pathValue(m_newFolder), driveValue(m_newFolder)});
         return -1;
     }
     makePrivate(newWork);

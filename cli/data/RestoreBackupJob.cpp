@@ -1,13 +1,16 @@
 #include "cli/data/RestoreBackupJob.h"
+#include "cli/core/ResultCodes.h"
 
 #include <cstring>
 #include <vector>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/ProgressCopy.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/StorageFormatter.h"
 
@@ -27,23 +30,6 @@ bool beginsWith(const std::wstring& text, const std::wstring& prefix) {
 
 bool contains(const std::wstring& text, const wchar_t* part) {
     return text.find(part) != std::wstring::npos;
-}
-
-// Status 7 (or another status), the first description, the text when there is one, exitCode, values.
-void reportFailure(int exitCode, const std::wstring& text,
-                   std::initializer_list<std::pair<std::wstring, std::wstring>> values = {}, int number = 100,
-                   int status = statErrorOccured) {
-    StatusXml& report = StatusXml::instance();
-    report.setStatus(status);
-    report.addDescriptionNumber(number);
-    if (!text.empty()) {
-        report.addDescription(text);
-    }
-    report.setStatusValue(exitCodeKey, formatInt(exitCode));
-    for (const auto& value : values) {
-        report.setStatusValue(value.first, value.second);
-    }
-    report.reportStatus();
 }
 
 std::wstring elementText(tinyxml2::XMLElement* backup, const char* name) {
@@ -73,7 +59,7 @@ std::wstring RestoreBackupJob::backupPath() const {
 
 void RestoreBackupJob::reportBackupFolderFailure(const std::wstring& text, int exitCode) {
     const std::wstring folder = backupPath();
-    reportFailure(exitCode, text, {pathValue(folder), driveValue(folder)});
+    StatusXml::instance().reportFailure({100, text}, exitCode, {pathValue(folder), driveValue(folder)});
 }
 
 int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name, const std::wstring& card,
@@ -91,47 +77,57 @@ int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name
     logLine(L"Card drive name: " + m_cardDriveName);
 
     if (primary.empty() || name.empty()) {
-        reportFailure(1075, L"The storage card path or the backup name are empty!");
+        StatusXml::instance().reportFailure({100, L"The storage card path or the backup name are empty!"},
+                                            exitCodeRestoreBackupPathOrNameEmpty);
         return -1;
     }
     if (!isSingleName(name)) {
         // The command reader refuses such names already; a job never looks outside the backup root.
-        reportFailure(1038, L"Error on reading the restore backup command's parameters!");
+        StatusXml::instance().reportFailure(
+            {100, L"Error on reading the restore backup command's parameters!"},
+            exitCodeRestoreBackupParametersUnreadable);
         return -1;
     }
     const std::wstring folder = joinPath(backupFolder(), name);
     if (!Directory_new(folder, false).exists()) {
-        reportFailure(1076, L"The backup folder does not exist!", {pathValue(folder), driveValue(folder)});
+        StatusXml::instance().reportFailure({100, L"The backup folder does not exist!"},
+                                            exitCodeRestoreBackupFolderMissing,
+                                            {pathValue(folder), driveValue(folder)});
         return -1;
     }
     m_backupName = name;
 
     m_storage.primaryFolder = std::make_shared<Directory_new>(primary, true);
     if (!m_storage.primaryFolder->exists()) {
-        reportFailure(1077, L"The storage card drive doesn't exists!");
+        StatusXml::instance().reportFailure({100, L"The storage card drive doesn't exists!"},
+                                            exitCodeRestoreBackupCardDriveMissing);
         return -1;
     }
     m_storage.primaryPath = primary;
 
     m_storage.cardFolder = std::make_shared<Directory_new>(card, true);
     if (!card.empty() && !m_storage.cardFolder->exists()) {
-        reportFailure(1078, L"The secondary path is provided but the directory does not exists!",
-                      {{pathKey, card}, {driveKey, m_cardDriveName.empty() ? card : m_cardDriveName}});
+        StatusXml::instance().reportFailure(
+            {100, L"The secondary path is provided but the directory does not exists!"},
+            exitCodeRestoreBackupSecondaryFolderMissing,
+            {{pathKey, card}, {driveKey, m_cardDriveName.empty() ? card : m_cardDriveName}});
         return -1;
     }
     m_storage.cardPath = card;
 
     Directory_new primaryTest(primary + slash + writeTestName, true);
     if (!primaryTest.create()) {
-        reportFailure(1103, L"The media is write protected!",
-                      {{pathKey, primary}, {driveKey, m_primaryDriveName}});
+        StatusXml::instance().reportFailure({100, L"The media is write protected!"},
+                                            exitCodeRestoreBackupPrimaryWriteProtected,
+                                            {{pathKey, primary}, {driveKey, m_primaryDriveName}});
         return -1;
     }
     primaryTest.remove();
     if (!m_storage.cardPath.empty()) {
         Directory_new cardTest(m_storage.cardPath + slash + writeTestName, true);
         if (!cardTest.create()) {
-            reportFailure(1166, L"The media is write protected!");
+            StatusXml::instance().reportFailure({100, L"The media is write protected!"},
+                                                exitCodeRestoreBackupCardWriteProtected);
             return -1;
         }
         cardTest.remove();
@@ -158,7 +154,8 @@ int RestoreBackupJob::restoreBackup() {
     }
     for (const auto& entry : m_backupFiles) {
         if (contains(entry.first, storageForContent) && m_storage.cardPath.empty()) {
-            reportFailure(1080, L"This backup required the card to be inserted!");
+            StatusXml::instance().reportFailure({100, L"This backup required the card to be inserted!"},
+                                                exitCodeRestoreBackupNeedsCard);
             return -1;
         }
     }
@@ -172,19 +169,21 @@ int RestoreBackupJob::restoreBackup() {
     if (isFullBackup()) {
         StatusXml& report = StatusXml::instance();
         report.setStatus(statDeleteInProgress);
-        report.setStatusValue(exitCodeKey, L"1086");
+        report.setStatusValue(exitCodeKey, formatInt(exitCodeRestoreBackupEmptyingStorage));
         report.reportStatus();
         switch (checkAndFormatDevice()) {
         case StorageFormatter::formatDone:
             break;
         case StorageFormatter::primaryFormatFailed:
-            reportFailure(1255, std::wstring());
+            StatusXml::instance().reportFailure({100}, exitCodePrimaryFormatFailed);
             return -1;
         case StorageFormatter::cardFormatFailed:
-            reportFailure(1259, std::wstring());
+            StatusXml::instance().reportFailure({100}, exitCodeCardFormatFailed);
             return -1;
         default:
-            reportFailure(1260, L"An error occurred when try to format your device. Please retry.");
+            StatusXml::instance().reportFailure(
+                {100, L"An error occurred when try to format your device. Please retry."},
+                exitCodeFormatFailed);
             return -1;
         }
     }
@@ -203,12 +202,14 @@ int RestoreBackupJob::restoreBackup() {
 int RestoreBackupJob::readBackupDescription() {
     tinyxml2::XMLDocument document;
     if (!loadXmlFile(document, backupDescriptionPath(backupFolder(), m_backupName))) {
-        reportBackupFolderFailure(L"Backup xml could not be open!", 1088);
+        reportBackupFolderFailure(L"Backup xml could not be open!",
+                                  exitCodeRestoreBackupDescriptionNotOpened);
         return -1;
     }
     tinyxml2::XMLElement* contents = document.RootElement();
     if (!contents || std::strcmp(contents->Name(), "BackupContents") != 0) {
-        reportBackupFolderFailure(L"Backup contents node could not be read!", 1089);
+        reportBackupFolderFailure(L"Backup contents node could not be read!",
+                                  exitCodeRestoreBackupContentsNodeUnreadable);
         return -1;
     }
     tinyxml2::XMLElement* backup = contents->FirstChildElement("backup");
@@ -225,7 +226,8 @@ int RestoreBackupJob::readBackupDescription() {
     }
     tinyxml2::XMLElement* files = contents->FirstChildElement("BackupFiles");
     if (!files) {
-        reportBackupFolderFailure(L"Backup files node could not be read!", 1090);
+        reportBackupFolderFailure(L"Backup files node could not be read!",
+                                  exitCodeRestoreBackupFilesNodeUnreadable);
         return -1;
     }
     for (tinyxml2::XMLElement* file = files->FirstChildElement("File"); file;
@@ -233,7 +235,8 @@ int RestoreBackupJob::readBackupDescription() {
         const char* path = file->Attribute("path");
         const char* size = file->Attribute("size");
         if (!path || !size) {
-            reportBackupFolderFailure(L"Files information could not be read!", 1091);
+            reportBackupFolderFailure(L"Files information could not be read!",
+                                      exitCodeRestoreBackupFilesInfoUnreadable);
             return -1;
         }
         // A path listed twice keeps its first size and is copied once.
@@ -277,12 +280,12 @@ int RestoreBackupJob::checkCompatibility() {
     }
     if ((!backup.hardwareID.empty() && backup.hardwareID != device.hardwareID) ||
         (!backup.deviceUID.empty() && backup.deviceUID != device.deviceUID)) {
-        reportFailure(1079, kIncompatibleText);
+        StatusXml::instance().reportFailure({100, kIncompatibleText}, exitCodeRestoreBackupOtherDevice);
         return -1;
     }
     if (backup.hardwareID.empty() && backup.deviceUID.empty() &&
         (backup.platform != device.platform || backup.brand != device.brand)) {
-        reportFailure(1163, kIncompatibleText);
+        StatusXml::instance().reportFailure({100, kIncompatibleText}, exitCodeRestoreBackupOtherPlatform);
         return -1;
     }
     return 0;
@@ -297,7 +300,9 @@ int RestoreBackupJob::computeNeededSpace(std::int64_t& primaryNeed, std::int64_t
         } else if (contains(entry.first, storageForSoftware)) {
             need = &primaryNeed;
         } else {
-            reportFailure(full ? 1087 : 1164, kNoStorageNameText);
+            StatusXml::instance().reportFailure({100, kNoStorageNameText},
+                                                full ? exitCodeRestoreFullBackupStorageUnnamed
+                                                     : exitCodeRestoreBackupStorageUnnamed);
             return -1;
         }
         *need += entry.second;
@@ -329,8 +334,9 @@ int RestoreBackupJob::checkSpace() {
         shortFolder = m_storage.cardFolder.get();
     }
     if (shortFolder) {
-        reportFailure(1081, L"The backup not fit to device!",
-                      {{pathKey, shortFolder->path()}, {driveKey, driveOfPath(shortFolder->path())}}, 110);
+        StatusXml::instance().reportFailure(
+            {110, L"The backup not fit to device!"}, exitCodeRestoreBackupNotEnoughSpace,
+            {{pathKey, shortFolder->path()}, {driveKey, driveOfPath(shortFolder->path())}});
         return -1;
     }
     return 0;
@@ -367,7 +373,8 @@ int RestoreBackupJob::checkCopyPaths() {
         std::wstring destination;
         if (!destinationOf(entry.first, destination)) {
             logLine(L"Invalid path in the backup description: " + entry.first);
-            reportBackupFolderFailure(L"The backup xml is not valid!", 1085);
+            reportBackupFolderFailure(L"The backup xml is not valid!",
+                                      exitCodeRestoreBackupDescriptionInvalid);
             return -1;
         }
     }
@@ -403,7 +410,8 @@ int RestoreBackupJob::copyBackupFiles() {
         m_progressObserver->setPosition(index);
         std::wstring destinationPath;
         if (!destinationOf(entry->first, destinationPath)) {
-            reportBackupFolderFailure(L"The backup xml is not valid!", 1085);
+            reportBackupFolderFailure(L"The backup xml is not valid!",
+                                      exitCodeRestoreBackupDescriptionInvalid);
             return -1;
         }
         // The disk reads the next file while this one is copied.
@@ -428,7 +436,8 @@ int RestoreBackupJob::copyBackupFiles() {
 int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_platformIndependent& destination,
                                      std::int32_t bufferSize) {
     if (!source.openForRead()) {
-        reportBackupFolderFailure(L"The source file could not be open!", 1092);
+        reportBackupFolderFailure(L"The source file could not be open!",
+                                  exitCodeRestoreBackupSourceNotOpened);
         return -1;
     }
     if (!destination.create()) {
@@ -438,8 +447,8 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
         const bool onPrimary = path.size() > primary.size() &&
                                path.compare(0, primary.size(), primary) == 0 &&
                                isPathSeparator(path[primary.size()]);
-        reportFailure(
-            1093, L"The destination file could not be create!",
+        StatusXml::instance().reportFailure(
+            {100, L"The destination file could not be create!"}, exitCodeRestoreBackupDestinationNotCreated,
             {{fileKey, path},
              {driveKey, onPrimary || m_cardDriveName.empty() ? m_primaryDriveName : m_cardDriveName}});
         return -1;
@@ -452,7 +461,8 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
     case ProgressCopyResult::Failed:
         break;
     }
-    reportFailure(1094, L"An error occurred at the copy process!", {{fileKey, source.path()}});
+    StatusXml::instance().reportFailure({100, L"An error occurred at the copy process!"},
+                                        exitCodeRestoreBackupCopyFailed, {{fileKey, source.path()}});
     return -1;
 }
 

@@ -1,7 +1,8 @@
 #include "cli/device/CheckDiskJob.h"
 
 #include "cli/core/BackendLogger.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Numbers.h"
+#include "cli/core/Utf8Text.h"
 #include "platform/Devices.h"
 
 namespace ZorivanLorix {
@@ -41,12 +42,12 @@ int CheckDiskJob::runChkdsk() {
     const bool firstFailed = !m_storageCardDrive.empty() && checkDrive(m_storageCardDrive) != 0;
     const bool secondFailed = !m_secondDrive.empty() && checkDrive(m_secondDrive) != 0;
     if (firstFailed && secondFailed)
-        return 8;
+        return bothDrivesFailed;
     if (firstFailed)
-        return 6;
+        return firstDriveFailed;
     if (secondFailed)
-        return 7;
-    return 0;
+        return secondDriveFailed;
+    return allDrivesPassed;
 }
 
 int CheckDiskJob::checkDrive(const std::wstring& drive) {
@@ -69,7 +70,7 @@ int CheckDiskJob::queryVolumeDirty(const std::wstring& drive) {
         return 0;
     }
     logLine(L"Check volume dirty: FAIL for " + drive);
-    return 9;
+    return volumeDirty;
 }
 
 int CheckDiskJob::executeChkdsk(const std::wstring& drive) {

@@ -15,9 +15,19 @@ public:
     explicit CheckDiskJob(const CommandRecord& record);
     ~CheckDiskJob();
 
-    // 0 every given drive passed, 6 the first failed, 7 the second failed, 8 both failed.
+    // The results of runChkdsk (the executor turns each failure into its exitCode).
+    enum Result : int {
+        allDrivesPassed = 0,
+        firstDriveFailed = 6,
+        secondDriveFailed = 7,
+        bothDrivesFailed = 8,
+    };
+    // A drive's result other than passing (0) or failing (-1).
+    static constexpr int volumeDirty = 9;
+
+    // One of Result.
     int runChkdsk();
-    // One drive ("E:"): 0 passed; -1 failed, or 9 when the volume is dirty.
+    // One drive ("E:"): 0 passed; -1 failed, or volumeDirty.
     int checkDrive(const std::wstring& drive);
     int queryVolumeDirty(const std::wstring& drive);
     int executeChkdsk(const std::wstring& drive);

@@ -1,18 +1,17 @@
 #include "cli/device/ClientUpdatesXmlFile.h"
+#include "cli/core/Constants.h"
 
 #include <tinyxml2.h>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/DevicePaths.h"
 
 namespace ZorivanLorix {
 
 namespace {
-
-const wchar_t* const kUpdatesFileName = L"updates.xml";
 
 // A registry file that holds bytes but does not parse may still hold registrations someone can recover;
 // it is never simply overwritten.
@@ -40,10 +39,10 @@ ClientUpdatesXmlFile::ClientUpdatesXmlFile(const std::wstring& root, bool useCop
     const std::wstring qx6 = joinDevicePath(root, L"QX6");
     if (!root.empty() && Directory_new(zorivan, false).exists()) {
         m_foundUnderZorivan = true;
-        m_deviceFilePath = joinDevicePath(zorivan, kUpdatesFileName);
+        m_deviceFilePath = joinDevicePath(zorivan, updatesXmlFileName);
     } else if (!root.empty() && Directory_new(qx6, false).exists()) {
         m_foundUnderQx6 = true;
-        m_deviceFilePath = joinDevicePath(qx6, kUpdatesFileName);
+        m_deviceFilePath = joinDevicePath(qx6, updatesXmlFileName);
     } else {
         return;
     }

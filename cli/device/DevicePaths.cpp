@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "cli/core/File_platformIndependent.h"
-#include "cli/core/TextHelpers.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {

@@ -1,11 +1,12 @@
 #include "cli/device/DeviceSoftwareInfo.h"
+#include "cli/core/ResultCodes.h"
 
 #include <cstdio>
 #include <ctime>
 #include <tinyxml2.h>
 
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/DevicePaths.h"
 
@@ -49,13 +50,9 @@ int readDeviceSoftwareInfo(DeviceSoftwareInfo& info, const std::wstring& folder)
         return 0;
     if (readFrom(info, joinDevicePath(folder, L"QX6\\version.xml"), "qx6"))
         return 0;
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(100);
-    status.addDescription(L"The version xml could not be found in the source folder!");
-    status.addDescription(folder);
-    status.setStatusValue(L"exitCode", L"1149");
-    status.reportStatus();
+    StatusXml::instance().reportFailure(
+        {100, L"The version xml could not be found in the source folder!", folder},
+        exitCodeVersionXmlNotFound);
     return -1;
 }
 

@@ -3,8 +3,10 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/SharedMemoryChannel.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/SystemQueries.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/DevicePaths.h"
 #include "cli/device/VersionXml.h"
@@ -208,7 +210,7 @@ void GetInfoXml::buildAllDrivesInfo(XMLDocument& document, const usbDiskIdentifi
 
         if (kind == 0) {
             device = append(root, "removable");
-            device->SetAttribute("type", "single");
+            device->SetAttribute("type", singleValueText);
             appendText(device, "kml", kml);
         } else if (kind == 1 || !multiDevice || externalReplacedOf(devices, primary.letter)) {
             device = append(root, "removable");
@@ -267,7 +269,7 @@ void GetInfoXml::buildDriveInfo(XMLDocument& document) {
         XMLElement* device = append(root, "removable");
         const std::string name = toUtf8(std::wstring(deviceFolderName));
         if (!drive.folderPath().empty() && secondaryPath.empty()) {
-            device->SetAttribute("type", "single");
+            device->SetAttribute("type", singleValueText);
             appendText(device, "driveletter", drive.folderPath());
             appendText(device, "name", name);
             appendText(device, "writeable", flagText(drive.isWriteable()));

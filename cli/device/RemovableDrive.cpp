@@ -6,7 +6,7 @@
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/MD5.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/ClientVersionXmlFile.h"
 #include "cli/device/DevicePaths.h"

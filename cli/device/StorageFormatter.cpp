@@ -4,7 +4,8 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/SystemQueries.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/device/usbDiskIdentifier.h"
 #include "platform/Format.h"
 

@@ -1,8 +1,8 @@
 #include "cli/device/UpdateEntry.h"
+#include "cli/core/Constants.h"
 
 namespace ZorivanLorix {
 
-const wchar_t* const kStorageForContent = L"storage_for_content";
 const wchar_t* const kExternalLocation = L"external";
 
 UpdateInfo::UpdateInfo() : m_installLocation(kExternalLocation) {}

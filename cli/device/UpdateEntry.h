@@ -8,7 +8,6 @@
 namespace ZorivanLorix {
 
 // The install locations a header can name; any other value (such as the default) is neither storage.
-extern const wchar_t* const kStorageForContent; // "storage_for_content"
 extern const wchar_t* const kExternalLocation;  // "external"
 
 class UpdateInfo {

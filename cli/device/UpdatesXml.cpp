@@ -1,12 +1,16 @@
 #include "cli/device/UpdatesXml.h"
+#include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <algorithm>
 #include <tinyxml2.h>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/DevicePaths.h"
 
@@ -319,18 +323,14 @@ bool UpdatesXml::uninstallPackage(const UpdateInfo& key,
     if (!found.hasName())
         return false;
     const std::wstring rootPath = m_file != nullptr ? m_file->getRootPath() : std::wstring();
-    const bool onCard = found.info().installLocation() == kStorageForContent;
+    const bool onCard = found.info().installLocation() == storageForContent;
     for (IUpdateUninstaller* uninstaller : uninstallers) {
         if (uninstaller == nullptr)
             continue;
         if (onCard && key.cardRoot().empty()) {
-            StatusXml& status = StatusXml::instance();
-            status.setStatus(statErrorOccured);
-            status.addDescriptionNumber(100);
-            status.addDescription(
-                L"Storage card cannot be accessed. Was it ejected or is it write protected?");
-            status.setStatusValue(L"exitCode", L"1134");
-            status.reportStatus();
+            StatusXml::instance().reportFailure(
+                {100, L"Storage card cannot be accessed. Was it ejected or is it write protected?"},
+                exitCodeUninstallCardNotAccessible);
             return false;
         }
         uninstaller->uninstall(found, onCard ? key.cardRoot() : rootPath, rootPath);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cli/core/File_platformIndependent.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 #include "platform/Devices.h"
 #include "platform/Platform.h"
 

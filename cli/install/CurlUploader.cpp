@@ -7,7 +7,9 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Numbers.h"
+#include "cli/core/Utf8Text.h"
 
 namespace ZorivanLorix {
 

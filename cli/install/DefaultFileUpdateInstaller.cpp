@@ -1,4 +1,5 @@
 #include "cli/install/DefaultFileUpdateInstaller.h"
+#include "cli/core/ResultCodes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,11 +7,11 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
-#include "cli/install/ZipExtraction.h"
 #include "cli/device/DevicePaths.h"
+#include "cli/install/ZipExtraction.h"
 
 namespace ZorivanLorix {
 
@@ -19,11 +20,11 @@ namespace {
 // exitCode of an update flag the installer cannot carry out, 0 for a supported one.
 int unsupportedFlagCode(std::int32_t flag) {
     if (flag == 5)
-        return 1176;
+        return exitCodeUpdateFlag5Unsupported;
     if (flag == 6)
-        return 1177;
+        return exitCodeUpdateFlag6Unsupported;
     if (flag < updateFlagReplace || flag > updateFlagRemoveFolderTree)
-        return 1178;
+        return exitCodeUpdateFlagUnknown;
     return 0;
 }
 
@@ -83,7 +84,7 @@ bool DefaultFileUpdateInstaller::install(const InstallUpdate& update, const std:
             logLine(L"Refused device path: " + file.client());
             StatusXml& status = StatusXml::instance();
             status.setStatusValue(fileNameKey, file.client());
-            status.reportError(100, L"Invalid install informations!", 1113);
+            status.reportError(100, L"Invalid install informations!", exitCodeExtractInformationInvalid);
             return false;
         }
     }

@@ -4,10 +4,13 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Numbers.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
-#include "cli/install/ZipExtraction.h"
 #include "cli/device/DevicePaths.h"
+#include "cli/install/ZipExtraction.h"
 
 namespace ZorivanLorix {
 

@@ -1,35 +1,29 @@
 #include "cli/install/DeviceReportUpload.h"
+#include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <filesystem>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/CommandRecord.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/NativePaths.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
-#include "cli/install/ZipExtraction.h"
 #include "cli/device/DeviceSoftwareInfo.h"
 #include "cli/install/CurlUploader.h"
+#include "cli/install/ZipExtraction.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
 namespace {
 
-void reportSettingsError(const std::wstring& text, const std::wstring& detail, int exitCode) {
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(100);
-    status.addDescription(text);
-    status.addDescription(detail);
-    status.setStatusValue(L"exitCode", formatInt(exitCode));
-    status.reportStatus();
-}
-
 void reportInvalidSettings() {
-    reportSettingsError(L"Invalid settings information! Contact Customer Support.",
-                        L"res/xml/BackupSettings.xml", 1148);
+    StatusXml::instance().reportFailure(
+        {100, L"Invalid settings information! Contact Customer Support.", backupSettingsPath},
+        exitCodeUploadSettingsInvalid);
 }
 
 std::wstring elementText(const tinyxml2::XMLElement* element) {
@@ -108,13 +102,16 @@ int readUploaderSettings(const std::wstring& settingsPath, const std::string& ro
     const std::wstring root = fromUtf8(rootName);
     tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
     if (!loadXmlFile(document, settingsPath)) {
-        reportSettingsError(L"Can't open " + root + L"! Contact Customer Support.", settingsPath, 1151);
+        StatusXml::instance().reportFailure(
+            {100, L"Can't open " + root + L"! Contact Customer Support.", settingsPath},
+            exitCodeUploadSettingsNotOpened);
         return -1;
     }
     tinyxml2::XMLElement* rootElement = document.RootElement();
     if (!rootElement || rootName != rootElement->Name()) {
-        reportSettingsError(L"Invalid " + root + L" information! Contact Customer Support.", settingsPath,
-                            1150);
+        StatusXml::instance().reportFailure(
+            {100, L"Invalid " + root + L" information! Contact Customer Support.", settingsPath},
+            exitCodeUploadSettingsContentInvalid);
         return -1;
     }
 
@@ -130,7 +127,9 @@ int readUploaderSettings(const std::wstring& settingsPath, const std::string& ro
     const wchar_t first = info.version.empty() ? L'\0' : info.version[0];
     if (first == L'6' || first == L'7')
         return readUploadItems(rootElement->FirstChildElement("defaultDeviceSettings7"), files, folders);
-    reportSettingsError(L"Can't open " + root + L"! Contact Customer Support.", settingsPath, 1151);
+    StatusXml::instance().reportFailure(
+        {100, L"Can't open " + root + L"! Contact Customer Support.", settingsPath},
+        exitCodeUploadSettingsNotOpened);
     return -1;
 }
 

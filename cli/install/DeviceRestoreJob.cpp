@@ -1,4 +1,5 @@
 #include "cli/install/DeviceRestoreJob.h"
+#include "cli/core/ResultCodes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,9 +8,10 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/device/RemovableDrive.h"
 #include "cli/device/StorageFormatter.h"
 #include "cli/install/DefaultFileUpdateInstaller.h"
@@ -29,31 +31,16 @@ const wchar_t* const kWriteProtected =
     L"Could not access your device. Please remove the write protection and try again.";
 const wchar_t* const kInvalidInstallFile = L"Install file is invalid! Contact customer support.";
 
-void reportFailure(int exitCode, const std::wstring& text = std::wstring(), int number = 100) {
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(number);
-    if (!text.empty()) {
-        status.addDescription(text);
-    }
-    status.setStatusValue(exitCodeKey, formatInt(exitCode));
-    status.reportStatus();
-}
-
 // Status 7 with number 104 and the place and size of the downloads that do not fit.
 void reportTempSpace(int exitCode, std::int64_t needed) {
     const std::wstring root = userTempRoot();
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(104);
-    status.setStatusValue(exitCodeKey, formatInt(exitCode));
     std::wstring shown = root;
     std::replace(shown.begin(), shown.end(), L'\\', L'/');
-    status.setStatusValue(pathKey, shown);
-    status.setStatusValue(driveKey, driveOfPath(root));
-    status.setStatusValue(pathSizeKey, formatDecimal2(static_cast<double>(needed)));
-    status.setStatusValue(unitKey, megabyteUnit);
-    status.reportStatus();
+    StatusXml::instance().reportFailure({104}, exitCode,
+                                        {{pathKey, shown},
+                                         {driveKey, driveOfPath(root)},
+                                         {pathSizeKey, formatDecimal2(static_cast<double>(needed))},
+                                         {unitKey, megabyteUnit}});
 }
 
 // A missing amount of exactly nothing on both storages means the need equals the room: the primary is
@@ -84,13 +71,13 @@ bool packageIndexLess(const InstallPackageEntry& first, const InstallPackageEntr
 
 int restoreSpaceExitCode(std::int64_t missingPrimary, std::int64_t missingCard, bool checkOnly) {
     if (missingPrimary > 0 && missingCard > 0) {
-        return checkOnly ? 1273 : 1277;
+        return checkOnly ? exitCodeCheckRestoreNoRoomOnBoth : exitCodeRestoreDeviceNoRoomOnBoth;
     }
     if (missingPrimary > 0) {
-        return checkOnly ? 1263 : 1254;
+        return checkOnly ? exitCodeCheckRestoreNoRoomOnPrimary : exitCodeRestoreDeviceNoRoomOnPrimary;
     }
     if (missingCard > 0) {
-        return checkOnly ? 1272 : 1276;
+        return checkOnly ? exitCodeCheckRestoreNoRoomOnCard : exitCodeRestoreDeviceNoRoomOnCard;
     }
     return 0;
 }
@@ -118,7 +105,9 @@ int DeviceRestoreJob::init(const CommandRecord& record) {
     const bool primaryThere = !m_storage.primaryPath.empty() && m_storage.primaryFolder->exists();
     if (!primaryThere || m_storage.primaryFolder->isWriteProtected()) {
         logLine(L"Primary path: " + m_storage.primaryPath);
-        reportFailure(primaryThere ? 1256 : 1250, primaryThere ? kWriteProtected : kNotAccessible);
+        StatusXml::instance().reportFailure({100, primaryThere ? kWriteProtected : kNotAccessible},
+                                            primaryThere ? exitCodeRestoreDevicePrimaryWriteProtected
+                                                         : exitCodeRestoreDevicePrimaryNotAccessible);
         m_storage.primaryFolder.reset();
         return -1;
     }
@@ -127,7 +116,9 @@ int DeviceRestoreJob::init(const CommandRecord& record) {
         const bool cardThere = m_storage.cardFolder->exists();
         if (!cardThere || m_storage.cardFolder->isWriteProtected()) {
             logLine(L"Secondary path: " + m_storage.cardPath);
-            reportFailure(cardThere ? 1257 : 1258, cardThere ? kWriteProtected : kNotAccessible);
+            StatusXml::instance().reportFailure({100, cardThere ? kWriteProtected : kNotAccessible},
+                                                cardThere ? exitCodeRestoreDeviceCardWriteProtected
+                                                          : exitCodeRestoreDeviceCardNotAccessible);
             m_storage.primaryFolder.reset();
             m_storage.cardFolder.reset();
             return -1;
@@ -135,7 +126,8 @@ int DeviceRestoreJob::init(const CommandRecord& record) {
     }
     for (const InstallPackageEntry& package : m_packages) {
         if (!package.installXml || !package.installXml->isValid()) {
-            reportFailure(1251, kInvalidInstallFile);
+            StatusXml::instance().reportFailure({100, kInvalidInstallFile},
+                                                exitCodeRestoreDeviceInstallFileInvalid);
             m_storage.primaryFolder.reset();
             m_storage.cardFolder.reset();
             return -1;
@@ -257,12 +249,13 @@ int DeviceRestoreJob::run() {
         return -1;
     }
     if (preparePackages() != 0) {
-        reportFailure(1252, kInvalidInstallFile);
+        StatusXml::instance().reportFailure({100, kInvalidInstallFile},
+                                            exitCodeRestoreDevicePackagesNotPrepared);
         return -1;
     }
     std::int64_t downloadSize = 0;
     if (checkTempSpace(downloadSize) != 0) {
-        reportTempSpace(1253, downloadSize);
+        reportTempSpace(exitCodeRestoreDeviceNoRoomInTempFolder, downloadSize);
         return -1;
     }
     std::int64_t missingPrimary = 0;
@@ -292,7 +285,7 @@ int DeviceRestoreJob::run() {
         }
     }
     StatusXml& status = StatusXml::instance();
-    status.reportCode(statPreparing, 1057);
+    status.reportCode(statPreparing, exitCodePreparing);
     if (waitForAbortRequest()) {
         status.setStatus(statAbort);
         status.reportStatus();
@@ -301,13 +294,14 @@ int DeviceRestoreJob::run() {
 
     switch (formatStorage()) {
     case StorageFormatter::primaryFormatFailed:
-        reportFailure(1255);
+        StatusXml::instance().reportFailure({100}, exitCodePrimaryFormatFailed);
         return -1;
     case StorageFormatter::cardFormatFailed:
-        reportFailure(1259);
+        StatusXml::instance().reportFailure({100}, exitCodeCardFormatFailed);
         return -1;
     case StorageFormatter::fileSystemUndetermined:
-        reportFailure(1260, L"An error occurred when try to format your device. Please retry.");
+        StatusXml::instance().reportFailure(
+            {100, L"An error occurred when try to format your device. Please retry."}, exitCodeFormatFailed);
         return -1;
     default:
         break;
@@ -331,19 +325,19 @@ int DeviceRestoreJob::run() {
     }
 
     if (m_checkHashFile) {
-        status.reportCode(statHaskValidation, 1266);
+        status.reportCode(statHaskValidation, exitCodeRestoreDeviceHashValidation);
         PackageValidator validator(m_validatedFiles);
         const int validation = validator.validatePackageFiles();
         deleteDownloads();
-        if (validation == -1) {
+        if (validation == PackageValidator::filesUnreadable) {
             return -1;
         }
-        if (validation == 5) {
+        if (validation == PackageValidator::aborted) {
             return 0;
         }
-        if (validation == 4) {
+        if (validation == PackageValidator::filesCorrupt) {
             status.setStatusValue(fileNameKey, logCorruptFiles(validator.corruptFiles()));
-            reportFailure(1289);
+            StatusXml::instance().reportFailure({100}, exitCodeRestoreDeviceCorruptFiles);
             return -1;
         }
     }
@@ -364,13 +358,14 @@ int DeviceRestoreJob::checkSize() {
     }
     int result = preparePackages();
     if (result != 0) {
-        reportFailure(1261, kInvalidInstallFile);
+        StatusXml::instance().reportFailure({100, kInvalidInstallFile},
+                                            exitCodeCheckRestorePackagesNotPrepared);
         return result;
     }
     std::int64_t downloadSize = 0;
     result = checkTempSpace(downloadSize);
     if (result != 0) {
-        reportTempSpace(1262, downloadSize);
+        reportTempSpace(exitCodeCheckRestoreNoRoomInTempFolder, downloadSize);
         return result;
     }
     m_neededPrimary = 0;
@@ -393,7 +388,7 @@ int DeviceRestoreJob::checkSize() {
         status.setStatusValue(driveNameExternalKey, m_storage.cardPath);
     } else {
         status.setStatus(statFitsToTarget);
-        status.setStatusValue(exitCodeKey, L"1264");
+        status.setStatusValue(exitCodeKey, formatInt(exitCodeCheckRestoreFits));
     }
     status.setStatusValue(availableSpaceSoftwareStorageKey, formatInt64(primaryRoom));
     status.setStatusValue(neededSpaceSoftwareStorageKey, formatInt64(missingPrimary));

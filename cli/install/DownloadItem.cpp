@@ -1,13 +1,15 @@
 #include "cli/install/DownloadItem.h"
 
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/File_platformIndependent.h"
 #include "cli/core/MD5.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/WorkFolders.h"
 
 namespace ZorivanLorix {
 
@@ -104,12 +106,7 @@ bool digestsAgree(const std::wstring& computed, const std::wstring& expectedMd5)
 }
 
 bool renameDownloadedFile(const std::wstring& source, const std::wstring& target) {
-    std::string nativeSource = nativePath(source);
-    std::string nativeTarget = nativePath(target);
-    if (!nativeTarget.empty())
-        ::unlink(nativeTarget.c_str());
-    if (nativeSource.empty() || nativeTarget.empty() ||
-        std::rename(nativeSource.c_str(), nativeTarget.c_str()) != 0) {
+    if (!replaceFileByRename(source, target, OldTarget::RemovedFirst)) {
         logLine(L"Downloader: rename from " + source + L" to " + target + L" fail!");
         return false;
     }

@@ -63,7 +63,7 @@ bool checkDownloadedFile(const std::wstring& path, std::int64_t expectedSize,
 // Compares a computed digest with the expected one without regard to letter case; a mismatch is logged
 // with both digests.
 bool digestsAgree(const std::wstring& computed, const std::wstring& expectedMd5);
-// Replaces the target by the source.
+// Replaces the target by the source, the old target going first; a failure is logged.
 bool renameDownloadedFile(const std::wstring& source, const std::wstring& target);
 // Deletes the file and its ".xml" descriptor; failures are ignored.
 void removeFileAndDescriptor(const std::wstring& path);

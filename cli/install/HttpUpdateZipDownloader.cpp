@@ -1,4 +1,5 @@
 #include "cli/install/HttpUpdateZipDownloader.h"
+#include "cli/core/ResultCodes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,13 +18,18 @@
 #include <boost/asio/write.hpp>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/Base64.h"
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/MD5.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/ProcessEnd.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/SystemQueries.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/install/InstallXml.h"
 
 #include "platform/Platform.h"
@@ -99,31 +105,19 @@ private:
     std::int64_t m_position = 0;
 };
 
-void addIds(StatusXml& status, const DownloadItem& item, const std::wstring& offset) {
-    status.setStatusValue(L"downloadPackageID", item.packageId());
-    status.setStatusValue(L"downloadPackageSize", formatInt64(item.fileSize()));
-    status.setStatusValue(L"downloadPackageOffset", offset);
+StatusValues idValues(const DownloadItem& item, const std::wstring& offset) {
+    return {{downloadPackageIdKey, item.packageId()},
+            {downloadPackageSizeKey, formatInt64(item.fileSize())},
+            {downloadPackageOffsetKey, offset}};
 }
 
-// A report of the downloader: descriptions in order (a number or a text each), exitCode and the ids.
-struct Description {
-    Description(int number) : text(formatInt(number)) {}
-    Description(const std::wstring& value) : text(value) {}
-    Description(const wchar_t* value) : text(value) {}
-    std::wstring text;
-};
-
-void report(int statusNumber, std::initializer_list<Description> descriptions, int exitCode,
+// A report of the downloader: the descriptions, exitCode, FILE when one is named, and the ids.
+void report(int statusNumber, const std::vector<StatusDescription>& descriptions, int exitCode,
             const DownloadItem& item, const std::wstring& offset, const std::wstring& file = std::wstring()) {
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statusNumber);
-    for (const Description& description : descriptions)
-        status.addDescription(description.text);
+    StatusValues values = idValues(item, offset);
     if (!file.empty())
-        status.setStatusValue(L"FILE", file);
-    status.setStatusValue(L"exitCode", formatInt(exitCode));
-    addIds(status, item, offset);
-    status.reportStatus();
+        values.emplace_back(fileKey, file);
+    StatusXml::instance().reportFailure(descriptions, exitCode, values, statusNumber);
 }
 
 // Digests the first `length` bytes of a file that a download continues; false when they cannot be read.
@@ -230,7 +224,7 @@ void splitHostAndPort(const std::string& hostText, const std::string& defaultPor
 }
 
 std::string userAgentText() {
-    std::string agent = toUtf8(readRegistryString(L"Product")) + "/" + toUtf8(readRegistryString(L"Version"));
+    std::string agent = toUtf8(registryProduct()) + "/" + toUtf8(registryVersion());
     for (char& c : agent)
         if (c == ' ')
             c = '-';
@@ -287,25 +281,19 @@ bool HttpUpdateZipDownloader::openProxyTunnel(tcp::socket& socket, const std::st
     const std::wstring proxy = fromUtf8(host + ":" + port);
     StatusXml& status = StatusXml::instance();
     if (!readable || !startsWithHttp(line.version)) {
-        status.setStatus(statConnectionLost);
-        status.addDescription(L"Failed to connect to proxy!");
-        status.addDescription(L"Expected \"HTTP/\" protocol support instead of [" +
-                              fromUtf8(line.version.substr(0, 5)) + L"] from proxy: [" + proxy + L"]");
-        status.addDescriptionNumber(103);
-        status.setStatusValue(L"exitCode", L"1141");
-        status.setStatusValue(L"downloadPackageOffset", m_downloadedOffset);
-        status.reportStatus();
+        status.reportFailure({L"Failed to connect to proxy!",
+                              L"Expected \"HTTP/\" protocol support instead of [" +
+                                  fromUtf8(line.version.substr(0, 5)) + L"] from proxy: [" + proxy + L"]",
+                              103},
+                             exitCodeDownloadProxyNotHttp, {{downloadPackageOffsetKey, m_downloadedOffset}},
+                             statConnectionLost);
         return false;
     }
     if (line.statusCode != 200 && line.statusCode != 206) {
         const std::wstring code = formatInt(static_cast<int>(line.statusCode));
-        status.setStatus(statConnectionLost);
-        status.addDescriptionNumber(103);
-        status.addDescription(code);
-        status.addDescription(L"Proxy [" + proxy + L"] returned error status code: " + code);
-        status.setStatusValue(L"exitCode", L"1142");
-        status.setStatusValue(L"downloadPackageOffset", m_downloadedOffset);
-        status.reportStatus();
+        status.reportFailure({103, code, L"Proxy [" + proxy + L"] returned error status code: " + code},
+                             exitCodeDownloadProxyErrorStatus,
+                             {{downloadPackageOffsetKey, m_downloadedOffset}}, statConnectionLost);
         return false;
     }
     // The rest of the proxy's answer head belongs to the proxy, not to the package server's answer that
@@ -327,7 +315,8 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
 
     const UrlParts parts = UrlParts::parse(item.url());
     if (!parts.isValidHttp() || localPackageName(item.url()).empty()) {
-        report(statErrorOccured, {100, L"Invalid http path."}, 1138, item, m_downloadedOffset);
+        report(statErrorOccured, {100, L"Invalid http path."}, exitCodeDownloadUrlInvalid, item,
+               m_downloadedOffset);
         return false;
     }
 
@@ -342,7 +331,8 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
                 return true;
             logLine(L"File OK! But could not rename " + partial + L". File will be deleted!");
             removeFileAndDescriptor(partial);
-            report(statErrorOccured, {100, systemErrorText(EACCES)}, 1139, item, m_downloadedOffset, partial);
+            report(statErrorOccured, {100, systemErrorText(EACCES)}, exitCodeDownloadCompleteNotRenamed, item,
+                   m_downloadedOffset, partial);
             return false;
         }
         logLine(L"File as big as suppose to be, MD5 not agree, truncate it! " + partial);
@@ -374,8 +364,8 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
 
     PartialFile file;
     if (!file.open(nativePath(partial), mode)) {
-        report(statErrorOccured, {100, L"Error while trying to open the output file."}, 1140, item,
-               m_downloadedOffset);
+        report(statErrorOccured, {100, L"Error while trying to open the output file."},
+               exitCodeDownloadOutputNotOpened, item, m_downloadedOffset);
         return false;
     }
     writeDownloadDescriptor(companion, item.md5());
@@ -402,18 +392,15 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
             return true;
         }
         logLine(L"Fail to write on disk! File: " + partial);
-        StatusXml& s = StatusXml::instance();
-        s.setStatus(statErrorOccured);
-        s.addDescriptionNumber(100);
-        s.addDescription(L"An error occurred when trying to write the content downloaded.");
-        s.setStatusValue(L"FILE", partial);
-        s.setStatusValue(L"PATH_SIZE", formatDecimal2(static_cast<double>(item.fileSize())));
-        s.setStatusValue(L"UNIT", L"MB");
-        s.setStatusValue(L"PATH", userTempRoot());
-        s.setStatusValue(L"DRIVE", driveOfPath(userTempRoot()));
-        s.setStatusValue(L"exitCode", L"1133");
-        addIds(s, item, m_downloadedOffset);
-        s.reportStatus();
+        StatusValues values = idValues(item, m_downloadedOffset);
+        values.insert(values.end(), {{fileKey, partial},
+                                     {pathSizeKey, formatDecimal2(static_cast<double>(item.fileSize()))},
+                                     {unitKey, megabyteUnit},
+                                     {pathKey, userTempRoot()},
+                                     {driveKey, driveOfPath(userTempRoot())}});
+        StatusXml::instance().reportFailure(
+            {100, L"An error occurred when trying to write the content downloaded."},
+            exitCodeDownloadNotWritten, values);
         logLine(L"Abort triggered!");
         file.close();
         endProcess(1);
@@ -440,7 +427,8 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
         boost::asio::read_until(socket, boost::asio::dynamic_buffer(head, kMaxAnswerHead), "\r\n", headError);
         if (headError == boost::asio::error::not_found) {
             file.close();
-            report(statConnectionLost, {103, 0, finalPath}, 1141, item, m_downloadedOffset);
+            report(statConnectionLost, {103, 0, finalPath}, exitCodeDownloadProxyNotHttp, item,
+                   m_downloadedOffset);
             return false;
         }
         if (headError)
@@ -449,22 +437,22 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
         bool readable = parseStatusLine(head, line);
         if (!readable || !startsWithHttp(line.version)) {
             file.close();
-            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath}, 1141,
-                   item, m_downloadedOffset);
+            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath},
+                   exitCodeDownloadProxyNotHttp, item, m_downloadedOffset);
             return false;
         }
         if (line.statusCode != 200 && line.statusCode != 206) {
             file.close();
-            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath}, 1142,
-                   item, m_downloadedOffset);
+            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath},
+                   exitCodeDownloadProxyErrorStatus, item, m_downloadedOffset);
             return false;
         }
         boost::asio::read_until(socket, boost::asio::dynamic_buffer(head, kMaxAnswerHead), "\r\n\r\n",
                                 headError);
         if (headError == boost::asio::error::not_found) {
             file.close();
-            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath}, 1141,
-                   item, m_downloadedOffset);
+            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath},
+                   exitCodeDownloadProxyNotHttp, item, m_downloadedOffset);
             return false;
         }
         if (headError)
@@ -526,20 +514,21 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
     } catch (const boost::system::system_error& error) {
         if (error.code() == boost::asio::error::service_not_found) {
             file.close();
-            report(statConnectionLost, {118, fromUtf8(error.code().message())}, 1143, item,
-                   m_downloadedOffset);
+            report(statConnectionLost, {118, fromUtf8(error.code().message())},
+                   exitCodeDownloadServiceNotFound, item, m_downloadedOffset);
             return false;
         }
         if (writtenThisCall == 0) {
             file.close();
-            report(statConnectionLost, {100, fromUtf8(error.code().message())}, 1144, item,
-                   m_downloadedOffset);
+            report(statConnectionLost, {100, fromUtf8(error.code().message())},
+                   exitCodeDownloadConnectionFailed, item, m_downloadedOffset);
             return false;
         }
     } catch (const std::exception& error) {
         if (writtenThisCall == 0) {
             file.close();
-            report(statConnectionLost, {100, fromUtf8(error.what())}, 1169, item, m_downloadedOffset);
+            report(statConnectionLost, {100, fromUtf8(error.what())}, exitCodeDownloadFailed, item,
+                   m_downloadedOffset);
             return false;
         }
     }
@@ -557,11 +546,12 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
             return true;
         logLine(L"File downloaded OK but fail to rename it! File will be removed!" + partial);
         removeFileAndDescriptor(partial);
-        report(statConnectionLost, {100, systemErrorText(EACCES)}, 1145, item, m_downloadedOffset, partial);
+        report(statConnectionLost, {100, systemErrorText(EACCES)}, exitCodeDownloadNotRenamed, item,
+               m_downloadedOffset, partial);
         return false;
     }
     if (!answerTooLong && hasExpectedSize(partial, item.fileSize())) {
-        report(statConnectionLost, {108, partial}, 1146, item, m_downloadedOffset);
+        report(statConnectionLost, {108, partial}, exitCodeDownloadDigestMismatch, item, m_downloadedOffset);
         return false;
     }
     if (answerTooLong)
@@ -576,7 +566,7 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
     removeFileAndDescriptor(partial);
     report(statConnectionLost,
            {108, partial, L"We tried a lot of times but did not manage to download the file completely."},
-           1170, item, m_downloadedOffset);
+           exitCodeDownloadRetriesExhausted, item, m_downloadedOffset);
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "cli/install/InstallPackageJob.h"
+#include "cli/core/ResultCodes.h"
 
 #include <chrono>
 #include <optional>
@@ -6,9 +7,10 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/DevicePaths.h"
 #include "cli/device/UpdatesXml.h"
@@ -30,23 +32,6 @@ const wchar_t* const kFlashNotAccessible =
     L"Flash cannot be accessed. Was it ejected or is it write protected?";
 const wchar_t* const kCardNotAccessible =
     L"Storage card cannot be accessed. Was it ejected or is it write protected?";
-
-// Status 7 with the number and the texts as descriptions, the exitCode and, when a path is given, PATH
-// and DRIVE.
-void reportFailure(int number, const std::vector<std::wstring>& texts, int exitCode,
-                   const std::wstring& path = std::wstring()) {
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(number);
-    for (const std::wstring& text : texts)
-        status.addDescription(text);
-    if (!path.empty()) {
-        status.setStatusValue(pathKey, path);
-        status.setStatusValue(driveKey, driveOfPath(path));
-    }
-    status.setStatusValue(exitCodeKey, formatInt(exitCode));
-    status.reportStatus();
-}
 
 bool usable(const DirectoryPtr& folder) {
     return folder && folder->exists() && !folder->isWriteProtected();
@@ -88,11 +73,11 @@ struct InstallPackageJob::PhaseSetup {
     std::int64_t progressTotal = 0;
     // Reports of the phase.
     const wchar_t* registryFileText = L"Finding a valid updates.xml file on the device failed!";
-    int registryFileCode = 1101;
+    int registryFileCode = exitCodeInstallUpdatesXmlNotFound;
     const wchar_t* registryModelText = L"Failed to open updates.xml file. Update was not serialized!";
-    int registryModelCode = 1102;
-    int cleanupInitCode = 1109;
-    int cleanupRunCode = 1112;
+    int registryModelCode = exitCodeInstallUpdatesXmlNotOpened;
+    int cleanupInitCode = exitCodeInstallCleanupInitFailed;
+    int cleanupRunCode = exitCodeInstallCleanupRunFailed;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -105,7 +90,7 @@ UpdateEntry makeUpdatesXmlEntry(const InstallUpdate& update) {
     info.setVersion(source.version());
     info.setUpdate(source.update());
     info.setUninstall(source.uninstall());
-    info.setInstallLocation(update.toContentStorage() ? kStorageForContent : storageForSoftware);
+    info.setInstallLocation(update.toContentStorage() ? storageForContent : storageForSoftware);
 
     std::vector<FileEntry> files;
     for (const InstallFile& file : update.files())
@@ -170,18 +155,21 @@ int InstallPackageJob::init(const CommandRecord& record) {
     m_primaryFolder = primary;
     m_cardFolder = card;
     if (!usable(primary)) {
-        reportFailure(100, {kFlashNotAccessible, primary->path()}, 1095);
+        StatusXml::instance().reportFailure({100, kFlashNotAccessible, primary->path()},
+                                            exitCodeInstallPrimaryNotAccessible);
         return -1;
     }
     if (!record.secondDrive.empty() && !usable(card)) {
-        reportFailure(100, {kCardNotAccessible}, 1172, card->path());
+        StatusXml::instance().reportFailure({100, kCardNotAccessible}, exitCodeInstallCardNotAccessible,
+                                            placeValues(card->path()));
         return -1;
     }
     m_parameters = record;
     for (const InstallPackageEntry& package : m_parameters.packages) {
         if (!package.installXml || !package.installXml->isValid()) {
-            reportFailure(100, {L"Install file is invalid! Contact customer support.", primary->path()},
-                          1096);
+            StatusXml::instance().reportFailure(
+                {100, L"Install file is invalid! Contact customer support.", primary->path()},
+                exitCodeInstallFileInvalid);
             return -1;
         }
     }
@@ -222,12 +210,15 @@ bool InstallPackageJob::commandMixesOlderPackage() const {
 
 bool InstallPackageJob::storagesUsableAfterMapMove() {
     if (!usable(m_primaryFolder)) {
-        reportFailure(100, {kFlashNotAccessible, m_primaryFolder ? m_primaryFolder->path() : std::wstring()},
-                      1095);
+        StatusXml::instance().reportFailure(
+            {100, kFlashNotAccessible, m_primaryFolder ? m_primaryFolder->path() : std::wstring()},
+            exitCodeInstallPrimaryNotAccessible);
         return false;
     }
     if (!m_parameters.secondDrive.empty() && !usable(m_cardFolder)) {
-        reportFailure(100, {kCardNotAccessible}, 1172, m_cardFolder ? m_cardFolder->path() : std::wstring());
+        StatusXml::instance().reportFailure(
+            {100, kCardNotAccessible}, exitCodeInstallCardNotAccessible,
+            placeValues(m_cardFolder ? m_cardFolder->path() : std::wstring()));
         return false;
     }
     return true;
@@ -245,14 +236,18 @@ int InstallPackageJob::reportLackOfSpace(std::int64_t missingPrimary, std::int64
     std::int64_t neededPrimary = missingPrimary;
     if (missingPrimary == 0 && missingCard == 0) {
         // Nothing is missing by the figures, yet it does not fit: the margin is what lacks.
-        exitCode = olderPackage ? L"1107" : L"1100";
+        exitCode = olderPackage ? formatInt(exitCodeInstallOlderNoRoomOnPrimary)
+                                : formatInt(exitCodeInstallNoRoomOnPrimary);
         neededPrimary = spaceSafetyMargin;
     } else if (missingPrimary > 0 && missingCard > 0) {
-        exitCode = olderPackage ? L"1279" : L"1275";
+        exitCode = olderPackage ? formatInt(exitCodeInstallOlderNoRoomOnBoth)
+                                : formatInt(exitCodeInstallNoRoomOnBoth);
     } else if (missingPrimary > 0) {
-        exitCode = olderPackage ? L"1107" : L"1100";
+        exitCode = olderPackage ? formatInt(exitCodeInstallOlderNoRoomOnPrimary)
+                                : formatInt(exitCodeInstallNoRoomOnPrimary);
     } else if (missingCard > 0) {
-        exitCode = olderPackage ? L"1278" : L"1274";
+        exitCode = olderPackage ? formatInt(exitCodeInstallOlderNoRoomOnCard)
+                                : formatInt(exitCodeInstallNoRoomOnCard);
     }
 
     StatusXml& status = StatusXml::instance();
@@ -280,7 +275,9 @@ int InstallPackageJob::installPackages() {
         return 1;
     // Refused before anything on the device changes, rather than installing only part of the command.
     if (commandMixesOlderPackage()) {
-        reportFailure(100, {L"This older package is not first and is not the only one!"}, 1098);
+        StatusXml::instance().reportFailure(
+            {100, L"This older package is not first and is not the only one!"},
+            exitCodeInstallOlderPackageNotAlone);
         return -1;
     }
 
@@ -320,7 +317,8 @@ int InstallPackageJob::installPackages() {
     if (fitResult != 0)
         return fitResult;
     if (!downloadsFit) {
-        reportFailure(104, {}, 1099, userTempRoot());
+        StatusXml::instance().reportFailure({104}, exitCodeInstallDownloadsNotFitTempFolder,
+                                            placeValues(userTempRoot()));
         return 3;
     }
 
@@ -388,11 +386,13 @@ int InstallPackageJob::installOlderPackage() {
 
     auto downloadFolder = std::make_shared<Directory_new>(tempFolder());
     if (!downloadFolder->exists()) {
-        reportFailure(100, {L"The temporary folder path does not exists!"}, 1105, userTempRoot());
+        StatusXml::instance().reportFailure({100, L"The temporary folder path does not exists!"},
+                                            exitCodeInstallTempFolderMissing, placeValues(userTempRoot()));
         return -1;
     }
     if (downloadFolder->freeSpace() < content.fileSize) {
-        reportFailure(104, {}, 1106, userTempRoot());
+        StatusXml::instance().reportFailure({104}, exitCodeInstallPackageNotFitTempFolder,
+                                            placeValues(userTempRoot()));
         return 2;
     }
 
@@ -439,11 +439,11 @@ int InstallPackageJob::installOlderPackage() {
     setup.otherRoot = placement == 0 ? m_cardFolder->path() : m_primaryFolder->path();
     setup.progressTotal = content.fileSizeUncompressed;
     setup.registryFileText = L"Finding a valid updates.xml on the device falied!";
-    setup.registryFileCode = 1108;
+    setup.registryFileCode = exitCodeInstallOlderUpdatesXmlNotFound;
     setup.registryModelText = L"Fail to open updates.xml file!Update was not serialized!";
-    setup.registryModelCode = 1110;
-    setup.cleanupInitCode = 1073;
-    setup.cleanupRunCode = 1074;
+    setup.registryModelCode = exitCodeInstallOlderUpdatesXmlNotOpened;
+    setup.cleanupInitCode = exitCodeInstallOlderCleanupInitFailed;
+    setup.cleanupRunCode = exitCodeInstallOlderCleanupRunFailed;
 
     if (!m_parameters.localInstall) {
         ProgressObserver* observer = ProgressObserver::instance();
@@ -513,7 +513,7 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
     }
 
     StatusXml& status = StatusXml::instance();
-    status.reportCode(statPreparing, 1057);
+    status.reportCode(statPreparing, exitCodePreparing);
     if (waitForAbortRequest()) {
         status.setStatus(statAbort);
         status.reportStatus();
@@ -524,7 +524,7 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
     // stays as it was.
     auto registry = std::make_shared<ClientUpdatesXmlFile>(primaryRoot, true);
     if (registry->getFilePath().empty()) {
-        reportFailure(100, {setup.registryFileText}, setup.registryFileCode);
+        StatusXml::instance().reportFailure({100, setup.registryFileText}, setup.registryFileCode);
         return -1;
     }
 
@@ -573,11 +573,11 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
             // The registry must name the storage the files really went to, or neither the clean-up nor
             // an uninstallation would find them.
             UpdateInfo info = entry.info();
-            info.setInstallLocation(kStorageForContent);
+            info.setInstallLocation(storageForContent);
             entry.setInfo(info);
         }
         if (!File_platformIndependent(registry->getFilePath(), false).exists()) {
-            reportFailure(100, {setup.registryModelText}, setup.registryModelCode);
+            StatusXml::instance().reportFailure({100, setup.registryModelText}, setup.registryModelCode);
             return -1;
         }
         UpdatesXml model(std::static_pointer_cast<IUpdatesXmlFile>(registry));
@@ -595,17 +595,17 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
     ProgressObserver::release(observer);
 
     if (m_checkHashFile) {
-        status.reportCode(statHaskValidation, 1175);
+        status.reportCode(statHaskValidation, exitCodeInstallHashValidation);
         PackageValidator validator(m_validatedFiles);
         const int validation = validator.validatePackageFiles();
         deleteDownloadedFiles();
-        if (validation == -1)
+        if (validation == PackageValidator::filesUnreadable)
             return -1;
-        if (validation == 5)
+        if (validation == PackageValidator::aborted)
             return 0;
-        if (validation == 4) {
+        if (validation == PackageValidator::filesCorrupt) {
             status.setStatusValue(fileNameKey, logCorruptFiles(validator.corruptFiles()));
-            reportFailure(100, {}, 1174);
+            StatusXml::instance().reportFailure({100}, exitCodeInstallCorruptFiles);
             return -1;
         }
     }
@@ -620,12 +620,12 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
     UpdatesCleanup cleanup;
     int result = cleanup.init(registry, primaryRoot, cardRoot);
     if (result != 0) {
-        reportFailure(100, {L"The cleanup init process fail!"}, setup.cleanupInitCode);
+        StatusXml::instance().reportFailure({100, L"The cleanup init process fail!"}, setup.cleanupInitCode);
         return result;
     }
     result = cleanup.run();
     if (result != 0) {
-        reportFailure(100, {L"The cleanup run process fail!"}, setup.cleanupRunCode);
+        StatusXml::instance().reportFailure({100, L"The cleanup run process fail!"}, setup.cleanupRunCode);
         return result;
     }
     if (!registry->writeBack()) {

@@ -1,4 +1,5 @@
 #include "cli/install/InstallXml.h"
+#include "cli/core/ResultCodes.h"
 
 #include <cerrno>
 #include <climits>
@@ -7,7 +8,8 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "cli/install/ZipExtraction.h"
 
@@ -94,7 +96,7 @@ bool InstallXml::reportInvalid(const std::wstring& text, int exitCode) {
 bool InstallXml::parse() {
     m_document.Clear();
     if (!parseXmlText(m_document, toUtf8(m_text)))
-        return reportInvalid(kInvalidDescription, 1167);
+        return reportInvalid(kInvalidDescription, exitCodeInstallXmlUnparsable);
     return readDocument();
 }
 
@@ -105,7 +107,7 @@ bool InstallXml::readDocument() {
 
     tinyxml2::XMLElement* install = m_document.FirstChildElement("install");
     if (!install)
-        return reportInvalid(kInvalidDescription, 1168);
+        return reportInvalid(kInvalidDescription, exitCodeInstallXmlInvalid);
     if (const char* version = install->Attribute("version"))
         m_version = fromUtf8(version);
     if (const tinyxml2::XMLElement* extra = install->FirstChildElement("extraSpaceSoftware"))
@@ -165,7 +167,7 @@ bool InstallXml::readDocument() {
                                        file.updateFlag() == updateFlagRemoveFolderTree;
             if (!isConfinedRelativePath(clientPath) || (removesFolder && namesStorageRoot(clientPath))) {
                 logLine(L"Refused device path in install description: " + clientPath);
-                return reportInvalid(kInvalidDescription, 1168);
+                return reportInvalid(kInvalidDescription, exitCodeInstallXmlInvalid);
             }
             files.push_back(file);
         }
@@ -177,7 +179,7 @@ bool InstallXml::readDocument() {
                 continue;
             if (!isConfinedRelativePath(filePath)) {
                 logLine(L"Refused device path in install description: " + filePath);
-                return reportInvalid(kInvalidDescription, 1168);
+                return reportInvalid(kInvalidDescription, exitCodeInstallXmlInvalid);
             }
             InstallXmlEntry entry;
             entry.setFile(filePath);
@@ -204,7 +206,7 @@ bool InstallXml::readDocument() {
             m_updates.push_back(update);
     }
     if (m_updates.empty())
-        return reportInvalid(L"Update vector empty!!!", 1168);
+        return reportInvalid(L"Update vector empty!!!", exitCodeInstallXmlInvalid);
     return true;
 }
 

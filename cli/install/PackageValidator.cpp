@@ -1,10 +1,14 @@
 #include "cli/install/PackageValidator.h"
+#include "cli/core/ResultCodes.h"
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/MD5.h"
+#include "cli/core/Numbers.h"
+#include "cli/core/PathText.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/install/ZipExtraction.h"
 
 namespace ZorivanLorix {
@@ -49,11 +53,11 @@ int PackageValidator::validateFile(ValidatedFile& file) {
         const bool rootThere = Directory_new(file.targetRoot).exists();
         const std::wstring shown = backslashes(devicePath);
         if (rootThere)
-            StatusXml::instance().reportError(100, L"File not exists" + shown, 1290);
+            StatusXml::instance().reportError(100, L"File not exists" + shown, exitCodeValidationFileMissing);
         else
             StatusXml::instance().reportError(
                 100, L"Your device seems to be disconnected. Lorix was not able to access file: " + shown,
-                1287);
+                exitCodeValidationFileNotAccessible);
         return -1;
     }
 
@@ -90,12 +94,12 @@ int PackageValidator::validatePackageFiles() {
     for (std::size_t i = 0; i < m_files.size(); ++i) {
         reportProgress(i + 1);
         if (validateFile(m_files[i]) == -1)
-            return -1;
+            return filesUnreadable;
         StatusXml& status = StatusXml::instance();
         status.checkAbortRequest();
         if (status.abortRequested()) {
             status.reportCode(statAbort, exitCodeAborted);
-            return 5;
+            return aborted;
         }
     }
     if (!m_installDescriptionProblems.empty()) {
@@ -108,7 +112,7 @@ int PackageValidator::validatePackageFiles() {
             logLine(L"Device md5: " + file.deviceMd5);
         }
     }
-    return m_corruptFiles.empty() ? 0 : 4;
+    return m_corruptFiles.empty() ? noFileCorrupt : filesCorrupt;
 }
 
 std::wstring logCorruptFiles(const std::vector<ValidatedFile>& corrupt) {

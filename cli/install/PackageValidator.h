@@ -18,8 +18,16 @@ public:
     PackageValidator(const PackageValidator&) = delete;
     PackageValidator& operator=(const PackageValidator&) = delete;
 
-    // 0 no file corrupt, 4 at least one corrupt (see corruptFiles), 5 the user aborted (reported), -1 a
-    // listed file is missing (reported) or could not be extracted again (reported by the extraction).
+    enum Result : int {
+        // A listed file is missing (reported) or could not be extracted again (reported by the extraction).
+        filesUnreadable = -1,
+        noFileCorrupt = 0,
+        // At least one file is corrupt (see corruptFiles); the caller reports it.
+        filesCorrupt = 4,
+        // The user aborted (reported).
+        aborted = 5,
+    };
+    // One of Result.
     int validatePackageFiles();
     std::vector<ValidatedFile> corruptFiles() const { return m_corruptFiles; }
 

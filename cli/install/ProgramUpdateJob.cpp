@@ -1,5 +1,6 @@
 #include "cli/install/ProgramUpdateJob.h"
 #include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <cstdint>
 #include <limits>
@@ -7,9 +8,12 @@
 
 #include "cli/core/CommandRecord.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/install/HttpUpdateZipDownloader.h"
 #include "cli/install/ZipExtraction.h"
 
@@ -33,15 +37,11 @@ std::int64_t neededBytes(std::int64_t fileSize, std::int64_t uncompressed) {
 }
 
 void reportNoRoom(std::int64_t needed) {
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(104);
-    status.setStatusValue(L"exitCode", L"1043");
-    status.setStatusValue(L"PATH", userTempRoot());
-    status.setStatusValue(L"DRIVE", driveOfPath(userTempRoot()));
-    status.setStatusValue(L"PATH_SIZE", formatDecimal2(static_cast<double>(needed)));
-    status.setStatusValue(L"UNIT", L"MB");
-    status.reportStatus();
+    StatusXml::instance().reportFailure({104}, exitCodeProgramUpdateNoRoomInTempFolder,
+                                        {{pathKey, userTempRoot()},
+                                         {driveKey, driveOfPath(userTempRoot())},
+                                         {pathSizeKey, formatDecimal2(static_cast<double>(needed))},
+                                         {unitKey, megabyteUnit}});
 }
 
 void reportInstaller(const std::wstring& installerPath) {
@@ -66,7 +66,8 @@ struct ObserverRelease {
 int ProgramUpdateJob::run(const CommandRecord& record) {
     if (record.packages.empty()) {
         // The GUI waits for a final status; a command without a package must not leave it waiting.
-        StatusXml::instance().reportError(100, L"Error on reading the content information!", 1031);
+        StatusXml::instance().reportError(100, L"Error on reading the content information!",
+                                          exitCodeInstallContentUnreadable);
         return -1;
     }
     const ContentDescription& content = record.packages.front().content;
@@ -112,7 +113,8 @@ int ProgramUpdateJob::run(const CommandRecord& record) {
     const std::wstring installer = extractPackageFiles(packagePath);
     if (installer.empty()) {
         if (StatusXml::instance().status() != statErrorOccured)
-            StatusXml::instance().reportError(100, L"File could not be extracted: " + packagePath, 1115);
+            StatusXml::instance().reportError(100, L"File could not be extracted: " + packagePath,
+                                              exitCodePackageFileNotExtracted);
         return -1;
     }
 

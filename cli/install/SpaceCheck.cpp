@@ -1,4 +1,5 @@
 #include "cli/install/SpaceCheck.h"
+#include "cli/core/ResultCodes.h"
 
 #include <cstdint>
 #include <vector>
@@ -6,8 +7,9 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/install/InstallXml.h"
 #include "cli/install/MapMover.h"
 #include "cli/install/UpdateDistributor.h"
@@ -15,20 +17,6 @@
 namespace ZorivanLorix {
 
 namespace {
-
-void reportFailure(const std::wstring& text, int exitCode, const std::wstring& path) {
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(100);
-    if (!text.empty())
-        status.addDescription(text);
-    status.setStatusValue(exitCodeKey, formatInt(exitCode));
-    if (!path.empty()) {
-        status.setStatusValue(pathKey, path);
-        status.setStatusValue(driveKey, driveOfPath(path));
-    }
-    status.reportStatus();
-}
 
 struct Figures {
     std::int64_t missingPrimary = 0;
@@ -53,8 +41,8 @@ void reportVerdict(bool fits, const std::wstring& fitsCode, bool oneStorage, con
             notEnoughSpaceExitCode(figures.missingPrimary, figures.missingCard, oneStorage, missingPrimary);
         if (!code.empty())
             status.setStatusValue(exitCodeKey, code);
-        status.setStatusValue(L"DriveName", record.storageCardDrive);
-        status.setStatusValue(L"DriveNameExternal", record.secondDrive);
+        status.setStatusValue(driveNameKey, record.storageCardDrive);
+        status.setStatusValue(driveNameExternalKey, record.secondDrive);
     }
     status.setStatusValue(availableSpaceSoftwareStorageKey, formatInt64(figures.freePrimary));
     status.setStatusValue(neededSpaceSoftwareStorageKey, formatInt64(missingPrimary));
@@ -75,14 +63,18 @@ std::wstring notEnoughSpaceExitCode(std::int64_t missingPrimary, std::int64_t mi
     if (missingPrimary == 0 && missingCard == 0) {
         // Nothing is missing by the figures, yet it does not fit: the margin is what lacks.
         reportedMissingPrimary = spaceSafetyMargin;
-        return oneStorage ? L"1044" : L"1042";
+        return oneStorage ? formatInt(exitCodeCheckSizeNoRoomOnPrimaryOneStorage)
+                          : formatInt(exitCodeCheckSizeNoRoomOnPrimary);
     }
     if (missingPrimary > 0 && missingCard > 0)
-        return oneStorage ? L"1281" : L"1271";
+        return oneStorage ? formatInt(exitCodeCheckSizeNoRoomOnBothOneStorage)
+                          : formatInt(exitCodeCheckSizeNoRoomOnBoth);
     if (missingPrimary > 0)
-        return oneStorage ? L"1044" : L"1042";
+        return oneStorage ? formatInt(exitCodeCheckSizeNoRoomOnPrimaryOneStorage)
+                          : formatInt(exitCodeCheckSizeNoRoomOnPrimary);
     if (missingCard > 0)
-        return oneStorage ? L"1280" : L"1270";
+        return oneStorage ? formatInt(exitCodeCheckSizeNoRoomOnCardOneStorage)
+                          : formatInt(exitCodeCheckSizeNoRoomOnCard);
     return std::wstring();
 }
 
@@ -90,11 +82,12 @@ bool runSpaceCheck(const CommandRecord& record) {
     const std::wstring& primary = record.storageCardDrive;
     const std::wstring& card = record.secondDrive;
     if (primary.empty() || !Directory_new(primary).exists()) {
-        reportFailure(std::wstring(), 1066, std::wstring());
+        StatusXml::instance().reportFailure({100}, exitCodePrimaryDriveMissing);
         return false;
     }
     if (!card.empty() && !Directory_new(card).exists()) {
-        reportFailure(L"Storage card drive does not exists!", 1156, card);
+        StatusXml::instance().reportFailure({100, L"Storage card drive does not exists!"},
+                                            exitCodeCardDriveMissing, placeValues(card));
         return false;
     }
 
@@ -104,10 +97,10 @@ bool runSpaceCheck(const CommandRecord& record) {
 
     bool downloadsFit = false;
     if (distributor.downloadsFit(record.packages, downloadsFit) != 0 || !downloadsFit) {
-        reportFailure(
-            L"The selected components would not fit to your temporary folder. Please delete files that "
-            L"are no longer needed or select less components and then try again.",
-            1016, userTempRoot());
+        StatusXml::instance().reportFailure(
+            {100, L"The selected components would not fit to your temporary folder. Please delete files that "
+                  L"are no longer needed or select less components and then try again."},
+            exitCodeComponentsNotFitTempFolder, placeValues(userTempRoot()));
         return false;
     }
 
@@ -142,7 +135,8 @@ bool runSpaceCheck(const CommandRecord& record) {
                                         figures.netPrimary, figures.netCard, figures.freePrimary,
                                         figures.freeCard, total) != 0)
             return false;
-        reportVerdict(placement == 0 || placement == 1, L"1160", true, figures, record);
+        reportVerdict(placement == 0 || placement == 1, formatInt(exitCodeCheckSizeFitsOneStorage), true,
+                      figures, record);
         return true;
     }
 
@@ -173,7 +167,7 @@ bool runSpaceCheck(const CommandRecord& record) {
     if (distributor.freeSpace(figures.freePrimary, primary) != 0)
         return false;
     distributor.freeSpace(figures.freeCard, card);
-    reportVerdict(fits || mapMoveApplies, L"1159", false, figures, record);
+    reportVerdict(fits || mapMoveApplies, formatInt(exitCodeCheckSizeFits), false, figures, record);
     return true;
 }
 

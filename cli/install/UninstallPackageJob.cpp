@@ -1,4 +1,5 @@
 #include "cli/install/UninstallPackageJob.h"
+#include "cli/core/ResultCodes.h"
 
 #include <tinyxml2.h>
 
@@ -6,7 +7,8 @@
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/DevicePaths.h"
@@ -131,15 +133,11 @@ int UninstallPackageJob::init(std::wstring primaryPath, std::wstring company, st
                               std::wstring version, std::wstring cardPath) {
     Directory_new primary(primaryPath);
     if (!primary.exists() || primary.isWriteProtected()) {
-        StatusXml& status = StatusXml::instance();
-        status.setStatus(statErrorOccured);
-        status.addDescriptionNumber(100);
-        status.addDescription(L"Storage card cannot be accessed. Was it ejected or is it write protected?");
-        status.addDescription(primary.path());
-        status.setStatusValue(exitCodeKey, L"1136");
-        status.setStatusValue(pathKey, primary.path());
-        status.setStatusValue(driveKey, driveOfPath(primary.path()));
-        status.reportStatus();
+        StatusXml::instance().reportFailure(
+            {100, L"Storage card cannot be accessed. Was it ejected or is it write protected?",
+             primary.path()},
+            exitCodeUninstallPrimaryNotAccessible,
+            {{pathKey, primary.path()}, {driveKey, driveOfPath(primary.path())}});
         return -1;
     }
     m_primaryPath = primaryPath;
@@ -166,14 +164,7 @@ int UninstallPackageJob::run() {
     if (uninstaller.uninstall(key))
         return 0;
 
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(115);
-    status.addDescription(m_company);
-    status.addDescription(m_name);
-    status.addDescription(m_version);
-    status.setStatusValue(exitCodeKey, L"1137");
-    status.reportStatus();
+    StatusXml::instance().reportFailure({115, m_company, m_name, m_version}, exitCodeUninstallFailed);
     return -1;
 }
 

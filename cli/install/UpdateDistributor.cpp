@@ -1,11 +1,14 @@
 #include "cli/install/UpdateDistributor.h"
+#include "cli/core/ResultCodes.h"
 
 #include <set>
 
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/NativePaths.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/device/DevicePaths.h"
 
 namespace ZorivanLorix {
@@ -88,8 +91,9 @@ UpdateDistributor::UpdateDistributor() = default;
 int UpdateDistributor::setPaths(const std::wstring& primary, const std::wstring& card) {
     if (primary.empty()) {
         pathsSet = false;
-        StatusXml::instance().reportError(
-            100, L"The primary path provided to the update distributor is empty!", 1045);
+        StatusXml::instance().reportError(100,
+                                          L"The primary path provided to the update distributor is empty!",
+                                          exitCodeDistributorPrimaryPathEmpty);
         return -1;
     }
     primaryPath = primary;
@@ -303,7 +307,8 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
         std::int64_t neededPrimary = update->updateSize();
         std::int64_t neededCard = update->updateSize();
         if (fileSpace(*update, freedPrimary, freedCard, neededPrimary, neededCard, slack) != 0) {
-            StatusXml::instance().reportError(100, L"Device disconnected error!!!", 1249);
+            StatusXml::instance().reportError(100, L"Device disconnected error!!!",
+                                              exitCodeDistributorDeviceDisconnected);
             return -1;
         }
         InstallUpdateInfo info = update->info();
@@ -312,7 +317,8 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
         info.setNeededOnCard(neededCard);
         update->setInfo(info);
         if (!update->toContentStorage() && !update->toSoftwareStorage() && !update->toAnyStorage()) {
-            StatusXml::instance().reportError(100, L"!!!UNDEFINED BEHAVIOR!!!", 1046);
+            StatusXml::instance().reportError(100, L"!!!UNDEFINED BEHAVIOR!!!",
+                                              exitCodeDistributorUndefinedCase);
             return -1;
         }
         if (!withCard) {

@@ -1,10 +1,12 @@
 #include "cli/install/UpdatesCleanup.h"
+#include "cli/core/Constants.h"
 
 #include <tinyxml2.h>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/DevicePaths.h"
 
@@ -111,7 +113,7 @@ int UpdatesCleanup::run() {
 
 bool UpdatesCleanup::keepEntry(UpdateEntry& entry) const {
     const std::wstring root =
-        entry.info().installLocation() == kStorageForContent ? m_cardRoot : m_primaryRoot;
+        entry.info().installLocation() == storageForContent ? m_cardRoot : m_primaryRoot;
     // Without its storage nothing can be said about the entry's files: an unplugged card must not cost
     // the registrations of what it holds.
     if (root.empty() || !Directory_new(root).exists())

@@ -1,4 +1,6 @@
 #include "cli/install/ZipExtraction.h"
+#include "cli/core/Constants.h"
+#include "cli/core/ResultCodes.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,9 +21,11 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 
 namespace ZorivanLorix {
 
@@ -32,18 +36,6 @@ const std::size_t kMemoryCopyBufferSize = 8192;
 const int kNameBufferSize = 256;
 
 using Values = std::vector<std::pair<std::wstring, std::wstring>>;
-
-void reportFailure(int number, const std::vector<std::wstring>& texts, int exitCode, const Values& values) {
-    StatusXml& status = StatusXml::instance();
-    status.setStatus(statErrorOccured);
-    status.addDescriptionNumber(number);
-    for (const std::wstring& text : texts)
-        status.addDescription(text);
-    for (const auto& value : values)
-        status.setStatusValue(value.first, value.second);
-    status.setStatusValue(L"exitCode", formatInt(exitCode));
-    status.reportStatus();
-}
 
 void toForwardSlashes(std::wstring& text) {
     for (wchar_t& c : text)
@@ -297,9 +289,9 @@ void keepExtractionArchiveOpen(bool keep) {
 }
 
 void endOnDeviceWriteFailure(const std::wstring& file) {
-    reportFailure(100,
-                  {L"Your device seems to be disconnected. Lorix was not able to write file: " + file, file},
-                  1234, {{L"FILE", file}, {L"fileName", file}});
+    StatusXml::instance().reportFailure(
+        {100, L"Your device seems to be disconnected. Lorix was not able to write file: " + file, file},
+        exitCodeExtractDeviceWriteFailed, {{fileKey, file}, {fileNameKey, file}});
     endProcess(1);
 }
 
@@ -390,7 +382,8 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     if (archive.empty() || entry.empty() || folder.empty() || path.empty() || !isConfinedRelativePath(path)) {
         logLine(L"File path: " + archive + L"; Relative zip file path: " + entry + L"; Destination folder: " +
                 folder + L"; Relative destination file path: " + path);
-        reportFailure(100, {L"Invalid install informations!"}, 1113, {{L"fileName", path}});
+        StatusXml::instance().reportFailure({100, L"Invalid install informations!"},
+                                            exitCodeExtractInformationInvalid, {{fileNameKey, path}});
         return std::wstring();
     }
 
@@ -403,12 +396,15 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     const bool archiveSeen = !nativeArchive.empty() && ::stat(nativeArchive.c_str(), &archiveInfo) == 0;
     if (!archiveSeen || !S_ISREG(archiveInfo.st_mode) || nativeArchiveFolder.empty()) {
         if (!(archiveSeen && S_ISREG(archiveInfo.st_mode)) && !isDirectory(nativeArchiveFolder)) {
-            reportFailure(100, {L"Could not access path " + archive + L"!"}, 1114, {{L"fileName", archive}});
+            StatusXml::instance().reportFailure({100, L"Could not access path " + archive + L"!"},
+                                                exitCodeExtractArchiveNotAccessible,
+                                                {{fileNameKey, archive}});
             return std::wstring();
         }
         if (!isUsableFolder(nativeArchiveFolder)) {
-            reportFailure(100, {L"Could not access path " + archiveFolder + L"!"}, 1235,
-                          {{L"fileName", archiveFolder}});
+            StatusXml::instance().reportFailure({100, L"Could not access path " + archiveFolder + L"!"},
+                                                exitCodeExtractArchiveFolderNotAccessible,
+                                                {{fileNameKey, archiveFolder}});
             return std::wstring();
         }
     }
@@ -416,17 +412,18 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     unzFile zip = openCachedArchive(nativeArchive, archiveSeen ? &archiveInfo : nullptr);
     if (!zip) {
         logLine(nameOf(archive));
-        reportFailure(100, {L"Could not open the zip file!"}, 1119, {{L"fileName", nameOf(archive)}});
+        StatusXml::instance().reportFailure({100, L"Could not open the zip file!"},
+                                            exitCodeExtractZipNotOpened, {{fileNameKey, nameOf(archive)}});
         return std::wstring();
     }
 
     // The destination folder: checked for this run already, or now. `confirmFolder` checks it afresh
     // before anything is made below it on the strength of the earlier check.
     const auto folderFailure = [&folder]() {
-        reportFailure(100,
-                      {L"The destination folder does not exist " + folder +
-                       L"! Please make sure that the device is still connected!"},
-                      1122, {{L"fileName", folder}});
+        StatusXml::instance().reportFailure(
+            {100, L"The destination folder does not exist " + folder +
+                      L"! Please make sure that the device is still connected!"},
+            exitCodeExtractDestinationMissing, {{fileNameKey, folder}});
     };
     const bool checkedBefore = g_keepArchiveOpen && !g_archive.checkedNativeFolder.empty() &&
                                g_archive.checkedFolder == folder;
@@ -459,24 +456,25 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         return true;
     };
 
-    const Values fileValues = {{L"FILE", full}, {L"fileName", full}};
+    const Values fileValues = {{fileKey, full}, {fileNameKey, full}};
     const std::wstring notExtracted = L"File could not be extracted: " + full;
 
     if (locateCachedEntry(toUtf8(entry)) != UNZ_OK) {
-        reportFailure(100, {notExtracted}, 1123, fileValues);
+        StatusXml::instance().reportFailure({100, notExtracted}, exitCodeExtractEntryNotFound, fileValues);
         dropCachedArchive();
         return std::wstring();
     }
     unz_file_info64 info;
     char storedName[kNameBufferSize + 1] = {0};
     if (unzGetCurrentFileInfo64(zip, &info, storedName, kNameBufferSize, nullptr, 0, nullptr, 0) != UNZ_OK) {
-        reportFailure(100, {notExtracted}, 1124, fileValues);
+        StatusXml::instance().reportFailure({100, notExtracted}, exitCodeExtractEntryInfoUnreadable,
+                                            fileValues);
         dropCachedArchive();
         return std::wstring();
     }
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
     if (!buffer) {
-        reportFailure(100, {notExtracted}, 1125, fileValues);
+        StatusXml::instance().reportFailure({100, notExtracted}, exitCodeExtractNoBuffer, fileValues);
         dropCachedArchive();
         return std::wstring();
     }
@@ -596,7 +594,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     if (entryReadFailed) {
         // A damaged or unreadable entry is the package's fault, not the device's: no half file stays.
         removeNativeFile(nativeTarget);
-        reportFailure(100, {notExtracted}, 1126, fileValues);
+        StatusXml::instance().reportFailure({100, notExtracted}, exitCodeExtractEntryUnreadable, fileValues);
         dropCachedArchive();
         return std::wstring();
     }
@@ -607,23 +605,26 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
 
 std::wstring extractPackageFiles(const std::wstring& archive) {
     if (archive.empty()) {
-        reportFailure(100, {L"Invalid install informations!"}, 1120, {});
+        StatusXml::instance().reportFailure({100, L"Invalid install informations!"},
+                                            exitCodePackageArchiveNameEmpty);
         return std::wstring();
     }
     const std::string nativeArchive = nativePath(archive);
     const std::string nativeArchiveFolder = parentOfNative(nativeArchive);
     const std::wstring archiveFolder = parentOf(archive);
     if (!isRegularFile(nativeArchive) && !isDirectory(nativeArchiveFolder)) {
-        reportFailure(105, {archive}, 1121, {});
+        StatusXml::instance().reportFailure({105, archive}, exitCodePackageArchiveMissing);
         return std::wstring();
     }
     if (!isUsableFolder(nativeArchiveFolder)) {
-        reportFailure(100, {L"Could not access path " + archiveFolder + L"!"}, 1236, {});
+        StatusXml::instance().reportFailure({100, L"Could not access path " + archiveFolder + L"!"},
+                                            exitCodePackageArchiveFolderNotAccessible);
         return std::wstring();
     }
     unzFile zip = unzOpen64(nativeArchive.c_str());
     if (!zip) {
-        reportFailure(100, {L"Could not open the zip file!"}, 1118, {});
+        StatusXml::instance().reportFailure({100, L"Could not open the zip file!"},
+                                            exitCodePackageZipNotOpened);
         return std::wstring();
     }
     unz_global_info64 global;
@@ -637,26 +638,30 @@ std::wstring extractPackageFiles(const std::wstring& archive) {
     const std::wstring stored = fromUtf8Chars(storedName);
     const std::wstring target = archiveFolder + L"/" + stored;
     if (infoResult != UNZ_OK) {
-        reportFailure(100, {L"File could not be extracted: " + target}, 1116, {});
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},
+                                            exitCodePackageEntryInfoUnreadable);
         unzClose(zip);
         return std::wstring();
     }
     // The entry's stored name decides where the file goes: it must stay beside the archive.
     if (stored.empty() || !isConfinedRelativePath(stored)) {
-        reportFailure(100, {L"File could not be extracted: " + target}, 1115, {});
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},
+                                            exitCodePackageFileNotExtracted);
         unzClose(zip);
         return std::wstring();
     }
     const std::string nativeTarget = joinNative(nativeArchiveFolder, stored);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
     if (!buffer) {
-        reportFailure(100, {L"File could not be extracted: " + target}, 1117, {});
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},
+                                            exitCodePackageExtractNoBuffer);
         unzClose(zip);
         return std::wstring();
     }
     if (unzOpenCurrentFilePassword(zip, nullptr) != UNZ_OK) {
         unzCloseCurrentFile(zip);
-        reportFailure(100, {L"File could not be extracted: " + target}, 1115, {});
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},
+                                            exitCodePackageFileNotExtracted);
         unzClose(zip);
         return std::wstring();
     }
@@ -689,7 +694,8 @@ std::wstring extractPackageFiles(const std::wstring& archive) {
         }
     }
     if (error != UNZ_OK) {
-        reportFailure(100, {L"File could not be extracted: " + target}, 1115, {});
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},
+                                            exitCodePackageFileNotExtracted);
         unzClose(zip);
         return std::wstring();
     }

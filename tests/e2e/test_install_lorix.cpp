@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/core/MD5.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 #include "tests/cli/install/PackageTestSupport.h"
 #include "tests/cli/install/test_upload_support.h"
 #include "tests/harness/BackendHarness.h"

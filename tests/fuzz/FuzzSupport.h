@@ -15,12 +15,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cli/core/ProcessEnd.h"
 #include "cli/core/BackendLogger.h"
+#include "cli/core/ProcessEnd.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
-#include "cli/install/ZipExtraction.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/install/HttpUpdateZipDownloader.h"
+#include "cli/install/ZipExtraction.h"
 #include "platform/Simulation.h"
 
 namespace ZorivanLorix {

@@ -4,7 +4,7 @@
 // written registry gives the same file, with every package (and its header) still there. A registry
 // that changed or lost packages on each rewrite would make later uninstallations miss files.
 //
-// The back end cuts a text at its first byte that is no UTF-8 (TextHelpers), which may leave a blank at
+// The back end cuts a text at its first byte that is no UTF-8 (Utf8Text), which may leave a blank at
 // its end that the stored form then drops: such a text is lossy by design, so the comparisons are made
 // only for registries that are UTF-8 throughout. Every input is read and written all the same.
 

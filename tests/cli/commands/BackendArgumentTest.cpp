@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/commands/BackendMain.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Base64.h"
+#include "cli/core/Utf8Text.h"
 
 using namespace ZorivanLorix;
 

@@ -13,10 +13,12 @@
 
 #include <tinyxml2.h>
 
-#include "cli/core/BackendLogger.h"
 #include "cli/commands/CommandQueue.h"
+#include "cli/core/BackendLogger.h"
+#include "cli/core/Base64.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "platform/Simulation.h"
 

@@ -9,6 +9,7 @@
 #include <boost/interprocess/shared_memory_object.hpp>
 
 #include "cli/commands/CommandReaders.h"
+#include "cli/core/Numbers.h"
 #include "cli/core/SharedMemoryChannel.h"
 
 namespace ZorivanLorix {

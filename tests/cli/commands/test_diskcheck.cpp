@@ -2,11 +2,11 @@
 
 #include "tests/cli/device/test_detection_support.h"
 
-#include "tests/cli/device/DeviceTestSupport.h"
 #include "cli/commands/CommandQueue.h"
+#include "cli/core/NativePaths.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
 #include "cli/device/CheckDiskJob.h"
+#include "tests/cli/device/DeviceTestSupport.h"
 
 namespace {
 

@@ -5,12 +5,11 @@
 #include <chrono>
 #include <functional>
 
-#include "tests/cli/device/DeviceTestSupport.h"
 #include "cli/commands/CommandQueue.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
 #include "cli/device/usbDiskIdentifier.h"
 #include "platform/Platform.h"
+#include "tests/cli/device/DeviceTestSupport.h"
 
 namespace {
 

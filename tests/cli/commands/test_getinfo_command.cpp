@@ -3,7 +3,8 @@
 #include "tests/cli/device/test_detection_support.h"
 
 #include "cli/commands/CommandQueue.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/device/GetInfoJob.h"
 #include "tests/cli/device/DeviceTestSupport.h"
 

@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "cli/commands/PackageCommands.h"
+#include "cli/core/Base64.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/install/InstallXml.h"
 
 using namespace ZorivanLorix;

@@ -3,7 +3,8 @@
 #include <regex>
 
 #include "cli/core/BackendLogger.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "tests/harness/BackendHarness.h"
 
 using namespace ZorivanLorix;

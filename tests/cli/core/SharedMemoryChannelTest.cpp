@@ -10,7 +10,7 @@
 #include <boost/interprocess/shared_memory_object.hpp>
 
 #include "cli/core/SharedMemoryChannel.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "platform/Platform.h"
 #include "platform/SharedSegmentLayout.h"

@@ -11,7 +11,8 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "tests/harness/BackendHarness.h"
 
 using namespace ZorivanLorix;

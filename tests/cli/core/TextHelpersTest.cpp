@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Base64.h"
+#include "cli/core/Numbers.h"
+#include "cli/core/PathText.h"
+#include "cli/core/SystemQueries.h"
+#include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 
 using namespace ZorivanLorix;
 

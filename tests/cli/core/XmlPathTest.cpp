@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "platform/Simulation.h"
 #include "tests/harness/BackendHarness.h"

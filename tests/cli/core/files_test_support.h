@@ -4,7 +4,7 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 #include "platform/Simulation.h"
 
 #include <gtest/gtest.h>

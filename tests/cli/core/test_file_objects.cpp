@@ -2,6 +2,7 @@
 // write-protected card, and one PC folder is write-protected too.
 
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/Utf8Text.h"
 #include "files_test_support.h"
 
 #include <gtest/gtest.h>

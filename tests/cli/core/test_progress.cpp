@@ -1,7 +1,9 @@
 // The progress observer as the GUI sees it: each report read back from the status file (file mode), with
 // the throttling clock driven by the test.
 
+#include "cli/core/NativePaths.h"
 #include "cli/core/ProgressObserver.h"
+#include "cli/core/WorkFolders.h"
 #include "files_test_support.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,8 @@
 
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "platform/Simulation.h"
 
 namespace ZorivanLorix {

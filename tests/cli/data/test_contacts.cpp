@@ -2,6 +2,8 @@
 
 #include "test_device_files_fixture.h"
 
+#include "cli/core/Base64.h"
+#include "cli/core/Numbers.h"
 #include "cli/data/ContactsJobs.h"
 
 namespace ZorivanLorix {

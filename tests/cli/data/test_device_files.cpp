@@ -4,6 +4,7 @@
 
 #include "test_device_files_fixture.h"
 
+#include "cli/core/Numbers.h"
 #include "cli/data/DeviceFilesJob.h"
 
 namespace ZorivanLorix {

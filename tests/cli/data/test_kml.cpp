@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "cli/core/Numbers.h"
 #include "cli/data/KmlJob.h"
 
 namespace ZorivanLorix {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "DeviceTestSupport.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/device/DeviceSoftwareInfo.h"
 
 using namespace ZorivanLorix;

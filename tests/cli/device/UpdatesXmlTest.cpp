@@ -6,7 +6,6 @@
 
 #include "DeviceTestSupport.h"
 #include "cli/core/Constants.h"
-#include "cli/core/TextHelpers.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/UpdatesXml.h"
@@ -219,7 +218,7 @@ TEST_F(UpdatesXmlTest, AddRemoveAndLookUpFollowThePackageRules) {
                          entry(header(L"A", L"Voices", L"1", 0, 0), {FileEntry(L"v\\a", 0)})});
     UpdateEntry otherLocation = copy;
     UpdateInfo info = copy.info();
-    info.setInstallLocation(kStorageForContent); // not compared
+    info.setInstallLocation(storageForContent); // not compared
     otherLocation.setInfo(info);
     EXPECT_TRUE(registry.removeEntry(otherLocation));
     EXPECT_EQ(registry.entries().size(), 2u);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "DeviceTestSupport.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/ClientVersionXmlFile.h"
 #include "cli/device/VersionXml.h"

@@ -2,7 +2,7 @@
 
 #include "test_detection_support.h"
 
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/device/usbDiskIdentifier.h"
 
 namespace {

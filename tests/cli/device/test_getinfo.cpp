@@ -5,7 +5,9 @@
 #include <map>
 
 #include "DeviceTestSupport.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/NativePaths.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/GetInfoJob.h"
 #include "cli/device/VersionXml.h"

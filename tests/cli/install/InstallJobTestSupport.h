@@ -8,9 +8,11 @@
 #include <memory>
 #include <optional>
 
-#include "cli/core/ProcessEnd.h"
 #include "cli/core/CommandRecord.h"
+#include "cli/core/ProcessEnd.h"
 #include "cli/core/ProgressObserver.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/install/DefaultFileUpdateInstaller.h"
 #include "cli/install/DefaultXmlUpdateInstaller.h"
 #include "cli/install/HttpUpdateZipDownloader.h"

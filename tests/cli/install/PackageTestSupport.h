@@ -20,7 +20,8 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/MD5.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "platform/Simulation.h"
 
 namespace packagetest {

@@ -8,8 +8,10 @@
 
 #include "cli/core/MD5.h"
 #include "cli/core/ProgressObserver.h"
-#include "cli/install/ZipExtraction.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/install/HttpUpdateZipDownloader.h"
+#include "cli/install/ZipExtraction.h"
 
 using namespace ZorivanLorix;
 using namespace packagetest;

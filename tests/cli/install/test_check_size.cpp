@@ -2,6 +2,7 @@
 // decision, the one-storage placement and the errors. Each expected figure is written as the arithmetic
 // that gives it (M the 10 MB margin; a 1000-byte file brings 32768 - 1000 bytes of rounding allowance).
 
+#include "cli/core/WorkFolders.h"
 #include "cli/install/SpaceCheck.h"
 #include "tests/cli/install/test_distribution_support.h"
 

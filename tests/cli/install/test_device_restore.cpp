@@ -4,6 +4,7 @@
 
 #include "test_device_restore_support.h"
 
+#include "cli/core/Utf8Text.h"
 #include "platform/Platform.h"
 
 namespace packagetest {

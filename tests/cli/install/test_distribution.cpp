@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "cli/core/WorkFolders.h"
 #include "cli/install/UpdateDistributor.h"
 #include "tests/cli/install/test_distribution_support.h"
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "cli/core/BackendLogger.h"
-#include "cli/core/TextHelpers.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/install/InstallXml.h"
 #include "tests/cli/install/PackageTestSupport.h"
 

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "cli/core/MD5.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/install/DownloadItem.h"
 
 using namespace ZorivanLorix;

@@ -9,9 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "cli/core/ProcessEnd.h"
+#include "cli/core/Base64.h"
 #include "cli/core/MD5.h"
+#include "cli/core/ProcessEnd.h"
 #include "cli/core/ProgressObserver.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/install/HttpUpdateZipDownloader.h"
 #include "cli/install/InstallXml.h"
 #include "tests/harness/FakeServer.h"

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "cli/core/MD5.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/install/InstallPackageJob.h"
 
 using namespace ZorivanLorix;

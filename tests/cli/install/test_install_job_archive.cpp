@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "cli/core/ProcessEnd.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/install/ZipExtraction.h"
 
 using namespace ZorivanLorix;

@@ -3,6 +3,7 @@
 
 #include "PackageTestSupport.h"
 
+#include "cli/core/Utf8Text.h"
 #include "cli/install/InstallXml.h"
 
 using namespace ZorivanLorix;

@@ -2,6 +2,7 @@
 // entry changed to the card's install location. Sizes are small; the card's free space comes from the
 // simulation file.
 
+#include "cli/core/Utf8Text.h"
 #include "cli/install/MapMover.h"
 #include "tests/cli/install/test_distribution_support.h"
 

@@ -4,13 +4,16 @@
 #include "PackageTestSupport.h"
 #include "test_upload_support.h"
 
-#include "cli/core/ProcessEnd.h"
 #include "cli/core/CommandRecord.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/MD5.h"
-#include "cli/install/ZipExtraction.h"
+#include "cli/core/Numbers.h"
+#include "cli/core/ProcessEnd.h"
+#include "cli/core/Utf8Text.h"
+#include "cli/core/WorkFolders.h"
 #include "cli/install/HttpUpdateZipDownloader.h"
 #include "cli/install/ProgramUpdateJob.h"
+#include "cli/install/ZipExtraction.h"
 
 using namespace ZorivanLorix;
 using namespace packagetest;

@@ -3,6 +3,7 @@
 
 #include "InstallJobTestSupport.h"
 
+#include "cli/core/Utf8Text.h"
 #include "cli/install/UninstallPackageJob.h"
 
 using namespace ZorivanLorix;

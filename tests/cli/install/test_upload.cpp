@@ -8,6 +8,7 @@
 #include <set>
 
 #include "cli/core/CommandRecord.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/device/DeviceSoftwareInfo.h"
 #include "cli/install/CurlUploader.h"
 #include "cli/install/DeviceReportUpload.h"

@@ -1,6 +1,8 @@
 // Validation of installed files: MD5 of the device copy against the description's digest and, on a
 // mismatch, against a fresh copy from the package; missing files and an abort request.
 
+#include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/install/PackageValidator.h"
 #include "tests/cli/install/test_distribution_support.h"
 

@@ -11,6 +11,7 @@
 
 #include "cli/core/ProcessEnd.h"
 #include "cli/core/ProgressObserver.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/install/ZipExtraction.h"
 
 using namespace ZorivanLorix;

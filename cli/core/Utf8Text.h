@@ -1,0 +1,15 @@
+#pragma once
+// Wide texts are std::wstring (UTF-32 here), narrow ones UTF-8 std::string; one conversion for both
+// directions. A failure gives what was converted so far, never an exception.
+
+#include <string>
+
+namespace ZorivanLorix {
+
+std::string toUtf8(const std::wstring& text);
+std::string toUtf8Chars(const wchar_t* text);
+// Converts up to the first invalid UTF-8 sequence; the rest is dropped.
+std::wstring fromUtf8(const std::string& text);
+std::wstring fromUtf8Chars(const char* text);
+
+} // namespace ZorivanLorix
