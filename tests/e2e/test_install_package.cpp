@@ -315,6 +315,73 @@ TEST_F(InstallPackageRunTest, UninstallRemovesFilesXmlChangesAndTheRegistration)
     EXPECT_EQ(run.status().exitCode(), "1137");
 }
 
+// Links on the device: one that stays inside is used as any folder; one that leads out is never
+// followed, so that nothing outside the device is written or removed.
+TEST_F(InstallPackageRunTest, LinksOnTheDeviceNeverLeadAnInstallOrUninstallOutOfIt) {
+    const std::string outside = tree.makeFolder("outside");
+    struct Case {
+        const char* name;
+        std::string linkAt;     // below the device
+        std::string linkTarget; // absolute
+        bool installs;
+        std::string installedAt; // below the device, when it installs
+    };
+    const std::vector<Case> cases = {
+        {"folder link out", "ZORIVAN/POI", outside, false, ""},
+        // An install replaces whatever stands at a file's name: the link goes, never its target.
+        {"file link out", "ZORIVAN/POI/a.poi", outside + "/victim.txt", true, "ZORIVAN/POI/a.poi"},
+        {"link that stays inside", "ZORIVAN/POI", device + "/ZORIVAN/Real", true, "ZORIVAN/Real/a.poi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(device + "/ZORIVAN/POI");
+        fs::remove_all(device + "/ZORIVAN/Real");
+        fs::remove(device + "/ZORIVAN/updates.xml");
+        fs::remove_all(outside);
+        tree.writeFile("outside/victim.txt", "victim");
+        fs::create_directories(device + "/ZORIVAN/Real");
+        fs::create_directories(fs::path(device + "/" + c.linkAt).parent_path());
+        fs::create_symlink(c.linkTarget, device + "/" + c.linkAt);
+
+        const ProcessResult result = run.runFileMode(installCommand({localContent(poi)}, true, false));
+        if (c.installs) {
+            EXPECT_EQ(result.exitCode, 0);
+            EXPECT_EQ(readFile(device + "/" + c.installedAt), "points of interest");
+            EXPECT_FALSE(fs::is_symlink(fs::symlink_status(device + "/" + c.installedAt)));
+        } else {
+            EXPECT_EQ(result.exitCode, 255);
+            XmlSummary status = run.status();
+            EXPECT_EQ(status.stat(), 7);
+            EXPECT_EQ(status.exitCode(), "1113");
+        }
+        EXPECT_EQ(readFile(outside + "/victim.txt"), "victim");
+        EXPECT_FALSE(fileExists(outside + "/a.poi"));
+    }
+
+    // Installed through real folders, then the device's folder turned into a link to the PC's files of
+    // the same names: the uninstall driven by the device's registry removes nothing there.
+    fs::remove_all(device + "/ZORIVAN/POI");
+    fs::remove(device + "/ZORIVAN/updates.xml");
+    ASSERT_EQ(run.runFileMode(installCommand({localContent(poi)}, true, false)).exitCode, 0);
+    fs::remove_all(device + "/ZORIVAN/POI");
+    tree.writeFile("outside/a.poi", "a");
+    tree.writeFile("outside/b.poi", "b");
+    fs::create_symlink(outside, device + "/ZORIVAN/POI");
+    run.runFileMode(uninstallCommand("Poi"));
+    EXPECT_EQ(readFile(outside + "/a.poi"), "a");
+    EXPECT_EQ(readFile(outside + "/b.poi"), "b");
+
+    // A file link out is removed as a link; its target stays.
+    fs::remove(device + "/ZORIVAN/POI");
+    fs::remove(device + "/ZORIVAN/updates.xml");
+    ASSERT_EQ(run.runFileMode(installCommand({localContent(poi)}, true, false)).exitCode, 0);
+    fs::remove(device + "/ZORIVAN/POI/a.poi");
+    fs::create_symlink(outside + "/a.poi", device + "/ZORIVAN/POI/a.poi");
+    run.runFileMode(uninstallCommand("Poi"));
+    EXPECT_EQ(readFile(outside + "/a.poi"), "a");
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(device + "/ZORIVAN/POI/a.poi")));
+}
+
 TEST_F(InstallPackageRunTest, OlderPackageMixedWithOthersIsRefused) {
     Package older = poi;
     older.olderKind = true;
