@@ -111,8 +111,7 @@ bool missingFolderInside(std::string folder, const std::string& rootReal) {
     }
 }
 
-// The verdict on the folder that holds an entry; null (with `inside` set) for a folder still to be
-// made, which holds nothing yet.
+// The verdict on the folder that holds an entry (`inside` set from it).
 const FolderSeen* lookAtFolder(const std::string& folder, const std::string& rootReal, bool& inside) {
     thread_local std::unordered_map<std::string, FolderSeen> folders;
     auto found = folders.find(folder);
@@ -121,19 +120,21 @@ const FolderSeen* lookAtFolder(const std::string& folder, const std::string& roo
         return &found->second;
     }
     std::string real;
-    if (!realPathOf(folder, real)) {
-        inside = errno == ENOENT && missingFolderInside(folder, rootReal);
-        return nullptr;
-    }
+    const bool exists = realPathOf(folder, real);
+    const bool missing = !exists && errno == ENOENT;
     if (folders.size() > kMostFoldersKept)
         folders.clear();
     FolderSeen& seen = folders[folder];
     seen = FolderSeen{};
     seen.when = Moment::now();
     seen.rootReal = rootReal;
-    seen.inside = isWithin(real, rootReal);
-    if (seen.inside)
+    // A copy asks about the folders of its files before it makes them, once per file: the answer on a
+    // missing folder is kept too. Whatever is made in it afterwards is the back end's own, no link.
+    seen.inside = exists ? isWithin(real, rootReal) : missing && missingFolderInside(folder, rootReal);
+    if (seen.inside && exists)
         listLinks(folder, seen);
+    else
+        seen.listed = seen.inside;
     inside = seen.inside;
     return &seen;
 }
