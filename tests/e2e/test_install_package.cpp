@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -380,6 +384,59 @@ TEST_F(InstallPackageRunTest, LinksOnTheDeviceNeverLeadAnInstallOrUninstallOutOf
     run.runFileMode(uninstallCommand("Poi"));
     EXPECT_EQ(readFile(outside + "/a.poi"), "a");
     EXPECT_FALSE(fs::is_symlink(fs::symlink_status(device + "/ZORIVAN/POI/a.poi")));
+}
+
+// Two back ends on one device: the second waits for the first and then installs, or gives up with the
+// busy error and changes nothing; never does one lose the other's registry entry.
+TEST_F(InstallPackageRunTest, TwoInstallsAtOnceOnOneDeviceKeepBothOrTheSecondIsToldTheDeviceIsBusy) {
+    const Package other{"Other", {{"ZORIVAN/POI/other.poi", "other points"}}};
+    const std::string first = installCommand({localContent(poi)}, true, false);
+    const std::string second = installCommand({localContent(other)}, true, false);
+    TempTree otherTree{"lorix-install-second"};
+    BackendRun otherRun{otherTree};
+    Simulation simulation;
+    simulation.drives = {SimDrive{"E", device, {}}, SimDrive{"F", card, {}}};
+    simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
+    simulation.processes.push_back("Lorix");
+    otherRun.setSimulation(simulation);
+
+    ProcessResult firstResult, secondResult;
+    std::thread firstRun([&] { firstResult = run.runFileMode(first); });
+    std::thread secondRun([&] { secondResult = otherRun.runFileMode(second); });
+    firstRun.join();
+    secondRun.join();
+
+    const std::string registry = registryText();
+    for (auto [result, status, package] : {std::tuple{&firstResult, run.status(), &poi},
+                                           std::tuple{&secondResult, otherRun.status(), &other}}) {
+        SCOPED_TRACE(package->name);
+        if (result->exitCode == 0) {
+            EXPECT_NE(registry.find("<name>" + package->name + "</name>"), std::string::npos) << registry;
+        } else {
+            EXPECT_EQ(status.exitCode(), "1299");
+            EXPECT_EQ(registry.find("<name>" + package->name + "</name>"), std::string::npos) << registry;
+            EXPECT_FALSE(fileExists(device + "/" + package->files[0].client));
+        }
+    }
+    EXPECT_TRUE(firstResult.exitCode == 0 || secondResult.exitCode == 0);
+}
+
+// A device held by another back end the whole time: the install gives up after a short wait with the
+// busy error, before it writes even its pending-action file.
+TEST_F(InstallPackageRunTest, DeviceHeldByAnotherBackEndIsReportedBusyAndLeftAlone) {
+    const int held = ::open(device.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const std::map<std::string, std::string> before = deviceFiles();
+    const ProcessResult result = run.runFileMode(installCommand({localContent(poi)}, true, false));
+    ::close(held);
+    EXPECT_EQ(result.exitCode, 255);
+    XmlSummary status = run.status();
+    EXPECT_EQ(status.stat(), 7);
+    EXPECT_EQ(status.description(1), "The device is busy: another program is changing it!");
+    EXPECT_EQ(status.exitCode(), "1299");
+    EXPECT_EQ(deviceFiles(), before);
+    EXPECT_FALSE(pendingActionFile());
 }
 
 TEST_F(InstallPackageRunTest, OlderPackageMixedWithOthersIsRefused) {
