@@ -84,9 +84,13 @@ public:
 
 private:
     int m_fd = -1;
+    std::string m_native;
 };
 // True when a FolderLock (of any process, this one included) holds the folder now.
 bool isFolderLocked(const std::string& folder);
+// Lets go of this process's FolderLocks on folders of the file system mounted at `mountPoint`: an
+// open folder would keep the system from unmounting it (before a format, a disk check, an ejection).
+void releaseFolderLocksOn(const std::string& mountPoint);
 
 // ---- Volumes -------------------------------------------------------------------------------------
 
