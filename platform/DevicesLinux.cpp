@@ -276,6 +276,7 @@ bool requestDeviceEject(std::uint32_t device, std::string& vetoReason) {
             if (volume.mountPoint.empty()) {
                 continue;
             }
+            releaseFolderLocksOn(volume.mountPoint);
             if (runTool({"udisksctl", "unmount", "--no-user-interaction", "-b", "/dev/" + volume.name},
                         output) != 0) {
                 forgetUsbVolumes();
@@ -346,6 +347,7 @@ int checkVolume(char letter, bool fixErrors, bool forceDismount, bool recoverBad
     // mounted again afterwards. One that stays in use cannot be checked now.
     const bool wasMounted = !volume.mountPoint.empty();
     if (wasMounted) {
+        releaseFolderLocksOn(volume.mountPoint);
         std::vector<std::string> argv{"udisksctl", "unmount", "--no-user-interaction", "-b", device};
         if (forceDismount) {
             argv.push_back("--force");

@@ -1,10 +1,15 @@
 #include "platform/Platform.h"
 
+#include "platform/PathText.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ZorivanLorix {
 namespace platform {
@@ -54,6 +59,14 @@ bool flushFile(const std::string& path) {
     return flushThrough(path, ::fsync);
 }
 
+namespace {
+
+// The locks this process holds, by folder, so that an unmount can be let through.
+std::mutex g_heldMutex;
+std::set<std::pair<std::string, int*>> g_held;
+
+} // namespace
+
 FolderLock::~FolderLock() {
     unlock();
 }
@@ -67,14 +80,34 @@ bool FolderLock::lock(const std::string& folder) {
         ::close(fd);
         return false;
     }
+    std::lock_guard<std::mutex> hold(g_heldMutex);
     m_fd = fd;
+    m_native = detail::normalAbsolute(nativePath(folder));
+    g_held.emplace(m_native, &m_fd);
     return true;
 }
 
 void FolderLock::unlock() {
-    if (m_fd >= 0)
+    std::lock_guard<std::mutex> hold(g_heldMutex);
+    if (m_fd >= 0) {
         ::close(m_fd);
+        g_held.erase({m_native, &m_fd});
+    }
     m_fd = -1;
+}
+
+void releaseFolderLocksOn(const std::string& mountPoint) {
+    const std::string mount = detail::normalAbsolute(mountPoint);
+    std::lock_guard<std::mutex> hold(g_heldMutex);
+    for (auto held = g_held.begin(); held != g_held.end();) {
+        if (detail::isWithin(held->first, mount)) {
+            ::close(*held->second);
+            *held->second = -1;
+            held = g_held.erase(held);
+        } else {
+            ++held;
+        }
+    }
 }
 
 bool isFolderLocked(const std::string& folder) {

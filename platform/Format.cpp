@@ -162,6 +162,8 @@ int realFormat(char letter, const std::string& fileSystem, const std::string& la
     const std::string device = "/dev/" + volume.name;
     std::string output;
     const bool wasMounted = !volume.mountPoint.empty();
+    if (wasMounted)
+        releaseFolderLocksOn(volume.mountPoint);
     if (wasMounted && runTool({"udisksctl", "unmount", "--no-user-interaction", "-b", device}, output) != 0) {
         forgetUsbVolumes();
         error = "cannot unmount " + device + ": " + firstLine(output);

@@ -8,10 +8,14 @@
 //      ("/tmp/a\b", and "\tmp\a" from a caller that turned "/" into "\"); anything else ("\Maps", left
 //      by a join with an empty root, or a lone "\") is refused, never read as the machine's root.
 //   3. Any other non-empty path is relative to the current folder and passes with "\" turned into "/".
-// The empty path never resolves.
+// The empty path never resolves. Symbolic links are no way out: a drive path, or a native path below a
+// folder given to confinePathsBelow, resolves only when the folder holding it really lies inside that
+// root, and (but for an operation on the entry itself) so does the target of a final link
+// (Confinement.cpp). What such a link would reach is refused as a ".." climbing above the root is.
 
 #include "platform/Platform.h"
 
+#include "platform/Confinement.h"
 #include "platform/DriveTable.h"
 #include "platform/Mounts.h"
 #include "platform/PathText.h"
@@ -92,7 +96,7 @@ bool presentRoot(char letter, bool recentWillDo, std::string& root) {
     return true;
 }
 
-bool resolveDrivePath(const std::string& path, std::string& native, bool recentWillDo) {
+bool resolveDrivePath(const std::string& path, std::string& native, bool recentWillDo, FinalLink finalLink) {
     std::string root;
     if (!presentRoot(path[0], recentWillDo, root)) {
         return false;
@@ -106,6 +110,7 @@ bool resolveDrivePath(const std::string& path, std::string& native, bool recentW
     native = root;
     if (!rest.empty()) {
         native += (native == "/" ? "" : "/") + rest;
+        return staysInsideRoot(root, native, finalLink);
     }
     return true;
 }
@@ -128,7 +133,7 @@ bool isTopLevelFolder(const std::string& top) {
     return true;
 }
 
-bool resolveOtherPath(const std::string& path, std::string& native) {
+bool resolveOtherPath(const std::string& path, std::string& native, FinalLink finalLink) {
     std::string converted = forwardSlashes(path);
     if (converted[0] == '/') {
         std::size_t first = converted.find_first_not_of('/');
@@ -140,18 +145,23 @@ bool resolveOtherPath(const std::string& path, std::string& native) {
             return false;
         }
     }
+    const std::string root = confinementRootOf(converted);
+    if (!root.empty() && !staysInsideRoot(root, converted, finalLink)) {
+        return false;
+    }
     native = converted;
     return true;
 }
 
-bool resolve(const std::string& path, std::string& native, bool recentWillDo) {
+bool resolve(const std::string& path, std::string& native, bool recentWillDo,
+             FinalLink finalLink = FinalLink::Follow) {
     native.clear();
     if (path.empty()) {
         return false;
     }
     std::string result;
-    bool resolved =
-        isDrivePath(path) ? resolveDrivePath(path, result, recentWillDo) : resolveOtherPath(path, result);
+    bool resolved = isDrivePath(path) ? resolveDrivePath(path, result, recentWillDo, finalLink)
+                                      : resolveOtherPath(path, result, finalLink);
     if (resolved) {
         native = result;
     }
@@ -166,6 +176,10 @@ bool toNativePath(const std::string& path, std::string& native) {
 
 bool toNativePathOfExisting(const std::string& path, std::string& native) {
     return resolve(path, native, true);
+}
+
+bool toNativeEntryPath(const std::string& path, std::string& native) {
+    return resolve(path, native, true, FinalLink::Own);
 }
 
 std::string nativePath(const std::string& path) {

@@ -23,7 +23,9 @@ namespace platform {
 // medium, a ".." would climb above the drive's root, or the path starts with a lone separator left by a
 // join with an empty root ("\x", but not a native absolute "/x" or "\x" whose first component names an
 // existing top-level folder of this machine, such as "/tmp/a\b"). Other paths are relative to the
-// current folder and pass with "\" turned into "/"; the empty path never resolves. (Rules: Paths.cpp.)
+// current folder and pass with "\" turned into "/"; the empty path never resolves. A path below a
+// drive's root, or below a folder given to confinePathsBelow, does not resolve when a symbolic link
+// would lead it out of that root. (Rules: Paths.cpp.)
 bool toNativePath(const std::string& path, std::string& native);
 // The same, returning the empty text when the path does not resolve.
 std::string nativePath(const std::string& path);
@@ -32,6 +34,16 @@ std::string nativePath(const std::string& path);
 // gone meanwhile, such an operation fails on its own, as after a fresh look. Whatever could create
 // folders must resolve with toNativePath, so that a removed drive root is never made again.
 bool toNativePathOfExisting(const std::string& path, std::string& native);
+// The same for an operation on the entry itself (look at it without following, remove or rename it): a
+// final symbolic link is taken as the link, wherever it leads; the folders above it are still held to
+// their root.
+bool toNativeEntryPath(const std::string& path, std::string& native);
+// Holds native paths below this folder (the backup folder, the work folders) to it as drive paths are
+// held to their drive's root: a link below it that leads out is never followed. A folder that does not
+// resolve is ignored.
+void confinePathsBelow(const std::string& folder);
+// Forgets the folders given to confinePathsBelow (for tests that run several back ends in one process).
+void clearConfinementRoots();
 // True when the text begins with a drive letter and a colon.
 bool isDrivePath(const std::string& path);
 
@@ -72,9 +84,13 @@ public:
 
 private:
     int m_fd = -1;
+    std::string m_native;
 };
 // True when a FolderLock (of any process, this one included) holds the folder now.
 bool isFolderLocked(const std::string& folder);
+// Lets go of this process's FolderLocks on folders of the file system mounted at `mountPoint`: an
+// open folder would keep the system from unmounting it (before a format, a disk check, an ejection).
+void releaseFolderLocksOn(const std::string& mountPoint);
 
 // ---- Volumes -------------------------------------------------------------------------------------
 

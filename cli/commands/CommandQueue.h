@@ -11,6 +11,7 @@
 #include <tinyxml2.h>
 
 #include "cli/core/CommandRecord.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -107,12 +108,19 @@ public:
 
 private:
     void removeIndicatorFile();
+    // Holds the advisory lock on the root folder of every drive the command names, waiting a few
+    // seconds for another back end that holds one; false (reported: the device is busy) when it does
+    // not let go. Locks taken stay until the queue ends.
+    bool lockDevice(tinyxml2::XMLElement* command);
 
     std::vector<CommandRecord> m_records;
     std::shared_ptr<tinyxml2::XMLDocument> m_commandDocument;
     std::unique_ptr<tinyxml2::XMLDocument> m_uploadSettings; // holds the copied element
     std::string m_indicatorContent;
     bool m_hasIndicator = false;
+    // Declared last: released after the destructor has removed the pending-action file.
+    std::vector<std::wstring> m_lockedDrives;
+    std::vector<std::unique_ptr<platform::FolderLock>> m_deviceLocks;
 };
 
 } // namespace ZorivanLorix

@@ -162,6 +162,10 @@ bool checkWorkFolders(const std::wstring& userTempRootPath, const std::wstring& 
     writeTest.remove();
 
     setBackupFolder(backupRoot);
+    // Paths read from backup descriptions and archives are joined below these folders: a link there
+    // must not lead a job out of them.
+    for (const std::wstring& root : {workFolderPath(), downloadFolder, backupRoot})
+        platform::confinePathsBelow(toUtf8(root));
     return true;
 }
 

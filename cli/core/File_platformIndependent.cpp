@@ -73,6 +73,14 @@ bool lookAtFile(const std::wstring& path, const std::string& native, std::int64_
     return S_ISREG(info.st_mode);
 }
 
+// A path that does not resolve only because it ends in a link that leads out of its root: the link is
+// there (and may be removed), although nothing may be read or written through it.
+bool isLinkLeadingOut(const std::wstring& path) {
+    const std::string entry = nativeEntryPath(path);
+    struct stat own {};
+    return !entry.empty() && ::lstat(entry.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+}
+
 enum class EntryKind { Files, Folders };
 
 // Walks the open folder `folder` (closed here) and appends, for each entry of the wanted kind, the
@@ -98,11 +106,21 @@ bool walkFolder(int folder, const std::wstring& prefix, bool recursive, EntryKin
         const bool needLook = entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK ||
                               (isFile && kind == EntryKind::Files && sizes);
         bool realFolder = isFolder;
+        bool isLink = entry->d_type == DT_LNK;
         struct stat info {};
         if (needLook) {
             if (entry->d_type == DT_UNKNOWN) {
                 struct stat own {};
-                realFolder = ::fstatat(folder, name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(own.st_mode);
+                const bool ownSeen = ::fstatat(folder, name, &own, AT_SYMLINK_NOFOLLOW) == 0;
+                realFolder = ownSeen && S_ISDIR(own.st_mode);
+                isLink = ownSeen && S_ISLNK(own.st_mode);
+            }
+            // A link whose target lies outside the listed folder's root is left out, as if absent: no
+            // job reads, copies or lists what lies beyond it.
+            if (isLink && nativePathOfExisting(prefix + fromUtf8(name)).empty()) {
+                logLine(L"Symbolic link leading out of its folder skipped: " + prefix + fromUtf8(name));
+                errno = 0;
+                continue;
             }
             // What a link points to; an entry gone meanwhile, or a dangling link, is neither kind.
             const bool seen = ::fstatat(folder, name, &info, 0) == 0;
@@ -169,7 +187,10 @@ File_platformIndependent::~File_platformIndependent() {
 
 bool File_platformIndependent::exists() {
     std::int64_t bytes = 0;
-    return lookAtFile(m_path, resolvedPath(false), bytes, m_errorCode);
+    const std::string native = resolvedPath(false);
+    if (native.empty())
+        return isLinkLeadingOut(m_path);
+    return lookAtFile(m_path, native, bytes, m_errorCode);
 }
 
 std::int64_t File_platformIndependent::size() {
@@ -342,9 +363,12 @@ void File_platformIndependent::release() {
 }
 
 bool File_platformIndependent::remove() {
-    const std::string native = resolvedPath(false);
+    // The entry itself goes, never what a link leads to. A link that leads out of its root is not looked
+    // through at all: it is removed as it stands.
+    const std::string native = nativeEntryPath(m_path);
     std::int64_t bytes = 0;
-    if (!lookAtFile(m_path, native, bytes, m_errorCode))
+    const bool linkLeadingOut = resolvedPath(false).empty() && isLinkLeadingOut(m_path);
+    if (!linkLeadingOut && !lookAtFile(m_path, native, bytes, m_errorCode))
         return false;
     if (platform::isWriteProtected(native)) {
         logLine(L"FILE: exception when try to delete " + m_path);
@@ -517,6 +541,14 @@ bool Directory_new::isEmpty() {
 }
 
 void Directory_new::remove() {
+    // A link in place of the folder goes itself; what it leads to (perhaps outside its root) stays.
+    const std::string entry = nativeEntryPath(m_path);
+    struct stat own {};
+    if (!entry.empty() && ::lstat(entry.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+        if (platform::isWriteProtected(entry) || ::unlink(entry.c_str()) != 0)
+            logLine(L"DIRECTORY: exception when remove directory " + m_path);
+        return;
+    }
     if (!exists())
         return;
     const std::string native = nativePath(m_path);

@@ -19,6 +19,12 @@ std::string nativePathOfExisting(const std::wstring& path) {
     return native;
 }
 
+std::string nativeEntryPath(const std::wstring& path) {
+    std::string native;
+    platform::toNativeEntryPath(toUtf8(path), native);
+    return native;
+}
+
 bool isTrustedWorkPath(const std::string& native) {
     struct stat info;
     if (::lstat(native.c_str(), &info) != 0)

@@ -514,6 +514,8 @@ enum ExitCode : int {
     exitCodeCheckDiskSecondDriveFailed = 1297,
     // CHECK_DISK: both drives failed.
     exitCodeCheckDiskBothDrivesFailed = 1298,
+    // The device is busy: another program is changing it!
+    exitCodeDeviceBusy = 1299,
 };
 
 } // namespace ZorivanLorix

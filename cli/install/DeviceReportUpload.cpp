@@ -44,7 +44,7 @@ bool isDeviceRelative(const std::wstring& path) {
 
 // A link on the device could make the upload send, and then delete, a file of the PC.
 bool isSymbolicLink(const std::wstring& path) {
-    const std::string native = nativePath(path);
+    const std::string native = nativeEntryPath(path);
     std::error_code ignored;
     return !native.empty() && std::filesystem::is_symlink(std::filesystem::symlink_status(native, ignored));
 }

@@ -62,20 +62,16 @@ std::string parentOfNative(const std::string& path) {
     return path.substr(0, last);
 }
 
-// Native path of a relative path below a resolved folder.
-std::string joinNative(const std::string& folder, const std::wstring& relative) {
+// Native path of a relative path below a folder; empty when the platform layer refuses it (a link on
+// the way leads out of the folder's root), as it refuses a ".." that climbs out. `fresh` as for
+// nativePath: a target whose folders may be made after a failed open was resolved afresh.
+std::string joinNative(const std::wstring& folder, const std::wstring& relative, bool fresh) {
     std::wstring rest = relative;
     toForwardSlashes(rest);
     while (!rest.empty() && rest.front() == L'/')
         rest.erase(0, 1);
-    std::string result = folder;
-    while (result.size() > 1 && result.back() == '/')
-        result.pop_back();
-    if (rest.empty())
-        return result;
-    if (result != "/")
-        result += '/';
-    return result + toUtf8(rest);
+    const std::wstring joined = rest.empty() ? folder : folder + L"/" + rest;
+    return fresh ? nativePath(joined) : nativePathOfExisting(joined);
 }
 
 bool isRegularFile(const std::string& native) {
@@ -379,13 +375,15 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
                             std::wstring& path, ProgressObserver* observer) {
     toForwardSlashes(entry);
     toForwardSlashes(path);
-    if (archive.empty() || entry.empty() || folder.empty() || path.empty() || !isConfinedRelativePath(path)) {
+    const auto invalidInformation = [&]() {
         logLine(L"File path: " + archive + L"; Relative zip file path: " + entry + L"; Destination folder: " +
                 folder + L"; Relative destination file path: " + path);
         StatusXml::instance().reportFailure({100, L"Invalid install informations!"},
                                             exitCodeExtractInformationInvalid, {{fileNameKey, path}});
         return std::wstring();
-    }
+    };
+    if (archive.empty() || entry.empty() || folder.empty() || path.empty() || !isConfinedRelativePath(path))
+        return invalidInformation();
 
     const std::string nativeArchive = nativePath(archive);
     const std::wstring archiveFolder = parentOf(archive);
@@ -440,15 +438,23 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         }
     }
     const std::wstring full = folder + L"/" + path;
-    std::string nativeTarget = joinNative(nativeFolder, path);
+    std::string nativeTarget = joinNative(folder, path, !checkedBefore);
+    if (nativeTarget.empty()) {
+        dropCachedArchive();
+        if (!isUsableFolder(nativePath(folder))) {
+            folderFailure();
+            return std::wstring();
+        }
+        return invalidInformation();
+    }
     // Reports the failure (the caller then drops the archive) when the fresh check fails.
     const auto confirmFolder = [&]() {
         if (!checkedBefore)
             return true;
         g_archive.checkedNativeFolder.clear();
         nativeFolder = nativePath(folder);
-        nativeTarget = joinNative(nativeFolder, path);
-        if (!isUsableFolder(nativeFolder)) {
+        nativeTarget = joinNative(folder, path, true);
+        if (!isUsableFolder(nativeFolder) || nativeTarget.empty()) {
             folderFailure();
             return false;
         }
@@ -643,14 +649,16 @@ std::wstring extractPackageFiles(const std::wstring& archive) {
         unzClose(zip);
         return std::wstring();
     }
-    // The entry's stored name decides where the file goes: it must stay beside the archive.
-    if (stored.empty() || !isConfinedRelativePath(stored)) {
+    // The entry's stored name decides where the file goes: it must stay beside the archive, also where
+    // the folders on the way are links.
+    const std::string nativeTarget =
+        stored.empty() || !isConfinedRelativePath(stored) ? std::string() : joinNative(archiveFolder, stored, true);
+    if (nativeTarget.empty()) {
         StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},
                                             exitCodePackageFileNotExtracted);
         unzClose(zip);
         return std::wstring();
     }
-    const std::string nativeTarget = joinNative(nativeArchiveFolder, stored);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
     if (!buffer) {
         StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},

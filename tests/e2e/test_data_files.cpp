@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,88 @@ TEST_F(DataFilesE2E, ExportOverAKeptTrackFlushesBeforeTheReplace) {
     ASSERT_NE(flushed, std::string::npos) << trace;
     EXPECT_LT(flushed, replaced) << trace;
     EXPECT_NE(trace.find(tree.path("pc/out/tour.kml."), flushed), std::string::npos) << trace;
+}
+
+// Links on the device that lead off it are never followed by the track, POI and contacts jobs: nothing
+// outside is listed, read, written or removed. A link that stays on the device works as a folder.
+TEST_F(DataFilesE2E, LinksLeadingOffTheDeviceAreNeverFollowed) {
+    namespace fs = std::filesystem;
+    writeFileAt(tree.path("outside/tracks/tour.kml"), "secret track");
+    writeFileAt(tree.path("outside/pois/Fuel.csv"), "secret pois");
+    writeFileAt(tree.path("outside/contacts/contacts.txt"), "secret contacts");
+    writeFileAt(tree.path("outside/secret.txt"), "secret");
+    writeFileAt(tree.path("pc/new.kml"), "<kml>new</kml>");
+    tree.makeFolder("pc/out");
+    tree.makeFolder("E/ZORIVAN");
+    tree.makeFolder("F/ZORIVAN");
+    const std::string contactsDrive = element("StorageCardDriveLetter", base64("E:"));
+    const std::string poiFiles = "<StorageCardDriveLetter default=\"true\">" + base64("E:") +
+                                 "</StorageCardDriveLetter>" + element("SecondDriveLetter", base64("F:")) +
+                                 element("Extensions", "csv") + element("SearchingFolder", "ZORIVAN/MyPOIs");
+    const auto runOne = [this](const std::string& text) { return run.runFileMode(document({text})); };
+    const auto outsideIsAsItWas = [this]() {
+        EXPECT_EQ(readFile(tree.path("outside/tracks/tour.kml")), "secret track");
+        EXPECT_FALSE(fileExists(tree.path("outside/tracks/new.kml")));
+        EXPECT_EQ(readFile(tree.path("outside/pois/Fuel.csv")), "secret pois");
+        EXPECT_EQ(readFile(tree.path("outside/contacts/contacts.txt")), "secret contacts");
+        EXPECT_EQ(readFile(tree.path("outside/secret.txt")), "secret");
+    };
+
+    {
+        SCOPED_TRACE("folder links out");
+        fs::create_symlink(tree.path("outside/tracks"), tree.path("F/ZORIVAN/Tracks"));
+        fs::create_symlink(tree.path("outside/pois"), tree.path("E/ZORIVAN/MyPOIs"));
+        fs::create_symlink(tree.path("outside/contacts"), tree.path("E/ZORIVAN/Contacts"));
+        runOne(command("GET_KML_FILES", drives()));
+        EXPECT_EQ(run.answer("KmlResponse").children().size(), 0u);
+        runOne(command("DELETE_KML_FILE", drives() + element("FileName", "tour.kml")));
+        runOne(command("IMPORT_KML_FILE",
+                       drives() + element("LocalFilePath", base64(tree.path("pc/new.kml"))),
+                       " Overwrite=\"true\""));
+        runOne(command("EXPORT_KML_FILE", drives() + element("FileName", "tour.kml") +
+                                              element("DestinationFolderPath", base64(tree.path("pc/out")))));
+        EXPECT_FALSE(fileExists(tree.path("pc/out/tour.kml")));
+        runOne(command("DELETE_FILES", poiFiles + element("FileName", "Fuel")));
+        runOne(command("GET_CONTACTS", contactsDrive));
+        EXPECT_EQ(run.answer("GetContactsResponse").text("contacts").find(base64("secret")),
+                  std::string::npos);
+        runOne(command("IMPORT_CONTACTS",
+                       contactsDrive + element("Contacts", base64("<contacts><contact><name>Anna</name>"
+                                                                  "</contact></contacts>"))));
+        outsideIsAsItWas();
+    }
+    {
+        SCOPED_TRACE("file links out");
+        for (const char* link : {"F/ZORIVAN/Tracks", "E/ZORIVAN/MyPOIs", "E/ZORIVAN/Contacts"})
+            fs::remove(tree.path(link));
+        tree.makeFolder("F/ZORIVAN/Tracks");
+        tree.makeFolder("E/ZORIVAN/Contacts");
+        fs::create_symlink(tree.path("outside/secret.txt"), tree.path("F/ZORIVAN/Tracks/tour.kml"));
+        fs::create_symlink(tree.path("outside/secret.txt"), tree.path("E/ZORIVAN/Contacts/contacts.txt"));
+        runOne(command("EXPORT_KML_FILE", drives() + element("FileName", "tour.kml") +
+                                              element("DestinationFolderPath", base64(tree.path("pc/out")))));
+        EXPECT_FALSE(fileExists(tree.path("pc/out/tour.kml")));
+        runOne(command("GET_CONTACTS", contactsDrive));
+        EXPECT_NE(unbase64(run.answer("GetContactsResponse").text("contacts")), "secret");
+        runOne(command("IMPORT_CONTACTS",
+                       contactsDrive + element("Contacts", base64("<contacts><contact><name>Anna</name>"
+                                                                  "</contact></contacts>"))));
+        runOne(command("DELETE_KML_FILE", drives() + element("FileName", "tour.kml")));
+        EXPECT_FALSE(fs::is_symlink(fs::symlink_status(tree.path("F/ZORIVAN/Tracks/tour.kml"))));
+        outsideIsAsItWas();
+    }
+    {
+        SCOPED_TRACE("link that stays on the device");
+        fs::remove_all(tree.path("F/ZORIVAN/Tracks"));
+        writeFileAt(tree.path("F/ZORIVAN/Real/tour.kml"), "<kml>tour</kml>");
+        fs::create_symlink(tree.path("F/ZORIVAN/Real"), tree.path("F/ZORIVAN/Tracks"));
+        EXPECT_EQ(runOne(command("GET_KML_FILES", drives())).exitCode, 0);
+        XmlSummary answer = run.answer("KmlResponse");
+        ASSERT_EQ(answer.children().size(), 1u);
+        EXPECT_EQ(answer.children()[0].text, "tour.kml");
+        EXPECT_EQ(runOne(command("DELETE_KML_FILE", drives() + element("FileName", "tour.kml"))).exitCode, 0);
+        EXPECT_FALSE(fileExists(tree.path("F/ZORIVAN/Real/tour.kml")));
+    }
 }
 
 } // namespace

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -313,6 +317,126 @@ TEST_F(InstallPackageRunTest, UninstallRemovesFilesXmlChangesAndTheRegistration)
     // Once more: the package is no longer registered.
     EXPECT_EQ(run.runFileMode(uninstallCommand("Poi")).exitCode, 255);
     EXPECT_EQ(run.status().exitCode(), "1137");
+}
+
+// Links on the device: one that stays inside is used as any folder; one that leads out is never
+// followed, so that nothing outside the device is written or removed.
+TEST_F(InstallPackageRunTest, LinksOnTheDeviceNeverLeadAnInstallOrUninstallOutOfIt) {
+    const std::string outside = tree.makeFolder("outside");
+    struct Case {
+        const char* name;
+        std::string linkAt;     // below the device
+        std::string linkTarget; // absolute
+        bool installs;
+        std::string installedAt; // below the device, when it installs
+    };
+    const std::vector<Case> cases = {
+        {"folder link out", "ZORIVAN/POI", outside, false, ""},
+        // An install replaces whatever stands at a file's name: the link goes, never its target.
+        {"file link out", "ZORIVAN/POI/a.poi", outside + "/victim.txt", true, "ZORIVAN/POI/a.poi"},
+        {"link that stays inside", "ZORIVAN/POI", device + "/ZORIVAN/Real", true, "ZORIVAN/Real/a.poi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(device + "/ZORIVAN/POI");
+        fs::remove_all(device + "/ZORIVAN/Real");
+        fs::remove(device + "/ZORIVAN/updates.xml");
+        fs::remove_all(outside);
+        tree.writeFile("outside/victim.txt", "victim");
+        fs::create_directories(device + "/ZORIVAN/Real");
+        fs::create_directories(fs::path(device + "/" + c.linkAt).parent_path());
+        fs::create_symlink(c.linkTarget, device + "/" + c.linkAt);
+
+        const ProcessResult result = run.runFileMode(installCommand({localContent(poi)}, true, false));
+        if (c.installs) {
+            EXPECT_EQ(result.exitCode, 0);
+            EXPECT_EQ(readFile(device + "/" + c.installedAt), "points of interest");
+            EXPECT_FALSE(fs::is_symlink(fs::symlink_status(device + "/" + c.installedAt)));
+        } else {
+            EXPECT_EQ(result.exitCode, 255);
+            XmlSummary status = run.status();
+            EXPECT_EQ(status.stat(), 7);
+            EXPECT_EQ(status.exitCode(), "1113");
+        }
+        EXPECT_EQ(readFile(outside + "/victim.txt"), "victim");
+        EXPECT_FALSE(fileExists(outside + "/a.poi"));
+    }
+
+    // Installed through real folders, then the device's folder turned into a link to the PC's files of
+    // the same names: the uninstall driven by the device's registry removes nothing there.
+    fs::remove_all(device + "/ZORIVAN/POI");
+    fs::remove(device + "/ZORIVAN/updates.xml");
+    ASSERT_EQ(run.runFileMode(installCommand({localContent(poi)}, true, false)).exitCode, 0);
+    fs::remove_all(device + "/ZORIVAN/POI");
+    tree.writeFile("outside/a.poi", "a");
+    tree.writeFile("outside/b.poi", "b");
+    fs::create_symlink(outside, device + "/ZORIVAN/POI");
+    run.runFileMode(uninstallCommand("Poi"));
+    EXPECT_EQ(readFile(outside + "/a.poi"), "a");
+    EXPECT_EQ(readFile(outside + "/b.poi"), "b");
+
+    // A file link out is removed as a link; its target stays.
+    fs::remove(device + "/ZORIVAN/POI");
+    fs::remove(device + "/ZORIVAN/updates.xml");
+    ASSERT_EQ(run.runFileMode(installCommand({localContent(poi)}, true, false)).exitCode, 0);
+    fs::remove(device + "/ZORIVAN/POI/a.poi");
+    fs::create_symlink(outside + "/a.poi", device + "/ZORIVAN/POI/a.poi");
+    run.runFileMode(uninstallCommand("Poi"));
+    EXPECT_EQ(readFile(outside + "/a.poi"), "a");
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(device + "/ZORIVAN/POI/a.poi")));
+}
+
+// Two back ends on one device: the second waits for the first and then installs, or gives up with the
+// busy error and changes nothing; never does one lose the other's registry entry.
+TEST_F(InstallPackageRunTest, TwoInstallsAtOnceOnOneDeviceKeepBothOrTheSecondIsToldTheDeviceIsBusy) {
+    const Package other{"Other", {{"ZORIVAN/POI/other.poi", "other points"}}};
+    const std::string first = installCommand({localContent(poi)}, true, false);
+    const std::string second = installCommand({localContent(other)}, true, false);
+    TempTree otherTree{"lorix-install-second"};
+    BackendRun otherRun{otherTree};
+    Simulation simulation;
+    simulation.drives = {SimDrive{"E", device, {}}, SimDrive{"F", card, {}}};
+    simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
+    simulation.processes.push_back("Lorix");
+    otherRun.setSimulation(simulation);
+
+    ProcessResult firstResult, secondResult;
+    std::thread firstRun([&] { firstResult = run.runFileMode(first); });
+    std::thread secondRun([&] { secondResult = otherRun.runFileMode(second); });
+    firstRun.join();
+    secondRun.join();
+
+    const std::string registry = registryText();
+    for (auto [result, status, package] : {std::tuple{&firstResult, run.status(), &poi},
+                                           std::tuple{&secondResult, otherRun.status(), &other}}) {
+        SCOPED_TRACE(package->name);
+        if (result->exitCode == 0) {
+            EXPECT_NE(registry.find("<name>" + package->name + "</name>"), std::string::npos) << registry;
+        } else {
+            EXPECT_EQ(status.exitCode(), "1299");
+            EXPECT_EQ(registry.find("<name>" + package->name + "</name>"), std::string::npos) << registry;
+            EXPECT_FALSE(fileExists(device + "/" + package->files[0].client));
+        }
+    }
+    EXPECT_TRUE(firstResult.exitCode == 0 || secondResult.exitCode == 0);
+}
+
+// A device held by another back end the whole time: the install gives up after a short wait with the
+// busy error, before it writes even its pending-action file.
+TEST_F(InstallPackageRunTest, DeviceHeldByAnotherBackEndIsReportedBusyAndLeftAlone) {
+    const int held = ::open(device.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const std::map<std::string, std::string> before = deviceFiles();
+    const ProcessResult result = run.runFileMode(installCommand({localContent(poi)}, true, false));
+    ::close(held);
+    EXPECT_EQ(result.exitCode, 255);
+    XmlSummary status = run.status();
+    EXPECT_EQ(status.stat(), 7);
+    EXPECT_EQ(status.description(1), "The device is busy: another program is changing it!");
+    EXPECT_EQ(status.exitCode(), "1299");
+    EXPECT_EQ(deviceFiles(), before);
+    EXPECT_FALSE(pendingActionFile());
 }
 
 TEST_F(InstallPackageRunTest, OlderPackageMixedWithOthersIsRefused) {

@@ -138,5 +138,35 @@ TEST_F(RestoreBackupCommandTest, RefusedBackupsLeaveTheDeviceUntouched) {
     EXPECT_FALSE(fileExists(internal + "/lorix-action.xml"));
 }
 
+// Links that lead off the device are left out of a backup (a file link with a log line, a folder link
+// not descended), so that no file of the PC reaches the backup or, through a restore, the device; a
+// restore never reads through a link in the backup that leads out of it. A link that stays inside is
+// taken as it is today (a folder link is not descended, a file link is copied as its file).
+TEST_F(RestoreBackupCommandTest, LinksLeadingOutOfTheDeviceOrTheBackupAreNeverFollowed) {
+    tree.writeFile("outside/secret.txt", "secret");
+    tree.writeFile("outside/folder/f.txt", "secret folder");
+    fs::create_symlink(tree.path("outside/secret.txt"), internal + "/ZORIVAN/secret.txt");
+    fs::create_symlink(tree.path("outside/folder"), internal + "/Linked");
+    fs::create_symlink(internal + "/ZORIVAN/version.xml", internal + "/ZORIVAN/alias.xml");
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    const std::string saved = run.backupRoot() + "/Mine/storage_for_software";
+    EXPECT_FALSE(fs::exists(saved + "/ZORIVAN/secret.txt"));
+    EXPECT_FALSE(fs::exists(saved + "/Linked"));
+    EXPECT_EQ(readFile(saved + "/ZORIVAN/alias.xml"), versionXml("HW-1"));
+    EXPECT_TRUE(logged("Symbolic link leading out of its folder skipped: E:\\ZORIVAN\\secret.txt"));
+
+    EXPECT_EQ(restore("Mine", true, true), 0);
+    EXPECT_EQ(readFile(tree.path("outside/secret.txt")), "secret");
+    EXPECT_EQ(readFile(tree.path("outside/folder/f.txt")), "secret folder");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(internal + "/ZORIVAN/secret.txt")));
+
+    // A backup file turned into a link to a file of the PC: the restore does not copy it onto the device.
+    fs::remove(saved + "/ZORIVAN/MAP/europe.map");
+    fs::create_symlink(tree.path("outside/secret.txt"), saved + "/ZORIVAN/MAP/europe.map");
+    restore("Mine", true, true);
+    EXPECT_NE(readFile(internal + "/ZORIVAN/MAP/europe.map"), "secret");
+    EXPECT_EQ(readFile(tree.path("outside/secret.txt")), "secret");
+}
+
 } // namespace
 } // namespace ZorivanLorix

@@ -42,6 +42,21 @@ TEST_F(FilesTest, FolderLockIsSeenUntilItIsReleased) {
     EXPECT_FALSE(FolderLock().lock(path("missing")));
 }
 
+// An unmount (before a format, a disk check, an ejection) would fail while a lock keeps the volume's
+// folder open: the locks on that file system are let go first, the others stay.
+TEST_F(FilesTest, LocksOnAFileSystemAreLetGoBeforeItIsUnmounted) {
+    makeDir("volume/root");
+    makeDir("other");
+    FolderLock onVolume, elsewhere;
+    ASSERT_TRUE(onVolume.lock(path("volume/root")));
+    ASSERT_TRUE(elsewhere.lock(path("other")));
+    releaseFolderLocksOn(path("volume"));
+    EXPECT_FALSE(isFolderLocked(path("volume/root")));
+    EXPECT_TRUE(isFolderLocked(path("other")));
+    onVolume.unlock(); // nothing left to close
+    EXPECT_TRUE(isFolderLocked(path("other")));
+}
+
 TEST_F(FilesTest, FlushesAnswerWhetherThePathResolves) {
     writeFile("f.txt", "x");
     EXPECT_TRUE(flushFile(path("f.txt")));
