@@ -137,7 +137,7 @@ int DeviceRestoreJob::init(const CommandRecord& record) {
     return 0;
 }
 
-int DeviceRestoreJob::preparePackages() {
+int DeviceRestoreJob::preparePackages(bool namePackageFiles) {
     std::stable_sort(m_packages.begin(), m_packages.end(), packageIndexLess);
     m_updates.clear();
     for (InstallPackageEntry& package : m_packages) {
@@ -145,7 +145,7 @@ int DeviceRestoreJob::preparePackages() {
             return -1;
         }
         std::wstring packageFile = package.content.url;
-        if (!m_localInstall) {
+        if (namePackageFiles && !m_localInstall) {
             // The download folder holds the package under the one name every part agrees on.
             const std::wstring name = localPackageName(package.content.url);
             if (name.empty()) {
@@ -356,7 +356,8 @@ int DeviceRestoreJob::checkSize() {
     if (!m_initialized) {
         return -1;
     }
-    int result = preparePackages();
+    // The space check downloads nothing, and the GUI sends it no package addresses.
+    int result = preparePackages(false);
     if (result != 0) {
         StatusXml::instance().reportFailure({100, kInvalidInstallFile},
                                             exitCodeCheckRestorePackagesNotPrepared);

@@ -42,7 +42,9 @@ public:
     int checkSize();
 
     // ---- Steps ----
-    int preparePackages();
+    // Sorts the packages and lists their updates; with `namePackageFiles` each update also gets the
+    // file it is installed from, which a download needs a safe name for.
+    int preparePackages(bool namePackageFiles = true);
     // 0 when the downloads fit into the working temp folder; `needed` is their size.
     int checkTempSpace(std::int64_t& needed);
     // 0 when every update can be placed on the empty storages; places them. The missing amounts are

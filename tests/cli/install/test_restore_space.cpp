@@ -199,6 +199,25 @@ TEST_F(RestoreSpaceTest, FreeUpdatesArePlacedGreedilyInListOrder) {
     EXPECT_EQ(placed, (std::vector<std::string>{"primary", "primary", "card"}));
 }
 
+// The GUI's space check names no package addresses (it downloads nothing); a restore needs them.
+TEST_F(RestoreSpaceTest, TheSpaceCheckOfDownloadsNeedsNoAddresses) {
+    deviceSimulation("8000000000", "8000000000");
+    UpdateSpec update;
+    update.files = {{"a.txt", "a.txt", 0, "aaaa", ""}};
+    CommandRecord command = restoreRecord({localPackage("p.zip", {update})});
+    command.localInstall = false;
+    command.packages[0].content.url.clear();
+    DeviceRestoreJob check;
+    ASSERT_EQ(check.init(command), 0);
+    clearStatus();
+    EXPECT_EQ(check.checkSize(), 0);
+    EXPECT_EQ(lastStatus().exitCode(), "1264");
+
+    DeviceRestoreJob restore;
+    ASSERT_EQ(restore.init(command), 0);
+    EXPECT_EQ(restore.preparePackages(), -1);
+}
+
 TEST_F(RestoreSpaceTest, DownloadsMustFitStrictlyIntoTheTempFolder) {
     UpdateSpec update;
     update.files = {{"a.txt", "a.txt", 0, "aaaa", ""}};

@@ -1,14 +1,17 @@
 // The contract with LorixCLI: every command document the GUI's templates and fillers produce goes
 // through the GUI's own command manager and segment to the real back end, which runs on a simulated
 // device (internal memory and card, a POI file, a KML track, a backup, packages from the stand-in
-// download server). Every reader must accept its document: the back end logs "Readed OK <NAME>" and its
-// last status carries none of its readers' own exit codes.
+// download server, report files for the stand-in upload server). Every reader must accept its document:
+// the back end logs "Readed OK <NAME>" and its last status carries none of its readers' own exit codes.
+// On this set-up every command must also succeed, so a document that is read but cannot work shows.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTranslator>
 #include <functional>
@@ -45,6 +48,17 @@ const std::set<int> kReaderExitCodes = {
     1127, 1041, 1071,                               // contacts, upload, removal
 };
 
+// What a command leaves in the segment when it succeeded: a final status with its success code, or an
+// answer document (no exit code).
+struct Outcome {
+    const char* root;
+    const char* exitCode;
+};
+const Outcome kDone{"LorixCLI", "1010"};
+Outcome answer(const char* root) {
+    return {root, ""};
+}
+
 QString md5Hex(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
@@ -57,13 +71,18 @@ protected:
         GuiLogger::setInstance(log);
         tree.set("LORIX_PROGRAM_DIR", QStringLiteral(LORIX_BIN_DIR));
         root = QDir::cleanPath(tree.path(QString()));
-        for (const char* folder :
-             {"E/ZORIVAN/MyPOIs", "F/ZORIVAN/Tracks", "pc/out", "served", "user temp", "backup", "logs"})
+        for (const char* folder : {"E/ZORIVAN/MyPOIs", "F/ZORIVAN/Tracks", "pc/out", "served", "received",
+                                   "user temp", "backup", "logs"})
             QDir(root).mkpath(QLatin1String(folder));
         writeAt(
             root + "/E/ZORIVAN/version.xml",
             "<config><software><brand>ZORIVAN</brand><version>7.1</version></software><contents/></config>");
+        // A POI file on the device is a set: the file and its icon.
         writeAt(root + "/E/ZORIVAN/MyPOIs/Fuel.csv", "1;2;Fuel\n");
+        writeAt(root + "/E/ZORIVAN/MyPOIs/Fuel.png", "fuel icon");
+        // Report files of the uploader's list: one that goes after its upload, one that stays.
+        writeAt(root + "/E/ZORIVAN/Dat/MapReports.txt", "map report");
+        writeAt(root + "/E/ZORIVAN/Dat/QX.dat", "qx");
         writeAt(root + "/F/ZORIVAN/Tracks/tour.kml", "<kml>tour</kml>");
         writeAt(root + "/pc/walk.kml", "<kml>walk</kml>");
         writeAt(root + "/pc/Cafe.csv", "5;6;Cafe\n");
@@ -80,6 +99,7 @@ protected:
         tree.set("LORIX_PLATFORM", root + "/sim.xml");
 
         ASSERT_TRUE(server.start("package_server.py", {"--root", (root + "/served").toStdString()}));
+        ASSERT_TRUE(uploads.start("upload_server.py", {"--root", (root + "/received").toStdString()}));
 
         store = std::make_unique<SettingsManager>(QStringLiteral("ZORIVANLorix_tmp"), QString());
         store->init(&translators);
@@ -133,8 +153,9 @@ protected:
         return package;
     }
 
-    // Runs the request to its end with a fresh back-end log; the log's text and the segment's last text.
-    void run(const char* name, const std::function<bool()>& request) {
+    // Runs the request to its end with a fresh back-end log; the back end must have read the document
+    // and ended normally, and the segment must hold the outcome of a success.
+    void run(const char* name, const Outcome& expected, const std::function<bool()>& request) {
         SCOPED_TRACE(name);
         const QString backendLog = root + "/logs/" + QLatin1String(name) + ".xml";
         writeAt(backendLog, QByteArray());
@@ -153,6 +174,14 @@ protected:
             const int exitCode = std::atoi(status.exitCode().c_str());
             EXPECT_EQ(kReaderExitCodes.count(exitCode), 0u) << last;
         }
+        EXPECT_TRUE(manager->isLastCommandOk()) << logText;
+        EXPECT_EQ(status.rootName(), expected.root) << last;
+        EXPECT_EQ(status.exitCode(), expected.exitCode) << last;
+    }
+
+    QByteArray contentOf(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
     SettingsTestTree tree;
@@ -163,6 +192,7 @@ protected:
     DeviceManagerDouble devices;
     StatusProgressDouble progress;
     harness::FakeServer server;
+    harness::FakeServer uploads;
     QMap<QString, QTranslator*> translators;
     std::unique_ptr<SettingsManager> store;
     std::unique_ptr<SharedMemoryChannelOwner> segment;
@@ -189,46 +219,72 @@ TEST_F(BackendContractTest, EveryCommandDocumentIsAcceptedByTheBackEndsReaders) 
     }
     DownloadPackage_T installer = servedPackage(QStringLiteral("LorixSetup"), QString(), "true");
 
-    run("GET_INFO", [&] { return manager->getInfo(true); });
-    run("CHECK_SIZE", [&] { return manager->checkSize(packages); });
-    run("INSTALL_PACKAGE", [&] { return manager->installPackage(packages, false, true, pending); });
-    run("UNINSTALL_PACKAGE", [&] { return manager->uninstallPackage(installed, pending); });
-    run("INSTALL_LORIX", [&] { return manager->installLorix(installer); });
-    run("GET_FILES", [&] { return manager->getFiles(); });
-    run("IMPORT_FILES", [&] { return manager->importFiles(root + "/pc/Cafe.csv", true); });
-    run("ADD_FILE", [&] { return manager->addFile(root + "/pc/star.bmp", QStringLiteral("Cafe.csv")); });
-    run("EXPORT_FILES", [&] { return manager->exportFiles(QStringLiteral("Fuel.csv"), root + "/pc/out"); });
-    run("DELETE_FILES", [&] { return manager->deleteFiles(QStringLiteral("Fuel.csv")); });
-    run("GET_KML_FILES", [&] { return manager->getKmlFiles(); });
-    run("IMPORT_KML_FILE", [&] { return manager->importKmlFile(root + "/pc/walk.kml", true); });
-    run("EXPORT_KML_FILE",
-        [&] { return manager->exportKmlFile(QStringLiteral("tour.kml"), root + "/pc/out"); });
-    run("DELETE_KML_FILE", [&] { return manager->deleteKmlFile(QStringLiteral("tour.kml")); });
-    run("IMPORT_CONTACTS", [&] { return manager->importContacts(contacts); });
-    run("GET_CONTACTS", [&] { return manager->getContacts(); });
-    run("MAKE_BACKUP", [&] { return manager->makeBackup(QStringLiteral("Holiday")); });
-    run("GET_BACKUPS", [&] { return manager->getBackups(); });
-    run("RESTORE_BACKUP", [&] { return manager->restoreBackup(QStringLiteral("Holiday"), pending); });
-    run("DELETE_BACKUP", [&] { return manager->deleteBackup(QStringLiteral("Holiday")); });
-    run("UPLOAD_FILES",
-        [&] { return manager->uploadFiles(QString::fromStdString(server.address("/reports"))); });
-    run("CHECK_SIZE_RESTORE_DEVICE", [&] { return manager->checkSizeRestoreDevice(packages, device); });
-    run("RESTORE_DEVICE", [&] { return manager->restoreDevice(packages, device, true, pending); });
+    run("GET_INFO", answer("LorixCLI"), [&] { return manager->getInfo(true); });
+    run("CHECK_SIZE", {"LorixCLI", "1159"}, [&] { return manager->checkSize(packages); });
+    run("INSTALL_PACKAGE", kDone, [&] { return manager->installPackage(packages, false, true, pending); });
+    run("UNINSTALL_PACKAGE", kDone, [&] { return manager->uninstallPackage(installed, pending); });
+    run("INSTALL_LORIX", kDone, [&] { return manager->installLorix(installer); });
 
-    // The folder moves: the settings follow the folders, as the settings controller makes them.
+    // POI files: a file without an icon of its own gets the program's default icon (its own success
+    // code); the import goes to the card, as the GUI names no default storage.
+    const QString cardPois = root + "/F/ZORIVAN/MyPOIs/";
+    run("GET_FILES", answer("GetFilesResponse"), [&] { return manager->getFiles(); });
+    run("IMPORT_FILES", {"LorixCLI", "1225"},
+        [&] { return manager->importFiles(root + "/pc/Cafe.csv", true); });
+    EXPECT_EQ(contentOf(cardPois + "Cafe.png"),
+              contentOf(QStringLiteral(LORIX_BIN_DIR "/../share/Lorix/pixmaps/grfx/MyPOIs.png")));
+    run("ADD_FILE", kDone,
+        [&] { return manager->addFile(root + "/pc/star.bmp", QStringLiteral("Cafe.csv")); });
+    EXPECT_EQ(contentOf(cardPois + "Cafe.bmp"), QByteArray("star"));
+    run("EXPORT_FILES", kDone,
+        [&] { return manager->exportFiles(QStringLiteral("Fuel.csv"), root + "/pc/out"); });
+    EXPECT_TRUE(QFileInfo::exists(root + "/pc/out/Fuel.csv"));
+    // The POI manager deletes a set by its base name.
+    run("DELETE_FILES", kDone, [&] { return manager->deleteFiles(QStringLiteral("Fuel")); });
+    EXPECT_FALSE(QFileInfo::exists(root + "/E/ZORIVAN/MyPOIs/Fuel.csv"));
+
+    run("GET_KML_FILES", answer("KmlResponse"), [&] { return manager->getKmlFiles(); });
+    run("IMPORT_KML_FILE", kDone, [&] { return manager->importKmlFile(root + "/pc/walk.kml", true); });
+    run("EXPORT_KML_FILE", kDone,
+        [&] { return manager->exportKmlFile(QStringLiteral("tour.kml"), root + "/pc/out"); });
+    run("DELETE_KML_FILE", kDone, [&] { return manager->deleteKmlFile(QStringLiteral("tour.kml")); });
+    run("IMPORT_CONTACTS", kDone, [&] { return manager->importContacts(contacts); });
+    run("GET_CONTACTS", answer("GetContactsResponse"), [&] { return manager->getContacts(); });
+    run("MAKE_BACKUP", kDone, [&] { return manager->makeBackup(QStringLiteral("Holiday")); });
+    run("GET_BACKUPS", answer("LorixCLI"), [&] { return manager->getBackups(); });
+    run("RESTORE_BACKUP", kDone, [&] { return manager->restoreBackup(QStringLiteral("Holiday"), pending); });
+    run("DELETE_BACKUP", kDone, [&] { return manager->deleteBackup(QStringLiteral("Holiday")); });
+
+    // The upload writes no status of its own: its outcome is the exit code, and the command document
+    // stays in the segment.
+    run("UPLOAD_FILES", answer("CommandSequence"),
+        [&] { return manager->uploadFiles(QString::fromStdString(uploads.address("/reports"))); });
+    QStringList received = QDir(root + "/received").entryList(QDir::Files);
+    for (QString& name : received)
+        name = name.section(QStringLiteral("__"), 1);
+    received.sort();
+    EXPECT_EQ(received, (QStringList{QStringLiteral("MapReports.txt"), QStringLiteral("QX.dat")}));
+    EXPECT_FALSE(QFileInfo::exists(root + "/E/ZORIVAN/Dat/MapReports.txt"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/E/ZORIVAN/Dat/QX.dat"));
+
+    run("CHECK_SIZE_RESTORE_DEVICE", {"LorixCLI", "1264"},
+        [&] { return manager->checkSizeRestoreDevice(packages, device); });
+    run("RESTORE_DEVICE", kDone, [&] { return manager->restoreDevice(packages, device, true, pending); });
+
+    // The folder moves go to folders the user picked, so they exist; the settings follow the folders,
+    // as the settings controller makes them.
     const QString newTemp = root + "/moved temp";
-    run("MOVE_TEMP_FOLDER", [&] { return manager->moveTempFolder(root + "/user temp", newTemp); });
     const QString newBackup = root + "/moved backup";
-    run("MOVE_BACKUP_FOLDER", [&] { return manager->moveBackupFolder(root + "/backup", newBackup); });
+    QDir().mkpath(newTemp);
+    QDir().mkpath(newBackup);
+    run("MOVE_TEMP_FOLDER", kDone, [&] { return manager->moveTempFolder(root + "/user temp", newTemp); });
     UserSettingsRecord user = store->getUserSettings();
-    for (QString* folder : {&user.tempFolder, &user.backupFolder}) {
-        const QString moved = *folder == root + "/user temp" ? newTemp : newBackup;
-        if (QFileInfo(moved).isDir())
-            *folder = moved;
-        QDir().mkpath(*folder);
-    }
+    user.tempFolder = newTemp;
     store->setUserSettings(user);
-    run("REMOVE_DEVICE", [&] { return manager->removeDevice(); });
+    run("MOVE_BACKUP_FOLDER", kDone, [&] { return manager->moveBackupFolder(root + "/backup", newBackup); });
+    user.backupFolder = newBackup;
+    store->setUserSettings(user);
+    run("REMOVE_DEVICE", kDone, [&] { return manager->removeDevice(); });
     EXPECT_TRUE(dialog.shown.isEmpty()) << dialog.shown.join(',').toStdString();
 }
 
