@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
 
     prepareWebEngineEnvironment();
     Q_INIT_RESOURCE(lorix);
+    // The shop's web view shares its graphics context with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto* application = new LorixApplication(argc, argv);
     QDir::setCurrent(programFolder());
 
@@ -58,6 +60,8 @@ int main(int argc, char** argv) {
         exitCode = application->exec();
 
     UserInteractionManager::destroy();
+    // The window and what else the manager scheduled for deletion go before the application.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete application;
     return exitCode;
 }

@@ -1,25 +1,33 @@
 #include "gui/shell/UserInteractionManager.h"
 
+#include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
-#include <QIcon>
-#include <QMainWindow>
-#include <QScreen>
+#include <QMutexLocker>
 #include <QTranslator>
-#include <cstdio>
-#include <cstdlib>
 
+#include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
+#include "gui/controllers/ExceptionHandler.h"
 #include "gui/core/Constants.h"
 #include "gui/core/CriticalError.h"
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/GuiEventListner.h"
 #include "gui/core/GuiLogger.h"
-#include "gui/controllers/ExceptionHandler.h"
+#include "gui/core/IDeviceManager.h"
+#include "gui/core/IStatusProgress.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/errors/ErrorCatalogueSettings.h"
 #include "gui/errors/ExceptionFactories.h"
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/NotifyGuiEvents.h"
+#include "gui/server/QueryManager.h"
 #include "gui/shell/LorixSplash.h"
+#include "gui/views/common/GeneralInfoView.h"
+#include "gui/views/common/LorixMainHeaderView.h"
+#include "gui/views/common/LorixMainMenu.h"
+#include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/common/WelcomeView.h"
 
 namespace ZorivanLorix {
 
@@ -55,8 +63,6 @@ UserInteractionManager* UserInteractionManager::instance(QMap<QString, QTranslat
         // The argument is the file's name as the system stores it, not Latin-1 text.
         theManager = new UserInteractionManager(translators, splash,
                                                 startFile ? QFile::decodeName(startFile) : QString());
-        IUserInteractionManager::registerInstance(theManager);
-        SettingsManager::instance(workFolderName, theManager->m_startFile);
     }
     return theManager;
 }
@@ -67,64 +73,197 @@ void UserInteractionManager::destroy() {
 
 UserInteractionManager::UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash,
                                                const QString& startFile)
-    : m_translators(translators), m_splash(splash), m_startFile(startFile) {}
+    : QObject(nullptr), m_translators(translators), m_splash(splash), m_startFile(startFile) {
+    m_window = new LorixMainWindow(nullptr);
+    m_window->hide();
+    setGroupSelectionStopFlag(1);
+    theManager = this;
+    IUserInteractionManager::registerInstance(this);
+}
 
 UserInteractionManager::~UserInteractionManager() {
-    m_segmentOwner.reset();
     FeatureFlags::release();
     GetInfoRequestFlag::release();
+    // Nothing that is still delivered during the shutdown reaches this object any more.
+    if (m_views.menu)
+        m_views.menu->disconnect(this);
+    if (m_views.welcome)
+        m_views.welcome->disconnect(this);
+    if (m_statusProgress)
+        m_statusProgress->disconnect(this);
+    // The managers are program-wide singletons that others still reach through their instance
+    // functions, so they are cut off from the shell but live on until the process ends.
+    for (QObject* manager : std::initializer_list<QObject*>{m_commandManager, m_queryManager, m_settingsManager}) {
+        if (manager)
+            manager->disconnect(this);
+    }
+    m_window->disconnect();
+    m_window->deleteLater();
+    m_segmentOwner.reset();
+    m_bannerShown = false;
     if (theManager == this) {
         theManager = nullptr;
         IUserInteractionManager::registerInstance(nullptr);
     }
 }
 
-void UserInteractionManager::showSplashStep(int step) {
-    if (m_splash)
-        m_splash->setSplashPixmap(QPixmap(QStringLiteral(":/Images/startup/splash_screen%1.png").arg(step)));
+bool UserInteractionManager::init() {
+    ExceptionHandler::registerCatchFunctions();
+    buildViews();
+    createManagers();
+    // After a failed start of the managers there is nothing the controllers could work with.
+    if (!m_startUpFailed)
+        createControllers();
+    connectSignals();
+    hideAllPages();
+    showFirstPage();
+    SettingsManager::clearFolder(m_settingsManager->getGeneralSettings().systemWorkFolder);
+    return !m_startUpFailed && !m_exitRequested;
 }
 
-bool UserInteractionManager::init() {
+void UserInteractionManager::buildViews() {
+    m_views.build(*m_window, m_splash);
+}
+
+void UserInteractionManager::createManagers() {
+    m_statusProgress = IStatusProgress::instance();
+    m_settingsManager = SettingsManager::instance(theWorkFolderName(), m_startFile);
+    m_window->attachSettingsManager();
+    CommandManager* commandManager = CommandManager::instance();
+    m_commandManager = commandManager;
+    QueryManager* queryManager = QueryManager::instance();
+    m_queryManager = queryManager;
+    m_logger = GuiLogger::instance();
+    commandManager->init();
+    queryManager->init(IDeviceManager::registered(), nullptr);
     try {
-        m_window.reset(new QMainWindow);
-        m_window->setObjectName(QStringLiteral("LorixMainWindow"));
-        m_window->setWindowTitle(kGuiBaseName);
-        m_window->setWindowIcon(QIcon(QStringLiteral(":/Images/lorix.png")));
-        m_window->resize(1000, 700);
-        // Until the shell builds the real window, its central widget is the work area.
-        m_workArea = new QWidget(m_window.get());
-        m_workArea->setObjectName(QStringLiteral("workArea"));
-        m_window->setCentralWidget(m_workArea);
-        ExceptionHandler::registerCatchFunctions();
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            m_window->move(screen->availableGeometry().center() - m_window->rect().center());
-        showSplashStep(1);
-
         // From here on the store owns the translators.
-        SettingsManager::instance()->init(m_translators);
-        ErrorCatalogueSettings::setCurrent(boost::shared_ptr<ErrorCatalogueSettings>(new StoreCatalogueSettings));
-        GuiLogger::instance()->start();
-        showSplashStep(2);
+        m_settingsManager->init(m_translators);
+    } catch (const boost::shared_ptr<CriticalApplicationException>&) {
+        // Shown by the first page, once the window can carry the dialog.
+        m_startUpFailed = true;
+        return;
+    }
+    ErrorCatalogueSettings::setCurrent(boost::shared_ptr<ErrorCatalogueSettings>(new StoreCatalogueSettings));
+    m_logger->start();
+    showSplashStep(m_splash, 2);
+}
 
+void UserInteractionManager::createControllers() {
+    try {
         m_segmentOwner.reset(new SharedMemoryChannelOwner(theWorkFolderName()));
-        showSplashStep(3);
+        showSplashStep(m_splash, 3);
         FeatureFlags::set(false, false, false, false);
         GetInfoRequestFlag::set(false);
-
-        showSplashStep(4);
-        showSplashStep(5);
-        if (m_exitRequested)
-            return false;
-        m_window->show();
-        if (m_splash)
-            m_splash->finish(m_window.get());
-        SettingsManager::clearFolder(SettingsManager::instance()->getGeneralSettings().systemWorkFolder);
-        return true;
-    } catch (const boost::shared_ptr<CriticalApplicationException>& error) {
-        // The program cannot go on: end at once, without the orderly clean-up.
-        std::fprintf(stderr, "%s\n", qPrintable(error->getErrorCode()->code));
-        std::exit(1);
+    } catch (const boost::shared_ptr<CriticalApplicationException>&) {
+        m_startUpFailed = true;
     }
+}
+
+void UserInteractionManager::showFirstPage() {
+    showSplashStep(m_splash, 4);
+    m_appliedStyleSheet.clear();
+    applyStyleSheet();
+    const QString hint =
+        QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1312||Select the function you want.");
+    m_views.generalInfo->setText(hint);
+    m_views.generalInfo->show();
+    m_views.welcome->show();
+    setInfoText(hint);
+    m_views.header->setTitle(QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1313||Welcome"));
+    showSplashStep(m_splash, 5);
+    const UserSettingsRecord settings = m_settingsManager->getUserSettings();
+    if (m_startUpFailed)
+        endStartUpWithCriticalError();
+
+    m_views.plainBackground->setGeometry(294, 1, 723, 653);
+    m_views.shopWebView->setGeometry(294, -6, 723, 659);
+    m_loginWebViewLeft = 294;
+    m_rightToLeftApplied = 0;
+    ChangeLayoutDirection();
+    if (settings.firstStart) {
+        m_settingsAfterLanguage = true;
+        // The language choice of a first start; its page comes as a placeholder for now.
+        if (m_views.languageSelection) {
+            m_views.languageSelection->raise();
+            m_views.languageSelection->show();
+        }
+        showMainWindow();
+        return;
+    }
+    slot_enableAllButtons();
+    // The start workflow is yet to come: the window opens on the welcome page.
+    showMainWindow();
+}
+
+void UserInteractionManager::endStartUpWithCriticalError() {
+    GuiEventMap event;
+    event.insert(QStringLiteral("resultCode"), QStringLiteral("CG2008"));
+    event.insert(QStringLiteral("eventKey"), QStringLiteral("LORIX_GUI"));
+    event.insert(QStringLiteral("fileName"), QStringLiteral("Critical exception at initialization!"));
+    NotifyGuiEvents notification;
+    notification.notifyEvent(event);
+    const boost::shared_ptr<CriticalApplicationException> error =
+        createCriticalApplicationException(QStringLiteral("CG2008"), true);
+    showMainWindow();
+    handleCriticalException(error);
+}
+
+void UserInteractionManager::showMainWindow() {
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->show();
+    m_window->raise();
+    if (m_splash)
+        m_splash->hide();
+}
+
+void UserInteractionManager::hideAllPages() {
+    setGroupSelectionStopFlag(1);
+    // Open dialogs end first.
+    EventListenerHolder::instance()->getEventFilter()->notify();
+    for (QWidget* page : std::initializer_list<QWidget*>{m_views.welcome, m_views.languageSelection, m_views.waitView, m_views.shopWebView,
+                          m_views.about, m_views.dataTransmissionConfirmation}) {
+        if (page)
+            page->hide();
+    }
+    m_views.header->setTitle(QString());
+    m_views.plainBackground->hide();
+}
+
+void UserInteractionManager::setInfoText(const QString& text) {
+    m_views.generalInfo->setText(text);
+    m_views.generalInfo->show();
+}
+
+void UserInteractionManager::applyStyleSheet() {
+    const QString style = m_settingsManager->getUserSettings().style;
+    const QString name = m_settingsManager->getStyleSheets(style);
+    if (name == m_appliedStyleSheet)
+        return;
+    m_appliedStyleSheet = name;
+    QFile file(programFolder() + QLatin1Char('/') + kStyleFolder + name);
+    QString sheet;
+    if (file.open(QIODevice::ReadOnly))
+        sheet = QString::fromLatin1(file.readAll());
+    qApp->setStyleSheet(sheet);
+}
+
+void UserInteractionManager::ChangeLayoutDirection() {
+    const bool rightToLeft = m_settingsManager->getUserSettings().languageCode == kRightToLeftLanguageCode;
+    const Qt::LayoutDirection direction = QApplication::layoutDirection();
+    const bool toRightToLeft = rightToLeft && (direction == Qt::LeftToRight || m_rightToLeftApplied == 0);
+    const bool toLeftToRight = !rightToLeft && (direction == Qt::RightToLeft || m_rightToLeftApplied == 1);
+    if (!toRightToLeft && !toLeftToRight)
+        return;
+    const int left = rightToLeft ? 0 : 294;
+    m_views.plainBackground->setGeometry(left, 1, 723, 653);
+    m_views.plainBackground->update();
+    m_views.shopWebView->setGeometry(left, -6, 723, 660);
+    m_views.shopWebView->update();
+    m_loginWebViewLeft = left;
+    m_rightToLeftApplied = rightToLeft ? 1 : 0;
+    QApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    applyStyleSheet();
 }
 
 QString UserInteractionManager::getWorkFolderName() const {
@@ -132,7 +271,7 @@ QString UserInteractionManager::getWorkFolderName() const {
 }
 
 QWidget* UserInteractionManager::workArea() const {
-    return m_workArea;
+    return m_views.workArea;
 }
 
 QString UserInteractionManager::startFilePath() const {
@@ -143,9 +282,24 @@ void UserInteractionManager::setExitRequested() {
     m_exitRequested = true;
 }
 
-void UserInteractionManager::setBackupDisabled(bool) {}
-void UserInteractionManager::setLogoutDisabled(bool) {}
-void UserInteractionManager::setGroupSelectionStopFlag(int) {}
+void UserInteractionManager::setBackupDisabled(bool disabled) {
+    m_window->setBackupRestoreActionDisabled(disabled);
+}
+
+void UserInteractionManager::setLogoutDisabled(bool disabled) {
+    m_window->setLogoutActionDisabled(disabled);
+}
+
+void UserInteractionManager::setGroupSelectionStopFlag(int flag) {
+    QMutexLocker lock(&m_groupSelectionMutex);
+    m_groupSelectionStopFlag = flag;
+}
+
+int UserInteractionManager::getGroupSelectionStopFlag() {
+    QMutexLocker lock(&m_groupSelectionMutex);
+    return m_groupSelectionStopFlag;
+}
+
 void UserInteractionManager::resetDeviceInformation() {}
 void UserInteractionManager::showSavedBanner() {}
 void UserInteractionManager::deselectMenuEntry() {}

@@ -1,20 +1,28 @@
 #pragma once
-// The user-interaction manager: builds the window, owns the segment and, later, every controller.
-// For now it starts the settings store and the log, shows the empty main window and answers the other
-// calls without doing anything.
+// The user-interaction manager: builds the main window and its parts, starts the managers, makes the
+// segment, wires menus and pages, shows the first page and owns all of it until the program ends.
+// The page, flow and button-state work lives in helpers of this folder; this class is their facade.
 
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QString>
+#include <boost/shared_ptr.hpp>
 #include <memory>
 
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/shell/ShellViews.h"
 
-class QMainWindow;
 class QTranslator;
 
 namespace ZorivanLorix {
 
+class ICommandManager;
+class IGuiLogger;
+class IQueryManager;
+class ISettingsManager;
+class IStatusProgress;
+class LorixMainWindow;
 class LorixSplash;
 class SharedMemoryChannelOwner;
 
@@ -25,9 +33,10 @@ public:
     // and the start file's path, decoded as the system encodes file names; later calls get the same
     // manager whatever they pass.
     static UserInteractionManager* instance(QMap<QString, QTranslator*>* translators = nullptr,
-                                            LorixSplash* splash = nullptr, const QString& workFolderName = QString(),
+                                            LorixSplash* splash = nullptr,
+                                            const QString& workFolderName = QString(),
                                             const char* startFile = nullptr);
-    // Ends the manager made by instance (the segment is removed).
+    // Ends the manager made by instance (the segment is removed, the work folder stays).
     static void destroy();
 
     ~UserInteractionManager() override;
@@ -38,33 +47,75 @@ public:
     void setBackupDisabled(bool disabled) override;
     void setLogoutDisabled(bool disabled) override;
     void setGroupSelectionStopFlag(int flag) override;
+    int getGroupSelectionStopFlag();
     void resetDeviceInformation() override;
     void showSavedBanner() override;
     void deselectMenuEntry() override;
     QString startFilePath() const;
     QWidget* workArea() const override;
 
+    // The work-area reset: what exists of the pages is hidden.
+    void hideAllPages();
+    void setInfoText(const QString& text);
+    void applyStyleSheet();
+
+    LorixMainWindow* mainWindow() const { return m_window; }
+    const ShellViews& views() const { return m_views; }
+    bool startUpFailed() const { return m_startUpFailed; }
+
+Q_SIGNALS:
+    void menuButtonPressed();
+    void softwareUpdateFinish();
+    void guiStateChanged();
+    void currentActionFinished();
+
 public Q_SLOTS:
-    void slotShowWelcomeWidgetWithoutBannerRequest() override;
     void slot_showWelcomeWidget() override;
+    void slotShowWelcomeWidgetWithoutBannerRequest() override;
     void slot_disableAllButtons() override;
     void slot_enableAllButtons() override;
     void RefreshDeviceInformation() override;
+    void ChangeLayoutDirection();
     void ShowLogin() override;
     void Logout() override;
     void RunBannerService() override;
     void SetBanner() override;
 
 private:
-    UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash, const QString& startFile);
-    void showSplashStep(int step);
+    UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash,
+                           const QString& startFile);
+    void buildViews();
+    void createManagers();
+    void createControllers();
+    void connectSignals();
+    void showFirstPage();
+    // The critical-error end of a start whose managers or controllers failed: never returns.
+    [[noreturn]] void endStartUpWithCriticalError();
+    void showMainWindow();
 
     QMap<QString, QTranslator*>* m_translators;
     LorixSplash* m_splash;
     QString m_startFile;
+    int m_disableCount = 0;
+    int m_groupSelectionStopFlag = 1;
+    QMutex m_groupSelectionMutex;
+    bool m_startUpFailed = false;
     bool m_exitRequested = false;
-    std::unique_ptr<QMainWindow> m_window;
-    QWidget* m_workArea = nullptr; // owned by the window
+    bool m_bannerShown = false;
+    bool m_settingsAfterLanguage = false;
+    QString m_appliedStyleSheet;
+    int m_loginWebViewLeft = 294;
+    int m_rightToLeftApplied = 0;
+
+    LorixMainWindow* m_window = nullptr; // deleted by the destructor
+    ShellViews m_views;
+
+    IStatusProgress* m_statusProgress = nullptr;
+    ISettingsManager* m_settingsManager = nullptr;
+    ICommandManager* m_commandManager = nullptr;
+    IQueryManager* m_queryManager = nullptr;
+    boost::shared_ptr<IGuiLogger> m_logger;
+
     std::unique_ptr<SharedMemoryChannelOwner> m_segmentOwner;
 };
 

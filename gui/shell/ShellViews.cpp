@@ -1,0 +1,79 @@
+#include "gui/shell/ShellViews.h"
+
+#include <QLayout>
+#include <QWebEngineView>
+
+#include "gui/shell/LorixSplash.h"
+#include "gui/views/common/GeneralInfoView.h"
+#include "gui/views/common/LorixMainFooterView.h"
+#include "gui/views/common/LorixMainHeaderView.h"
+#include "gui/views/common/LorixMainMenu.h"
+#include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/common/WelcomeView.h"
+
+namespace ZorivanLorix {
+
+namespace {
+// A view fills its placeholder through the placeholder's layout (one is made where the form has none).
+template <class View> View* placeIn(QWidget* placeholder, View* view) {
+    QLayout* layout = placeholder->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(placeholder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    layout->addWidget(view);
+    return view;
+}
+
+// The device-and-account panel until its own view arrives: its compact size, with the child that the
+// start-up hides.
+QWidget* makeInformationPanel(QWidget* placeholder) {
+    auto* panel = new QWidget(placeholder);
+    panel->setObjectName(QStringLiteral("informationView"));
+    panel->setFixedSize(294, 72);
+    auto* toHide = new QWidget(panel);
+    toHide->setObjectName(QStringLiteral("deviceInfoToHide"));
+    return panel;
+}
+} // namespace
+
+QWidget* findFormWidget(const LorixMainWindow& window, const QString& name) {
+    return window.findChild<QWidget*>(name);
+}
+
+void showSplashStep(LorixSplash* splash, int step) {
+    if (splash)
+        splash->setSplashPixmap(QPixmap(QStringLiteral(":/Images/startup/splash_screen%1.png").arg(step)));
+}
+
+void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
+    header = placeIn(findFormWidget(window, QStringLiteral("header")),
+                     new LorixMainHeaderView(findFormWidget(window, QStringLiteral("header"))));
+    menu = placeIn(findFormWidget(window, QStringLiteral("lorixMenu")),
+                   new LorixMainMenu(findFormWidget(window, QStringLiteral("lorixMenu"))));
+    QWidget* deviceAndUser = findFormWidget(window, QStringLiteral("deviceAndUser"));
+    information = placeIn(deviceAndUser, makeInformationPanel(deviceAndUser));
+    if (QWidget* toHide = findFormWidget(window, QStringLiteral("deviceInfoToHide")))
+        toHide->hide();
+    QWidget* informationColumn = findFormWidget(window, QStringLiteral("information"));
+    generalInfo = placeIn(informationColumn, new GeneralInfoView(informationColumn));
+    workArea = findFormWidget(window, QStringLiteral("workArea"));
+    QWidget* background = findFormWidget(window, QStringLiteral("lorixBackground"));
+    QWidget* scrollContents = findFormWidget(window, QStringLiteral("scrollAreaWidgetContents"));
+    waitView = findFormWidget(window, QStringLiteral("waitView"));
+    welcome = new WelcomeView(workArea);
+    languageSelection = findFormWidget(window, QStringLiteral("languageSelectionView"));
+    plainBackground = new QWidget(background);
+    plainBackground->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    shopWebView = new QWebEngineView(background);
+    about = findFormWidget(window, QStringLiteral("copyrightView"));
+    footer = placeIn(findFormWidget(window, QStringLiteral("footer")),
+                     new LorixMainFooterView(findFormWidget(window, QStringLiteral("footer"))));
+    (void)scrollContents; // the beta welcome page's parent, when it comes
+    dataTransmissionConfirmation = findFormWidget(window, QStringLiteral("dataTransmissionConfirmationView"));
+    integrityCheckPopUp = findFormWidget(window, QStringLiteral("integrityCheckPopUp"));
+    showSplashStep(splash, 1);
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,47 @@
+#pragma once
+// The window parts and pages the user-interaction manager builds at start and keeps: found in the
+// main window's form by object name or made inside its placeholders and the work area. The Qt
+// parents own them all.
+
+#include <QString>
+
+class QWidget;
+
+namespace ZorivanLorix {
+
+class GeneralInfoView;
+class LorixMainFooterView;
+class LorixMainHeaderView;
+class LorixMainMenu;
+class LorixMainWindow;
+class LorixSplash;
+class WelcomeView;
+
+struct ShellViews {
+    LorixMainHeaderView* header = nullptr;
+    LorixMainMenu* menu = nullptr;
+    QWidget* information = nullptr;
+    GeneralInfoView* generalInfo = nullptr;
+    QWidget* workArea = nullptr;
+    QWidget* waitView = nullptr;
+    WelcomeView* welcome = nullptr;
+    QWidget* languageSelection = nullptr;
+    // Lies under the work area where a page needs the whole width (placed by the layout direction).
+    QWidget* plainBackground = nullptr;
+    QWidget* shopWebView = nullptr;
+    QWidget* about = nullptr;
+    LorixMainFooterView* footer = nullptr;
+    QWidget* dataTransmissionConfirmation = nullptr;
+    QWidget* integrityCheckPopUp = nullptr;
+
+    // Builds them in the window, in the order the start-up shows its first splash picture after.
+    void build(LorixMainWindow& window, LorixSplash* splash);
+};
+
+// A widget of the main window's form by object name (null when the form has none).
+QWidget* findFormWidget(const LorixMainWindow& window, const QString& name);
+
+// Shows the start-up picture of that step (1 to 5) on the splash, if there is one.
+void showSplashStep(LorixSplash* splash, int step);
+
+} // namespace ZorivanLorix
