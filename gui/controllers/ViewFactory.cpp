@@ -1,5 +1,7 @@
 #include "gui/controllers/ViewFactory.h"
 
+#include <QPointer>
+
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/views/common/ErrorHandlerView.h"
 
@@ -10,6 +12,16 @@ QWidget* workArea() {
     IUserInteractionManager* manager = IUserInteractionManager::registered();
     return manager ? manager->workArea() : nullptr;
 }
+// A view belongs to its Qt parent (the work area) as well as to the pointer handed out. Whichever
+// lets go first: the pointer's release schedules the deletion, and a view its parent already deleted
+// (the window at shutdown) is not deleted again.
+template <class View> boost::shared_ptr<IView> shareView(View* view) {
+    QPointer<View> guard(view);
+    return boost::shared_ptr<IView>(view, [guard](IView*) {
+        if (guard)
+            guard->deleteLater();
+    });
+}
 } // namespace
 
 ViewFactory* ViewFactory::instance() {
@@ -18,7 +30,7 @@ ViewFactory* ViewFactory::instance() {
 }
 
 boost::shared_ptr<IView> ViewFactory::createErrorHandlerView() {
-    return boost::shared_ptr<IView>(new ErrorHandlerView(workArea()));
+    return shareView(new ErrorHandlerView(workArea()));
 }
 
 } // namespace ZorivanLorix
