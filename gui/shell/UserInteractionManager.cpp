@@ -163,7 +163,9 @@ void UserInteractionManager::createControllers() {
 void UserInteractionManager::showFirstPage() {
     showSplashStep(m_splash, 4);
     m_appliedStyleSheet.clear();
-    applyStyleSheet();
+    // A store that failed to load has no sheet to give, and asking it would raise again.
+    if (!m_startUpFailed)
+        applyStyleSheet();
     const QString hint =
         QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1312||Select the function you want.");
     m_views.generalInfo->setText(hint);

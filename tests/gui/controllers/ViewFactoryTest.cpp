@@ -1,0 +1,53 @@
+// The view factory's views: where their parent comes from, and one deletion whoever lets go first.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include "gui/controllers/ViewFactory.h"
+#include "tests/support/gui/ManagerDouble.h"
+
+using namespace ZorivanLorix;
+
+namespace {
+
+TEST(ViewFactoryTest, AViewIsAChildOfTheWorkAreaWhenThereIsOne) {
+    {
+        boost::shared_ptr<IView> view = ViewFactory::instance()->createErrorHandlerView();
+        EXPECT_EQ(dynamic_cast<QWidget*>(view.get())->parentWidget(), nullptr); // no manager at all
+    }
+    ManagerDouble manager;
+    {
+        boost::shared_ptr<IView> view = ViewFactory::instance()->createErrorHandlerView();
+        EXPECT_EQ(dynamic_cast<QWidget*>(view.get())->parentWidget(), nullptr); // a manager without window
+    }
+    QWidget workArea;
+    manager.area = &workArea;
+    boost::shared_ptr<IView> view = ViewFactory::instance()->createErrorHandlerView();
+    EXPECT_EQ(dynamic_cast<QWidget*>(view.get())->parentWidget(), &workArea);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(ViewFactoryTest, AViewIsDeletedOnceWhoeverLetsGoFirst) {
+    ManagerDouble manager;
+    for (const bool parentFirst : {true, false}) {
+        auto* workArea = new QWidget;
+        manager.area = workArea;
+        boost::shared_ptr<IView> view = ViewFactory::instance()->createErrorHandlerView();
+        int destroyed = 0;
+        QObject::connect(dynamic_cast<QWidget*>(view.get()), &QObject::destroyed, [&destroyed]() { ++destroyed; });
+        if (parentFirst) {
+            delete workArea;
+            view.reset();
+        } else {
+            view.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete workArea;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(destroyed, 1) << (parentFirst ? "parent first" : "pointer first");
+    }
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+// The start-up and shutdown of the user-interaction manager in a program tree of its own, its
+// critical-error end, and the real program reaching its welcome page against the stand-in server.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <QTranslator>
+#include <csignal>
+
+#include "gui/controllers/ViewFactory.h"
+#include "gui/core/ProgramEnvironment.h"
+#include "gui/shell/UserInteractionManager.h"
+#include "gui/views/common/ErrorHandlerView.h"
+#include "gui/views/common/GeneralInfoView.h"
+#include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/common/WelcomeView.h"
+#include "platform/Platform.h"
+#include "tests/support/gui/AccountServerFixture.h"
+#include "tests/support/gui/SettingsTestTree.h"
+
+namespace ZorivanLorix {
+namespace {
+
+const QString kWorkFolderName = QStringLiteral("ZORIVANLorix_tmp");
+
+QString segmentPath() {
+    return QStringLiteral("/dev/shm/%1-%2").arg(kWorkFolderName).arg(platform::userId());
+}
+
+// The program's shared files as the build made them, usersettings.xml of a user who has started the
+// program before (code 0), and the server addresses and detailed log in the install folder's app.xml.
+void fillProgramTree(SettingsTestTree& tree, int serverPort) {
+    for (const char* folder : {"lang", "css", "pixmaps/grfx"}) {
+        const QDir source(QStringLiteral(LORIX_BUILD_DIR "/share/Lorix/") + QLatin1String(folder));
+        for (const QString& name : source.entryList(QDir::Files)) {
+            QFile file(source.filePath(name));
+            file.open(QIODevice::ReadOnly);
+            tree.write(QStringLiteral("share/Lorix/") + QLatin1String(folder) + QLatin1Char('/') + name, file.readAll());
+        }
+    }
+    const QByteArray temp = tree.path(QStringLiteral("data/ZORIVAN Lorix/Temp")).toUtf8().toBase64();
+    const QByteArray backup = tree.path(QStringLiteral("data/ZORIVAN Lorix/Backup")).toUtf8().toBase64();
+    tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userSettings><code>0</code><language>1</language>"
+               "<country>GB</country><currency>EUR</currency><myZorivan><user/><pw/></myZorivan>"
+               "<storageLocation><tmp>" + temp + "</tmp><backup>" + backup + "</backup></storageLocation>"
+               "<enableFiletransfer>false</enableFiletransfer><askOnExit>true</askOnExit><style>default</style>"
+               "<checkFileHash>always</checkFileHash><proxySettings><host/><port/><user/><password/>"
+               "<systemSettings>false</systemSettings></proxySettings></userSettings>\n");
+    tree.write(QStringLiteral("etc/Lorix/app.xml"),
+               "<config><serverSettings><URIs><lorixDefault>http://127.0.0.1:" + QByteArray::number(serverPort) +
+                   "/lorix/client</lorixDefault></URIs></serverSettings><logfile>true</logfile>"
+                   "<detailedGUIlogging>true</detailedGUIlogging></config>\n");
+}
+
+QMap<QString, QTranslator*>* englishTranslators(const SettingsTestTree& tree) {
+    auto* english = new QTranslator;
+    EXPECT_TRUE(english->load(tree.path(QStringLiteral("share/Lorix/lang/1.qm"))));
+    QCoreApplication::installTranslator(english);
+    auto* translators = new QMap<QString, QTranslator*>;
+    translators->insert(QStringLiteral("1"), english);
+    return translators;
+}
+
+QStringList menuTexts(const LorixMainWindow& window) {
+    QStringList texts;
+    for (QAction* menu : window.menuBar()->actions()) {
+        texts << menu->text();
+        for (QAction* entry : menu->menu()->actions()) {
+            if (!entry->isSeparator())
+                texts << entry->text();
+        }
+    }
+    return texts;
+}
+
+TEST(UserInteractionManagerTest, StartsOnTheWelcomePageAndEndsRemovingTheSegmentButNotTheWorkFolder) {
+    SettingsTestTree tree;
+    AccountServerFixture server;
+    ASSERT_TRUE(server.running());
+    fillProgramTree(tree, server.port());
+    tree.write(QStringLiteral("tmp/ZORIVANLorix_tmp/leftover/old.xml"), "<old/>");
+
+    UserInteractionManager* manager =
+        UserInteractionManager::instance(englishTranslators(tree), nullptr, kWorkFolderName, nullptr);
+    EXPECT_EQ(UserInteractionManager::instance(nullptr, nullptr, QStringLiteral("other"), "other"), manager);
+    ASSERT_TRUE(manager->init());
+
+    LorixMainWindow* window = manager->mainWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Lorix"));
+    EXPECT_EQ(window->size(), QSize(780, 512)); // the offscreen desktop is narrower than 1020
+    EXPECT_EQ(menuTexts(*window).join('|'),
+              "File|Recorded tracks (.kml)|POI-Manager (CSV)|Import Contacts|Web 2 PND|MyZorivan Login|Logout|"
+              "Settings|Exit|Shop|Lorix Shop|Updates && Downloads|Update ZORIVAN Lorix|Update My Device|"
+              "Download Maps && Services|My ZORIVAN device|Change ZORIVAN Device|My System|Change Device Name|"
+              "Register New Device|Manual|Safely remove device|Backup && Restore|Factory Reset|Help|"
+              "Give feedback|About ZORIVAN Lorix");
+    EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("actionManage_KML_Files"))->isEnabled());
+    EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("actionManual"))->isEnabled());
+
+    const ShellViews& views = manager->views();
+    EXPECT_TRUE(views.welcome->isVisible());
+    EXPECT_EQ(views.welcome->parentWidget(), manager->workArea());
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("header"))->findChild<QLabel*>(QStringLiteral("label"))->text(),
+              QStringLiteral("Welcome"));
+    EXPECT_EQ(views.generalInfo->findChild<QLabel*>(QStringLiteral("label"))->text(),
+              QStringLiteral("Select the function you want."));
+    EXPECT_FALSE(views.languageSelection->isVisible());
+    EXPECT_FALSE(views.waitView->isVisible());
+
+    // While it runs: the segment, and a work folder emptied at the end of the start.
+    EXPECT_TRUE(QFile::exists(segmentPath()));
+    const QString workFolder = tree.path(QStringLiteral("tmp/ZORIVANLorix_tmp"));
+    EXPECT_TRUE(QDir(workFolder).exists());
+    EXPECT_FALSE(QFile::exists(workFolder + QStringLiteral("/leftover")));
+    tree.write(QStringLiteral("tmp/ZORIVANLorix_tmp/status.xml"), "<LorixCLI/>");
+
+    // For a look at the page as users see it: the window at its designed size.
+    window->resize(1020, 720);
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral(LORIX_BUILD_DIR "/screenshots"));
+    EXPECT_TRUE(window->grab().save(QStringLiteral(LORIX_BUILD_DIR "/screenshots/welcome.png")));
+
+    // A view the factory made lives on past the window: it is deleted once, with the window.
+    boost::shared_ptr<IView> view = ViewFactory::instance()->createErrorHandlerView();
+    QPointer<QWidget> viewWidget = dynamic_cast<QWidget*>(view.get());
+    ASSERT_TRUE(viewWidget);
+    EXPECT_EQ(viewWidget->parentWidget(), manager->workArea());
+    int destroyed = 0;
+    QObject::connect(viewWidget.data(), &QObject::destroyed, [&destroyed]() { ++destroyed; });
+
+    UserInteractionManager::destroy();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(destroyed, 1);
+    view.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(destroyed, 1);
+
+    EXPECT_FALSE(QFile::exists(segmentPath()));
+    EXPECT_TRUE(QFile::exists(workFolder + QStringLiteral("/status.xml")));
+}
+
+// In the child of a death test: a settings file that can be neither read nor written, the error
+// dialog answered as soon as it shows.
+void startWithBrokenSettings(int serverPort) {
+    SettingsTestTree tree;
+    fillProgramTree(tree, serverPort);
+    QFile::remove(tree.userSettingsPath());
+    QDir().mkpath(tree.userSettingsPath()); // a folder where the file should be
+    auto* answer = new QTimer;
+    QObject::connect(answer, &QTimer::timeout, [answer]() {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* dialog = qobject_cast<ErrorHandlerView*>(widget);
+            if (dialog && dialog->isVisible()) {
+                std::fprintf(stderr, "error dialog shown\n");
+                answer->stop();
+                dialog->abort();
+            }
+        }
+    });
+    answer->start(20);
+    UserInteractionManager::instance(englishTranslators(tree), nullptr, kWorkFolderName, nullptr)->init();
+    std::fprintf(stderr, "init returned\n");
+    std::exit(0);
+}
+
+TEST(UserInteractionManagerDeathTest, ABrokenSettingsFileReportsCG2008ShowsTheErrorAndEndsWithOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs this test again from the start: it reaches the parent's server through the
+    // environment it inherits.
+    std::unique_ptr<AccountServerFixture> server;
+    if (!qEnvironmentVariableIsSet("LORIX_TEST_SERVER_PORT")) {
+        server.reset(new AccountServerFixture);
+        ASSERT_TRUE(server->running());
+        qputenv("LORIX_TEST_SERVER_PORT", QByteArray::number(server->port()));
+    }
+    const int port = qEnvironmentVariableIntValue("LORIX_TEST_SERVER_PORT");
+    EXPECT_EXIT(startWithBrokenSettings(port), ::testing::ExitedWithCode(1), "error dialog shown");
+    qunsetenv("LORIX_TEST_SERVER_PORT");
+
+    QStringList events;
+    for (const QJsonObject& request : server->requests()) {
+        const QStringList fields = AccountServerFixture::fields(request);
+        if (fields.contains(QStringLiteral("cmd=notifyClientEvent")))
+            events << fields.filter(QRegularExpression("^(resultCode|eventKey|fileName)=")).join(',');
+    }
+    // The store's own failure reports itself first; the start's report comes last.
+    ASSERT_FALSE(events.isEmpty());
+    // The protocol carries the file name in base64.
+    const QString fileName = QString::fromLatin1(QByteArray("Critical exception at initialization!").toBase64());
+    EXPECT_EQ(events.last(), "eventKey=LORIX_GUI,fileName=" + fileName + ",resultCode=CG2008")
+        << qPrintable(events.join(" / "));
+}
+
+TEST(UserInteractionManagerTest, TheProgramReachesItsWelcomePageAgainstTheStandInServer) {
+    SettingsTestTree tree;
+    AccountServerFixture server;
+    ASSERT_TRUE(server.running());
+    fillProgramTree(tree, server.port());
+    QFile::link(QStringLiteral(LORIX_BIN_DIR "/LorixCLI"), tree.path(QStringLiteral("bin/LorixCLI")));
+    // A desktop as large as a user's, so the window opens at its designed size.
+    tree.write(QStringLiteral("screen.json"),
+               "{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": 1280, \"height\": 800}]}");
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(); // the tree's variables
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       QStringLiteral("offscreen:configfile=") + tree.path(QStringLiteral("screen.json")));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(LORIX_BIN_DIR "/Lorix"), {});
+    ASSERT_TRUE(program.waitForStarted());
+
+    const QDir logs(tree.path(QStringLiteral("config/ZORIVAN Lorix/logs")));
+    bool shown = false;
+    for (int i = 0; i < 600 && !shown && program.state() == QProcess::Running; ++i) {
+        QThread::msleep(50);
+        for (const QString& name : logs.entryList({QStringLiteral("*.xml")}, QDir::Files))
+            shown = shown || tree.read(logs.filePath(name)).contains("ZorivanLorix::WelcomeView shown");
+    }
+    EXPECT_TRUE(shown) << program.readAll().constData();
+    EXPECT_EQ(program.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    EXPECT_TRUE(program.waitForFinished(10000));
+}
+
+} // namespace
+} // namespace ZorivanLorix
