@@ -2,10 +2,7 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <boost/interprocess/exceptions.hpp>
-#include <string>
 
-#include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/Constants.h"
 #include "gui/core/GuiLogger.h"
@@ -146,18 +143,11 @@ GetInfoParser::GetInfoParser(QObject* parent) : QObject(parent) {}
 GetInfoParser::~GetInfoParser() = default;
 
 void GetInfoParser::parseGetInfo() {
-    std::string text;
-    try {
-        SharedMemoryChannel* channel = sharedMemoryChannel();
-        if (!channel)
-            throw boost::interprocess::interprocess_exception("no shared memory channel");
-        channel->open();
-        channel->read(text);
-    } catch (const boost::interprocess::interprocess_exception&) {
+    QByteArray text;
+    // An unreadable segment leaves the empty text, which then fails as no answer.
+    if (!readSharedMemoryText(text))
         GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 10!"));
-        text.clear();
-    }
-    parseAnswer(QByteArray::fromStdString(text));
+    parseAnswer(text);
 }
 
 void GetInfoParser::parseAnswer(const QByteArray& text) {

@@ -162,6 +162,17 @@ def scenario_for(cmd):
     return data.get(cmd, data.get("default", {}))
 
 
+def held(s):
+    """Waits as the scenario entry says; True when the request is never to be answered."""
+    if s.get("delay"):
+        STOPPING.wait(float(s["delay"]))
+    if s.get("noAnswer"):
+        while not STOPPING.is_set():
+            STOPPING.wait(0.2)
+        return True
+    return False
+
+
 def scenario_for_file(name):
     key = "files/" + name
     scenario_for(key)  # reads the file again when it changed
@@ -202,11 +213,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def answer(self, cmd, site):
         s = scenario_for(cmd)
-        if s.get("delay"):
-            STOPPING.wait(float(s["delay"]))
-        if s.get("noAnswer"):
-            while not STOPPING.is_set():
-                STOPPING.wait(0.2)
+        if held(s):
             return
         if "body" in s:
             body = s["body"]
@@ -258,11 +265,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def serve_file(self, name):
         s = scenario_for_file(name)
-        if s.get("delay"):
-            STOPPING.wait(float(s["delay"]))
-        if s.get("noAnswer"):
-            while not STOPPING.is_set():
-                STOPPING.wait(0.2)
+        if held(s):
             return
         if s.get("status"):
             self.send_body(int(s["status"]), b"<html>error page</html>", "text/html")

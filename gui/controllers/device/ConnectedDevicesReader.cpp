@@ -2,13 +2,10 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <boost/interprocess/exceptions.hpp>
-#include <string>
 
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/DeviceInformation.h"
 #include "gui/backend/GetInfoParser.h"
-#include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/controllers/device/PendingActionCheck.h"
 #include "gui/core/Constants.h"
@@ -83,19 +80,13 @@ void ConnectedDevicesReader::SaveDeviceInformation() {
 }
 
 boost::shared_ptr<ErrorCode> ConnectedDevicesReader::readFailure() {
-    std::string text;
-    try {
-        SharedMemoryChannel* channel = sharedMemoryChannel();
-        if (!channel)
-            throw boost::interprocess::interprocess_exception("no shared memory channel");
-        channel->open();
-        channel->read(text);
-    } catch (const boost::interprocess::interprocess_exception&) {
+    QByteArray text;
+    if (!readSharedMemoryText(text)) {
         GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 11!"));
         return makeErrorCode(kUnknownBackendFailure);
     }
     QDomDocument document;
-    if (!document.setContent(QByteArray::fromStdString(text)))
+    if (!document.setContent(text))
         return makeErrorCode(kUnknownBackendFailure);
     const QDomElement root = document.documentElement();
     const QString exitCode = root.firstChildElement(QStringLiteral("exitCode")).text();

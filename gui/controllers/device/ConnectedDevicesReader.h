@@ -21,8 +21,8 @@ class ConnectedDevicesReader : public QObject {
 public:
     explicit ConnectedDevicesReader(boost::shared_ptr<DeviceInformation> deviceInformation);
     // The same with the given command manager and progress monitor (tests give their own).
-    ConnectedDevicesReader(boost::shared_ptr<DeviceInformation> deviceInformation, CommandManager* commandManager,
-                           IStatusProgress* progress);
+    ConnectedDevicesReader(boost::shared_ptr<DeviceInformation> deviceInformation,
+                           CommandManager* commandManager, IStatusProgress* progress);
     ~ConnectedDevicesReader() override;
 
     // 0 when the devices were read, 6 when the back end was not started; throws

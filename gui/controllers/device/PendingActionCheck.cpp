@@ -36,10 +36,8 @@ bool reportPendingAction(const QString& driveLetter, int& viewResult) {
     // Deleted before the dialog: the unfinished operation is reported once, whatever the user does.
     QFile::remove(path);
 
-    boost::shared_ptr<ErrorCode> errorCode =
-        makeErrorCode(pendingActionErrorCode(record.count(QStringLiteral("actionType"))
-                                                 ? record.at(QStringLiteral("actionType"))
-                                                 : QString()));
+    boost::shared_ptr<ErrorCode> errorCode = makeErrorCode(pendingActionErrorCode(
+        record.count(QStringLiteral("actionType")) ? record.at(QStringLiteral("actionType")) : QString()));
     errorCode->parameters = record;
     viewResult = handleException(createClientException(errorCode, false));
     return true;

@@ -13,11 +13,11 @@
 #include <functional>
 
 #include "gui/backend/CommandManager.h"
-#include "tests/support/gui/DeviceManagerDouble.h"
 #include "gui/core/IGuiLogger.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/ViewResult.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
 
 namespace ZorivanLorix {
 

@@ -121,7 +121,8 @@ TEST_F(DeviceInformationTest, TheRestrictionKeepsTheSoftwareStorageInTheSharedRe
     information.restrictToSoftwareStorage();
     information.restrictToSoftwareStorage(); // a restricted device stays so
     for (const GETINFORESPONSEFORDRIVE_T& seen :
-         {information.getCurrentDevice(), *information.getAllDevices().at(0), information.getDeviceList().at(0)}) {
+         {information.getCurrentDevice(), *information.getAllDevices().at(0),
+          information.getDeviceList().at(0)}) {
         EXPECT_TRUE(seen.secondDriveLetter.isEmpty());
         EXPECT_EQ(seen.totalSpace, "8000000000");
         EXPECT_EQ(seen.freeSpace, "5000000000");
@@ -176,9 +177,10 @@ TEST_F(DeviceInformationTest, ResetDropsTheListsButNotTheRecordsOthersHold) {
 TEST_F(DeviceInformationTest, ClientMediaSetThePictureTheBannerAndTheManual) {
     information.setDevices({device(QStringLiteral("A"), QStringLiteral("E:"))});
     information.selectDevice(0);
-    information.setClientMedia({media("image/icon-small", "http://x/1.png"), media("image/adv-banner", "http://x/b1"),
-                                media("image/icon-small;v2", "http://x/2.png"), media("manual/pdf", "http://x/fr", "fr"),
-                                media("manual/pdf", "http://x/en", "en")});
+    information.setClientMedia(
+        {media("image/icon-small", "http://x/1.png"), media("image/adv-banner", "http://x/b1"),
+         media("image/icon-small;v2", "http://x/2.png"), media("manual/pdf", "http://x/fr", "fr"),
+         media("manual/pdf", "http://x/en", "en")});
     EXPECT_EQ(information.getCurrentDevice().pictureUrl, "http://x/2.png");
     EXPECT_EQ(information.getBannerMedia().url, "http://x/b1");
     EXPECT_FALSE(manager.calls.contains(QStringLiteral("saved banner")));
@@ -203,7 +205,8 @@ TEST_F(DeviceInformationTest, RegistrationsMatchByDeviceAndHardwareId) {
 
     record->software.deviceUID = QStringLiteral("U");
     record->software.hardwareID = QStringLiteral("H");
-    const QVector<RegistrationRecord> list = {registration("1", "Other", "U", "X"), registration("2", "Car", "U", "H"),
+    const QVector<RegistrationRecord> list = {registration("1", "Other", "U", "X"),
+                                              registration("2", "Car", "U", "H"),
                                               registration("3", "Car too", "U", "H")};
     information.setRegistrations(list);
     EXPECT_TRUE(information.isCurrentDeviceRegistered());

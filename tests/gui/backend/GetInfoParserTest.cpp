@@ -28,7 +28,8 @@ const QString kSingle = QStringLiteral(
     "<space><total>8000000000</total><free>5000000000</free></space><MIS>MIS text</MIS>"
     "<software><brand>ZORIVAN</brand><platform>NX4</platform><version>5.2</version>"
     "<hardwareID>HW-1</hardwareID><gts>gts1</gts><deviceUID>UID-1</deviceUID><IMEI/><style>TORMEL</style>"
-    "<apps><app><name>Nav</name><brand>ZORIVAN</brand><version>1</version><category>app</category></app></apps>"
+    "<apps><app><name>Nav</name><brand>ZORIVAN</brand><version>1</version><category>app</category></app></"
+    "apps>"
     "<contents><content><company>Zorivan</company><name>Voices</name><version>2.0</version>"
     "<category>voice</category><deletable>1</deletable></content></contents>"
     "<maps><map><name>City</name><file>ZORIVAN/MAP/City.map</file><md5SumFirst100kb>abc</md5SumFirst100kb>"
@@ -40,23 +41,28 @@ const QString kSingle = QStringLiteral(
 // the internal memory's, the card adds its disk, its second letter and a summed space.
 const QString kInternalAndCard = QStringLiteral(
     "<removable type=\"multiple\"><disks>"
-    "<disk type=\"storage_for_software\"><driveletter>E:</driveletter><name>NAVI</name><writeable>1</writeable>"
-    "<serialNumber>439041101</serialNumber><space><total>8000000000</total><free>5000000000</free></space></disk>"
-    "<disk type=\"storage_for_content\"><driveletter>F:</driveletter><name>CARD</name><writeable>1</writeable>"
-    "<serialNumber>12648430</serialNumber><space><total>4000000000</total><free>1000000000</free></space></disk>"
+    "<disk "
+    "type=\"storage_for_software\"><driveletter>E:</driveletter><name>NAVI</name><writeable>1</writeable>"
+    "<serialNumber>439041101</serialNumber><space><total>8000000000</total><free>5000000000</free></space></"
+    "disk>"
+    "<disk "
+    "type=\"storage_for_content\"><driveletter>F:</driveletter><name>CARD</name><writeable>1</writeable>"
+    "<serialNumber>12648430</serialNumber><space><total>4000000000</total><free>1000000000</free></space></"
+    "disk>"
     "</disks><kml>no</kml><driveletter>E:</driveletter><name>NAVI</name><writeable>1</writeable>"
     "<serialNumber>439041101</serialNumber><MIS/>"
-    "<software><brand>ZORIVAN</brand><version>7.1</version><hardwareID>HW-2</hardwareID><deviceUID>UID-2</deviceUID>"
+    "<software><brand>ZORIVAN</brand><version>7.1</version><hardwareID>HW-2</hardwareID><deviceUID>UID-2</"
+    "deviceUID>"
     "<maps><map><name>Alps</name><storageForSoftware>false</storageForSoftware></map>"
     "<map><name>City</name><storageForSoftware>true</storageForSoftware></map></maps>"
     "<serialNumber>439041101</serialNumber></software>"
     "<seconddriveletter>F:</seconddriveletter>"
     "<space><total>12000000000</total><free>6000000000</free></space></removable>");
 
-const QString kWithoutSoftware = QStringLiteral(
-    "<removable type=\"single\"><kml>no</kml><driveletter>G:</driveletter><name>STICK</name>"
-    "<writeable>1</writeable><serialNumber>77</serialNumber>"
-    "<space><total>1000</total><free>400</free></space><MIS/></removable>");
+const QString kWithoutSoftware =
+    QStringLiteral("<removable type=\"single\"><kml>no</kml><driveletter>G:</driveletter><name>STICK</name>"
+                   "<writeable>1</writeable><serialNumber>77</serialNumber>"
+                   "<space><total>1000</total><free>400</free></space><MIS/></removable>");
 
 TEST(GetInfoParserTest, TheBackEndsDeviceShapesBecomeRecords) {
     RecordingLogScope log;
@@ -173,16 +179,19 @@ TEST(GetInfoParserTest, LettersNamesSpacesSerialsAndMapFlags) {
         return out;
     };
     auto diskCount = [](const GETINFORESPONSEFORDRIVE_T& d) { return QString::number(d.disks.size()); };
-    auto softwareSerial = [](const GETINFORESPONSEFORDRIVE_T& d) { return QString::number(d.software.serialNumber); };
-    const QString cardDisk = QStringLiteral(
-        "<disks><disk type=\"storage_for_content\"><driveletter>G:</driveletter>"
-        "<serialNumber>12345</serialNumber></disk></disks>");
+    auto softwareSerial = [](const GETINFORESPONSEFORDRIVE_T& d) {
+        return QString::number(d.software.serialNumber);
+    };
+    const QString cardDisk =
+        QStringLiteral("<disks><disk type=\"storage_for_content\"><driveletter>G:</driveletter>"
+                       "<serialNumber>12345</serialNumber></disk></disks>");
     const Row rows[] = {
-        {"both letters", "<driveletter>F:</driveletter><seconddriveletter>G:</seconddriveletter>", letter, "F:"},
-        {"both letters, second", "<driveletter>F:</driveletter><seconddriveletter>G:</seconddriveletter>", second,
-         "G:"},
-        {"only the second letter", cardDisk + "<driveletter></driveletter><seconddriveletter>G:</seconddriveletter>",
-         letter, "G:"},
+        {"both letters", "<driveletter>F:</driveletter><seconddriveletter>G:</seconddriveletter>", letter,
+         "F:"},
+        {"both letters, second", "<driveletter>F:</driveletter><seconddriveletter>G:</seconddriveletter>",
+         second, "G:"},
+        {"only the second letter",
+         cardDisk + "<driveletter></driveletter><seconddriveletter>G:</seconddriveletter>", letter, "G:"},
         {"only the second letter, none left over",
          cardDisk + "<driveletter></driveletter><seconddriveletter>G:</seconddriveletter>", second, ""},
         {"the serial of the disk behind the second letter",
@@ -201,13 +210,16 @@ TEST(GetInfoParserTest, LettersNamesSpacesSerialsAndMapFlags) {
          diskSpace, "5"},
         {"a comment between disks is an entry",
          "<disks><disk/><!-- note --><disk/></disks><driveletter>E:</driveletter>", diskCount, "3"},
-        {"serial too big", "<driveletter>E:</driveletter><serialNumber>4294967296</serialNumber>", serial, "0"},
+        {"serial too big", "<driveletter>E:</driveletter><serialNumber>4294967296</serialNumber>", serial,
+         "0"},
         {"serial negative", "<driveletter>E:</driveletter><serialNumber>-1</serialNumber>", serial, "0"},
-        {"serial not a number", "<driveletter>E:</driveletter><serialNumber>1A2B</serialNumber>", serial, "0"},
+        {"serial not a number", "<driveletter>E:</driveletter><serialNumber>1A2B</serialNumber>", serial,
+         "0"},
         {"serial at the top", "<driveletter>E:</driveletter><serialNumber>4294967295</serialNumber>", serial,
          "4294967295"},
         {"storage flags",
-         "<driveletter>E:</driveletter><software><maps><map/><map><storageForSoftware>FALSE</storageForSoftware>"
+         "<driveletter>E:</driveletter><software><maps><map/><map><storageForSoftware>FALSE</"
+         "storageForSoftware>"
          "</map><map><storageForSoftware>false</storageForSoftware></map></maps></software>",
          flags, "110"},
         {"software without serial", "<driveletter>E:</driveletter><software/>", softwareSerial, "0"},

@@ -17,10 +17,12 @@ namespace {
 const QString kNoDevice = QStringLiteral("<LorixCLI/>");
 
 QString device(const QString& letter, bool withSoftware) {
-    return QStringLiteral("<removable type=\"single\"><kml>no</kml><driveletter>%1</driveletter><name>NAVI</name>"
-                          "<serialNumber>7</serialNumber><space><total>1000</total><free>400</free></space>%2"
-                          "</removable>")
-        .arg(letter, withSoftware ? QStringLiteral("<software><brand>ZORIVAN</brand></software>") : QString());
+    return QStringLiteral(
+               "<removable type=\"single\"><kml>no</kml><driveletter>%1</driveletter><name>NAVI</name>"
+               "<serialNumber>7</serialNumber><space><total>1000</total><free>400</free></space>%2"
+               "</removable>")
+        .arg(letter,
+             withSoftware ? QStringLiteral("<software><brand>ZORIVAN</brand></software>") : QString());
 }
 
 QString answer(const QString& devices) {
@@ -81,7 +83,8 @@ TEST_F(ConnectedDevicesReaderTest, DevicesWithSoftwareAreReadAndNoFileIsLookedFo
 
 TEST_F(ConnectedDevicesReaderTest, NoDeviceIsCG2026AndTouchesNoFile) {
     // With an empty letter the file's path would be the PC's root (or the current folder).
-    tree.write(QStringLiteral("cwd/lorix-action.xml"), "<lorixAction><actionType>INSTALL_PACKAGE</actionType></lorixAction>");
+    tree.write(QStringLiteral("cwd/lorix-action.xml"),
+               "<lorixAction><actionType>INSTALL_PACKAGE</actionType></lorixAction>");
     const QString previous = QDir::currentPath();
     QDir::setCurrent(tree.path(QStringLiteral("cwd")));
     placePendingAction(QStringLiteral("INSTALL_PACKAGE"));
@@ -100,9 +103,10 @@ TEST_F(ConnectedDevicesReaderTest, APendingActionIsReportedOnceWithTheFilesValue
         QString actionType;
         QString code;
     };
-    const Row rows[] = {{"INSTALL_PACKAGE", "CG2032"},   {"UPGRADE_DEVICE", "CG2039"}, {"RESTORE_BACKUP", "CG2033"},
-                        {"RESTORE_DEVICE", "CG2034"},    {"UPDATE_SOFTWARE", "CG2035"},
-                        {"UNINSTALL_PACKAGE", "CG2038"}, {"FORMAT_DEVICE", ""}};
+    const Row rows[] = {{"INSTALL_PACKAGE", "CG2032"}, {"UPGRADE_DEVICE", "CG2039"},
+                        {"RESTORE_BACKUP", "CG2033"},  {"RESTORE_DEVICE", "CG2034"},
+                        {"UPDATE_SOFTWARE", "CG2035"}, {"UNINSTALL_PACKAGE", "CG2038"},
+                        {"FORMAT_DEVICE", ""}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.actionType.toStdString());
         dialog.shown.clear();
@@ -168,12 +172,18 @@ TEST_F(ConnectedDevicesReaderTest, AFailedRunIsTheStatusDocumentsError) {
     };
     const Row rows[] = {
         {"exit code and values",
-         "<LorixCLI><stat>2</stat><exitCode>1024</exitCode><PATH>E:\\ZORIVAN</PATH><DRIVE>E:</DRIVE></LorixCLI>", 255,
-         "CB1024", {{"PATH", "E:\\ZORIVAN"}, {"DRIVE", "E:"}}},
+         "<LorixCLI><stat>2</stat><exitCode>1024</exitCode><PATH>E:\\ZORIVAN</PATH><DRIVE>E:</DRIVE></"
+         "LorixCLI>",
+         255,
+         "CB1024",
+         {{"PATH", "E:\\ZORIVAN"}, {"DRIVE", "E:"}}},
         {"all five values",
-         "<LorixCLI><exitCode>1042</exitCode><PATH>p</PATH><DRIVE>d</DRIVE><FILE>f</FILE><PATH_SIZE>s</PATH_SIZE>"
+         "<LorixCLI><exitCode>1042</exitCode><PATH>p</PATH><DRIVE>d</DRIVE><FILE>f</FILE><PATH_SIZE>s</"
+         "PATH_SIZE>"
          "<UNIT>u</UNIT></LorixCLI>",
-         255, "CB1042", {{"PATH", "p"}, {"DRIVE", "d"}, {"FILE", "f"}, {"PATH_SIZE", "s"}, {"UNIT", "u"}}},
+         255,
+         "CB1042",
+         {{"PATH", "p"}, {"DRIVE", "d"}, {"FILE", "f"}, {"PATH_SIZE", "s"}, {"UNIT", "u"}}},
         {"no exit code", "<LorixCLI><stat>2</stat></LorixCLI>", 255, "CB-1", {}},
         {"not XML", "<LorixCLI><exitCode>", 255, "CB-1", {}},
         {"an answer the run did not finish", answer(device("E:", true)), 255, "CB-1", {}},
@@ -200,8 +210,9 @@ TEST_F(ConnectedDevicesReaderTest, AFailedRunIsTheStatusDocumentsError) {
 
 TEST_F(ConnectedDevicesReaderTest, TheRealBackEndDescribesTheSimulatedDevice) {
     placeBackend(QStringLiteral(LORIX_BIN_DIR "/LorixCLI"));
-    writeAt(drives->internal() + "/ZORIVAN/version.xml",
-            "<config><software><brand>ZORIVAN</brand><version>7.1.0</version></software><contents/></config>");
+    writeAt(
+        drives->internal() + "/ZORIVAN/version.xml",
+        "<config><software><brand>ZORIVAN</brand><version>7.1.0</version></software><contents/></config>");
     placePendingAction(QStringLiteral("INSTALL_PACKAGE"));
     EXPECT_EQ(runReader(), "0");
     ASSERT_EQ(information->getDevices().size(), 1);

@@ -20,9 +20,15 @@ TEST(DevicePathTest, OnlyAMountedDriveLetterResolves) {
         QString expected; // relative to the simulation's folder; empty: does not resolve
     };
     const Row rows[] = {
-        {"E:", "E/lorix-action.xml"}, {"e:", "E/lorix-action.xml"}, {"F:\\", "F/lorix-action.xml"},
-        {"", ""},                    {"Q:", ""},                   {"E", ""},
-        {"/", ""},                   {"\\", ""},                   {"..", ""},
+        {"E:", "E/lorix-action.xml"},
+        {"e:", "E/lorix-action.xml"},
+        {"F:\\", "F/lorix-action.xml"},
+        {"", ""},
+        {"Q:", ""},
+        {"E", ""},
+        {"/", ""},
+        {"\\", ""},
+        {"..", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.letter.toStdString());
@@ -60,8 +66,15 @@ TEST(VolumeSerialNumberTest, TheSimulatedSerialOrZero) {
         quint32 serial;
     };
     const Row rows[] = {
-        {"E:", 0x1A2B3C4Du}, {"E:\\", 0x1A2B3C4Du}, {"e:/", 0x1A2B3C4Du}, {"F:", 0x00C0FFEEu},
-        {"G:", 0u},         {"Q:", 0u},            {"", 0u},            {"E:\\Maps", 0u}, {"/tmp", 0u},
+        {"E:", 0x1A2B3C4Du},
+        {"E:\\", 0x1A2B3C4Du},
+        {"e:/", 0x1A2B3C4Du},
+        {"F:", 0x00C0FFEEu},
+        {"G:", 0u},
+        {"Q:", 0u},
+        {"", 0u},
+        {"E:\\Maps", 0u},
+        {"/tmp", 0u},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.root.toStdString());

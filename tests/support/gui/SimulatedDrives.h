@@ -18,19 +18,21 @@ public:
         QDir().mkpath(internal());
         QDir().mkpath(card());
         const QString sim =
-            (QStringLiteral("<platform>\n"
-                           " <drive letter=\"E\" root=\"%1/E\" label=\"NAVI\" serial=\"1A2B3C4D\" total=\"8000000000\""
-                           " free=\"5000000000\"/>\n"
-                           " <drive letter=\"F\" root=\"%1/F\" label=\"CARD\" serial=\"00C0FFEE\" total=\"4000000000\""
-                           " free=\"1000000000\"/>\n") +
+            (QStringLiteral(
+                 "<platform>\n"
+                 " <drive letter=\"E\" root=\"%1/E\" label=\"NAVI\" serial=\"1A2B3C4D\" total=\"8000000000\""
+                 " free=\"5000000000\"/>\n"
+                 " <drive letter=\"F\" root=\"%1/F\" label=\"CARD\" serial=\"00C0FFEE\" total=\"4000000000\""
+                 " free=\"1000000000\"/>\n") +
              extraDrives +
-             QStringLiteral(" <node id=\"ROOT\"><node id=\"USB\\VID_1D2E&amp;PID_0001\\SN0001\">\n"
-                           "  <node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\\SN0001&amp;0\">"
-                           "<node id=\"STORAGE\\VOLUME\\1&amp;E\" drive=\"E\"/></node>\n"
-                           "  <node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\\SN0001&amp;1\">"
-                           "<node id=\"STORAGE\\VOLUME\\1&amp;F\" drive=\"F\"/></node>\n"
-                           " </node></node>\n"
-                           "</platform>\n"))
+             QStringLiteral(
+                 " <node id=\"ROOT\"><node id=\"USB\\VID_1D2E&amp;PID_0001\\SN0001\">\n"
+                 "  <node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\\SN0001&amp;0\">"
+                 "<node id=\"STORAGE\\VOLUME\\1&amp;E\" drive=\"E\"/></node>\n"
+                 "  <node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\\SN0001&amp;1\">"
+                 "<node id=\"STORAGE\\VOLUME\\1&amp;F\" drive=\"F\"/></node>\n"
+                 " </node></node>\n"
+                 "</platform>\n"))
                 .arg(root());
         tree.write(QStringLiteral("sim/sim.xml"), sim.toUtf8());
         tree.set("LORIX_PLATFORM", tree.path(QStringLiteral("sim/sim.xml")));

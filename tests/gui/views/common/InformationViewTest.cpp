@@ -216,8 +216,8 @@ TEST_F(InformationViewTest, Screenshots) {
     holder->grab().save(QStringLiteral(LORIX_BUILD_DIR "/screenshots/information-compact.png"));
 
     panel->requestDeviceIcon(server.address(QStringLiteral("/files/device.png")));
-    panel->showDeviceInformation(QStringLiteral("NAVI(E:)"), QStringLiteral("11444 MB"), QStringLiteral("5722 MB"),
-                                 QStringLiteral("5722 MB"));
+    panel->showDeviceInformation(QStringLiteral("NAVI(E:)"), QStringLiteral("11444 MB"),
+                                 QStringLiteral("5722 MB"), QStringLiteral("5722 MB"));
     QLabel* picture = panel->findChild<QLabel*>(QStringLiteral("label"));
     ASSERT_TRUE(waitUntil([&] { return !picture->pixmap().isNull(); }));
     QApplication::processEvents();
