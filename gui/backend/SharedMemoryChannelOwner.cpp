@@ -35,6 +35,21 @@ SharedMemoryChannel* sharedMemoryChannel() {
     return theChannel;
 }
 
+bool readSharedMemoryText(QByteArray& text) {
+    text.clear();
+    if (!theChannel)
+        return false;
+    try {
+        std::string read;
+        theChannel->open();
+        theChannel->read(read);
+        text = QByteArray::fromStdString(read);
+        return true;
+    } catch (const boost::interprocess::interprocess_exception&) {
+        return false;
+    }
+}
+
 QString sharedMemorySegmentName() {
     return theName();
 }

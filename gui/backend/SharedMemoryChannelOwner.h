@@ -2,6 +2,7 @@
 // Makes the segment at start-up and removes it at an orderly exit. The one channel and the segment's
 // name are process-wide: the command object, the progress monitor and the answer readers use them.
 
+#include <QByteArray>
 #include <QString>
 
 namespace ZorivanLorix {
@@ -18,6 +19,10 @@ public:
 
 // The channel made by the owner; null before it and after its end.
 SharedMemoryChannel* sharedMemoryChannel();
+// The segment's text through the one channel, opened anew (the back end may have made it anew). False,
+// with an empty text, when there is no channel or the segment cannot be opened or read: the caller logs
+// its own "INTERPROCESS EXCEPTION n!".
+bool readSharedMemoryText(QByteArray& text);
 // The segment's logical name, as the back end's first argument field carries it.
 QString sharedMemorySegmentName();
 

@@ -1,9 +1,12 @@
 #pragma once
-// One connected device as the GET_INFO answer describes it, and its parts. Plain values: every holder
-// keeps its own copy. The answer's reader fills them; until then every text is empty.
+// One connected device as the GET_INFO answer describes it, and its parts. The answer's reader fills
+// them; until then every text is empty. The device lists, the answer's reader and the current device
+// share one record per device (DeviceRecordPtr), so a change made through one is seen by all; the
+// record lives while any of them holds it. Commands and views take copies.
 
 #include <QString>
 #include <QVector>
+#include <boost/shared_ptr.hpp>
 
 namespace ZorivanLorix {
 
@@ -79,5 +82,8 @@ struct GETINFORESPONSEFORDRIVE_T {
     QString softwareStorageTotal;
     QString softwareStorageFree;
 };
+
+using DeviceRecordPtr = boost::shared_ptr<GETINFORESPONSEFORDRIVE_T>;
+using DeviceRecordList = QVector<DeviceRecordPtr>;
 
 } // namespace ZorivanLorix

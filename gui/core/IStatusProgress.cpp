@@ -5,6 +5,8 @@ namespace ZorivanLorix {
 namespace {
 class IdleStatusProgress : public IStatusProgress {
 public:
+    void startOperation(int, QString) override {}
+    BackendStatusRecord getBackendStatus() override { return BackendStatusRecord(); }
     void startNetworkOperation() override {}
     void runNetworkOperationFinish() override {}
 };

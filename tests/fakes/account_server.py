@@ -3,7 +3,8 @@
 
 POST on the client path (any path but the site path and /files/) is answered by its "cmd" field; GET on
 the site path (--site-path, default /resolveSite) is answered as "resolveSite", or as "contentCard"
-when it carries a "path" field. GET /files/<name> serves a file of --files (pictures, web pages).
+when it carries a "path" field. GET /files/<name> serves a file of --files (pictures, web pages); a scenario entry "files/<name>"
+(no default applies) may give it a "status", a "delay" or "noAnswer".
 
 The scenario is a JSON object read again whenever its file (--scenario) changes, so a test can change it
 during a run. Per cmd ("default" applies to every cmd without an entry of its own):
@@ -161,6 +162,24 @@ def scenario_for(cmd):
     return data.get(cmd, data.get("default", {}))
 
 
+def held(s):
+    """Waits as the scenario entry says; True when the request is never to be answered."""
+    if s.get("delay"):
+        STOPPING.wait(float(s["delay"]))
+    if s.get("noAnswer"):
+        while not STOPPING.is_set():
+            STOPPING.wait(0.2)
+        return True
+    return False
+
+
+def scenario_for_file(name):
+    key = "files/" + name
+    scenario_for(key)  # reads the file again when it changed
+    with SCENARIO_LOCK:
+        return dict(SCENARIO["data"].get(key, {}))
+
+
 def decode_fields(raw):
     fields = []
     for piece in raw.split("&") if raw else []:
@@ -194,11 +213,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def answer(self, cmd, site):
         s = scenario_for(cmd)
-        if s.get("delay"):
-            STOPPING.wait(float(s["delay"]))
-        if s.get("noAnswer"):
-            while not STOPPING.is_set():
-                STOPPING.wait(0.2)
+        if held(s):
             return
         if "body" in s:
             body = s["body"]
@@ -249,6 +264,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_body(404, b"not found", "text/plain")
 
     def serve_file(self, name):
+        s = scenario_for_file(name)
+        if held(s):
+            return
+        if s.get("status"):
+            self.send_body(int(s["status"]), b"<html>error page</html>", "text/html")
+            return
         root = os.path.realpath(ARGS.files or ".")
         path = os.path.realpath(os.path.join(root, name))
         if not ARGS.files or not path.startswith(root + os.sep) or not os.path.isfile(path):

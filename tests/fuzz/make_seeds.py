@@ -256,3 +256,42 @@ for index, name, text in [
     (9, "empty-root", "<updateResponse/>"),
 ]:
     write("server_answers", name, bytes([index]) + text.encode("utf-8"))
+
+
+# ---- GET_INFO answers as the back end writes them ----
+def removable(kind, body):
+    return '<removable type="%s">%s</removable>' % (kind, body)
+
+
+def info_answer(*devices):
+    return '<?xml version="1.0" encoding="UTF-8"?>\n<LorixCLI>%s</LorixCLI>\n' % "".join(devices)
+
+
+SPACE = "<space><total>8000000000</total><free>5000000000</free></space>"
+SOFTWARE = ("<software><brand>ZORIVAN</brand><platform>NX4</platform><version>5.2.0</version>"
+            "<hardwareID>HW</hardwareID><gts>g</gts><deviceUID>U</deviceUID><IMEI/><style>TORMEL</style>"
+            "<contents><content><company>Z</company><name>Voices</name><version>1</version>"
+            "<category>voice</category><deletable>1</deletable></content></contents>"
+            "<maps><map><name>City</name><file>ZORIVAN/MAP/City.map</file><md5SumFirst100kb/>"
+            "<size>150000</size><deletable>0</deletable><company>Z</company><version>1</version>"
+            "<storageForSoftware>false</storageForSoftware></map></maps>"
+            "<serialNumber>439041101</serialNumber></software>")
+SINGLE = removable("single", "<kml>yes</kml><driveletter>E:</driveletter><name>NAVI</name><writeable>1</writeable>"
+                             "<serialNumber>439041101</serialNumber>" + SPACE + "<MIS/>" + SOFTWARE)
+MULTIPLE = removable("multiple",
+                     '<disks><disk type="storage_for_software"><driveletter>E:</driveletter><name>NAVI</name>'
+                     "<serialNumber>1</serialNumber>" + SPACE + '</disk><disk type="storage_for_content">'
+                     "<driveletter>F:</driveletter><name>CARD</name><serialNumber>2</serialNumber>" + SPACE +
+                     "</disk></disks><kml>no</kml><driveletter>E:</driveletter><name/>" + SOFTWARE +
+                     "<seconddriveletter>F:</seconddriveletter>" + SPACE + SPACE)
+for name, text in [
+    ("single", info_answer(SINGLE)),
+    ("internal-and-card", info_answer(MULTIPLE)),
+    ("two-devices", info_answer(SINGLE, MULTIPLE)),
+    ("no-device", info_answer()),
+    ("card-letter-only", info_answer(removable("multiple", '<disks><disk><driveletter>G:</driveletter>'
+                                                           '<serialNumber>12345</serialNumber></disk></disks>'
+                                                           '<seconddriveletter>G:</seconddriveletter>'))),
+    ("status", '<LorixCLI><stat>2</stat><exitCode>1024</exitCode><PATH>E:\\</PATH></LorixCLI>'),
+]:
+    write("getinfo_answer", name, text.encode("utf-8"))

@@ -13,17 +13,21 @@
 #include <functional>
 
 #include "gui/backend/CommandManager.h"
-#include "tests/support/gui/DeviceManagerDouble.h"
 #include "gui/core/IGuiLogger.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/ViewResult.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
 
 namespace ZorivanLorix {
 
 // The progress monitor: a test emits its kill request (the download watchdog's) by hand.
 class StatusProgressDouble : public IStatusProgress {
 public:
+    QList<int> operations;
+    BackendStatusRecord status;
+    void startOperation(int type, QString) override { operations << type; }
+    BackendStatusRecord getBackendStatus() override { return status; }
     void startNetworkOperation() override {}
     void runNetworkOperationFinish() override {}
     void requestKill() { Q_EMIT killBackendProcess_signal(); }
@@ -38,11 +42,13 @@ struct ProgramEnded {
 class ErrorDialogDouble : public IExceptionHandling {
 public:
     QStringList shown;
+    boost::shared_ptr<ErrorCode> last;
     int result = ViewResultOk;
     ErrorDialogDouble() { registerInstance(this); }
     ~ErrorDialogDouble() override { registerInstance(nullptr); }
     int handleException(const boost::shared_ptr<ErrorCode>& errorCode) override {
         shown << errorCode->code;
+        last = errorCode;
         return result;
     }
     int handleDeviceException(const boost::shared_ptr<ErrorCode>& errorCode) override {

@@ -26,7 +26,7 @@ public:
     void setLogoutDisabled(bool) override {}
     void setGroupSelectionStopFlag(int) override {}
     void resetDeviceInformation() override { calls << QStringLiteral("device cleared"); }
-    void showSavedBanner() override {}
+    void showSavedBanner() override { calls << QStringLiteral("saved banner"); }
     void deselectMenuEntry() override {}
     void slotShowWelcomeWidgetWithoutBannerRequest() override { calls << QStringLiteral("welcome"); }
     void slot_showWelcomeWidget() override {}

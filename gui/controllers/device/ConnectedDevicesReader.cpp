@@ -1,0 +1,118 @@
+#include "gui/controllers/device/ConnectedDevicesReader.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+
+#include "gui/backend/CommandManager.h"
+#include "gui/backend/DeviceInformation.h"
+#include "gui/backend/GetInfoParser.h"
+#include "gui/backend/SharedMemoryChannelOwner.h"
+#include "gui/controllers/device/PendingActionCheck.h"
+#include "gui/core/Constants.h"
+#include "gui/core/FeatureFlags.h"
+#include "gui/core/GuiLogger.h"
+#include "gui/core/IStatusProgress.h"
+#include "gui/errors/ExceptionFactories.h"
+#include "gui/errors/ViewResult.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+const int kGetInfoOperation = 1;
+// The catalogue's generic entry, for a failure whose document names no exit code.
+const QString kUnknownBackendFailure = QStringLiteral("CB-1");
+
+} // namespace
+
+ConnectedDevicesReader::ConnectedDevicesReader(boost::shared_ptr<DeviceInformation> deviceInformation)
+    : m_deviceInformation(deviceInformation), m_loop(new QEventLoop) {}
+
+ConnectedDevicesReader::ConnectedDevicesReader(boost::shared_ptr<DeviceInformation> deviceInformation,
+                                               CommandManager* commandManager, IStatusProgress* progress)
+    : m_commandManager(commandManager), m_progress(progress), m_managersFetched(true),
+      m_deviceInformation(deviceInformation), m_loop(new QEventLoop) {}
+
+ConnectedDevicesReader::~ConnectedDevicesReader() = default;
+
+int ConnectedDevicesReader::readConnectedDevices() {
+    m_errorFlag = false;
+    if (!m_managersFetched) {
+        m_commandManager = CommandManager::instance();
+        m_progress = IStatusProgress::instance();
+        m_managersFetched = true;
+    }
+    const bool computeMapsInfo = *GetInfoRequestFlag::get();
+    const bool started = m_commandManager->getInfo(computeMapsInfo);
+    GetInfoRequestFlag::set(false);
+    if (!started)
+        return ViewResultNone;
+
+    // The run's end, not the monitor's: the answer lies in the segment as soon as the back end is gone.
+    connect(m_commandManager, &CommandManager::getInfo_CommandExecutionFinished, this,
+            &ConnectedDevicesReader::SaveDeviceInformation);
+    m_progress->startOperation(kGetInfoOperation, QString());
+    m_loop->exec();
+    if (!m_errorFlag)
+        return ViewResultOk;
+    throw m_error;
+}
+
+void ConnectedDevicesReader::SaveDeviceInformation() {
+    disconnect(m_commandManager, &CommandManager::getInfo_CommandExecutionFinished, this,
+               &ConnectedDevicesReader::SaveDeviceInformation);
+    const BackendStatusRecord status = m_progress->getBackendStatus();
+    if (m_commandManager->isLastCommandOk() && status.stat == -1) {
+        try {
+            GetInfoParser parser;
+            parser.parseGetInfo();
+            m_deviceInformation->setDevices(parser.getDevicesWithSoftware());
+            m_deviceInformation->setAllDevices(parser.getAllDevices());
+        } catch (const boost::shared_ptr<DeviceException>& error) {
+            m_errorFlag = true;
+            m_error = error;
+        }
+    } else {
+        m_errorFlag = true;
+        m_error.reset(new DeviceException(readFailure()));
+    }
+    m_loop->exit(0);
+}
+
+boost::shared_ptr<ErrorCode> ConnectedDevicesReader::readFailure() {
+    QByteArray text;
+    if (!readSharedMemoryText(text)) {
+        GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 11!"));
+        return makeErrorCode(kUnknownBackendFailure);
+    }
+    QDomDocument document;
+    if (!document.setContent(text))
+        return makeErrorCode(kUnknownBackendFailure);
+    const QDomElement root = document.documentElement();
+    const QString exitCode = root.firstChildElement(QStringLiteral("exitCode")).text();
+    if (exitCode.isEmpty())
+        return makeErrorCode(kUnknownBackendFailure);
+    boost::shared_ptr<ErrorCode> errorCode = makeErrorCode(QStringLiteral("CB") + exitCode);
+    for (const char* name : {"PATH", "DRIVE", "FILE", "PATH_SIZE", "UNIT"}) {
+        const QDomElement value = root.firstChildElement(QLatin1String(name));
+        if (!value.isNull())
+            errorCode->parameters[QLatin1String(name)] = value.text();
+    }
+    return errorCode;
+}
+
+int ConnectedDevicesReader::run() {
+    const int result = readConnectedDevices();
+    if (result == ViewResultCancel || result == ViewResultNone)
+        return result;
+    if (!m_deviceInformation->getDevices().isEmpty())
+        return result;
+    const DeviceRecordList all = m_deviceInformation->getAllDevices();
+    const QString driveLetter = all.isEmpty() ? QString() : all.first()->driveLetter;
+    int viewResult = ViewResultNone;
+    if (!reportPendingAction(driveLetter, viewResult))
+        throw createDeviceException(CG2026);
+    return ViewResultNone;
+}
+
+} // namespace ZorivanLorix
