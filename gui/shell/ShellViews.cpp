@@ -5,6 +5,7 @@
 
 #include "gui/shell/LorixSplash.h"
 #include "gui/views/common/GeneralInfoView.h"
+#include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainFooterView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
@@ -26,16 +27,6 @@ template <class View> View* placeIn(QWidget* placeholder, View* view) {
     return view;
 }
 
-// The device-and-account panel until its own view arrives: its compact size, with the child that the
-// start-up hides.
-QWidget* makeInformationPanel(QWidget* placeholder) {
-    auto* panel = new QWidget(placeholder);
-    panel->setObjectName(QStringLiteral("informationView"));
-    panel->setFixedSize(294, 72);
-    auto* toHide = new QWidget(panel);
-    toHide->setObjectName(QStringLiteral("deviceInfoToHide"));
-    return panel;
-}
 } // namespace
 
 QWidget* findFormWidget(const LorixMainWindow& window, const QString& name) {
@@ -53,7 +44,7 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     menu = placeIn(findFormWidget(window, QStringLiteral("lorixMenu")),
                    new LorixMainMenu(findFormWidget(window, QStringLiteral("lorixMenu"))));
     QWidget* deviceAndUser = findFormWidget(window, QStringLiteral("deviceAndUser"));
-    information = placeIn(deviceAndUser, makeInformationPanel(deviceAndUser));
+    information = placeIn(deviceAndUser, new InformationView(deviceAndUser));
     if (QWidget* toHide = findFormWidget(window, QStringLiteral("deviceInfoToHide")))
         toHide->hide();
     QWidget* informationColumn = findFormWidget(window, QStringLiteral("information"));

@@ -10,6 +10,7 @@ class QWidget;
 namespace ZorivanLorix {
 
 class GeneralInfoView;
+class InformationView;
 class LorixMainFooterView;
 class LorixMainHeaderView;
 class LorixMainMenu;
@@ -20,7 +21,7 @@ class WelcomeView;
 struct ShellViews {
     LorixMainHeaderView* header = nullptr;
     LorixMainMenu* menu = nullptr;
-    QWidget* information = nullptr;
+    InformationView* information = nullptr;
     GeneralInfoView* generalInfo = nullptr;
     QWidget* workArea = nullptr;
     QWidget* waitView = nullptr;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QMutexLocker>
 #include <QTranslator>
+#include <cstdio>
 
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
@@ -199,6 +200,8 @@ void UserInteractionManager::showFirstPage() {
 }
 
 void UserInteractionManager::endStartUpWithCriticalError() {
+    // For whoever started the program from a terminal: the window may never come up far enough.
+    std::fprintf(stderr, "Critical error at start-up: CG2008\n");
     GuiEventMap event;
     event.insert(QStringLiteral("resultCode"), QStringLiteral("CG2008"));
     event.insert(QStringLiteral("eventKey"), QStringLiteral("LORIX_GUI"));

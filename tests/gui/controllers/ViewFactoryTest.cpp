@@ -51,3 +51,20 @@ TEST(ViewFactoryTest, AViewIsDeletedOnceWhoeverLetsGoFirst) {
 }
 
 } // namespace
+
+#include "gui/controllers/DeviceInformationHolder.h"
+#include "gui/core/GuiEventListner.h"
+
+namespace {
+
+TEST(HoldersTest, HoldersHandOutOneObjectAndTheFactoryNewOnes) {
+    DeviceInformationHolder* holder = DeviceInformationHolder::instance();
+    EXPECT_EQ(holder, DeviceInformationHolder::instance());
+    EXPECT_EQ(holder->getDeviceInformation(), holder->getDeviceInformation());
+    const boost::shared_ptr<DeviceInformation> separate = holder->createDeviceInformation();
+    EXPECT_NE(separate, holder->createDeviceInformation());
+    EXPECT_NE(separate, holder->getDeviceInformation());
+    EXPECT_EQ(EventListenerHolder::instance()->getEventFilter(), EventListenerHolder::instance()->getEventFilter());
+}
+
+} // namespace
