@@ -1,5 +1,6 @@
 #include "gui/errors/NotifyGuiEvents.h"
 
+#include "gui/core/Constants.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IQueryManager.h"
 #include "gui/core/IStatusProgress.h"
@@ -18,6 +19,14 @@ void NotifyGuiEvents::notifyEvent(const GuiEventMap& event) {
     startQueryAndWait(*manager,
                       [manager, &event]() { return manager->startQuery(NOTIFY_CLIENT_EVENT, event); });
     progress->runNetworkOperationFinish();
+}
+
+void NotifyGuiEvents::notifyGuiEvent(const QString& resultCode, const QString& fileName) {
+    GuiEventMap event;
+    event.insert(kEventKey, kEventLorixGui);
+    event.insert(kResultCode, resultCode);
+    event.insert(kFileNameKey, fileName);
+    notifyEvent(event);
 }
 
 } // namespace ZorivanLorix

@@ -12,6 +12,8 @@ public:
     // a test without one) nothing is sent; when another query runs the event is dropped at once
     // rather than waited for.
     void notifyEvent(const GuiEventMap& event);
+    // The GUI's own event (eventKey "LORIX_GUI") with its code and text.
+    void notifyGuiEvent(const QString& resultCode, const QString& fileName);
 };
 
 } // namespace ZorivanLorix

@@ -94,7 +94,8 @@ UserInteractionManager::~UserInteractionManager() {
         m_statusProgress->disconnect(this);
     // The managers are program-wide singletons that others still reach through their instance
     // functions, so they are cut off from the shell but live on until the process ends.
-    for (QObject* manager : std::initializer_list<QObject*>{m_commandManager, m_queryManager, m_settingsManager}) {
+    const std::initializer_list<QObject*> managers = {m_commandManager, m_queryManager, m_settingsManager};
+    for (QObject* manager : managers) {
         if (manager)
             manager->disconnect(this);
     }
@@ -202,14 +203,9 @@ void UserInteractionManager::showFirstPage() {
 void UserInteractionManager::endStartUpWithCriticalError() {
     // For whoever started the program from a terminal: the window may never come up far enough.
     std::fprintf(stderr, "Critical error at start-up: CG2008\n");
-    GuiEventMap event;
-    event.insert(QStringLiteral("resultCode"), QStringLiteral("CG2008"));
-    event.insert(QStringLiteral("eventKey"), QStringLiteral("LORIX_GUI"));
-    event.insert(QStringLiteral("fileName"), QStringLiteral("Critical exception at initialization!"));
     NotifyGuiEvents notification;
-    notification.notifyEvent(event);
-    const boost::shared_ptr<CriticalApplicationException> error =
-        createCriticalApplicationException(QStringLiteral("CG2008"), true);
+    notification.notifyGuiEvent(CG2008, QStringLiteral("Critical exception at initialization!"));
+    const boost::shared_ptr<CriticalApplicationException> error = createCriticalApplicationException(CG2008, true);
     showMainWindow();
     handleCriticalException(error);
 }

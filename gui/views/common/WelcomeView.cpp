@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QIcon>
 
+#include "gui/core/Constants.h"
 #include "gui/errors/LinkOpener.h"
 #include "gui/errors/NotifyGuiEvents.h"
 #include "ui_WelcomeView.h"
@@ -46,13 +47,9 @@ void WelcomeView::on_backupButton_clicked() {
 }
 
 void WelcomeView::on_spotButton_clicked() {
-    GuiEventMap event;
-    event.insert(QStringLiteral("eventKey"), QStringLiteral("LORIX_GUI"));
-    event.insert(QStringLiteral("resultCode"), QStringLiteral("CG2040"));
-    event.insert(QStringLiteral("fileName"), QStringLiteral("Banner click event!"));
     // Returns once the server has answered; the outcome does not stop the link.
     NotifyGuiEvents notification;
-    notification.notifyEvent(event);
+    notification.notifyGuiEvent(CG2040, QStringLiteral("Banner click event!"));
     // The stored link keeps its prefix, so a second click does not add another.
     if (!m_bannerLink.contains(QLatin1String("http")))
         m_bannerLink.prepend(QStringLiteral("http://"));
