@@ -5,6 +5,9 @@
 #ifdef LORIX_TEST_WITH_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
+#elif defined(LORIX_TEST_WITH_PICTURES)
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
