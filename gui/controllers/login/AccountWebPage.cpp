@@ -17,10 +17,17 @@ void AccountWebPage::setSiteHost(const QString& host) {
     m_siteHost = host;
 }
 
+bool AccountWebPage::takeLeftSite() {
+    const bool left = m_leftSite;
+    m_leftSite = false;
+    return left;
+}
+
 bool AccountWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     if (!isMainFrame || url.host().compare(m_siteHost, Qt::CaseInsensitive) == 0)
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
     LinkOpener::open(url.toString());
+    m_leftSite = true;
     return false;
 }
 

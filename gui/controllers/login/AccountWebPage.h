@@ -15,12 +15,16 @@ public:
 
     // The host that pages may navigate within; empty allows none.
     void setSiteHost(const QString& host);
+    // Whether the last load ended because a link left the site (it went to the desktop's browser
+    // instead); asking clears it.
+    bool takeLeftSite();
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
 private:
     QString m_siteHost;
+    bool m_leftSite = false;
 };
 
 } // namespace ZorivanLorix

@@ -241,6 +241,9 @@ void LoginController::logoutMenuClicked_slot() {
 }
 
 void LoginController::finishLoadingShop(bool ok) {
+    // A link that left the site opened in the desktop's browser: the page shown stays, nothing failed.
+    if (!ok && m_page->takeLeftSite())
+        return;
     if (m_logoutPending) {
         if (m_devices)
             m_devices->clearRegistrations();
