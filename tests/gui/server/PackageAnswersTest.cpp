@@ -4,17 +4,12 @@
 
 #include "gui/errors/Exceptions.h"
 #include "gui/server/UpdateResponseParsers.h"
+#include "tests/gui/server/ParsedAnswer.h"
 
 namespace ZorivanLorix {
 namespace {
 
 using namespace UpdateResponseParsers;
-
-QDomDocument parsed(const QString& text) {
-    QDomDocument document;
-    EXPECT_TRUE(document.setContent(text)) << text.toStdString();
-    return document;
-}
 
 QString answer(const QString& payload) {
     return "<updateResponse><status><resultCode>100</resultCode><serverTime>12:00</serverTime></status>" + payload +
