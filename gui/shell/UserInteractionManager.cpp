@@ -148,6 +148,9 @@ void UserInteractionManager::setLogoutDisabled(bool) {}
 void UserInteractionManager::setGroupSelectionStopFlag(int) {}
 void UserInteractionManager::resetDeviceInformation() {}
 void UserInteractionManager::showSavedBanner() {}
+void UserInteractionManager::setBannerRequested(bool requested) {
+    m_bannerRequested = requested;
+}
 void UserInteractionManager::deselectMenuEntry() {}
 void UserInteractionManager::slotShowWelcomeWidgetWithoutBannerRequest() {}
 void UserInteractionManager::slot_showWelcomeWidget() {}

@@ -40,6 +40,7 @@ public:
     void setGroupSelectionStopFlag(int flag) override;
     void resetDeviceInformation() override;
     void showSavedBanner() override;
+    void setBannerRequested(bool requested) override;
     void deselectMenuEntry() override;
     QString startFilePath() const;
     QWidget* workArea() const override;
@@ -63,6 +64,7 @@ private:
     LorixSplash* m_splash;
     QString m_startFile;
     bool m_exitRequested = false;
+    bool m_bannerRequested = false;
     std::unique_ptr<QMainWindow> m_window;
     QWidget* m_workArea = nullptr; // owned by the window
     std::unique_ptr<SharedMemoryChannelOwner> m_segmentOwner;
