@@ -1,6 +1,10 @@
 # The GUI: Qt 6, one static library per gui/ folder. A library links only the layers below it, and
 # each test folder links only its own library and what is below, so a wrong include fails the build.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Xml Network Test LinguistTools WebEngineWidgets)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Xml Network Test LinguistTools)
+# The account and shop pages (only the layers with widgets use it).
+if(NOT LORIX_GUI_WITHOUT_WIDGETS)
+    find_package(Qt6 6.4 REQUIRED COMPONENTS WebEngineWidgets)
+endif()
 # The desktop's secret store for the account and proxy passwords (qtkeychain-qt6-dev).
 find_package(Qt6Keychain REQUIRED)
 

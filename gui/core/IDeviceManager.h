@@ -22,6 +22,8 @@ public:
     virtual GETINFORESPONSEFORDRIVE_T getCurrentDevice() = 0;
     // A copy of the current registration; empty when none is selected.
     virtual RegistrationRecord getCurrentRegistration() = 0;
+    // Forgets the registrations of the device information (after a refused login or a logout).
+    virtual void clearRegistrations() = 0;
 };
 
 } // namespace ZorivanLorix

@@ -25,6 +25,8 @@ public:
     virtual void setGroupSelectionStopFlag(int flag) = 0;
     virtual void resetDeviceInformation() = 0;
     virtual void showSavedBanner() = 0;
+    // The banner-requested mark: while it is false, showing the welcome page asks for the banner.
+    virtual void setBannerRequested(bool requested) = 0;
     virtual void deselectMenuEntry() = 0;
     virtual void slotShowWelcomeWidgetWithoutBannerRequest() = 0;
     virtual void slot_showWelcomeWidget() = 0;

@@ -22,8 +22,9 @@ void parseFtpUploadUrlAnswer(const QDomDocument& document, StringPair& result);
 void parseDeviceInformationAnswer(const QDomDocument& document, ServerListResult<DeviceInfoEntry>& result);
 void parseWebsiteAnswer(const QDomDocument& document, WebsiteInfo& result);
 
-// The content-list, package and registration answers: for now the frame and the result code only;
-// their payloads come with their own readers.
+// The content list has rules of its own: only the root is checked, a value is the element's whole
+// text, and a list runs from its first element of the kind over the following elements of any tag,
+// up to the first node that is no element.
 void parseContentListAnswer(const QDomDocument& document, ContentListResult& result);
 void parseContentUrlAnswer(const QDomDocument& document, ServerListResult<DownloadPackage_T>& result);
 void parseRegistrationListAnswer(const QDomDocument& document, ServerListResult<RegistrationRecord>& result);

@@ -22,6 +22,7 @@
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/NotifyGuiEvents.h"
+#include "gui/server/BannerService.h"
 #include "gui/server/QueryManager.h"
 #include "gui/shell/LorixSplash.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -153,6 +154,7 @@ void UserInteractionManager::createManagers() {
 
 void UserInteractionManager::createControllers() {
     try {
+        m_bannerService.reset(new BannerService(nullptr));
         m_segmentOwner.reset(new SharedMemoryChannelOwner(theWorkFolderName()));
         showSplashStep(m_splash, 3);
         FeatureFlags::set(false, false, false, false);
@@ -303,6 +305,9 @@ int UserInteractionManager::getGroupSelectionStopFlag() {
 
 void UserInteractionManager::resetDeviceInformation() {}
 void UserInteractionManager::showSavedBanner() {}
+void UserInteractionManager::setBannerRequested(bool requested) {
+    m_bannerRequested = requested;
+}
 void UserInteractionManager::deselectMenuEntry() {}
 void UserInteractionManager::slotShowWelcomeWidgetWithoutBannerRequest() {}
 void UserInteractionManager::slot_showWelcomeWidget() {}

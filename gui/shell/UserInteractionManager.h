@@ -17,6 +17,7 @@ class QTranslator;
 
 namespace ZorivanLorix {
 
+class BannerService;
 class ICommandManager;
 class IGuiLogger;
 class IQueryManager;
@@ -50,6 +51,7 @@ public:
     int getGroupSelectionStopFlag();
     void resetDeviceInformation() override;
     void showSavedBanner() override;
+    void setBannerRequested(bool requested) override;
     void deselectMenuEntry() override;
     QString startFilePath() const;
     QWidget* workArea() const override;
@@ -102,6 +104,7 @@ private:
     bool m_startUpFailed = false;
     bool m_exitRequested = false;
     bool m_bannerShown = false;
+    bool m_bannerRequested = false;
     bool m_settingsAfterLanguage = false;
     QString m_appliedStyleSheet;
     int m_loginWebViewLeft = 294;
@@ -116,6 +119,7 @@ private:
     IQueryManager* m_queryManager = nullptr;
     boost::shared_ptr<IGuiLogger> m_logger;
 
+    std::unique_ptr<BannerService> m_bannerService;
     std::unique_ptr<SharedMemoryChannelOwner> m_segmentOwner;
 };
 

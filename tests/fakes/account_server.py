@@ -4,7 +4,13 @@
 POST on the client path (any path but the site path and /files/) is answered by its "cmd" field; GET on
 the site path (--site-path, default /resolveSite) is answered as "resolveSite", or as "contentCard"
 when it carries a "path" field. GET /files/<name> serves a file of --files (pictures, web pages); a scenario entry "files/<name>"
-(no default applies) may give it a "status", a "delay" or "noAnswer".
+(no default applies) may give it a "status", a "delay" or "noAnswer". The banner and device pictures
+(banner.png, device.png) are built in, served unless --files holds a file of that name.
+
+POST /lorix/index.html is an account page: the page of its query's content_identifier ("registerUser",
+"changePassword", "passwordForgotten", "logout"), an HTML page that names it and the e-mail, with a link
+to this server's /lorix/done.html and one to another host. A scenario entry "page/<content_identifier>"
+may give it a "status", a "delay", "noAnswer" or "drop" (close the connection without an answer).
 
 The scenario is a JSON object read again whenever its file (--scenario) changes, so a test can change it
 during a run. Per cmd ("default" applies to every cmd without an entry of its own):
@@ -27,6 +33,7 @@ Later needs extend DEFAULT_PAYLOADS (one entry per cmd) and, for new paths, do_G
 """
 
 import argparse
+import html
 import http.server
 import json
 import mimetypes
@@ -34,8 +41,10 @@ import os
 import socketserver
 import sys
 import threading
+import struct
 import time
 import urllib.parse
+import zlib
 
 ARGS = None
 LOG_LOCK = threading.Lock()
@@ -162,22 +171,36 @@ def scenario_for(cmd):
     return data.get(cmd, data.get("default", {}))
 
 
-def held(s):
-    """Waits as the scenario entry says; True when the request is never to be answered."""
-    if s.get("delay"):
-        STOPPING.wait(float(s["delay"]))
-    if s.get("noAnswer"):
-        while not STOPPING.is_set():
-            STOPPING.wait(0.2)
-        return True
-    return False
-
-
-def scenario_for_file(name):
-    key = "files/" + name
+def scenario_exact(key):
+    """The scenario entry of `key` alone: "default" does not apply."""
     scenario_for(key)  # reads the file again when it changed
     with SCENARIO_LOCK:
         return dict(SCENARIO["data"].get(key, {}))
+
+
+def scenario_for_file(name):
+    return scenario_exact("files/" + name)
+
+
+def png(width, height, rgb):
+    """A one-colour PNG picture."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    row = b"\x00" + bytes(rgb) * width
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
+
+
+PICTURES = {"banner.png": lambda: png(468, 60, (232, 120, 12)), "device.png": lambda: png(64, 64, (30, 111, 196))}
+
+
+def account_page(identifier, email):
+    return ("<!DOCTYPE html><html><head><title>Account: %(id)s</title></head><body>"
+            "<h1 id=\"page\">%(id)s</h1><p id=\"email\">%(email)s</p>"
+            "<a id=\"same\" href=\"http://127.0.0.1:%(port)d/lorix/done.html\">done</a> "
+            "<a id=\"away\" href=\"http://other.invalid/help\">help</a></body></html>" % {
+                "id": html.escape(identifier), "email": html.escape(email), "port": ARGS.port})
 
 
 def decode_fields(raw):
@@ -213,7 +236,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def answer(self, cmd, site):
         s = scenario_for(cmd)
-        if held(s):
+        if not self.wait_as_told(s):
             return
         if "body" in s:
             body = s["body"]
@@ -248,12 +271,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = self.rfile.read(length) if length > 0 else b""
         parsed = urllib.parse.urlsplit(self.path)
         entry = self.record(parsed.path, parsed.query, body)
+        if parsed.path == "/lorix/index.html":
+            self.serve_account_page(dict(decode_fields(parsed.query)))
+            return
         cmd = next((v for k, v in entry["fields"] if k == "cmd"), "")
         self.answer(cmd, False)
 
     def do_GET(self):
         parsed = urllib.parse.urlsplit(self.path)
         self.record(parsed.path, parsed.query, b"")
+        if parsed.path == "/lorix/done.html":
+            self.send_body(200, b"<html><body>done</body></html>", "text/html")
+            return
         if parsed.path.startswith("/files/"):
             self.serve_file(urllib.parse.unquote(parsed.path[len("/files/"):]))
             return
@@ -263,9 +292,30 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         self.send_body(404, b"not found", "text/plain")
 
+    def wait_as_told(self, s):
+        """The scenario's delay and silence; False when no answer is to follow."""
+        if s.get("delay"):
+            STOPPING.wait(float(s["delay"]))
+        if s.get("noAnswer"):
+            while not STOPPING.is_set():
+                STOPPING.wait(0.2)
+            return False
+        return True
+
+    def serve_account_page(self, fields):
+        identifier = fields.get("content_identifier", "")
+        s = scenario_exact("page/" + identifier)
+        if not self.wait_as_told(s):
+            return
+        if s.get("drop"):
+            self.close_connection = True
+            return
+        page = account_page(identifier, fields.get("email", "")).encode("utf-8")
+        self.send_body(int(s.get("status", 200)), page, "text/html; charset=utf-8")
+
     def serve_file(self, name):
         s = scenario_for_file(name)
-        if held(s):
+        if not self.wait_as_told(s):
             return
         if s.get("status"):
             self.send_body(int(s["status"]), b"<html>error page</html>", "text/html")
@@ -273,6 +323,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         root = os.path.realpath(ARGS.files or ".")
         path = os.path.realpath(os.path.join(root, name))
         if not ARGS.files or not path.startswith(root + os.sep) or not os.path.isfile(path):
+            if name in PICTURES:
+                self.send_body(200, PICTURES[name](), "image/png")
+                return
             self.send_body(404, b"not found", "text/plain")
             return
         with open(path, "rb") as source:

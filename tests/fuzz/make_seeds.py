@@ -254,6 +254,31 @@ for index, name, text in [
                                       "</contentItems></contentList>")),
     (8, "wrong-root", answer("100", "", root="UpdateResponse")),
     (9, "empty-root", "<updateResponse/>"),
+    (7, "content-list-full", answer("100", "<contentList><contentItems><contentItem><id>C1</id><name>Eu<b>r</b>o"
+                                           "</name><productKeys><productKey>K</productKey><x>K2</x></productKeys>"
+                                           "<downloadPackages><downloadPackage><id>P</id><installXML>i</installXML>"
+                                           "</downloadPackage></downloadPackages></contentItem><!-- c --><other/>"
+                                           "</contentItems><categoryItems><categoryItem><id>G</id><contentItemID>C1"
+                                           "</contentItemID><contentItemID>C2</contentItemID></categoryItem>"
+                                           "</categoryItems><additionalContent><additionalContentGroup><name>A"
+                                           "</name><additionalContentItems><additionalContentItem><id>X</id>"
+                                           "<contentItem><id>C9</id></contentItem><dependencies><d>C1</d>"
+                                           "</dependencies></additionalContentItem></additionalContentItems>"
+                                           "</additionalContentGroup></additionalContent></contentList>")),
+    (8, "content-url", answer("100", "<contentURL><c><p><id>P1</id><url>http://h/p.zip</url><installXml>i"
+                                     "</installXml></p><p/></c></contentURL>")),
+    (8, "content-url-no-container", answer("100", "<contentURL><p><id>P1</id></p><p/></contentURL>")),
+    (9, "registration-list", answer("100", "<registrationList><r><id>R1</id><drfSupported>true</drfSupported>"
+                                           "</r><r/>text</registrationList>")),
+    (10, "software-version", answer("100", "<softwareVersion><clientVersion>3.6</clientVersion><file><url>u"
+                                           "</url></file></softwareVersion>")),
+    (11, "software-version2", answer("100", "<softwareVersion2><downloadPackage><id>S</id></downloadPackage>"
+                                            "<releaseNotes>r</releaseNotes></softwareVersion2>")),
+    (12, "registration", answer("203", "<registration><id>R3</id><hardwareID>H</hardwareID></registration>")),
+    (13, "additional-registration", answer("100", "<registration><id>R1</id></registration>")),
+    (14, "drf-package", answer("100", "<drfPackage><c><p><id>D1</id><index>1</index></p></c><installNotes>n"
+                                      "</installNotes></drfPackage>")),
+    (14, "drf-package-notes-first", answer("100", "<drfPackage><installNotes>n</installNotes></drfPackage>")),
 ]:
     write("server_answers", name, bytes([index]) + text.encode("utf-8"))
 

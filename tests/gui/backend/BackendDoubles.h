@@ -15,7 +15,7 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/core/IGuiLogger.h"
 #include "gui/core/IStatusProgress.h"
-#include "gui/errors/ExceptionHandling.h"
+#include "tests/support/gui/ErrorDialogDouble.h"
 #include "gui/errors/ViewResult.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 
@@ -31,36 +31,6 @@ public:
     void startNetworkOperation() override {}
     void runNetworkOperationFinish() override {}
     void requestKill() { Q_EMIT killBackendProcess_signal(); }
-};
-
-// Thrown where the program would end after the critical error's dialog.
-struct ProgramEnded {
-    QString code;
-};
-
-// The error dialog: records the codes it was shown and answers with `result`.
-class ErrorDialogDouble : public IExceptionHandling {
-public:
-    QStringList shown;
-    boost::shared_ptr<ErrorCode> last;
-    int result = ViewResultOk;
-    ErrorDialogDouble() { registerInstance(this); }
-    ~ErrorDialogDouble() override { registerInstance(nullptr); }
-    int handleException(const boost::shared_ptr<ErrorCode>& errorCode) override {
-        shown << errorCode->code;
-        last = errorCode;
-        return result;
-    }
-    int handleDeviceException(const boost::shared_ptr<ErrorCode>& errorCode) override {
-        return handleException(errorCode);
-    }
-    [[noreturn]] void handleCriticalException(const boost::shared_ptr<ErrorCode>& errorCode) override {
-        shown << errorCode->code;
-        throw ProgramEnded{errorCode->code};
-    }
-    int showErrorDialog(const boost::shared_ptr<ErrorCode>& errorCode) override {
-        return handleException(errorCode);
-    }
 };
 
 // The GUI log: keeps every entry; whether the log file is on and the back end's log path are the test's.

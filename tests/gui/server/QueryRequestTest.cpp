@@ -201,7 +201,7 @@ TEST_F(QueryServerTest, AClientEventsFileNameIsBase64UnlessItIsFeedback) {
     EXPECT_TRUE(events().last().value("body").toString().endsWith("&fileName=%3F%3F%3E%3E%20a"));
 
     // Nobody signed in: no credentials at all.
-    accounts.email.clear();
+    accounts->logout();
     ASSERT_TRUE(run(NOTIFY_CLIENT_EVENT, {{"eventKey", "LORIX_GUI"}}));
     EXPECT_EQ(AccountServerFixture::fieldNames(events().last()),
               QStringList({"cmd", "version", "buildNumber", "platform", "eventKey"}));

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "gui/errors/Exceptions.h"
+#include "gui/server/AccountManager.h"
 #include "gui/server/QueryManager.h"
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
@@ -32,11 +33,13 @@ protected:
         software.gts = QStringLiteral("1234");
         devices.registration.id = QStringLiteral("R1");
         devices.registration.name = QStringLiteral("My car");
-        accounts.email = QStringLiteral("a+b@x.de");
-        accounts.password = QStringLiteral("p&w");
         manager.reset(new QueryManager(&settings));
-        manager->init(&devices, &accounts);
+        accounts.reset(new AccountManager(manager.get()));
+        manager->init(&devices, accounts.get());
         IQueryManager::registerInstance(manager.get());
+        // Signed in as the account every query carries; the login's own request is not the test's.
+        ASSERT_EQ(accounts->login(QStringLiteral("a+b@x.de"), QStringLiteral("p&w"), false), 0);
+        server.clearRequests();
     }
     void TearDown() override { IQueryManager::registerInstance(nullptr); }
 
@@ -70,8 +73,8 @@ protected:
     RecordingLogScope log;
     SettingsDouble settings;
     DeviceManagerDouble devices;
-    AccountManagerDouble accounts;
     std::unique_ptr<QueryManager> manager;
+    std::unique_ptr<AccountManager> accounts;
 };
 
 } // namespace ZorivanLorix

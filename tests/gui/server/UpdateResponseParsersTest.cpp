@@ -4,17 +4,12 @@
 #include "gui/core/FeatureFlags.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/server/UpdateResponseParsers.h"
+#include "tests/gui/server/ParsedAnswer.h"
 
 namespace ZorivanLorix {
 namespace {
 
 using namespace UpdateResponseParsers;
-
-QDomDocument parsed(const QString& text) {
-    QDomDocument document;
-    EXPECT_TRUE(document.setContent(text)) << text.toStdString();
-    return document;
-}
 
 template <typename Record>
 bool throwsLost(void (*parse)(const QDomDocument&, Record&), const QString& text, Record& record) {

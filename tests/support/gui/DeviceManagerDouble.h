@@ -12,7 +12,13 @@ public:
     RegistrationRecord registration;
 
     GETINFORESPONSEFORDRIVE_T getCurrentDevice() override { return device; }
+    int registrationsCleared = 0;
+
     RegistrationRecord getCurrentRegistration() override { return registration; }
+    void clearRegistrations() override {
+        ++registrationsCleared;
+        registration = RegistrationRecord();
+    }
 };
 
 } // namespace ZorivanLorix

@@ -5,14 +5,25 @@
 #ifdef LORIX_TEST_WITH_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
+#elif defined(LORIX_TEST_WITH_PICTURES)
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
 
+#ifdef LORIX_TEST_WITH_WEB_ENGINE
+#include "gui/core/ProgramEnvironment.h"
+#endif
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef LORIX_TEST_WITH_WEB_ENGINE
+    ZorivanLorix::prepareWebEngineEnvironment();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication application(argc, argv);
 #ifdef LORIX_TEST_WITH_WIDGETS

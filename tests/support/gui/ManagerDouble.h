@@ -23,16 +23,22 @@ public:
     void setBackupDisabled(bool disabled) override {
         calls << (disabled ? QStringLiteral("backup disabled") : QStringLiteral("backup enabled"));
     }
-    void setLogoutDisabled(bool) override {}
-    void setGroupSelectionStopFlag(int) override {}
+    void setLogoutDisabled(bool disabled) override {
+        calls << (disabled ? QStringLiteral("logout disabled") : QStringLiteral("logout enabled"));
+    }
+    void setGroupSelectionStopFlag(int flag) override { calls << QStringLiteral("group selection stop %1").arg(flag); }
     void resetDeviceInformation() override { calls << QStringLiteral("device cleared"); }
     void showSavedBanner() override { calls << QStringLiteral("saved banner"); }
-    void deselectMenuEntry() override {}
+    void setBannerRequested(bool requested) override {
+        if (requested)
+            calls << QStringLiteral("banner requested");
+    }
+    void deselectMenuEntry() override { calls << QStringLiteral("menu deselected"); }
     void slotShowWelcomeWidgetWithoutBannerRequest() override { calls << QStringLiteral("welcome"); }
     void slot_showWelcomeWidget() override {}
     void slot_disableAllButtons() override { calls << QStringLiteral("buttons disabled"); }
     void slot_enableAllButtons() override {}
-    void RefreshDeviceInformation() override {}
+    void RefreshDeviceInformation() override { calls << QStringLiteral("device panel refilled"); }
     void ShowLogin() override {}
     void Logout() override {}
     void RunBannerService() override {}

@@ -1,10 +1,9 @@
 #pragma once
 // What the query manager reads, set by a test: the settings store's addresses, version and user
-// settings, the current device and registration, the signed-in account.
+// settings, the current device and registration.
 
 #include <QString>
 
-#include "gui/core/IAccountManager.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "gui/core/ISettingsManager.h"
 
@@ -49,23 +48,6 @@ public:
     void removeWorkFolders() override {}
     boost::shared_ptr<QDomNode> getUploaderSettings() override { return boost::shared_ptr<QDomNode>(); }
     void testWriteProtection(const QString&) override {}
-};
-
-// The account manager until the login issue: signed in when both texts are set.
-class AccountManagerDouble : public IAccountManager {
-public:
-    QString email;
-    QString password;
-
-    bool isLoggedIn() override { return !email.isEmpty() && !password.isEmpty(); }
-    bool getEmail(QString& out) override {
-        out = isLoggedIn() ? email : QString();
-        return isLoggedIn();
-    }
-    bool getPassword(QString& out) override {
-        out = isLoggedIn() ? password : QString();
-        return isLoggedIn();
-    }
 };
 
 } // namespace ZorivanLorix

@@ -1,0 +1,101 @@
+#include "gui/server/BannerService.h"
+
+#include "gui/core/IQueryManager.h"
+#include "gui/core/IStatusProgress.h"
+#include "gui/core/IUserInteractionManager.h"
+#include "gui/errors/Exceptions.h"
+#include "gui/server/PixmapFromUrlService.h"
+#include "gui/server/QueryManager.h"
+
+namespace ZorivanLorix {
+
+BannerService::BannerService(QObject* parent, IQueryManager* queries) : QObject(parent), m_queryManager(queries) {}
+
+BannerService::~BannerService() {
+    delete m_pixmapService;
+}
+
+void BannerService::requestBanner() {
+    if (!m_servicesFetched) {
+        if (!m_queryManager)
+            m_queryManager = QueryManager::instance();
+        m_statusProgress = IStatusProgress::instance();
+        m_pixmapService = new PixmapFromUrlService(nullptr, nullptr);
+        m_servicesFetched = true;
+    }
+    connect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this, &BannerService::SaveQueryAnswer);
+    m_statusProgress->startNetworkOperation();
+    if (!m_queryManager->getClientInfo()) {
+        // Another query runs: none of ours will finish, so the request ends here, after the caller
+        // has begun to wait for it.
+        disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this, &BannerService::SaveQueryAnswer);
+        m_statusProgress->runNetworkOperationFinish();
+        m_bannerPixmap = nullptr;
+        QMetaObject::invokeMethod(this, &BannerService::pixmapSaved, Qt::QueuedConnection);
+    }
+}
+
+void BannerService::SaveQueryAnswer() {
+    m_statusProgress->runNetworkOperationFinish();
+    disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this, &BannerService::SaveQueryAnswer);
+    ClientInfoResult info;
+    try {
+        m_queryManager->getClientInfoResult(info);
+    } catch (const boost::shared_ptr<ServerException>&) {
+        m_bannerPixmap = nullptr;
+        Q_EMIT pixmapSaved();
+        return;
+    } catch (const boost::shared_ptr<ConnectionLostException>&) {
+        m_bannerPixmap = nullptr;
+        Q_EMIT pixmapSaved();
+        return;
+    }
+    if (IUserInteractionManager* manager = IUserInteractionManager::registered())
+        manager->setBannerRequested(true);
+    clearBannerMedia();
+    selectBannerMedia(info.entries);
+    loadBannerPixmap();
+}
+
+void BannerService::selectBannerMedia(QVector<MediaRecord> media) {
+    for (const MediaRecord& record : media) {
+        if (record.mediaType.contains(QLatin1String("image/adv-banner")))
+            m_bannerMedia = record;
+    }
+}
+
+QString BannerService::getBannerLink() {
+    return m_bannerMedia.link;
+}
+
+QPixmap* BannerService::getBannerPixmap() {
+    return m_bannerPixmap;
+}
+
+void BannerService::setBannerPixmap(QPixmap* pixmap) {
+    m_bannerPixmap = pixmap;
+}
+
+void BannerService::clearBannerMedia() {
+    m_bannerMedia = MediaRecord();
+}
+
+void BannerService::loadBannerPixmap() {
+    if (m_bannerMedia.url.isEmpty()) {
+        m_bannerPixmap = nullptr;
+        Q_EMIT pixmapSaved();
+        return;
+    }
+    m_statusProgress->startNetworkOperation();
+    connect(m_pixmapService, &PixmapFromUrlService::pixmapSaved, this, &BannerService::SaveBannerPixmap);
+    m_pixmapService->startDownload(m_bannerMedia.url);
+}
+
+void BannerService::SaveBannerPixmap() {
+    m_statusProgress->runNetworkOperationFinish();
+    disconnect(m_pixmapService, &PixmapFromUrlService::pixmapSaved, this, &BannerService::SaveBannerPixmap);
+    m_bannerPixmap = m_pixmapService->getPixmap();
+    Q_EMIT pixmapSaved();
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,66 @@
+#include "gui/server/LoginSequencer.h"
+
+#include "gui/core/DeviceHelperFactory.h"
+#include "gui/core/FeatureFlags.h"
+#include "gui/core/IDeviceManager.h"
+#include "gui/core/IUserInteractionManager.h"
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/Exceptions.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/server/AccountManager.h"
+
+namespace ZorivanLorix {
+
+LoginSequencer::LoginSequencer(QObject* parent) : QObject(parent) {}
+
+void LoginSequencer::init(boost::shared_ptr<ILoginDialog> loginController, IAccountManager* accounts) {
+    m_loginController = loginController;
+    m_deviceManager = IDeviceManager::registered();
+    m_accounts = accounts ? accounts : AccountManager::instance();
+}
+
+void LoginSequencer::run() {
+    // The device information that follows a login also computes the map information.
+    GetInfoRequestFlag::set(true);
+    const int result = m_loginController->runLoginDialog();
+    const bool loggedIn = m_accounts->isLoggedIn();
+    if (loggedIn && result != ViewResultNone)
+        updateRegistration();
+    else if (!loggedIn && result == ViewResultCancel)
+        updateDevice();
+}
+
+void LoginSequencer::updateRegistration() {
+    int result = runRegistrationInformationUpdate();
+    while (result == ViewResultRetry) {
+        GetInfoRequestFlag::set(true);
+        result = runRegistrationInformationUpdate();
+    }
+    refreshDeviceInformation();
+}
+
+void LoginSequencer::updateDevice() {
+    updateDeviceWithoutRegistration(m_deviceManager);
+    refreshDeviceInformation();
+}
+
+int updateDeviceWithoutRegistration(IDeviceManager* devices) {
+    int result = ViewResultRetry;
+    while (result == ViewResultRetry) {
+        if (devices)
+            devices->clearRegistrations();
+        try {
+            result = IDeviceHelperFactory::instance()->createCurrentDeviceUpdater()->run();
+        } catch (const boost::shared_ptr<DeviceException>& error) {
+            result = handleDeviceException(error);
+        }
+    }
+    return result;
+}
+
+void LoginSequencer::refreshDeviceInformation() {
+    if (IUserInteractionManager* manager = IUserInteractionManager::registered())
+        manager->RefreshDeviceInformation();
+}
+
+} // namespace ZorivanLorix

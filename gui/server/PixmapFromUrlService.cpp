@@ -1,0 +1,90 @@
+#include "gui/server/PixmapFromUrlService.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QUrl>
+
+#include "gui/core/GuiLogger.h"
+#include "gui/core/ProgramEnvironment.h"
+#include "gui/server/BannerService.h"
+
+namespace ZorivanLorix {
+
+namespace {
+// A picture server that sends nothing for this long has stalled: the waiting start-up must go on.
+const int kNoDataMilliseconds = 60000;
+} // namespace
+
+PixmapFromUrlService::PixmapFromUrlService(QObject* parent, BannerService* target)
+    : QObject(parent), m_request(QUrl()), m_target(target), m_noDataTimer(new QTimer(this)) {
+    m_noDataTimer->setSingleShot(true);
+    connect(m_noDataTimer, &QTimer::timeout, this, &PixmapFromUrlService::stalled);
+}
+
+PixmapFromUrlService::~PixmapFromUrlService() {
+    if (m_reply)
+        m_reply->disconnect(this);
+}
+
+void PixmapFromUrlService::startDownload(QString url) {
+    if (url.isEmpty()) {
+        m_pixmap = nullptr;
+        return;
+    }
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+    m_buffer.clear();
+    m_stalled = false;
+    m_networkManager.reset(new QNetworkAccessManager);
+    m_request.setUrl(QUrl(url));
+    m_reply = m_networkManager->get(m_request);
+    connect(m_reply, &QNetworkReply::readyRead, this, &PixmapFromUrlService::ReadyRead, Qt::QueuedConnection);
+    connect(m_reply, &QNetworkReply::finished, this, &PixmapFromUrlService::Load, Qt::QueuedConnection);
+    m_noDataTimer->start(timeoutMilliseconds(kNoDataMilliseconds));
+}
+
+void PixmapFromUrlService::ReadyRead() {
+    if (!m_reply)
+        return;
+    m_buffer.append(m_reply->readAll());
+    m_noDataTimer->start(timeoutMilliseconds(kNoDataMilliseconds));
+}
+
+void PixmapFromUrlService::stalled() {
+    if (!m_reply)
+        return;
+    GuiLogger::instance()->addEntry(QStringLiteral("Picture download stalled: ") + m_request.url().toString());
+    m_stalled = true;
+    m_reply->abort(); // its finished signal ends the download
+}
+
+void PixmapFromUrlService::Load() {
+    m_noDataTimer->stop();
+    if (!m_reply)
+        return;
+    QNetworkReply* reply = m_reply;
+    reply->disconnect(this);
+    if (!m_stalled)
+        m_buffer.append(reply->readAll());
+    m_pixmaps.emplace_back(new QPixmap);
+    m_pixmap = m_pixmaps.back().get();
+    // An error page or a cut download is no picture, even when its bytes happen to decode.
+    if (!m_stalled && reply->error() == QNetworkReply::NoError)
+        m_pixmap->loadFromData(m_buffer);
+    reply->close();
+    reply->deleteLater();
+    m_reply.clear();
+    m_buffer.clear();
+    if (m_target)
+        m_target->setBannerPixmap(m_pixmap);
+    Q_EMIT pixmapSaved();
+}
+
+QPixmap* PixmapFromUrlService::getPixmap() {
+    return m_pixmap;
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,45 @@
+#pragma once
+// The error dialog of the catch functions, registered while it lives: it records the codes it was
+// shown (device errors marked "device ") and answers with the next of `answers`, then with `result`.
+
+#include <QList>
+#include <QStringList>
+
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/ViewResult.h"
+
+namespace ZorivanLorix {
+
+// Thrown where the program would end after the critical error's dialog.
+struct ProgramEnded {
+    QString code;
+};
+
+class ErrorDialogDouble : public IExceptionHandling {
+public:
+    QStringList shown;
+    boost::shared_ptr<ErrorCode> last; // the last code shown, with its parameters
+    QList<int> answers;
+    int result = ViewResultOk;
+    ErrorDialogDouble() { registerInstance(this); }
+    ~ErrorDialogDouble() override { registerInstance(nullptr); }
+    int handleException(const boost::shared_ptr<ErrorCode>& errorCode) override {
+        shown << errorCode->code;
+        last = errorCode;
+        return answers.isEmpty() ? result : answers.takeFirst();
+    }
+    int handleDeviceException(const boost::shared_ptr<ErrorCode>& errorCode) override {
+        shown << QStringLiteral("device ") + errorCode->code;
+        last = errorCode;
+        return answers.isEmpty() ? result : answers.takeFirst();
+    }
+    [[noreturn]] void handleCriticalException(const boost::shared_ptr<ErrorCode>& errorCode) override {
+        shown << errorCode->code;
+        throw ProgramEnded{errorCode->code};
+    }
+    int showErrorDialog(const boost::shared_ptr<ErrorCode>& errorCode) override {
+        return handleException(errorCode);
+    }
+};
+
+} // namespace ZorivanLorix
