@@ -1,6 +1,7 @@
 #include "gui/shell/UserInteractionManager.h"
 
 #include <QFile>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMainWindow>
@@ -10,16 +11,19 @@
 #include <cstdlib>
 
 #include "gui/backend/SharedMemoryChannelOwner.h"
+#include "gui/backend/StatusProgress.h"
+#include "gui/controllers/ExceptionHandler.h"
 #include "gui/core/Constants.h"
 #include "gui/core/CriticalError.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/GuiLogger.h"
-#include "gui/controllers/ExceptionHandler.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/errors/ErrorCatalogueSettings.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/shell/LorixSplash.h"
+#include "gui/views/common/ProgressView.h"
+#include "gui/views/common/WaitView.h"
 
 namespace ZorivanLorix {
 
@@ -91,10 +95,28 @@ bool UserInteractionManager::init() {
         m_window->setWindowTitle(kGuiBaseName);
         m_window->setWindowIcon(QIcon(QStringLiteral(":/Images/lorix.png")));
         m_window->resize(1000, 700);
-        // Until the shell builds the real window, its central widget is the work area.
-        m_workArea = new QWidget(m_window.get());
+        // Until the shell builds the real window, the central area holds the work area with the wait
+        // overlay over it, and the progress page in the work area.
+        auto* central = new QWidget(m_window.get());
+        auto* grid = new QGridLayout(central);
+        grid->setContentsMargins(0, 0, 0, 0);
+        m_workArea = new QWidget(central);
         m_workArea->setObjectName(QStringLiteral("workArea"));
-        m_window->setCentralWidget(m_workArea);
+        grid->addWidget(m_workArea, 0, 0);
+        auto* waitView = new WaitView(central);
+        waitView->setObjectName(QStringLiteral("waitView"));
+        grid->addWidget(waitView, 0, 0);
+        waitView->hide();
+        auto* progressView = new ProgressView(m_workArea);
+        progressView->hide();
+        m_window->setCentralWidget(central);
+        // The monitor registers itself before any manager that reaches it is initialised.
+        StatusProgress* monitor = StatusProgress::instance();
+        monitor->init(progressView, waitView);
+        connect(monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal, this,
+                &UserInteractionManager::slot_disableAllButtons);
+        connect(monitor, &IStatusProgress::enableLorixMainWindowsButtons_signal, this,
+                &UserInteractionManager::slot_enableAllButtons);
         ExceptionHandler::registerCatchFunctions();
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             m_window->move(screen->availableGeometry().center() - m_window->rect().center());
@@ -102,7 +124,8 @@ bool UserInteractionManager::init() {
 
         // From here on the store owns the translators.
         SettingsManager::instance()->init(m_translators);
-        ErrorCatalogueSettings::setCurrent(boost::shared_ptr<ErrorCatalogueSettings>(new StoreCatalogueSettings));
+        ErrorCatalogueSettings::setCurrent(
+            boost::shared_ptr<ErrorCatalogueSettings>(new StoreCatalogueSettings));
         GuiLogger::instance()->start();
         showSplashStep(2);
 
@@ -151,8 +174,16 @@ void UserInteractionManager::showSavedBanner() {}
 void UserInteractionManager::deselectMenuEntry() {}
 void UserInteractionManager::slotShowWelcomeWidgetWithoutBannerRequest() {}
 void UserInteractionManager::slot_showWelcomeWidget() {}
-void UserInteractionManager::slot_disableAllButtons() {}
-void UserInteractionManager::slot_enableAllButtons() {}
+// Counted: an enable only counts down while more disables are outstanding, and the last one enables
+// everything, so nested operations keep the window busy until the outermost ends.
+void UserInteractionManager::slot_disableAllButtons() {
+    ++m_disableCount;
+}
+
+void UserInteractionManager::slot_enableAllButtons() {
+    if (m_disableCount > 0)
+        --m_disableCount;
+}
 void UserInteractionManager::RefreshDeviceInformation() {}
 void UserInteractionManager::ShowLogin() {}
 void UserInteractionManager::Logout() {}

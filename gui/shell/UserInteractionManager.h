@@ -25,7 +25,8 @@ public:
     // and the start file's path, decoded as the system encodes file names; later calls get the same
     // manager whatever they pass.
     static UserInteractionManager* instance(QMap<QString, QTranslator*>* translators = nullptr,
-                                            LorixSplash* splash = nullptr, const QString& workFolderName = QString(),
+                                            LorixSplash* splash = nullptr,
+                                            const QString& workFolderName = QString(),
                                             const char* startFile = nullptr);
     // Ends the manager made by instance (the segment is removed).
     static void destroy();
@@ -43,6 +44,8 @@ public:
     void deselectMenuEntry() override;
     QString startFilePath() const;
     QWidget* workArea() const override;
+    // Disables not yet ended by an enable (the busy state of long operations).
+    int disabledButtonsCount() const { return m_disableCount; }
 
 public Q_SLOTS:
     void slotShowWelcomeWidgetWithoutBannerRequest() override;
@@ -56,7 +59,8 @@ public Q_SLOTS:
     void SetBanner() override;
 
 private:
-    UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash, const QString& startFile);
+    UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash,
+                           const QString& startFile);
     void showSplashStep(int step);
 
     QMap<QString, QTranslator*>* m_translators;
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<QMainWindow> m_window;
     QWidget* m_workArea = nullptr; // owned by the window
     std::unique_ptr<SharedMemoryChannelOwner> m_segmentOwner;
+    int m_disableCount = 0;
 };
 
 } // namespace ZorivanLorix
