@@ -108,10 +108,14 @@ int main(int argc, char** argv) {
         monitor.setCommandFinnishedFlag();
     });
     int finishCode = 0;
-    QObject::connect(&monitor, &IStatusProgress::operationFinish_signal, [&](int exitCode) {
-        finishCode = exitCode;
-        app.quit();
-    });
+    // Queued: the end may come within startOperation, before the loop runs.
+    QObject::connect(
+        &monitor, &IStatusProgress::operationFinish_signal, &app,
+        [&](int exitCode) {
+            finishCode = exitCode;
+            app.quit();
+        },
+        Qt::QueuedConnection);
     const QString argument = segmentName + QStringLiteral("|") + QString::fromLocal8Bit(argv[4]) +
                              QStringLiteral("|") + QString::fromLocal8Bit(argv[5]);
     backend.start(QString::fromLocal8Bit(argv[3]), {QString::fromLatin1(argument.toUtf8().toBase64())});

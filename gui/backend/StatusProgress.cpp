@@ -134,7 +134,8 @@ void StatusProgress::startOperation(int type, QString moreInfo) {
     m_busy = true;
     m_moreInfo = moreInfo;
     // A back end that could not be started has already reported its end before this call.
-    m_finished = !Command::isBackendBusy();
+    m_finished = m_finishSeen && !Command::isBackendBusy();
+    m_finishSeen = false;
     log(m_operationName + QStringLiteral(" entering progress!"));
 
     const GeneralSettingsRecord general = m_settings->getGeneralSettings();
@@ -399,6 +400,7 @@ void StatusProgress::endOperation(EndVariant variant) {
         m_record.description1);
 
     m_busy = false;
+    m_finishSeen = false;
     m_operationName.clear();
     m_operationType = OperationNone;
     Q_EMIT operationFinish_signal(m_record.exitCode);
@@ -486,6 +488,7 @@ void StatusProgress::hideWaitView() {
 
 void StatusProgress::setCommandFinnishedFlag() {
     m_finished = true;
+    m_finishSeen = true;
 }
 
 } // namespace ZorivanLorix

@@ -95,6 +95,8 @@ private:
     QString m_workFolder;
     QString m_backendName;
     bool m_finished = false;
+    // A finish of the back end since the last end of an operation (one that ended before its start).
+    bool m_finishSeen = false;
     bool m_endedInThisPass = false;
     QString m_moreInfo;
     qint64 m_lastDownloadedAmount = 0;
