@@ -4,7 +4,7 @@
 #   1. an installation by the real LorixCLI (one map package, progress reported every second), and
 #   2. the fake back end answering GET_INFO for a device with 2,000 maps (polled every 50 ms),
 # printed side by side with the target (no stall over 100 ms). Not a test.
-# Usage: bench/event_loop_stall.sh [build folder]   (MAP_MB sets the package size, default 256)
+# Usage: bench/event_loop_stall.sh [build folder]   (MAP_MB sets the package size, default 768)
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$HERE/build}" && pwd)
@@ -13,7 +13,7 @@ cli=$(backend_of "$build")
 probe="$build/tests/lorix_bench_event_loop"
 fake="$build/tests/lorix_fake_backend"
 [ -x "$probe" ] && [ -x "$fake" ] || { echo "build the tests first (lorix_bench_event_loop, lorix_fake_backend)" >&2; exit 1; }
-map_mb=${MAP_MB:-256}
+map_mb=${MAP_MB:-768}
 
 work=$(mktemp -d /tmp/lorix-stall-XXXXXX)
 trap 'rm -rf "$work"' EXIT

@@ -2,9 +2,11 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QXmlStreamReader>
 #include <boost/interprocess/exceptions.hpp>
 
 #include "gui/backend/BackendResultCheck.h"
@@ -37,19 +39,40 @@ bool keepsFilesAtRuleA(int stat) {
     return stat == 11 || stat == 10 || stat == -1 || stat == 17;
 }
 
-QString childText(const QDomElement& root, const QString& name, bool& present) {
-    const QDomElement element = root.firstChildElement(name);
-    present = !element.isNull();
-    return element.text();
+QString childText(const TopLevelDocument& document, const QString& name, bool& present) {
+    const auto found = document.children.constFind(name);
+    present = found != document.children.constEnd();
+    return present ? found->text : QString();
 }
 
-void readInto(const QDomElement& root, const QString& name, QString& field) {
+void readInto(const TopLevelDocument& document, const QString& name, QString& field) {
     bool present = false;
-    const QString text = childText(root, name, present);
+    const QString text = childText(document, name, present);
     if (present)
         field = text;
 }
 } // namespace
+
+// Only the root and its children matter, and answers can be large (GET_INFO of a device with thousands
+// of maps): a stream pass checks the whole text and keeps the first child of each name, without
+// building a tree while the GUI's event loop waits.
+bool TopLevelDocument::parse(const QByteArray& text) {
+    QXmlStreamReader reader(text);
+    if (!reader.readNextStartElement())
+        return false;
+    rootName = reader.name().toString();
+    while (reader.readNextStartElement()) {
+        const QString name = reader.name().toString();
+        TopLevelChild child;
+        child.attributes = reader.attributes();
+        child.text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (!children.contains(name))
+            children.insert(name, child);
+    }
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
+}
 
 StatusProgress* StatusProgress::instance() {
     static StatusProgress* monitor = new StatusProgress;
@@ -199,13 +222,13 @@ bool StatusProgress::read() {
         return false;
     }
 
-    QDomDocument document;
-    if (!document.setContent(QByteArray::fromStdString(text))) {
+    TopLevelDocument document;
+    if (!document.parse(QByteArray::fromStdString(text))) {
         raiseWaitView();
         return false;
     }
-    const QDomElement root = document.documentElement();
-    const bool backendRoot = root.tagName() == m_backendName;
+    const QString& rootName = document.rootName;
+    const bool backendRoot = rootName == m_backendName;
     const int type = m_operationType;
     if (!backendRoot && type != OperationGetKmlFiles && type != OperationGetFiles &&
         type != OperationGetContacts) {
@@ -213,18 +236,18 @@ bool StatusProgress::read() {
         return false;
     }
 
-    const auto hasChild = [&root](const char* name) {
-        return !root.firstChildElement(QLatin1String(name)).isNull();
+    const auto hasChild = [&document](const char* name) {
+        return document.children.contains(QLatin1String(name));
     };
-    if ((root.tagName() == QLatin1String("KmlResponse") && type == OperationGetKmlFiles) ||
-        (root.tagName() == QLatin1String("GetFilesResponse") && type == OperationGetFiles))
+    if ((rootName == QLatin1String("KmlResponse") && type == OperationGetKmlFiles) ||
+        (rootName == QLatin1String("GetFilesResponse") && type == OperationGetFiles))
         m_finalAnswerRead = true;
-    if (root.tagName() == QLatin1String("GetContactsResponse") && type == OperationGetContacts) {
+    if (rootName == QLatin1String("GetContactsResponse") && type == OperationGetContacts) {
         if (hasChild("contacts")) {
-            m_record.attribute3 = root.firstChildElement(QStringLiteral("contacts")).text();
+            m_record.attribute3 = document.children.value(QStringLiteral("contacts")).text;
             m_finalAnswerRead = true;
             if (hasChild("utf8"))
-                m_record.attribute1 = root.firstChildElement(QStringLiteral("utf8")).text();
+                m_record.attribute1 = document.children.value(QStringLiteral("utf8")).text;
         }
         m_record.stat = 9;
         return true;
@@ -240,11 +263,11 @@ bool StatusProgress::read() {
     }
     if (m_finalAnswerRead)
         return true;
-    readStatusValues(root);
+    readStatusValues(document);
     return true;
 }
 
-void StatusProgress::readStatusValues(const QDomElement& root) {
+void StatusProgress::readStatusValues(const TopLevelDocument& root) {
     BackendStatusRecord& record = m_record;
     record.previousStat = m_previousStatus;
     bool present = false;
@@ -255,9 +278,9 @@ void StatusProgress::readStatusValues(const QDomElement& root) {
     if (present)
         record.exitCode = text.trimmed().toInt();
     for (int i = 0; i < 7; ++i) {
-        const QDomElement element = root.firstChildElement(QStringLiteral("description%1").arg(i));
-        *record.description(i) = element.text();
-        *record.attribute(i) = element.attribute(QStringLiteral("attribute%1").arg(i));
+        const TopLevelChild element = root.children.value(QStringLiteral("description%1").arg(i));
+        *record.description(i) = element.text;
+        *record.attribute(i) = element.attributes.value(QStringLiteral("attribute%1").arg(i)).toString();
     }
     if (record.stat == 10) {
         readInto(root, kNeededSpaceSoftwareStorage, record.description4);

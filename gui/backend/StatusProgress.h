@@ -15,12 +15,27 @@
 #include "gui/backend/ProgressDisplay.h"
 #include "gui/core/IStatusProgress.h"
 
+#include <QHash>
+#include <QXmlStreamAttributes>
+
 class QTimer;
-class QDomElement;
 
 namespace ZorivanLorix {
 
 class CommandManager;
+
+// One child of a back-end document's root: its whole text and its attributes.
+struct TopLevelChild {
+    QString text;
+    QXmlStreamAttributes attributes;
+};
+// The root of a back-end document and the first child of each name.
+struct TopLevelDocument {
+    QString rootName;
+    QHash<QString, TopLevelChild> children;
+    // False when the text is not well-formed XML.
+    bool parse(const QByteArray& text);
+};
 class ICommandManager;
 class IGuiLogger;
 class ISettingsManager;
@@ -70,7 +85,7 @@ private:
     enum class EndVariant { A, B };
 
     bool read();
-    void readStatusValues(const QDomElement& root);
+    void readStatusValues(const TopLevelDocument& root);
     void process();
     void endOperation(EndVariant variant);
     void removeBackendFiles();
