@@ -19,47 +19,10 @@
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
-#include "gui/core/IProgressView.h"
-#include "gui/core/IWaitView.h"
 #include "gui/core/SettingsManager.h"
+#include "tests/support/gui/QuietProgressViews.h"
 
 using namespace ZorivanLorix;
-
-namespace {
-
-class SilentProgressView : public QObject, public IProgressView {
-    Q_OBJECT
-public:
-    int updates = 0;
-    void setTitle(const QString&) override {}
-    void setOverallProgress(int) override { ++updates; }
-    void setCurrentProgress(int) override {}
-    void showDownloadSpeed(const QString&) override {}
-    void showTimeRemaining(const QString&) override {}
-    void showAmount(const QString&) override {}
-    void hideTransferDetails() override {}
-    void hideTimeRemaining() override {}
-    void showMoreInfo(const QString&) override {}
-    void hideMoreInfo() override {}
-    void showStep(int, const QString&) override {}
-    void hideSteps() override {}
-    void setCancelButtonDisabled(bool) override {}
-    void raiseAndShowView() override {}
-    void hideView() override {}
-    QObject* signalSource() override { return this; }
-Q_SIGNALS:
-    void cancelButtonPressed_signal();
-};
-
-class SilentWaitView : public IWaitView {
-public:
-    void setAdditionalInfo(const QString&) override {}
-    void raiseView() override {}
-    void showView() override {}
-    void hideView() override {}
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -83,8 +46,8 @@ int main(int argc, char** argv) {
     sharedMemoryChannel()->write(document.readAll().toStdString());
 
     CommandManager commands;
-    SilentProgressView progressView;
-    SilentWaitView waitView;
+    QuietProgressView progressView;
+    QuietWaitView waitView;
     StatusProgress monitor;
     monitor.init(&progressView, &waitView, &store, &commands);
 
@@ -130,9 +93,7 @@ int main(int argc, char** argv) {
     app.exec();
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     std::printf("run %.2f s, exit code %d, %lld timer ticks, %d progress updates, longest stall %lld ms\n",
-                seconds, finishCode, static_cast<long long>(ticks), progressView.updates,
-                static_cast<long long>(worst));
+                seconds, finishCode, static_cast<long long>(ticks),
+                static_cast<int>(progressView.overall.size()), static_cast<long long>(worst));
     return 0;
 }
-
-#include "event_loop_stall.moc"

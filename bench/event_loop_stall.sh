@@ -27,21 +27,10 @@ echo "making a map package of $map_mb MiB ..." >&2
 source "$HERE/bench/install_helpers.sh"
 install_setup
 python3 - "$work" "$map_mb" "$HERE/bench" <<'PY'
-import hashlib, os, sys, zipfile
-work, map_mb = sys.argv[1], int(sys.argv[2])
+import sys
 sys.path.insert(0, sys.argv[3])
-from install_package import write_command
-mapzip = os.path.join(work, 'packages', 'map.zip')
-client = 'ZORIVAN/MAP/europe.map'
-digest = hashlib.md5()
-with zipfile.ZipFile(mapzip, 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as archive:
-    with archive.open(zipfile.ZipInfo(client), 'w', force_zip64=True) as out:
-        block = os.urandom(1 << 20)
-        for i in range(map_mb):
-            chunk = block[i % 7:] + block[:i % 7]
-            out.write(chunk)
-            digest.update(chunk)
-write_command(work, 'Map', mapzip, [(client, client, digest.hexdigest(), map_mb << 20)])
+from install_package import write_map
+write_map(sys.argv[1], int(sys.argv[2]))
 PY
 fresh_device
 install=$(LORIX_PLATFORM="$work/sim.xml" "$probe" 7 "$work/commands-map.xml" "$cli" "$work/usertemp" "$work/backup")

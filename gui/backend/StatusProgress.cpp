@@ -112,7 +112,9 @@ bool StatusProgress::init(IProgressView* progressView, IWaitView* waitView, ISet
     m_logger = GuiLogger::instance();
     m_progressView = progressView;
     m_waitView = waitView;
-    connect(progressView->signalSource(), SIGNAL(cancelButtonPressed_signal()), this, SLOT(abortOperation()));
+    // A page without a cancel button has no signal source.
+    if (QObject* source = progressView->signalSource())
+        connect(source, SIGNAL(cancelButtonPressed_signal()), this, SLOT(abortOperation()));
     connect(commandManager, &CommandManager::getInfo_CommandExecutionFinished, this,
             &StatusProgress::setCommandFinnishedFlag);
     connect(commandManager, &CommandManager::getKml_CommandExecutionFinished, this,

@@ -30,7 +30,7 @@ public:
     // Above its sibling pages and visible / hidden as a whole.
     virtual void raiseAndShowView() = 0;
     virtual void hideView() = 0;
-    // The object that emits cancelButtonPressed_signal().
+    // The object that emits cancelButtonPressed_signal(); null for a page without a cancel button.
     virtual QObject* signalSource() = 0;
 };
 

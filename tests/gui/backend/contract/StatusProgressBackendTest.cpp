@@ -12,49 +12,13 @@
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/core/GuiLogger.h"
-#include "gui/core/IProgressView.h"
-#include "gui/core/IWaitView.h"
 #include "gui/core/SettingsManager.h"
 #include "tests/gui/backend/BackendDoubles.h"
+#include "tests/support/gui/QuietProgressViews.h"
 #include "tests/support/gui/SettingsTestTree.h"
 
 namespace ZorivanLorix {
 namespace {
-
-class RecordingProgressView : public QObject, public IProgressView {
-    Q_OBJECT
-public:
-    QStringList steps;
-    QList<int> overall;
-    void setTitle(const QString&) override {}
-    void setOverallProgress(int value) override { overall << value; }
-    void setCurrentProgress(int) override {}
-    void showDownloadSpeed(const QString&) override {}
-    void showTimeRemaining(const QString&) override {}
-    void showAmount(const QString&) override {}
-    void hideTransferDetails() override {}
-    void hideTimeRemaining() override {}
-    void showMoreInfo(const QString&) override {}
-    void hideMoreInfo() override {}
-    void showStep(int number, const QString& text) override {
-        steps << QStringLiteral("%1 %2").arg(number).arg(text);
-    }
-    void hideSteps() override { steps.clear(); }
-    void setCancelButtonDisabled(bool) override {}
-    void raiseAndShowView() override {}
-    void hideView() override {}
-    QObject* signalSource() override { return this; }
-Q_SIGNALS:
-    void cancelButtonPressed_signal();
-};
-
-class QuietWaitView : public IWaitView {
-public:
-    void setAdditionalInfo(const QString&) override {}
-    void raiseView() override {}
-    void showView() override {}
-    void hideView() override {}
-};
 
 class StatusProgressBackendTest : public ::testing::Test {
 protected:
@@ -124,7 +88,7 @@ protected:
     DeviceManagerDouble devices;
     ErrorDialogDouble dialog;
     StatusProgress monitor;
-    RecordingProgressView progressView;
+    QuietProgressView progressView;
     QuietWaitView waitView;
     std::unique_ptr<CommandManager> manager;
 };
@@ -145,5 +109,3 @@ TEST_F(StatusProgressBackendTest, ABackupEndsThroughItsFinalStatusAndTheListName
 
 } // namespace
 } // namespace ZorivanLorix
-
-#include "StatusProgressBackendTest.moc"
