@@ -54,3 +54,19 @@ def write_small_files(work, name, count, max_kib, folders, device_path, archive_
             entries.append((device_path(i, folders), archive_path(i, folders), hashlib.md5(text).hexdigest(),
                             len(text)))
     write_command(work, name, archive, entries)
+
+
+def write_map(work, map_mb):
+    """One map of MAP_MB MiB in WORK/packages/map.zip (already compressed data, as maps are) and
+    WORK/commands-map.xml installing it."""
+    mapzip = os.path.join(work, 'packages', 'map.zip')
+    client = 'ZORIVAN/MAP/europe.map'
+    digest = hashlib.md5()
+    with zipfile.ZipFile(mapzip, 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as archive:
+        with archive.open(zipfile.ZipInfo(client), 'w', force_zip64=True) as out:
+            block = os.urandom(1 << 20)
+            for i in range(map_mb):
+                chunk = block[i % 7:] + block[:i % 7]
+                out.write(chunk)
+                digest.update(chunk)
+    write_command(work, 'Map', mapzip, [(client, client, digest.hexdigest(), map_mb << 20)])

@@ -23,24 +23,13 @@ python3 - "$work" "$small_files" "$map_mb" "$(dirname "${BASH_SOURCE[0]}")" <<'P
 import hashlib, os, sys, zipfile
 work, count, map_mb = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 sys.path.insert(0, sys.argv[4])
-from install_package import write_command, write_small_files
+from install_package import write_map, write_small_files
 
 # 2,000 small files of 1 to 24 KiB in 40 folders, each in the same place in the archive and on the device.
 poi_path = lambda i, folders: 'ZORIVAN/POI/d%02d/p%05d.poi' % (i % folders, i)
 write_small_files(work, 'Poi', count, 24, 40, poi_path, poi_path)
 
-# One map of map_mb MiB: already compressed data, as maps are.
-mapzip = os.path.join(work, 'packages', 'map.zip')
-client = 'ZORIVAN/MAP/europe.map'
-digest = hashlib.md5()
-with zipfile.ZipFile(mapzip, 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as archive:
-    with archive.open(zipfile.ZipInfo(client), 'w', force_zip64=True) as out:
-        block = os.urandom(1 << 20)
-        for i in range(map_mb):
-            chunk = block[i % 7:] + block[:i % 7]
-            out.write(chunk)
-            digest.update(chunk)
-write_command(work, 'Map', mapzip, [(client, client, digest.hexdigest(), map_mb << 20)])
+write_map(work, map_mb)
 PY
 
 # One untimed round each, so that both sides start from the same page cache.

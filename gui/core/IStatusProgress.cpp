@@ -5,8 +5,6 @@ namespace ZorivanLorix {
 namespace {
 class IdleStatusProgress : public IStatusProgress {
 public:
-    void startOperation(int, QString) override {}
-    BackendStatusRecord getBackendStatus() override { return BackendStatusRecord(); }
     void startNetworkOperation() override {}
     void runNetworkOperationFinish() override {}
 };
@@ -22,5 +20,23 @@ IStatusProgress* IStatusProgress::instance() {
 void IStatusProgress::registerInstance(IStatusProgress* monitor) {
     theMonitor = monitor;
 }
+
+// Without a monitor nothing is followed: no operation runs, and the record is the reset one.
+bool IStatusProgress::init(IProgressView*, IWaitView*) {
+    return false;
+}
+void IStatusProgress::startOperation(int, QString) {}
+void IStatusProgress::checkBackendStatus(BackendStatusRecord& out) {
+    out = BackendStatusRecord();
+}
+void IStatusProgress::getBackendStatus(BackendStatusRecord& out) {
+    out = BackendStatusRecord();
+}
+bool IStatusProgress::isNetworkOperationRunning() {
+    return false;
+}
+void IStatusProgress::setAbortDisabledWhileDownloading(bool) {}
+void IStatusProgress::showWaitView() {}
+void IStatusProgress::hideWaitView() {}
 
 } // namespace ZorivanLorix

@@ -1,6 +1,6 @@
 #pragma once
-// What the lower layers use of the progress monitor. The monitor registers itself when it is made; until
-// then (and in tests that register nothing) a monitor that does nothing answers.
+// What the other layers use of the progress monitor. The monitor registers itself when it is made;
+// until then (and in tests that register nothing) a monitor that does nothing answers.
 
 #include <QObject>
 #include <QString>
@@ -8,6 +8,9 @@
 #include "gui/core/BackendStatusRecord.h"
 
 namespace ZorivanLorix {
+
+class IProgressView;
+class IWaitView;
 
 class IStatusProgress : public QObject {
     Q_OBJECT
@@ -18,18 +21,27 @@ public:
     static IStatusProgress* instance();
     static void registerInstance(IStatusProgress* monitor);
 
-    // Begins following one back-end operation of this type (1 is GET_INFO) with the wait text.
-    virtual void startOperation(int type, QString moreInfo) = 0;
-    // A copy of the last status the monitor read.
-    virtual BackendStatusRecord getBackendStatus() = 0;
-    // Busy state while the program asks the server at start: buttons off, the wait text shown.
+    // Takes the two views it drives (both required).
+    virtual bool init(IProgressView* progressView, IWaitView* waitView);
+    // Follows the back-end operation of this type (1 to 29) that the command manager has just started.
+    virtual void startOperation(int type, QString moreInfo);
+    // Busy state while the program asks the server: buttons off, the wait text shown.
     virtual void startNetworkOperation() = 0;
     // Ends that busy state (the disables are counted: one end per start).
     virtual void runNetworkOperationFinish() = 0;
+    // A copy of the last status; raises the back end's failure (a CliException) for the failure statuses.
+    virtual void checkBackendStatus(BackendStatusRecord& out);
+    virtual void getBackendStatus(BackendStatusRecord& out);
+    virtual bool isNetworkOperationRunning();
+    virtual void setAbortDisabledWhileDownloading(bool disabled);
+    virtual void showWaitView();
+    virtual void hideWaitView();
 
 Q_SIGNALS:
-    // The followed operation is over; the back end's exit code.
+    // Once at the end of every followed operation, with the last status's exit code (-1 when none).
     void operationFinish_signal(int exitCode);
+    void disableLorixMainWindowsButtons_signal();
+    void enableLorixMainWindowsButtons_signal();
     // The monitor's request to end the running install or restore back end (its download watchdog);
     // the command manager points it at the command that runs.
     void killBackendProcess_signal();

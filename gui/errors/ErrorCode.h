@@ -14,6 +14,10 @@ using ErrorParameters = std::map<QString, QString>;
 struct ErrorCode {
     QString code;
     ErrorParameters parameters;
+    // For a failed back-end operation: its final status and the status reported before it, so that
+    // callers tell an abort (8) or a failed validation (17) apart; 0 otherwise.
+    int finalStatus = 0;
+    int previousStatus = 0;
 };
 
 // A new ErrorCode with this code and no parameters.

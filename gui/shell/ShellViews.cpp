@@ -10,6 +10,8 @@
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/common/ProgressView.h"
+#include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
 
 namespace ZorivanLorix {
@@ -52,7 +54,10 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     workArea = findFormWidget(window, QStringLiteral("workArea"));
     QWidget* background = findFormWidget(window, QStringLiteral("lorixBackground"));
     QWidget* scrollContents = findFormWidget(window, QStringLiteral("scrollAreaWidgetContents"));
-    waitView = findFormWidget(window, QStringLiteral("waitView"));
+    waitView = window.findChild<WaitView*>(QStringLiteral("waitView"));
+    waitView->hide();
+    progress = new ProgressView(workArea);
+    progress->hide();
     welcome = new WelcomeView(workArea);
     languageSelection = findFormWidget(window, QStringLiteral("languageSelectionView"));
     plainBackground = new QWidget(background);

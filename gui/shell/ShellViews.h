@@ -16,6 +16,8 @@ class LorixMainHeaderView;
 class LorixMainMenu;
 class LorixMainWindow;
 class LorixSplash;
+class ProgressView;
+class WaitView;
 class WelcomeView;
 
 struct ShellViews {
@@ -24,7 +26,9 @@ struct ShellViews {
     InformationView* information = nullptr;
     GeneralInfoView* generalInfo = nullptr;
     QWidget* workArea = nullptr;
-    QWidget* waitView = nullptr;
+    WaitView* waitView = nullptr;
+    // The progress page of long operations, in the work area.
+    ProgressView* progress = nullptr;
     WelcomeView* welcome = nullptr;
     QWidget* languageSelection = nullptr;
     // Lies under the work area where a page needs the whole width (placed by the layout direction).

@@ -8,6 +8,7 @@
 
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
+#include "gui/backend/StatusProgress.h"
 #include "gui/controllers/ExceptionHandler.h"
 #include "gui/core/Constants.h"
 #include "gui/core/CriticalError.h"
@@ -29,6 +30,8 @@
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/common/ProgressView.h"
+#include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
 
 namespace ZorivanLorix {
@@ -129,8 +132,16 @@ void UserInteractionManager::buildViews() {
 }
 
 void UserInteractionManager::createManagers() {
-    m_statusProgress = IStatusProgress::instance();
+    // The store is made first: everything below reaches it. The monitor registers itself before any
+    // manager that reaches it is initialised.
     m_settingsManager = SettingsManager::instance(theWorkFolderName(), m_startFile);
+    StatusProgress* monitor = StatusProgress::instance();
+    monitor->init(m_views.progress, m_views.waitView);
+    connect(monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal, this,
+            &UserInteractionManager::slot_disableAllButtons);
+    connect(monitor, &IStatusProgress::enableLorixMainWindowsButtons_signal, this,
+            &UserInteractionManager::slot_enableAllButtons);
+    m_statusProgress = monitor;
     m_window->attachSettingsManager();
     CommandManager* commandManager = CommandManager::instance();
     m_commandManager = commandManager;
@@ -311,8 +322,16 @@ void UserInteractionManager::setBannerRequested(bool requested) {
 void UserInteractionManager::deselectMenuEntry() {}
 void UserInteractionManager::slotShowWelcomeWidgetWithoutBannerRequest() {}
 void UserInteractionManager::slot_showWelcomeWidget() {}
-void UserInteractionManager::slot_disableAllButtons() {}
-void UserInteractionManager::slot_enableAllButtons() {}
+// Counted: an enable only counts down while more disables are outstanding, and the last one enables
+// everything, so nested operations keep the window busy until the outermost ends.
+void UserInteractionManager::slot_disableAllButtons() {
+    ++m_disableCount;
+}
+
+void UserInteractionManager::slot_enableAllButtons() {
+    if (m_disableCount > 0)
+        --m_disableCount;
+}
 void UserInteractionManager::RefreshDeviceInformation() {}
 void UserInteractionManager::ShowLogin() {}
 void UserInteractionManager::Logout() {}

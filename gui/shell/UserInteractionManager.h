@@ -55,6 +55,8 @@ public:
     void deselectMenuEntry() override;
     QString startFilePath() const;
     QWidget* workArea() const override;
+    // Disables not yet ended by an enable (the busy state of long operations).
+    int disabledButtonsCount() const { return m_disableCount; }
 
     // The work-area reset: what exists of the pages is hidden.
     void hideAllPages();

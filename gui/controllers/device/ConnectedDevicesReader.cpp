@@ -61,7 +61,8 @@ int ConnectedDevicesReader::readConnectedDevices() {
 void ConnectedDevicesReader::SaveDeviceInformation() {
     disconnect(m_commandManager, &CommandManager::getInfo_CommandExecutionFinished, this,
                &ConnectedDevicesReader::SaveDeviceInformation);
-    const BackendStatusRecord status = m_progress->getBackendStatus();
+    BackendStatusRecord status;
+    m_progress->getBackendStatus(status);
     if (m_commandManager->isLastCommandOk() && status.stat == -1) {
         try {
             GetInfoParser parser;

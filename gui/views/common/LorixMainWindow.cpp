@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <initializer_list>
 
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IUserInteractionManager.h"
@@ -21,7 +22,7 @@ LorixMainWindow::LorixMainWindow(QWidget* parent)
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     m_ui->setupUi(this);
     // The placeholder overlays stay out of sight until their owners show them.
-    for (QWidget* overlay : {m_ui->waitView, m_ui->copyrightView, m_ui->languageSelectionView,
+    for (QWidget* overlay : std::initializer_list<QWidget*>{m_ui->waitView, m_ui->copyrightView, m_ui->languageSelectionView,
                              m_ui->dataTransmissionConfirmationView, m_ui->exitView, m_ui->exitViewRemoveDevice,
                              m_ui->integrityCheckPopUp})
         overlay->hide();

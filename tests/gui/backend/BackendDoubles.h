@@ -27,7 +27,7 @@ public:
     QList<int> operations;
     BackendStatusRecord status;
     void startOperation(int type, QString) override { operations << type; }
-    BackendStatusRecord getBackendStatus() override { return status; }
+    void getBackendStatus(BackendStatusRecord& out) override { out = status; }
     void startNetworkOperation() override {}
     void runNetworkOperationFinish() override {}
     void requestKill() { Q_EMIT killBackendProcess_signal(); }

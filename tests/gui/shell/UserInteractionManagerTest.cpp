@@ -21,6 +21,7 @@
 #include "gui/views/common/ErrorHandlerView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
 #include "platform/Platform.h"
 #include "tests/support/gui/AccountServerFixture.h"

@@ -1,0 +1,519 @@
+#include "gui/backend/StatusProgress.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QXmlStreamReader>
+#include <boost/interprocess/exceptions.hpp>
+
+#include "gui/backend/BackendResultCheck.h"
+#include "gui/backend/Command.h"
+#include "gui/backend/CommandManager.h"
+#include "gui/backend/SharedMemoryChannel.h"
+#include "gui/backend/SharedMemoryChannelOwner.h"
+#include "gui/core/Constants.h"
+#include "gui/core/GuiLogger.h"
+#include "gui/core/IProgressView.h"
+#include "gui/core/IUserInteractionManager.h"
+#include "gui/core/IWaitView.h"
+#include "gui/core/ProgramEnvironment.h"
+#include "gui/core/SettingsManager.h"
+#include "gui/errors/ExceptionFactories.h"
+
+namespace ZorivanLorix {
+
+namespace {
+const int kWatchdogMilliseconds = 900000;
+const int kGetInfoPollMilliseconds = 50;
+const int kPollMilliseconds = 1000;
+
+bool isFinalStatus(int stat) {
+    return stat == 7 || stat == 8 || stat == 9 || stat == 10 || stat == 11 || stat == 16;
+}
+
+// Statuses whose files the user still needs (the space figures) or that say nothing about the end.
+bool keepsFilesAtRuleA(int stat) {
+    return stat == 11 || stat == 10 || stat == -1 || stat == 17;
+}
+
+QString childText(const TopLevelDocument& document, const QString& name, bool& present) {
+    const auto found = document.children.constFind(name);
+    present = found != document.children.constEnd();
+    return present ? found->text : QString();
+}
+
+void readInto(const TopLevelDocument& document, const QString& name, QString& field) {
+    bool present = false;
+    const QString text = childText(document, name, present);
+    if (present)
+        field = text;
+}
+} // namespace
+
+// Only the root and its children matter, and answers can be large (GET_INFO of a device with thousands
+// of maps): a stream pass checks the whole text and keeps the first child of each name, without
+// building a tree while the GUI's event loop waits.
+bool TopLevelDocument::parse(const QByteArray& text) {
+    QXmlStreamReader reader(text);
+    if (!reader.readNextStartElement())
+        return false;
+    rootName = reader.name().toString();
+    while (reader.readNextStartElement()) {
+        const QString name = reader.name().toString();
+        TopLevelChild child;
+        child.attributes = reader.attributes();
+        child.text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (!children.contains(name))
+            children.insert(name, child);
+    }
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
+}
+
+StatusProgress* StatusProgress::instance() {
+    static StatusProgress* monitor = new StatusProgress;
+    return monitor;
+}
+
+StatusProgress::StatusProgress() {
+    m_watchdog = new QTimer(this);
+    m_watchdog->setSingleShot(true);
+    connect(m_watchdog, &QTimer::timeout, this, &StatusProgress::progressNotChangedTimeout);
+    registerInstance(this);
+}
+
+StatusProgress::~StatusProgress() {
+    if (m_progressView && m_progressView->signalSource())
+        disconnect(m_progressView->signalSource(), nullptr, this, nullptr);
+    if (m_commandManager)
+        disconnect(m_commandManager, nullptr, this, nullptr);
+    m_progressView = nullptr;
+    m_waitView = nullptr;
+    if (IStatusProgress::instance() == this)
+        registerInstance(nullptr);
+}
+
+bool StatusProgress::init(IProgressView* progressView, IWaitView* waitView) {
+    return init(progressView, waitView, SettingsManager::instance(), CommandManager::instance());
+}
+
+bool StatusProgress::init(IProgressView* progressView, IWaitView* waitView, ISettingsManager* settings,
+                          CommandManager* commandManager) {
+    if (!progressView || !waitView) {
+        pendingErrorDetail = QStringLiteral("Could not allocate resources status progress!");
+        throw createCriticalApplicationException(CG2008, false);
+    }
+    m_settings = settings;
+    m_commandManager = commandManager;
+    m_logger = GuiLogger::instance();
+    m_progressView = progressView;
+    m_waitView = waitView;
+    // A page without a cancel button has no signal source.
+    if (QObject* source = progressView->signalSource())
+        connect(source, SIGNAL(cancelButtonPressed_signal()), this, SLOT(abortOperation()));
+    connect(commandManager, &CommandManager::getInfo_CommandExecutionFinished, this,
+            &StatusProgress::setCommandFinnishedFlag);
+    connect(commandManager, &CommandManager::getKml_CommandExecutionFinished, this,
+            &StatusProgress::setCommandFinnishedFlag);
+    return static_cast<bool>(connect(commandManager, &CommandManager::commandExecutionFinished, this,
+                                     &StatusProgress::setCommandFinnishedFlag));
+}
+
+void StatusProgress::log(const QString& text) {
+    if (m_logger)
+        m_logger->addEntry(text);
+}
+
+IUserInteractionManager* StatusProgress::userInteraction() const {
+    return IUserInteractionManager::registered();
+}
+
+QString StatusProgress::abortFilePath() const {
+    return m_workFolder + QStringLiteral("/") + kAbortFilePrefix + m_backendName + kAbortFileTail +
+           kXmlSuffix;
+}
+
+void StatusProgress::raiseWaitView() {
+    m_waitView->setAdditionalInfo(statusProgressText(operationInfo(m_operationType).waitText));
+    m_waitView->raiseView();
+    m_waitView->showView();
+}
+
+void StatusProgress::startOperation(int type, QString moreInfo) {
+    m_display.clearEstimate();
+    m_operationType = type;
+    m_operationName = QString::fromLatin1(operationInfo(type).name);
+    raiseWaitView();
+    m_progressView->setOverallProgress(0);
+    m_progressView->setCurrentProgress(0);
+
+    m_abortDisabledWhileDownloading = false;
+    m_keepWaitView = false;
+    m_progressViewUsed = false;
+    m_progressView->setCancelButtonDisabled(true);
+    m_killed = false;
+    m_busy = true;
+    m_moreInfo = moreInfo;
+    // A back end that could not be started has already reported its end before this call.
+    m_finished = m_finishSeen && !Command::isBackendBusy();
+    m_finishSeen = false;
+    log(m_operationName + QStringLiteral(" entering progress!"));
+
+    const GeneralSettingsRecord general = m_settings->getGeneralSettings();
+    m_workFolder = general.systemWorkFolder;
+    m_backendName = general.backendBaseName.isEmpty() ? kBackendBaseName : general.backendBaseName;
+    m_statusFilePath = m_workFolder + QStringLiteral("/") + kAbortFilePrefix + m_backendName + kXmlSuffix;
+
+    m_progressView->hideMoreInfo();
+    if (!moreInfo.isEmpty())
+        m_progressView->showMoreInfo(moreInfo);
+    if (type == OperationInstallPackage || type == OperationRestoreDevice)
+        m_waitView->showView();
+    const char* title = operationInfo(type).title;
+    if (*title)
+        m_progressView->setTitle(statusProgressText(title));
+    if (type == OperationRestoreDevice)
+        Q_EMIT operationInProgress();
+    m_progressView->hideSteps();
+    m_progressView->hideTransferDetails();
+    m_display.resetSteps();
+    m_finalAnswerRead = false;
+    Q_EMIT disableLorixMainWindowsButtons_signal();
+
+    m_pollTimer = -1;
+    m_endedInThisPass = false;
+    if (read())
+        process();
+    else if (m_finished)
+        process();
+    if (m_endedInThisPass)
+        return;
+    m_pollTimer = startTimer(type == OperationGetInfo ? kGetInfoPollMilliseconds : kPollMilliseconds);
+    log(m_operationName + QStringLiteral(" timer start ") + QString::number(m_pollTimer));
+}
+
+void StatusProgress::timerEvent(QTimerEvent* event) {
+    if (m_operationType == OperationNone) {
+        killTimer(event->timerId());
+        return;
+    }
+    if (read() || m_finished)
+        process();
+}
+
+bool StatusProgress::read() {
+    if (m_record.stat != 7 && m_record.stat != 8)
+        m_previousStatus = m_record.stat;
+    m_record.reset();
+
+    std::string text;
+    try {
+        SharedMemoryChannel* channel = sharedMemoryChannel();
+        if (!channel)
+            throw boost::interprocess::interprocess_exception("no shared memory channel");
+        channel->open();
+        channel->read(text);
+    } catch (const boost::interprocess::interprocess_exception&) {
+        log(QStringLiteral("INTERPROCESS EXCEPTION 7!"));
+        if (m_finished)
+            m_finalAnswerRead = true;
+        return false;
+    }
+
+    TopLevelDocument document;
+    if (!document.parse(QByteArray::fromStdString(text))) {
+        raiseWaitView();
+        return false;
+    }
+    const QString& rootName = document.rootName;
+    const bool backendRoot = rootName == m_backendName;
+    const int type = m_operationType;
+    if (!backendRoot && type != OperationGetKmlFiles && type != OperationGetFiles &&
+        type != OperationGetContacts) {
+        raiseWaitView();
+        return false;
+    }
+
+    const auto hasChild = [&document](const char* name) {
+        return document.children.contains(QLatin1String(name));
+    };
+    if ((rootName == QLatin1String("KmlResponse") && type == OperationGetKmlFiles) ||
+        (rootName == QLatin1String("GetFilesResponse") && type == OperationGetFiles))
+        m_finalAnswerRead = true;
+    if (rootName == QLatin1String("GetContactsResponse") && type == OperationGetContacts) {
+        if (hasChild("contacts")) {
+            m_record.attribute3 = document.children.value(QStringLiteral("contacts")).text;
+            m_finalAnswerRead = true;
+            if (hasChild("utf8"))
+                m_record.attribute1 = document.children.value(QStringLiteral("utf8")).text;
+        }
+        m_record.stat = 9;
+        return true;
+    }
+    if (type == OperationGetInfo && (hasChild("removable") || (backendRoot && !hasChild("exitCode"))))
+        m_finalAnswerRead = true;
+    // The backup list is a back-end document with backups or without any status value (the empty
+    // list); a failure status must stay a failure, never read as "no backups".
+    if (type == OperationGetBackups &&
+        (hasChild("backup") || (backendRoot && !hasChild("stat") && !hasChild("exitCode")))) {
+        m_finalAnswerRead = true;
+        m_record.stat = 9;
+    }
+    if (m_finalAnswerRead)
+        return true;
+    readStatusValues(document);
+    return true;
+}
+
+void StatusProgress::readStatusValues(const TopLevelDocument& root) {
+    BackendStatusRecord& record = m_record;
+    record.previousStat = m_previousStatus;
+    bool present = false;
+    QString text = childText(root, QStringLiteral("stat"), present);
+    if (present)
+        record.stat = text.trimmed().toInt();
+    text = childText(root, QStringLiteral("exitCode"), present);
+    if (present)
+        record.exitCode = text.trimmed().toInt();
+    for (int i = 0; i < 7; ++i) {
+        const TopLevelChild element = root.children.value(QStringLiteral("description%1").arg(i));
+        *record.description(i) = element.text;
+        *record.attribute(i) = element.attributes.value(QStringLiteral("attribute%1").arg(i)).toString();
+    }
+    if (record.stat == 10) {
+        readInto(root, kNeededSpaceSoftwareStorage, record.description4);
+        readInto(root, kNeededSpaceContentStorage, record.attribute4);
+        readInto(root, kAvailableSpaceSoftwareStorage, record.description5);
+        readInto(root, kAvailableSpaceContentStorage, record.attribute5);
+        readInto(root, kAvailableSpacePostInstSoftwareStorage, record.description6);
+        readInto(root, kAvailableSpacePostInstContentStorage, record.attribute6);
+        readInto(root, QStringLiteral("DriveName"), record.PATH);
+        readInto(root, QStringLiteral("DriveNameExternal"), record.FILE);
+    }
+    readInto(root, kPathKey, record.PATH);
+    readInto(root, kDriveKey, record.DRIVE);
+    readInto(root, kFileKey, record.FILE);
+    readInto(root, kPathSizeKey, record.PATH_SIZE);
+    readInto(root, kUnitKey, record.UNIT);
+    readInto(root, kDownloadPackageId, record.downloadPackageID);
+    readInto(root, kDownloadPackageSize, record.downloadPackageSize);
+    readInto(root, kDownloadPackageOffset, record.downloadPackageOffset);
+    readInto(root, kFileNameKey, record.fileName);
+    readInto(root, kExecutionTime, record.executionTime);
+    text = childText(root, QStringLiteral("serialNumber"), present);
+    if (present)
+        record.serialNumber = text.trimmed().toUInt();
+}
+
+void StatusProgress::process() {
+    const bool lastCommandOk = m_commandManager ? m_commandManager->isLastCommandOk() : true;
+    if (m_finished && (m_finalAnswerRead || !lastCommandOk)) {
+        endOperation(EndVariant::A);
+        return;
+    }
+    if (m_operationType == OperationMoveBackupFolder) {
+        m_progressView->showMoreInfo(m_moreInfo);
+        m_progressView->setTitle(statusProgressText(operationInfo(m_operationType).title));
+        if (m_record.stat == 12) {
+            m_progressView->showStep(m_display.stepNumber,
+                                     statusProgressText(QT_TRANSLATE_NOOP("ZorivanLorix::StatusProgress",
+                                                                          "1279||Moving backup folder...")));
+            m_display.lastShownStatus = 12;
+            m_progressView->setCancelButtonDisabled(false);
+        }
+    }
+    if (isFinalStatus(m_record.stat)) {
+        // The back end has reported its end but its process still runs.
+        if (!m_finished)
+            return;
+        endOperation(EndVariant::B);
+        return;
+    }
+    if (m_finished) {
+        // The process has ended without a final status or the answer: left alone, the view would stay
+        // up for ever, or a left-over progress status would pass for success.
+        log(m_operationName + QStringLiteral(" ended without a final status!"));
+        m_record.stat = -1;
+        endOperation(EndVariant::A);
+        return;
+    }
+    const bool restoreWaitPhase =
+        m_operationType == OperationRestoreDevice && m_record.stat == -1 && !m_progressViewUsed;
+    if (operationInfo(m_operationType).waitOnly || restoreWaitPhase) {
+        raiseWaitView();
+        return;
+    }
+
+    m_progressViewUsed = true;
+    const ProgressDisplay::Watchdog watchdog =
+        m_display.update(m_record, m_operationType, m_abortDisabledWhileDownloading, *m_progressView);
+    if (watchdog == ProgressDisplay::Watchdog::Feed) {
+        qint64 done = 0;
+        qint64 total = 0;
+        parseAmounts(m_record.description1, done, total);
+        feedWatchdog(done);
+    } else if (watchdog == ProgressDisplay::Watchdog::Stop) {
+        stopWatchdog();
+    }
+    m_progressView->raiseAndShowView();
+    if (m_keepWaitView) {
+        m_waitView->raiseView();
+        m_waitView->showView();
+    } else {
+        m_waitView->hideView();
+    }
+}
+
+void StatusProgress::feedWatchdog(qint64 downloaded) {
+    if (downloaded == m_lastDownloadedAmount) {
+        // The 15 minutes count from the first poll that saw no change.
+        if (!m_watchdog->isActive())
+            m_watchdog->start(timeoutMilliseconds(kWatchdogMilliseconds));
+    } else {
+        stopWatchdog();
+    }
+    m_lastDownloadedAmount = downloaded;
+}
+
+void StatusProgress::stopWatchdog() {
+    if (m_watchdog->isActive())
+        m_watchdog->stop();
+}
+
+void StatusProgress::removeBackendFiles() {
+    QFile::remove(m_statusFilePath);
+    QFile::remove(abortFilePath());
+}
+
+void StatusProgress::endOperation(EndVariant variant) {
+    const int stat = m_record.stat;
+    if (variant == EndVariant::A && !keepsFilesAtRuleA(stat))
+        removeBackendFiles();
+    m_endedInThisPass = true;
+    if (m_pollTimer != -1)
+        killTimer(m_pollTimer);
+    log(m_operationName + QStringLiteral(" timer finish ") + QString::number(m_pollTimer));
+    m_pollTimer = -1;
+
+    m_progressView->hideView();
+    if (variant == EndVariant::A) {
+        Q_EMIT enableLorixMainWindowsButtons_signal();
+        m_waitView->hideView();
+    } else {
+        m_waitView->hideView();
+        if (stat != 11 && stat != 10)
+            removeBackendFiles();
+        Q_EMIT enableLorixMainWindowsButtons_signal();
+    }
+    stopWatchdog();
+    if (variant == EndVariant::A && m_killed) {
+        m_record.stat = 16;
+        m_record.description0 = QStringLiteral("100");
+        m_record.description1 = statusProgressText(
+            QT_TRANSLATE_NOOP("ZorivanLorix::StatusProgress",
+                              "1265||Please check your internet connections and then try again!"));
+        m_record.exitCode = 1143;
+        removeBackendFiles();
+    }
+    log(m_operationName + QStringLiteral(" finish. Status ") + QString::number(m_record.stat) +
+        QStringLiteral(". Exit code ") + QString::number(m_record.exitCode) +
+        QStringLiteral(". Description0 ") + m_record.description0 + QStringLiteral(". Description1 ") +
+        m_record.description1);
+
+    m_busy = false;
+    m_finishSeen = false;
+    m_operationName.clear();
+    m_operationType = OperationNone;
+    Q_EMIT operationFinish_signal(m_record.exitCode);
+}
+
+void StatusProgress::progressNotChangedTimeout() {
+    log(m_operationName + QStringLiteral(" Backend will be killed!"));
+    m_killed = true;
+    Q_EMIT killBackendProcess_signal();
+    stopWatchdog();
+}
+
+void StatusProgress::abortOperation() {
+    log(QStringLiteral("User abort: ") + m_operationName);
+    m_waitView->raiseView();
+    m_waitView->showView();
+    m_keepWaitView = true;
+
+    const QString source =
+        m_settings->getPathSettings().templateFolder + QStringLiteral("/") + kAbortTemplateName;
+    QFile templateFile(source);
+    if (!templateFile.open(QIODevice::ReadOnly))
+        return;
+    QDomDocument document;
+    const bool parsed = static_cast<bool>(document.setContent(&templateFile));
+    templateFile.close();
+    if (!parsed)
+        return;
+    // Written aside and renamed into place: a link planted under the name is replaced, never followed.
+    QSaveFile target(abortFilePath());
+    if (!target.open(QIODevice::WriteOnly))
+        return;
+    target.write(document.toByteArray(1));
+    target.commit();
+}
+
+void StatusProgress::startNetworkOperation() {
+    m_busy = true;
+    if (IUserInteractionManager* manager = userInteraction())
+        manager->slot_disableAllButtons();
+    if (!m_waitView)
+        return;
+    m_waitView->setAdditionalInfo(statusProgressText(
+        QT_TRANSLATE_NOOP("ZorivanLorix::StatusProgress", "1271||Getting server information")));
+    m_waitView->raiseView();
+    m_waitView->showView();
+}
+
+void StatusProgress::runNetworkOperationFinish() {
+    m_busy = false;
+    if (IUserInteractionManager* manager = userInteraction())
+        manager->slot_enableAllButtons();
+    if (m_waitView)
+        m_waitView->hideView();
+}
+
+void StatusProgress::checkBackendStatus(BackendStatusRecord& out) {
+    out = m_record;
+    if (!isBackendFailureStatus(m_record.stat))
+        return;
+    throw createClientException(backendFailureCode(m_record), false);
+}
+
+void StatusProgress::getBackendStatus(BackendStatusRecord& out) {
+    out = m_record;
+}
+
+bool StatusProgress::isNetworkOperationRunning() {
+    return m_busy;
+}
+
+void StatusProgress::setAbortDisabledWhileDownloading(bool disabled) {
+    m_abortDisabledWhileDownloading = disabled;
+}
+
+void StatusProgress::showWaitView() {
+    if (m_waitView)
+        raiseWaitView();
+}
+
+void StatusProgress::hideWaitView() {
+    if (m_waitView)
+        m_waitView->hideView();
+}
+
+void StatusProgress::setCommandFinnishedFlag() {
+    m_finished = true;
+    m_finishSeen = true;
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,128 @@
+#pragma once
+// The progress monitor: follows every back-end operation from the GUI's side. It polls the segment,
+// keeps the last status, drives the wait view and the progress page, writes the abort file on a
+// cancel, kills a download that makes no progress, decides when the operation is over, cleans up the
+// back end's files and reports the end with the exit code. It also shows the wait view around server
+// queries.
+
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+#include <boost/shared_ptr.hpp>
+
+#include "gui/backend/OperationTypes.h"
+#include "gui/backend/ProgressDisplay.h"
+#include "gui/core/IStatusProgress.h"
+
+#include <QHash>
+#include <QXmlStreamAttributes>
+
+class QTimer;
+
+namespace ZorivanLorix {
+
+class CommandManager;
+
+// One child of a back-end document's root: its whole text and its attributes.
+struct TopLevelChild {
+    QString text;
+    QXmlStreamAttributes attributes;
+};
+// The root of a back-end document and the first child of each name.
+struct TopLevelDocument {
+    QString rootName;
+    QHash<QString, TopLevelChild> children;
+    // False when the text is not well-formed XML.
+    bool parse(const QByteArray& text);
+};
+class ICommandManager;
+class IGuiLogger;
+class ISettingsManager;
+class IUserInteractionManager;
+
+class StatusProgress : public IStatusProgress {
+    Q_OBJECT
+public:
+    // The program's one monitor, created and registered on the first call.
+    static StatusProgress* instance();
+
+    // Registers itself as the monitor the lower layers reach.
+    StatusProgress();
+    ~StatusProgress() override;
+
+    // Takes the program's settings store, command manager and log.
+    bool init(IProgressView* progressView, IWaitView* waitView) override;
+    // The same with the given peers (tests give their own).
+    bool init(IProgressView* progressView, IWaitView* waitView, ISettingsManager* settings,
+              CommandManager* commandManager);
+
+    void startOperation(int type, QString moreInfo) override;
+    void startNetworkOperation() override;
+    void checkBackendStatus(BackendStatusRecord& out) override;
+    void getBackendStatus(BackendStatusRecord& out) override;
+    bool isNetworkOperationRunning() override;
+    void setAbortDisabledWhileDownloading(bool disabled) override;
+    void showWaitView() override;
+    void hideWaitView() override;
+
+    // The display's clock (tests).
+    ProgressDisplay& display() { return m_display; }
+
+public Q_SLOTS:
+    void abortOperation();
+    void runNetworkOperationFinish() override;
+    void setCommandFinnishedFlag();
+    void progressNotChangedTimeout();
+
+Q_SIGNALS:
+    void operationInProgress();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    enum class EndVariant { A, B };
+
+    bool read();
+    void readStatusValues(const TopLevelDocument& root);
+    void process();
+    void endOperation(EndVariant variant);
+    void removeBackendFiles();
+    void feedWatchdog(qint64 downloaded);
+    void stopWatchdog();
+    void raiseWaitView();
+    void log(const QString& text);
+    QString abortFilePath() const;
+    IUserInteractionManager* userInteraction() const;
+
+    ISettingsManager* m_settings = nullptr;
+    QPointer<CommandManager> m_commandManager;
+    boost::shared_ptr<IGuiLogger> m_logger;
+    IProgressView* m_progressView = nullptr;
+    IWaitView* m_waitView = nullptr;
+    int m_pollTimer = -1;
+    BackendStatusRecord m_record;
+    int m_operationType = OperationNone;
+    QString m_operationName;
+    bool m_finalAnswerRead = false;
+    QString m_statusFilePath;
+    QString m_workFolder;
+    QString m_backendName;
+    bool m_finished = false;
+    // A finish of the back end since the last end of an operation (one that ended before its start).
+    bool m_finishSeen = false;
+    bool m_endedInThisPass = false;
+    QString m_moreInfo;
+    qint64 m_lastDownloadedAmount = 0;
+    QTimer* m_watchdog = nullptr;
+    bool m_killed = false;
+    bool m_busy = false;
+    bool m_keepWaitView = false;
+    bool m_abortDisabledWhileDownloading = false;
+    bool m_progressViewUsed = false;
+    int m_previousStatus = -1;
+    ProgressDisplay m_display;
+};
+
+} // namespace ZorivanLorix

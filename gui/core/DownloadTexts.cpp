@@ -1,0 +1,60 @@
+#include "gui/core/DownloadTexts.h"
+
+#include <QCoreApplication>
+
+namespace ZorivanLorix {
+
+void wrapText(QString& text, int width) {
+    const QChar lineBreak(QLatin1Char('\n'));
+    const QChar blank(QLatin1Char(' '));
+    const int last = static_cast<int>(text.length()) - 1;
+    int limit = width;
+    const int firstBreak = static_cast<int>(text.indexOf(lineBreak));
+    if (firstBreak >= 0 && firstBreak < limit)
+        limit = firstBreak;
+    int from = 0;
+    while (limit < last) {
+        const int nl = static_cast<int>(text.indexOf(lineBreak, from));
+        const int bl = static_cast<int>(text.indexOf(blank, limit));
+        if (bl < 0)
+            break;
+        int cut = bl;
+        if (nl >= 0 && nl < bl) {
+            cut = nl;
+        } else if (cut < last) {
+            text.insert(cut + 1, lineBreak);
+        }
+        limit = width + cut + 1;
+        from = cut + 1;
+    }
+    while (text.contains(QStringLiteral("\n\n")))
+        text.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
+    if (text.startsWith(lineBreak))
+        text.remove(0, 1);
+    if (text.endsWith(lineBreak))
+        text.chop(1);
+}
+
+QString formatMegabytesDecimal(const QString& bytes) {
+    bool ok = false;
+    const qlonglong value = bytes.toLongLong(&ok);
+    return QString::asprintf("%.2f", ok ? static_cast<double>(value) / 1048576.0 : 0.0);
+}
+
+// The download controller's texts keep its context wherever they are shown.
+QString memoryAvailableText() {
+    return QCoreApplication::translate("ZorivanLorix::DownloadContentController",
+                                       "1222||Memory available after installation: [FreeMemory] MB");
+}
+
+QString memoryMissingText() {
+    return QCoreApplication::translate("ZorivanLorix::DownloadContentController",
+                                       "1224||Memory missing: [MissingSpace] MB");
+}
+
+QString integrityTestActivatedText() {
+    return QCoreApplication::translate("ZorivanLorix::DownloadContentController",
+                                       "1830||Integrity test is activated");
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,37 @@
+#pragma once
+// What the progress monitor drives of the progress page. The page lives with the widgets; the monitor
+// sits below them and reaches it only through this interface.
+
+#include <QString>
+
+class QObject;
+
+namespace ZorivanLorix {
+
+class IProgressView {
+public:
+    virtual ~IProgressView() = default;
+
+    virtual void setTitle(const QString& text) = 0;
+    // Values outside 0 to 100 are ignored.
+    virtual void setOverallProgress(int value) = 0;
+    virtual void setCurrentProgress(int value) = 0;
+    virtual void showDownloadSpeed(const QString& text) = 0;
+    virtual void showTimeRemaining(const QString& text) = 0;
+    virtual void showAmount(const QString& text) = 0;
+    virtual void hideTransferDetails() = 0;
+    virtual void hideTimeRemaining() = 0;
+    virtual void showMoreInfo(const QString& text) = 0;
+    virtual void hideMoreInfo() = 0;
+    // Rows 1 to 5; other numbers are ignored.
+    virtual void showStep(int number, const QString& text) = 0;
+    virtual void hideSteps() = 0;
+    virtual void setCancelButtonDisabled(bool disabled) = 0;
+    // Above its sibling pages and visible / hidden as a whole.
+    virtual void raiseAndShowView() = 0;
+    virtual void hideView() = 0;
+    // The object that emits cancelButtonPressed_signal(); null for a page without a cancel button.
+    virtual QObject* signalSource() = 0;
+};
+
+} // namespace ZorivanLorix

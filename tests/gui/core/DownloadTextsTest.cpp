@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "gui/core/DownloadTexts.h"
+
+namespace ZorivanLorix {
+namespace {
+
+TEST(DownloadTexts, WrapText) {
+    const struct {
+        const char* text;
+        int width;
+        const char* wrapped;
+    } rows[] = {
+        {"abcdefghijklmnop", 5, "abcdefghijklmnop"},
+        {"\nshort\n\n", 40, "short"},
+        {"one two three four", 5, "one two \nthree \nfour"},
+        {"ab\ncd ef gh", 6, "ab\ncd ef gh"},
+    };
+    for (const auto& row : rows) {
+        QString text = QString::fromLatin1(row.text);
+        wrapText(text, row.width);
+        EXPECT_EQ(text, QString::fromLatin1(row.wrapped)) << row.text;
+    }
+}
+
+TEST(DownloadTexts, MegabytesWithTwoDecimals) {
+    EXPECT_EQ(formatMegabytesDecimal(QStringLiteral("1048576")), QStringLiteral("1.00"));
+    EXPECT_EQ(formatMegabytesDecimal(QStringLiteral("1572864")), QStringLiteral("1.50"));
+    EXPECT_EQ(formatMegabytesDecimal(QStringLiteral("no number")), QStringLiteral("0.00"));
+    EXPECT_EQ(formatMegabytesDecimal(QStringLiteral("5368709120")), QStringLiteral("5120.00"));
+}
+
+} // namespace
+} // namespace ZorivanLorix
