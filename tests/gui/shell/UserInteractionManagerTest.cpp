@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
@@ -130,6 +131,24 @@ TEST(UserInteractionManagerTest, StartsOnTheWelcomePageAndEndsRemovingTheSegment
     QApplication::processEvents();
     QDir().mkpath(QStringLiteral(LORIX_BUILD_DIR "/screenshots"));
     EXPECT_TRUE(window->grab().save(QStringLiteral(LORIX_BUILD_DIR "/screenshots/welcome.png")));
+    // The information panel in its column: every text fits its widget and no two of them overlap.
+    QWidget* panel = window->findChild<QWidget*>(QStringLiteral("InformationView"));
+    ASSERT_TRUE(panel);
+    QList<QRect> taken;
+    for (const char* name : {"labelHeader", "accountButton", "deviceButton"}) {
+        SCOPED_TRACE(name);
+        auto* widget = panel->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_TRUE(widget);
+        auto* label = qobject_cast<QLabel*>(widget);
+        const QString text = label ? label->text() : qobject_cast<QPushButton*>(widget)->text();
+        const QRect needed = widget->fontMetrics().boundingRect(text);
+        EXPECT_LE(needed.width(), widget->contentsRect().width());
+        EXPECT_LE(widget->fontMetrics().height(), widget->height());
+        const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        for (const QRect& other : taken)
+            EXPECT_FALSE(place.intersects(other));
+        taken << place;
+    }
 
     // A view the factory made lives on past the window: it is deleted once, with the window.
     boost::shared_ptr<IView> view = ViewFactory::instance()->createErrorHandlerView();

@@ -195,15 +195,15 @@ TEST_F(InformationViewTest, Screenshots) {
     QTranslator english;
     ASSERT_TRUE(english.load(QStringLiteral(LORIX_BUILD_DIR "/share/Lorix/lang/1.qm")));
     QApplication::installTranslator(&english);
-    QFile sheet(QStringLiteral(LORIX_BUILD_DIR "/share/Lorix/css/LorixCSS.qss"));
-    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
     QDir().mkpath(QStringLiteral(LORIX_BUILD_DIR "/screenshots"));
     serve(QStringLiteral("device.png"), devicePicture(QColor(70, 140, 220)));
 
+    // The main window's column stands in white behind the panel.
     QWidget window;
-    window.setObjectName(QStringLiteral("sideColumn"));
-    window.setStyleSheet(QStringLiteral("#sideColumn { background: white; }"));
+    QPalette white = window.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    window.setPalette(white);
+    window.setAutoFillBackground(true);
     window.resize(320, 180);
     QWidget* holder = new QWidget(&window);
     holder->setObjectName(QStringLiteral("deviceAndUser"));
@@ -211,6 +211,11 @@ TEST_F(InformationViewTest, Screenshots) {
     InformationView* panel = new InformationView(holder);
     panel->setAccountButtonText(QStringLiteral("driver@example.org"));
     panel->setDeviceButtonText(QStringLiteral("My ZORIVAN device"));
+    // As the program does: the views first, then the sheet the settings name for the default style,
+    // read as Latin-1.
+    QFile sheet(QStringLiteral(LORIX_BUILD_DIR "/share/Lorix/css/LorixCSS.qss"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromLatin1(sheet.readAll()));
     window.show();
     QApplication::processEvents();
     holder->grab().save(QStringLiteral(LORIX_BUILD_DIR "/screenshots/information-compact.png"));
