@@ -77,14 +77,25 @@ bool runWithPlantedTempLink(const QString& command, QByteArray& output, int& exi
     environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
     environment.remove(QStringLiteral("XDG_DATA_HOME"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    shell.setProcessEnvironment(environment);
     shell.setProcessChannelMode(QProcess::MergedChannels);
+    // A build tree below /tmp (a checkout there) is mounted again at its place on the new /tmp, so the
+    // programs are still found; its top folder is left out of what the tests list of /tmp.
+    const QString build = QDir::cleanPath(QStringLiteral(LORIX_BIN_DIR "/.."));
+    QString keep;
+    if (build.startsWith(QStringLiteral("/tmp/"))) {
+        keep = QStringLiteral("k=/dev/shm/lorix-keep-$$; mkdir -p \"$k\" && mount --bind '%1' \"$k\" || exit 99; "
+                              "mount -t tmpfs none /tmp || exit 99; mkdir -p '%1' && mount --bind \"$k\" '%1' "
+                              "|| exit 99; umount \"$k\"; rmdir \"$k\"; ")
+                   .arg(build);
+        environment.insert(QStringLiteral("LORIX_KEPT_TOP"), build.section(QLatin1Char('/'), 2, 2));
+    } else {
+        keep = QStringLiteral("mount -t tmpfs none /tmp || exit 99; ");
+    }
+    shell.setProcessEnvironment(environment);
     shell.start(QStringLiteral("unshare"),
                 {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
                  QStringLiteral("-c"),
-                 QStringLiteral("mount -t tmpfs none /tmp || exit 99; mkdir /tmp/elsewhere; "
-                                "ln -s /tmp/elsewhere /tmp/lorix-%1; %2")
-                     .arg(uid, command)});
+                 keep + QStringLiteral("mkdir /tmp/elsewhere; ln -s /tmp/elsewhere /tmp/lorix-%1; %2").arg(uid, command)});
     if (!shell.waitForFinished(60000) || shell.exitCode() == 99 || shell.error() == QProcess::FailedToStart)
         return false;
     output = shell.readAll();
@@ -111,7 +122,7 @@ TEST(LorixProgramTest, WithoutASafeTempFolderBothProgramsReportTheirWorkFolderEr
     file.close();
     const QByteArray argument = (documentPath + "|/dev/shm|/dev/shm").toUtf8().toBase64();
     ASSERT_TRUE(runWithPlantedTempLink(QStringLiteral(LORIX_BIN_DIR "/LorixCLI %1; echo \"exit $?\"; "
-                                                      "ls -A /tmp")
+                                                      "ls -A /tmp | grep -vx \"$LORIX_KEPT_TOP\"")
                                            .arg(QString::fromLatin1(argument)),
                                        output, exitCode));
     QFile::remove(documentPath);
