@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 
 #include "tests/harness/BackendHarness.h"
 
@@ -75,6 +76,31 @@ TEST_F(GetInfoRunTest, DescribesTheDeviceAndPrintsTheWalk) {
     EXPECT_EQ(answer.substr(at + expected.size(), 32).find_first_not_of("0123456789ABCDEF"),
               std::string::npos);
     EXPECT_TRUE(fileExists(internal + "/.Trashes"));
+}
+
+// Device files that are links off the device are never read into the answer: not the version file, not
+// MIS.txt, and no map is listed or digested through a link.
+TEST_F(GetInfoRunTest, LinksLeadingOffTheDeviceAreNotRead) {
+    tree.writeFile("outside/version.xml",
+                   "<config><software><brand>LEAKED</brand><platform>X</platform><version>9</version>"
+                   "</software></config>");
+    tree.writeFile("outside/MIS.txt", "LEAKED-MIS");
+    tree.writeFile("outside/Leak.map", std::string(1000, 'l'));
+    for (const char* name : {"ZORIVAN/version.xml", "ZORIVAN/MIS.txt"}) {
+        const std::string link = internal + "/" + name;
+        ASSERT_EQ(::unlink(link.c_str()), 0);
+        ASSERT_EQ(::symlink(tree.path(std::string("outside/") + (name + 8)).c_str(), link.c_str()), 0);
+    }
+    ASSERT_EQ(::symlink(tree.path("outside/Leak.map").c_str(), (internal + "/ZORIVAN/MAP/Leak.map").c_str()), 0);
+    device(0);
+    ProcessResult result =
+        run.runFileMode(document("<Command CommandName=\"GET_INFO\" computeMapsInfo=\"1\"/>\n"));
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string answer = readFile(run.workFolder() + "/ud_LorixCLI.xml");
+    EXPECT_EQ(answer.find("LEAKED"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("Leak.map"), std::string::npos) << answer;
+    // The device itself is still described; without a readable version file it has no software part.
+    EXPECT_NE(answer.find("<driveletter>E:</driveletter>"), std::string::npos) << answer;
 }
 
 TEST_F(GetInfoRunTest, NoDeviceAnswersTheEmptyRoot) {
