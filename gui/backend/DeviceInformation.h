@@ -14,14 +14,6 @@
 
 namespace ZorivanLorix {
 
-struct DeviceSummary {
-    QString displayName;
-    QString pictureUrl;
-    QString totalText;
-    QString freeText;
-    QString usedText;
-};
-
 // The whole megabytes of a byte count given as decimal text (a text that is no number counts as 0).
 QString formatMegabytes(const QString& bytes);
 

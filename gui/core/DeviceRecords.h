@@ -86,4 +86,13 @@ struct GETINFORESPONSEFORDRIVE_T {
 using DeviceRecordPtr = boost::shared_ptr<GETINFORESPONSEFORDRIVE_T>;
 using DeviceRecordList = QVector<DeviceRecordPtr>;
 
+// What the information panel shows of the current device.
+struct DeviceSummary {
+    QString displayName;
+    QString pictureUrl;
+    QString totalText;
+    QString freeText;
+    QString usedText;
+};
+
 } // namespace ZorivanLorix

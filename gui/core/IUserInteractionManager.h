@@ -37,6 +37,16 @@ public:
     virtual void Logout() = 0;
     virtual void RunBannerService() = 0;
     virtual void SetBanner() = 0;
+    // The text of the general-information page.
+    virtual void setInfoText(const QString& text) = 0;
+    // The main-window actions that depend on the current device.
+    virtual void enableRegisterNewDeviceAction() = 0;
+    virtual void disableRegisterNewDeviceAction() = 0;
+    virtual void enableFileManagerAction() = 0;
+    virtual void disableFileManagerAction() = 0;
+    virtual void enableRemoveDeviceAction() = 0;
+    // Lets the user choose the drive again (after the chosen one vanished).
+    virtual void slot_driveSelectionHandler() = 0;
     // The parent of every page and of the views the view factory makes; null before the window exists.
     virtual QWidget* workArea() const { return nullptr; }
 };

@@ -249,6 +249,26 @@ void UserInteractionManager::setInfoText(const QString& text) {
     m_views.generalInfo->show();
 }
 
+void UserInteractionManager::enableRegisterNewDeviceAction() {
+    m_window->enableRegisterNewDeviceAction();
+}
+
+void UserInteractionManager::disableRegisterNewDeviceAction() {
+    m_window->disableRegisterNewDeviceAction();
+}
+
+void UserInteractionManager::enableFileManagerAction() {
+    m_window->enableFileManagerAction();
+}
+
+void UserInteractionManager::disableFileManagerAction() {
+    m_window->disableFileManagerAction();
+}
+
+void UserInteractionManager::enableRemoveDeviceAction() {
+    m_window->enableRemoveDeviceAction();
+}
+
 void UserInteractionManager::applyStyleSheet() {
     const QString style = m_settingsManager->getUserSettings().style;
     const QString name = m_settingsManager->getStyleSheets(style);
@@ -337,5 +357,6 @@ void UserInteractionManager::ShowLogin() {}
 void UserInteractionManager::Logout() {}
 void UserInteractionManager::RunBannerService() {}
 void UserInteractionManager::SetBanner() {}
+void UserInteractionManager::slot_driveSelectionHandler() {}
 
 } // namespace ZorivanLorix

@@ -60,7 +60,12 @@ public:
 
     // The work-area reset: what exists of the pages is hidden.
     void hideAllPages();
-    void setInfoText(const QString& text);
+    void setInfoText(const QString& text) override;
+    void enableRegisterNewDeviceAction() override;
+    void disableRegisterNewDeviceAction() override;
+    void enableFileManagerAction() override;
+    void disableFileManagerAction() override;
+    void enableRemoveDeviceAction() override;
     void applyStyleSheet();
 
     LorixMainWindow* mainWindow() const { return m_window; }
@@ -84,6 +89,7 @@ public Q_SLOTS:
     void Logout() override;
     void RunBannerService() override;
     void SetBanner() override;
+    void slot_driveSelectionHandler() override;
 
 private:
     UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash,

@@ -1,8 +1,11 @@
 #pragma once
-// The device manager until its own issue: the current device and registration are whatever the test
-// sets.
+// A device manager whose device, registrations and query results are whatever the test sets; every
+// operation that would reach the server or change the model is recorded in calls.
+
+#include <QStringList>
 
 #include "gui/core/IDeviceManager.h"
+#include "gui/errors/Exceptions.h"
 
 namespace ZorivanLorix {
 
@@ -10,14 +13,100 @@ class DeviceManagerDouble : public IDeviceManager {
 public:
     GETINFORESPONSEFORDRIVE_T device;
     RegistrationRecord registration;
-
-    GETINFORESPONSEFORDRIVE_T getCurrentDevice() override { return device; }
+    QList<GETINFORESPONSEFORDRIVE_T> devices;
+    QList<RegistrationRecord> matching;
+    ServerListResult<RegistrationRecord> registrationList;
+    QList<int> registrationListResults; // answered in order; 0 once used up
+    QList<int> registerResults;         // likewise for registerDevice
+    QList<bool> connected;              // isDeviceConnected by index; true when not set
+    int softwareVersionResult = 0;
+    int uploadResult = 0;
+    bool registered = false;
+    SoftwareVersionInfo softwareInfo;
+    QStringList calls;
     int registrationsCleared = 0;
 
+    DeviceSummary getDeviceSummary() override { return DeviceSummary(); }
+    int queryRegistrationList(ServerListResult<RegistrationRecord>& out) override {
+        calls << QStringLiteral("registration list");
+        out = registrationList;
+        return registrationListResults.isEmpty() ? 0 : registrationListResults.takeFirst();
+    }
+    int checkSoftwareVersion() override {
+        calls << QStringLiteral("software version");
+        return softwareVersionResult;
+    }
+    int queryClientInfo() override {
+        calls << QStringLiteral("client info");
+        return 0;
+    }
+    int queryFtpUploadUrl() override {
+        calls << QStringLiteral("upload address");
+        return 0;
+    }
+    int registerDevice(const QString& name) override {
+        calls << QStringLiteral("register ") + name;
+        return registerResults.isEmpty() ? 0 : registerResults.takeFirst();
+    }
+    int updateRegistration() override {
+        calls << QStringLiteral("update registration");
+        return 0;
+    }
+    int uploadFiles() override {
+        calls << QStringLiteral("upload files");
+        return uploadResult;
+    }
+    GETINFORESPONSEFORDRIVE_T getCurrentDevice() override { return device; }
+    QList<GETINFORESPONSEFORDRIVE_T> getDeviceList() override {
+        if (devices.isEmpty())
+            throw boost::shared_ptr<DeviceException>(new DeviceException(QStringLiteral("CG2001")));
+        return devices;
+    }
+    QList<RegistrationRecord> getMatchingRegistrations() override { return matching; }
+    QString getManualUrl() override { return QString(); }
+    QString getInstallNotes() override { return QString(); }
     RegistrationRecord getCurrentRegistration() override { return registration; }
+    bool isKmlSupported() override { return false; }
+    bool isManualAvailable() override { return false; }
+    bool isCurrentDeviceRegistered() override { return registered; }
+    bool isSoftwareUpToDate() override { return true; }
+    MediaRecord getBannerMedia() override { return MediaRecord(); }
+    void getSoftwareUpdateOverview(QString& installed, QString& offered, QString& size) override {
+        installed = device.software.version;
+        offered = softwareInfo.clientVersion;
+        size.clear();
+    }
+    void init() override {}
+    void checkLatestMap() override { calls << QStringLiteral("latest map"); }
+    void renameDevice(const QString& newName) override { calls << QStringLiteral("rename ") + newName; }
+    void resetDeviceInformation() override { calls << QStringLiteral("reset"); }
     void clearRegistrations() override {
         ++registrationsCleared;
         registration = RegistrationRecord();
+    }
+    void setRegistrations(const QVector<RegistrationRecord>& list) override {
+        calls << QStringLiteral("set registrations %1").arg(list.size());
+    }
+    void selectRegistration(int index) override {
+        calls << QStringLiteral("select registration %1").arg(index);
+        if (index >= 0 && index < matching.size())
+            registration = matching.at(index);
+    }
+    void selectDevice(int index) override {
+        calls << QStringLiteral("select device %1").arg(index);
+        if (index >= 0 && index < devices.size())
+            device = devices.at(index);
+    }
+    void setCurrentDevice(const GETINFORESPONSEFORDRIVE_T& d) override {
+        calls << QStringLiteral("set device");
+        device = d;
+    }
+    void setSoftwareUpdateInfo(const SoftwareVersionInfo& info) override { softwareInfo = info; }
+    void showSelectFunctionInfo() override { calls << QStringLiteral("select function"); }
+    bool isDeviceConnected(int index) override { return index >= connected.size() || connected.at(index); }
+    SoftwareVersionInfo getSoftwareUpdateInfo() override { return softwareInfo; }
+    void setForceIntegrityCheck(bool force) override {
+        calls << QStringLiteral("force integrity %1").arg(force ? 1 : 0);
     }
 };
 

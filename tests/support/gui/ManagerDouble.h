@@ -43,6 +43,13 @@ public:
     void Logout() override {}
     void RunBannerService() override {}
     void SetBanner() override {}
+    void setInfoText(const QString& text) override { calls << QStringLiteral("info: ") + text; }
+    void enableRegisterNewDeviceAction() override { calls << QStringLiteral("register action enabled"); }
+    void disableRegisterNewDeviceAction() override { calls << QStringLiteral("register action disabled"); }
+    void enableFileManagerAction() override { calls << QStringLiteral("file manager enabled"); }
+    void disableFileManagerAction() override { calls << QStringLiteral("file manager disabled"); }
+    void enableRemoveDeviceAction() override { calls << QStringLiteral("remove action enabled"); }
+    void slot_driveSelectionHandler() override { calls << QStringLiteral("drive selection"); }
 };
 
 } // namespace ZorivanLorix
