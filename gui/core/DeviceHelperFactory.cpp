@@ -7,9 +7,9 @@
 namespace ZorivanLorix {
 
 namespace {
-class LoggingUpdater : public DeviceInformationUpdater {
+class LoggingMachine : public IDeviceStateMachine {
 public:
-    explicit LoggingUpdater(const QString& what) : m_what(what) {}
+    explicit LoggingMachine(const QString& what) : m_what(what) {}
     int run() override {
         GuiLogger::instance()->addEntry(m_what + QStringLiteral(" update: no device workflow yet"));
         return 0;
@@ -21,11 +21,25 @@ private:
 
 class StandInFactory : public IDeviceHelperFactory {
 public:
-    boost::shared_ptr<DeviceInformationUpdater> createCurrentDeviceUpdater() override {
-        return boost::shared_ptr<DeviceInformationUpdater>(new LoggingUpdater(QStringLiteral("Current device")));
+    boost::shared_ptr<IDeviceStateMachine> createCurrentDeviceInitializerMachine() override {
+        return make(QStringLiteral("Current device"));
     }
-    boost::shared_ptr<DeviceInformationUpdater> createRegistrationInformationUpdater() override {
-        return boost::shared_ptr<DeviceInformationUpdater>(new LoggingUpdater(QStringLiteral("Registration")));
+    boost::shared_ptr<IDeviceStateMachine> createCurrentRegistrationInitializerMachine() override {
+        return make(QStringLiteral("Current registration"));
+    }
+    boost::shared_ptr<IDeviceStateMachine> createCurrentDeviceUpdaterMachine() override {
+        return make(QStringLiteral("Current device"));
+    }
+    boost::shared_ptr<IDeviceStateMachine> createCurrentDeviceWithoutVersionUpdaterMachine() override {
+        return make(QStringLiteral("Device without version"));
+    }
+    boost::shared_ptr<IDeviceStateMachine> createRegistrationInformationUpdaterMachine() override {
+        return make(QStringLiteral("Registration"));
+    }
+
+private:
+    static boost::shared_ptr<IDeviceStateMachine> make(const QString& what) {
+        return boost::shared_ptr<IDeviceStateMachine>(new LoggingMachine(what));
     }
 };
 
@@ -42,7 +56,7 @@ void IDeviceHelperFactory::registerInstance(IDeviceHelperFactory* factory) {
 }
 
 int runRegistrationInformationUpdate() {
-    return IDeviceHelperFactory::instance()->createRegistrationInformationUpdater()->run();
+    return IDeviceHelperFactory::instance()->createRegistrationInformationUpdaterMachine()->run();
 }
 
 } // namespace ZorivanLorix

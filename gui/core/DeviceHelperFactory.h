@@ -1,25 +1,29 @@
 #pragma once
-// What the login sequence and the logout use of the device workflow: an update of the current device,
-// and an update of its registration with the account. The workflow registers its factory when it is
-// made; until then (and in tests that register nothing) each update only logs that it ran.
+// What the layers below the device workflow (the login sequence, the logout) and the flows above it use
+// of the device state machines: make one, run it once. The workflow registers its factory when it is
+// made; until then (and in tests that register nothing) each run only logs that it ran.
 
 #include <boost/shared_ptr.hpp>
 
 namespace ZorivanLorix {
 
-class DeviceInformationUpdater {
+// One of the device state machines (device, registration, their updaters).
+class IDeviceStateMachine {
 public:
-    virtual ~DeviceInformationUpdater() = default;
-    // Establishes the device information anew; returns a ViewResult (2 asks for a repetition). May throw
-    // boost::shared_ptr<DeviceException>.
+    virtual ~IDeviceStateMachine() = default;
+    // Runs the machine from its start; returns a ViewResult (2 asks for a repetition, 6 gave up). May
+    // throw boost::shared_ptr<DeviceException>.
     virtual int run() = 0;
 };
 
 class IDeviceHelperFactory {
 public:
     virtual ~IDeviceHelperFactory() = default;
-    virtual boost::shared_ptr<DeviceInformationUpdater> createCurrentDeviceUpdater() = 0;
-    virtual boost::shared_ptr<DeviceInformationUpdater> createRegistrationInformationUpdater() = 0;
+    virtual boost::shared_ptr<IDeviceStateMachine> createCurrentDeviceInitializerMachine() = 0;
+    virtual boost::shared_ptr<IDeviceStateMachine> createCurrentRegistrationInitializerMachine() = 0;
+    virtual boost::shared_ptr<IDeviceStateMachine> createCurrentDeviceUpdaterMachine() = 0;
+    virtual boost::shared_ptr<IDeviceStateMachine> createCurrentDeviceWithoutVersionUpdaterMachine() = 0;
+    virtual boost::shared_ptr<IDeviceStateMachine> createRegistrationInformationUpdaterMachine() = 0;
 
     // The registered factory, else the stand-in; never null.
     static IDeviceHelperFactory* instance();

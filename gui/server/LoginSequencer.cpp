@@ -50,7 +50,7 @@ int updateDeviceWithoutRegistration(IDeviceManager* devices) {
         if (devices)
             devices->clearRegistrations();
         try {
-            result = IDeviceHelperFactory::instance()->createCurrentDeviceUpdater()->run();
+            result = IDeviceHelperFactory::instance()->createCurrentDeviceUpdaterMachine()->run();
         } catch (const boost::shared_ptr<DeviceException>& error) {
             result = handleDeviceException(error);
         }

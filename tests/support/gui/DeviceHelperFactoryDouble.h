@@ -1,5 +1,5 @@
 #pragma once
-// The device workflow's updaters, registered while the double lives: every run is recorded, with the
+// The device workflow's state machines, registered while the double lives: every run is recorded, with the
 // GET_INFO request flag as it stood (which the run then takes back, as a GET_INFO would), and answered
 // with the next scripted result; a result of -1 throws a device error "CG2012" instead.
 
@@ -20,15 +20,28 @@ public:
     DeviceHelperFactoryDouble() { registerInstance(this); }
     ~DeviceHelperFactoryDouble() override { registerInstance(nullptr); }
 
-    boost::shared_ptr<DeviceInformationUpdater> createCurrentDeviceUpdater() override {
-        return boost::shared_ptr<DeviceInformationUpdater>(new Updater(*this, QStringLiteral("device")));
+    boost::shared_ptr<IDeviceStateMachine> createCurrentDeviceInitializerMachine() override {
+        return make(QStringLiteral("device initializer"));
     }
-    boost::shared_ptr<DeviceInformationUpdater> createRegistrationInformationUpdater() override {
-        return boost::shared_ptr<DeviceInformationUpdater>(new Updater(*this, QStringLiteral("registration")));
+    boost::shared_ptr<IDeviceStateMachine> createCurrentRegistrationInitializerMachine() override {
+        return make(QStringLiteral("registration initializer"));
+    }
+    boost::shared_ptr<IDeviceStateMachine> createCurrentDeviceUpdaterMachine() override {
+        return make(QStringLiteral("device"));
+    }
+    boost::shared_ptr<IDeviceStateMachine> createCurrentDeviceWithoutVersionUpdaterMachine() override {
+        return make(QStringLiteral("device without version"));
+    }
+    boost::shared_ptr<IDeviceStateMachine> createRegistrationInformationUpdaterMachine() override {
+        return make(QStringLiteral("registration"));
     }
 
 private:
-    class Updater : public DeviceInformationUpdater {
+    boost::shared_ptr<IDeviceStateMachine> make(const QString& what) {
+        return boost::shared_ptr<IDeviceStateMachine>(new Updater(*this, what));
+    }
+
+    class Updater : public IDeviceStateMachine {
     public:
         Updater(DeviceHelperFactoryDouble& owner, const QString& what) : m_owner(owner), m_what(what) {}
         int run() override {
