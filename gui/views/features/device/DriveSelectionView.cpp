@@ -144,11 +144,6 @@ void DriveSelectionView::on_cancelButton_clicked() {
     finish(ViewResultCancel);
 }
 
-void DriveSelectionView::showView() {
-    raise();
-    show();
-}
-
 void DriveSelectionView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         m_ui->retranslateUi(this);
