@@ -132,6 +132,8 @@ TEST_F(DriveSelectionViewTest, EachRowShowsLetterNameAndSizeAskingOnlyWhatItsDev
     first.name = QStringLiteral("Card reader");
     first.total = QString::number(512 * kMB);
     noLetter.disks = {first, DiskRecord()};
+    GETINFORESPONSEFORDRIVE_T unnamedDisk = noLetter;
+    unnamedDisk.disks[0].name.clear();
     GETINFORESPONSEFORDRIVE_T platformOnly = device("K:", "Removable disk", 100);
     platformOnly.software.platform = QStringLiteral("P9"); // a type without brand is never asked about
 
@@ -143,6 +145,7 @@ TEST_F(DriveSelectionViewTest, EachRowShowsLetterNameAndSizeAskingOnlyWhatItsDev
         {device("E:", "Removable disk", 2048), "E:", "Removable disk", "1719||2048 MB", {}},
         {device("G:", "", 10), "G:", "G:", "1719||10 MB", {}},
         {noLetter, "H:", "Card reader", "1719||512 MB", {}},
+        {unnamedDisk, "H:", "H:", "1719||512 MB", {}},
         {platformOnly, "K:", " P9", "1719||100 MB", {}},
         {knownDevice("I:", "ZV", "P1"), "I:", "Cruiser P1", "1719||3900 MB", {"names ZV_P1"}},
         {knownDevice("J:", "ZV", "P2"), "J:", "ZV P2", "1719||3900 MB", {"names ZV_P2"}},
