@@ -215,8 +215,8 @@ void DeviceManager::SetIntegrityCheckSlot(bool check) {
 bool DeviceManager::runQuery(ServerQueryType type, const QMap<QString, QString>& parameters) {
     m_progress->startNetworkOperation();
     IQueryManager& queries = *m_queries;
-    const bool sent =
-        startQueryAndWait(queries, [&queries, type, &parameters]() { return queries.startQuery(type, parameters); });
+    const bool sent = startQueryAndWait(
+        queries, [&queries, type, &parameters]() { return queries.startQuery(type, parameters); });
     m_progress->runNetworkOperationFinish();
     m_queryRefused = !sent;
     return sent;
@@ -275,8 +275,9 @@ int DeviceManager::SaveNewDeviceInfo() {
     RegistrationResult answer;
     int viewResult = ViewResultOk;
     if (fetchQueryResult(&IQueryManager::getRegisterDeviceResult, answer, viewResult, true)) {
-        showInfoText(tr("1161||Registration successful. Your ZORIVAN Lorix device was registered. You can now use "
-                        "all the functions offered for it by ZORIVAN Lorix."));
+        showInfoText(
+            tr("1161||Registration successful. Your ZORIVAN Lorix device was registered. You can now use "
+               "all the functions offered for it by ZORIVAN Lorix."));
         m_information->addRegistration(answer.registration);
         applyRegisterActionRule();
         return ViewResultOk;
@@ -410,7 +411,8 @@ void DeviceManager::checkLatestMap() {
         handleException(createApplicationException(CG2017, false));
         return;
     }
-    startQuery(CHECK_LATEST_MAP, {{kMapInfo, mapDigests(device)}}, &DeviceManager::SaveGetLatestMapInfoResponse);
+    startQuery(CHECK_LATEST_MAP, {{kMapInfo, mapDigests(device)}},
+               &DeviceManager::SaveGetLatestMapInfoResponse);
 }
 
 void DeviceManager::SaveGetLatestMapInfoResponse() {

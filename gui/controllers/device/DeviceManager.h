@@ -87,7 +87,8 @@ private:
     // One query, waited for in a local event loop; false when it was refused (another query ran).
     bool runQuery(ServerQueryType type, const QMap<QString, QString>& parameters = {});
     // One query answered in `answer`; a refused start is answered at once, as a lost connection.
-    void startQuery(ServerQueryType type, const QMap<QString, QString>& parameters, void (DeviceManager::*answer)());
+    void startQuery(ServerQueryType type, const QMap<QString, QString>& parameters,
+                    void (DeviceManager::*answer)());
     // First thing in every answer slot.
     void endQuery();
     // Reads the last answer with the getter. On a failure, viewResult is the error dialog's answer when

@@ -45,7 +45,7 @@ public:
 };
 
 GETINFORESPONSEFORDRIVE_T navigator(const QString& version = QStringLiteral("7.6.0"),
-                                    const QStringList& mapDigests = {QStringLiteral("d1"), QStringLiteral("d2")},
+                                    const QStringList& mapDigests = {"d1", "d2"},
                                     const QString& mis = QString()) {
     GETINFORESPONSEFORDRIVE_T device;
     device.driveLetter = QStringLiteral("E:");
@@ -81,7 +81,8 @@ RegistrationRecord registrationOf(const QString& id, const QString& name, const 
 
 QJsonObject registrationEntry(const QString& id, const QString& name, const QString& uid) {
     const RegistrationRecord r = registrationOf(id, name, uid);
-    return QJsonObject{{"id", r.id}, {"name", r.name}, {"deviceUID", r.deviceUID}, {"hardwareID", r.hardwareID}};
+    return QJsonObject{
+        {"id", r.id}, {"name", r.name}, {"deviceUID", r.deviceUID}, {"hardwareID", r.hardwareID}};
 }
 
 // One device manager with its peers: a query manager signed in to a stand-in account server of its own,
@@ -104,6 +105,9 @@ public:
     ~Rig() { IQueryManager::registerInstance(nullptr); }
 
     bool running() const { return server.running(); }
+    void useBackEnd(CommandManager* commands) {
+        devices->init(&settings, queries.get(), commands, &progress);
+    }
     void plugIn(const QList<GETINFORESPONSEFORDRIVE_T>& list) {
         DeviceRecordList records;
         for (const GETINFORESPONSEFORDRIVE_T& device : list)
@@ -125,14 +129,7 @@ public:
         return waitUntil([this] { return progress.starts > 0 && progress.starts == progress.finishes; });
     }
     // The requests but the client events that raised errors send on their own.
-    QList<QJsonObject> requests() const {
-        QList<QJsonObject> result;
-        for (const QJsonObject& r : server.requests()) {
-            if (!AccountServerFixture::fields(r).contains(QStringLiteral("cmd=notifyClientEvent")))
-                result << r;
-        }
-        return result;
-    }
+    QList<QJsonObject> requests() const { return server.requestsOfKind(false); }
     QStringList commands() const {
         QStringList result;
         for (const QJsonObject& r : requests())
@@ -185,14 +182,19 @@ TEST(DeviceManagerTest, RegisterDevice) {
     } rows[] = {
         {"the name of another device's registration", "Other", "", false, {"d1"}, "", {ViewResultBack},
          ViewResultBack, {"CG2002"}, 0, ""},
-        {"MIS of a MIS type", "Camper", "MIS-TEXT", true, {"d1", "d2"}, "", {}, ViewResultOk, {}, 1, "MIS-TEXT"},
-        {"MIS of another type: the map digests", "Camper", "MIS-TEXT", false, {"d1", "d2"}, "", {}, ViewResultOk,
+        {"MIS of a MIS type", "Camper", "MIS-TEXT", true, {"d1", "d2"}, "", {}, ViewResultOk, {}, 1,
+         "MIS-TEXT"},
+        {"MIS of another type: the map digests", "Camper", "MIS-TEXT", false, {"d1", "d2"}, "", {},
+         ViewResultOk,
          {}, 1, "d1;d2"},
-        {"a MIS type without MIS: the map digests", "Camper", "", true, {"d1"}, "", {}, ViewResultOk, {}, 1, "d1"},
-        {"neither MIS nor maps: the name only", "Camper", "", false, {}, "", {}, ViewResultOk, {}, 1, kAbsent},
+        {"a MIS type without MIS: the map digests", "Camper", "", true, {"d1"}, "", {}, ViewResultOk, {}, 1,
+         "d1"},
+        {"neither MIS nor maps: the name only", "Camper", "", false, {}, "", {}, ViewResultOk, {}, 1,
+         kAbsent},
         {"refused, Retry repeats with the same name", "Camper", "", false, {"d1"}, "252",
          {ViewResultRetry, ViewResultOk}, ViewResultRetry, {"FS252", "FS252"}, 2, "d1"},
-        {"refused, Ok", "Camper", "", false, {"d1"}, "252", {ViewResultOk}, ViewResultCancel, {"FS252"}, 1, "d1"},
+        {"refused, Ok", "Camper", "", false, {"d1"}, "252", {ViewResultOk}, ViewResultCancel, {"FS252"}, 1,
+         "d1"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -249,8 +251,10 @@ TEST(DeviceManagerTest, RenameDevice) {
     } rows[] = {
         {"renamed", "", {}, {}, {}, 1, true, 1},
         {"renamed, the update asks for Retry", "", {ViewResultRetry, ViewResultOk}, {}, {}, 1, true, 2},
-        {"renamed, the update meets a device error", "", {-1}, {ViewResultCancel}, {"device CG2012"}, 1, true, 1},
-        {"refused, Retry then Ok", "201", {}, {ViewResultRetry, ViewResultOk}, {"FS201", "FS201"}, 2, false, 0},
+        {"renamed, the update meets a device error", "", {-1}, {ViewResultCancel}, {"device CG2012"}, 1, true,
+         1},
+        {"refused, Retry then Ok", "201", {}, {ViewResultRetry, ViewResultOk}, {"FS201", "FS201"}, 2, false,
+         0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -328,14 +332,16 @@ TEST(DeviceManagerTest, LatestMap) {
     } rows[] = {
         {"not supported by the registration", "false", {"d1"}, {}, {}, {"CG2017"}, {}, 0},
         {"a device without maps", "true", {}, {}, {}, {"CG2017"}, {}, 0},
-        {"221, then the update", "true", {"d1", "d2"}, {{"latestMap", QJsonObject{{"latestVersion", "2013.1"}}}},
+        {"221, then the update", "true", {"d1", "d2"},
+         {{"latestMap", QJsonObject{{"latestVersion", "2013.1"}}}},
          {}, {}, {"checkLatestMap", "updateLatestMap"}, 1},
         {"221, the update answered 218", "true", {"d1", "d2"},
          {{"latestMap", QJsonObject{{"latestVersion", "2013.1"}, {"update", "218"}}}}, {}, {},
          {"checkLatestMap", "updateLatestMap"}, 1},
         {"100: no newer map", "true", {"d1"}, {{"latestMap", QJsonObject{{"check", "100"}}}}, {}, {"CG2016"},
          {"checkLatestMap"}, 0},
-        {"check refused, Retry then Back", "true", {"d1"}, {{"checkLatestMap", QJsonObject{{"result", "217"}}}},
+        {"check refused, Retry then Back", "true", {"d1"},
+         {{"checkLatestMap", QJsonObject{{"result", "217"}}}},
          {ViewResultRetry, ViewResultBack}, {"FS217", "FS217"}, {"checkLatestMap", "checkLatestMap"}, 0},
         {"update refused, Retry then Back", "true", {"d1"},
          {{"latestMap", QJsonObject{{"latestVersion", "2013.1"}, {"update", "223"}}}},
@@ -376,14 +382,12 @@ TEST(DeviceManagerTest, ClientMediaAreKeptWhenTheQueryFails) {
     rig.plugIn({navigator()});
     const QString banner = rig.server.address("/files/banner.png");
     const QString manual = rig.server.address("/files/manual-de.pdf");
-    rig.server.setCommand(
-        "getClientInfo",
-        QJsonObject{{"payload",
-                     QStringLiteral("<clientInfo><media>"
-                                    "<medium><mediaType>image/adv-banner</mediaType><url>%1</url><locale>en</locale></medium>"
-                                    "<medium><mediaType>application/pdf-manual</mediaType><url>%2</url><locale>de</locale></medium>"
-                                    "</media></clientInfo>")
-                         .arg(banner, manual)}});
+    const QString medium =
+        QStringLiteral("<medium><mediaType>%1</mediaType><url>%2</url><locale>%3</locale></medium>");
+    const QString media =
+        medium.arg("image/adv-banner", banner, "en") + medium.arg("application/pdf-manual", manual, "de");
+    const QString payload = QStringLiteral("<clientInfo><media>%1</media></clientInfo>").arg(media);
+    rig.server.setCommand("getClientInfo", QJsonObject{{"payload", payload}});
     EXPECT_EQ(rig.devices->queryClientInfo(), ViewResultOk);
     EXPECT_EQ(rig.devices->getBannerMedia().url, banner);
     // Only a German manual: an English user has none to open, a German one has.
@@ -502,28 +506,18 @@ class DeviceManagerUploadTest : public CommandTest {
 protected:
     void SetUp() override {
         CommandTest::SetUp();
-        ASSERT_TRUE(account.running());
-        urls.urls.clientInterface = account.clientAddress();
-        queries.reset(new QueryManager(&urls));
-        devicesUnderTest.reset(new DeviceManager(information));
-        queries->init(devicesUnderTest.get(), nullptr);
-        IQueryManager::registerInstance(queries.get());
-        devicesUnderTest->init(store.get(), queries.get(), manager.get(), &counter);
-        allowFileTransfer(true);
+        rig.reset(new Rig);
+        ASSERT_TRUE(rig->running());
+        rig->useBackEnd(manager.get());
+        rig->settings.user.fileTransferEnabled = true;
     }
     void TearDown() override {
-        devicesUnderTest.reset();
-        queries.reset();
+        rig.reset();
         CommandTest::TearDown();
     }
-    void allowFileTransfer(bool allowed) {
-        UserSettingsRecord user = store->getUserSettings();
-        user.fileTransferEnabled = allowed;
-        store->setUserSettings(user);
-    }
     void answerUploadAddress(const QString& address) {
-        account.setCommand("getFtpUploadURL",
-                           QJsonObject{{"payload", QStringLiteral("<ftpUploadURL>%1</ftpUploadURL>").arg(address)}});
+        const QString payload = QStringLiteral("<ftpUploadURL>%1</ftpUploadURL>").arg(address);
+        rig->server.setCommand("getFtpUploadURL", QJsonObject{{"payload", payload}});
     }
     QString uploadUrlSent() const {
         QDomDocument document;
@@ -532,48 +526,41 @@ protected:
         return found.isEmpty() ? kAbsent : found.at(0).toElement().text();
     }
 
-    AccountServerFixture account;
-    SettingsDouble urls;
-    ProgressCounter counter;
-    boost::shared_ptr<DeviceInformation> information{new DeviceInformation};
-    std::unique_ptr<QueryManager> queries;
-    std::unique_ptr<DeviceManager> devicesUnderTest;
+    std::unique_ptr<Rig> rig;
 };
 
 TEST_F(DeviceManagerUploadTest, TheAddressGoesToTheBackEndUnchanged) {
     const QString address = QStringLiteral("https://reporter:s3cret@upload.invalid:2121/reports/");
     answerUploadAddress(address);
-    EXPECT_EQ(devicesUnderTest->queryFtpUploadUrl(), ViewResultOk);
+    EXPECT_EQ(rig->devices->queryFtpUploadUrl(), ViewResultOk);
     // A failed query later keeps the address.
-    account.setCommand("getFtpUploadURL", QJsonObject{{"result", "200"}});
-    EXPECT_EQ(devicesUnderTest->queryFtpUploadUrl(), ViewResultOk);
-    int asked = 0;
-    for (const QJsonObject& request : account.requests())
-        asked += AccountServerFixture::fields(request).contains("cmd=getFtpUploadURL") ? 1 : 0;
-    EXPECT_EQ(asked, 2);
+    rig->server.setCommand("getFtpUploadURL", QJsonObject{{"result", "200"}});
+    EXPECT_EQ(rig->devices->queryFtpUploadUrl(), ViewResultOk);
+    EXPECT_EQ(rig->commands(), QStringList({"getFtpUploadURL", "getFtpUploadURL"}));
 
-    EXPECT_EQ(devicesUnderTest->uploadFiles(), ViewResultOk);
+    EXPECT_EQ(rig->devices->uploadFiles(), ViewResultOk);
     EXPECT_EQ(uploadUrlSent(), address);
-    EXPECT_TRUE(log->has("Url for upload: https://upload.invalid:2121/reports/")) << log->entries.join('\n').toStdString();
-    for (const QString& entry : log->entries)
+    const QStringList entries = rig->log.entries();
+    EXPECT_TRUE(entries.contains("Url for upload: https://upload.invalid:2121/reports/"));
+    for (const QString& entry : entries)
         EXPECT_FALSE(entry.contains("s3cret")) << entry.toStdString();
-    EXPECT_EQ(counter.starts, counter.finishes);
-    EXPECT_TRUE(dialog.shown.isEmpty());
+    EXPECT_EQ(rig->progress.starts, rig->progress.finishes);
+    EXPECT_TRUE(rig->dialog.shown.isEmpty());
 }
 
 TEST_F(DeviceManagerUploadTest, NothingWithoutFileTransferAndSixWhenTheBackEndIsBusy) {
-    allowFileTransfer(false);
-    EXPECT_EQ(devicesUnderTest->queryFtpUploadUrl(), ViewResultOk);
-    EXPECT_EQ(devicesUnderTest->uploadFiles(), ViewResultOk);
-    EXPECT_TRUE(account.requests().isEmpty());
-    EXPECT_FALSE(log->has("Starting UPLOAD_FILES"));
+    rig->settings.user.fileTransferEnabled = false;
+    EXPECT_EQ(rig->devices->queryFtpUploadUrl(), ViewResultOk);
+    EXPECT_EQ(rig->devices->uploadFiles(), ViewResultOk);
+    EXPECT_TRUE(rig->server.requests().isEmpty());
+    EXPECT_FALSE(rig->log.entries().contains("Starting UPLOAD_FILES"));
 
-    allowFileTransfer(true);
+    rig->settings.user.fileTransferEnabled = true;
     script({QStringLiteral("sleep 1500"), QStringLiteral("exit 0")});
     QSignalSpy getInfo(manager.get(), &CommandManager::getInfo_CommandExecutionFinished);
     ASSERT_TRUE(manager->getInfo(false));
-    EXPECT_EQ(devicesUnderTest->uploadFiles(), ViewResultNone);
-    EXPECT_EQ(counter.starts, 0);
+    EXPECT_EQ(rig->devices->uploadFiles(), ViewResultNone);
+    EXPECT_EQ(rig->progress.starts, 0);
     EXPECT_TRUE(waitUntil([&getInfo] { return getInfo.count() > 0; }));
 }
 

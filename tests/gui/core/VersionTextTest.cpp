@@ -41,7 +41,8 @@ TEST(VersionTextTest, IsVersionAtLeast) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.version) + " vs " + row.reference);
-        EXPECT_EQ(isVersionAtLeast(QString::fromLatin1(row.version), QString::fromLatin1(row.reference)), row.atLeast);
+        EXPECT_EQ(isVersionAtLeast(QString::fromLatin1(row.version), QString::fromLatin1(row.reference)),
+                  row.atLeast);
     }
 }
 
