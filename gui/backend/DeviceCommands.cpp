@@ -1,5 +1,7 @@
 #include "gui/backend/DeviceCommands.h"
 
+#include <QUrl>
+
 #include "gui/core/IGuiLogger.h"
 #include "gui/core/ISettingsManager.h"
 
@@ -42,7 +44,8 @@ void UploadFilesCommand::fillCommandElement() {
 }
 
 bool UploadFilesCommand::on_uploadFiles(QString uploadUrl) {
-    m_logger->addEntry(QStringLiteral("Url for upload: ") + uploadUrl);
+    // The address may carry the upload account's credentials; the log never does.
+    m_logger->addEntry(QStringLiteral("Url for upload: ") + QUrl(uploadUrl).toString(QUrl::RemoveUserInfo));
     m_uploadUrl = uploadUrl;
     return execute();
 }

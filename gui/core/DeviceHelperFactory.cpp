@@ -55,8 +55,4 @@ void IDeviceHelperFactory::registerInstance(IDeviceHelperFactory* factory) {
     theFactory = factory;
 }
 
-int runRegistrationInformationUpdate() {
-    return IDeviceHelperFactory::instance()->createRegistrationInformationUpdaterMachine()->run();
-}
-
 } // namespace ZorivanLorix

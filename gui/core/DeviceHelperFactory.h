@@ -30,7 +30,4 @@ public:
     static void registerInstance(IDeviceHelperFactory* factory);
 };
 
-// Runs a new registration update and returns its result (2: Retry).
-int runRegistrationInformationUpdate();
-
 } // namespace ZorivanLorix

@@ -44,18 +44,29 @@ void LoginSequencer::updateDevice() {
     refreshDeviceInformation();
 }
 
+namespace {
+// A device error of the run goes to its dialog, whose answer becomes the result.
+int runMachine(const boost::shared_ptr<IDeviceStateMachine>& machine) {
+    try {
+        return machine->run();
+    } catch (const boost::shared_ptr<DeviceException>& error) {
+        return handleDeviceException(error);
+    }
+}
+} // namespace
+
 int updateDeviceWithoutRegistration(IDeviceManager* devices) {
     int result = ViewResultRetry;
     while (result == ViewResultRetry) {
         if (devices)
             devices->clearRegistrations();
-        try {
-            result = IDeviceHelperFactory::instance()->createCurrentDeviceUpdaterMachine()->run();
-        } catch (const boost::shared_ptr<DeviceException>& error) {
-            result = handleDeviceException(error);
-        }
+        result = runMachine(IDeviceHelperFactory::instance()->createCurrentDeviceUpdaterMachine());
     }
     return result;
+}
+
+int runRegistrationInformationUpdate() {
+    return runMachine(IDeviceHelperFactory::instance()->createRegistrationInformationUpdaterMachine());
 }
 
 void LoginSequencer::refreshDeviceInformation() {

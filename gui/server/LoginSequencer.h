@@ -35,4 +35,8 @@ private:
 // dialog, whose Retry repeats both. Returns the last result.
 int updateDeviceWithoutRegistration(IDeviceManager* devices);
 
+// Runs a new registration update; a device error goes to its dialog. Returns the update's result, or the
+// dialog's answer (2: Retry).
+int runRegistrationInformationUpdate();
+
 } // namespace ZorivanLorix

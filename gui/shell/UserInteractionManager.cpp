@@ -10,6 +10,7 @@
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/ExceptionHandler.h"
+#include "gui/controllers/device/DeviceManager.h"
 #include "gui/core/Constants.h"
 #include "gui/core/CriticalError.h"
 #include "gui/core/FeatureFlags.h"
@@ -145,10 +146,13 @@ void UserInteractionManager::createManagers() {
     m_window->attachSettingsManager();
     CommandManager* commandManager = CommandManager::instance();
     m_commandManager = commandManager;
+    // Registers itself: the query manager's init takes it from there.
+    DeviceManager* deviceManager = DeviceManager::instance();
     QueryManager* queryManager = QueryManager::instance();
     m_queryManager = queryManager;
     m_logger = GuiLogger::instance();
     commandManager->init();
+    deviceManager->init();
     queryManager->init(IDeviceManager::registered(), nullptr);
     try {
         // From here on the store owns the translators.

@@ -25,6 +25,24 @@ during a run. Per cmd ("default" applies to every cmd without an entry of its ow
   body        the whole body, as given
   siteUrl     the url of a site answer (default: this server's http://127.0.0.1:<port>/site)
 
+Scenario entries beside the cmds, for the account's registrations and the device (a cmd's own "result",
+"payload" or "body" still wins over them):
+  registrations    a list of registrations the account holds, kept in memory and seeded again whenever
+                   this entry changes: getRegistrationList lists them; registerDevice adds one (id "R" and
+                   the next free number, the request's name, deviceUID and hardwareID) and answers it, or,
+                   when the name is taken, answers nameClashResult (default "302") and adds nothing;
+                   updateRegistration answers the registration of the request's registrationID, renamed
+                   when the request carries a "name" (an unknown id answers "201"). An entry gives any of
+                   id, name, deviceUID, hardwareID, deviceInfo, baseProduct, latestMapSupported,
+                   drfSupported (other devices' registrations are simply ones with other ids), and
+                   "listedTimes": n to be left out of the lists after the n-th.
+  latestMap        {"check": code, "update": code, "latestVersion": text}: checkLatestMap answers check
+                   (default "221") with that latest version, updateLatestMap answers update (default "100").
+  displayNames     getDeviceInformation answers one entry per infoType for the request's clientType and
+                   locale: true gives the five GENERAL_DEVICE_NAME, DRF_DEVICE_NAME, MYSYSTEM_DEVICE_NAME,
+                   REGISTRATION_DEVICE_NAME and BACKUP_REGISTRATION_NAME made from the clientType; an
+                   object gives its own {infoType: displayName}.
+
 Every request is appended to --log as one JSON object: method, target (as sent; absolute through a
 proxy), path, query, headers ([name, value] in order), body (raw, latin-1) and fields ([name, value] in order; values percent-decoded, "+" kept, as the
 peer reads them). The port is printed on the first line of standard output.
@@ -66,12 +84,117 @@ def package(pid, name, required, size, index=None, tag="installXML"):
             "</downloadPackage>" % (pid, index_xml, name, name, required, size, size * 2, url, tag, tag))
 
 
-def registration(rid, name, drf="true"):
+def registration(rid, name, drf="true", uid="UID-0001", hwid="HW-0001", latest_map="true",
+                 base_product="Europe", device_info="Device 5"):
+    e = html.escape
     return ("<registration><id>%s</id><name>%s</name><registrationStatus>ACTIVE</registrationStatus>"
-            "<dateCreated>2012-03-01T10:00:00</dateCreated><baseProduct>Europe</baseProduct>"
-            "<latestMapSupported>true</latestMapSupported><latestMapUntil>2013-03-01T00:00:00</latestMapUntil>"
-            "<deviceUID>UID-0001</deviceUID><hardwareID>HW-0001</hardwareID><deviceInfo>Device 5</deviceInfo>"
-            "<drfSupported>%s</drfSupported></registration>" % (rid, name, drf))
+            "<dateCreated>2012-03-01T10:00:00</dateCreated><baseProduct>%s</baseProduct>"
+            "<latestMapSupported>%s</latestMapSupported><latestMapUntil>2013-03-01T00:00:00</latestMapUntil>"
+            "<deviceUID>%s</deviceUID><hardwareID>%s</hardwareID><deviceInfo>%s</deviceInfo>"
+            "<drfSupported>%s</drfSupported></registration>" % (
+                e(rid), e(name), e(base_product), e(latest_map), e(uid), e(hwid), e(device_info), e(drf)))
+
+
+def registration_of(entry):
+    return registration(entry.get("id", ""), entry.get("name", ""), entry.get("drfSupported", "true"),
+                        entry.get("deviceUID", "UID-0001"), entry.get("hardwareID", "HW-0001"),
+                        entry.get("latestMapSupported", "true"), entry.get("baseProduct", "Europe"),
+                        entry.get("deviceInfo", "Device 5"))
+
+
+DISPLAY_NAME_TYPES = ("GENERAL_DEVICE_NAME", "DRF_DEVICE_NAME", "MYSYSTEM_DEVICE_NAME",
+                      "REGISTRATION_DEVICE_NAME", "BACKUP_REGISTRATION_NAME")
+
+
+def display_names_payload(option, client_type, locale):
+    if isinstance(option, dict):
+        names = option
+    else:
+        model = client_type.replace("_", " ")
+        names = {"GENERAL_DEVICE_NAME": model, "DRF_DEVICE_NAME": model + " (restore)",
+                 "MYSYSTEM_DEVICE_NAME": "My " + model, "REGISTRATION_DEVICE_NAME": model + " Navigator",
+                 "BACKUP_REGISTRATION_NAME": model.replace(" ", "")}
+    e = html.escape
+    entries = "".join(
+        "<deviceInfo><clientType>%s</clientType><locale>%s</locale><displayName>%s</displayName>"
+        "<infoType>%s</infoType></deviceInfo>" % (e(client_type), e(locale), e(name), e(info_type))
+        for info_type, name in names.items())
+    return "<deviceInformation>%s</deviceInformation>" % entries
+
+
+# The account's registrations while a scenario names them: seeded from the scenario's list.
+ACCOUNT = {"seed": None, "registrations": []}
+ACCOUNT_LOCK = threading.Lock()
+
+
+def account_registrations(seed):
+    """The kept registrations (the caller holds ACCOUNT_LOCK), seeded again when the list changed."""
+    key = json.dumps(seed, sort_keys=True)
+    if ACCOUNT["seed"] != key:
+        ACCOUNT["seed"] = key
+        ACCOUNT["registrations"] = [dict(entry, listed=0) for entry in seed]
+    return ACCOUNT["registrations"]
+
+
+def next_registration_id(registrations):
+    taken = {entry.get("id") for entry in registrations}
+    number = 1
+    while "R%d" % number in taken:
+        number += 1
+    return "R%d" % number
+
+
+def registration_answer(cmd, data, fields):
+    """(result, payload) of a registration cmd from the kept registrations, or None when none are kept."""
+    if "registrations" not in data:
+        return None
+    field = dict(fields)
+    with ACCOUNT_LOCK:
+        registrations = account_registrations(data["registrations"])
+        if cmd == "getRegistrationList":
+            listed = []
+            for entry in registrations:
+                if "listedTimes" in entry and entry["listed"] >= int(entry["listedTimes"]):
+                    continue
+                entry["listed"] += 1
+                listed.append(registration_of(entry))
+            return "100", "<registrationList>%s</registrationList>" % "".join(listed)
+        if cmd == "registerDevice":
+            name = field.get("name", "")
+            if any(entry.get("name") == name for entry in registrations):
+                return str(data.get("nameClashResult", "302")), ""
+            entry = {"id": next_registration_id(registrations), "name": name,
+                     "deviceUID": field.get("deviceUID", ""), "hardwareID": field.get("hardwareID", ""),
+                     "listed": 0}
+            registrations.append(entry)
+            return "100", registration_of(entry)
+        if cmd == "updateRegistration":
+            entry = next((e for e in registrations if e.get("id") == field.get("registrationID")), None)
+            if entry is None:
+                return "201", ""
+            if "name" in field:
+                entry["name"] = field["name"]
+            return "100", registration_of(entry)
+    return None
+
+
+def device_answer(cmd, data, fields):
+    """(result, payload) of a latest-map or display-name cmd from the scenario's options, or None."""
+    field = dict(fields)
+    latest = data.get("latestMap")
+    if latest is not None and cmd == "checkLatestMap":
+        version = html.escape(latest.get("latestVersion", "2012.2"))
+        return str(latest.get("check", "221")), (
+            "<latestMap><downloadable>true</downloadable><latestVersion>%s</latestVersion>"
+            "<latestDisplayVersion>Europe %s</latestDisplayVersion><registeredVersion>2012.1</registeredVersion>"
+            "<installedVersion>2012.1</installedVersion><installedDisplayVersion>Europe 2012.1</installedDisplayVersion>"
+            "<updateUntil>2013-03-01T00:00:00</updateUntil></latestMap>" % (version, version))
+    if latest is not None and cmd == "updateLatestMap":
+        return str(latest.get("update", "100")), ""
+    names = data.get("displayNames")
+    if names and cmd == "getDeviceInformation":
+        return "100", display_names_payload(names, field.get("clientType", ""), field.get("locale", ""))
+    return None
 
 
 def content_item(cid, name, purchased, price, packages):
@@ -171,6 +294,13 @@ def scenario_for(cmd):
     return data.get(cmd, data.get("default", {}))
 
 
+def scenario_data():
+    """The whole scenario, read again when its file changed."""
+    scenario_for("")
+    with SCENARIO_LOCK:
+        return dict(SCENARIO["data"]) if ARGS.scenario else {}
+
+
 def scenario_exact(key):
     """The scenario entry of `key` alone: "default" does not apply."""
     scenario_for(key)  # reads the file again when it changed
@@ -234,7 +364,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
-    def answer(self, cmd, site):
+    def answer(self, cmd, site, fields=()):
         s = scenario_for(cmd)
         if not self.wait_as_told(s):
             return
@@ -250,8 +380,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                         "<locale>en_GB</locale><language>en</language><url>%s</url></%s>"
                         % (root, result, s.get("siteUrl", site_url()), root))
             else:
+                kept = None
+                if "result" not in s and "payload" not in s:
+                    data = scenario_data()
+                    kept = registration_answer(cmd, data, fields) or device_answer(cmd, data, fields)
+                result, payload = kept or (result, s.get("payload", default_payload(cmd)))
                 root = "wrongResponse" if s.get("wrongRoot") else "updateResponse"
-                payload = s.get("payload", default_payload(cmd))
                 body = ("<%s><status><resultCode>%s</resultCode></status>%s</%s>" % (root, result, payload, root))
         data = body.encode("utf-8")
         status = int(s.get("status", 200))
@@ -275,7 +409,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.serve_account_page(dict(decode_fields(parsed.query)))
             return
         cmd = next((v for k, v in entry["fields"] if k == "cmd"), "")
-        self.answer(cmd, False)
+        self.answer(cmd, False, entry["fields"])
 
     def do_GET(self):
         parsed = urllib.parse.urlsplit(self.path)

@@ -37,6 +37,8 @@ TEST(LoginSequencerTest, TheDialogsOutcomeDecidesWhichUpdateRuns) {
         {"signed in, Retry twice", true, ViewResultNext, {ViewResultRetry, ViewResultRetry, ViewResultOk}, {},
          {"registration +flag", "registration +flag", "registration +flag"}, {}, 0, true},
         {"signed in, dialog closed", true, ViewResultNone, {}, {}, {}, {}, 0, false},
+        {"signed in, device error, Retry", true, ViewResultOk, {-1, ViewResultOk}, {ViewResultRetry},
+         {"registration +flag", "registration +flag"}, {"device CG2012"}, 0, true},
         {"not signed in, Cancel", false, ViewResultCancel, {}, {}, {"device +flag"}, {}, 1, true},
         {"not signed in, device error, Retry", false, ViewResultCancel, {-1, ViewResultOk}, {ViewResultRetry},
          {"device +flag", "device"}, {"device CG2012"}, 2, true},

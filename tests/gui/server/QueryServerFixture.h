@@ -52,22 +52,8 @@ protected:
         return run([type, extra](QueryManager& m) { return m.startQuery(type, extra); });
     }
     // The requests other than client events (which raised errors send on their own).
-    QList<QJsonObject> queries() const {
-        QList<QJsonObject> result;
-        for (const QJsonObject& r : server.requests()) {
-            if (!AccountServerFixture::fields(r).contains(QStringLiteral("cmd=notifyClientEvent")))
-                result << r;
-        }
-        return result;
-    }
-    QList<QJsonObject> events() const {
-        QList<QJsonObject> result;
-        for (const QJsonObject& r : server.requests()) {
-            if (AccountServerFixture::fields(r).contains(QStringLiteral("cmd=notifyClientEvent")))
-                result << r;
-        }
-        return result;
-    }
+    QList<QJsonObject> queries() const { return server.requestsOfKind(false); }
+    QList<QJsonObject> events() const { return server.requestsOfKind(true); }
 
     AccountServerFixture server;
     RecordingLogScope log;

@@ -76,6 +76,15 @@ public:
         return result;
     }
     void clearRequests() { QFile::remove(path(QStringLiteral("requests.jsonl"))); }
+    // The client events (raised errors send theirs on their own), or all the other requests.
+    QList<QJsonObject> requestsOfKind(bool clientEvents) const {
+        QList<QJsonObject> result;
+        for (const QJsonObject& r : requests()) {
+            if (fields(r).contains(QStringLiteral("cmd=notifyClientEvent")) == clientEvents)
+                result << r;
+        }
+        return result;
+    }
 
     // "name=value" of every field of a request, in order, as the server decoded them.
     static QStringList fields(const QJsonObject& request) {

@@ -1,0 +1,451 @@
+#include "gui/controllers/device/DeviceManager.h"
+
+#include <QEventLoop>
+#include <QStringList>
+
+#include "gui/backend/CommandManager.h"
+#include "gui/backend/DeviceInformation.h"
+#include "gui/backend/StatusProgress.h"
+#include "gui/controllers/DeviceInformationHolder.h"
+#include "gui/core/Constants.h"
+#include "gui/core/IUserInteractionManager.h"
+#include "gui/core/SettingsManager.h"
+#include "gui/core/VersionText.h"
+#include "gui/core/VolumeSerialNumber.h"
+#include "gui/errors/ExceptionFactories.h"
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/server/LoginSequencer.h"
+#include "gui/server/QueryManager.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+const QString kMapInfo = QStringLiteral("mapInfo");
+const QString kName = QStringLiteral("name");
+// The first device software with the POI manager.
+const QString kFileManagerVersion = QStringLiteral("7.6.0");
+
+// The server knows a device's maps by the digests of their first 100 KB, in list order.
+QString mapDigests(const GETINFORESPONSEFORDRIVE_T& device) {
+    QStringList digests;
+    for (const DeviceMapRecord& map : device.software.maps)
+        digests << map.md5SumFirst100kb;
+    return digests.join(QLatin1Char(';'));
+}
+
+template <class Call> void withShell(Call call) {
+    if (IUserInteractionManager* shell = IUserInteractionManager::registered())
+        call(*shell);
+}
+
+} // namespace
+
+DeviceManager* DeviceManager::instance() {
+    // Lives for the program's run; a static object would outlive the application object.
+    static DeviceManager* manager = [] {
+        auto* made = new DeviceManager(DeviceInformationHolder::instance()->getDeviceInformation());
+        registerInstance(made);
+        return made;
+    }();
+    return manager;
+}
+
+DeviceManager::DeviceManager(boost::shared_ptr<DeviceInformation> information) : m_information(information) {}
+
+DeviceManager::~DeviceManager() {
+    if (registered() == this)
+        registerInstance(nullptr);
+}
+
+void DeviceManager::init() {
+    init(SettingsManager::instance(), QueryManager::instance(), CommandManager::instance(),
+         StatusProgress::instance());
+}
+
+void DeviceManager::init(ISettingsManager* settings, IQueryManager* queries, CommandManager* commands,
+                         IStatusProgress* progress) {
+    m_settings = settings;
+    m_queries = queries;
+    m_commands = commands;
+    m_progress = progress;
+}
+
+// ---- the device model ----
+
+DeviceSummary DeviceManager::getDeviceSummary() {
+    return m_information->getDeviceSummary();
+}
+
+GETINFORESPONSEFORDRIVE_T DeviceManager::getCurrentDevice() {
+    return m_information->getCurrentDevice();
+}
+
+QList<GETINFORESPONSEFORDRIVE_T> DeviceManager::getDeviceList() {
+    const QList<GETINFORESPONSEFORDRIVE_T> devices = m_information->getDeviceList();
+    if (devices.isEmpty())
+        throw createDeviceException(CG2001);
+    return devices;
+}
+
+bool DeviceManager::applyRegisterActionRule() {
+    const bool registeredDevice = m_information->isCurrentDeviceRegistered();
+    withShell([registeredDevice](IUserInteractionManager& shell) {
+        if (registeredDevice)
+            shell.disableRegisterNewDeviceAction();
+        else
+            shell.enableRegisterNewDeviceAction();
+    });
+    return registeredDevice;
+}
+
+QList<RegistrationRecord> DeviceManager::getMatchingRegistrations() {
+    // The model answers "all of them" when none matches; the callers need "none".
+    if (!applyRegisterActionRule())
+        return {};
+    return m_information->getMatchingRegistrations();
+}
+
+bool DeviceManager::isCurrentDeviceRegistered() {
+    return applyRegisterActionRule();
+}
+
+QString DeviceManager::getManualUrl() {
+    return m_information->getManualUrl(m_settings->getUserSettings().languageToken);
+}
+
+bool DeviceManager::isManualAvailable() {
+    // Available means the manual action has an address to open.
+    return !getManualUrl().isEmpty();
+}
+
+QString DeviceManager::getInstallNotes() {
+    return m_information->getSoftwareUpdateInfo().installNotes.replace(QStringLiteral("[BR]"),
+                                                                       QStringLiteral("\n"));
+}
+
+RegistrationRecord DeviceManager::getCurrentRegistration() {
+    return m_information->getCurrentRegistration();
+}
+
+bool DeviceManager::isKmlSupported() {
+    return getCurrentDevice().kml == QLatin1String("yes");
+}
+
+bool DeviceManager::isSoftwareUpToDate() {
+    return m_information->isSoftwareUpToDate();
+}
+
+MediaRecord DeviceManager::getBannerMedia() {
+    return m_information->getBannerMedia();
+}
+
+void DeviceManager::getSoftwareUpdateOverview(QString& installedVersion, QString& offeredVersion,
+                                              QString& sizeText) {
+    const SoftwareVersionInfo offer = m_information->getSoftwareUpdateInfo();
+    installedVersion = getCurrentDevice().software.version;
+    offeredVersion = offer.clientVersion;
+    sizeText = m_information->formatSize(offer.package.fileSizeUncompressed);
+}
+
+void DeviceManager::resetDeviceInformation() {
+    m_information->reset();
+}
+
+void DeviceManager::clearRegistrations() {
+    m_information->clearRegistrations();
+}
+
+void DeviceManager::setRegistrations(const QVector<RegistrationRecord>& registrations) {
+    m_information->setRegistrations(registrations);
+}
+
+void DeviceManager::selectRegistration(int index) {
+    m_information->selectRegistration(index);
+}
+
+void DeviceManager::selectDevice(int index) {
+    m_information->clearRegistrations();
+    m_information->selectDevice(index);
+    showSelectFunctionInfo();
+    withShell([](IUserInteractionManager& shell) { shell.enableRemoveDeviceAction(); });
+}
+
+void DeviceManager::setCurrentDevice(const GETINFORESPONSEFORDRIVE_T& device) {
+    m_information->setCurrentDevice(DeviceRecordPtr(new GETINFORESPONSEFORDRIVE_T(device)));
+}
+
+void DeviceManager::setSoftwareUpdateInfo(const SoftwareVersionInfo& info) {
+    m_information->setSoftwareUpdateInfo(info);
+}
+
+SoftwareVersionInfo DeviceManager::getSoftwareUpdateInfo() {
+    return m_information->getSoftwareUpdateInfo();
+}
+
+void DeviceManager::showSelectFunctionInfo() {
+    showInfoText(tr("1159||Select the function you want."));
+}
+
+void DeviceManager::showInfoText(const QString& text) {
+    withShell([&text](IUserInteractionManager& shell) { shell.setInfoText(text); });
+}
+
+bool DeviceManager::isDeviceConnected(int index) {
+    const DeviceRecordList devices = m_information->getDevices();
+    if (index < 0 || index >= devices.size())
+        return false;
+    const DeviceRecordPtr& device = devices.at(index);
+    // A drive that cannot be read proves nothing either way; only another volume counts as unplugged.
+    const quint32 serial = guiVolumeSerialNumber(device->driveLetter);
+    return serial == 0 || serial == device->serialNumber;
+}
+
+void DeviceManager::setForceIntegrityCheck(bool force) {
+    m_forceIntegrityCheck = force;
+}
+
+void DeviceManager::SetIntegrityCheckSlot(bool check) {
+    m_integrityCheck = check;
+}
+
+// ---- queries: the common steps ----
+
+bool DeviceManager::runQuery(ServerQueryType type, const QMap<QString, QString>& parameters) {
+    m_progress->startNetworkOperation();
+    IQueryManager& queries = *m_queries;
+    const bool sent = startQueryAndWait(
+        queries, [&queries, type, &parameters]() { return queries.startQuery(type, parameters); });
+    m_progress->runNetworkOperationFinish();
+    m_queryRefused = !sent;
+    return sent;
+}
+
+void DeviceManager::startQuery(ServerQueryType type, const QMap<QString, QString>& parameters,
+                               void (DeviceManager::*answer)()) {
+    m_answerConnection = connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this, answer);
+    m_progress->startNetworkOperation();
+    m_queryRefused = !m_queries->startQuery(type, parameters);
+    // No finish signal follows a refused start: the answer slot runs now and finds the refusal.
+    if (m_queryRefused)
+        (this->*answer)();
+}
+
+void DeviceManager::endQuery() {
+    disconnect(m_answerConnection);
+    m_progress->runNetworkOperationFinish();
+}
+
+template <class Record>
+bool DeviceManager::fetchQueryResult(void (IQueryManager::*getter)(Record&), Record& out, int& viewResult,
+                                     bool shown) {
+    try {
+        if (m_queryRefused)
+            throw createConnectionLostException(CG2009, false);
+        (m_queries->*getter)(out);
+        return true;
+    } catch (const boost::shared_ptr<ServerException>& error) {
+        viewResult = shown ? handleException(error) : int(ViewResultOk);
+    } catch (const boost::shared_ptr<ConnectionLostException>& error) {
+        viewResult = shown ? handleException(error) : int(ViewResultOk);
+    }
+    return false;
+}
+
+// ---- registration ----
+
+int DeviceManager::registerDevice(const QString& name) {
+    m_registerName = name;
+    if (!m_information->isRegistrationNameFree(name))
+        return handleException(createApplicationException(CG2002, false));
+    const GETINFORESPONSEFORDRIVE_T device = getCurrentDevice();
+    const QString clientType = device.software.brand + QLatin1Char('_') + device.software.platform;
+    QMap<QString, QString> parameters;
+    if (!device.mis.isEmpty() && m_settings->isClientTypeForMis(clientType))
+        parameters[kMapInfo] = device.mis;
+    else if (!device.software.maps.isEmpty())
+        parameters[kMapInfo] = mapDigests(device);
+    parameters[kName] = name;
+    runQuery(REGISTER_DEVICE, parameters);
+    return SaveNewDeviceInfo();
+}
+
+int DeviceManager::SaveNewDeviceInfo() {
+    RegistrationResult answer;
+    int viewResult = ViewResultOk;
+    if (fetchQueryResult(&IQueryManager::getRegisterDeviceResult, answer, viewResult, true)) {
+        showInfoText(
+            tr("1161||Registration successful. Your ZORIVAN Lorix device was registered. You can now use "
+               "all the functions offered for it by ZORIVAN Lorix."));
+        m_information->addRegistration(answer.registration);
+        applyRegisterActionRule();
+        return ViewResultOk;
+    }
+    if (viewResult == ViewResultRetry) {
+        registerDevice(m_registerName);
+        return ViewResultRetry;
+    }
+    return viewResult == ViewResultOk ? int(ViewResultCancel) : viewResult;
+}
+
+void DeviceManager::renameDevice(const QString& newName) {
+    m_renameName = newName;
+    startQuery(UPDATE_REGISTRATION, {{kName, newName}}, &DeviceManager::SaveUpdateRegistrationQueryResponse);
+}
+
+void DeviceManager::SaveUpdateRegistrationQueryResponse() {
+    endQuery();
+    RegistrationResult answer;
+    int viewResult = ViewResultOk;
+    if (fetchQueryResult(&IQueryManager::getUpdateRegistrationResult, answer, viewResult, true)) {
+        showInfoText(tr("1166||Your device name has been updated"));
+        m_information->renameCurrentRegistration(m_renameName);
+        if (runRegistrationInformationUpdate() == ViewResultRetry)
+            runRegistrationInformationUpdate();
+    } else if (viewResult == ViewResultRetry) {
+        renameDevice(m_renameName);
+    }
+}
+
+int DeviceManager::updateRegistration() {
+    runQuery(UPDATE_REGISTRATION);
+    return ViewResultOk;
+}
+
+int DeviceManager::queryRegistrationList(ServerListResult<RegistrationRecord>& out) {
+    runQuery(GET_REGISTRATION_LIST);
+    int viewResult = ViewResultOk;
+    if (fetchQueryResult(&IQueryManager::getRegistrationListResult, out, viewResult, true))
+        return ViewResultOk;
+    return viewResult == ViewResultOk ? int(ViewResultCancel) : viewResult;
+}
+
+// ---- client information, software offer, uploads ----
+
+int DeviceManager::queryClientInfo() {
+    runQuery(GET_CLIENT_INFO);
+    return SaveClientInfo();
+}
+
+int DeviceManager::SaveClientInfo() {
+    ClientInfoResult answer;
+    int viewResult = ViewResultOk;
+    if (fetchQueryResult(&IQueryManager::getClientInfoResult, answer, viewResult, false))
+        m_information->setClientMedia(answer.entries);
+    return ViewResultOk;
+}
+
+int DeviceManager::checkSoftwareVersion() {
+    const bool withFileManager = isVersionAtLeast(getCurrentDevice().software.version, kFileManagerVersion);
+    withShell([withFileManager](IUserInteractionManager& shell) {
+        if (withFileManager)
+            shell.enableFileManagerAction();
+        else
+            shell.disableFileManagerAction();
+    });
+    runQuery(GET_SOFTWARE_VERSION2);
+    return SaveSoftwareVersionInfo();
+}
+
+int DeviceManager::SaveSoftwareVersionInfo() {
+    SoftwareVersionInfo offer;
+    int viewResult = ViewResultOk;
+    if (!fetchQueryResult(&IQueryManager::getSoftwareVersion2Result, offer, viewResult, false)) {
+        m_information->setSoftwareUpdateInfo(offer);
+        return ViewResultCancel;
+    }
+    const bool upToDate = offer.resultCode == kResult103;
+    if (upToDate)
+        offer.clientVersion = getCurrentDevice().software.version;
+    // The model marks the device up to date with the stored offer's version, so the offer goes first.
+    m_information->setSoftwareUpdateInfo(offer);
+    if (upToDate)
+        m_information->markSoftwareUpToDate();
+    return ViewResultOk;
+}
+
+int DeviceManager::queryFtpUploadUrl() {
+    if (m_settings->getUserSettings().fileTransferEnabled) {
+        runQuery(GET_FTP_UPLOAD_URL);
+        SaveGetFtpUploadUrlResponse();
+    }
+    return ViewResultOk;
+}
+
+void DeviceManager::SaveGetFtpUploadUrlResponse() {
+    StringPair answer;
+    int viewResult = ViewResultOk;
+    if (fetchQueryResult(&IQueryManager::getFtpUploadUrlResult, answer, viewResult, false))
+        m_ftpUploadUrl = answer.second;
+}
+
+int DeviceManager::uploadFiles() {
+    if (!m_settings->getUserSettings().fileTransferEnabled)
+        return ViewResultOk;
+    QEventLoop loop;
+    bool finished = false;
+    // Connected first: a run that fails while preparing reports its end before the request returns.
+    const QMetaObject::Connection connection = connect(
+        m_commands, &CommandManager::uploadFiles_CommandExecutionFinished, &loop, [&finished, &loop]() {
+            finished = true;
+            loop.quit();
+        });
+    if (!m_commands->uploadFiles(m_ftpUploadUrl) || m_commands->getStatus()) {
+        disconnect(connection);
+        return ViewResultNone;
+    }
+    m_progress->startNetworkOperation();
+    if (!finished)
+        loop.exec();
+    disconnect(connection);
+    m_progress->runNetworkOperationFinish();
+    return ViewResultOk;
+}
+
+// ---- latest map ----
+
+void DeviceManager::checkLatestMap() {
+    const GETINFORESPONSEFORDRIVE_T device = getCurrentDevice();
+    if (!m_information->isLatestMapSupported() || device.software.maps.isEmpty()) {
+        handleException(createApplicationException(CG2017, false));
+        return;
+    }
+    startQuery(CHECK_LATEST_MAP, {{kMapInfo, mapDigests(device)}},
+               &DeviceManager::SaveGetLatestMapInfoResponse);
+}
+
+void DeviceManager::SaveGetLatestMapInfoResponse() {
+    endQuery();
+    LatestMapInfo answer;
+    int viewResult = ViewResultOk;
+    if (fetchQueryResult(&IQueryManager::getLatestMapResult, answer, viewResult, true)) {
+        // "100" here: the registration has no newer map to take.
+        if (answer.resultCode == kResultOk) {
+            handleException(createApplicationException(CG2016, false));
+            return;
+        }
+        m_latestMapInfo = answer;
+        sendUpdateLatestMap();
+    } else if (viewResult == ViewResultRetry) {
+        checkLatestMap();
+    }
+}
+
+void DeviceManager::sendUpdateLatestMap() {
+    const QMap<QString, QString> parameters{{kMapInfo, mapDigests(getCurrentDevice())},
+                                            {QStringLiteral("mapVersion"), m_latestMapInfo.latestVersion}};
+    startQuery(UPDATE_LATEST_MAP, parameters, &DeviceManager::SaveUpdateLatestMapResponse);
+}
+
+void DeviceManager::SaveUpdateLatestMapResponse() {
+    endQuery();
+    QString resultCode;
+    int viewResult = ViewResultOk;
+    if (fetchQueryResult(&IQueryManager::getUpdateLatestMapResult, resultCode, viewResult, true))
+        Q_EMIT latestMapUpdated();
+    else if (viewResult == ViewResultRetry)
+        sendUpdateLatestMap();
+}
+
+} // namespace ZorivanLorix
