@@ -22,15 +22,33 @@ template <class View> boost::shared_ptr<IView> shareView(View* view) {
             guard->deleteLater();
     });
 }
+
+ViewFactory* theReplacement = nullptr;
 } // namespace
 
 ViewFactory* ViewFactory::instance() {
     static ViewFactory* factory = new ViewFactory;
-    return factory;
+    return theReplacement ? theReplacement : factory;
+}
+
+void ViewFactory::replaceInstance(ViewFactory* factory) {
+    theReplacement = factory;
 }
 
 boost::shared_ptr<IView> ViewFactory::createErrorHandlerView() {
     return shareView(new ErrorHandlerView(workArea()));
+}
+
+boost::shared_ptr<IView> ViewFactory::createDriveSelectionView() {
+    return boost::shared_ptr<IView>();
+}
+
+boost::shared_ptr<IView> ViewFactory::createDeviceSelectionView() {
+    return boost::shared_ptr<IView>();
+}
+
+boost::shared_ptr<IView> ViewFactory::createRegisterNewDeviceView() {
+    return boost::shared_ptr<IView>();
 }
 
 } // namespace ZorivanLorix
