@@ -143,5 +143,22 @@ TEST_F(CurrentDeviceInitializerTest, TheChosenDevicesUnfinishedOperationIsReport
     }
 }
 
+TEST_F(CurrentDeviceInitializerTest, TheRealBackEndsDeviceBecomesCurrentAndItsUnfinishedOperationIsReported) {
+    placeBackend(QStringLiteral(LORIX_BIN_DIR "/LorixCLI"));
+    writeAt(drives->internal() + "/ZORIVAN/version.xml",
+            "<config><software><brand>ZORIVAN</brand><platform>P1</platform><version>7.1.0</version></software>"
+            "<contents/></config>");
+    placePendingAction(QStringLiteral("INSTALL_PACKAGE"));
+    CurrentDeviceInitializer machine;
+    EXPECT_EQ(machine.run(), ViewResultOk);
+    EXPECT_TRUE(views.driveSelection->shown.isEmpty());
+    const GETINFORESPONSEFORDRIVE_T device = information->getCurrentDevice();
+    EXPECT_EQ(device.driveLetter, "E:");
+    EXPECT_EQ(device.software.platform, "P1");
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CG2032")});
+    EXPECT_FALSE(QFileInfo::exists(pendingFile()));
+    EXPECT_EQ(serverSteps(), kServerSteps);
+}
+
 } // namespace
 } // namespace ZorivanLorix
