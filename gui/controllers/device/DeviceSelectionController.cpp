@@ -1,23 +1,13 @@
 #include "gui/controllers/device/DeviceSelectionController.h"
 
-#include "gui/core/GuiEventListner.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/views/features/device/DeviceSelectionModel.h"
 
 namespace ZorivanLorix {
 
 DeviceSelectionController::DeviceSelectionController(boost::shared_ptr<IView> view)
-    : m_view(view), m_deviceManager(IDeviceManager::registered()) {
-    EventListenerHolder::instance()->getEventFilter()->attach(this);
+    : DeviceDialogController(view) {
     m_resultTable[ViewResultNext] = &DeviceSelectionController::SaveCurrentDevice;
-}
-
-DeviceSelectionController::~DeviceSelectionController() {
-    EventListenerHolder::instance()->getEventFilter()->detach(this);
-}
-
-void DeviceSelectionController::update() {
-    m_view->abort();
 }
 
 int DeviceSelectionController::ShowView() {
@@ -36,10 +26,6 @@ int DeviceSelectionController::ShowView() {
     if (operation != m_resultTable.end())
         (this->*operation->second)();
     return result;
-}
-
-void DeviceSelectionController::HideView() {
-    m_view->abort();
 }
 
 void DeviceSelectionController::SaveCurrentDevice() {

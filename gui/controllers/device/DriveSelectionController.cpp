@@ -1,7 +1,6 @@
 #include "gui/controllers/device/DriveSelectionController.h"
 
 #include "gui/core/Constants.h"
-#include "gui/core/GuiEventListner.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/errors/ExceptionFactories.h"
@@ -11,18 +10,9 @@
 namespace ZorivanLorix {
 
 DriveSelectionController::DriveSelectionController(boost::shared_ptr<IView> view)
-    : m_view(view), m_deviceManager(IDeviceManager::registered()) {
-    EventListenerHolder::instance()->getEventFilter()->attach(this);
+    : DeviceDialogController(view) {
     m_resultTable[ViewResultNext] = &DriveSelectionController::SaveCurrentDrive;
     m_resultTable[ViewResultCancel] = &DriveSelectionController::HideView;
-}
-
-DriveSelectionController::~DriveSelectionController() {
-    EventListenerHolder::instance()->getEventFilter()->detach(this);
-}
-
-void DriveSelectionController::update() {
-    m_view->abort();
 }
 
 int DriveSelectionController::ShowView() {
@@ -52,10 +42,6 @@ int DriveSelectionController::ShowView() {
         return ViewResultCancel;
     }
     return result;
-}
-
-void DriveSelectionController::HideView() {
-    m_view->abort();
 }
 
 void DriveSelectionController::SaveCurrentDrive() {

@@ -2,36 +2,25 @@
 // Lets the user choose the connected device to work with when more than one is connected. Made for one
 // choice; while its dialog runs, a notification of the observer registry aborts it.
 
-#include <QObject>
-#include <boost/shared_ptr.hpp>
 #include <map>
 
-#include "gui/core/IObserver.h"
-#include "gui/views/common/IView.h"
+#include "gui/controllers/device/DeviceDialogController.h"
 
 namespace ZorivanLorix {
 
-class IDeviceManager;
-
-class DriveSelectionController : public QObject, public IObserver {
+class DriveSelectionController : public DeviceDialogController {
     Q_OBJECT
 public:
     explicit DriveSelectionController(boost::shared_ptr<IView> view);
-    ~DriveSelectionController() override;
-
-    void update() override;
 
 public Q_SLOTS:
     // 0 when the only device was taken without a dialog, 3 when the chosen one became current, 1 when
     // nothing was chosen or the chosen drive is gone ("CG2004"). Throws the device manager's
     // DeviceException when no device is connected.
     int ShowView();
-    void HideView();
     void SaveCurrentDrive();
 
 private:
-    boost::shared_ptr<IView> m_view;
-    IDeviceManager* m_deviceManager = nullptr;
     std::map<int, void (DriveSelectionController::*)()> m_resultTable;
     bool m_chosenDriveGone = false;
 };

@@ -4,24 +4,13 @@
 
 #include "gui/core/Constants.h"
 #include "gui/core/DeviceDisplayNames.h"
-#include "gui/core/GuiEventListner.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/views/features/device/RegisterNewDeviceModel.h"
 
 namespace ZorivanLorix {
 
 RegisterNewDeviceController::RegisterNewDeviceController(boost::shared_ptr<IView> view)
-    : m_view(view), m_deviceManager(IDeviceManager::registered()) {
-    EventListenerHolder::instance()->getEventFilter()->attach(this);
-}
-
-RegisterNewDeviceController::~RegisterNewDeviceController() {
-    EventListenerHolder::instance()->getEventFilter()->detach(this);
-}
-
-void RegisterNewDeviceController::update() {
-    m_view->abort();
-}
+    : DeviceDialogController(view) {}
 
 boost::shared_ptr<RegisterNewDeviceModel>
 RegisterNewDeviceController::makeModel(const GETINFORESPONSEFORDRIVE_T& device) const {

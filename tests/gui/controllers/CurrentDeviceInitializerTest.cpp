@@ -67,13 +67,7 @@ TEST_F(CurrentDeviceInitializerTest, AnUnfinishedOperationOnADeviceWithoutSoftwa
     EXPECT_TRUE(deviceManager->calls.isEmpty());
 
     // Reported once: nothing usable is left the next time.
-    CurrentDeviceInitializer again;
-    try {
-        again.run();
-        ADD_FAILURE() << "no exception";
-    } catch (const boost::shared_ptr<DeviceException>& error) {
-        EXPECT_EQ(error->getErrorCode()->code, CG2026);
-    }
+    EXPECT_EQ(deviceErrorOf([]() { CurrentDeviceInitializer().run(); }), CG2026);
     EXPECT_EQ(dialog.shown.size(), 1);
 }
 
@@ -145,9 +139,10 @@ TEST_F(CurrentDeviceInitializerTest, TheChosenDevicesUnfinishedOperationIsReport
 
 TEST_F(CurrentDeviceInitializerTest, TheRealBackEndsDeviceBecomesCurrentAndItsUnfinishedOperationIsReported) {
     placeBackend(QStringLiteral(LORIX_BIN_DIR "/LorixCLI"));
-    writeAt(drives->internal() + "/ZORIVAN/version.xml",
-            "<config><software><brand>ZORIVAN</brand><platform>P1</platform><version>7.1.0</version></software>"
-            "<contents/></config>");
+    writeAt(
+        drives->internal() + "/ZORIVAN/version.xml",
+        "<config><software><brand>ZORIVAN</brand><platform>P1</platform><version>7.1.0</version></software>"
+        "<contents/></config>");
     placePendingAction(QStringLiteral("INSTALL_PACKAGE"));
     CurrentDeviceInitializer machine;
     EXPECT_EQ(machine.run(), ViewResultOk);

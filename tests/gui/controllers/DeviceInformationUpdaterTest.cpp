@@ -79,12 +79,7 @@ TEST_F(DeviceInformationUpdaterTest, AReplacedDeviceIsForgottenAndChosenAgain) {
 
 TEST_F(DeviceInformationUpdaterTest, OnlyTheWithoutVersionUpdaterTakesDevicesWithoutSoftware) {
     answerGetInfo({withoutSoftware("E:"), withoutSoftware("F:")});
-    try {
-        CurrentDeviceUpdater().run();
-        ADD_FAILURE() << "no exception";
-    } catch (const boost::shared_ptr<DeviceException>& error) {
-        EXPECT_EQ(error->getErrorCode()->code, CG2026);
-    }
+    EXPECT_EQ(deviceErrorOf([]() { CurrentDeviceUpdater().run(); }), CG2026);
 
     pickDrive(1, ViewResultNext);
     CurrentDeviceWithoutVersionUpdater updater;

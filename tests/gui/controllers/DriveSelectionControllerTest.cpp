@@ -25,8 +25,11 @@ class SelectionControllerTest : public ::testing::Test {
 protected:
     void SetUp() override { IDeviceManager::registerInstance(&devices); }
     void TearDown() override { IDeviceManager::registerInstance(nullptr); }
-    template <class SelectionModel> void pick(int index) {
-        view->onShow = [index](Model& model) { static_cast<SelectionModel&>(model).selectedIndex = index; };
+    // A new dialog in which the user picks the row and answers.
+    template <class SelectionModel> void newView(int answer, int row) {
+        view.reset(new ScriptedView);
+        view->result = answer;
+        view->onShow = [row](Model& model) { static_cast<SelectionModel&>(model).selectedIndex = row; };
     }
 
     DeviceManagerDouble devices;
@@ -99,9 +102,7 @@ TEST_F(DriveSelectionControllerTest, TheAnswerDecidesTheCurrentDrive) {
         dialog.shown.clear();
         dialog.result = row.errorAnswer;
         userInteraction.calls.clear();
-        view.reset(new ScriptedView);
-        view->result = row.answer;
-        pick<DriveSelectionModel>(1);
+        newView<DriveSelectionModel>(row.answer, 1);
         DriveSelectionController controller(view);
         EXPECT_EQ(controller.ShowView(), row.result);
         EXPECT_EQ(view->shown.size(), row.showings);
@@ -117,12 +118,7 @@ TEST_F(DriveSelectionControllerTest, TheAnswerDecidesTheCurrentDrive) {
 
 TEST_F(DriveSelectionControllerTest, NoDeviceIsTheDeviceManagersError) {
     DriveSelectionController controller(view);
-    try {
-        controller.ShowView();
-        ADD_FAILURE() << "no exception";
-    } catch (const boost::shared_ptr<DeviceException>& error) {
-        EXPECT_EQ(error->getErrorCode()->code, "CG2001");
-    }
+    EXPECT_EQ(deviceErrorOf([&controller]() { controller.ShowView(); }), "CG2001");
     EXPECT_TRUE(view->shown.isEmpty());
 }
 
@@ -183,9 +179,7 @@ TEST_F(DeviceSelectionControllerTest, TheAnswerDecidesTheCurrentRegistration) {
         devices.matching = row.matching;
         devices.registered = row.registered;
         devices.calls.clear();
-        view.reset(new ScriptedView);
-        view->result = row.answer;
-        pick<DeviceSelectionModel>(1);
+        newView<DeviceSelectionModel>(row.answer, 1);
         DeviceSelectionController controller(view);
         EXPECT_EQ(controller.ShowView(), row.result);
         EXPECT_EQ(view->shown.size(), row.showings);
