@@ -4,6 +4,9 @@
 
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/views/common/ErrorHandlerView.h"
+#include "gui/views/features/device/DeviceSelectionView.h"
+#include "gui/views/features/device/DriveSelectionView.h"
+#include "gui/views/features/device/RegisterNewDeviceView.h"
 
 namespace ZorivanLorix {
 
@@ -40,15 +43,15 @@ boost::shared_ptr<IView> ViewFactory::createErrorHandlerView() {
 }
 
 boost::shared_ptr<IView> ViewFactory::createDriveSelectionView() {
-    return boost::shared_ptr<IView>();
+    return shareView(new DriveSelectionView(workArea()));
 }
 
 boost::shared_ptr<IView> ViewFactory::createDeviceSelectionView() {
-    return boost::shared_ptr<IView>();
+    return shareView(new DeviceSelectionView(workArea()));
 }
 
 boost::shared_ptr<IView> ViewFactory::createRegisterNewDeviceView() {
-    return boost::shared_ptr<IView>();
+    return shareView(new RegisterNewDeviceView(workArea()));
 }
 
 } // namespace ZorivanLorix

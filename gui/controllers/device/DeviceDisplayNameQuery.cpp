@@ -1,6 +1,6 @@
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
 
-#include "gui/core/DeviceDisplayNames.h"
+#include "gui/backend/DeviceInformation.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IQueryManager.h"
 #include "gui/core/IStatusProgress.h"
@@ -23,8 +23,7 @@ void queryDeviceDisplayNames(IDeviceManager& devices) {
                           [queries, &clientType]() { return queries->getDeviceInformation(clientType); })) {
         ServerListResult<DeviceInfoEntry> answer;
         queries->getDeviceInformationResult(answer);
-        for (const DeviceInfoEntry& entry : answer.entries)
-            setDeviceDisplayName(device.software, entry.infoType, entry.displayName);
+        storeDisplayNames(device, answer.entries);
         if (!answer.entries.isEmpty())
             devices.setCurrentDevice(device);
     }

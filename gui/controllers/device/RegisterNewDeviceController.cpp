@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 
 #include "gui/core/Constants.h"
-#include "gui/core/DeviceDisplayNames.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/views/features/device/RegisterNewDeviceModel.h"
 
@@ -39,8 +38,8 @@ int RegisterNewDeviceController::runDialog(const boost::shared_ptr<RegisterNewDe
 int RegisterNewDeviceController::ShowView() {
     for (;;) {
         const GETINFORESPONSEFORDRIVE_T device = m_deviceManager->getCurrentDevice();
-        const QString registrationName = deviceDisplayName(device.software, kRegistrationDeviceName);
-        const QString generalName = deviceDisplayName(device.software, kGeneralDeviceName);
+        const QString& registrationName = device.registrationDeviceName;
+        const QString& generalName = device.generalDeviceName;
 
         boost::shared_ptr<RegisterNewDeviceModel> model = makeModel(device);
         if (!registrationName.isEmpty()) {

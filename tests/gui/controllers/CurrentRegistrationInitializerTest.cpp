@@ -3,7 +3,6 @@
 // query, and a device that vanishes between two steps.
 #include "gui/controllers/device/CurrentRegistrationInitializer.h"
 #include "gui/controllers/device/CurrentDeviceInitializer.h"
-#include "gui/core/DeviceDisplayNames.h"
 #include "gui/views/features/device/RegisterNewDeviceModel.h"
 #include "tests/gui/controllers/DeviceMachineFixture.h"
 
@@ -71,8 +70,7 @@ TEST_F(CurrentRegistrationInitializerTest, AnUnregisteredDeviceGetsTheRegisterDi
         EXPECT_EQ(serverSteps(), row.steps);
         ASSERT_EQ(views.registerNewDevice->shown.size(), 1);
         EXPECT_EQ(views.registerNewDevice->last<RegisterNewDeviceModel>().infoLine2, "Navi 40");
-        const GETINFORESPONSEFORDRIVE_T device = information->getCurrentDevice();
-        EXPECT_EQ(deviceDisplayName(device.software, kGeneralDeviceName), "Navi");
+        EXPECT_EQ(information->getCurrentDevice().generalDeviceName, "Navi");
         EXPECT_EQ(server.deviceInformationClientTypes.last(), "ZORIVAN_P1");
     }
 }

@@ -2,8 +2,15 @@
 // dialog shows, what the answer selects, a drive that vanished before Next, and the observer registry.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "gui/controllers/DialogControllerFactory.h"
 #include "gui/controllers/device/DeviceSelectionController.h"
 #include "gui/controllers/device/DriveSelectionController.h"
+#include "gui/controllers/device/RegisterNewDeviceController.h"
 #include "gui/core/GuiEventListner.h"
 #include "gui/views/features/device/DeviceSelectionModel.h"
 #include "gui/views/features/device/DriveSelectionModel.h"
@@ -188,6 +195,43 @@ TEST_F(DeviceSelectionControllerTest, TheAnswerDecidesTheCurrentRegistration) {
         }
         EXPECT_EQ(devices.calls, row.calls);
     }
+}
+
+// The visible top-level widget of the class, once the event loop has shown it.
+QWidget* shownDialog(const char* className) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() &&
+            QLatin1String(widget->metaObject()->className()) == QLatin1String(className))
+            return widget;
+    }
+    return nullptr;
+}
+
+TEST_F(SelectionControllerTest, TheFactoryGivesEachControllerTheProgramsDialog) {
+    devices.devices = {drive("E:"), drive("F:")};
+    devices.matching = {RegistrationRecord(), RegistrationRecord()};
+    const auto leaveThePage = []() { EventListenerHolder::instance()->getEventFilter()->notify(); };
+
+    QTimer::singleShot(0, leaveThePage);
+    EXPECT_EQ(DialogControllerFactory::instance()->createDriveSelectionController()->ShowView(),
+              ViewResultNone);
+    QTimer::singleShot(0, leaveThePage);
+    EXPECT_EQ(DialogControllerFactory::instance()->createDeviceSelectionController()->ShowView(),
+              ViewResultNone);
+
+    // The name the user types goes to the server without the blanks around it.
+    QTimer::singleShot(0, []() {
+        QWidget* dialog = shownDialog("ZorivanLorix::RegisterNewDeviceView");
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QStringLiteral("deviceNameLineEdit"))
+            ->setText(QStringLiteral("  Car "));
+        dialog->findChild<QPushButton*>(QStringLiteral("nextPushButton"))->click();
+    });
+    devices.calls.clear();
+    EXPECT_EQ(DialogControllerFactory::instance()->createRegisterNewDeviceController()->ShowView(),
+              ViewResultOk);
+    EXPECT_EQ(devices.calls, QStringList{QStringLiteral("register Car")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 
 #include "gui/controllers/device/RegisterNewDeviceController.h"
 #include "gui/core/Constants.h"
-#include "gui/core/DeviceDisplayNames.h"
 #include "gui/views/features/device/RegisterNewDeviceModel.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ScriptedView.h"
@@ -59,8 +58,8 @@ TEST_F(RegisterNewDeviceControllerTest, TheProposedNameComesFromTheServersNames)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.proposed.toStdString());
-        setDeviceDisplayName(devices.device.software, kRegistrationDeviceName, row.registrationName);
-        setDeviceDisplayName(devices.device.software, kGeneralDeviceName, row.generalName);
+        devices.device.registrationDeviceName = row.registrationName;
+        devices.device.generalDeviceName = row.generalName;
         view->shown.clear();
         RegisterNewDeviceController controller(view);
         EXPECT_EQ(controller.ShowView(), ViewResultCancel);
@@ -119,7 +118,7 @@ TEST_F(RegisterNewDeviceControllerTest, ATakenNameBringsTheDialogBackUntilTheUse
 
 TEST_F(RegisterNewDeviceControllerTest, RenamingShowsTheCurrentNameAndSendsTheNewOne) {
     devices.registration.name = QStringLiteral("Old car");
-    setDeviceDisplayName(devices.device.software, kRegistrationDeviceName, QStringLiteral("Navi 40"));
+    devices.device.registrationDeviceName = QStringLiteral("Navi 40");
     struct Row {
         int answer;
         QStringList calls;
