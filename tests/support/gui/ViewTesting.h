@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
@@ -21,6 +23,17 @@ template <class T> T* child(QWidget& parent, const char* name) {
     T* found = parent.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
+}
+
+// The widget of the row at a position of a list of the view.
+template <class Row> Row* rowOf(QWidget& view, const char* list, int position) {
+    QListWidget* widget = child<QListWidget>(view, list);
+    return widget ? qobject_cast<Row*>(widget->itemWidget(widget->item(position))) : nullptr;
+}
+
+inline QString labelText(QWidget& parent, const char* name) {
+    QLabel* label = child<QLabel>(parent, name);
+    return label ? label->text() : QString();
 }
 
 // Shows the view, runs `act` from inside its modal loop and returns the loop's result; a run the act

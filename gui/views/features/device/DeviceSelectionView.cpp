@@ -123,8 +123,7 @@ void DeviceSelectionView::on_cancelButton_clicked() {
 }
 
 void DeviceSelectionView::showView() {
-    raise();
-    show();
+    AbstractView::showView();
     // The accessible name is not the class name: the page log names the class itself.
     logPageShown(*this);
 }

@@ -102,7 +102,8 @@ void DriveSelectionView::addDriveRow(GETINFORESPONSEFORDRIVE_T device, int index
     if (device.driveLetter.isEmpty() && !device.disks.isEmpty()) {
         const DiskRecord& disk = device.disks.first();
         driveLetter = disk.driveLetter;
-        name = disk.name;
+        // A row always says which device it is: a disk without a name goes by its letter.
+        name = disk.name.isEmpty() ? disk.driveLetter : disk.name;
         bytes = disk.total;
     } else {
         driveLetter = device.driveLetter;
@@ -142,11 +143,6 @@ void DriveSelectionView::on_nextButton_clicked() {
 
 void DriveSelectionView::on_cancelButton_clicked() {
     finish(ViewResultCancel);
-}
-
-void DriveSelectionView::showView() {
-    raise();
-    show();
 }
 
 void DriveSelectionView::changeEvent(QEvent* event) {

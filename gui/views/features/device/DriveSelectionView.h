@@ -31,7 +31,6 @@ public:
     boost::shared_ptr<Model> getModel() override;
 
 protected:
-    void showView() override;
     void changeEvent(QEvent* event) override;
 
 private Q_SLOTS:

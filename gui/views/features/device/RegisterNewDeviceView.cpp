@@ -62,8 +62,7 @@ void RegisterNewDeviceView::on_cancelPushButton_clicked() {
 }
 
 void RegisterNewDeviceView::showView() {
-    raise();
-    show();
+    AbstractView::showView();
     m_ui->deviceNameLineEdit->setFocus();
 }
 

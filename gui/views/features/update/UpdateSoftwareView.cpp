@@ -63,11 +63,19 @@ void UpdateSoftwareView::hideBackupRecommendation() {
 }
 
 void UpdateSoftwareView::show() {
-    if (!m_recommendationHidden)
-        m_ui->infoHolder->show();
-    if (FeatureFlags::get()[FeatureFlags::DisableBackup])
-        m_ui->infoHolder->hide();
+    applyRecommendationRule();
     BaseWidget::show();
+}
+
+void UpdateSoftwareView::showEvent(QShowEvent* event) {
+    // Also when the page is shown as a plain widget, by whoever switches the pages.
+    applyRecommendationRule();
+    BaseWidget::showEvent(event);
+}
+
+void UpdateSoftwareView::applyRecommendationRule() {
+    m_ui->infoHolder->setVisible(!m_recommendationHidden &&
+                                 !FeatureFlags::get()[FeatureFlags::DisableBackup]);
 }
 
 void UpdateSoftwareView::setNewVersion(const SoftwareFileInfo& version) {

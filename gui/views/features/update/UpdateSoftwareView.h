@@ -52,8 +52,11 @@ public Q_SLOTS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void applyRecommendationRule();
+
     std::unique_ptr<Ui::UpdateSoftwareView> m_ui;
     SoftwareFileInfo m_newVersion;
     // What the setters put over the form's texts (null: the form's own).

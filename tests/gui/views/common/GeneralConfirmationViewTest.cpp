@@ -170,31 +170,36 @@ TEST(GeneralConfirmationViewTest, ALanguageChangeTranslatesTheButtonsAndKeepsThe
 // The three kinds of message as the user sees them.
 TEST(GeneralConfirmationViewTest, Screenshots) {
     const EnglishLook look;
-    {
+    const struct {
+        const char* name;
+        std::function<void(GeneralConfirmationView&)> fill;
+    } shots[] = {
+        {"confirmation-information",
+         [](GeneralConfirmationView& view) {
+             view.setReturnButtonText(QStringLiteral("OK"));
+             view.showInformationMessage(QStringLiteral(
+                 "Your software on your ZORIVAN device is up to date. An update is not necessary. "
+                 "\nInstalled version: 7.6.0"));
+         }},
+        {"confirmation-error",
+         [](GeneralConfirmationView& view) {
+             view.showRetryButton();
+             view.setReturnButtonText(QStringLiteral("Cancel"));
+             view.showErrorMessage(
+                 QStringLiteral("The ZORIVAN device is no longer connected. Connect it again and "
+                                "click Retry. See <a href=\"https://example.org/help\">help</a>."));
+         }},
+        {"confirmation-success",
+         [](GeneralConfirmationView& view) {
+             view.showNextButton(QStringLiteral("Next"));
+             view.showSuccessMessage(QStringLiteral("Your software is up to date."));
+         }},
+    };
+    for (const auto& shot : shots) {
         Page page;
         page.view->closeView();
-        page.view->setReturnButtonText(QStringLiteral("OK"));
-        page.view->showInformationMessage(
-            QStringLiteral("Your software on your ZORIVAN device is up to date. An update is not necessary. "
-                           "\nInstalled version: 7.6.0"));
-        EnglishLook::save(page.workArea, QStringLiteral("confirmation-information"));
-    }
-    {
-        Page page;
-        page.view->closeView();
-        page.view->showRetryButton();
-        page.view->setReturnButtonText(QStringLiteral("Cancel"));
-        page.view->showErrorMessage(
-            QStringLiteral("The ZORIVAN device is no longer connected. Connect it again and "
-                           "click Retry. See <a href=\"https://example.org/help\">help</a>."));
-        EnglishLook::save(page.workArea, QStringLiteral("confirmation-error"));
-    }
-    {
-        Page page;
-        page.view->closeView();
-        page.view->showNextButton(QStringLiteral("Next"));
-        page.view->showSuccessMessage(QStringLiteral("Your software is up to date."));
-        EnglishLook::save(page.workArea, QStringLiteral("confirmation-success"));
+        shot.fill(*page.view);
+        EnglishLook::save(page.workArea, QString::fromLatin1(shot.name));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "gui/views/features/device/DeviceSelectionView.h"
 #include "gui/views/features/device/RegistrationSelectionComponentView.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
+#include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/ViewTesting.h"
 
 namespace ZorivanLorix {
@@ -57,12 +58,7 @@ boost::shared_ptr<DeviceSelectionModel> modelOf(const QList<RegistrationRecord>&
 }
 
 RegistrationSelectionComponentView* rowAt(DeviceSelectionView& view, int position) {
-    QListWidget* list = child<QListWidget>(view, "devicesList");
-    return qobject_cast<RegistrationSelectionComponentView*>(list->itemWidget(list->item(position)));
-}
-
-QString labelOf(QWidget* row, const char* name) {
-    return child<QLabel>(*row, name)->text();
+    return rowOf<RegistrationSelectionComponentView>(view, "devicesList", position);
 }
 
 class DeviceSelectionViewRows : public ::testing::Test {
@@ -79,21 +75,21 @@ TEST_F(DeviceSelectionViewRows, RowsShowNameMapsAndTheDevicesOwnModelNameWhenKno
     ASSERT_NE(first, nullptr);
     // Names are shown as typed, never as markup.
     EXPECT_EQ(child<QLabel>(*first, "nameLabel")->textFormat(), Qt::PlainText);
-    EXPECT_EQ(labelOf(first, "nameLabel"), "<b>x</b>");
+    EXPECT_EQ(labelText(*first, "nameLabel"), "<b>x</b>");
     EXPECT_EQ(first->accessibleName(), "<b>x</b>");
-    EXPECT_EQ(labelOf(first, "mapsLabel"), "EU 20");
-    EXPECT_EQ(labelOf(first, "modelLabel"), "X ABC");
-    EXPECT_EQ(labelOf(rowAt(view, 1), "mapsLabel"), "");
-    EXPECT_EQ(labelOf(rowAt(view, 1), "modelLabel"), "Y ABC");
+    EXPECT_EQ(labelText(*first, "mapsLabel"), "EU 20");
+    EXPECT_EQ(labelText(*first, "modelLabel"), "X ABC");
+    EXPECT_EQ(labelText(*rowAt(view, 1), "mapsLabel"), "");
+    EXPECT_EQ(labelText(*rowAt(view, 1), "modelLabel"), "Y ABC");
     // The choice page has no restore column.
     EXPECT_FALSE(child<QLabel>(*first, "drfSupportedLabel")->isVisibleTo(first));
 
     // The connected device's general name stands in every row.
     devices.device.generalDeviceName = QStringLiteral("Cruiser <i>5</i>");
     view.setModel(modelOf({registration("A", "X_EU_20_ABC"), registration("B", "Y_ABC")}));
-    EXPECT_EQ(labelOf(rowAt(view, 0), "modelLabel"), "Cruiser <i>5</i>");
-    EXPECT_EQ(labelOf(rowAt(view, 1), "modelLabel"), "Cruiser <i>5</i>");
-    EXPECT_EQ(labelOf(rowAt(view, 0), "mapsLabel"), "EU 20");
+    EXPECT_EQ(labelText(*rowAt(view, 0), "modelLabel"), "Cruiser <i>5</i>");
+    EXPECT_EQ(labelText(*rowAt(view, 1), "modelLabel"), "Cruiser <i>5</i>");
+    EXPECT_EQ(labelText(*rowAt(view, 0), "mapsLabel"), "EU 20");
     EXPECT_EQ(child<QLabel>(*rowAt(view, 0), "modelLabel")->textFormat(), Qt::PlainText);
 }
 
@@ -143,6 +139,17 @@ TEST_F(DeviceSelectionViewRows, NextWaitsForAChoiceAndASecondChoiceUnchecksTheFi
     EXPECT_EQ(runModal(view, [&] { child<QPushButton>(view, "cancelButton")->click(); }), ViewResultCancel);
 }
 
+TEST_F(DeviceSelectionViewRows, ThePageLogNamesThePageByClassAndARowByItsRegistration) {
+    RecordingLogScope logScope;
+    logScope.log().detailed = true;
+    DeviceSelectionView view;
+    view.setModel(modelOf({registration("Van", "X_EU")}));
+    runModal(view, [&] { QTest::mouseClick(child<QLabel>(*rowAt(view, 0), "modelLabel"), Qt::LeftButton); });
+    EXPECT_TRUE(logScope.entries().contains("ZorivanLorix::DeviceSelectionView shown"))
+        << logScope.entries().join('|').toStdString();
+    EXPECT_TRUE(logScope.entries().contains("Van selected"));
+}
+
 TEST(RegistrationSelectionComponentViewTest, ARowTheServerCannotRestoreCannotBeChosen) {
     QWidget holder;
     RegistrationSelectionComponentView yes(0, &holder);
@@ -156,9 +163,9 @@ TEST(RegistrationSelectionComponentViewTest, ARowTheServerCannotRestoreCannotBeC
         QObject::connect(row, &RegistrationSelectionComponentView::selected,
                          [&chosen](int index) { chosen << index; });
     holder.show();
-    EXPECT_TRUE(labelOf(&yes, "drfSupportedLabel").contains("color: green"));
-    EXPECT_TRUE(labelOf(&yes, "drfSupportedLabel").contains("<a>1687||Yes</a>"));
-    EXPECT_TRUE(labelOf(&no, "drfSupportedLabel").contains("<a>1688||No</a>"));
+    EXPECT_TRUE(labelText(yes, "drfSupportedLabel").contains("color: green"));
+    EXPECT_TRUE(labelText(yes, "drfSupportedLabel").contains("<a>1687||Yes</a>"));
+    EXPECT_TRUE(labelText(no, "drfSupportedLabel").contains("<a>1688||No</a>"));
     EXPECT_FALSE(child<QCheckBox>(no, "checkBox")->isVisible());
     QTest::mouseClick(child<QLabel>(no, "nameLabel"), Qt::LeftButton);
     QTest::mouseClick(&no, Qt::LeftButton);

@@ -111,12 +111,7 @@ boost::shared_ptr<DriveSelectionModel> modelOf(const QList<GETINFORESPONSEFORDRI
 }
 
 DriveSelectionComponentView* rowAt(DriveSelectionView& view, int position) {
-    QListWidget* list = child<QListWidget>(view, "listWidget");
-    return qobject_cast<DriveSelectionComponentView*>(list->itemWidget(list->item(position)));
-}
-
-QString labelOf(DriveSelectionComponentView* row, const char* name) {
-    return child<QLabel>(*row, name)->text();
+    return rowOf<DriveSelectionComponentView>(view, "listWidget", position);
 }
 
 class DriveSelectionViewTest : public ::testing::Test {
@@ -137,6 +132,8 @@ TEST_F(DriveSelectionViewTest, EachRowShowsLetterNameAndSizeAskingOnlyWhatItsDev
     first.name = QStringLiteral("Card reader");
     first.total = QString::number(512 * kMB);
     noLetter.disks = {first, DiskRecord()};
+    GETINFORESPONSEFORDRIVE_T unnamedDisk = noLetter;
+    unnamedDisk.disks[0].name.clear();
     GETINFORESPONSEFORDRIVE_T platformOnly = device("K:", "Removable disk", 100);
     platformOnly.software.platform = QStringLiteral("P9"); // a type without brand is never asked about
 
@@ -148,6 +145,7 @@ TEST_F(DriveSelectionViewTest, EachRowShowsLetterNameAndSizeAskingOnlyWhatItsDev
         {device("E:", "Removable disk", 2048), "E:", "Removable disk", "1719||2048 MB", {}},
         {device("G:", "", 10), "G:", "G:", "1719||10 MB", {}},
         {noLetter, "H:", "Card reader", "1719||512 MB", {}},
+        {unnamedDisk, "H:", "H:", "1719||512 MB", {}},
         {platformOnly, "K:", " P9", "1719||100 MB", {}},
         {knownDevice("I:", "ZV", "P1"), "I:", "Cruiser P1", "1719||3900 MB", {"names ZV_P1"}},
         {knownDevice("J:", "ZV", "P2"), "J:", "ZV P2", "1719||3900 MB", {"names ZV_P2"}},
@@ -171,10 +169,10 @@ TEST_F(DriveSelectionViewTest, EachRowShowsLetterNameAndSizeAskingOnlyWhatItsDev
         DriveSelectionComponentView* shown = rowAt(view, 0);
         ASSERT_NE(shown, nullptr) << row.name;
         EXPECT_EQ(shown->driveLetter(), row.letter);
-        EXPECT_EQ(labelOf(shown, "driveLabel"), row.letter);
-        EXPECT_EQ(labelOf(shown, "nameLabel"), row.name);
+        EXPECT_EQ(labelText(*shown, "driveLabel"), row.letter);
+        EXPECT_EQ(labelText(*shown, "nameLabel"), row.name);
         EXPECT_EQ(shown->accessibleName(), row.name);
-        EXPECT_EQ(labelOf(shown, "sizeLabel"), row.size) << row.name;
+        EXPECT_EQ(labelText(*shown, "sizeLabel"), row.size) << row.name;
         EXPECT_EQ(server.asked, row.asked) << row.name;
         // The rows are made from copies: the controller's records keep what GET_INFO said.
         EXPECT_EQ(model->devices.at(0).secondDriveLetter, row.device.secondDriveLetter);
@@ -190,8 +188,8 @@ TEST_F(DriveSelectionViewTest, ARefusedQueryReadsNoAnswerAndEndsEveryWait) {
     DriveSelectionView view;
     view.setModel(modelOf({knownDevice("E:", "ZV", "P1"), deviceWithCard("F:", "ZV", "P1")}));
     EXPECT_EQ(server.namesRead, 0);
-    EXPECT_EQ(labelOf(rowAt(view, 0), "nameLabel"), "ZV P1");
-    EXPECT_EQ(labelOf(rowAt(view, 1), "sizeLabel"), "1719||18900 MB"); // flags unchanged: full size
+    EXPECT_EQ(labelText(*rowAt(view, 0), "nameLabel"), "ZV P1");
+    EXPECT_EQ(labelText(*rowAt(view, 1), "sizeLabel"), "1719||18900 MB"); // flags unchanged: full size
     EXPECT_GT(waits.started, 0);
     EXPECT_EQ(waits.open, 0);
 }
@@ -268,7 +266,7 @@ TEST_F(DriveSelectionViewTest, Screenshot) {
     runModal(view, [&] {
         QTest::mouseClick(child<QLabel>(*rowAt(view, 0), "nameLabel"), Qt::LeftButton);
         EXPECT_EQ(child<QLabel>(view, "driveHeader")->text(), "Select disk drive");
-        EXPECT_EQ(labelOf(rowAt(view, 1), "sizeLabel"), "3900 MB");
+        EXPECT_EQ(labelText(*rowAt(view, 1), "sizeLabel"), "3900 MB");
         EnglishLook::save(view, QStringLiteral("drive-selection"));
     });
 }

@@ -49,6 +49,10 @@ TEST_F(UpdateSoftwareViewTest, TheBackupRecommendationFollowsTheFlagAtEachShowin
         view.show();
         EXPECT_EQ(recommendation->isVisible(), step.shown) << step.backupDisabled << step.hideForGood;
         view.hide();
+        // The same when the page is shown as a plain widget.
+        static_cast<QWidget&>(view).show();
+        EXPECT_EQ(recommendation->isVisible(), step.shown) << step.backupDisabled << step.hideForGood;
+        view.hide();
     }
 }
 
