@@ -7,12 +7,19 @@
 
 namespace ZorivanLorix {
 
+class DeviceSelectionController;
+class DriveSelectionController;
+class RegisterNewDeviceController;
+
 class DialogControllerFactory {
 public:
     static DialogControllerFactory* instance();
 
     // A new error view and a new catalogue (in the language active now) for every dialog.
     boost::shared_ptr<ErrorHandlerController> createErrorHandlerController();
+    boost::shared_ptr<DriveSelectionController> createDriveSelectionController();
+    boost::shared_ptr<DeviceSelectionController> createDeviceSelectionController();
+    boost::shared_ptr<RegisterNewDeviceController> createRegisterNewDeviceController();
 
 private:
     DialogControllerFactory() = default;

@@ -25,11 +25,17 @@ template <class View> boost::shared_ptr<IView> shareView(View* view) {
             guard->deleteLater();
     });
 }
+
+ViewFactory* theReplacement = nullptr;
 } // namespace
 
 ViewFactory* ViewFactory::instance() {
     static ViewFactory* factory = new ViewFactory;
-    return factory;
+    return theReplacement ? theReplacement : factory;
+}
+
+void ViewFactory::replaceInstance(ViewFactory* factory) {
+    theReplacement = factory;
 }
 
 boost::shared_ptr<IView> ViewFactory::createErrorHandlerView() {

@@ -9,14 +9,18 @@ namespace ZorivanLorix {
 
 class ViewFactory {
 public:
+    // The factory in place: the program's own unless one was put in its stead.
     static ViewFactory* instance();
+    // Puts a factory of its own in the program's stead (tests give scripted views); null takes it back.
+    static void replaceInstance(ViewFactory* factory);
 
-    boost::shared_ptr<IView> createErrorHandlerView();
-    boost::shared_ptr<IView> createDriveSelectionView();
-    boost::shared_ptr<IView> createDeviceSelectionView();
-    boost::shared_ptr<IView> createRegisterNewDeviceView();
+    virtual ~ViewFactory() = default;
+    virtual boost::shared_ptr<IView> createErrorHandlerView();
+    virtual boost::shared_ptr<IView> createDriveSelectionView();
+    virtual boost::shared_ptr<IView> createDeviceSelectionView();
+    virtual boost::shared_ptr<IView> createRegisterNewDeviceView();
 
-private:
+protected:
     ViewFactory() = default;
 };
 

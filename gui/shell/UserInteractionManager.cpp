@@ -10,6 +10,7 @@
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/ExceptionHandler.h"
+#include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/controllers/device/DeviceManager.h"
 #include "gui/core/Constants.h"
 #include "gui/core/CriticalError.h"
@@ -116,6 +117,8 @@ UserInteractionManager::~UserInteractionManager() {
 
 bool UserInteractionManager::init() {
     ExceptionHandler::registerCatchFunctions();
+    // The sign-in below the workflow runs the device machines through the factory it finds registered.
+    DeviceHelperFactory::instance();
     buildViews();
     createManagers();
     // After a failed start of the managers there is nothing the controllers could work with.

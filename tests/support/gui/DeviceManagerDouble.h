@@ -3,6 +3,7 @@
 // operation that would reach the server or change the model is recorded in calls.
 
 #include <QStringList>
+#include <functional>
 
 #include "gui/core/IDeviceManager.h"
 #include "gui/errors/Exceptions.h"
@@ -25,10 +26,13 @@ public:
     SoftwareVersionInfo softwareInfo;
     QStringList calls;
     int registrationsCleared = 0;
+    std::function<void()> onRegistrationList; // runs while the list is "asked for" (a test unplugs there)
 
     DeviceSummary getDeviceSummary() override { return DeviceSummary(); }
     int queryRegistrationList(ServerListResult<RegistrationRecord>& out) override {
         calls << QStringLiteral("registration list");
+        if (onRegistrationList)
+            onRegistrationList();
         out = registrationList;
         return registrationListResults.isEmpty() ? 0 : registrationListResults.takeFirst();
     }

@@ -4,8 +4,10 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 #include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
 
 namespace ZorivanLorix {
@@ -41,5 +43,15 @@ public:
         return handleException(errorCode);
     }
 };
+
+// The code of the DeviceException that `run` throws, or "none" when it throws none.
+inline QString deviceErrorOf(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const boost::shared_ptr<DeviceException>& error) {
+        return error->getErrorCode()->code;
+    }
+    return QStringLiteral("none");
+}
 
 } // namespace ZorivanLorix

@@ -1,11 +1,12 @@
 #pragma once
 // A server client for tests of the layers below the real one: registered while it lives, it records
 // every query it is asked to start and finishes each one from the event loop, as the real one does.
-// Its results are all empty.
+// Its results are all empty but the display names a test gives it.
 
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QStringList>
 #include <QTimer>
 
 #include "gui/core/IQueryManager.h"
@@ -17,6 +18,8 @@ public:
     using Started = QPair<int, QMap<QString, QString>>;
     QList<Started> started;
     bool refuse = false; // answer every start as if another query ran
+    ServerListResult<DeviceInfoEntry> deviceInformation; // the GET_DEVICE_INFORMATION answer
+    QStringList deviceInformationClientTypes;            // the client type of each one sent
 
     QueryManagerDouble() { registerInstance(this); }
     ~QueryManagerDouble() override {
@@ -37,7 +40,12 @@ public:
         return start(REGISTER_DEVICE, entries);
     }
     bool getClientInfo(const QString&, const QString&) override { return start(GET_CLIENT_INFO, {}); }
-    bool getDeviceInformation(const QString&) override { return start(GET_DEVICE_INFORMATION, {}); }
+    bool getDeviceInformation(const QString& clientType) override {
+        if (!start(GET_DEVICE_INFORMATION, {}))
+            return false;
+        deviceInformationClientTypes << clientType;
+        return true;
+    }
 
     void getAddCustomerResult(QString&) override {}
     void getAuthenticateResult(ServerListResult<QString>&) override {}
@@ -58,7 +66,9 @@ public:
     void getResolveSiteResult(WebsiteInfo&) override {}
     void getContentCardUrlResult(WebsiteInfo&) override {}
     void getDrfPackageResult(DrfPackageInfo&) override {}
-    void getDeviceInformationResult(ServerListResult<DeviceInfoEntry>&) override {}
+    void getDeviceInformationResult(ServerListResult<DeviceInfoEntry>& result) override {
+        result = deviceInformation;
+    }
 
     // The events sent as NOTIFY_CLIENT_EVENT, oldest first.
     QList<QMap<QString, QString>> events() const {

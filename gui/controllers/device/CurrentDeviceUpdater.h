@@ -1,0 +1,18 @@
+#pragma once
+// The usual device update: devices with navigation software, and the report of an unfinished operation
+// left on a device.
+
+#include "gui/controllers/device/DeviceInformationUpdater.h"
+
+namespace ZorivanLorix {
+
+class CurrentDeviceUpdater : public DeviceInformationUpdater {
+    Q_OBJECT
+public:
+    explicit CurrentDeviceUpdater(QObject* parent = nullptr);
+
+protected:
+    int readDevices() override;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,22 @@
+#pragma once
+// The handlers of a device state machine: for each state the operation that runs in it, returning its
+// result (a ViewResult as a rule). Filled once by the machine's constructor.
+
+#include <functional>
+#include <map>
+
+namespace ZorivanLorix {
+
+class StateHandlerTable {
+public:
+    using Handler = std::function<int()>;
+
+    void add(int state, Handler handler);
+    // Runs the state's handler; a state without one ends the run as a cancel would.
+    int run(int state) const;
+
+private:
+    std::map<int, Handler> m_handlers;
+};
+
+} // namespace ZorivanLorix
