@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
+#include <QWebEngineView>
 
 #include "gui/core/ActionXml.h"
 #include "gui/core/SettingsManager.h"
@@ -18,6 +20,7 @@
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/features/login/LoginView.h"
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/DeviceHelperFactoryDouble.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
@@ -46,9 +49,9 @@ protected:
     // Starts the manager; the device manager and the error dialog are the test's from then on (the
     // start registers the program's dialog).
     void start() {
-        // A segment name of this process alone: other test runs may hold the program's.
-        const QString workFolder = QStringLiteral("StartRoadTest%1_tmp").arg(QCoreApplication::applicationPid());
-        manager = UserInteractionManager::instance(new QMap<QString, QTranslator*>, nullptr, workFolder, nullptr);
+        // The program's name: the settings store keeps the first one it is given for the whole process.
+        manager = UserInteractionManager::instance(new QMap<QString, QTranslator*>, nullptr,
+                                                   QStringLiteral("ZORIVANLorix_tmp"), nullptr);
         ASSERT_TRUE(manager->init());
         IDeviceManager::registerInstance(&devices);
         dialog.reset(new ErrorDialogDouble);
@@ -267,6 +270,24 @@ TEST_F(StartRoadTest, ASavedSignInIsUsedSilentlyAndTheStartThenReadsTheRegistrat
         manager->runMainStartWorkflow();
         EXPECT_EQ(machines.runs, QStringList{QLatin1String(row.initializer)});
     }
+}
+
+TEST_F(StartRoadTest, TheLoginDialogOfTheGatesShowsInTheWorkAreaAndEndsWithThePages) {
+    start();
+    QWidget* background = findFormWidget(*manager->mainWindow(), QStringLiteral("lorixBackground"));
+    const int webViews = background->findChildren<QWebEngineView*>().size();
+    bool shown = false;
+    QTimer::singleShot(0, [&]() {
+        for (LoginView* view : manager->workArea()->findChildren<LoginView*>())
+            shown = shown || view->isVisible();
+        EXPECT_EQ(background->findChildren<QWebEngineView*>().size(), webViews + 1);
+        manager->hideAllPages();
+    });
+    EXPECT_EQ(manager->runLoginDialog(), ViewResultNone);
+    EXPECT_TRUE(shown);
+    // The dialog's objects are the operation's alone.
+    EXPECT_TRUE(manager->workArea()->findChildren<LoginView*>().isEmpty());
+    EXPECT_EQ(background->findChildren<QWebEngineView*>().size(), webViews);
 }
 
 // A later start (not the first): the window shows and the start workflow reads the device, asking the
