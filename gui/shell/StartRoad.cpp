@@ -54,7 +54,8 @@ boost::shared_ptr<LoginController> makeLoginController(const LorixMainWindow& wi
                                                        int webViewLeft, IAccountButton& accountButton) {
     boost::shared_ptr<LoginController> controller(new LoginController);
     boost::shared_ptr<IView> view(new LoginView(workArea));
-    boost::shared_ptr<QWebEngineView> webView(new QWebEngineView(findFormWidget(window, QStringLiteral("lorixBackground"))));
+    boost::shared_ptr<QWebEngineView> webView(
+        new QWebEngineView(findFormWidget(window, QStringLiteral("lorixBackground"))));
     webView->setGeometry(webViewLeft, -6, 723, 660);
     webView->update();
     controller->init(view, &accountButton, webView);
@@ -113,7 +114,8 @@ void UserInteractionManager::runMainStartWorkflow() {
         m_workflowController->RunSoftwareUpdate();
         return;
     }
-    m_views.header->setTitle(QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1313||Welcome"));
+    m_views.header->setTitle(
+        QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1313||Welcome"));
     RefreshDeviceInformation();
     checkPendingActionFile();
 }
@@ -132,7 +134,8 @@ void UserInteractionManager::RefreshDeviceInformation() {
         const DeviceSummary summary = manager->getDeviceSummary();
         if (summary.displayName != kNoDeviceName) {
             InformationView* panel = m_views.information;
-            panel->showDeviceInformation(summary.displayName, summary.totalText, summary.freeText, summary.usedText);
+            panel->showDeviceInformation(summary.displayName, summary.totalText, summary.freeText,
+                                         summary.usedText);
             panel->requestDeviceIcon(summary.pictureUrl);
             panel->showTable();
             const MediaRecord banner = manager->getBannerMedia();
@@ -140,7 +143,8 @@ void UserInteractionManager::RefreshDeviceInformation() {
                 m_bannerService->selectBannerMedia(QVector<MediaRecord>{banner});
                 // Each download keeps its picture for the banner service, so the service lives on.
                 auto* pictures = new PixmapFromUrlService(this, m_bannerService.get());
-                connect(pictures, &PixmapFromUrlService::pixmapSaved, this, &UserInteractionManager::SetBanner);
+                connect(pictures, &PixmapFromUrlService::pixmapSaved, this,
+                        &UserInteractionManager::SetBanner);
                 pictures->startDownload(banner.url);
             }
         }

@@ -15,7 +15,8 @@ namespace {
 // The back end's codes for a write-protected backup folder and temporary folder: after Ok there is
 // nothing the page could do.
 bool isWriteProtectedFolder(const boost::shared_ptr<ErrorCode>& errorCode) {
-    return errorCode && (errorCode->code == QLatin1String("CB1004") || errorCode->code == QLatin1String("CB1002"));
+    return errorCode &&
+           (errorCode->code == QLatin1String("CB1004") || errorCode->code == QLatin1String("CB1002"));
 }
 } // namespace
 
@@ -46,20 +47,8 @@ void WorkflowController::init(IWorkflowHost* host, IDeviceManager* devices, IAcc
 
 void WorkflowController::RunSoftwareUpdate() {
     // The update itself is what an offered version asks for, so no software check comes first.
-    switch (updateDevice()) {
-    case ViewResultOk:
-    case ViewResultNext:
-        m_host->checkDeviceSoftwareVersion();
-        break;
-    case ViewResultRetry:
-        RunSoftwareUpdate();
-        break;
-    case ViewResultCancel:
-        m_host->slot_showWelcomeWidget();
-        break;
-    default:
-        break;
-    }
+    followUpdate(updateDevice(), &IWorkflowHost::checkDeviceSoftwareVersion,
+                 &WorkflowController::RunSoftwareUpdate, false);
 }
 
 void WorkflowController::RunBackupAndRestore() {
@@ -89,7 +78,8 @@ void WorkflowController::RunDownloadContent() {
 }
 
 void WorkflowController::RunUpdateRegistration() {
-    runWithRegistration(&IWorkflowHost::showUpdateRegistrationPage, &WorkflowController::RunUpdateRegistration);
+    runWithRegistration(&IWorkflowHost::showUpdateRegistrationPage,
+                        &WorkflowController::RunUpdateRegistration);
 }
 
 void WorkflowController::RunInitialialization() {
@@ -126,7 +116,8 @@ void WorkflowController::RunRegisterNewDevice() {
         }
     }
     GetInfoRequestFlag::set(true);
-    followUpdate(updateDevice(), &IWorkflowHost::showRegisterNewDevicePage, &WorkflowController::RunRegisterNewDevice);
+    followUpdate(updateDevice(), &IWorkflowHost::showRegisterNewDevicePage,
+                 &WorkflowController::RunRegisterNewDevice);
 }
 
 void WorkflowController::RunCsvFiles() {
@@ -225,12 +216,12 @@ void WorkflowController::runWithRegistration(Page page, Retry retry) {
         m_host->slot_showWelcomeWidget();
 }
 
-void WorkflowController::followUpdate(int result, Page page, Retry retry) {
+void WorkflowController::followUpdate(int result, Page page, Retry retry, bool needsCurrentSoftware) {
     switch (result) {
     case ViewResultOk:
     case ViewResultNext:
         // Reading the device may have brought an offer for its software.
-        if (isSoftwareCurrent())
+        if (!needsCurrentSoftware || isSoftwareCurrent())
             (m_host->*page)();
         else
             m_host->ShowUpdateSoftwareSlot();

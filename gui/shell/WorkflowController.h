@@ -100,8 +100,9 @@ private:
     void runWithDeviceWithoutVersion(Page page, Retry retry);
     void runWithRegistration(Page page, Retry retry);
     void runDeviceGate(int (WorkflowController::*update)(), Page page, Retry retry);
-    // What an updater's result leads to: the page, the slot again, the welcome page or nothing.
-    void followUpdate(int result, Page page, Retry retry);
+    // What an updater's result leads to: the page (or, where the page needs current device software
+    // and the read brought an offer, the offer), the slot again, the welcome page or nothing.
+    void followUpdate(int result, Page page, Retry retry, bool needsCurrentSoftware = true);
     void runWeb2Pnd(Page import, Retry retry);
 
     // The start table's entries that are not slots.

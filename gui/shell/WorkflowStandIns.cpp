@@ -9,7 +9,8 @@
 namespace ZorivanLorix {
 
 void UserInteractionManager::recordStandIn(const char* operation) {
-    GuiLogger::instance()->addEntry(QLatin1String(operation) + QStringLiteral(" asked for: not available yet"));
+    GuiLogger::instance()->addEntry(QLatin1String(operation) +
+                                    QStringLiteral(" asked for: not available yet"));
 }
 
 int UserInteractionManager::checkProgramVersionSync() {

@@ -127,7 +127,8 @@ TEST_F(StartRoadTest, ThePendingActionCheckTouchesOnlyTheCurrentDevicesDrive) {
         dialog->shown.clear();
         manager->checkPendingActionFile();
         EXPECT_EQ(dialog->shown, row.shown);
-        EXPECT_EQ(QFile::exists(drives.internal() + QStringLiteral("/lorix-action.xml")), row.shown.isEmpty());
+        EXPECT_EQ(QFile::exists(drives.internal() + QStringLiteral("/lorix-action.xml")),
+                  row.shown.isEmpty());
         EXPECT_TRUE(QFile::exists(current + QStringLiteral("/lorix-action.xml")));
         if (!row.shown.isEmpty()) {
             EXPECT_EQ(dialog->last->parameters[QStringLiteral("packageName")], "Alps");
@@ -180,7 +181,8 @@ TEST_F(StartRoadTest, ThePanelAndTheDeviceActionsFollowTheCurrentDevice) {
     manager->slot_noDeviceSelectedHandler();
     EXPECT_TRUE(panelPart("deviceInfoToHide")->isHidden());
     EXPECT_EQ(panelText("deviceButton"), text("1331||My ZORIVAN device"));
-    for (const char* action : {"actionManage_KML_Files", "actionManual", "actionFile_manager", "actionRemove_device"})
+    for (const char* action :
+         {"actionManage_KML_Files", "actionManual", "actionFile_manager", "actionRemove_device"})
         EXPECT_FALSE(actionEnabled(action)) << action;
     EXPECT_FALSE(manager->views().menu->findChild<QWidget*>(QStringLiteral("m_manualButton"))->isEnabled());
 

@@ -60,7 +60,8 @@ public:
     void RunBannerService() override { calls << QStringLiteral("banner"); }
     void initialLogin() override { calls << QStringLiteral("initial login"); }
     void runMainStartWorkflow() override {
-        calls << QStringLiteral("main start") + (*GetInfoRequestFlag::get() ? QStringLiteral(" +flag") : QString());
+        const bool mapsAsked = *GetInfoRequestFlag::get();
+        calls << (mapsAsked ? QStringLiteral("main start +flag") : QStringLiteral("main start"));
     }
     void openManual() override { calls << QStringLiteral("manual"); }
     void showShopPage() override { calls << QStringLiteral("shop page"); }
@@ -133,21 +134,21 @@ struct SlotRow {
     void (WorkflowController::*slot)();
     const char* updater; // the machine that runs, with "+flag" when it was asked for the map information
     const char* opened;  // the call that follows a read device
-    bool needsAccount;
 };
 
 const SlotRow kPageSlots[] = {
-    {"RunMySystem", &WorkflowController::RunMySystem, "device", "my system page", false},
-    {"RunBackupAndRestore", &WorkflowController::RunBackupAndRestore, "device without version", "backup page", false},
-    {"RunKmlFiles", &WorkflowController::RunKmlFiles, "device", "kml page", false},
-    {"RunCsvFiles", &WorkflowController::RunCsvFiles, "device", "csv page", false},
-    {"RunManual", &WorkflowController::RunManual, "device", "manual", false},
-    {"RunImportContacts", &WorkflowController::RunImportContacts, "device", "contacts page", false},
-    {"RunShop", &WorkflowController::RunShop, "registration +flag", "shop page", true},
-    {"RunDownloadContent", &WorkflowController::RunDownloadContent, "registration +flag", "download page", true},
+    {"RunMySystem", &WorkflowController::RunMySystem, "device", "my system page"},
+    {"RunBackupAndRestore", &WorkflowController::RunBackupAndRestore, "device without version",
+     "backup page"},
+    {"RunKmlFiles", &WorkflowController::RunKmlFiles, "device", "kml page"},
+    {"RunCsvFiles", &WorkflowController::RunCsvFiles, "device", "csv page"},
+    {"RunManual", &WorkflowController::RunManual, "device", "manual"},
+    {"RunImportContacts", &WorkflowController::RunImportContacts, "device", "contacts page"},
+    {"RunShop", &WorkflowController::RunShop, "registration +flag", "shop page"},
+    {"RunDownloadContent", &WorkflowController::RunDownloadContent, "registration +flag", "download page"},
     {"RunUpdateRegistration", &WorkflowController::RunUpdateRegistration, "registration +flag",
-     "update registration page", true},
-    {"RunRegisterNewDevice", &WorkflowController::RunRegisterNewDevice, "device +flag", "register page", true},
+     "update registration page"},
+    {"RunRegisterNewDevice", &WorkflowController::RunRegisterNewDevice, "device +flag", "register page"},
 };
 
 TEST_F(WorkflowControllerTest, EachGateReadsItsDeviceOrRegistrationAndOpensItsPage) {
@@ -208,10 +209,10 @@ TEST_F(WorkflowControllerTest, TheUpdaterResultsAndDeviceErrorsDecideWhatFollows
         {"gave up", {6}, {}, {}, {}, 1, {}},
         {"no device, Retry", {-1, 0}, {"CG2026"}, {ViewResultRetry}, {"device CG2026"}, 2, {"kml page"}},
         {"no device, Cancel", {-1}, {"CG2026"}, {ViewResultCancel}, {"device CG2026"}, 1, {"welcome"}},
-        {"temp folder write-protected, Ok", {-1}, {"CB1002"}, {ViewResultOk}, {"device CB1002"}, 1, {"deselect"}},
-        {"backup folder write-protected, Ok", {-1}, {"CB1004"}, {ViewResultOk}, {"device CB1004"}, 1, {"deselect"}},
-        {"write-protected, Retry", {-1, 0}, {"CB1002"}, {ViewResultRetry}, {"device CB1002"}, 2, {"kml page"}},
-        {"write-protected, Cancel", {-1}, {"CB1002"}, {ViewResultCancel}, {"device CB1002"}, 1, {"welcome"}},
+        {"temp folder read-only, Ok", {-1}, {"CB1002"}, {ViewResultOk}, {"device CB1002"}, 1, {"deselect"}},
+        {"backup folder read-only, Ok", {-1}, {"CB1004"}, {ViewResultOk}, {"device CB1004"}, 1, {"deselect"}},
+        {"read-only, Retry", {-1, 0}, {"CB1002"}, {ViewResultRetry}, {"device CB1002"}, 2, {"kml page"}},
+        {"read-only, Cancel", {-1}, {"CB1002"}, {ViewResultCancel}, {"device CB1002"}, 1, {"welcome"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -323,7 +324,8 @@ TEST_F(WorkflowControllerTest, TheWebImportRunsWhateverTheReadGaveAndRepeatsOnly
 
 // The start after the program-version check, by the start file.
 TEST_F(WorkflowControllerTest, TheStartGoesOnByTheStartFileOnlyWhenTheProgramIsCurrent) {
-    const QByteArray shop = "<lorixStart><action><name>SHOP</name><URL>https://shop.example/x</URL></action></lorixStart>";
+    const QByteArray shop =
+        "<lorixStart><action><name>SHOP</name><URL>https://s.example/x</URL></action></lorixStart>";
     const QByteArray download = "<lorixStart><action><name>DOWNLOAD</name></action></lorixStart>";
     const QByteArray restore = "<lorixStart><action><name>DRF</name></action></lorixStart>";
     const QStringList current = {"program check", "site", "banner", "initial login"};
@@ -332,20 +334,19 @@ TEST_F(WorkflowControllerTest, TheStartGoesOnByTheStartFileOnlyWhenTheProgramIsC
         const char* file; // none: no start file
         QByteArray content;
         int check;
-        QStringList after; // what follows the program check (and, when current, the steps before the entry)
+        QStringList entry; // what the start file's entry did
         QStringList runs;
     } rows[] = {
-        {"no start file", nullptr, {}, 0, current + QStringList{"main start +flag"}, {}},
-        {"a start document without action", "start.xml", "<lorixStart/>", 0, current + QStringList{"main start +flag"}, {}},
-        {"shop", "start.xml", shop, 0, current + QStringList{"custom shop page"}, {"registration +flag"}},
-        {"download", "start.xml", download, 0, current + QStringList{"custom download page"}, {"registration +flag"}},
-        {"device restore", "start.xml", restore, 0, current + QStringList{"device restore"}, {}},
-        {"a route file", "trip.lorixroute", "x", 0, current + QStringList{"start file import"}, {"device +flag"}},
-        {"program update offered", nullptr, {}, 1, {"program check"}, {}},
-        {"program update offered, shop", "start.xml", shop, 1, {"program check"}, {}},
-        {"program update offered, a route file", "trip.lorixroute", "x", 1, {"program check", "start file import"},
-         {"device"}},
-        {"quit at the check, a route file", "trip.lorixroute", "x", ViewResultQuit, {"program check"}, {}},
+        {"no start file", nullptr, {}, 0, {"main start +flag"}, {}},
+        {"a start document without action", "start.xml", "<lorixStart/>", 0, {"main start +flag"}, {}},
+        {"shop", "start.xml", shop, 0, {"custom shop page"}, {"registration +flag"}},
+        {"download", "start.xml", download, 0, {"custom download page"}, {"registration +flag"}},
+        {"device restore", "start.xml", restore, 0, {"device restore"}, {}},
+        {"a route file", "trip.lorixroute", "x", 0, {"start file import"}, {"device +flag"}},
+        {"update offered", nullptr, {}, 1, {}, {}},
+        {"update offered, shop", "start.xml", shop, 1, {}, {}},
+        {"update offered, a route file", "trip.lorixroute", "x", 1, {"start file import"}, {"device"}},
+        {"quit at the check, a route file", "trip.lorixroute", "x", ViewResultQuit, {}, {}},
     };
     accounts.loggedIn = true;
     for (const auto& row : rows) {
@@ -359,7 +360,7 @@ TEST_F(WorkflowControllerTest, TheStartGoesOnByTheStartFileOnlyWhenTheProgramIsC
         machines.runs.clear();
         GetInfoRequestFlag::set(false);
         controller->RunInitialialization();
-        EXPECT_EQ(host.calls, row.after);
+        EXPECT_EQ(host.calls, (row.check == 0 ? current : QStringList{"program check"}) + row.entry);
         EXPECT_EQ(machines.runs, row.runs);
     }
 }
