@@ -4,21 +4,25 @@
 
 namespace ZorivanLorix {
 
+namespace {
+qlonglong partAt(const QStringList& parts, int index) {
+    return index < parts.size() ? parts.at(index).toLongLong() : 0;
+}
+} // namespace
+
 bool isVersionAtLeast(const QString& version, const QString& reference) {
-    if (!version.contains(QLatin1Char('.')) || !reference.contains(QLatin1Char('.')))
+    const QLatin1Char dot('.');
+    if (!version.contains(dot) || !reference.contains(dot))
         return false;
-    const QStringList mine = version.split(QLatin1Char('.'));
-    const QStringList theirs = reference.split(QLatin1Char('.'));
+    const QStringList mine = version.split(dot);
+    const QStringList theirs = reference.split(dot);
     if (mine.size() != theirs.size())
         return false;
-    for (int i = 0; i < 3; ++i) {
-        // A part that is not a number reads as 0.
-        const int a = i < mine.size() ? mine.at(i).toInt() : 0;
-        const int b = i < theirs.size() ? theirs.at(i).toInt() : 0;
-        if (a != b)
-            return a > b;
+    for (int index = 0; index < 2; ++index) {
+        if (partAt(mine, index) != partAt(theirs, index))
+            return partAt(mine, index) > partAt(theirs, index);
     }
-    return true;
+    return partAt(mine, 2) >= partAt(theirs, 2);
 }
 
 } // namespace ZorivanLorix

@@ -1,12 +1,13 @@
 #pragma once
-// Dotted version texts ("7.6.0") compared part by part as numbers.
+// Dotted version texts ("7.6.0") as the device software and the program carry them.
 
 #include <QString>
 
 namespace ZorivanLorix {
 
-// True when both texts have a dot and the same number of parts, and version's first three parts are
-// at least reference's (numerically, from the left; a missing third part counts as 0).
+// Whether version is at least reference: both must contain a dot and have as many dot-separated parts,
+// then the first three parts decide, compared as numbers from the left (a part that is no number, or a
+// missing third part, counts as 0); later parts are not compared.
 bool isVersionAtLeast(const QString& version, const QString& reference);
 
 } // namespace ZorivanLorix
