@@ -172,6 +172,8 @@ void UserInteractionManager::createManagers() {
 
 void UserInteractionManager::createControllers() {
     try {
+        m_workflowController = new WorkflowController(this);
+        m_workflowController->init(this);
         m_bannerService.reset(new BannerService(nullptr));
         m_segmentOwner.reset(new SharedMemoryChannelOwner(theWorkFolderName()));
         showSplashStep(m_splash, 3);
@@ -216,8 +218,8 @@ void UserInteractionManager::showFirstPage() {
         return;
     }
     slot_enableAllButtons();
-    // The start workflow is yet to come: the window opens on the welcome page.
     showMainWindow();
+    m_workflowController->RunInitialialization();
 }
 
 void UserInteractionManager::endStartUpWithCriticalError() {
@@ -341,7 +343,6 @@ int UserInteractionManager::getGroupSelectionStopFlag() {
     return m_groupSelectionStopFlag;
 }
 
-void UserInteractionManager::resetDeviceInformation() {}
 void UserInteractionManager::showSavedBanner() {}
 void UserInteractionManager::setBannerRequested(bool requested) {
     m_bannerRequested = requested;
@@ -359,7 +360,6 @@ void UserInteractionManager::slot_enableAllButtons() {
     if (m_disableCount > 0)
         --m_disableCount;
 }
-void UserInteractionManager::RefreshDeviceInformation() {}
 void UserInteractionManager::ShowLogin() {}
 void UserInteractionManager::Logout() {}
 void UserInteractionManager::RunBannerService() {}

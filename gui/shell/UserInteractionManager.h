@@ -12,6 +12,7 @@
 
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/shell/ShellViews.h"
+#include "gui/shell/WorkflowController.h"
 
 class QTranslator;
 
@@ -26,8 +27,9 @@ class IStatusProgress;
 class LorixMainWindow;
 class LorixSplash;
 class SharedMemoryChannelOwner;
+struct BackendStatusRecord;
 
-class UserInteractionManager : public QObject, public IUserInteractionManager {
+class UserInteractionManager : public QObject, public IUserInteractionManager, public IWorkflowHost {
     Q_OBJECT
 public:
     // The first call keeps the work-folder name (also the segment's name), the translators, the splash
@@ -68,7 +70,33 @@ public:
     void enableRemoveDeviceAction() override;
     void applyStyleSheet();
 
+    // The start road: the saved sign-in, the device as the start finds it, the panel.
+    void initialLogin() override;
+    void runMainStartWorkflow() override;
+    void checkPendingActionFile();
+    int runLoginDialog() override;
+    // The back end's last status into status; false after its failure was shown (the choice in result).
+    bool checkBackendStatus(BackendStatusRecord& status, int& result);
+
+    // What the gates and the start call that other parts of the shell finish.
+    int checkProgramVersionSync() override;
+    void resolveSiteSync() override;
+    void checkDeviceSoftwareVersion() override;
+    void openManual() override;
+    void showShopPage() override;
+    void showBackupPage() override;
+    void showDownloadPage() override;
+    void showKmlPage() override;
+    void showCsvPage() override;
+    void showContactsImportPage() override;
+    void showMySystemPage() override;
+    void showUpdateRegistrationPage() override;
+    void showRegisterNewDevicePage() override;
+    void importWebFile() override;
+    void importStartFile() override;
+
     LorixMainWindow* mainWindow() const { return m_window; }
+    WorkflowController* workflowController() const { return m_workflowController; }
     const ShellViews& views() const { return m_views; }
     bool startUpFailed() const { return m_startUpFailed; }
 
@@ -90,6 +118,12 @@ public Q_SLOTS:
     void RunBannerService() override;
     void SetBanner() override;
     void slot_driveSelectionHandler() override;
+    void slot_initialLoginFinish();
+    void slot_noDeviceSelectedHandler();
+    void ShowUpdateSoftwareSlot() override;
+    void ShowCustomShopPage() override;
+    void ShowCustomDownload() override;
+    void FactoryDeviceRestore() override;
 
 private:
     UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash,
@@ -102,6 +136,10 @@ private:
     // The critical-error end of a start whose managers or controllers failed: never returns.
     [[noreturn]] void endStartUpWithCriticalError();
     void showMainWindow();
+    // The device-dependent actions (KML, manual, file manager) as the current device allows them.
+    void updateDeviceActions();
+    // Records that an operation finished elsewhere was asked for; the welcome page stays.
+    void recordStandIn(const char* operation);
 
     QMap<QString, QTranslator*>* m_translators;
     LorixSplash* m_splash;
@@ -128,6 +166,7 @@ private:
     boost::shared_ptr<IGuiLogger> m_logger;
 
     std::unique_ptr<BannerService> m_bannerService;
+    WorkflowController* m_workflowController = nullptr; // a child of the manager
     std::unique_ptr<SharedMemoryChannelOwner> m_segmentOwner;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The device workflow's state machines, registered while the double lives: every run is recorded, with the
 // GET_INFO request flag as it stood (which the run then takes back, as a GET_INFO would), and answered
-// with the next scripted result; a result of -1 throws a device error "CG2012" instead.
+// with the next scripted result; a result of -1 throws a device error instead: the next of errorCodes,
+// "CG2012" once they are used up.
 
 #include <QList>
 #include <QStringList>
@@ -16,6 +17,7 @@ class DeviceHelperFactoryDouble : public IDeviceHelperFactory {
 public:
     QStringList runs;
     QList<int> results; // answered in order; 0 once they are used up
+    QStringList errorCodes;
 
     DeviceHelperFactoryDouble() { registerInstance(this); }
     ~DeviceHelperFactoryDouble() override { registerInstance(nullptr); }
@@ -49,8 +51,11 @@ private:
             GetInfoRequestFlag::set(false);
             m_owner.runs << m_what + (flag ? QStringLiteral(" +flag") : QString());
             const int result = m_owner.results.isEmpty() ? 0 : m_owner.results.takeFirst();
-            if (result == -1)
-                throw boost::shared_ptr<DeviceException>(new DeviceException(QStringLiteral("CG2012")));
+            if (result == -1) {
+                const QString code =
+                    m_owner.errorCodes.isEmpty() ? QStringLiteral("CG2012") : m_owner.errorCodes.takeFirst();
+                throw boost::shared_ptr<DeviceException>(new DeviceException(code));
+            }
             return result;
         }
 

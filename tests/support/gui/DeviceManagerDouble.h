@@ -24,11 +24,16 @@ public:
     int uploadResult = 0;
     bool registered = false;
     SoftwareVersionInfo softwareInfo;
+    DeviceSummary summary;
+    MediaRecord bannerMedia;
+    bool kmlSupported = false;
+    bool manualAvailable = false;
+    bool softwareUpToDate = true;
     QStringList calls;
     int registrationsCleared = 0;
     std::function<void()> onRegistrationList; // runs while the list is "asked for" (a test unplugs there)
 
-    DeviceSummary getDeviceSummary() override { return DeviceSummary(); }
+    DeviceSummary getDeviceSummary() override { return summary; }
     int queryRegistrationList(ServerListResult<RegistrationRecord>& out) override {
         calls << QStringLiteral("registration list");
         if (onRegistrationList)
@@ -70,11 +75,11 @@ public:
     QString getManualUrl() override { return QString(); }
     QString getInstallNotes() override { return QString(); }
     RegistrationRecord getCurrentRegistration() override { return registration; }
-    bool isKmlSupported() override { return false; }
-    bool isManualAvailable() override { return false; }
+    bool isKmlSupported() override { return kmlSupported; }
+    bool isManualAvailable() override { return manualAvailable; }
     bool isCurrentDeviceRegistered() override { return registered; }
-    bool isSoftwareUpToDate() override { return true; }
-    MediaRecord getBannerMedia() override { return MediaRecord(); }
+    bool isSoftwareUpToDate() override { return softwareUpToDate; }
+    MediaRecord getBannerMedia() override { return bannerMedia; }
     void getSoftwareUpdateOverview(QString& installed, QString& offered, QString& size) override {
         installed = device.software.version;
         offered = softwareInfo.clientVersion;

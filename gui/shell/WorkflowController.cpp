@@ -1,0 +1,279 @@
+#include "gui/shell/WorkflowController.h"
+
+#include "gui/core/DeviceHelperFactory.h"
+#include "gui/core/FeatureFlags.h"
+#include "gui/core/IDeviceManager.h"
+#include "gui/core/StartFileReader.h"
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/Exceptions.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/server/AccountManager.h"
+
+namespace ZorivanLorix {
+
+namespace {
+// The back end's codes for a write-protected backup folder and temporary folder: after Ok there is
+// nothing the page could do.
+bool isWriteProtectedFolder(const boost::shared_ptr<ErrorCode>& errorCode) {
+    return errorCode &&
+           (errorCode->code == QLatin1String("CB1004") || errorCode->code == QLatin1String("CB1002"));
+}
+} // namespace
+
+WorkflowController::WorkflowController(QObject* parent) : QObject(parent) {
+    IDeviceHelperFactory* factory = IDeviceHelperFactory::instance();
+    m_deviceUpdater = factory->createCurrentDeviceUpdaterMachine();
+    m_registrationUpdater = factory->createRegistrationInformationUpdaterMachine();
+}
+
+WorkflowController::~WorkflowController() = default;
+
+void WorkflowController::init(IWorkflowHost* host, IDeviceManager* devices, IAccountManager* accounts,
+                              StartFileReader* startFile) {
+    m_host = host;
+    m_devices = devices ? devices : IDeviceManager::registered();
+    m_accounts = accounts ? accounts : AccountManager::instance();
+    m_startFile = startFile ? startFile : StartFileReader::instance(QString());
+    m_startTable = {
+        {StartFileReader::Main, &WorkflowController::startMain},
+        {StartFileReader::Shop, &WorkflowController::startShop},
+        {StartFileReader::Download, &WorkflowController::startDownload},
+        {StartFileReader::Drf, &WorkflowController::startDeviceRestore},
+        {StartFileReader::TransferFile, &WorkflowController::RunCustomWeb2Pnd},
+    };
+}
+
+// ---- the slots ----
+
+void WorkflowController::RunSoftwareUpdate() {
+    // The update itself is what an offered version asks for, so no software check comes first.
+    followUpdate(updateDevice(), &IWorkflowHost::checkDeviceSoftwareVersion,
+                 &WorkflowController::RunSoftwareUpdate, false);
+}
+
+void WorkflowController::RunBackupAndRestore() {
+    runWithDeviceWithoutVersion(&IWorkflowHost::showBackupPage, &WorkflowController::RunBackupAndRestore);
+}
+
+void WorkflowController::RunManual() {
+    runWithDevice(&IWorkflowHost::openManual, &WorkflowController::RunManual);
+}
+
+void WorkflowController::RunKmlFiles() {
+    runWithDevice(&IWorkflowHost::showKmlPage, &WorkflowController::RunKmlFiles);
+}
+
+void WorkflowController::RunShop() {
+    runWithRegistration(&IWorkflowHost::showShopPage, &WorkflowController::RunShop);
+}
+
+void WorkflowController::RunMySystem() {
+    runWithDevice(&IWorkflowHost::showMySystemPage, &WorkflowController::RunMySystem);
+}
+
+void WorkflowController::RunDownloadContent() {
+    // The download page lists the installed maps, which only a GET_INFO with map information knows.
+    GetInfoRequestFlag::set(true);
+    runWithRegistration(&IWorkflowHost::showDownloadPage, &WorkflowController::RunDownloadContent);
+}
+
+void WorkflowController::RunUpdateRegistration() {
+    runWithRegistration(&IWorkflowHost::showUpdateRegistrationPage,
+                        &WorkflowController::RunUpdateRegistration);
+}
+
+void WorkflowController::RunInitialialization() {
+    const int check = m_host->checkProgramVersionSync();
+    if (check == 0) {
+        m_host->resolveSiteSync();
+        m_host->RunBannerService();
+        m_host->initialLogin();
+        GetInfoRequestFlag::set(true);
+        runStartEntry(startAction());
+        return;
+    }
+    // An offered program update (or a failed check) holds the start back; a file handed to the program
+    // is still transferred, since that is all the user asked for. After Quit the program is ending and
+    // touches the device no more.
+    if (check != ViewResultQuit && !m_startFile->getPath().isEmpty() &&
+        startAction() == StartFileReader::TransferFile)
+        runStartEntry(StartFileReader::TransferFile);
+}
+
+void WorkflowController::RunRegisterNewDevice() {
+    if (!isSoftwareCurrent()) {
+        m_host->ShowUpdateSoftwareSlot();
+        return;
+    }
+    if (!m_accounts->isLoggedIn()) {
+        m_host->runLoginDialog();
+        if (!m_accounts->isLoggedIn())
+            return;
+        // The login reads the device again, which may have brought an offer.
+        if (!isSoftwareCurrent()) {
+            m_host->ShowUpdateSoftwareSlot();
+            return;
+        }
+    }
+    GetInfoRequestFlag::set(true);
+    followUpdate(updateDevice(), &IWorkflowHost::showRegisterNewDevicePage,
+                 &WorkflowController::RunRegisterNewDevice);
+}
+
+void WorkflowController::RunCsvFiles() {
+    runWithDevice(&IWorkflowHost::showCsvPage, &WorkflowController::RunCsvFiles);
+}
+
+void WorkflowController::RunImportContacts() {
+    runWithDevice(&IWorkflowHost::showContactsImportPage, &WorkflowController::RunImportContacts);
+}
+
+void WorkflowController::RunCustomStartWorkflow() {
+    runStartEntry(startAction());
+}
+
+void WorkflowController::RunWeb2Pnd() {
+    runWeb2Pnd(&IWorkflowHost::importWebFile, &WorkflowController::RunWeb2Pnd);
+}
+
+void WorkflowController::RunCustomWeb2Pnd() {
+    runWeb2Pnd(&IWorkflowHost::importStartFile, &WorkflowController::RunCustomWeb2Pnd);
+}
+
+// ---- the gates ----
+
+bool WorkflowController::isSoftwareCurrent() {
+    if (!m_devices)
+        return true;
+    QString installed;
+    QString offered;
+    QString size;
+    m_devices->getSoftwareUpdateOverview(installed, offered, size);
+    return offered.isEmpty() || offered == installed;
+}
+
+int WorkflowController::updateDevice() {
+    return runUpdater(*m_deviceUpdater);
+}
+
+int WorkflowController::updateDeviceWithoutVersion() {
+    const boost::shared_ptr<IDeviceStateMachine> updater =
+        IDeviceHelperFactory::instance()->createCurrentDeviceWithoutVersionUpdaterMachine();
+    return runUpdater(*updater);
+}
+
+int WorkflowController::updateRegistration() {
+    return runUpdater(*m_registrationUpdater);
+}
+
+int WorkflowController::runUpdater(IDeviceStateMachine& updater) {
+    try {
+        return updater.run();
+    } catch (const boost::shared_ptr<DeviceException>& error) {
+        const int choice = handleDeviceException(error);
+        if (choice == ViewResultOk && isWriteProtectedFolder(error->getErrorCode())) {
+            m_host->deselectMenuEntry();
+            return ViewResultNone;
+        }
+        return choice;
+    }
+}
+
+void WorkflowController::runWithDevice(Page page, Retry retry) {
+    runDeviceGate(&WorkflowController::updateDevice, page, retry);
+}
+
+void WorkflowController::runWithDeviceWithoutVersion(Page page, Retry retry) {
+    runDeviceGate(&WorkflowController::updateDeviceWithoutVersion, page, retry);
+}
+
+void WorkflowController::runDeviceGate(int (WorkflowController::*update)(), Page page, Retry retry) {
+    if (!isSoftwareCurrent()) {
+        m_host->ShowUpdateSoftwareSlot();
+        return;
+    }
+    followUpdate((this->*update)(), page, retry);
+}
+
+void WorkflowController::runWithRegistration(Page page, Retry retry) {
+    if (!isSoftwareCurrent()) {
+        m_host->ShowUpdateSoftwareSlot();
+        return;
+    }
+    if (m_accounts->isLoggedIn()) {
+        GetInfoRequestFlag::set(true);
+        followUpdate(updateRegistration(), page, retry);
+        return;
+    }
+    const int answer = m_host->runLoginDialog();
+    if (answer == ViewResultNone)
+        return;
+    if (m_accounts->isLoggedIn())
+        (this->*retry)();
+    else if (answer == ViewResultNext)
+        m_host->deselectMenuEntry();
+    else if (answer == ViewResultCancel)
+        m_host->slot_showWelcomeWidget();
+}
+
+void WorkflowController::followUpdate(int result, Page page, Retry retry, bool needsCurrentSoftware) {
+    switch (result) {
+    case ViewResultOk:
+    case ViewResultNext:
+        // Reading the device may have brought an offer for its software.
+        if (!needsCurrentSoftware || isSoftwareCurrent())
+            (m_host->*page)();
+        else
+            m_host->ShowUpdateSoftwareSlot();
+        break;
+    case ViewResultRetry:
+        (this->*retry)();
+        break;
+    case ViewResultCancel:
+        m_host->slot_showWelcomeWidget();
+        break;
+    default:
+        break;
+    }
+}
+
+void WorkflowController::runWeb2Pnd(Page import, Retry retry) {
+    try {
+        // Only the device is wanted here; the import reports its own troubles.
+        m_deviceUpdater->run();
+        (m_host->*import)();
+    } catch (const boost::shared_ptr<DeviceException>& error) {
+        if (handleDeviceException(error) == ViewResultRetry)
+            (this->*retry)();
+    }
+}
+
+// ---- the start table ----
+
+void WorkflowController::startMain() {
+    m_host->runMainStartWorkflow();
+}
+
+void WorkflowController::startShop() {
+    runWithRegistration(&IWorkflowHost::ShowCustomShopPage, &WorkflowController::startShop);
+}
+
+void WorkflowController::startDownload() {
+    runWithRegistration(&IWorkflowHost::ShowCustomDownload, &WorkflowController::startDownload);
+}
+
+void WorkflowController::startDeviceRestore() {
+    m_host->FactoryDeviceRestore();
+}
+
+int WorkflowController::startAction() const {
+    return m_startFile->getAction();
+}
+
+void WorkflowController::runStartEntry(int action) {
+    const auto entry = m_startTable.find(action);
+    if (entry != m_startTable.end())
+        (this->*(entry->second))();
+}
+
+} // namespace ZorivanLorix

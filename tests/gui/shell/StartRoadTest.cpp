@@ -1,0 +1,314 @@
+// The start road of the user-interaction manager on a manager started in a program tree of its own
+// (a first start, so that nothing of the road runs before the test): the main start workflow, the
+// report of an operation the device did not finish, the information panel, the saved sign-in, and the
+// start itself running the workflow once the window shows.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTranslator>
+#include <QWebEngineView>
+
+#include "gui/core/ActionXml.h"
+#include "gui/core/SettingsManager.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/server/AccountManager.h"
+#include "gui/shell/UserInteractionManager.h"
+#include "gui/views/common/InformationView.h"
+#include "gui/views/common/LorixMainMenu.h"
+#include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/features/login/LoginView.h"
+#include "tests/support/gui/AccountServerFixture.h"
+#include "tests/support/gui/DeviceHelperFactoryDouble.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
+#include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/SettingsTestTree.h"
+#include "tests/support/gui/SimulatedDrives.h"
+
+namespace ZorivanLorix {
+namespace {
+
+QString text(const char* key) {
+    return QCoreApplication::translate("ZorivanLorix::UserInteractionManager", key);
+}
+
+class StartRoadTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        AccountManager::instance()->logout();
+        IDeviceManager::registerInstance(nullptr);
+        dialog.reset();
+        if (manager)
+            UserInteractionManager::destroy();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Starts the manager; the device manager and the error dialog are the test's from then on (the
+    // start registers the program's dialog).
+    void start() {
+        // The program's name: the settings store keeps the first one it is given for the whole process.
+        manager = UserInteractionManager::instance(new QMap<QString, QTranslator*>, nullptr,
+                                                   QStringLiteral("ZORIVANLorix_tmp"), nullptr);
+        ASSERT_TRUE(manager->init());
+        IDeviceManager::registerInstance(&devices);
+        dialog.reset(new ErrorDialogDouble);
+    }
+    // The account server's address for the program's queries, before the start.
+    void useServer(const AccountServerFixture& server) {
+        tree.write(QStringLiteral("etc/Lorix/app.xml"),
+                   "<config><serverSettings><URIs><lorixDefault>" + server.clientAddress().toUtf8() +
+                       "</lorixDefault></URIs></serverSettings></config>\n");
+    }
+    static void placePendingAction(const QString& folder, const QString& actionType) {
+        ActionRecord record;
+        record[QStringLiteral("actionType")] = actionType;
+        record[QStringLiteral("packageName")] = QStringLiteral("Alps");
+        QFile file(folder + QStringLiteral("/lorix-action.xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(writeActionXml(record).toUtf8());
+    }
+    void connectDevice() {
+        devices.device.driveLetter = QStringLiteral("E:");
+        devices.device.software.version = QStringLiteral("7.6.0");
+        devices.summary = {QStringLiteral("NAVI(E:)"), QString(), QStringLiteral("7629 MB"),
+                           QStringLiteral("4768 MB"), QStringLiteral("2861 MB")};
+    }
+
+    QWidget* panelPart(const char* name) const {
+        return manager->views().information->findChild<QWidget*>(QLatin1String(name));
+    }
+    QString panelText(const char* name) const {
+        QWidget* widget = panelPart(name);
+        auto* label = qobject_cast<QLabel*>(widget);
+        return label ? label->text() : qobject_cast<QAbstractButton*>(widget)->text();
+    }
+    bool actionEnabled(const char* name) const {
+        return manager->mainWindow()->findChild<QAction*>(QLatin1String(name))->isEnabled();
+    }
+    QString headerTitle() const {
+        return manager->mainWindow()
+            ->findChild<QWidget*>(QStringLiteral("header"))
+            ->findChild<QLabel*>(QStringLiteral("label"))
+            ->text();
+    }
+
+    SettingsTestTree tree;
+    SimulatedDrives drives{tree};
+    DeviceHelperFactoryDouble machines; // before the start, so the workflow's updaters are these
+    DeviceManagerDouble devices;
+    std::unique_ptr<ErrorDialogDouble> dialog;
+    UserInteractionManager* manager = nullptr;
+};
+
+TEST_F(StartRoadTest, ThePendingActionCheckTouchesOnlyTheCurrentDevicesDrive) {
+    start();
+    // Where an empty drive letter would lead: the program's current folder.
+    const QString current = QDir::current().absolutePath();
+    const struct {
+        const char* name;
+        const char* drive;
+        const char* actionType;
+        QStringList shown;
+    } rows[] = {
+        {"no device", "", "INSTALL_PACKAGE", {}},
+        {"a drive that is not there", "G:", "INSTALL_PACKAGE", {}},
+        {"an unfinished installation", "E:", "INSTALL_PACKAGE", {"CG2032"}},
+        // The file's own action names the operation, not always the installation.
+        {"an unfinished restore", "E:", "RESTORE_DEVICE", {"CG2034"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        placePendingAction(drives.internal(), QLatin1String(row.actionType));
+        placePendingAction(current, QLatin1String(row.actionType));
+        devices.device.driveLetter = QLatin1String(row.drive);
+        dialog->shown.clear();
+        manager->checkPendingActionFile();
+        EXPECT_EQ(dialog->shown, row.shown);
+        EXPECT_EQ(QFile::exists(drives.internal() + QStringLiteral("/lorix-action.xml")),
+                  row.shown.isEmpty());
+        EXPECT_TRUE(QFile::exists(current + QStringLiteral("/lorix-action.xml")));
+        if (!row.shown.isEmpty()) {
+            EXPECT_EQ(dialog->last->parameters[QStringLiteral("packageName")], "Alps");
+        }
+    }
+}
+
+TEST_F(StartRoadTest, ThePanelAndTheDeviceActionsFollowTheCurrentDevice) {
+    start();
+    const struct {
+        const char* name;
+        bool device;
+        const char* version;
+        bool kml;
+        bool manual;
+        bool fileManager;
+    } rows[] = {
+        {"no device", false, "", false, false, false},
+        {"a device with tracks and a manual", true, "7.6.0", true, true, true},
+        {"older software", true, "7.5.9", false, false, false},
+        {"newer software, compared as numbers", true, "7.10.0", false, true, true},
+        {"a two-part version", true, "7.6", false, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        devices.summary = DeviceSummary{QStringLiteral("()"), QString(), QString(), QString(), QString()};
+        devices.device = GETINFORESPONSEFORDRIVE_T();
+        if (row.device)
+            connectDevice();
+        devices.device.software.version = QLatin1String(row.version);
+        devices.kmlSupported = row.kml;
+        devices.manualAvailable = row.manual;
+        manager->RefreshDeviceInformation();
+        EXPECT_EQ(panelPart("deviceInfoToHide")->isHidden(), !row.device);
+        if (row.device) {
+            EXPECT_EQ(panelText("label_4"), "NAVI(E:)");
+            EXPECT_EQ(panelText("label_6"), "7629 MB");
+            EXPECT_EQ(panelText("label_10"), "4768 MB");
+            EXPECT_EQ(panelText("label_8"), "2861 MB");
+        }
+        EXPECT_EQ(actionEnabled("actionManage_KML_Files"), row.kml);
+        EXPECT_EQ(actionEnabled("actionManual"), row.manual);
+        EXPECT_EQ(manager->views().menu->findChild<QWidget*>(QStringLiteral("m_manualButton"))->isEnabled(),
+                  row.manual);
+        EXPECT_EQ(actionEnabled("actionFile_manager"), row.fileManager);
+    }
+
+    // The device goes: the panel collapses and every action of a device is off.
+    manager->enableRemoveDeviceAction();
+    manager->slot_noDeviceSelectedHandler();
+    EXPECT_TRUE(panelPart("deviceInfoToHide")->isHidden());
+    EXPECT_EQ(panelText("deviceButton"), text("1331||My ZORIVAN device"));
+    for (const char* action :
+         {"actionManage_KML_Files", "actionManual", "actionFile_manager", "actionRemove_device"})
+        EXPECT_FALSE(actionEnabled(action)) << action;
+    EXPECT_FALSE(manager->views().menu->findChild<QWidget*>(QStringLiteral("m_manualButton"))->isEnabled());
+
+    // A device error clears the device model too.
+    connectDevice();
+    manager->RefreshDeviceInformation();
+    manager->views().information->setDeviceButtonText(QStringLiteral("other"));
+    manager->resetDeviceInformation();
+    EXPECT_TRUE(devices.calls.contains(QStringLiteral("reset")));
+    EXPECT_TRUE(panelPart("deviceInfoToHide")->isHidden());
+    EXPECT_EQ(panelText("deviceButton"), text("1331||My ZORIVAN device"));
+}
+
+TEST_F(StartRoadTest, TheMainStartWorkflowReadsTheDeviceShowsItAndThenReportsAnUnfinishedOperation) {
+    start();
+    const struct {
+        const char* name;
+        QList<int> results; // of the initialiser, then of the software update's device read
+        bool upToDate;
+        QStringList runs;
+        bool goesOn; // to the panel, the welcome title and the pending-action report
+    } rows[] = {
+        {"read", {0}, true, {"device initializer"}, true},
+        // At start nobody asked for a device yet: its error is no dialog.
+        {"a device error", {-1}, true, {"device initializer"}, true},
+        {"gave up", {6}, true, {"device initializer"}, false},
+        {"an offered update", {0, 0}, false, {"device initializer", "device"}, false},
+        {"stopped, with an offered update", {1}, false, {"device initializer"}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        connectDevice();
+        devices.softwareUpToDate = row.upToDate;
+        placePendingAction(drives.internal(), QStringLiteral("INSTALL_PACKAGE"));
+        machines.runs.clear();
+        machines.results = row.results;
+        dialog->shown.clear();
+        devices.calls.clear();
+        manager->runMainStartWorkflow();
+        EXPECT_EQ(machines.runs, row.runs);
+        EXPECT_EQ(devices.calls.value(0), "reset");
+        EXPECT_EQ(dialog->shown, row.goesOn ? QStringList{"CG2032"} : QStringList());
+        EXPECT_EQ(QFile::exists(drives.internal() + QStringLiteral("/lorix-action.xml")), !row.goesOn);
+        EXPECT_EQ(panelPart("deviceInfoToHide")->isHidden(), !row.goesOn);
+        EXPECT_EQ(headerTitle(), row.goesOn ? text("1313||Welcome") : QString());
+        EXPECT_FALSE(actionEnabled("actionRegister_New_Device"));
+    }
+}
+
+TEST_F(StartRoadTest, ASavedSignInIsUsedSilentlyAndTheStartThenReadsTheRegistration) {
+    AccountServerFixture server;
+    ASSERT_TRUE(server.running());
+    useServer(server);
+    start();
+    const QString prompt = panelText("accountButton");
+    const struct {
+        const char* name;
+        const char* user;
+        const char* password;
+        bool refused;
+        QString button;
+        const char* initializer;
+    } rows[] = {
+        {"no saved password", "anna@example.com", "", false, prompt, "device initializer"},
+        {"refused", "anna@example.com", "secret", true, prompt, "device initializer"},
+        {"accepted", "anna@example.com", "secret", false, "anna@example.com", "registration initializer"},
+    };
+    SettingsManager* settings = SettingsManager::instance(QString(), QString());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        UserSettingsRecord user = settings->getUserSettings();
+        user.user = QLatin1String(row.user);
+        user.password = QLatin1String(row.password);
+        settings->setUserSettings(user);
+        server.setCommand(QStringLiteral("authenticate"),
+                          row.refused ? QJsonObject{{"result", "201"}} : QJsonObject());
+        server.clearRequests();
+        manager->initialLogin();
+        int sent = 0;
+        for (const QJsonObject& request : server.requests())
+            sent += AccountServerFixture::fields(request).contains(QStringLiteral("email=anna@example.com"));
+        EXPECT_EQ(sent, *row.password ? 1 : 0);
+        EXPECT_EQ(panelText("accountButton"), row.button);
+        EXPECT_TRUE(dialog->shown.isEmpty());
+
+        machines.runs.clear();
+        manager->runMainStartWorkflow();
+        EXPECT_EQ(machines.runs, QStringList{QLatin1String(row.initializer)});
+    }
+}
+
+TEST_F(StartRoadTest, TheLoginDialogOfTheGatesShowsInTheWorkAreaAndEndsWithThePages) {
+    start();
+    QWidget* background = findFormWidget(*manager->mainWindow(), QStringLiteral("lorixBackground"));
+    const int webViews = background->findChildren<QWebEngineView*>().size();
+    bool shown = false;
+    QTimer::singleShot(0, [&]() {
+        for (LoginView* view : manager->workArea()->findChildren<LoginView*>())
+            shown = shown || view->isVisible();
+        EXPECT_EQ(background->findChildren<QWebEngineView*>().size(), webViews + 1);
+        manager->hideAllPages();
+    });
+    EXPECT_EQ(manager->runLoginDialog(), ViewResultNone);
+    EXPECT_TRUE(shown);
+    // The dialog's objects are the operation's alone.
+    EXPECT_TRUE(manager->workArea()->findChildren<LoginView*>().isEmpty());
+    EXPECT_EQ(background->findChildren<QWebEngineView*>().size(), webViews);
+}
+
+// A later start (not the first): the window shows and the start workflow reads the device, asking the
+// back end for the map information too.
+TEST_F(StartRoadTest, TheStartRunsTheMainStartWorkflowOnceTheWindowShows) {
+    start();
+    SettingsManager* settings = SettingsManager::instance(QString(), QString());
+    UserSettingsRecord user = settings->getUserSettings();
+    ASSERT_TRUE(user.firstStart);
+    EXPECT_TRUE(machines.runs.isEmpty());
+    user.firstStart = false;
+    settings->setUserSettings(user);
+    TearDown();
+
+    start();
+    EXPECT_TRUE(manager->mainWindow()->isVisible());
+    EXPECT_EQ(machines.runs, QStringList{QStringLiteral("device initializer +flag")});
+    EXPECT_EQ(headerTitle(), text("1313||Welcome"));
+}
+
+} // namespace
+} // namespace ZorivanLorix

@@ -1,0 +1,375 @@
+// The gates of the workflow controller and its start table, against a recording host: which pages open,
+// which updaters run (and whether they were asked for the map information), and what the user's
+// answers to the login and error dialogs lead to.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <functional>
+
+#include "gui/core/FeatureFlags.h"
+#include "gui/core/IAccountManager.h"
+#include "gui/core/StartFileReader.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/shell/WorkflowController.h"
+#include "tests/support/gui/DeviceHelperFactoryDouble.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
+#include "tests/support/gui/ErrorDialogDouble.h"
+
+namespace ZorivanLorix {
+namespace {
+
+class AccountDouble : public IAccountManager {
+public:
+    bool loggedIn = false;
+    bool init() override { return true; }
+    int login(QString, QString, bool) override { return 0; }
+    bool logout() override { return true; }
+    bool isLoggedIn() override { return loggedIn; }
+    bool getEmail(QString&) override { return false; }
+    bool getPassword(QString&) override { return false; }
+};
+
+// Records every call; the login dialog answers with the next of loginAnswers (Cancel once they are used
+// up) and signs the user in when signInOnLogin says so.
+class HostDouble : public IWorkflowHost {
+public:
+    QStringList calls;
+    QList<int> loginAnswers;
+    bool signInOnLogin = false;
+    AccountDouble* accounts = nullptr;
+    int programCheck = 0;
+    std::function<void()> onLogin;
+
+    void ShowUpdateSoftwareSlot() override { calls << QStringLiteral("offer"); }
+    void slot_showWelcomeWidget() override { calls << QStringLiteral("welcome"); }
+    void deselectMenuEntry() override { calls << QStringLiteral("deselect"); }
+    int runLoginDialog() override {
+        calls << QStringLiteral("login");
+        if (signInOnLogin)
+            accounts->loggedIn = true;
+        if (onLogin)
+            onLogin();
+        return loginAnswers.isEmpty() ? int(ViewResultCancel) : loginAnswers.takeFirst();
+    }
+    void checkDeviceSoftwareVersion() override { calls << QStringLiteral("device software check"); }
+    int checkProgramVersionSync() override {
+        calls << QStringLiteral("program check");
+        return programCheck;
+    }
+    void resolveSiteSync() override { calls << QStringLiteral("site"); }
+    void RunBannerService() override { calls << QStringLiteral("banner"); }
+    void initialLogin() override { calls << QStringLiteral("initial login"); }
+    void runMainStartWorkflow() override {
+        const bool mapsAsked = *GetInfoRequestFlag::get();
+        calls << (mapsAsked ? QStringLiteral("main start +flag") : QStringLiteral("main start"));
+    }
+    void openManual() override { calls << QStringLiteral("manual"); }
+    void showShopPage() override { calls << QStringLiteral("shop page"); }
+    void showBackupPage() override { calls << QStringLiteral("backup page"); }
+    void showDownloadPage() override { calls << QStringLiteral("download page"); }
+    void showKmlPage() override { calls << QStringLiteral("kml page"); }
+    void showCsvPage() override { calls << QStringLiteral("csv page"); }
+    void showContactsImportPage() override { calls << QStringLiteral("contacts page"); }
+    void showMySystemPage() override { calls << QStringLiteral("my system page"); }
+    void showUpdateRegistrationPage() override { calls << QStringLiteral("update registration page"); }
+    void showRegisterNewDevicePage() override { calls << QStringLiteral("register page"); }
+    void importWebFile() override { calls << QStringLiteral("web import"); }
+    void importStartFile() override { calls << QStringLiteral("start file import"); }
+    void ShowCustomShopPage() override { calls << QStringLiteral("custom shop page"); }
+    void ShowCustomDownload() override { calls << QStringLiteral("custom download page"); }
+    void FactoryDeviceRestore() override { calls << QStringLiteral("device restore"); }
+};
+
+// The device software: offered versions come and go as the test says, counted in software checks.
+class Devices : public DeviceManagerDouble {
+public:
+    QString offered;
+    int offerFromCheck = -1; // from this check on (counted from 1) offered is what the server offers
+    int checks = 0;
+    void getSoftwareUpdateOverview(QString& installed, QString& offer, QString& size) override {
+        ++checks;
+        installed = QStringLiteral("7.5.0");
+        offer = offerFromCheck > 0 && checks >= offerFromCheck ? offered : QString();
+        size.clear();
+    }
+};
+
+class WorkflowControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GetInfoRequestFlag::set(false);
+        host.accounts = &accounts;
+        controller.reset(new WorkflowController);
+        controller->init(&host, &devices, &accounts, &startFile);
+    }
+    void offerFromCheck(int check) {
+        devices.offered = QStringLiteral("7.6.0");
+        devices.offerFromCheck = check;
+    }
+    // A start file for the reader of the next controller.
+    void useStartFile(const QString& name, const QByteArray& content) {
+        QFile file(temp.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(content);
+        file.close();
+        ownStartFile.reset(new StartFileReader(file.fileName()));
+        ownStartFile->parse();
+        controller.reset(new WorkflowController);
+        controller->init(&host, &devices, &accounts, ownStartFile.get());
+    }
+
+    QTemporaryDir temp;
+    DeviceHelperFactoryDouble machines;
+    Devices devices;
+    AccountDouble accounts;
+    ErrorDialogDouble dialog;
+    HostDouble host;
+    StartFileReader startFile{QString()};
+    std::unique_ptr<StartFileReader> ownStartFile;
+    std::unique_ptr<WorkflowController> controller;
+};
+
+struct SlotRow {
+    const char* name;
+    void (WorkflowController::*slot)();
+    const char* updater; // the machine that runs, with "+flag" when it was asked for the map information
+    const char* opened;  // the call that follows a read device
+};
+
+const SlotRow kPageSlots[] = {
+    {"RunMySystem", &WorkflowController::RunMySystem, "device", "my system page"},
+    {"RunBackupAndRestore", &WorkflowController::RunBackupAndRestore, "device without version",
+     "backup page"},
+    {"RunKmlFiles", &WorkflowController::RunKmlFiles, "device", "kml page"},
+    {"RunCsvFiles", &WorkflowController::RunCsvFiles, "device", "csv page"},
+    {"RunManual", &WorkflowController::RunManual, "device", "manual"},
+    {"RunImportContacts", &WorkflowController::RunImportContacts, "device", "contacts page"},
+    {"RunShop", &WorkflowController::RunShop, "registration +flag", "shop page"},
+    {"RunDownloadContent", &WorkflowController::RunDownloadContent, "registration +flag", "download page"},
+    {"RunUpdateRegistration", &WorkflowController::RunUpdateRegistration, "registration +flag",
+     "update registration page"},
+    {"RunRegisterNewDevice", &WorkflowController::RunRegisterNewDevice, "device +flag", "register page"},
+};
+
+TEST_F(WorkflowControllerTest, EachGateReadsItsDeviceOrRegistrationAndOpensItsPage) {
+    accounts.loggedIn = true;
+    for (const SlotRow& row : kPageSlots) {
+        SCOPED_TRACE(row.name);
+        machines.runs.clear();
+        host.calls.clear();
+        (controller.get()->*row.slot)();
+        EXPECT_EQ(machines.runs, QStringList{QLatin1String(row.updater)});
+        EXPECT_EQ(host.calls, QStringList{QLatin1String(row.opened)});
+        EXPECT_TRUE(dialog.shown.isEmpty());
+    }
+}
+
+TEST_F(WorkflowControllerTest, AnOfferedDeviceSoftwareOpensTheOfferAndNeverReadsTheDevice) {
+    offerFromCheck(1);
+    for (const bool signedIn : {true, false}) {
+        accounts.loggedIn = signedIn;
+        for (const SlotRow& row : kPageSlots) {
+            SCOPED_TRACE(std::string(row.name) + (signedIn ? " signed in" : " signed out"));
+            host.calls.clear();
+            (controller.get()->*row.slot)();
+            EXPECT_EQ(host.calls, QStringList{QStringLiteral("offer")});
+        }
+    }
+    EXPECT_TRUE(machines.runs.isEmpty());
+}
+
+TEST_F(WorkflowControllerTest, AnOfferThatTheReadBringsOpensTheOfferInsteadOfThePage) {
+    accounts.loggedIn = true;
+    for (const SlotRow& row : kPageSlots) {
+        SCOPED_TRACE(row.name);
+        devices.checks = 0;
+        offerFromCheck(2); // current before the read, offered after it
+        host.calls.clear();
+        (controller.get()->*row.slot)();
+        EXPECT_EQ(host.calls, QStringList{QStringLiteral("offer")});
+    }
+}
+
+// What one device gate (the recorded tracks) makes of the updater's results and of the answers to its
+// device errors.
+TEST_F(WorkflowControllerTest, TheUpdaterResultsAndDeviceErrorsDecideWhatFollows) {
+    const struct {
+        const char* name;
+        QList<int> results; // -1: a device error with the next code
+        QStringList codes;
+        QList<int> answers;
+        QStringList shown;
+        int runs;
+        QStringList calls;
+    } rows[] = {
+        {"read", {0}, {}, {}, {}, 1, {"kml page"}},
+        {"read after a choice", {3}, {}, {}, {}, 1, {"kml page"}},
+        {"again", {2, 0}, {}, {}, {}, 2, {"kml page"}},
+        {"stopped", {1}, {}, {}, {}, 1, {"welcome"}},
+        {"gave up", {6}, {}, {}, {}, 1, {}},
+        {"no device, Retry", {-1, 0}, {"CG2026"}, {ViewResultRetry}, {"device CG2026"}, 2, {"kml page"}},
+        {"no device, Cancel", {-1}, {"CG2026"}, {ViewResultCancel}, {"device CG2026"}, 1, {"welcome"}},
+        {"temp folder read-only, Ok", {-1}, {"CB1002"}, {ViewResultOk}, {"device CB1002"}, 1, {"deselect"}},
+        {"backup folder read-only, Ok", {-1}, {"CB1004"}, {ViewResultOk}, {"device CB1004"}, 1, {"deselect"}},
+        {"read-only, Retry", {-1, 0}, {"CB1002"}, {ViewResultRetry}, {"device CB1002"}, 2, {"kml page"}},
+        {"read-only, Cancel", {-1}, {"CB1002"}, {ViewResultCancel}, {"device CB1002"}, 1, {"welcome"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        machines.runs.clear();
+        machines.results = row.results;
+        machines.errorCodes = row.codes;
+        dialog.shown.clear();
+        dialog.answers = row.answers;
+        host.calls.clear();
+        controller->RunKmlFiles();
+        EXPECT_EQ(machines.runs.size(), row.runs);
+        EXPECT_EQ(dialog.shown, row.shown);
+        EXPECT_EQ(host.calls, row.calls);
+    }
+}
+
+// Not signed in, a registration gate (the shop) runs the login dialog first.
+TEST_F(WorkflowControllerTest, WithoutSignInTheLoginDialogComesFirstAndASignInStartsTheSlotOver) {
+    const struct {
+        const char* name;
+        int answer;
+        bool signsIn;
+        QStringList calls;
+        QStringList runs;
+    } rows[] = {
+        {"signed in", ViewResultOk, true, {"login", "shop page"}, {"registration +flag"}},
+        {"aborted", ViewResultNone, true, {"login"}, {}},
+        {"Next without sign-in", ViewResultNext, false, {"login", "deselect"}, {}},
+        {"Cancel", ViewResultCancel, false, {"login", "welcome"}, {}},
+        {"Ok without sign-in", ViewResultOk, false, {"login"}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        accounts.loggedIn = false;
+        host.signInOnLogin = row.signsIn;
+        host.loginAnswers = {row.answer};
+        host.calls.clear();
+        machines.runs.clear();
+        controller->RunShop();
+        EXPECT_EQ(host.calls, row.calls);
+        EXPECT_EQ(machines.runs, row.runs);
+    }
+}
+
+TEST_F(WorkflowControllerTest, RegisteringANewDeviceNeedsASignInAndACurrentSoftwareAfterIt) {
+    const struct {
+        const char* name;
+        bool signsIn;
+        bool offerAfterLogin;
+        QStringList calls;
+        QStringList runs;
+    } rows[] = {
+        {"signed in", true, false, {"login", "register page"}, {"device +flag"}},
+        {"not signed in", false, false, {"login"}, {}},
+        {"an offer came with the login", true, true, {"login", "offer"}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        accounts.loggedIn = false;
+        devices.offerFromCheck = -1;
+        host.signInOnLogin = row.signsIn;
+        host.onLogin = [this, &row]() {
+            if (row.offerAfterLogin)
+                offerFromCheck(1);
+        };
+        host.calls.clear();
+        machines.runs.clear();
+        controller->RunRegisterNewDevice();
+        EXPECT_EQ(host.calls, row.calls);
+        EXPECT_EQ(machines.runs, row.runs);
+    }
+}
+
+TEST_F(WorkflowControllerTest, TheSoftwareUpdateReadsTheDeviceEvenWhileAnUpdateIsOffered) {
+    offerFromCheck(1);
+    const struct {
+        QList<int> results;
+        QStringList calls;
+    } rows[] = {
+        {{0}, {"device software check"}},
+        {{2, 3}, {"device software check"}},
+        {{1}, {"welcome"}},
+        {{6}, {}},
+    };
+    for (const auto& row : rows) {
+        machines.results = row.results;
+        host.calls.clear();
+        controller->RunSoftwareUpdate();
+        EXPECT_EQ(host.calls, row.calls);
+    }
+}
+
+TEST_F(WorkflowControllerTest, TheWebImportRunsWhateverTheReadGaveAndRepeatsOnlyOnRetry) {
+    offerFromCheck(1); // the import needs no current software
+    machines.results = {1};
+    controller->RunWeb2Pnd();
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("web import")});
+
+    host.calls.clear();
+    machines.runs.clear();
+    machines.results = {-1, -1, 0};
+    machines.errorCodes = {QStringLiteral("CG2026"), QStringLiteral("CG2026")};
+    dialog.answers = {ViewResultRetry, ViewResultCancel};
+    controller->RunCustomWeb2Pnd();
+    EXPECT_EQ(dialog.shown, QStringList({"device CG2026", "device CG2026"}));
+    EXPECT_EQ(machines.runs.size(), 2);
+    EXPECT_TRUE(host.calls.isEmpty());
+}
+
+// The start after the program-version check, by the start file.
+TEST_F(WorkflowControllerTest, TheStartGoesOnByTheStartFileOnlyWhenTheProgramIsCurrent) {
+    const QByteArray shop =
+        "<lorixStart><action><name>SHOP</name><URL>https://s.example/x</URL></action></lorixStart>";
+    const QByteArray download = "<lorixStart><action><name>DOWNLOAD</name></action></lorixStart>";
+    const QByteArray restore = "<lorixStart><action><name>DRF</name></action></lorixStart>";
+    const QStringList current = {"program check", "site", "banner", "initial login"};
+    const struct {
+        const char* name;
+        const char* file; // none: no start file
+        QByteArray content;
+        int check;
+        QStringList entry; // what the start file's entry did
+        QStringList runs;
+    } rows[] = {
+        {"no start file", nullptr, {}, 0, {"main start +flag"}, {}},
+        {"a start document without action", "start.xml", "<lorixStart/>", 0, {"main start +flag"}, {}},
+        {"shop", "start.xml", shop, 0, {"custom shop page"}, {"registration +flag"}},
+        {"download", "start.xml", download, 0, {"custom download page"}, {"registration +flag"}},
+        {"device restore", "start.xml", restore, 0, {"device restore"}, {}},
+        {"a route file", "trip.lorixroute", "x", 0, {"start file import"}, {"device +flag"}},
+        {"update offered", nullptr, {}, 1, {}, {}},
+        {"update offered, shop", "start.xml", shop, 1, {}, {}},
+        {"update offered, a route file", "trip.lorixroute", "x", 1, {"start file import"}, {"device"}},
+        {"quit at the check, a route file", "trip.lorixroute", "x", ViewResultQuit, {}, {}},
+    };
+    accounts.loggedIn = true;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.file)
+            useStartFile(QLatin1String(row.file), row.content);
+        else
+            SetUp();
+        host.programCheck = row.check;
+        host.calls.clear();
+        machines.runs.clear();
+        GetInfoRequestFlag::set(false);
+        controller->RunInitialialization();
+        EXPECT_EQ(host.calls, (row.check == 0 ? current : QStringList{"program check"}) + row.entry);
+        EXPECT_EQ(machines.runs, row.runs);
+    }
+}
+
+TEST_F(WorkflowControllerTest, TheCustomStartWorkflowRunsTheStartFilesEntryAlone) {
+    useStartFile(QStringLiteral("start.xml"), "<lorixStart><action><name>DRF</name></action></lorixStart>");
+    controller->RunCustomStartWorkflow();
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("device restore")});
+}
+
+} // namespace
+} // namespace ZorivanLorix
