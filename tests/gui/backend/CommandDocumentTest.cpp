@@ -2,7 +2,7 @@
 // command (attributes, encodings, child order), golden files for the package commands and contacts.
 #include <QRegularExpression>
 
-#include "tests/gui/backend/CommandTestSupport.h"
+#include "tests/support/gui/CommandTestSupport.h"
 
 namespace ZorivanLorix {
 namespace {

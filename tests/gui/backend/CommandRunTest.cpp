@@ -5,7 +5,7 @@
 
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/core/Constants.h"
-#include "tests/gui/backend/CommandTestSupport.h"
+#include "tests/support/gui/CommandTestSupport.h"
 
 namespace ZorivanLorix {
 namespace {

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 #include "gui/backend/PackageSequence.h"
-#include "tests/gui/backend/CommandTestSupport.h"
+#include "tests/support/gui/CommandTestSupport.h"
 
 namespace ZorivanLorix {
 namespace {

@@ -11,7 +11,7 @@
 #include "gui/core/IProgressView.h"
 #include "gui/core/IWaitView.h"
 #include "gui/errors/Exceptions.h"
-#include "tests/gui/backend/CommandTestSupport.h"
+#include "tests/support/gui/CommandTestSupport.h"
 
 namespace ZorivanLorix {
 namespace {

@@ -8,7 +8,7 @@
 #include "gui/core/ActionXml.h"
 #include "gui/core/Constants.h"
 #include "gui/core/VolumeSerialNumber.h"
-#include "tests/gui/backend/CommandTestSupport.h"
+#include "tests/support/gui/CommandTestSupport.h"
 #include "tests/support/gui/SimulatedDrives.h"
 
 namespace ZorivanLorix {

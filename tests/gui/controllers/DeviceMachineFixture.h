@@ -10,7 +10,7 @@
 #include "gui/controllers/DeviceInformationHolder.h"
 #include "gui/core/ActionXml.h"
 #include "gui/core/Constants.h"
-#include "tests/gui/backend/CommandTestSupport.h"
+#include "tests/support/gui/CommandTestSupport.h"
 #include "tests/support/gui/DeviceInformationManagerDouble.h"
 #include "tests/support/gui/SimulatedDrives.h"
 #include "tests/support/gui/ViewFactoryDouble.h"

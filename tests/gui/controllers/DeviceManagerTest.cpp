@@ -12,8 +12,8 @@
 #include "gui/core/Constants.h"
 #include "gui/server/AccountManager.h"
 #include "gui/server/QueryManager.h"
-#include "tests/gui/backend/CommandTestSupport.h"
 #include "tests/support/gui/AccountServerFixture.h"
+#include "tests/support/gui/CommandTestSupport.h"
 #include "tests/support/gui/DeviceHelperFactoryDouble.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/ServerPeersDouble.h"
@@ -22,7 +22,7 @@
 namespace ZorivanLorix {
 namespace {
 
-const QString kAbsent = QStringLiteral("<absent>");
+const QString kAbsent = AccountServerFixture::kAbsentField;
 const QString kRegistered = QStringLiteral(
     "info: 1161||Registration successful. Your ZORIVAN Lorix device was registered. You can now use all the "
     "functions offered for it by ZORIVAN Lorix.");
@@ -130,19 +130,9 @@ public:
     }
     // The requests but the client events that raised errors send on their own.
     QList<QJsonObject> requests() const { return server.requestsOfKind(false); }
-    QStringList commands() const {
-        QStringList result;
-        for (const QJsonObject& r : requests())
-            result << field(r, QStringLiteral("cmd"));
-        return result;
-    }
+    QStringList commands() const { return server.commands(); }
     static QString field(const QJsonObject& request, const QString& name) {
-        QString value = kAbsent;
-        for (const QString& entry : AccountServerFixture::fields(request)) {
-            if (entry.startsWith(name + QLatin1Char('=')))
-                value = entry.mid(name.size() + 1);
-        }
-        return value;
+        return AccountServerFixture::field(request, name);
     }
     QString lastRegisterAction() const {
         QString last;

@@ -93,6 +93,24 @@ public:
             result << field.toArray().at(0).toString() + QLatin1Char('=') + field.toArray().at(1).toString();
         return result;
     }
+    // What field answers for a field the request does not carry.
+    static inline const QString kAbsentField = QStringLiteral("<absent>");
+    // The value of the request's last field of that name, or kAbsentField.
+    static QString field(const QJsonObject& request, const QString& name) {
+        QString value = kAbsentField;
+        for (const QString& entry : fields(request)) {
+            if (entry.startsWith(name + QLatin1Char('=')))
+                value = entry.mid(name.size() + 1);
+        }
+        return value;
+    }
+    // The cmd of every request but the client events, in order.
+    QStringList commands() const {
+        QStringList result;
+        for (const QJsonObject& r : requestsOfKind(false))
+            result << field(r, QStringLiteral("cmd"));
+        return result;
+    }
     static QStringList fieldNames(const QJsonObject& request) {
         QStringList result;
         for (const QJsonValue& field : request.value(QStringLiteral("fields")).toArray())

@@ -25,9 +25,9 @@
 #include "gui/core/GuiLogger.h"
 #include "gui/core/SettingsManager.h"
 #include "tests/cli/install/PackageTestSupport.h"
-#include "tests/gui/backend/BackendDoubles.h"
 #include "tests/harness/BackendHarness.h"
 #include "tests/harness/FakeServer.h"
+#include "tests/support/gui/BackendDoubles.h"
 #include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/SettingsTestTree.h"
 

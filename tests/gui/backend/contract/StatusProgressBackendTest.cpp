@@ -13,7 +13,7 @@
 #include "gui/backend/StatusProgress.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/SettingsManager.h"
-#include "tests/gui/backend/BackendDoubles.h"
+#include "tests/support/gui/BackendDoubles.h"
 #include "tests/support/gui/QuietProgressViews.h"
 #include "tests/support/gui/SettingsTestTree.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the command tests share: a program tree with the templates and the fake back end, the real
-// settings store over a temporary user account and a segment of the test's own.
+// What the command tests and the journeys share: a program tree with the templates and the fake back end,
+// the real settings store over a temporary user account and a segment of the test's own.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/NotifyGuiEvents.h"
 #include "gui/errors/ViewResult.h"
-#include "tests/gui/backend/BackendDoubles.h"
+#include "tests/support/gui/BackendDoubles.h"
 #include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/QueryManagerDouble.h"
 #include "tests/support/gui/SettingsTestTree.h"

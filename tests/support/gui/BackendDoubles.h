@@ -15,9 +15,9 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/core/IGuiLogger.h"
 #include "gui/core/IStatusProgress.h"
-#include "tests/support/gui/ErrorDialogDouble.h"
 #include "gui/errors/ViewResult.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
+#include "tests/support/gui/ErrorDialogDouble.h"
 
 namespace ZorivanLorix {
 
