@@ -6,12 +6,18 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <boost/shared_ptr.hpp>
 #include <memory>
 
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/core/ServerQueryType.h"
+#include "gui/core/ServerRecords.h"
 #include "gui/shell/ShellViews.h"
+
 
 class QTranslator;
 
@@ -49,6 +55,7 @@ public:
     void setLogoutDisabled(bool disabled) override;
     void setGroupSelectionStopFlag(int flag) override;
     int getGroupSelectionStopFlag();
+    void getGroupSelectionStopFlag(int& out);
     void resetDeviceInformation() override;
     void showSavedBanner() override;
     void setBannerRequested(bool requested) override;
@@ -58,15 +65,38 @@ public:
     // Disables not yet ended by an enable (the busy state of long operations).
     int disabledButtonsCount() const { return m_disableCount; }
 
-    // The work-area reset: what exists of the pages is hidden.
+    // The work-area reset: open dialogs are aborted and what exists of the pages is hidden.
     void hideAllPages();
+    // The texts come translated.
+    void setHeaderTitle(const QString& title);
     void setInfoText(const QString& text) override;
+    void showSuccessMessage(const QString& text);
+    // Ends every outstanding disable at once (the exit flow).
+    void forceEnableAllButtons();
     void enableRegisterNewDeviceAction() override;
     void disableRegisterNewDeviceAction() override;
     void enableFileManagerAction() override;
     void disableFileManagerAction() override;
     void enableRemoveDeviceAction() override;
     void applyStyleSheet();
+
+    // The pages the workflow controller opens once its gate lets the user through.
+    void openManual();
+    void showShopPage();
+    void showBackupPage();
+    void showDownloadPage();
+    void showKmlPage();
+    void showCsvPage();
+
+    // The program's own update, the server site and the device software (the start road and the menus).
+    // 0: no update offered, go on; 1: the offer is shown or the start went on elsewhere; 5: the user quit.
+    int checkProgramVersionSync();
+    void resolveSiteSync();
+    void checkDeviceSoftwareVersion();
+
+    // The workflow controller whose Run slots the menu handlers call; until one is attached, each call
+    // is recorded as a step not built yet (and the first workflow runs the update check and the banner).
+    void attachWorkflowController(QObject* controller);
 
     LorixMainWindow* mainWindow() const { return m_window; }
     const ShellViews& views() const { return m_views; }
@@ -81,15 +111,54 @@ Q_SIGNALS:
 public Q_SLOTS:
     void slot_showWelcomeWidget() override;
     void slotShowWelcomeWidgetWithoutBannerRequest() override;
+    void slot_resolveSiteRequestFinish();
+    int slot_CheckSoftwareUpToDateFinish();
+    void slot_FeedbackFromUserFinish();
+    void slot_backupRestoreHandler();
+    void slot_kmlFilesHandler();
+    void slot_downloadContentHandler();
+    void slot_updateSoftwareHandler();
+    void slot_mySystemHandler();
+    void slot_settingsWidgetHandler();
+    void slot_driveSelectionHandler() override;
+    void slot_copyrightClickHandler();
+    void slot_feedbackClickHandler(bool openedAtStart);
+    void slot_shopHandler();
+    void slot_exitHandler();
+    void slot_manualOpenHandler();
+    void getFilesSlot();
+    void slot_hideSettingsWidget();
+    void slot_hideMySystemWidget();
     void slot_disableAllButtons() override;
     void slot_enableAllButtons() override;
+    void slot_InstallLorixFinish();
+    void slot_checkSoftwareUpToDate_fromMenu();
+    void slot_CheckSoftwareUpToDateFinish_fromMenu();
+    void slot_displayGroupSelectionShowMessage();
+    void slot_displayGroupSelectionHideMessage();
+    void slot_ResizeWorkArea();
+    void slot_DecreaseWorkArea();
+    void slot_showFeedback();
+    void slot_BetaScreenExit();
+    void slot_updateDeviceRegistration();
+    void slot_doNotAskOnExitChecked();
+    void slot_createBackupFromDownload();
+    void slot_registerNewDevice();
+    // Without the argument the save counts as a later one.
+    void slot_handleSettingsChanged(bool firstStart = false);
     void RefreshDeviceInformation() override;
+    void CallInstallLorixCommand();
     void ChangeLayoutDirection();
-    void ShowLogin() override;
-    void Logout() override;
-    void RunBannerService() override;
     void SetBanner() override;
-    void slot_driveSelectionHandler() override;
+    void RunBannerService() override;
+    void ShowUpdateSoftwareSlot();
+    void UpdateLorixNotification(int exitCode);
+    void ImportContacts();
+    void Logout() override;
+    void ShowLogin() override;
+    void ShowCustomShopPage();
+    void ShowCustomDownload();
+    void RunWeb2Pnd();
 
 private:
     UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash,
@@ -103,6 +172,27 @@ private:
     [[noreturn]] void endStartUpWithCriticalError();
     void showMainWindow();
 
+    // Page switching.
+    void showWelcomePage(bool askForBanner);
+    // The reset of the menu handlers: the work area emptied down to the welcome page.
+    void resetToWelcomePage();
+    void setControlsEnabled(bool enabled);
+    void connectReturnToWelcome();
+    void disconnectReturnToWelcome();
+    // Calls the Run slot of that name on the attached workflow controller.
+    void runWorkflow(const char* slot);
+    void runInitialWorkflow();
+
+    // The update flows.
+    // Reads the last answer with the query manager's getter; false when it failed, with `result` the
+    // user's choice in the error dialog (0 for an unshown lost connection). An answer that never came
+    // (the query was refused) counts as a lost connection.
+    template <class Record>
+    bool tryServerGetter(void (IQueryManager::*getter)(Record&), Record& out, int& result,
+                         bool showConnectionLost, bool checkCritical);
+    void showProgramUpdateOffer(const SoftwareFileInfo& offer);
+    // Starts the query and, when it was sent, waits for its answer; remembers whether it was sent.
+    void waitForQuery(ServerQueryType type);
     QMap<QString, QTranslator*>* m_translators;
     LorixSplash* m_splash;
     QString m_startFile;
@@ -111,12 +201,20 @@ private:
     QMutex m_groupSelectionMutex;
     bool m_startUpFailed = false;
     bool m_exitRequested = false;
+    // Set with the first banner (or the banner service's first answer): the welcome page stops asking.
     bool m_bannerShown = false;
-    bool m_bannerRequested = false;
     bool m_settingsAfterLanguage = false;
     QString m_appliedStyleSheet;
     int m_loginWebViewLeft = 294;
     int m_rightToLeftApplied = 0;
+    QRect m_decreasedWorkArea;
+    QRect m_resizedWorkArea;
+    // Whether the last query of the shell's flows was sent (a refused one has no answer to read).
+    bool m_querySent = false;
+    QPointer<QObject> m_workflowController;
+    // The first banner picture, kept for the welcome page of later devices.
+    std::unique_ptr<QPixmap> m_bannerPicture;
+    QString m_bannerLink;
 
     LorixMainWindow* m_window = nullptr; // deleted by the destructor
     ShellViews m_views;
