@@ -1,7 +1,9 @@
 #include "gui/backend/DeviceInformation.h"
 
 #include <cmath>
+#include <utility>
 
+#include "gui/core/Constants.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IUserInteractionManager.h"
@@ -27,6 +29,21 @@ bool multiStorageDisabled() {
 
 QString formatMegabytes(const QString& bytes) {
     return QString::number(bytesOf(bytes) / kMegabyte);
+}
+
+void storeDisplayNames(GETINFORESPONSEFORDRIVE_T& device, const QVector<DeviceInfoEntry>& entries) {
+    const std::pair<const QString*, QString GETINFORESPONSEFORDRIVE_T::*> byType[] = {
+        {&kGeneralDeviceName, &GETINFORESPONSEFORDRIVE_T::generalDeviceName},
+        {&kDrfDeviceName, &GETINFORESPONSEFORDRIVE_T::drfDeviceName},
+        {&kMySystemDeviceName, &GETINFORESPONSEFORDRIVE_T::mySystemDeviceName},
+        {&kRegistrationDeviceName, &GETINFORESPONSEFORDRIVE_T::registrationDeviceName},
+        {&kBackupRegistrationName, &GETINFORESPONSEFORDRIVE_T::backupRegistrationName}};
+    for (const DeviceInfoEntry& entry : entries) {
+        for (const auto& slot : byType) {
+            if (entry.infoType == *slot.first)
+                device.*slot.second = entry.displayName;
+        }
+    }
 }
 
 DeviceInformation::DeviceInformation(QObject* parent) : QObject(parent) {
@@ -95,9 +112,12 @@ GETINFORESPONSEFORDRIVE_T DeviceInformation::getCurrentDevice() const {
 }
 
 void DeviceInformation::restrictToSoftwareStorage() {
-    if (m_currentDevice->secondDriveLetter.isEmpty())
+    reduceToSoftwareStorage(*m_currentDevice);
+}
+
+void reduceToSoftwareStorage(GETINFORESPONSEFORDRIVE_T& device) {
+    if (device.secondDriveLetter.isEmpty())
         return;
-    GETINFORESPONSEFORDRIVE_T& device = *m_currentDevice;
     device.secondDriveLetter.clear();
     device.totalSpace = device.softwareStorageTotal;
     device.freeSpace = device.softwareStorageFree;

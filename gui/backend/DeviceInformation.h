@@ -17,6 +17,14 @@ namespace ZorivanLorix {
 // The whole megabytes of a byte count given as decimal text (a text that is no number counts as 0).
 QString formatMegabytes(const QString& bytes);
 
+// Stores the display names of a GET_DEVICE_INFORMATION answer into the record by info type; other
+// types are skipped and a later entry of a type overwrites an earlier one.
+void storeDisplayNames(GETINFORESPONSEFORDRIVE_T& device, const QVector<DeviceInfoEntry>& entries);
+
+// A device on two volumes keeps only its software storage: no second drive, the software disk's
+// sizes, that disk alone and the maps on it. A device without a second drive is left as it is.
+void reduceToSoftwareStorage(GETINFORESPONSEFORDRIVE_T& device);
+
 class DeviceInformation : public QObject {
     Q_OBJECT
 public:

@@ -4,6 +4,9 @@
 
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/views/common/ErrorHandlerView.h"
+#include "gui/views/features/device/DeviceSelectionView.h"
+#include "gui/views/features/device/DriveSelectionView.h"
+#include "gui/views/features/device/RegisterNewDeviceView.h"
 
 namespace ZorivanLorix {
 
@@ -31,6 +34,18 @@ ViewFactory* ViewFactory::instance() {
 
 boost::shared_ptr<IView> ViewFactory::createErrorHandlerView() {
     return shareView(new ErrorHandlerView(workArea()));
+}
+
+boost::shared_ptr<IView> ViewFactory::createDriveSelectionView() {
+    return shareView(new DriveSelectionView(workArea()));
+}
+
+boost::shared_ptr<IView> ViewFactory::createDeviceSelectionView() {
+    return shareView(new DeviceSelectionView(workArea()));
+}
+
+boost::shared_ptr<IView> ViewFactory::createRegisterNewDeviceView() {
+    return shareView(new RegisterNewDeviceView(workArea()));
 }
 
 } // namespace ZorivanLorix

@@ -12,6 +12,9 @@ public:
     static ViewFactory* instance();
 
     boost::shared_ptr<IView> createErrorHandlerView();
+    boost::shared_ptr<IView> createDriveSelectionView();
+    boost::shared_ptr<IView> createDeviceSelectionView();
+    boost::shared_ptr<IView> createRegisterNewDeviceView();
 
 private:
     ViewFactory() = default;

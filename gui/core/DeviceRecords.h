@@ -81,6 +81,13 @@ struct GETINFORESPONSEFORDRIVE_T {
     quint32 serialNumber = 0;
     QString softwareStorageTotal;
     QString softwareStorageFree;
+    // The account server's names for the device type, by GET_DEVICE_INFORMATION info type; empty until
+    // an answer was stored into the record.
+    QString generalDeviceName;      // GENERAL_DEVICE_NAME
+    QString drfDeviceName;          // DRF_DEVICE_NAME
+    QString mySystemDeviceName;     // MYSYSTEM_DEVICE_NAME
+    QString registrationDeviceName; // REGISTRATION_DEVICE_NAME
+    QString backupRegistrationName; // BACKUP_REGISTRATION_NAME
 };
 
 using DeviceRecordPtr = boost::shared_ptr<GETINFORESPONSEFORDRIVE_T>;

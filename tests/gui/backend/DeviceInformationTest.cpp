@@ -241,5 +241,27 @@ TEST_F(DeviceInformationTest, SoftwareIsUpToDateUnlessAnotherVersionIsOffered) {
     EXPECT_EQ(record->software.version, "6.0");
 }
 
+TEST(DisplayNamesTest, EachInfoTypeFillsItsNameAndTheLastEntryOfATypeWins) {
+    auto entry = [](const char* type, const char* name) {
+        DeviceInfoEntry e;
+        e.infoType = QString::fromLatin1(type);
+        e.displayName = QString::fromLatin1(name);
+        return e;
+    };
+    GETINFORESPONSEFORDRIVE_T record;
+    record.drfDeviceName = QStringLiteral("kept"); // no entry of its type: untouched
+    storeDisplayNames(
+        record,
+        {entry("GENERAL_DEVICE_NAME", "first"), entry("MYSYSTEM_DEVICE_NAME", "My system"),
+         entry("REGISTRATION_DEVICE_NAME", "Registration"), entry("BACKUP_REGISTRATION_NAME", "Backup"),
+         entry("BACKUP_REGISTRATION_DEVICE_NAME", "other spelling, skipped"),
+         entry("general_device_name", "wrong case, skipped"), entry("GENERAL_DEVICE_NAME", "Cruiser")});
+    EXPECT_EQ(record.generalDeviceName, "Cruiser");
+    EXPECT_EQ(record.drfDeviceName, "kept");
+    EXPECT_EQ(record.mySystemDeviceName, "My system");
+    EXPECT_EQ(record.registrationDeviceName, "Registration");
+    EXPECT_EQ(record.backupRegistrationName, "Backup");
+}
+
 } // namespace
 } // namespace ZorivanLorix

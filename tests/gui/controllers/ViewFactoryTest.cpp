@@ -50,6 +50,28 @@ TEST(ViewFactoryTest, AViewIsDeletedOnceWhoeverLetsGoFirst) {
     }
 }
 
+TEST(ViewFactoryTest, EachCreatorMakesItsViewInTheWorkArea) {
+    ManagerDouble manager;
+    QWidget workArea;
+    manager.area = &workArea;
+    using Creator = boost::shared_ptr<IView> (ViewFactory::*)();
+    const struct {
+        Creator create;
+        const char* className;
+    } rows[] = {{&ViewFactory::createErrorHandlerView, "ZorivanLorix::ErrorHandlerView"},
+                {&ViewFactory::createDriveSelectionView, "ZorivanLorix::DriveSelectionView"},
+                {&ViewFactory::createDeviceSelectionView, "ZorivanLorix::DeviceSelectionView"},
+                {&ViewFactory::createRegisterNewDeviceView, "ZorivanLorix::RegisterNewDeviceView"}};
+    for (const auto& row : rows) {
+        boost::shared_ptr<IView> view = (ViewFactory::instance()->*row.create)();
+        auto* widget = dynamic_cast<QWidget*>(view.get());
+        ASSERT_NE(widget, nullptr) << row.className;
+        EXPECT_STREQ(widget->metaObject()->className(), row.className);
+        EXPECT_EQ(widget->parentWidget(), &workArea) << row.className;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 #include "gui/controllers/DeviceInformationHolder.h"
@@ -64,7 +86,8 @@ TEST(HoldersTest, HoldersHandOutOneObjectAndTheFactoryNewOnes) {
     const boost::shared_ptr<DeviceInformation> separate = holder->createDeviceInformation();
     EXPECT_NE(separate, holder->createDeviceInformation());
     EXPECT_NE(separate, holder->getDeviceInformation());
-    EXPECT_EQ(EventListenerHolder::instance()->getEventFilter(), EventListenerHolder::instance()->getEventFilter());
+    EXPECT_EQ(EventListenerHolder::instance()->getEventFilter(),
+              EventListenerHolder::instance()->getEventFilter());
 }
 
 } // namespace

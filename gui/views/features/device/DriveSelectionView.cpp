@@ -1,0 +1,158 @@
+#include "gui/views/features/device/DriveSelectionView.h"
+
+#include <QEvent>
+#include <QListWidgetItem>
+
+#include "gui/backend/DeviceInformation.h"
+#include "gui/core/FeatureFlags.h"
+#include "gui/core/IQueryManager.h"
+#include "gui/core/IStatusProgress.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/views/features/device/DriveSelectionComponentView.h"
+#include "gui/views/features/device/ui_DriveSelectionView.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+// The server-wait state (wait view, buttons off) for one scope: every start is ended, whatever leaves
+// the scope.
+class NetworkWait {
+public:
+    NetworkWait() { IStatusProgress::instance()->startNetworkOperation(); }
+    ~NetworkWait() { IStatusProgress::instance()->runNetworkOperationFinish(); }
+    NetworkWait(const NetworkWait&) = delete;
+    NetworkWait& operator=(const NetworkWait&) = delete;
+};
+
+QString clientTypeOf(const GETINFORESPONSEFORDRIVE_T& device) {
+    return device.software.brand + QLatin1Char('_') + device.software.platform;
+}
+
+} // namespace
+
+DriveSelectionView::DriveSelectionView(QWidget* parent)
+    : AbstractView(parent), m_ui(new Ui::DriveSelectionView) {
+    m_ui->setupUi(this);
+    m_ui->nextButton->setEnabled(false);
+    setAccessibleName(QString::fromLatin1(metaObject()->className()));
+}
+
+DriveSelectionView::~DriveSelectionView() {
+    abort();
+}
+
+void DriveSelectionView::setModel(boost::shared_ptr<Model> model) {
+    const NetworkWait wait;
+    m_model = boost::static_pointer_cast<DriveSelectionModel>(model);
+    m_rows.clear();
+    m_ui->listWidget->clear();
+    if (m_model) {
+        const QList<GETINFORESPONSEFORDRIVE_T> devices = m_model->devices;
+        for (int index = 0; index < devices.size(); ++index) {
+            const GETINFORESPONSEFORDRIVE_T& device = devices.at(index);
+            if (device.software.brand.isEmpty() || device.software.platform.isEmpty() ||
+                device.software.version.isEmpty() || device.secondDriveLetter.isEmpty())
+                addDriveRow(device, index);
+            else
+                addDriveRowChecked(device, index);
+        }
+    }
+    m_ui->nextButton->setEnabled(false);
+}
+
+boost::shared_ptr<Model> DriveSelectionView::getModel() {
+    return m_model;
+}
+
+void DriveSelectionView::addDriveRowChecked(GETINFORESPONSEFORDRIVE_T device, int index) {
+    // The answer's reader sets the process-wide feature flags; a refused query leaves them as they are.
+    if (IQueryManager* queries = IQueryManager::registered()) {
+        startQueryAndWait(
+            *queries, [&] { return queries->getClientInfo(clientTypeOf(device), device.software.version); });
+    }
+    if (FeatureFlags::get()[FeatureFlags::DisableMultiStorage])
+        reduceToSoftwareStorage(device);
+    addDriveRow(device, index);
+}
+
+void DriveSelectionView::addDriveRow(GETINFORESPONSEFORDRIVE_T device, int index) {
+    IQueryManager* queries = IQueryManager::registered();
+    if (queries && !device.software.brand.isEmpty() && !device.software.platform.isEmpty()) {
+        const NetworkWait wait;
+        // A refused query has no answer of its own: reading one would give another query's names.
+        if (startQueryAndWait(*queries,
+                              [&] { return queries->getDeviceInformation(clientTypeOf(device)); })) {
+            ServerListResult<DeviceInfoEntry> names;
+            queries->getDeviceInformationResult(names);
+            storeDisplayNames(device, names.entries);
+        }
+    }
+
+    QListWidgetItem* item = new QListWidgetItem;
+    item->setSizeHint(QSize(597, 30));
+    DriveSelectionComponentView* row = new DriveSelectionComponentView(index, m_ui->listWidget);
+    m_ui->listWidget->addItem(item);
+    m_ui->listWidget->setItemWidget(item, row);
+    connect(row, &DriveSelectionComponentView::selected, this, &DriveSelectionView::itemSelected);
+
+    QString driveLetter;
+    QString name;
+    QString bytes;
+    if (device.driveLetter.isEmpty() && !device.disks.isEmpty()) {
+        const DiskRecord& disk = device.disks.first();
+        driveLetter = disk.driveLetter;
+        name = disk.name;
+        bytes = disk.total;
+    } else {
+        driveLetter = device.driveLetter;
+        const QString& brand = device.software.brand;
+        const QString& platform = device.software.platform;
+        if (!device.generalDeviceName.isEmpty())
+            name = device.generalDeviceName + QLatin1Char(' ') + platform;
+        else if (!brand.isEmpty() || !platform.isEmpty())
+            name = brand + QLatin1Char(' ') + platform;
+        else if (!device.name.isEmpty())
+            name = device.name;
+        else
+            name = driveLetter;
+        bytes = device.totalSpace;
+    }
+    row->setDriveLetter(driveLetter);
+    row->setName(name);
+    row->setSize(formatMegabytes(bytes));
+    m_rows.append(row);
+}
+
+void DriveSelectionView::itemSelected(QString driveLetter) {
+    m_selectedDriveLetter = driveLetter;
+    m_ui->nextButton->setEnabled(true);
+    for (int position = 0; position < m_rows.size(); ++position) {
+        if (m_rows.at(position)->driveLetter() != driveLetter)
+            m_rows.at(position)->uncheck();
+        else if (m_model)
+            m_model->selectedIndex = position;
+    }
+}
+
+void DriveSelectionView::on_nextButton_clicked() {
+    m_ui->nextButton->setEnabled(false);
+    finish(ViewResultNext);
+}
+
+void DriveSelectionView::on_cancelButton_clicked() {
+    finish(ViewResultCancel);
+}
+
+void DriveSelectionView::showView() {
+    raise();
+    show();
+}
+
+void DriveSelectionView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+    AbstractView::changeEvent(event);
+}
+
+} // namespace ZorivanLorix
