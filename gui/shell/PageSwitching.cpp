@@ -15,6 +15,7 @@
 #include "gui/shell/ShellTexts.h"
 #include "gui/shell/StandInCalls.h"
 #include "gui/shell/UserInteractionManager.h"
+#include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainFooterView.h"
@@ -24,6 +25,7 @@
 #include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
 
@@ -41,13 +43,20 @@ void UserInteractionManager::hideAllPages() {
     EventListenerHolder::instance()->getEventFilter()->notify();
     hidePage(m_views.welcome);
     hidePage(m_views.progress);
+    hidePage(m_views.deviceUpdateOffer);
     hidePage(m_views.languageSelection);
     m_views.waitView->hide();
     hidePage(m_views.shopWebView);
     hidePage(m_views.about);
+    m_views.confirmation->closeView();
     hidePage(m_views.dataTransmissionConfirmation);
+    hidePage(m_views.programUpdateOffer);
+    m_views.secondConfirmation->closeView();
     setHeaderTitle(QString());
     m_views.plainBackground->hide();
+    m_views.thirdConfirmation->closeView();
+    // Only the up-to-date messages lead from the message page back to the welcome page.
+    disconnectReturnToWelcome();
 }
 
 void UserInteractionManager::slot_showWelcomeWidget() {

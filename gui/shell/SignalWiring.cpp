@@ -5,6 +5,7 @@
 #include "gui/backend/StatusProgress.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/UserInteractionManager.h"
+#include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainFooterView.h"
@@ -12,6 +13,7 @@
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
 
@@ -54,6 +56,10 @@ void UserInteractionManager::connectSignals() {
     connect(m_views.welcome, &WelcomeView::handleUpdateSoftware_signal, menu, &LorixMainMenu::on_m_updateButton_clicked);
     connect(m_views.information, &InformationView::deviceButton_clicked, this, &Manager::slot_driveSelectionHandler);
 
+    UpdateSoftwareView* deviceOffer = m_views.deviceUpdateOffer;
+    connect(deviceOffer, &UpdateSoftwareView::backupRestoreButton_clicked, this, &Manager::slot_createBackupFromDownload);
+    connect(deviceOffer, &UpdateSoftwareView::returnButton_clicked, this, &Manager::slot_showWelcomeWidget);
+
     connect(m_views.header, &LorixMainHeaderView::signal_GoToWelcome, this, &Manager::slot_showWelcomeWidget);
     connect(m_views.footer, &LorixMainFooterView::copyrightClick, this, &Manager::slot_copyrightClickHandler);
 
@@ -64,6 +70,10 @@ void UserInteractionManager::connectSignals() {
                 Qt::QueuedConnection);
         connect(monitor, &StatusProgress::operationInProgress, m_views.generalInfo, &QWidget::hide);
     }
+
+    connect(m_views.programUpdateOffer, &UpdateSoftwareView::nextButton_clicked, this, &Manager::CallInstallLorixCommand);
+    connect(m_views.programUpdateOffer, &UpdateSoftwareView::returnButton_clicked, this, &Manager::slot_showWelcomeWidget);
+    connect(m_views.confirmation, &GeneralConfirmationView::retry, this, &Manager::slot_driveSelectionHandler);
 
     if (auto* store = qobject_cast<SettingsManager*>(m_settingsManager))
         connect(store, &SettingsManager::userSettingsChanged, this, &Manager::ChangeLayoutDirection);

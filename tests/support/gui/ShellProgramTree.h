@@ -23,7 +23,7 @@ const QString kShellWorkFolderName = QStringLiteral("ZORIVANLorix_tmp");
 // detailed log in the install folder's app.xml.
 inline void fillProgramTree(SettingsTestTree& tree, int serverPort, bool firstStart = false,
                             const QByteArray& languageCode = "1") {
-    for (const char* folder : {"lang", "css", "pixmaps/grfx"}) {
+    for (const char* folder : {"lang", "css", "pixmaps/grfx", "tpl"}) {
         const QDir source(QStringLiteral(LORIX_BUILD_DIR "/share/Lorix/") + QLatin1String(folder));
         for (const QString& name : source.entryList(QDir::Files)) {
             QFile file(source.filePath(name));
