@@ -25,6 +25,7 @@
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ShellProgramTree.h"
 
 namespace ZorivanLorix {
@@ -128,6 +129,37 @@ TEST(PageSwitchingTest, TheRightToLeftLanguageSwitchesTheDirectionOnce) {
     EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(views.plainBackground->geometry(), QRect(294, 1, 723, 653));
     EXPECT_TRUE(qApp->styleSheet().contains(QLatin1String("left to right")));
+}
+
+TEST(PageSwitchingTest, TheStyleSheetIsTheDevicesOnceTheDeviceIsKnown) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    EXPECT_TRUE(qApp->styleSheet().contains(QLatin1String("(default, left to right)")));
+    DeviceManagerDouble devices;
+    IDeviceManager::registerInstance(&devices);
+    const struct {
+        const char* what;
+        const char* brand;
+        const char* version;
+        const char* style;
+        const char* sheet;
+    } cases[] = {
+        {"a known device", "ZORIVAN", "7.6.0", "TORMEL", "(TORMEL, left to right)"},
+        // The user settings keep the last device's style for the time without one.
+        {"a device without version", "ZORIVAN", "", "", "(TORMEL, left to right)"},
+        {"a device that only told its style", "", "", "PLAVIK", "(PLAVIK, left to right)"},
+        {"no device", "", "", "", "(PLAVIK, left to right)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        devices.device.software.brand = QLatin1String(c.brand);
+        devices.device.software.version = QLatin1String(c.version);
+        devices.device.software.style = QLatin1String(c.style);
+        manager.applyStyleSheet();
+        EXPECT_TRUE(qApp->styleSheet().contains(QLatin1String(c.sheet))) << qPrintable(qApp->styleSheet().left(120));
+    }
+    IDeviceManager::registerInstance(nullptr);
 }
 
 TEST(PageSwitchingTest, TheResetAbortsAnOpenDialogAndLeavesTheWorkAreaEmpty) {
