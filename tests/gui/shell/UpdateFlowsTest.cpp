@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
@@ -288,6 +289,11 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
                              "\nInstalled version: 7.5.9"));
     EXPECT_EQ(buttonText(page, "returnButton"), QStringLiteral("OK"));
     EXPECT_TRUE(standInCalls().filter(QStringLiteral("UpdateSoftwareController")).isEmpty());
+    // For a look at the page as users see it: the window at its designed size.
+    manager.mainWindow()->resize(1020, 720);
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral(LORIX_BUILD_DIR "/screenshots"));
+    EXPECT_TRUE(manager.mainWindow()->grab().save(QStringLiteral(LORIX_BUILD_DIR "/screenshots/device-software-up-to-date.png")));
 
     // An offer: it is kept and its page opens.
     manager.slot_showWelcomeWidget();
