@@ -6,20 +6,10 @@
 #include <QTemporaryDir>
 
 #include "gui/shell/InstallerStart.h"
+#include "tests/support/gui/RecordingInstaller.h"
 
 namespace ZorivanLorix {
 namespace {
-
-class RecordingInstaller : public IInstallerStarter {
-public:
-    QStringList started;
-    RecordingInstaller() { registerInstance(this); }
-    ~RecordingInstaller() override { registerInstance(nullptr); }
-    bool startDetached(const QString& path) override {
-        started << path;
-        return true;
-    }
-};
 
 TEST(InstallerStartTest, OnlyARegularFileBelowTheDownloadFolderWithoutLinksIsStarted) {
     QTemporaryDir temp;

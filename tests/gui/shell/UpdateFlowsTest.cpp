@@ -31,6 +31,7 @@
 #include "gui/views/features/update/UpdateSoftwareView.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/RecordingInstaller.h"
 #include "tests/support/gui/ShellProgramTree.h"
 
 namespace ZorivanLorix {
@@ -157,24 +158,23 @@ void startAgainstUnsupportingServer(int serverPort) {
 TEST(UpdateFlowsDeathTest, AnUnsupportedProgramEndsWithFS203AndExitCodeOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::unique_ptr<AccountServerFixture> server;
-    if (!qEnvironmentVariableIsSet("LORIX_TEST_SERVER_PORT")) {
-        server.reset(new AccountServerFixture);
-        ASSERT_TRUE(server->running());
-        server->setCommand(QStringLiteral("getSoftwareVersion"), serverResult("203"));
-        qputenv("LORIX_TEST_SERVER_PORT", QByteArray::number(server->port()));
-    }
-    EXPECT_EXIT(startAgainstUnsupportingServer(qEnvironmentVariableIntValue("LORIX_TEST_SERVER_PORT")),
-                ::testing::ExitedWithCode(1), "error dialog shown");
+    const int port = deathTestServerPort(server, [](AccountServerFixture& parents) {
+        parents.setCommand(QStringLiteral("getSoftwareVersion"), serverResult("203"));
+    });
+    EXPECT_EXIT(startAgainstUnsupportingServer(port), ::testing::ExitedWithCode(1), "error dialog shown");
     qunsetenv("LORIX_TEST_SERVER_PORT");
-    QStringList events;
-    for (const QJsonObject& request : server->requests()) {
-        const QStringList fields = AccountServerFixture::fields(request);
-        if (fields.contains(QStringLiteral("cmd=notifyClientEvent")))
-            events << fields.filter(QRegularExpression("^resultCode=")).join(',');
-    }
+    const QStringList events = clientEvents(*server, QStringLiteral("resultCode"));
     // The refused answer and the end it causes each report it.
     ASSERT_FALSE(events.isEmpty());
     EXPECT_EQ(QSet<QString>(events.begin(), events.end()), QSet<QString>{QStringLiteral("resultCode=FS203")});
+}
+
+// Clicks a button of the program-update offer from the program's event loop and runs that loop until
+// the program ends; its exit code, or 99 when it has not ended within a minute.
+int clickOfferAndRun(UserInteractionManager& manager, const char* button) {
+    QTimer::singleShot(0, &manager, [&manager, button]() { click(manager.views().programUpdateOffer, button); });
+    QTimer::singleShot(60000, &manager, []() { QCoreApplication::exit(99); });
+    return QApplication::exec();
 }
 
 TEST(UpdateFlowsTest, QuitOnTheOfferClosesTheProgramAtOnce) {
@@ -183,21 +183,8 @@ TEST(UpdateFlowsTest, QuitOnTheOfferClosesTheProgramAtOnce) {
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
     ASSERT_TRUE(manager.views().programUpdateOffer->isVisible());
-    QTimer::singleShot(0, &manager, [&manager]() { click(manager.views().programUpdateOffer, "returnButton"); });
-    QTimer::singleShot(20000, &manager, []() { QCoreApplication::exit(99); });
-    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(clickOfferAndRun(manager, "returnButton"), 0);
 }
-
-class RecordingInstaller : public IInstallerStarter {
-public:
-    QStringList started;
-    RecordingInstaller() { registerInstance(this); }
-    ~RecordingInstaller() override { registerInstance(nullptr); }
-    bool startDetached(const QString& path) override {
-        started << path;
-        return true;
-    }
-};
 
 // The package the stand-in server offers: a zip holding one installer script.
 QByteArray makeInstallerPackage(const QString& zipPath) {
@@ -235,19 +222,12 @@ TEST(UpdateFlowsTest, OkOnTheOfferDownloadsThePackageReportsItAndStartsTheInstal
     UserInteractionManager& manager = *shell.manager;
     ASSERT_TRUE(manager.views().programUpdateOffer->isVisible());
 
-    QTimer::singleShot(0, &manager, [&manager]() { click(manager.views().programUpdateOffer, "nextButton"); });
-    QTimer::singleShot(60000, &manager, []() { QCoreApplication::exit(99); });
-    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(clickOfferAndRun(manager, "nextButton"), 0);
 
     const QString download = shell.tree.path(QStringLiteral("data/ZORIVAN Lorix/Temp/ZORIVANLorix_tmp"));
     EXPECT_EQ(installer.started, QStringList{download + QStringLiteral("/lorix_setup")})
         << qPrintable(installer.started.join(QLatin1Char('|')));
-    QStringList events;
-    for (const QJsonObject& request : shell.server.requests()) {
-        const QStringList fields = AccountServerFixture::fields(request);
-        if (fields.contains(QStringLiteral("cmd=notifyClientEvent")))
-            events << fields.filter(QRegularExpression("^(eventKey|resultCode)=")).join(',');
-    }
+    const QStringList events = clientEvents(shell.server, QStringLiteral("eventKey|resultCode"));
     EXPECT_EQ(events, QStringList{QStringLiteral("eventKey=UPDATE_LORIX,resultCode=CB1010")})
         << qPrintable(events.join(QLatin1Char('|')));
 }

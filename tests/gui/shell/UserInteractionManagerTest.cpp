@@ -165,21 +165,11 @@ TEST(UserInteractionManagerDeathTest, ABrokenSettingsFileReportsCG2008ShowsTheEr
     // The child runs this test again from the start: it reaches the parent's server through the
     // environment it inherits.
     std::unique_ptr<AccountServerFixture> server;
-    if (!qEnvironmentVariableIsSet("LORIX_TEST_SERVER_PORT")) {
-        server.reset(new AccountServerFixture);
-        ASSERT_TRUE(server->running());
-        qputenv("LORIX_TEST_SERVER_PORT", QByteArray::number(server->port()));
-    }
-    const int port = qEnvironmentVariableIntValue("LORIX_TEST_SERVER_PORT");
+    const int port = deathTestServerPort(server);
     EXPECT_EXIT(startWithBrokenSettings(port), ::testing::ExitedWithCode(1), "error dialog shown");
     qunsetenv("LORIX_TEST_SERVER_PORT");
 
-    QStringList events;
-    for (const QJsonObject& request : server->requests()) {
-        const QStringList fields = AccountServerFixture::fields(request);
-        if (fields.contains(QStringLiteral("cmd=notifyClientEvent")))
-            events << fields.filter(QRegularExpression("^(resultCode|eventKey|fileName)=")).join(',');
-    }
+    const QStringList events = clientEvents(*server, QStringLiteral("resultCode|eventKey|fileName"));
     // The store's own failure reports itself first; the start's report comes last.
     ASSERT_FALSE(events.isEmpty());
     // The protocol carries the file name in base64.

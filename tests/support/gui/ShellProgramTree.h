@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTranslator>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "gui/shell/StandInCalls.h"
 #include "gui/shell/UserInteractionManager.h"
@@ -62,6 +65,34 @@ inline QMap<QString, QTranslator*>* englishTranslators(const SettingsTestTree& t
 // The stand-in server's answer with this result code for one command.
 inline QJsonObject serverResult(const char* code) {
     return QJsonObject{{QStringLiteral("result"), QLatin1String(code)}};
+}
+
+// The client events the server was sent, oldest first: of each, its fields whose names match
+// `names` (a pattern such as "eventKey|resultCode"), joined by ",".
+inline QStringList clientEvents(const AccountServerFixture& server, const QString& names) {
+    const QRegularExpression wanted(QStringLiteral("^(") + names + QStringLiteral(")="));
+    QStringList events;
+    for (const QJsonObject& request : server.requests()) {
+        const QStringList fields = AccountServerFixture::fields(request);
+        if (fields.contains(QStringLiteral("cmd=notifyClientEvent")))
+            events << fields.filter(wanted).join(QLatin1Char(','));
+    }
+    return events;
+}
+
+// For a death test, whose child runs the test again from its start: the server runs in the parent
+// only (prepared there), and the child finds its port in the environment it inherits. The caller
+// unsets LORIX_TEST_SERVER_PORT after the death test.
+inline int deathTestServerPort(std::unique_ptr<AccountServerFixture>& server,
+                               const std::function<void(AccountServerFixture&)>& prepare = {}) {
+    if (!qEnvironmentVariableIsSet("LORIX_TEST_SERVER_PORT")) {
+        server.reset(new AccountServerFixture);
+        EXPECT_TRUE(server->running());
+        if (prepare)
+            prepare(*server);
+        qputenv("LORIX_TEST_SERVER_PORT", QByteArray::number(server->port()));
+    }
+    return qEnvironmentVariableIntValue("LORIX_TEST_SERVER_PORT");
 }
 
 // A manager in a program tree of its own against the stand-in server, which says that no update of
