@@ -232,6 +232,33 @@ TEST(UpdateFlowsTest, OkOnTheOfferDownloadsThePackageReportsItAndStartsTheInstal
         << qPrintable(events.join(QLatin1Char('|')));
 }
 
+TEST(UpdateFlowsTest, AnInstallerPathOutsideTheDownloadFolderIsNeverStarted) {
+    ShellFixture shell;
+    // A back end that reports a file of the system as the installer it unpacked.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LORIX_FAKE_BACKEND), shell.tree.path(QStringLiteral("bin/LorixCLI"))));
+    shell.tree.write(QStringLiteral("script"),
+                     "write <LorixCLI><stat>9</stat><description0>/bin/sh</description0><exitCode>1010</exitCode>"
+                     "</LorixCLI>\nexit 0\n");
+    shell.tree.set("LORIX_FAKE_BACKEND_SCRIPT", shell.tree.path(QStringLiteral("script")));
+    shell.server.setCommand(QStringLiteral("getSoftwareVersion"), serverResult("100"));
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    RecordingInstaller installer;
+    ErrorDialogDouble dialog;
+    QTimer end;
+    QObject::connect(&end, &QTimer::timeout, [&dialog]() {
+        if (!dialog.shown.isEmpty())
+            QCoreApplication::exit(7);
+    });
+    end.start(20);
+    // The program goes on after the error.
+    EXPECT_EQ(clickOfferAndRun(manager, "nextButton"), 7);
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1028")});
+    EXPECT_TRUE(installer.started.isEmpty());
+    EXPECT_EQ(clientEvents(shell.server, QStringLiteral("eventKey|resultCode")).value(0),
+              QStringLiteral("eventKey=UPDATE_LORIX,resultCode=CB1010"));
+}
+
 TEST(UpdateFlowsTest, TheMenuCheckSaysSoWhenTheProgramIsUpToDate) {
     ShellFixture shell;
     ASSERT_TRUE(shell.start());
