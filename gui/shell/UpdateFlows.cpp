@@ -26,7 +26,6 @@
 namespace ZorivanLorix {
 
 namespace {
-const QString kNoUpdate = QStringLiteral("103");
 const QString kVersionPlaceholder = QStringLiteral("[Version]");
 const QString kMinimumFileManagerVersion = QStringLiteral("7.6.0");
 } // namespace
@@ -112,7 +111,7 @@ void UserInteractionManager::slot_CheckSoftwareUpToDateFinish_fromMenu() {
             slot_checkSoftwareUpToDate_fromMenu();
         return;
     }
-    if (offer.resultCode != kNoUpdate) {
+    if (offer.resultCode != kResult103) {
         showProgramUpdateOffer(offer);
         return;
     }
@@ -136,7 +135,7 @@ int UserInteractionManager::slot_CheckSoftwareUpToDateFinish() {
     SoftwareFileInfo offer;
     int result = ViewResultNone;
     if (tryServerGetter(&IQueryManager::getSoftwareVersionResult, offer, result, false, true)) {
-        if (offer.resultCode == kNoUpdate)
+        if (offer.resultCode == kResult103)
             return 0;
         showProgramUpdateOffer(offer);
         return 1;
@@ -251,7 +250,7 @@ void UserInteractionManager::ShowUpdateSoftwareSlot() {
     }
     IDeviceManager* devices = IDeviceManager::registered();
     setHeaderTitle(shellText(kUpdateSoftwareKey));
-    if (info.resultCode == kNoUpdate) {
+    if (info.resultCode == kResult103) {
         const QString installed = devices ? devices->getCurrentDevice().software.version : QString();
         connectReturnToWelcome();
         const QString text =
