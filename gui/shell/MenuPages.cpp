@@ -133,12 +133,15 @@ void UserInteractionManager::ShowCustomShopPage() {
 }
 
 void UserInteractionManager::showBackupPage() {
-    setHeaderTitle(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1320||Backup & Restore")));
-    setInfoText(shellText(QT_TRANSLATE_NOOP(
-        "ZorivanLorix::UserInteractionManager",
-        "1425||Click on 'Create new backup' in order to create a backup of your ZORIVAN device memory card. If a "
-        "backup was created already, then click on 'Updating a backup' in order to update this backup. Click on "
-        "'Restore' in order to restore your device to the status of the backup.")));
+    setHeaderTitle(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1320||Backup & Restore")));
+    setInfoText(shellText(
+        QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                          "1425||Click on 'Create new backup' in order to create a backup of your ZORIVAN "
+                          "device memory card. If a "
+                          "backup was created already, then click on 'Updating a backup' in order to update "
+                          "this backup. Click on "
+                          "'Restore' in order to restore your device to the status of the backup.")));
     m_views.menu->HighlightBackupMenuEntry();
     recordStandInCall(QStringLiteral("BackupRestoreController::requestBackups(false)"));
 }
@@ -165,20 +168,23 @@ void UserInteractionManager::showKmlPage() {
     resetToWelcomePage();
     setHeaderTitle(
         shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1324||Recorded tracks (.kml)")));
-    setInfoText(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                            "1325||Tracks are recorded by your ZORIVAN device as .kml files. KML is "
-                                            "a widely established standard which is also used for example by "
-                                            "GoogleEarth®.")));
+    setInfoText(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                    "1325||Tracks are recorded by your ZORIVAN device as .kml files. KML is "
+                                    "a widely established standard which is also used for example by "
+                                    "GoogleEarth®.")));
     recordStandInCall(QStringLiteral("KmlOperationsController::requestKmlFiles"));
 }
 
 void UserInteractionManager::showCsvPage() {
     slot_showWelcomeWidget();
-    setInfoText(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                            "1550||You can import csv to your ZORIVAN device. For further "
-                                            "information about the handling on the device please check the manual "
-                                            "for your device.")));
-    setHeaderTitle(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1545||POI-Manager (CSV)")));
+    setInfoText(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                    "1550||You can import csv to your ZORIVAN device. For further "
+                                    "information about the handling on the device please check the manual "
+                                    "for your device.")));
+    setHeaderTitle(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1545||POI-Manager (CSV)")));
     recordStandInCall(QStringLiteral("CsvController::GetFiles"));
 }
 

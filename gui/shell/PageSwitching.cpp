@@ -106,10 +106,11 @@ void UserInteractionManager::deselectMenuEntry() {
 }
 
 void UserInteractionManager::slot_displayGroupSelectionShowMessage() {
-    setInfoText(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                            "1492||Please select the components for the download.\n"
-                                            "Please note: Countries which are not selected will be deleted from "
-                                            "your device. You can download and update them later.")));
+    setInfoText(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                    "1492||Please select the components for the download.\n"
+                                    "Please note: Countries which are not selected will be deleted from "
+                                    "your device. You can download and update them later.")));
 }
 
 void UserInteractionManager::slot_displayGroupSelectionHideMessage() {
@@ -234,8 +235,9 @@ void UserInteractionManager::applyStyleSheet() {
         device = devices->getCurrentDevice();
     // A device that has not told its style (or is no device at all) keeps the user's.
     const bool deviceUnknown = device.software.version.isEmpty() || device.software.brand.isEmpty();
-    const QString style = deviceUnknown && device.software.style.isEmpty() ? m_settingsManager->getUserSettings().style
-                                                                          : device.software.style;
+    const QString style = deviceUnknown && device.software.style.isEmpty()
+                              ? m_settingsManager->getUserSettings().style
+                              : device.software.style;
     const QString name = m_settingsManager->getStyleSheets(style);
     if (name == m_appliedStyleSheet)
         return;
@@ -282,11 +284,12 @@ void UserInteractionManager::slot_settingsWidgetHandler() {
     recordStandInCall(QStringLiteral("SettingsController::ShowView(%1)")
                           .arg(m_settingsAfterLanguage ? QStringLiteral("true") : QStringLiteral("false")));
     m_settingsAfterLanguage = false;
-    setInfoText(shellText(QT_TRANSLATE_NOOP(
-        "ZorivanLorix::UserInteractionManager",
-        "1428||Connect your ZORIVAN device to your computer with a USB cable. Alternatively you can insert the "
-        "memory card with the ZORIVAN software into the card reader of your computer. Then select the drive in "
-        "question.")));
+    setInfoText(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                            "1428||Connect your ZORIVAN device to your computer with a USB "
+                                            "cable. Alternatively you can insert the "
+                                            "memory card with the ZORIVAN software into the card reader of "
+                                            "your computer. Then select the drive in "
+                                            "question.")));
 }
 
 } // namespace ZorivanLorix

@@ -40,7 +40,8 @@ bool UserInteractionManager::tryServerGetter(void (IQueryManager::*getter)(Recor
                                              bool showConnectionLost, bool checkCritical) {
     if (!m_querySent) {
         // Another query ran: the kept answer would be that one's.
-        result = showConnectionLost ? handleException(createConnectionLostException(CG2009, true)) : ViewResultOk;
+        result =
+            showConnectionLost ? handleException(createConnectionLostException(CG2009, true)) : ViewResultOk;
         return false;
     }
     try {
@@ -49,7 +50,8 @@ bool UserInteractionManager::tryServerGetter(void (IQueryManager::*getter)(Recor
     } catch (const boost::shared_ptr<ServerException>& error) {
         // The getter has copied the answer: its result code is the server's.
         if (checkCritical && (out.resultCode == QLatin1String("203") || out.resultCode == QLatin1String("1")))
-            handleCriticalException(createCriticalApplicationException(QStringLiteral("FS") + out.resultCode, false));
+            handleCriticalException(
+                createCriticalApplicationException(QStringLiteral("FS") + out.resultCode, false));
         result = handleException(error);
     } catch (const boost::shared_ptr<ConnectionLostException>& error) {
         result = showConnectionLost ? handleException(error) : ViewResultOk;
@@ -74,17 +76,20 @@ void UserInteractionManager::disconnectReturnToWelcome() {
 void UserInteractionManager::showProgramUpdateOffer(const SoftwareFileInfo& offer) {
     slot_disableAllButtons();
     const AppVersionInfo installed = m_settingsManager->getApplicationVersion();
-    setHeaderTitle(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1498||ZORIVAN Lorix update")));
+    setHeaderTitle(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1498||ZORIVAN Lorix update")));
     UpdateSoftwareView* page = m_views.programUpdateOffer;
     page->setNextButtonText(shellText(kOkKey));
-    page->setReturnButtonText(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1528||Quit")));
+    page->setReturnButtonText(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1528||Quit")));
     page->hideBackupRecommendation();
     page->setNewVersion(offer);
     page->setHeaderText(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
                                                     "1499||An update is available for your ZORIVAN Lorix.")));
     page->setVersionInfo(installed.version, offer.clientVersion, QString(), false);
     // Quit leaves the program at once; the welcome page of the wiring comes first.
-    connect(page, &UpdateSoftwareView::returnButton_clicked, m_window, &LorixMainWindow::close, Qt::UniqueConnection);
+    connect(page, &UpdateSoftwareView::returnButton_clicked, m_window, &LorixMainWindow::close,
+            Qt::UniqueConnection);
     page->raise();
     page->show();
 }
@@ -161,9 +166,10 @@ void UserInteractionManager::CallInstallLorixCommand() {
     package.md5 = offer.md5;
     package.url = offer.url;
     const QString text =
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                    "1424||The update to [Version] is being downloaded. Please wait until the "
-                                    "download is complete."))
+        shellText(
+            QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                              "1424||The update to [Version] is being downloaded. Please wait until the "
+                              "download is complete."))
             .replace(kVersionPlaceholder, offer.clientVersion);
     m_commandManager->installLorix(package);
     if (m_commandManager->getStatus()) {
@@ -217,7 +223,8 @@ void UserInteractionManager::slot_InstallLorixFinish() {
         return;
     }
     // The path comes from the segment: only the back end's own download is run.
-    const QString downloadFolder = m_settingsManager->getUserSettings().tempFolder + QLatin1Char('/') + kWorkFolderName;
+    const QString downloadFolder =
+        m_settingsManager->getUserSettings().tempFolder + QLatin1Char('/') + kWorkFolderName;
     if (!startDownloadedInstaller(status.description0, downloadFolder)) {
         handleException(createClientException(makeErrorCode(CB1028), false));
         return;
@@ -254,17 +261,19 @@ void UserInteractionManager::ShowUpdateSoftwareSlot() {
         const QString installed = devices ? devices->getCurrentDevice().software.version : QString();
         connectReturnToWelcome();
         const QString text =
-            shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                        "1427||Your software on your ZORIVAN device is up to date. An update is not "
-                                        "necessary. \nInstalled version: [Version]"))
+            shellText(QT_TRANSLATE_NOOP(
+                          "ZorivanLorix::UserInteractionManager",
+                          "1427||Your software on your ZORIVAN device is up to date. An update is not "
+                          "necessary. \nInstalled version: [Version]"))
                 .replace(kVersionPlaceholder, installed);
         m_views.confirmation->setReturnButtonText(shellText(kOkKey));
         m_views.confirmation->showInformationMessage(text);
         return;
     }
-    setInfoText(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                            "1327||Note: The time required for updating may vary depending on the "
-                                            "speed of your Internet connection and the size of the update.")));
+    setInfoText(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                    "1327||Note: The time required for updating may vary depending on the "
+                                    "speed of your Internet connection and the size of the update.")));
     if (devices)
         devices->setSoftwareUpdateInfo(info);
     recordStandInCall(QStringLiteral("UpdateSoftwareController::ShowView"));
@@ -291,8 +300,9 @@ void UserInteractionManager::slot_resolveSiteRequestFinish() {
 
 void UserInteractionManager::slot_FeedbackFromUserFinish() {
     m_views.confirmation->setReturnButtonText(shellText(kOkKey));
-    showSuccessMessage(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                                   "1423||An e-mail was sent to Zorivan. Thank you for your help.")));
+    showSuccessMessage(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                    "1423||An e-mail was sent to Zorivan. Thank you for your help.")));
     slot_enableAllButtons();
     runInitialWorkflow();
 }

@@ -18,7 +18,6 @@
 #include "gui/core/ServerRecords.h"
 #include "gui/shell/ShellViews.h"
 
-
 class QTranslator;
 
 namespace ZorivanLorix {

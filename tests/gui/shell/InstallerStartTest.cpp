@@ -15,8 +15,8 @@ TEST(InstallerStartTest, OnlyARegularFileBelowTheDownloadFolderWithoutLinksIsSta
     QTemporaryDir temp;
     const QString download = temp.filePath(QStringLiteral("ZORIVANLorix_tmp"));
     const QString outside = temp.filePath(QStringLiteral("elsewhere"));
-    for (const QString& folder : {download + QStringLiteral("/sub"), download + QStringLiteral("/folder"), outside,
-                                  download + QStringLiteral("_evil")}) {
+    for (const QString& folder : {download + QStringLiteral("/sub"), download + QStringLiteral("/folder"),
+                                  outside, download + QStringLiteral("_evil")}) {
         ASSERT_TRUE(QDir().mkpath(folder));
     }
     const auto make = [](const QString& path) {
@@ -27,8 +27,9 @@ TEST(InstallerStartTest, OnlyARegularFileBelowTheDownloadFolderWithoutLinksIsSta
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     };
     const QString quoted = download + QStringLiteral("/Lorix \"setup\" 'new' 3.6.run");
-    for (const QString& file : {download + QStringLiteral("/lorix_setup"), quoted, download + QStringLiteral("/sub/setup"),
-                                outside + QStringLiteral("/setup"), download + QStringLiteral("_evil/setup")})
+    for (const QString& file :
+         {download + QStringLiteral("/lorix_setup"), quoted, download + QStringLiteral("/sub/setup"),
+          outside + QStringLiteral("/setup"), download + QStringLiteral("_evil/setup")})
         make(file);
     ASSERT_TRUE(QFile::link(outside + QStringLiteral("/setup"), download + QStringLiteral("/link")));
     ASSERT_TRUE(QFile::link(outside, download + QStringLiteral("/linked")));
@@ -44,7 +45,8 @@ TEST(InstallerStartTest, OnlyARegularFileBelowTheDownloadFolderWithoutLinksIsSta
         {"a name with blanks and quotes", quoted, download, true},
         {"a file in a subfolder", download + QStringLiteral("/sub/setup"), download, true},
         {"a file outside the folder", outside + QStringLiteral("/setup"), download, false},
-        {"a neighbour whose name starts like the folder", download + QStringLiteral("_evil/setup"), download, false},
+        {"a neighbour whose name starts like the folder", download + QStringLiteral("_evil/setup"), download,
+         false},
         {"a way out with ..", download + QStringLiteral("/../elsewhere/setup"), download, false},
         {"a folder", download + QStringLiteral("/folder"), download, false},
         {"a link to a file outside", download + QStringLiteral("/link"), download, false},

@@ -35,12 +35,13 @@ namespace {
 int controlsState(const UserInteractionManager& manager) {
     const ShellViews& views = manager.views();
     LorixMainWindow* window = manager.mainWindow();
-    const QList<bool> enabled = {views.menu->isEnabled(),
-                                 views.information->isEnabled(),
-                                 views.header->isEnabled(),
-                                 views.footer->isEnabled(),
-                                 window->menuBar()->isEnabled(),
-                                 window->findChild<QAction*>(QStringLiteral("actionChange_settings"))->isEnabled()};
+    const QList<bool> enabled = {
+        views.menu->isEnabled(),
+        views.information->isEnabled(),
+        views.header->isEnabled(),
+        views.footer->isEnabled(),
+        window->menuBar()->isEnabled(),
+        window->findChild<QAction*>(QStringLiteral("actionChange_settings"))->isEnabled()};
     if (!enabled.contains(false))
         return 1;
     return enabled.contains(true) ? -1 : 0;
@@ -82,7 +83,8 @@ TEST(PageSwitchingTest, TheBusyCountEnablesTheControlsOnlyWithTheLastEnable) {
     EXPECT_EQ(controlsState(manager), 1);
 
     // The actions that do not apply stay disabled when everything comes back.
-    EXPECT_FALSE(manager.mainWindow()->findChild<QAction*>(QStringLiteral("actionManage_KML_Files"))->isEnabled());
+    EXPECT_FALSE(
+        manager.mainWindow()->findChild<QAction*>(QStringLiteral("actionManage_KML_Files"))->isEnabled());
 
     for (int i = 0; i < 3; ++i)
         manager.slot_disableAllButtons();
@@ -157,7 +159,8 @@ TEST(PageSwitchingTest, TheStyleSheetIsTheDevicesOnceTheDeviceIsKnown) {
         devices.device.software.version = QLatin1String(c.version);
         devices.device.software.style = QLatin1String(c.style);
         manager.applyStyleSheet();
-        EXPECT_TRUE(qApp->styleSheet().contains(QLatin1String(c.sheet))) << qPrintable(qApp->styleSheet().left(120));
+        EXPECT_TRUE(qApp->styleSheet().contains(QLatin1String(c.sheet)))
+            << qPrintable(qApp->styleSheet().left(120));
     }
     IDeviceManager::registerInstance(nullptr);
 }
@@ -263,7 +266,9 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
         return [menu, name]() { menu->findChild<QAbstractButton*>(QLatin1String(name))->click(); };
     };
     auto welcomeButton = [&manager](const char* name) {
-        return [&manager, name]() { manager.views().welcome->findChild<QAbstractButton*>(QLatin1String(name))->click(); };
+        return [&manager, name]() {
+            manager.views().welcome->findChild<QAbstractButton*>(QLatin1String(name))->click();
+        };
     };
     const struct {
         const char* what;
@@ -326,7 +331,8 @@ TEST(PageSwitchingTest, PagesNotBuiltYetLeaveTheWelcomePageWithTheirTexts) {
          "DownloadContentController::RunDownloadProcess"},
         {"tracks", [&manager]() { manager.showKmlPage(); }, "Recorded tracks (.kml)",
          "KmlOperationsController::requestKmlFiles"},
-        {"POI files", [&manager]() { manager.showCsvPage(); }, "POI-Manager (CSV)", "CsvController::GetFiles"},
+        {"POI files", [&manager]() { manager.showCsvPage(); }, "POI-Manager (CSV)",
+         "CsvController::GetFiles"},
         {"feedback", [&manager]() { manager.slot_showFeedback(); }, "Feedback",
          "FeedbackController::ShowView(opened at start: false)"},
     };

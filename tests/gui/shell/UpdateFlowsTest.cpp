@@ -135,23 +135,34 @@ TEST_P(UpdateCheckAtStartTest, TheWindowOpensWithTheAnswerOfTheProgramUpdateChec
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, UpdateCheckAtStartTest,
-    ::testing::Values(StartCase{"NoUpdate", "103", {"getSoftwareVersion", "resolveSite", "getClientInfo"}, false,
-                                {"WorkflowController::RunInitialialization"}},
-                      StartCase{"AnUpdate", "100", {"getSoftwareVersion"}, true,
-                                {"WorkflowController::RunInitialialization"}},
-                      StartCase{"NoServer", nullptr, {}, false,
-                                {"WorkflowController::RunInitialialization",
-                                 "UserInteractionManager::runMainStartWorkflow"}}),
-    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, UpdateCheckAtStartTest,
+                         ::testing::Values(StartCase{"NoUpdate",
+                                                     "103",
+                                                     {"getSoftwareVersion", "resolveSite", "getClientInfo"},
+                                                     false,
+                                                     {"WorkflowController::RunInitialialization"}},
+                                           StartCase{"AnUpdate",
+                                                     "100",
+                                                     {"getSoftwareVersion"},
+                                                     true,
+                                                     {"WorkflowController::RunInitialialization"}},
+                                           StartCase{"NoServer",
+                                                     nullptr,
+                                                     {},
+                                                     false,
+                                                     {"WorkflowController::RunInitialialization",
+                                                      "UserInteractionManager::runMainStartWorkflow"}}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // In the child of a death test: the start against a server that does not support this program.
 void startAgainstUnsupportingServer(int serverPort) {
     SettingsTestTree tree;
     fillProgramTree(tree, serverPort);
     DialogWatch dialogs;
-    UserInteractionManager::instance(englishTranslators(tree), nullptr, kShellWorkFolderName, nullptr)->init();
+    UserInteractionManager::instance(englishTranslators(tree), nullptr, kShellWorkFolderName, nullptr)
+        ->init();
     std::exit(0);
 }
 
@@ -172,7 +183,8 @@ TEST(UpdateFlowsDeathTest, AnUnsupportedProgramEndsWithFS203AndExitCodeOne) {
 // Clicks a button of the program-update offer from the program's event loop and runs that loop until
 // the program ends; its exit code, or 99 when it has not ended within a minute.
 int clickOfferAndRun(UserInteractionManager& manager, const char* button) {
-    QTimer::singleShot(0, &manager, [&manager, button]() { click(manager.views().programUpdateOffer, button); });
+    QTimer::singleShot(0, &manager,
+                       [&manager, button]() { click(manager.views().programUpdateOffer, button); });
     QTimer::singleShot(60000, &manager, []() { QCoreApplication::exit(99); });
     return QApplication::exec();
 }
@@ -190,9 +202,10 @@ TEST(UpdateFlowsTest, QuitOnTheOfferClosesTheProgramAtOnce) {
 QByteArray makeInstallerPackage(const QString& zipPath) {
     QProcess python;
     python.start(QStringLiteral(LORIX_PYTHON),
-                 {QStringLiteral("-c"), QStringLiteral("import sys, zipfile\n"
-                                                       "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                                                       "    z.writestr('lorix_setup', '#!/bin/sh\\nexit 0\\n')\n"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile\n"
+                                 "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                 "    z.writestr('lorix_setup', '#!/bin/sh\\nexit 0\\n')\n"),
                   zipPath});
     python.waitForFinished(20000);
     QFile file(zipPath);
@@ -202,21 +215,25 @@ QByteArray makeInstallerPackage(const QString& zipPath) {
 
 TEST(UpdateFlowsTest, OkOnTheOfferDownloadsThePackageReportsItAndStartsTheInstaller) {
     ShellFixture shell;
-    ASSERT_TRUE(QFile::link(QStringLiteral(LORIX_BIN_DIR "/LorixCLI"), shell.tree.path(QStringLiteral("bin/LorixCLI"))));
-    const QByteArray package = makeInstallerPackage(shell.server.path(QStringLiteral("files/lorix_update.zip")));
+    ASSERT_TRUE(QFile::link(QStringLiteral(LORIX_BIN_DIR "/LorixCLI"),
+                            shell.tree.path(QStringLiteral("bin/LorixCLI"))));
+    const QByteArray package =
+        makeInstallerPackage(shell.server.path(QStringLiteral("files/lorix_update.zip")));
     ASSERT_FALSE(package.isEmpty());
-    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(package, QCryptographicHash::Md5).toHex());
+    const QString md5 =
+        QString::fromLatin1(QCryptographicHash::hash(package, QCryptographicHash::Md5).toHex());
     shell.server.setCommand(
         QStringLiteral("getSoftwareVersion"),
-        QJsonObject{{QStringLiteral("result"), QStringLiteral("100")},
-                    {QStringLiteral("payload"),
-                     QStringLiteral("<softwareVersion><clientType>UPD_WIN</clientType><clientVersion>3.6.0"
-                                    "</clientVersion><file><fileSize>%1</fileSize><fileSizeUncompressed>64"
-                                    "</fileSizeUncompressed><md5>%2</md5><sha1>00</sha1><url>%3</url></file>"
-                                    "<releaseDate>2012-05-01</releaseDate><installNotes/></softwareVersion>")
-                         .arg(package.size())
-                         // Package addresses always carry a query.
-                         .arg(md5, shell.server.address(QStringLiteral("/files/lorix_update.zip?version=3.6.0")))}});
+        QJsonObject{
+            {QStringLiteral("result"), QStringLiteral("100")},
+            {QStringLiteral("payload"),
+             QStringLiteral("<softwareVersion><clientType>UPD_WIN</clientType><clientVersion>3.6.0"
+                            "</clientVersion><file><fileSize>%1</fileSize><fileSizeUncompressed>64"
+                            "</fileSizeUncompressed><md5>%2</md5><sha1>00</sha1><url>%3</url></file>"
+                            "<releaseDate>2012-05-01</releaseDate><installNotes/></softwareVersion>")
+                 .arg(package.size())
+                 // Package addresses always carry a query.
+                 .arg(md5, shell.server.address(QStringLiteral("/files/lorix_update.zip?version=3.6.0")))}});
     RecordingInstaller installer;
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
@@ -235,10 +252,12 @@ TEST(UpdateFlowsTest, OkOnTheOfferDownloadsThePackageReportsItAndStartsTheInstal
 TEST(UpdateFlowsTest, AnInstallerPathOutsideTheDownloadFolderIsNeverStarted) {
     ShellFixture shell;
     // A back end that reports a file of the system as the installer it unpacked.
-    ASSERT_TRUE(QFile::copy(QStringLiteral(LORIX_FAKE_BACKEND), shell.tree.path(QStringLiteral("bin/LorixCLI"))));
-    shell.tree.write(QStringLiteral("script"),
-                     "write <LorixCLI><stat>9</stat><description0>/bin/sh</description0><exitCode>1010</exitCode>"
-                     "</LorixCLI>\nexit 0\n");
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(LORIX_FAKE_BACKEND), shell.tree.path(QStringLiteral("bin/LorixCLI"))));
+    shell.tree.write(
+        QStringLiteral("script"),
+        "write <LorixCLI><stat>9</stat><description0>/bin/sh</description0><exitCode>1010</exitCode>"
+        "</LorixCLI>\nexit 0\n");
     shell.tree.set("LORIX_FAKE_BACKEND_SCRIPT", shell.tree.path(QStringLiteral("script")));
     shell.server.setCommand(QStringLiteral("getSoftwareVersion"), serverResult("100"));
     ASSERT_TRUE(shell.start());
@@ -291,16 +310,18 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
     manager.checkDeviceSoftwareVersion();
     EXPECT_FALSE(fileManager->isEnabled()); // below 7.6.0
     EXPECT_TRUE(page->isVisible());
-    EXPECT_EQ(labelText(page, "confirmationMessageLabel"),
-              QStringLiteral("Your software on your ZORIVAN device is up to date. An update is not necessary. "
-                             "\nInstalled version: 7.5.9"));
+    EXPECT_EQ(
+        labelText(page, "confirmationMessageLabel"),
+        QStringLiteral("Your software on your ZORIVAN device is up to date. An update is not necessary. "
+                       "\nInstalled version: 7.5.9"));
     EXPECT_EQ(buttonText(page, "returnButton"), QStringLiteral("OK"));
     EXPECT_TRUE(standInCalls().filter(QStringLiteral("UpdateSoftwareController")).isEmpty());
     // For a look at the page as users see it: the window at its designed size.
     manager.mainWindow()->resize(1020, 720);
     QApplication::processEvents();
     QDir().mkpath(QStringLiteral(LORIX_BUILD_DIR "/screenshots"));
-    EXPECT_TRUE(manager.mainWindow()->grab().save(QStringLiteral(LORIX_BUILD_DIR "/screenshots/device-software-up-to-date.png")));
+    EXPECT_TRUE(manager.mainWindow()->grab().save(
+        QStringLiteral(LORIX_BUILD_DIR "/screenshots/device-software-up-to-date.png")));
 
     // An offer: it is kept and its page opens.
     manager.slot_showWelcomeWidget();

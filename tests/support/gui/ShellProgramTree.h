@@ -31,25 +31,32 @@ inline void fillProgramTree(SettingsTestTree& tree, int serverPort, bool firstSt
         for (const QString& name : source.entryList(QDir::Files)) {
             QFile file(source.filePath(name));
             file.open(QIODevice::ReadOnly);
-            tree.write(QStringLiteral("share/Lorix/") + QLatin1String(folder) + QLatin1Char('/') + name, file.readAll());
+            tree.write(QStringLiteral("share/Lorix/") + QLatin1String(folder) + QLatin1Char('/') + name,
+                       file.readAll());
         }
     }
     const QByteArray temp = tree.path(QStringLiteral("data/ZORIVAN Lorix/Temp")).toUtf8().toBase64();
     const QByteArray backup = tree.path(QStringLiteral("data/ZORIVAN Lorix/Backup")).toUtf8().toBase64();
     QDir().mkpath(tree.path(QStringLiteral("data/ZORIVAN Lorix/Temp")));
     QDir().mkpath(tree.path(QStringLiteral("data/ZORIVAN Lorix/Backup")));
-    tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"),
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userSettings><code>" + QByteArray(firstStart ? "1" : "0") +
-                   "</code><language>" + languageCode +
-                   "</language><country>GB</country><currency>EUR</currency><myZorivan><user/><pw/></myZorivan>"
-                   "<storageLocation><tmp>" + temp + "</tmp><backup>" + backup + "</backup></storageLocation>"
-                   "<enableFiletransfer>false</enableFiletransfer><askOnExit>true</askOnExit><style>default</style>"
-                   "<checkFileHash>always</checkFileHash><proxySettings><host/><port/><user/><password/>"
-                   "<systemSettings>false</systemSettings></proxySettings></userSettings>\n");
+    tree.write(
+        QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userSettings><code>" +
+            QByteArray(firstStart ? "1" : "0") + "</code><language>" + languageCode +
+            "</language><country>GB</country><currency>EUR</currency><myZorivan><user/><pw/></myZorivan>"
+            "<storageLocation><tmp>" +
+            temp + "</tmp><backup>" + backup +
+            "</backup></storageLocation>"
+            "<enableFiletransfer>false</enableFiletransfer><askOnExit>true</askOnExit><style>default</style>"
+            "<checkFileHash>always</checkFileHash><proxySettings><host/><port/><user/><password/>"
+            "<systemSettings>false</systemSettings></proxySettings></userSettings>\n");
     const QByteArray server = "http://127.0.0.1:" + QByteArray::number(serverPort);
     tree.write(QStringLiteral("etc/Lorix/app.xml"),
-               "<config><serverSettings><URIs><lorixDefault>" + server + "/lorix/client</lorixDefault><lorixShop>"
-                   "<resolveSite>" + server + "/resolveSite</resolveSite></lorixShop></URIs></serverSettings>"
+               "<config><serverSettings><URIs><lorixDefault>" + server +
+                   "/lorix/client</lorixDefault><lorixShop>"
+                   "<resolveSite>" +
+                   server +
+                   "/resolveSite</resolveSite></lorixShop></URIs></serverSettings>"
                    "<logfile>true</logfile><detailedGUIlogging>true</detailedGUIlogging></config>\n");
 }
 
@@ -115,7 +122,8 @@ public:
     bool start(bool firstStart = false, const QByteArray& languageCode = "1") {
         if (!QFile::exists(tree.userSettingsPath()))
             fillProgramTree(tree, server.port(), firstStart, languageCode);
-        manager = UserInteractionManager::instance(englishTranslators(tree), nullptr, kShellWorkFolderName, nullptr);
+        manager = UserInteractionManager::instance(englishTranslators(tree), nullptr, kShellWorkFolderName,
+                                                   nullptr);
         return manager->init();
     }
 
