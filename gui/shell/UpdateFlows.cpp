@@ -11,7 +11,7 @@
 #include "gui/core/IQueryManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
-#include "gui/core/VersionCompare.h"
+#include "gui/core/VersionText.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/ViewResult.h"

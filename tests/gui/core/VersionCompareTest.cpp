@@ -1,7 +1,7 @@
 // The version comparison that decides whether the POI manager applies and whether a version is new.
 #include <gtest/gtest.h>
 
-#include "gui/core/VersionCompare.h"
+#include "gui/core/VersionText.h"
 
 namespace ZorivanLorix {
 namespace {
