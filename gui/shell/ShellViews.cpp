@@ -4,6 +4,7 @@
 #include <QWebEngineView>
 
 #include "gui/shell/LorixSplash.h"
+#include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainFooterView.h"
@@ -13,6 +14,7 @@
 #include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
 
@@ -58,18 +60,23 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     waitView->hide();
     progress = new ProgressView(workArea);
     progress->hide();
+    deviceUpdateOffer = new UpdateSoftwareView(workArea);
     welcome = new WelcomeView(workArea);
     languageSelection = findFormWidget(window, QStringLiteral("languageSelectionView"));
     plainBackground = new QWidget(background);
     plainBackground->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     shopWebView = new QWebEngineView(background);
     about = findFormWidget(window, QStringLiteral("copyrightView"));
+    confirmation = new GeneralConfirmationView(workArea);
     footer = placeIn(findFormWidget(window, QStringLiteral("footer")),
                      new LorixMainFooterView(findFormWidget(window, QStringLiteral("footer"))));
     (void)scrollContents; // the beta welcome page's parent, when it comes
     dataTransmissionConfirmation = findFormWidget(window, QStringLiteral("dataTransmissionConfirmationView"));
     integrityCheckPopUp = findFormWidget(window, QStringLiteral("integrityCheckPopUp"));
+    programUpdateOffer = new UpdateSoftwareView(workArea);
+    secondConfirmation = new GeneralConfirmationView(workArea);
     showSplashStep(splash, 1);
+    thirdConfirmation = new GeneralConfirmationView(workArea);
 }
 
 } // namespace ZorivanLorix

@@ -9,6 +9,7 @@ class QWidget;
 
 namespace ZorivanLorix {
 
+class GeneralConfirmationView;
 class GeneralInfoView;
 class InformationView;
 class LorixMainFooterView;
@@ -17,6 +18,7 @@ class LorixMainMenu;
 class LorixMainWindow;
 class LorixSplash;
 class ProgressView;
+class UpdateSoftwareView;
 class WaitView;
 class WelcomeView;
 
@@ -29,15 +31,24 @@ struct ShellViews {
     WaitView* waitView = nullptr;
     // The progress page of long operations, in the work area.
     ProgressView* progress = nullptr;
+    // The device-software update offer.
+    UpdateSoftwareView* deviceUpdateOffer = nullptr;
     WelcomeView* welcome = nullptr;
     QWidget* languageSelection = nullptr;
     // Lies under the work area where a page needs the whole width (placed by the layout direction).
     QWidget* plainBackground = nullptr;
     QWidget* shopWebView = nullptr;
     QWidget* about = nullptr;
+    // The common message page; its Retry chooses the device again.
+    GeneralConfirmationView* confirmation = nullptr;
     LorixMainFooterView* footer = nullptr;
     QWidget* dataTransmissionConfirmation = nullptr;
     QWidget* integrityCheckPopUp = nullptr;
+    // The offer of a newer version of this program.
+    UpdateSoftwareView* programUpdateOffer = nullptr;
+    // The message pages of the safe removal (its Retry removes again) and of the web import.
+    GeneralConfirmationView* secondConfirmation = nullptr;
+    GeneralConfirmationView* thirdConfirmation = nullptr;
 
     // Builds them in the window, in the order the start-up shows its first splash picture after.
     void build(LorixMainWindow& window, LorixSplash* splash);

@@ -28,6 +28,7 @@
 #include "gui/server/BannerService.h"
 #include "gui/server/QueryManager.h"
 #include "gui/shell/LorixSplash.h"
+#include "gui/shell/StandInCalls.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
@@ -141,10 +142,6 @@ void UserInteractionManager::createManagers() {
     m_settingsManager = SettingsManager::instance(theWorkFolderName(), m_startFile);
     StatusProgress* monitor = StatusProgress::instance();
     monitor->init(m_views.progress, m_views.waitView);
-    connect(monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal, this,
-            &UserInteractionManager::slot_disableAllButtons);
-    connect(monitor, &IStatusProgress::enableLorixMainWindowsButtons_signal, this,
-            &UserInteractionManager::slot_enableAllButtons);
     m_statusProgress = monitor;
     m_window->attachSettingsManager();
     CommandManager* commandManager = CommandManager::instance();
@@ -218,8 +215,8 @@ void UserInteractionManager::showFirstPage() {
         return;
     }
     slot_enableAllButtons();
-    showMainWindow();
-    m_workflowController->RunInitialialization();
+    // The window opens with the answer of the update check, the first step of this workflow.
+    runInitialWorkflow();
 }
 
 void UserInteractionManager::endStartUpWithCriticalError() {
@@ -240,75 +237,6 @@ void UserInteractionManager::showMainWindow() {
         m_splash->hide();
 }
 
-void UserInteractionManager::hideAllPages() {
-    setGroupSelectionStopFlag(1);
-    // Open dialogs end first.
-    EventListenerHolder::instance()->getEventFilter()->notify();
-    for (QWidget* page : std::initializer_list<QWidget*>{m_views.welcome, m_views.languageSelection, m_views.waitView, m_views.shopWebView,
-                          m_views.about, m_views.dataTransmissionConfirmation}) {
-        if (page)
-            page->hide();
-    }
-    m_views.header->setTitle(QString());
-    m_views.plainBackground->hide();
-}
-
-void UserInteractionManager::setInfoText(const QString& text) {
-    m_views.generalInfo->setText(text);
-    m_views.generalInfo->show();
-}
-
-void UserInteractionManager::enableRegisterNewDeviceAction() {
-    m_window->enableRegisterNewDeviceAction();
-}
-
-void UserInteractionManager::disableRegisterNewDeviceAction() {
-    m_window->disableRegisterNewDeviceAction();
-}
-
-void UserInteractionManager::enableFileManagerAction() {
-    m_window->enableFileManagerAction();
-}
-
-void UserInteractionManager::disableFileManagerAction() {
-    m_window->disableFileManagerAction();
-}
-
-void UserInteractionManager::enableRemoveDeviceAction() {
-    m_window->enableRemoveDeviceAction();
-}
-
-void UserInteractionManager::applyStyleSheet() {
-    const QString style = m_settingsManager->getUserSettings().style;
-    const QString name = m_settingsManager->getStyleSheets(style);
-    if (name == m_appliedStyleSheet)
-        return;
-    m_appliedStyleSheet = name;
-    QFile file(programFolder() + QLatin1Char('/') + kStyleFolder + name);
-    QString sheet;
-    if (file.open(QIODevice::ReadOnly))
-        sheet = QString::fromLatin1(file.readAll());
-    qApp->setStyleSheet(sheet);
-}
-
-void UserInteractionManager::ChangeLayoutDirection() {
-    const bool rightToLeft = m_settingsManager->getUserSettings().languageCode == kRightToLeftLanguageCode;
-    const Qt::LayoutDirection direction = QApplication::layoutDirection();
-    const bool toRightToLeft = rightToLeft && (direction == Qt::LeftToRight || m_rightToLeftApplied == 0);
-    const bool toLeftToRight = !rightToLeft && (direction == Qt::RightToLeft || m_rightToLeftApplied == 1);
-    if (!toRightToLeft && !toLeftToRight)
-        return;
-    const int left = rightToLeft ? 0 : 294;
-    m_views.plainBackground->setGeometry(left, 1, 723, 653);
-    m_views.plainBackground->update();
-    m_views.shopWebView->setGeometry(left, -6, 723, 660);
-    m_views.shopWebView->update();
-    m_loginWebViewLeft = left;
-    m_rightToLeftApplied = rightToLeft ? 1 : 0;
-    QApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    applyStyleSheet();
-}
-
 QString UserInteractionManager::getWorkFolderName() const {
     return theWorkFolderName();
 }
@@ -321,49 +249,10 @@ QString UserInteractionManager::startFilePath() const {
     return m_startFile;
 }
 
-void UserInteractionManager::setExitRequested() {
-    m_exitRequested = true;
+void UserInteractionManager::ShowLogin() {
+    recordStandInCall(QStringLiteral("UserInteractionManager::ShowLogin"));
 }
-
-void UserInteractionManager::setBackupDisabled(bool disabled) {
-    m_window->setBackupRestoreActionDisabled(disabled);
-}
-
-void UserInteractionManager::setLogoutDisabled(bool disabled) {
-    m_window->setLogoutActionDisabled(disabled);
-}
-
-void UserInteractionManager::setGroupSelectionStopFlag(int flag) {
-    QMutexLocker lock(&m_groupSelectionMutex);
-    m_groupSelectionStopFlag = flag;
-}
-
-int UserInteractionManager::getGroupSelectionStopFlag() {
-    QMutexLocker lock(&m_groupSelectionMutex);
-    return m_groupSelectionStopFlag;
-}
-
-void UserInteractionManager::showSavedBanner() {}
-void UserInteractionManager::setBannerRequested(bool requested) {
-    m_bannerRequested = requested;
-}
-void UserInteractionManager::deselectMenuEntry() {}
-void UserInteractionManager::slotShowWelcomeWidgetWithoutBannerRequest() {}
-void UserInteractionManager::slot_showWelcomeWidget() {}
-// Counted: an enable only counts down while more disables are outstanding, and the last one enables
-// everything, so nested operations keep the window busy until the outermost ends.
-void UserInteractionManager::slot_disableAllButtons() {
-    ++m_disableCount;
-}
-
-void UserInteractionManager::slot_enableAllButtons() {
-    if (m_disableCount > 0)
-        --m_disableCount;
-}
-void UserInteractionManager::ShowLogin() {}
 void UserInteractionManager::Logout() {}
-void UserInteractionManager::RunBannerService() {}
-void UserInteractionManager::SetBanner() {}
 void UserInteractionManager::slot_driveSelectionHandler() {}
 
 } // namespace ZorivanLorix

@@ -6,11 +6,15 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QPixmap>
+#include <QRect>
 #include <QString>
 #include <boost/shared_ptr.hpp>
 #include <memory>
 
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/core/ServerQueryType.h"
+#include "gui/core/ServerRecords.h"
 #include "gui/shell/ShellViews.h"
 #include "gui/shell/WorkflowController.h"
 
@@ -51,6 +55,7 @@ public:
     void setLogoutDisabled(bool disabled) override;
     void setGroupSelectionStopFlag(int flag) override;
     int getGroupSelectionStopFlag();
+    void getGroupSelectionStopFlag(int& out);
     void resetDeviceInformation() override;
     void showSavedBanner() override;
     void setBannerRequested(bool requested) override;
@@ -60,9 +65,14 @@ public:
     // Disables not yet ended by an enable (the busy state of long operations).
     int disabledButtonsCount() const { return m_disableCount; }
 
-    // The work-area reset: what exists of the pages is hidden.
+    // The work-area reset: open dialogs are aborted and what exists of the pages is hidden.
     void hideAllPages();
+    // The texts come translated.
+    void setHeaderTitle(const QString& title);
     void setInfoText(const QString& text) override;
+    void showSuccessMessage(const QString& text);
+    // Ends every outstanding disable at once (the exit flow).
+    void forceEnableAllButtons();
     void enableRegisterNewDeviceAction() override;
     void disableRegisterNewDeviceAction() override;
     void enableFileManagerAction() override;
@@ -78,10 +88,13 @@ public:
     // The back end's last status into status; false after its failure was shown (the choice in result).
     bool checkBackendStatus(BackendStatusRecord& status, int& result);
 
-    // What the gates and the start call that other parts of the shell finish.
+    // The program's own update, the server site and the device software (the start road and the menus).
+    // 0: no update offered, go on; 1: the offer is shown or the start went on elsewhere; 5: the user quit.
     int checkProgramVersionSync() override;
     void resolveSiteSync() override;
     void checkDeviceSoftwareVersion() override;
+
+    // The pages the workflow controller opens once its gate lets the user through.
     void openManual() override;
     void showShopPage() override;
     void showBackupPage() override;
@@ -94,6 +107,9 @@ public:
     void showRegisterNewDevicePage() override;
     void importWebFile() override;
     void importStartFile() override;
+
+    // Makes the menu roads reach controller instead of the workflow controller (tests).
+    void attachWorkflowController(QObject* controller);
 
     LorixMainWindow* mainWindow() const { return m_window; }
     WorkflowController* workflowController() const { return m_workflowController; }
@@ -109,21 +125,57 @@ Q_SIGNALS:
 public Q_SLOTS:
     void slot_showWelcomeWidget() override;
     void slotShowWelcomeWidgetWithoutBannerRequest() override;
+    void slot_resolveSiteRequestFinish();
+    int slot_CheckSoftwareUpToDateFinish();
+    void slot_FeedbackFromUserFinish();
+    void slot_backupRestoreHandler();
+    void slot_kmlFilesHandler();
+    void slot_downloadContentHandler();
+    void slot_updateSoftwareHandler();
+    void slot_mySystemHandler();
+    void slot_settingsWidgetHandler();
+    void slot_driveSelectionHandler() override;
+    void slot_copyrightClickHandler();
+    void slot_feedbackClickHandler(bool openedAtStart);
+    void slot_shopHandler();
+    void slot_exitHandler();
+    void slot_manualOpenHandler();
+    void getFilesSlot();
+    void slot_hideSettingsWidget();
+    void slot_hideMySystemWidget();
     void slot_disableAllButtons() override;
     void slot_enableAllButtons() override;
+    void slot_InstallLorixFinish();
+    void slot_checkSoftwareUpToDate_fromMenu();
+    void slot_CheckSoftwareUpToDateFinish_fromMenu();
+    void slot_displayGroupSelectionShowMessage();
+    void slot_displayGroupSelectionHideMessage();
+    void slot_ResizeWorkArea();
+    void slot_DecreaseWorkArea();
+    void slot_showFeedback();
+    void slot_BetaScreenExit();
+    void slot_updateDeviceRegistration();
+    void slot_doNotAskOnExitChecked();
+    void slot_createBackupFromDownload();
+    void slot_registerNewDevice();
+    // Without the argument the save counts as a later one.
+    void slot_handleSettingsChanged(bool firstStart = false);
     void RefreshDeviceInformation() override;
+    void CallInstallLorixCommand();
     void ChangeLayoutDirection();
-    void ShowLogin() override;
-    void Logout() override;
-    void RunBannerService() override;
     void SetBanner() override;
-    void slot_driveSelectionHandler() override;
     void slot_initialLoginFinish();
     void slot_noDeviceSelectedHandler();
+    void RunBannerService() override;
     void ShowUpdateSoftwareSlot() override;
+    void UpdateLorixNotification(int exitCode);
+    void ImportContacts();
+    void Logout() override;
+    void ShowLogin() override;
     void ShowCustomShopPage() override;
     void ShowCustomDownload() override;
     void FactoryDeviceRestore() override;
+    void RunWeb2Pnd();
 
 private:
     UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash,
@@ -138,9 +190,28 @@ private:
     void showMainWindow();
     // The device-dependent actions (KML, manual, file manager) as the current device allows them.
     void updateDeviceActions();
-    // Records that an operation finished elsewhere was asked for; the welcome page stays.
-    void recordStandIn(const char* operation);
 
+    // Page switching.
+    void showWelcomePage(bool askForBanner);
+    // The reset of the menu handlers: the work area emptied down to the welcome page.
+    void resetToWelcomePage();
+    void setControlsEnabled(bool enabled);
+    void connectReturnToWelcome();
+    void disconnectReturnToWelcome();
+    // Calls the Run slot of that name on the workflow controller (or the one a test attached).
+    void runWorkflow(const char* slot);
+    void runInitialWorkflow();
+
+    // The update flows.
+    // Reads the last answer with the query manager's getter; false when it failed, with `result` the
+    // user's choice in the error dialog (0 for an unshown lost connection). An answer that never came
+    // (the query was refused) counts as a lost connection.
+    template <class Record>
+    bool tryServerGetter(void (IQueryManager::*getter)(Record&), Record& out, int& result,
+                         bool showConnectionLost, bool checkCritical);
+    void showProgramUpdateOffer(const SoftwareFileInfo& offer);
+    // Starts the query and, when it was sent, waits for its answer; remembers whether it was sent.
+    void waitForQuery(ServerQueryType type);
     QMap<QString, QTranslator*>* m_translators;
     LorixSplash* m_splash;
     QString m_startFile;
@@ -149,12 +220,19 @@ private:
     QMutex m_groupSelectionMutex;
     bool m_startUpFailed = false;
     bool m_exitRequested = false;
+    // Set with the first banner (or the banner service's first answer): the welcome page stops asking.
     bool m_bannerShown = false;
-    bool m_bannerRequested = false;
     bool m_settingsAfterLanguage = false;
     QString m_appliedStyleSheet;
     int m_loginWebViewLeft = 294;
     int m_rightToLeftApplied = 0;
+    QRect m_decreasedWorkArea;
+    QRect m_resizedWorkArea;
+    // Whether the last query of the shell's flows was sent (a refused one has no answer to read).
+    bool m_querySent = false;
+    // The first banner picture, kept for the welcome page of later devices.
+    std::unique_ptr<QPixmap> m_bannerPicture;
+    QString m_bannerLink;
 
     LorixMainWindow* m_window = nullptr; // deleted by the destructor
     ShellViews m_views;
@@ -167,6 +245,7 @@ private:
 
     std::unique_ptr<BannerService> m_bannerService;
     WorkflowController* m_workflowController = nullptr; // a child of the manager
+    QObject* m_workflowTarget = nullptr;                  // a test's stand-in for it
     std::unique_ptr<SharedMemoryChannelOwner> m_segmentOwner;
 };
 

@@ -1,93 +1,38 @@
-// Operations the gates and the start call whose pages and flows are finished elsewhere. Until then
-// each records in the GUI log that it was asked for, and the welcome page stays; the program-version
-// check lets the start go on, as for a program that is current.
+// Pages the gates open that later parts of the program build. Until then each records that it was asked
+// for, and the welcome page stays.
 #include <QString>
 
-#include "gui/core/GuiLogger.h"
+#include "gui/shell/StandInCalls.h"
 #include "gui/shell/UserInteractionManager.h"
 
 namespace ZorivanLorix {
 
-void UserInteractionManager::recordStandIn(const char* operation) {
-    GuiLogger::instance()->addEntry(QLatin1String(operation) +
-                                    QStringLiteral(" asked for: not available yet"));
-}
-
-int UserInteractionManager::checkProgramVersionSync() {
-    recordStandIn("checkProgramVersionSync");
-    return 0;
-}
-
-void UserInteractionManager::resolveSiteSync() {
-    recordStandIn("resolveSiteSync");
-}
-
-void UserInteractionManager::checkDeviceSoftwareVersion() {
-    recordStandIn("checkDeviceSoftwareVersion");
-}
-
-void UserInteractionManager::ShowUpdateSoftwareSlot() {
-    recordStandIn("ShowUpdateSoftwareSlot");
-}
-
-void UserInteractionManager::openManual() {
-    recordStandIn("openManual");
-}
-
-void UserInteractionManager::showShopPage() {
-    recordStandIn("showShopPage");
-}
-
-void UserInteractionManager::showBackupPage() {
-    recordStandIn("showBackupPage");
-}
-
-void UserInteractionManager::showDownloadPage() {
-    recordStandIn("showDownloadPage");
-}
-
-void UserInteractionManager::showKmlPage() {
-    recordStandIn("showKmlPage");
-}
-
-void UserInteractionManager::showCsvPage() {
-    recordStandIn("showCsvPage");
-}
-
 void UserInteractionManager::showContactsImportPage() {
-    recordStandIn("showContactsImportPage");
+    recordStandInCall(QStringLiteral("UserInteractionManager::showContactsImportPage"));
 }
 
 void UserInteractionManager::showMySystemPage() {
-    recordStandIn("showMySystemPage");
+    recordStandInCall(QStringLiteral("UserInteractionManager::showMySystemPage"));
 }
 
 void UserInteractionManager::showUpdateRegistrationPage() {
-    recordStandIn("showUpdateRegistrationPage");
+    recordStandInCall(QStringLiteral("UserInteractionManager::showUpdateRegistrationPage"));
 }
 
 void UserInteractionManager::showRegisterNewDevicePage() {
-    recordStandIn("showRegisterNewDevicePage");
+    recordStandInCall(QStringLiteral("UserInteractionManager::showRegisterNewDevicePage"));
 }
 
 void UserInteractionManager::importWebFile() {
-    recordStandIn("importWebFile");
+    recordStandInCall(QStringLiteral("UserInteractionManager::importWebFile"));
 }
 
 void UserInteractionManager::importStartFile() {
-    recordStandIn("importStartFile");
-}
-
-void UserInteractionManager::ShowCustomShopPage() {
-    recordStandIn("ShowCustomShopPage");
-}
-
-void UserInteractionManager::ShowCustomDownload() {
-    recordStandIn("ShowCustomDownload");
+    recordStandInCall(QStringLiteral("UserInteractionManager::importStartFile"));
 }
 
 void UserInteractionManager::FactoryDeviceRestore() {
-    recordStandIn("FactoryDeviceRestore");
+    recordStandInCall(QStringLiteral("UserInteractionManager::FactoryDeviceRestore"));
 }
 
 } // namespace ZorivanLorix

@@ -27,49 +27,15 @@
 #include "platform/Platform.h"
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/SettingsTestTree.h"
+#include "tests/support/gui/ShellProgramTree.h"
 
 namespace ZorivanLorix {
 namespace {
 
-const QString kWorkFolderName = QStringLiteral("ZORIVANLorix_tmp");
+const QString kWorkFolderName = kShellWorkFolderName;
 
 QString segmentPath() {
     return QStringLiteral("/dev/shm/%1-%2").arg(kWorkFolderName).arg(platform::userId());
-}
-
-// The program's shared files as the build made them, usersettings.xml of a user who has started the
-// program before (code 0), and the server addresses and detailed log in the install folder's app.xml.
-void fillProgramTree(SettingsTestTree& tree, int serverPort) {
-    for (const char* folder : {"lang", "css", "pixmaps/grfx"}) {
-        const QDir source(QStringLiteral(LORIX_BUILD_DIR "/share/Lorix/") + QLatin1String(folder));
-        for (const QString& name : source.entryList(QDir::Files)) {
-            QFile file(source.filePath(name));
-            file.open(QIODevice::ReadOnly);
-            tree.write(QStringLiteral("share/Lorix/") + QLatin1String(folder) + QLatin1Char('/') + name, file.readAll());
-        }
-    }
-    const QByteArray temp = tree.path(QStringLiteral("data/ZORIVAN Lorix/Temp")).toUtf8().toBase64();
-    const QByteArray backup = tree.path(QStringLiteral("data/ZORIVAN Lorix/Backup")).toUtf8().toBase64();
-    tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"),
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userSettings><code>0</code><language>1</language>"
-               "<country>GB</country><currency>EUR</currency><myZorivan><user/><pw/></myZorivan>"
-               "<storageLocation><tmp>" + temp + "</tmp><backup>" + backup + "</backup></storageLocation>"
-               "<enableFiletransfer>false</enableFiletransfer><askOnExit>true</askOnExit><style>default</style>"
-               "<checkFileHash>always</checkFileHash><proxySettings><host/><port/><user/><password/>"
-               "<systemSettings>false</systemSettings></proxySettings></userSettings>\n");
-    tree.write(QStringLiteral("etc/Lorix/app.xml"),
-               "<config><serverSettings><URIs><lorixDefault>http://127.0.0.1:" + QByteArray::number(serverPort) +
-                   "/lorix/client</lorixDefault></URIs></serverSettings><logfile>true</logfile>"
-                   "<detailedGUIlogging>true</detailedGUIlogging></config>\n");
-}
-
-QMap<QString, QTranslator*>* englishTranslators(const SettingsTestTree& tree) {
-    auto* english = new QTranslator;
-    EXPECT_TRUE(english->load(tree.path(QStringLiteral("share/Lorix/lang/1.qm"))));
-    QCoreApplication::installTranslator(english);
-    auto* translators = new QMap<QString, QTranslator*>;
-    translators->insert(QStringLiteral("1"), english);
-    return translators;
 }
 
 QStringList menuTexts(const LorixMainWindow& window) {
@@ -88,6 +54,7 @@ TEST(UserInteractionManagerTest, StartsOnTheWelcomePageAndEndsRemovingTheSegment
     SettingsTestTree tree;
     AccountServerFixture server;
     ASSERT_TRUE(server.running());
+    server.setCommand(QStringLiteral("getSoftwareVersion"), serverResult("103"));
     fillProgramTree(tree, server.port());
     tree.write(QStringLiteral("tmp/ZORIVANLorix_tmp/leftover/old.xml"), "<old/>");
 
@@ -198,21 +165,11 @@ TEST(UserInteractionManagerDeathTest, ABrokenSettingsFileReportsCG2008ShowsTheEr
     // The child runs this test again from the start: it reaches the parent's server through the
     // environment it inherits.
     std::unique_ptr<AccountServerFixture> server;
-    if (!qEnvironmentVariableIsSet("LORIX_TEST_SERVER_PORT")) {
-        server.reset(new AccountServerFixture);
-        ASSERT_TRUE(server->running());
-        qputenv("LORIX_TEST_SERVER_PORT", QByteArray::number(server->port()));
-    }
-    const int port = qEnvironmentVariableIntValue("LORIX_TEST_SERVER_PORT");
+    const int port = deathTestServerPort(server);
     EXPECT_EXIT(startWithBrokenSettings(port), ::testing::ExitedWithCode(1), "error dialog shown");
     qunsetenv("LORIX_TEST_SERVER_PORT");
 
-    QStringList events;
-    for (const QJsonObject& request : server->requests()) {
-        const QStringList fields = AccountServerFixture::fields(request);
-        if (fields.contains(QStringLiteral("cmd=notifyClientEvent")))
-            events << fields.filter(QRegularExpression("^(resultCode|eventKey|fileName)=")).join(',');
-    }
+    const QStringList events = clientEvents(*server, QStringLiteral("resultCode|eventKey|fileName"));
     // The store's own failure reports itself first; the start's report comes last.
     ASSERT_FALSE(events.isEmpty());
     // The protocol carries the file name in base64.
@@ -225,6 +182,7 @@ TEST(UserInteractionManagerTest, TheProgramReachesItsWelcomePageAgainstTheStandI
     SettingsTestTree tree;
     AccountServerFixture server;
     ASSERT_TRUE(server.running());
+    server.setCommand(QStringLiteral("getSoftwareVersion"), serverResult("103"));
     fillProgramTree(tree, server.port());
     QFile::link(QStringLiteral(LORIX_BIN_DIR "/LorixCLI"), tree.path(QStringLiteral("bin/LorixCLI")));
     // A desktop as large as a user's, so the window opens at its designed size.

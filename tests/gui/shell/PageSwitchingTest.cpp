@@ -1,0 +1,359 @@
+// The shell's work area and controls: the busy count, the layout direction, the reset that ends open
+// dialogs, the welcome page and its banner, the menu roads to the workflow and the saved settings.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "gui/core/IStatusProgress.h"
+#include "gui/core/SettingsManager.h"
+#include "gui/errors/ErrorCode.h"
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/shell/StandInCalls.h"
+#include "gui/shell/UserInteractionManager.h"
+#include "gui/views/common/GeneralInfoView.h"
+#include "gui/views/common/InformationView.h"
+#include "gui/views/common/LorixMainFooterView.h"
+#include "gui/views/common/LorixMainHeaderView.h"
+#include "gui/views/common/LorixMainMenu.h"
+#include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/common/WaitView.h"
+#include "gui/views/common/WelcomeView.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
+#include "tests/support/gui/ShellProgramTree.h"
+
+namespace ZorivanLorix {
+namespace {
+
+// Whether every part the busy state switches is enabled (1), disabled (0), or mixed (-1).
+int controlsState(const UserInteractionManager& manager) {
+    const ShellViews& views = manager.views();
+    LorixMainWindow* window = manager.mainWindow();
+    const QList<bool> enabled = {
+        views.menu->isEnabled(),
+        views.information->isEnabled(),
+        views.header->isEnabled(),
+        views.footer->isEnabled(),
+        window->menuBar()->isEnabled(),
+        window->findChild<QAction*>(QStringLiteral("actionChange_settings"))->isEnabled()};
+    if (!enabled.contains(false))
+        return 1;
+    return enabled.contains(true) ? -1 : 0;
+}
+
+QString headerTitle(const UserInteractionManager& manager) {
+    return manager.views().header->title();
+}
+
+QString infoText(const UserInteractionManager& manager) {
+    return manager.views().generalInfo->text();
+}
+
+int countOf(const QStringList& list, const QString& entry) {
+    return static_cast<int>(list.count(entry));
+}
+
+TEST(PageSwitchingTest, TheBusyCountEnablesTheControlsOnlyWithTheLastEnable) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    // The start-up itself leaves nothing outstanding.
+    EXPECT_EQ(manager.disabledButtonsCount(), 0);
+    EXPECT_EQ(controlsState(manager), 1);
+
+    manager.slot_disableAllButtons();
+    manager.slot_disableAllButtons();
+    manager.slot_enableAllButtons();
+    EXPECT_EQ(manager.disabledButtonsCount(), 1);
+    EXPECT_EQ(controlsState(manager), 0);
+    manager.slot_enableAllButtons();
+    EXPECT_EQ(manager.disabledButtonsCount(), 0);
+    EXPECT_EQ(controlsState(manager), 1);
+    // One enable too many never takes the count below 0: the next disable disables again.
+    manager.slot_enableAllButtons();
+    manager.slot_disableAllButtons();
+    EXPECT_EQ(controlsState(manager), 0);
+    manager.slot_enableAllButtons();
+    EXPECT_EQ(controlsState(manager), 1);
+
+    // The actions that do not apply stay disabled when everything comes back.
+    EXPECT_FALSE(
+        manager.mainWindow()->findChild<QAction*>(QStringLiteral("actionManage_KML_Files"))->isEnabled());
+
+    for (int i = 0; i < 3; ++i)
+        manager.slot_disableAllButtons();
+    manager.forceEnableAllButtons();
+    EXPECT_EQ(manager.disabledButtonsCount(), 0);
+    EXPECT_EQ(controlsState(manager), 1);
+
+    // A back-end operation reaches the count through the monitor; its enable comes after the event.
+    manager.slot_disableAllButtons();
+    Q_EMIT IStatusProgress::instance()->disableLorixMainWindowsButtons_signal();
+    Q_EMIT IStatusProgress::instance()->enableLorixMainWindowsButtons_signal();
+    EXPECT_EQ(manager.disabledButtonsCount(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager.disabledButtonsCount(), 1);
+    EXPECT_EQ(controlsState(manager), 0);
+}
+
+TEST(PageSwitchingTest, TheRightToLeftLanguageSwitchesTheDirectionOnce) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    const ShellViews& views = manager.views();
+    ASSERT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(views.plainBackground->geometry(), QRect(294, 1, 723, 653));
+
+    ISettingsManager* store = SettingsManager::instance();
+    UserSettingsRecord settings = store->getUserSettings();
+    settings.languageCode = QStringLiteral("65");
+    store->setUserSettings(settings); // the store tells the manager
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(views.plainBackground->geometry(), QRect(0, 1, 723, 653));
+    EXPECT_EQ(views.shopWebView->geometry(), QRect(0, -6, 723, 660));
+    EXPECT_TRUE(qApp->styleSheet().contains(QLatin1String("right to left")));
+    EXPECT_FALSE(views.waitView->isVisible());
+
+    // The second time nothing is placed again.
+    views.plainBackground->setGeometry(5, 5, 10, 10);
+    manager.ChangeLayoutDirection();
+    EXPECT_EQ(views.plainBackground->geometry(), QRect(5, 5, 10, 10));
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+
+    settings.languageCode = QStringLiteral("1");
+    store->setUserSettings(settings);
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(views.plainBackground->geometry(), QRect(294, 1, 723, 653));
+    EXPECT_TRUE(qApp->styleSheet().contains(QLatin1String("left to right")));
+}
+
+TEST(PageSwitchingTest, TheStyleSheetIsTheDevicesOnceTheDeviceIsKnown) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    EXPECT_TRUE(qApp->styleSheet().contains(QLatin1String("(default, left to right)")));
+    DeviceManagerDouble devices;
+    IDeviceManager::registerInstance(&devices);
+    const struct {
+        const char* what;
+        const char* brand;
+        const char* version;
+        const char* style;
+        const char* sheet;
+    } cases[] = {
+        {"a known device", "ZORIVAN", "7.6.0", "TORMEL", "(TORMEL, left to right)"},
+        // The user settings keep the last device's style for the time without one.
+        {"a device without version", "ZORIVAN", "", "", "(TORMEL, left to right)"},
+        {"a device that only told its style", "", "", "PLAVIK", "(PLAVIK, left to right)"},
+        {"no device", "", "", "", "(PLAVIK, left to right)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        devices.device.software.brand = QLatin1String(c.brand);
+        devices.device.software.version = QLatin1String(c.version);
+        devices.device.software.style = QLatin1String(c.style);
+        manager.applyStyleSheet();
+        EXPECT_TRUE(qApp->styleSheet().contains(QLatin1String(c.sheet)))
+            << qPrintable(qApp->styleSheet().left(120));
+    }
+    IDeviceManager::registerInstance(nullptr);
+}
+
+TEST(PageSwitchingTest, TheResetAbortsAnOpenDialogAndLeavesTheWorkAreaEmpty) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    ASSERT_TRUE(manager.views().welcome->isVisible());
+
+    // The error dialog waits in its own loop; the reset comes from a menu choice meanwhile.
+    QTimer::singleShot(50, &manager, [&manager]() { manager.hideAllPages(); });
+    EXPECT_EQ(showErrorDialog(makeErrorCode(QStringLiteral("CB1028"))), ViewResultNone);
+    EXPECT_FALSE(manager.views().welcome->isVisible());
+    EXPECT_TRUE(headerTitle(manager).isEmpty());
+    EXPECT_EQ(manager.getGroupSelectionStopFlag(), 1);
+}
+
+TEST(PageSwitchingTest, TheWelcomePageAsksForTheBannerUntilOneWasShown) {
+    ShellFixture shell;
+    // The client information cannot be had at first.
+    shell.server.setCommand(QStringLiteral("getClientInfo"), QJsonObject{{QStringLiteral("notXml"), true}});
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    const auto asked = [&shell]() { return countOf(shell.commands(), QStringLiteral("getClientInfo")); };
+    EXPECT_EQ(asked(), 1); // the start's
+
+    manager.slot_showWelcomeWidget();
+    EXPECT_EQ(asked(), 2);
+    manager.slotShowWelcomeWidgetWithoutBannerRequest();
+    EXPECT_EQ(asked(), 2);
+
+    shell.server.setCommand(QStringLiteral("getClientInfo"), QJsonObject());
+    manager.slot_showWelcomeWidget();
+    EXPECT_EQ(asked(), 3);
+    EXPECT_FALSE(manager.views().welcome->bannerLink().isEmpty());
+    manager.slot_showWelcomeWidget();
+    manager.slot_showWelcomeWidget();
+    EXPECT_EQ(asked(), 3);
+    EXPECT_TRUE(manager.views().welcome->isVisible());
+    EXPECT_EQ(headerTitle(manager), QStringLiteral("Welcome"));
+    EXPECT_EQ(infoText(manager), QStringLiteral("Select the function you want."));
+}
+
+TEST(PageSwitchingTest, ASavedFirstStartWelcomesAndAsksForTheLoginALaterSaveDoesNot) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.start(true));
+    UserInteractionManager& manager = *shell.manager;
+    // The first start waits for the language; its end brings the banner and then the settings page.
+    EXPECT_FALSE(standInCalls().contains(QStringLiteral("WorkflowController::RunInitialialization")));
+    manager.RunBannerService();
+    manager.slot_settingsWidgetHandler();
+    EXPECT_EQ(standInCalls().filter(QStringLiteral("SettingsController::ShowView")),
+              QStringList({QStringLiteral("SettingsController::ShowView(true)"),
+                           QStringLiteral("SettingsController::ShowView(false)")}));
+    EXPECT_EQ(headerTitle(manager), QStringLiteral("Settings"));
+
+    clearStandInCalls();
+    manager.slot_handleSettingsChanged(true);
+    EXPECT_EQ(headerTitle(manager), QStringLiteral("Welcome"));
+    EXPECT_EQ(infoText(manager), QStringLiteral("Select the function you want."));
+    EXPECT_EQ(standInCalls(), QStringList{QStringLiteral("UserInteractionManager::ShowLogin")});
+
+    clearStandInCalls();
+    manager.slot_handleSettingsChanged(false);
+    EXPECT_TRUE(standInCalls().isEmpty());
+    EXPECT_TRUE(manager.views().welcome->isVisible());
+    EXPECT_EQ(headerTitle(manager), QStringLiteral("Welcome"));
+}
+
+// Stands for the workflow controller: records which Run slot the roads reach.
+class WorkflowRecorder : public QObject {
+    Q_OBJECT
+public:
+    QStringList runs;
+public Q_SLOTS:
+    void RunSoftwareUpdate() { runs << QStringLiteral("RunSoftwareUpdate"); }
+    void RunBackupAndRestore() { runs << QStringLiteral("RunBackupAndRestore"); }
+    void RunManual() { runs << QStringLiteral("RunManual"); }
+    void RunKmlFiles() { runs << QStringLiteral("RunKmlFiles"); }
+    void RunShop() { runs << QStringLiteral("RunShop"); }
+    void RunMySystem() { runs << QStringLiteral("RunMySystem"); }
+    void RunDownloadContent() { runs << QStringLiteral("RunDownloadContent"); }
+    void RunUpdateRegistration() { runs << QStringLiteral("RunUpdateRegistration"); }
+    void RunRegisterNewDevice() { runs << QStringLiteral("RunRegisterNewDevice"); }
+    void RunCsvFiles() { runs << QStringLiteral("RunCsvFiles"); }
+    void RunImportContacts() { runs << QStringLiteral("RunImportContacts"); }
+    void RunWeb2Pnd() { runs << QStringLiteral("RunWeb2Pnd"); }
+};
+
+TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    WorkflowRecorder workflow;
+    manager.attachWorkflowController(&workflow);
+    LorixMainWindow* window = manager.mainWindow();
+    LorixMainMenu* menu = manager.views().menu;
+    auto action = [window](const char* name) {
+        return [window, name]() { window->findChild<QAction*>(QLatin1String(name))->trigger(); };
+    };
+    auto sideButton = [menu](const char* name) {
+        return [menu, name]() { menu->findChild<QAbstractButton*>(QLatin1String(name))->click(); };
+    };
+    auto welcomeButton = [&manager](const char* name) {
+        return [&manager, name]() {
+            manager.views().welcome->findChild<QAbstractButton*>(QLatin1String(name))->click();
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+        const char* run;
+    } roads[] = {
+        {"side menu download", sideButton("m_downloadButton"), "RunDownloadContent"},
+        {"side menu backup", sideButton("m_backupButton"), "RunBackupAndRestore"},
+        {"side menu update", sideButton("m_updateButton"), "RunSoftwareUpdate"},
+        {"side menu system", sideButton("m_systemButton"), "RunMySystem"},
+        {"side menu shop", sideButton("m_shopButton"), "RunShop"},
+        {"menu download", action("actionDownload_maps_services"), "RunDownloadContent"},
+        {"menu KML", action("actionManage_KML_Files"), "RunKmlFiles"},
+        {"menu manual", action("actionManual"), "RunManual"},
+        {"menu system", action("actionSystem_Information"), "RunMySystem"},
+        {"menu device update", action("actionUpdate_My_Device"), "RunSoftwareUpdate"},
+        {"menu shop", action("actionLorix_Shop"), "RunShop"},
+        {"menu rename", action("actionChange_Device_Name"), "RunUpdateRegistration"},
+        {"menu register", action("actionRegister_New_Device"), "RunRegisterNewDevice"},
+        {"menu POI files", action("actionFile_manager"), "RunCsvFiles"},
+        {"menu backup", action("actionBackup_Restore"), "RunBackupAndRestore"},
+        {"menu contacts", action("actionImport_Contacts"), "RunImportContacts"},
+        {"welcome backup", welcomeButton("backupButton"), "RunBackupAndRestore"},
+        {"welcome download", welcomeButton("downloadButton"), "RunDownloadContent"},
+        {"welcome update", welcomeButton("updateButton"), "RunSoftwareUpdate"},
+        {"welcome shop", welcomeButton("shopButton"), "RunShop"},
+    };
+    // Actions that wait for a device are enabled here: the road, not the action's state, is tested.
+    window->enableKmlAction();
+    window->enableManualAction();
+    window->enableFileManagerAction();
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.what);
+        workflow.runs.clear();
+        manager.setHeaderTitle(QStringLiteral("a page"));
+        road.choose();
+        EXPECT_EQ(workflow.runs, QStringList{QLatin1String(road.run)});
+        EXPECT_TRUE(manager.views().welcome->isVisible());
+    }
+    workflow.runs.clear();
+    Q_EMIT window->web2Pnd();
+    EXPECT_EQ(workflow.runs, QStringList{QStringLiteral("RunWeb2Pnd")});
+}
+
+// The menu choices whose pages are not part of the program yet: the welcome page stays and the
+// step is recorded.
+TEST(PageSwitchingTest, PagesNotBuiltYetLeaveTheWelcomePageWithTheirTexts) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        const char* header;
+        const char* step;
+    } pages[] = {
+        {"backup", [&manager]() { manager.showBackupPage(); }, "Backup & Restore",
+         "BackupRestoreController::requestBackups(false)"},
+        {"download", [&manager]() { manager.showDownloadPage(); }, "Download maps and services",
+         "DownloadContentController::RunDownloadProcess"},
+        {"tracks", [&manager]() { manager.showKmlPage(); }, "Recorded tracks (.kml)",
+         "KmlOperationsController::requestKmlFiles"},
+        {"POI files", [&manager]() { manager.showCsvPage(); }, "POI-Manager (CSV)",
+         "CsvController::GetFiles"},
+        {"feedback", [&manager]() { manager.slot_showFeedback(); }, "Feedback",
+         "FeedbackController::ShowView(opened at start: false)"},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.what);
+        manager.slot_showWelcomeWidget();
+        clearStandInCalls();
+        page.open();
+        EXPECT_EQ(headerTitle(manager), QString::fromUtf8(page.header));
+        EXPECT_EQ(standInCalls(), QStringList{QString::fromUtf8(page.step)});
+        EXPECT_TRUE(manager.views().welcome->isVisible());
+    }
+    EXPECT_TRUE(infoText(manager).isEmpty() == false);
+    manager.showKmlPage();
+    EXPECT_TRUE(infoText(manager).endsWith(QStringLiteral("GoogleEarth®."))) << qPrintable(infoText(manager));
+    // The about box gives the controls back when it closes.
+    manager.slot_copyrightClickHandler();
+    EXPECT_EQ(manager.disabledButtonsCount(), 0);
+}
+
+} // namespace
+} // namespace ZorivanLorix
+
+#include "PageSwitchingTest.moc"

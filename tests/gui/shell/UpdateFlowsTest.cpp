@@ -1,0 +1,353 @@
+// The program's update check at start and from the menu, the offer and its installation by the real
+// back end, and the device-software check, against the stand-in account server.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSet>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+
+#include "gui/core/IDeviceManager.h"
+#include "gui/core/SettingsManager.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/shell/InstallerStart.h"
+#include "gui/shell/StandInCalls.h"
+#include "gui/shell/UserInteractionManager.h"
+#include "gui/views/common/ErrorHandlerView.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/GeneralInfoView.h"
+#include "gui/views/common/LorixMainHeaderView.h"
+#include "gui/views/common/LorixMainMenu.h"
+#include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/update/UpdateSoftwareView.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
+#include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/RecordingInstaller.h"
+#include "tests/support/gui/ShellProgramTree.h"
+
+namespace ZorivanLorix {
+namespace {
+
+QString labelText(const QWidget* view, const char* name) {
+    const auto* label = view->findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+QString buttonText(const QWidget* view, const char* name) {
+    const auto* button = view->findChild<QAbstractButton*>(QLatin1String(name));
+    return button ? button->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+void click(const QWidget* view, const char* name) {
+    view->findChild<QAbstractButton*>(QLatin1String(name))->click();
+}
+
+// Counts the error dialogs that appear and answers each at once, as a user closing it would.
+class DialogWatch : public QObject {
+public:
+    int shown = 0;
+    DialogWatch() {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this]() {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                auto* dialog = qobject_cast<ErrorHandlerView*>(widget);
+                if (dialog && dialog->isVisible()) {
+                    std::fprintf(stderr, "error dialog shown\n");
+                    ++shown;
+                    dialog->abort();
+                }
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// A port on this machine where nobody answers.
+int closedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+bool controlsEnabled(const UserInteractionManager& manager) {
+    return manager.views().menu->isEnabled() && manager.mainWindow()->menuBar()->isEnabled();
+}
+
+// One start per case: the program-wide services are made once per process.
+struct StartCase {
+    const char* name;
+    const char* answer; // null: the server cannot be reached
+    QStringList commands;
+    bool offer;
+    QStringList standIns;
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UpdateCheckAtStartTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(UpdateCheckAtStartTest, TheWindowOpensWithTheAnswerOfTheProgramUpdateCheck) {
+    const StartCase& c = GetParam();
+    ShellFixture shell;
+    if (c.answer)
+        shell.server.setCommand(QStringLiteral("getSoftwareVersion"), serverResult(c.answer));
+    else
+        fillProgramTree(shell.tree, closedPort());
+    DialogWatch dialogs;
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    EXPECT_EQ(dialogs.shown, 0);
+    EXPECT_TRUE(manager.mainWindow()->isVisible());
+    EXPECT_EQ(shell.commands(), c.commands);
+    EXPECT_EQ(standInCalls(), c.standIns);
+    UpdateSoftwareView* offer = manager.views().programUpdateOffer;
+    EXPECT_EQ(offer->isVisible(), c.offer);
+    if (c.offer) {
+        EXPECT_EQ(manager.views().header->title(), QStringLiteral("ZORIVAN Lorix update"));
+        EXPECT_EQ(buttonText(offer, "nextButton"), QStringLiteral("OK"));
+        EXPECT_EQ(buttonText(offer, "returnButton"), QStringLiteral("Quit"));
+        EXPECT_TRUE(labelText(offer, "newVersionLabel").contains(QStringLiteral("3.6.0")));
+        EXPECT_FALSE(offer->findChild<QWidget*>(QStringLiteral("infoHolder"))->isVisible());
+        // The offer is the only way on: the window's controls wait for its answer.
+        EXPECT_FALSE(controlsEnabled(manager));
+    } else {
+        EXPECT_TRUE(manager.views().welcome->isVisible());
+        EXPECT_EQ(manager.disabledButtonsCount(), 0);
+        EXPECT_TRUE(controlsEnabled(manager));
+    }
+    if (QLatin1String(c.name) == QLatin1String("NoUpdate")) {
+        EXPECT_EQ(SettingsManager::instance()->getServerUrls().resolvedSite,
+                  shell.server.address(QStringLiteral("/site")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, UpdateCheckAtStartTest,
+                         ::testing::Values(StartCase{"NoUpdate",
+                                                     "103",
+                                                     {"getSoftwareVersion", "resolveSite", "getClientInfo"},
+                                                     false,
+                                                     {"WorkflowController::RunInitialialization"}},
+                                           StartCase{"AnUpdate",
+                                                     "100",
+                                                     {"getSoftwareVersion"},
+                                                     true,
+                                                     {"WorkflowController::RunInitialialization"}},
+                                           StartCase{"NoServer",
+                                                     nullptr,
+                                                     {},
+                                                     false,
+                                                     {"WorkflowController::RunInitialialization",
+                                                      "UserInteractionManager::runMainStartWorkflow"}}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// In the child of a death test: the start against a server that does not support this program.
+void startAgainstUnsupportingServer(int serverPort) {
+    SettingsTestTree tree;
+    fillProgramTree(tree, serverPort);
+    DialogWatch dialogs;
+    UserInteractionManager::instance(englishTranslators(tree), nullptr, kShellWorkFolderName, nullptr)
+        ->init();
+    std::exit(0);
+}
+
+TEST(UpdateFlowsDeathTest, AnUnsupportedProgramEndsWithFS203AndExitCodeOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::unique_ptr<AccountServerFixture> server;
+    const int port = deathTestServerPort(server, [](AccountServerFixture& parents) {
+        parents.setCommand(QStringLiteral("getSoftwareVersion"), serverResult("203"));
+    });
+    EXPECT_EXIT(startAgainstUnsupportingServer(port), ::testing::ExitedWithCode(1), "error dialog shown");
+    qunsetenv("LORIX_TEST_SERVER_PORT");
+    const QStringList events = clientEvents(*server, QStringLiteral("resultCode"));
+    // The refused answer and the end it causes each report it.
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(QSet<QString>(events.begin(), events.end()), QSet<QString>{QStringLiteral("resultCode=FS203")});
+}
+
+// Clicks a button of the program-update offer from the program's event loop and runs that loop until
+// the program ends; its exit code, or 99 when it has not ended within a minute.
+int clickOfferAndRun(UserInteractionManager& manager, const char* button) {
+    QTimer::singleShot(0, &manager,
+                       [&manager, button]() { click(manager.views().programUpdateOffer, button); });
+    QTimer::singleShot(60000, &manager, []() { QCoreApplication::exit(99); });
+    return QApplication::exec();
+}
+
+TEST(UpdateFlowsTest, QuitOnTheOfferClosesTheProgramAtOnce) {
+    ShellFixture shell;
+    shell.server.setCommand(QStringLiteral("getSoftwareVersion"), serverResult("100"));
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    ASSERT_TRUE(manager.views().programUpdateOffer->isVisible());
+    EXPECT_EQ(clickOfferAndRun(manager, "returnButton"), 0);
+}
+
+// The package the stand-in server offers: a zip holding one installer script.
+QByteArray makeInstallerPackage(const QString& zipPath) {
+    QProcess python;
+    python.start(QStringLiteral(LORIX_PYTHON),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile\n"
+                                 "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                 "    z.writestr('lorix_setup', '#!/bin/sh\\nexit 0\\n')\n"),
+                  zipPath});
+    python.waitForFinished(20000);
+    QFile file(zipPath);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+TEST(UpdateFlowsTest, OkOnTheOfferDownloadsThePackageReportsItAndStartsTheInstaller) {
+    ShellFixture shell;
+    ASSERT_TRUE(QFile::link(QStringLiteral(LORIX_BIN_DIR "/LorixCLI"),
+                            shell.tree.path(QStringLiteral("bin/LorixCLI"))));
+    const QByteArray package =
+        makeInstallerPackage(shell.server.path(QStringLiteral("files/lorix_update.zip")));
+    ASSERT_FALSE(package.isEmpty());
+    const QString md5 =
+        QString::fromLatin1(QCryptographicHash::hash(package, QCryptographicHash::Md5).toHex());
+    shell.server.setCommand(
+        QStringLiteral("getSoftwareVersion"),
+        QJsonObject{
+            {QStringLiteral("result"), QStringLiteral("100")},
+            {QStringLiteral("payload"),
+             QStringLiteral("<softwareVersion><clientType>UPD_WIN</clientType><clientVersion>3.6.0"
+                            "</clientVersion><file><fileSize>%1</fileSize><fileSizeUncompressed>64"
+                            "</fileSizeUncompressed><md5>%2</md5><sha1>00</sha1><url>%3</url></file>"
+                            "<releaseDate>2012-05-01</releaseDate><installNotes/></softwareVersion>")
+                 .arg(package.size())
+                 // Package addresses always carry a query.
+                 .arg(md5, shell.server.address(QStringLiteral("/files/lorix_update.zip?version=3.6.0")))}});
+    RecordingInstaller installer;
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    ASSERT_TRUE(manager.views().programUpdateOffer->isVisible());
+
+    EXPECT_EQ(clickOfferAndRun(manager, "nextButton"), 0);
+
+    const QString download = shell.tree.path(QStringLiteral("data/ZORIVAN Lorix/Temp/ZORIVANLorix_tmp"));
+    EXPECT_EQ(installer.started, QStringList{download + QStringLiteral("/lorix_setup")})
+        << qPrintable(installer.started.join(QLatin1Char('|')));
+    const QStringList events = clientEvents(shell.server, QStringLiteral("eventKey|resultCode"));
+    EXPECT_EQ(events, QStringList{QStringLiteral("eventKey=UPDATE_LORIX,resultCode=CB1010")})
+        << qPrintable(events.join(QLatin1Char('|')));
+}
+
+TEST(UpdateFlowsTest, AnInstallerPathOutsideTheDownloadFolderIsNeverStarted) {
+    ShellFixture shell;
+    // A back end that reports a file of the system as the installer it unpacked.
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(LORIX_FAKE_BACKEND), shell.tree.path(QStringLiteral("bin/LorixCLI"))));
+    shell.tree.write(
+        QStringLiteral("script"),
+        "write <LorixCLI><stat>9</stat><description0>/bin/sh</description0><exitCode>1010</exitCode>"
+        "</LorixCLI>\nexit 0\n");
+    shell.tree.set("LORIX_FAKE_BACKEND_SCRIPT", shell.tree.path(QStringLiteral("script")));
+    shell.server.setCommand(QStringLiteral("getSoftwareVersion"), serverResult("100"));
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    RecordingInstaller installer;
+    ErrorDialogDouble dialog;
+    QTimer end;
+    QObject::connect(&end, &QTimer::timeout, [&dialog]() {
+        if (!dialog.shown.isEmpty())
+            QCoreApplication::exit(7);
+    });
+    end.start(20);
+    // The program goes on after the error.
+    EXPECT_EQ(clickOfferAndRun(manager, "nextButton"), 7);
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1028")});
+    EXPECT_TRUE(installer.started.isEmpty());
+    EXPECT_EQ(clientEvents(shell.server, QStringLiteral("eventKey|resultCode")).value(0),
+              QStringLiteral("eventKey=UPDATE_LORIX,resultCode=CB1010"));
+}
+
+TEST(UpdateFlowsTest, TheMenuCheckSaysSoWhenTheProgramIsUpToDate) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    manager.mainWindow()->findChild<QAction*>(QStringLiteral("actionUpdate_ZORIVAN_Lorix"))->trigger();
+    // The answer comes through the event loop.
+    GeneralConfirmationView* page = manager.views().confirmation;
+    ASSERT_TRUE(QTest::qWaitFor([page]() { return page->isVisible(); }, 10000));
+    EXPECT_EQ(labelText(page, "confirmationMessageLabel"), QStringLiteral("Your software is up to date."));
+    EXPECT_EQ(manager.views().header->title(), QStringLiteral("Update Software"));
+    EXPECT_EQ(manager.disabledButtonsCount(), 0);
+    click(page, "returnButton");
+    EXPECT_TRUE(manager.views().welcome->isVisible());
+    EXPECT_EQ(manager.views().header->title(), QStringLiteral("Welcome"));
+}
+
+TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOffer) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    DeviceManagerDouble devices;
+    devices.device.software.version = QStringLiteral("7.5.9");
+    IDeviceManager::registerInstance(&devices);
+    QAction* fileManager = manager.mainWindow()->findChild<QAction*>(QStringLiteral("actionFile_manager"));
+    GeneralConfirmationView* page = manager.views().confirmation;
+
+    // Up to date: the installed version on the message page.
+    shell.server.setCommand(QStringLiteral("getSoftwareVersion2"), serverResult("103"));
+    manager.mainWindow()->enableFileManagerAction();
+    manager.checkDeviceSoftwareVersion();
+    EXPECT_FALSE(fileManager->isEnabled()); // below 7.6.0
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(
+        labelText(page, "confirmationMessageLabel"),
+        QStringLiteral("Your software on your ZORIVAN device is up to date. An update is not necessary. "
+                       "\nInstalled version: 7.5.9"));
+    EXPECT_EQ(buttonText(page, "returnButton"), QStringLiteral("OK"));
+    EXPECT_TRUE(standInCalls().filter(QStringLiteral("UpdateSoftwareController")).isEmpty());
+    // For a look at the page as users see it: the window at its designed size.
+    manager.mainWindow()->resize(1020, 720);
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral(LORIX_BUILD_DIR "/screenshots"));
+    EXPECT_TRUE(manager.mainWindow()->grab().save(
+        QStringLiteral(LORIX_BUILD_DIR "/screenshots/device-software-up-to-date.png")));
+
+    // An offer: it is kept and its page opens.
+    manager.slot_showWelcomeWidget();
+    clearStandInCalls();
+    shell.server.setCommand(QStringLiteral("getSoftwareVersion2"), serverResult("100"));
+    devices.device.software.version = QStringLiteral("7.6.0");
+    manager.checkDeviceSoftwareVersion();
+    EXPECT_TRUE(fileManager->isEnabled());
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_EQ(devices.softwareInfo.clientVersion, QStringLiteral("7.7.0"));
+    EXPECT_EQ(standInCalls(), QStringList{QStringLiteral("UpdateSoftwareController::ShowView")});
+    EXPECT_TRUE(manager.views().generalInfo->text().startsWith(QStringLiteral("Note: The time required")));
+
+    // A server error: Retry asks again, Cancel ends it.
+    clearStandInCalls();
+    shell.server.clearRequests();
+    shell.server.setCommand(QStringLiteral("getSoftwareVersion2"), serverResult("204"));
+    ErrorDialogDouble dialog;
+    dialog.answers = {ViewResultRetry, ViewResultCancel};
+    manager.checkDeviceSoftwareVersion();
+    EXPECT_EQ(dialog.shown, QStringList({QStringLiteral("FS204"), QStringLiteral("FS204")}));
+    EXPECT_EQ(shell.commands().count(QStringLiteral("getSoftwareVersion2")), 2);
+    EXPECT_TRUE(standInCalls().isEmpty());
+    EXPECT_EQ(manager.disabledButtonsCount(), 0);
+    IDeviceManager::registerInstance(nullptr);
+}
+
+} // namespace
+} // namespace ZorivanLorix

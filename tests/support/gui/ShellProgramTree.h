@@ -1,0 +1,151 @@
+#pragma once
+// A program tree for the shell's tests (the build's shared files, a user's settings, app.xml pointing
+// at the stand-in account server), and a user-interaction manager started in it, ended with the test.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTranslator>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "gui/shell/StandInCalls.h"
+#include "gui/shell/UserInteractionManager.h"
+#include "tests/support/gui/AccountServerFixture.h"
+#include "tests/support/gui/SettingsTestTree.h"
+
+namespace ZorivanLorix {
+
+const QString kShellWorkFolderName = QStringLiteral("ZORIVANLorix_tmp");
+
+// The program's shared files as the build made them, usersettings.xml of a user who has started the
+// program before (code 0) or starts it for the first time (code 1), and the server addresses and
+// detailed log in the install folder's app.xml.
+inline void fillProgramTree(SettingsTestTree& tree, int serverPort, bool firstStart = false,
+                            const QByteArray& languageCode = "1") {
+    for (const char* folder : {"lang", "css", "pixmaps/grfx", "tpl"}) {
+        const QDir source(QStringLiteral(LORIX_BUILD_DIR "/share/Lorix/") + QLatin1String(folder));
+        for (const QString& name : source.entryList(QDir::Files)) {
+            QFile file(source.filePath(name));
+            file.open(QIODevice::ReadOnly);
+            tree.write(QStringLiteral("share/Lorix/") + QLatin1String(folder) + QLatin1Char('/') + name,
+                       file.readAll());
+        }
+    }
+    const QByteArray temp = tree.path(QStringLiteral("data/ZORIVAN Lorix/Temp")).toUtf8().toBase64();
+    const QByteArray backup = tree.path(QStringLiteral("data/ZORIVAN Lorix/Backup")).toUtf8().toBase64();
+    QDir().mkpath(tree.path(QStringLiteral("data/ZORIVAN Lorix/Temp")));
+    QDir().mkpath(tree.path(QStringLiteral("data/ZORIVAN Lorix/Backup")));
+    tree.write(
+        QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userSettings><code>" +
+            QByteArray(firstStart ? "1" : "0") + "</code><language>" + languageCode +
+            "</language><country>GB</country><currency>EUR</currency><myZorivan><user/><pw/></myZorivan>"
+            "<storageLocation><tmp>" +
+            temp + "</tmp><backup>" + backup +
+            "</backup></storageLocation>"
+            "<enableFiletransfer>false</enableFiletransfer><askOnExit>true</askOnExit><style>default</style>"
+            "<checkFileHash>always</checkFileHash><proxySettings><host/><port/><user/><password/>"
+            "<systemSettings>false</systemSettings></proxySettings></userSettings>\n");
+    const QByteArray server = "http://127.0.0.1:" + QByteArray::number(serverPort);
+    tree.write(QStringLiteral("etc/Lorix/app.xml"),
+               "<config><serverSettings><URIs><lorixDefault>" + server +
+                   "/lorix/client</lorixDefault><lorixShop>"
+                   "<resolveSite>" +
+                   server +
+                   "/resolveSite</resolveSite></lorixShop></URIs></serverSettings>"
+                   "<logfile>true</logfile><detailedGUIlogging>true</detailedGUIlogging></config>\n");
+}
+
+inline QMap<QString, QTranslator*>* englishTranslators(const SettingsTestTree& tree) {
+    auto* english = new QTranslator;
+    EXPECT_TRUE(english->load(tree.path(QStringLiteral("share/Lorix/lang/1.qm"))));
+    QCoreApplication::installTranslator(english);
+    auto* translators = new QMap<QString, QTranslator*>;
+    translators->insert(QStringLiteral("1"), english);
+    return translators;
+}
+
+// The stand-in server's answer with this result code for one command.
+inline QJsonObject serverResult(const char* code) {
+    return QJsonObject{{QStringLiteral("result"), QLatin1String(code)}};
+}
+
+// The client events the server was sent, oldest first: of each, its fields whose names match
+// `names` (a pattern such as "eventKey|resultCode"), joined by ",".
+inline QStringList clientEvents(const AccountServerFixture& server, const QString& names) {
+    const QRegularExpression wanted(QStringLiteral("^(") + names + QStringLiteral(")="));
+    QStringList events;
+    for (const QJsonObject& request : server.requests()) {
+        const QStringList fields = AccountServerFixture::fields(request);
+        if (fields.contains(QStringLiteral("cmd=notifyClientEvent")))
+            events << fields.filter(wanted).join(QLatin1Char(','));
+    }
+    return events;
+}
+
+// For a death test, whose child runs the test again from its start: the server runs in the parent
+// only (prepared there), and the child finds its port in the environment it inherits. The caller
+// unsets LORIX_TEST_SERVER_PORT after the death test.
+inline int deathTestServerPort(std::unique_ptr<AccountServerFixture>& server,
+                               const std::function<void(AccountServerFixture&)>& prepare = {}) {
+    if (!qEnvironmentVariableIsSet("LORIX_TEST_SERVER_PORT")) {
+        server.reset(new AccountServerFixture);
+        EXPECT_TRUE(server->running());
+        if (prepare)
+            prepare(*server);
+        qputenv("LORIX_TEST_SERVER_PORT", QByteArray::number(server->port()));
+    }
+    return qEnvironmentVariableIntValue("LORIX_TEST_SERVER_PORT");
+}
+
+// A manager in a program tree of its own against the stand-in server, which says that no update of
+// the program is offered unless the test sets another answer before start().
+class ShellFixture {
+public:
+    ShellFixture() {
+        server.setCommand(QStringLiteral("getSoftwareVersion"), serverResult("103"));
+        clearStandInCalls();
+    }
+    ~ShellFixture() {
+        if (manager) {
+            UserInteractionManager::destroy();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+
+    // Fills the tree (unless the test did) and starts the manager; false when init said so.
+    bool start(bool firstStart = false, const QByteArray& languageCode = "1") {
+        if (!QFile::exists(tree.userSettingsPath()))
+            fillProgramTree(tree, server.port(), firstStart, languageCode);
+        manager = UserInteractionManager::instance(englishTranslators(tree), nullptr, kShellWorkFolderName,
+                                                   nullptr);
+        return manager->init();
+    }
+
+    // The cmd fields of the requests the server has had, in order ("resolveSite" for a site query).
+    QStringList commands() const {
+        QStringList result;
+        for (const QJsonObject& request : server.requests()) {
+            if (request.value(QStringLiteral("path")).toString() == QLatin1String("/resolveSite")) {
+                result << QStringLiteral("resolveSite");
+                continue;
+            }
+            for (const QString& field : AccountServerFixture::fields(request)) {
+                if (field.startsWith(QLatin1String("cmd=")))
+                    result << field.mid(4);
+            }
+        }
+        return result;
+    }
+
+    SettingsTestTree tree;
+    AccountServerFixture server;
+    UserInteractionManager* manager = nullptr;
+};
+
+} // namespace ZorivanLorix
