@@ -51,6 +51,10 @@ IDeviceHelperFactory* IDeviceHelperFactory::instance() {
     return theFactory ? theFactory : &standIn;
 }
 
+IDeviceHelperFactory* IDeviceHelperFactory::registered() {
+    return theFactory;
+}
+
 void IDeviceHelperFactory::registerInstance(IDeviceHelperFactory* factory) {
     theFactory = factory;
 }

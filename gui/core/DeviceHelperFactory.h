@@ -27,6 +27,8 @@ public:
 
     // The registered factory, else the stand-in; never null.
     static IDeviceHelperFactory* instance();
+    // The registered factory, or null while only the stand-in answers.
+    static IDeviceHelperFactory* registered();
     static void registerInstance(IDeviceHelperFactory* factory);
 };
 

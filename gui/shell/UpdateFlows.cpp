@@ -27,7 +27,6 @@ namespace ZorivanLorix {
 
 namespace {
 const QString kVersionPlaceholder = QStringLiteral("[Version]");
-const QString kMinimumFileManagerVersion = QStringLiteral("7.6.0");
 } // namespace
 
 void UserInteractionManager::waitForQuery(ServerQueryType type) {
@@ -152,7 +151,7 @@ int UserInteractionManager::slot_CheckSoftwareUpToDateFinish() {
         return ViewResultQuit;
     }
     // Without the server the program still serves the device.
-    recordStandInCall(QStringLiteral("UserInteractionManager::runMainStartWorkflow"));
+    runMainStartWorkflow();
     return 1;
 }
 
@@ -210,14 +209,7 @@ void UserInteractionManager::slot_InstallLorixFinish() {
     m_statusProgress->runNetworkOperationFinish();
     BackendStatusRecord status;
     int result = ViewResultNone;
-    bool succeeded = false;
-    try {
-        m_statusProgress->checkBackendStatus(status);
-        succeeded = true;
-    } catch (const boost::shared_ptr<CliException>& error) {
-        result = handleException(error);
-    }
-    if (!succeeded) {
+    if (!checkBackendStatus(status, result)) {
         if (result == ViewResultRetry)
             CallInstallLorixCommand();
         return;
@@ -235,7 +227,7 @@ void UserInteractionManager::slot_InstallLorixFinish() {
 void UserInteractionManager::checkDeviceSoftwareVersion() {
     IDeviceManager* devices = IDeviceManager::registered();
     const QString version = devices ? devices->getCurrentDevice().software.version : QString();
-    if (isVersionAtLeast(version, kMinimumFileManagerVersion))
+    if (isVersionAtLeast(version, kDeviceSoftwareVersion))
         m_window->enableFileManagerAction();
     else
         m_window->disableFileManagerAction();

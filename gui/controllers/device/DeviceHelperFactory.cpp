@@ -12,7 +12,9 @@ namespace ZorivanLorix {
 DeviceHelperFactory* DeviceHelperFactory::instance() {
     static DeviceHelperFactory* factory = []() {
         auto* made = new DeviceHelperFactory;
-        IDeviceHelperFactory::registerInstance(made);
+        // A double that a test registered first stays the one the lower layers reach.
+        if (!IDeviceHelperFactory::registered())
+            IDeviceHelperFactory::registerInstance(made);
         return made;
     }();
     return factory;

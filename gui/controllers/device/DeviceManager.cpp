@@ -25,7 +25,7 @@ namespace {
 const QString kMapInfo = QStringLiteral("mapInfo");
 const QString kName = QStringLiteral("name");
 // The first device software with the POI manager.
-const QString kFileManagerVersion = QStringLiteral("7.6.0");
+
 
 // The server knows a device's maps by the digests of their first 100 KB, in list order.
 QString mapDigests(const GETINFORESPONSEFORDRIVE_T& device) {
@@ -337,7 +337,7 @@ int DeviceManager::SaveClientInfo() {
 }
 
 int DeviceManager::checkSoftwareVersion() {
-    const bool withFileManager = isVersionAtLeast(getCurrentDevice().software.version, kFileManagerVersion);
+    const bool withFileManager = isVersionAtLeast(getCurrentDevice().software.version, kDeviceSoftwareVersion);
     withShell([withFileManager](IUserInteractionManager& shell) {
         if (withFileManager)
             shell.enableFileManagerAction();

@@ -300,6 +300,7 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
     window->enableKmlAction();
     window->enableManualAction();
     window->enableFileManagerAction();
+    window->enableRegisterNewDeviceAction();
     for (const auto& road : roads) {
         SCOPED_TRACE(road.what);
         workflow.runs.clear();

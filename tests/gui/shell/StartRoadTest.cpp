@@ -53,6 +53,8 @@ protected:
         manager = UserInteractionManager::instance(new QMap<QString, QTranslator*>, nullptr,
                                                    QStringLiteral("ZORIVANLorix_tmp"), nullptr);
         ASSERT_TRUE(manager->init());
+        // A first start waits for the language choice with the window busy; the road is tested as after it.
+        manager->forceEnableAllButtons();
         IDeviceManager::registerInstance(&devices);
         dialog.reset(new ErrorDialogDouble);
     }
@@ -60,7 +62,8 @@ protected:
     void useServer(const AccountServerFixture& server) {
         tree.write(QStringLiteral("etc/Lorix/app.xml"),
                    "<config><serverSettings><URIs><lorixDefault>" + server.clientAddress().toUtf8() +
-                       "</lorixDefault></URIs></serverSettings></config>\n");
+                       "</lorixDefault><lorixShop><resolveSite>" + server.siteQueryAddress().toUtf8() +
+                       "</resolveSite></lorixShop></URIs></serverSettings></config>\n");
     }
     static void placePendingAction(const QString& folder, const QString& actionType) {
         ActionRecord record;
@@ -197,20 +200,27 @@ TEST_F(StartRoadTest, ThePanelAndTheDeviceActionsFollowTheCurrentDevice) {
 }
 
 TEST_F(StartRoadTest, TheMainStartWorkflowReadsTheDeviceShowsItAndThenReportsAnUnfinishedOperation) {
+    // The device-software check of an offered update asks the server; it offers a newer version.
+    AccountServerFixture server;
+    ASSERT_TRUE(server.running());
+    useServer(server);
     start();
+    const char* welcome = "1313||Welcome";
+    const char* update = "1326||Update Software";
     const struct {
         const char* name;
         QList<int> results; // of the initialiser, then of the software update's device read
         bool upToDate;
         QStringList runs;
-        bool goesOn; // to the panel, the welcome title and the pending-action report
+        bool goesOn; // to the panel and the pending-action report
+        const char* title;
     } rows[] = {
-        {"read", {0}, true, {"device initializer"}, true},
+        {"read", {0}, true, {"device initializer"}, true, welcome},
         // At start nobody asked for a device yet: its error is no dialog.
-        {"a device error", {-1}, true, {"device initializer"}, true},
-        {"gave up", {6}, true, {"device initializer"}, false},
-        {"an offered update", {0, 0}, false, {"device initializer", "device"}, false},
-        {"stopped, with an offered update", {1}, false, {"device initializer"}, true},
+        {"a device error", {-1}, true, {"device initializer"}, true, welcome},
+        {"gave up", {6}, true, {"device initializer"}, false, welcome},
+        {"an offered update", {0, 0}, false, {"device initializer", "device"}, false, update},
+        {"stopped, with an offered update", {1}, false, {"device initializer"}, true, welcome},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -227,7 +237,7 @@ TEST_F(StartRoadTest, TheMainStartWorkflowReadsTheDeviceShowsItAndThenReportsAnU
         EXPECT_EQ(dialog->shown, row.goesOn ? QStringList{"CG2032"} : QStringList());
         EXPECT_EQ(QFile::exists(drives.internal() + QStringLiteral("/lorix-action.xml")), !row.goesOn);
         EXPECT_EQ(panelPart("deviceInfoToHide")->isHidden(), !row.goesOn);
-        EXPECT_EQ(headerTitle(), row.goesOn ? text("1313||Welcome") : QString());
+        EXPECT_EQ(headerTitle(), text(row.title));
         EXPECT_FALSE(actionEnabled("actionRegister_New_Device"));
     }
 }
@@ -295,6 +305,10 @@ TEST_F(StartRoadTest, TheLoginDialogOfTheGatesShowsInTheWorkAreaAndEndsWithThePa
 // A later start (not the first): the window shows and the start workflow reads the device, asking the
 // back end for the map information too.
 TEST_F(StartRoadTest, TheStartRunsTheMainStartWorkflowOnceTheWindowShows) {
+    AccountServerFixture server;
+    ASSERT_TRUE(server.running());
+    server.setCommand(QStringLiteral("getSoftwareVersion"), QJsonObject{{"result", "103"}});
+    useServer(server);
     start();
     SettingsManager* settings = SettingsManager::instance(QString(), QString());
     UserSettingsRecord user = settings->getUserSettings();

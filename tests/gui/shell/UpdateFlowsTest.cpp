@@ -215,8 +215,6 @@ QByteArray makeInstallerPackage(const QString& zipPath) {
 
 TEST(UpdateFlowsTest, OkOnTheOfferDownloadsThePackageReportsItAndStartsTheInstaller) {
     ShellFixture shell;
-    ASSERT_TRUE(QFile::link(QStringLiteral(LORIX_BIN_DIR "/LorixCLI"),
-                            shell.tree.path(QStringLiteral("bin/LorixCLI"))));
     const QByteArray package =
         makeInstallerPackage(shell.server.path(QStringLiteral("files/lorix_update.zip")));
     ASSERT_FALSE(package.isEmpty());
@@ -252,6 +250,7 @@ TEST(UpdateFlowsTest, OkOnTheOfferDownloadsThePackageReportsItAndStartsTheInstal
 TEST(UpdateFlowsTest, AnInstallerPathOutsideTheDownloadFolderIsNeverStarted) {
     ShellFixture shell;
     // A back end that reports a file of the system as the installer it unpacked.
+    QFile::remove(shell.tree.path(QStringLiteral("bin/LorixCLI")));
     ASSERT_TRUE(
         QFile::copy(QStringLiteral(LORIX_FAKE_BACKEND), shell.tree.path(QStringLiteral("bin/LorixCLI"))));
     shell.tree.write(

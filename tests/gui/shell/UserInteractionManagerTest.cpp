@@ -62,6 +62,9 @@ TEST(UserInteractionManagerTest, StartsOnTheWelcomePageAndEndsRemovingTheSegment
         UserInteractionManager::instance(englishTranslators(tree), nullptr, kWorkFolderName, nullptr);
     EXPECT_EQ(UserInteractionManager::instance(nullptr, nullptr, QStringLiteral("other"), "other"), manager);
     ASSERT_TRUE(manager->init());
+    settle(*manager);
+    // A start that ends on the welcome page leaves nothing busy.
+    EXPECT_EQ(manager->disabledButtonsCount(), 0);
 
     LorixMainWindow* window = manager->mainWindow();
     EXPECT_TRUE(window->isVisible());
@@ -184,7 +187,6 @@ TEST(UserInteractionManagerTest, TheProgramReachesItsWelcomePageAgainstTheStandI
     ASSERT_TRUE(server.running());
     server.setCommand(QStringLiteral("getSoftwareVersion"), serverResult("103"));
     fillProgramTree(tree, server.port());
-    QFile::link(QStringLiteral(LORIX_BIN_DIR "/LorixCLI"), tree.path(QStringLiteral("bin/LorixCLI")));
     // A desktop as large as a user's, so the window opens at its designed size.
     tree.write(QStringLiteral("screen.json"),
                "{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": 1280, \"height\": 800}]}");

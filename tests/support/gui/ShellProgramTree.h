@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTranslator>
 #include <functional>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include "gui/shell/StandInCalls.h"
 #include "gui/shell/UserInteractionManager.h"
+#include "gui/views/common/WaitView.h"
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/SettingsTestTree.h"
 
@@ -21,7 +23,8 @@ namespace ZorivanLorix {
 
 const QString kShellWorkFolderName = QStringLiteral("ZORIVANLorix_tmp");
 
-// The program's shared files as the build made them, usersettings.xml of a user who has started the
+// The program's shared files as the build made them, the back end (bin/LorixCLI, on a machine without
+// drives), usersettings.xml of a user who has started the
 // program before (code 0) or starts it for the first time (code 1), and the server addresses and
 // detailed log in the install folder's app.xml.
 inline void fillProgramTree(SettingsTestTree& tree, int serverPort, bool firstStart = false,
@@ -50,6 +53,10 @@ inline void fillProgramTree(SettingsTestTree& tree, int serverPort, bool firstSt
             "<enableFiletransfer>false</enableFiletransfer><askOnExit>true</askOnExit><style>default</style>"
             "<checkFileHash>always</checkFileHash><proxySettings><host/><port/><user/><password/>"
             "<systemSettings>false</systemSettings></proxySettings></userSettings>\n");
+    // The built back end on a machine without drives: a start that reads the device finds none.
+    QFile::link(QStringLiteral(LORIX_BIN_DIR "/LorixCLI"), tree.path(QStringLiteral("bin/LorixCLI")));
+    tree.write(QStringLiteral("sim/no-device.xml"), "<platform/>\n");
+    tree.set("LORIX_PLATFORM", tree.path(QStringLiteral("sim/no-device.xml")));
     const QByteArray server = "http://127.0.0.1:" + QByteArray::number(serverPort);
     tree.write(QStringLiteral("etc/Lorix/app.xml"),
                "<config><serverSettings><URIs><lorixDefault>" + server +
@@ -58,6 +65,15 @@ inline void fillProgramTree(SettingsTestTree& tree, int serverPort, bool firstSt
                    server +
                    "/resolveSite</resolveSite></lorixShop></URIs></serverSettings>"
                    "<logfile>true</logfile><detailedGUIlogging>true</detailedGUIlogging></config>\n");
+}
+
+// Lets the progress monitor end the start's last back-end operation (it does so at its next poll, and
+// hides its wait view then), so that the test sees the window as the user finds it once it is idle.
+inline void settle(const UserInteractionManager& manager) {
+    EXPECT_TRUE(QTest::qWaitFor([&manager]() { return !manager.views().waitView->isVisible(); }, 2000))
+        << "the start left an operation running";
+    // Its enable of the controls comes queued.
+    QCoreApplication::processEvents();
 }
 
 inline QMap<QString, QTranslator*>* englishTranslators(const SettingsTestTree& tree) {
@@ -124,7 +140,10 @@ public:
             fillProgramTree(tree, server.port(), firstStart, languageCode);
         manager = UserInteractionManager::instance(englishTranslators(tree), nullptr, kShellWorkFolderName,
                                                    nullptr);
-        return manager->init();
+        if (!manager->init())
+            return false;
+        settle(*manager);
+        return true;
     }
 
     // The cmd fields of the requests the server has had, in order ("resolveSite" for a site query).
