@@ -18,10 +18,10 @@ trap 'demo_stop; rm -rf "$DEMO_DIR"' EXIT
 
 times=()
 for i in $(seq 1 "$runs"); do
-    # Each start is a first meeting: no settings, logs or work folder of the run before.
-    case "$HOME" in "$DEMO_DIR"/*) ;; *) echo "refusing to empty $HOME" >&2; exit 1 ;; esac
-    rm -rf "$HOME" "$TMP"
-    mkdir -p "$HOME" "$TMP"
+    # Each start finds the demo user's settings and no logs or work folder of the run before.
+    case "$DEMO_LOG_DIR" in "$DEMO_DIR"/*) ;; *) echo "refusing to empty $DEMO_LOG_DIR" >&2; exit 1 ;; esac
+    rm -rf "$DEMO_LOG_DIR" "$TMP"
+    mkdir -p "$TMP"
     t=$(python3 - "$LORIX_PROGRAM_DIR/Lorix" "$DEMO_LOG_DIR" <<'PY'
 import glob, os, subprocess, sys, time
 program, logs = sys.argv[1], sys.argv[2]

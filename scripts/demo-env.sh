@@ -48,6 +48,19 @@ demo_prepare() {
  <detailedGUIlogging>true</detailedGUIlogging>
 </config>
 XML
+    # A user who has chosen the language already: the start runs its whole road (update check, site,
+    # banner, the device and its registration) and opens on the welcome page.
+    local settings="$DEMO_DIR/home/.config/ZORIVAN Lorix"
+    local data="$DEMO_DIR/home/.local/share/ZORIVAN Lorix"
+    mkdir -p "$settings" "$data/Temp" "$data/Backup"
+    cat > "$settings/usersettings.xml" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<userSettings><code>0</code><language>1</language><country>GB</country><currency>EUR</currency>
+<myZorivan><user/><pw/></myZorivan>
+<storageLocation><tmp>$(printf '%s' "$data/Temp" | base64 -w0)</tmp><backup>$(printf '%s' "$data/Backup" | base64 -w0)</backup></storageLocation>
+<enableFiletransfer>false</enableFiletransfer><askOnExit>true</askOnExit><style>default</style>
+<checkFileHash>always</checkFileHash><proxySettings><host/><port/><user/><password/><systemSettings>false</systemSettings></proxySettings></userSettings>
+XML
     export LORIX_PROGRAM_DIR="$program/bin"
     export LORIX_PLATFORM="$DEMO_DIR/sim.xml"
     export LORIX_SECRET_STORE=file

@@ -1,5 +1,6 @@
 #include "gui/backend/DeviceInformation.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <utility>
 
@@ -272,7 +273,8 @@ DeviceSummary DeviceInformation::getDeviceSummary() const {
                               ? m_currentRegistration.name
                               : device.name + QLatin1Char('(') + device.driveLetter + QLatin1Char(')');
     summary.pictureUrl = device.pictureUrl;
-    const QString megabytes = tr("1405||[Size] MB");
+    const QString megabytes =
+        QCoreApplication::translate("ZorivanLorix::DeviceInformation", "1405||[Size] MB");
     summary.totalText = QString(megabytes).replace(kSizePlaceholder, formatMegabytes(device.totalSpace));
     summary.freeText = QString(megabytes).replace(kSizePlaceholder, formatMegabytes(device.freeSpace));
     summary.usedText = QString(megabytes).replace(
@@ -281,8 +283,10 @@ DeviceSummary DeviceInformation::getDeviceSummary() const {
 }
 
 QString DeviceInformation::formatSize(QString bytes) const {
-    const QString gigabytes = tr("1404||[Size] GB");
-    const QString megabytesText = tr("1405||[Size] MB");
+    const QString gigabytes =
+        QCoreApplication::translate("ZorivanLorix::DeviceInformation", "1404||[Size] GB");
+    const QString megabytesText =
+        QCoreApplication::translate("ZorivanLorix::DeviceInformation", "1405||[Size] MB");
     const float megabytes = static_cast<float>(bytesOf(bytes) / kMegabyte);
     if (megabytes >= 1024.0f) {
         const qint64 size = static_cast<qint64>(std::ceil(megabytes / 1024.0f));

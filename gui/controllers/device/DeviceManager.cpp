@@ -1,5 +1,6 @@
 #include "gui/controllers/device/DeviceManager.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QStringList>
 
@@ -25,7 +26,6 @@ namespace {
 const QString kMapInfo = QStringLiteral("mapInfo");
 const QString kName = QStringLiteral("name");
 // The first device software with the POI manager.
-
 
 // The server knows a device's maps by the digests of their first 100 KB, in list order.
 QString mapDigests(const GETINFORESPONSEFORDRIVE_T& device) {
@@ -185,7 +185,8 @@ SoftwareVersionInfo DeviceManager::getSoftwareUpdateInfo() {
 }
 
 void DeviceManager::showSelectFunctionInfo() {
-    showInfoText(tr("1159||Select the function you want."));
+    showInfoText(
+        QCoreApplication::translate("ZorivanLorix::DeviceManager", "1159||Select the function you want."));
 }
 
 void DeviceManager::showInfoText(const QString& text) {
@@ -275,9 +276,10 @@ int DeviceManager::SaveNewDeviceInfo() {
     RegistrationResult answer;
     int viewResult = ViewResultOk;
     if (fetchQueryResult(&IQueryManager::getRegisterDeviceResult, answer, viewResult, true)) {
-        showInfoText(
-            tr("1161||Registration successful. Your ZORIVAN Lorix device was registered. You can now use "
-               "all the functions offered for it by ZORIVAN Lorix."));
+        showInfoText(QCoreApplication::translate(
+            "ZorivanLorix::DeviceManager",
+            "1161||Registration successful. Your ZORIVAN Lorix device was registered. You can now use "
+            "all the functions offered for it by ZORIVAN Lorix."));
         m_information->addRegistration(answer.registration);
         applyRegisterActionRule();
         return ViewResultOk;
@@ -299,7 +301,8 @@ void DeviceManager::SaveUpdateRegistrationQueryResponse() {
     RegistrationResult answer;
     int viewResult = ViewResultOk;
     if (fetchQueryResult(&IQueryManager::getUpdateRegistrationResult, answer, viewResult, true)) {
-        showInfoText(tr("1166||Your device name has been updated"));
+        showInfoText(QCoreApplication::translate("ZorivanLorix::DeviceManager",
+                                                 "1166||Your device name has been updated"));
         m_information->renameCurrentRegistration(m_renameName);
         if (runRegistrationInformationUpdate() == ViewResultRetry)
             runRegistrationInformationUpdate();
@@ -337,7 +340,8 @@ int DeviceManager::SaveClientInfo() {
 }
 
 int DeviceManager::checkSoftwareVersion() {
-    const bool withFileManager = isVersionAtLeast(getCurrentDevice().software.version, kDeviceSoftwareVersion);
+    const bool withFileManager =
+        isVersionAtLeast(getCurrentDevice().software.version, kDeviceSoftwareVersion);
     withShell([withFileManager](IUserInteractionManager& shell) {
         if (withFileManager)
             shell.enableFileManagerAction();
