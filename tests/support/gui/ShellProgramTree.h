@@ -6,15 +6,20 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "gui/shell/StandInCalls.h"
 #include "gui/shell/UserInteractionManager.h"
+#include "gui/views/common/ErrorHandlerView.h"
 #include "gui/views/common/WaitView.h"
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/SettingsTestTree.h"
@@ -116,6 +121,40 @@ inline int deathTestServerPort(std::unique_ptr<AccountServerFixture>& server,
         qputenv("LORIX_TEST_SERVER_PORT", QByteArray::number(server->port()));
     }
     return qEnvironmentVariableIntValue("LORIX_TEST_SERVER_PORT");
+}
+
+// Watches for the error dialogs that appear and answers each at once, as a user closing it would;
+// keeps what each said.
+class DialogWatch : public QObject {
+public:
+    int shown = 0;
+    QStringList descriptions;
+    DialogWatch() {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this]() {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                auto* dialog = qobject_cast<ErrorHandlerView*>(widget);
+                if (dialog && dialog->isVisible()) {
+                    std::fprintf(stderr, "error dialog shown\n");
+                    ++shown;
+                    const auto* description = dialog->findChild<QLabel*>(QStringLiteral("description"));
+                    descriptions << (description ? description->text() : QString());
+                    dialog->abort();
+                }
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// A port on this machine where nobody answers.
+inline int closedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
 }
 
 // A manager in a program tree of its own against the stand-in server, which says that no update of
