@@ -39,8 +39,9 @@ struct StartJourney {
     bool savedSignIn;
     bool pendingAction; // an unfinished installation left on the device
     QStringList commands;
-    bool offer; // the program-update offer instead of the welcome page
-    bool deviceShown;
+    bool offer;             // the program-update offer over the welcome page
+    const char* deviceName; // on the information panel; null: no device read
+    bool signedIn;
     QStringList dialogs; // the descriptions of the error dialogs the user saw
 };
 
@@ -87,9 +88,11 @@ class StartJourneyTest : public ::testing::TestWithParam<StartJourney> {};
 TEST_P(StartJourneyTest, TheWindowShowsWhatTheStartFoundAndTheServerWasAskedInOrder) {
     const StartJourney& journey = GetParam();
     ShellFixture shell;
-    // The account holds this device's registration, and the server names every device type.
+    // The device software is up to date, the account holds this device's registration, and the server
+    // names every device type.
     shell.server.setScenario(QJsonObject{
         {QStringLiteral("getSoftwareVersion"), serverResult(journey.answer ? journey.answer : "103")},
+        {QStringLiteral("getSoftwareVersion2"), serverResult("103")},
         {QStringLiteral("registrations"),
          QJsonArray{QJsonObject{{"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
         {QStringLiteral("displayNames"), true}});
@@ -103,35 +106,39 @@ TEST_P(StartJourneyTest, TheWindowShowsWhatTheStartFoundAndTheServerWasAskedInOr
                                                                        QStringLiteral("INSTALL_PACKAGE"),
                                                                        QStringLiteral("Alps"))
                                                   : QString();
-    DialogWatch dialogs;
+    DialogWatch dialogs(QStringLiteral("ok"));
 
     ASSERT_TRUE(shell.start());
     const UserInteractionManager& manager = *shell.manager;
     EXPECT_TRUE(manager.mainWindow()->isVisible());
-    EXPECT_EQ(dialogs.descriptions, journey.dialogs);
-    EXPECT_EQ(shell.commands(), journey.commands);
+    EXPECT_EQ(dialogs.descriptions.join(QLatin1Char('|')).toStdString(),
+              journey.dialogs.join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(shell.commands().join(QLatin1Char(' ')).toStdString(),
+              journey.commands.join(QLatin1Char(' ')).toStdString());
 
     EXPECT_EQ(manager.views().programUpdateOffer->isVisible(), journey.offer);
-    EXPECT_EQ(manager.views().welcome->isVisible(), !journey.offer);
     if (!journey.offer) {
-        EXPECT_EQ(manager.views().header->title(), QStringLiteral("Welcome"));
+        EXPECT_TRUE(manager.views().welcome->isVisible());
+        EXPECT_EQ(manager.views().header->title().toStdString(), "Welcome");
         EXPECT_EQ(manager.disabledButtonsCount(), 0);
     }
 
     // The device as the back end read it, on the information panel.
+    const bool read = journey.deviceName != nullptr;
     const GETINFORESPONSEFORDRIVE_T device = IDeviceManager::registered()->getCurrentDevice();
-    EXPECT_EQ(device.driveLetter, journey.deviceShown ? QStringLiteral("E:") : QString());
-    EXPECT_EQ(logMentions(shell.tree, "GET_INFO"), journey.deviceShown);
+    EXPECT_EQ(device.driveLetter.toStdString(), read ? "E:" : "");
+    EXPECT_EQ(logMentions(shell.tree, "GET_INFO"), read);
     EXPECT_EQ(manager.views().information->findChild<QWidget*>(QStringLiteral("deviceInfoToHide"))->isHidden(),
-              !journey.deviceShown);
-    if (journey.deviceShown) {
-        EXPECT_EQ(device.software.deviceUID, QStringLiteral("UID-1"));
-        EXPECT_EQ(panelText(manager, "label_4"), QStringLiteral("NAVI(E:)"));
+              !read);
+    if (read) {
+        EXPECT_EQ(device.software.deviceUID.toStdString(), "UID-1");
+        EXPECT_EQ(panelText(manager, "label_4").toStdString(), journey.deviceName);
     }
-    EXPECT_EQ(panelText(manager, "accountButton") == kEmail, journey.savedSignIn && journey.answer);
+    EXPECT_EQ(panelText(manager, "accountButton") == kEmail, journey.signedIn);
 
-    if (journey.pendingAction)
+    if (journey.pendingAction) {
         EXPECT_FALSE(QFileInfo::exists(pending));
+    }
 }
 
 const QString kUnfinishedInstallation =
@@ -140,18 +147,23 @@ const QString kUnfinishedInstallation =
 INSTANTIATE_TEST_SUITE_P(
     Starts, StartJourneyTest,
     ::testing::Values(
+        // Signed in, the panel names the device by its registration.
         StartJourney{"SignedIn", "103", true, false,
                      kSiteAndBanner + QStringList{QStringLiteral("authenticate")} + kRegistrationQueries,
-                     false, true, {}},
-        StartJourney{"NotSignedIn", "103", false, false, kSiteAndBanner + kDeviceQueries, false, true, {}},
-        // The offer holds the start back: the back end never runs, so nothing reads the device.
-        StartJourney{"ProgramUpdateOffered", "100", true, false, {QStringLiteral("getSoftwareVersion")}, true,
+                     false, "My car", true, {}},
+        StartJourney{"NotSignedIn", "103", false, false, kSiteAndBanner + kDeviceQueries, false, "NAVI(E:)",
                      false, {}},
+        // The offer holds the start back: no sign-in, and the back end never runs, so nothing reads the
+        // device.
+        StartJourney{"ProgramUpdateOffered", "100", true, false, {QStringLiteral("getSoftwareVersion")}, true,
+                     nullptr, false, {}},
         // Without the server the program still serves the device, silently.
-        StartJourney{"ServerUnreachable", nullptr, true, false, {}, false, true, {}},
-        // Reported once the device is shown, and only once: its file is gone.
-        StartJourney{"UnfinishedInstallation", "103", false, true, kSiteAndBanner + kDeviceQueries, false,
-                     true, {kUnfinishedInstallation}}),
+        StartJourney{"ServerUnreachable", nullptr, true, false, {}, false, "NAVI(E:)", false, {}},
+        // Reported as soon as the device is read (before the server is asked about it), to the user and to
+        // the server, and only once: its file is gone. After OK the start goes on to the panel.
+        StartJourney{"UnfinishedInstallation", "103", false, true,
+                     kSiteAndBanner + QStringList{QStringLiteral("notifyClientEvent")} + kDeviceQueries, false,
+                     "NAVI(E:)", false, {kUnfinishedInstallation}}),
     [](const ::testing::TestParamInfo<StartJourney>& info) { return std::string(info.param.name); });
 
 } // namespace

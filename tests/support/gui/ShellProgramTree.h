@@ -2,6 +2,7 @@
 // A program tree for the shell's tests (the build's shared files, a user's settings, app.xml pointing
 // at the stand-in account server), and a user-interaction manager started in it, ended with the test.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -123,15 +124,15 @@ inline int deathTestServerPort(std::unique_ptr<AccountServerFixture>& server,
     return qEnvironmentVariableIntValue("LORIX_TEST_SERVER_PORT");
 }
 
-// Watches for the error dialogs that appear and answers each at once, as a user closing it would;
-// keeps what each said.
+// Watches for the error dialogs that appear and answers each at once, as a user closing it would (or
+// clicking the button of that object name, "ok" say, where the dialog shows one); keeps what each said.
 class DialogWatch : public QObject {
 public:
     int shown = 0;
     QStringList descriptions;
-    DialogWatch() {
+    explicit DialogWatch(const QString& button = QString()) {
         m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this]() {
+        connect(&m_timer, &QTimer::timeout, this, [this, button]() {
             for (QWidget* widget : QApplication::allWidgets()) {
                 auto* dialog = qobject_cast<ErrorHandlerView*>(widget);
                 if (dialog && dialog->isVisible()) {
@@ -139,7 +140,11 @@ public:
                     ++shown;
                     const auto* description = dialog->findChild<QLabel*>(QStringLiteral("description"));
                     descriptions << (description ? description->text() : QString());
-                    dialog->abort();
+                    auto* answer = button.isEmpty() ? nullptr : dialog->findChild<QAbstractButton*>(button);
+                    if (answer && answer->isVisible())
+                        answer->click();
+                    else
+                        dialog->abort();
                 }
             }
         });
