@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
+#include <QTest>
 
 #include "gui/core/IDeviceManager.h"
 #include "gui/shell/UserInteractionManager.h"
@@ -30,8 +31,8 @@ const QStringList kSiteAndBanner = {QStringLiteral("getSoftwareVersion"), QStrin
 const QStringList kDeviceQueries = {QStringLiteral("getSoftwareVersion2"), QStringLiteral("getClientInfo")};
 // The registration machine goes on to the account's registration of the device and updates it.
 const QStringList kRegistrationQueries =
-    kDeviceQueries + QStringList{QStringLiteral("getDeviceInformation"), QStringLiteral("getRegistrationList"),
-                                 QStringLiteral("updateRegistration")};
+    kDeviceQueries + QStringList{QStringLiteral("getDeviceInformation"),
+                                 QStringLiteral("getRegistrationList"), QStringLiteral("updateRegistration")};
 
 struct StartJourney {
     const char* name;
@@ -94,7 +95,8 @@ TEST_P(StartJourneyTest, TheWindowShowsWhatTheStartFoundAndTheServerWasAskedInOr
         {QStringLiteral("getSoftwareVersion"), serverResult(journey.answer ? journey.answer : "103")},
         {QStringLiteral("getSoftwareVersion2"), serverResult("103")},
         {QStringLiteral("registrations"),
-         QJsonArray{QJsonObject{{"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
+         QJsonArray{
+             QJsonObject{{"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
         {QStringLiteral("displayNames"), true}});
     fillProgramTree(shell.tree, journey.answer ? shell.server.port() : closedPort());
     if (journey.savedSignIn)
@@ -102,10 +104,10 @@ TEST_P(StartJourneyTest, TheWindowShowsWhatTheStartFoundAndTheServerWasAskedInOr
     // After the tree: the simulated machine replaces the one without drives.
     SimulatedDrives drives(shell.tree);
     installDevice(drives.internal());
-    const QString pending = journey.pendingAction ? placePendingAction(drives.internal(),
-                                                                       QStringLiteral("INSTALL_PACKAGE"),
-                                                                       QStringLiteral("Alps"))
-                                                  : QString();
+    const QString pending =
+        journey.pendingAction
+            ? placePendingAction(drives.internal(), QStringLiteral("INSTALL_PACKAGE"), QStringLiteral("Alps"))
+            : QString();
     DialogWatch dialogs(QStringLiteral("ok"));
 
     ASSERT_TRUE(shell.start());
@@ -120,6 +122,8 @@ TEST_P(StartJourneyTest, TheWindowShowsWhatTheStartFoundAndTheServerWasAskedInOr
     if (!journey.offer) {
         EXPECT_TRUE(manager.views().welcome->isVisible());
         EXPECT_EQ(manager.views().header->title().toStdString(), "Welcome");
+        // The last server wait of a start without the server gives its enable back a little later.
+        (void)QTest::qWaitFor([&manager]() { return manager.disabledButtonsCount() == 0; }, 3000);
         EXPECT_EQ(manager.disabledButtonsCount(), 0);
     }
 
@@ -128,8 +132,9 @@ TEST_P(StartJourneyTest, TheWindowShowsWhatTheStartFoundAndTheServerWasAskedInOr
     const GETINFORESPONSEFORDRIVE_T device = IDeviceManager::registered()->getCurrentDevice();
     EXPECT_EQ(device.driveLetter.toStdString(), read ? "E:" : "");
     EXPECT_EQ(logMentions(shell.tree, "GET_INFO"), read);
-    EXPECT_EQ(manager.views().information->findChild<QWidget*>(QStringLiteral("deviceInfoToHide"))->isHidden(),
-              !read);
+    EXPECT_EQ(
+        manager.views().information->findChild<QWidget*>(QStringLiteral("deviceInfoToHide"))->isHidden(),
+        !read);
     if (read) {
         EXPECT_EQ(device.software.deviceUID.toStdString(), "UID-1");
         EXPECT_EQ(panelText(manager, "label_4").toStdString(), journey.deviceName);
@@ -148,22 +153,48 @@ INSTANTIATE_TEST_SUITE_P(
     Starts, StartJourneyTest,
     ::testing::Values(
         // Signed in, the panel names the device by its registration.
-        StartJourney{"SignedIn", "103", true, false,
+        StartJourney{"SignedIn",
+                     "103",
+                     true,
+                     false,
                      kSiteAndBanner + QStringList{QStringLiteral("authenticate")} + kRegistrationQueries,
-                     false, "My car", true, {}},
-        StartJourney{"NotSignedIn", "103", false, false, kSiteAndBanner + kDeviceQueries, false, "NAVI(E:)",
-                     false, {}},
+                     false,
+                     "My car",
+                     true,
+                     {}},
+        StartJourney{"NotSignedIn",
+                     "103",
+                     false,
+                     false,
+                     kSiteAndBanner + kDeviceQueries,
+                     false,
+                     "NAVI(E:)",
+                     false,
+                     {}},
         // The offer holds the start back: no sign-in, and the back end never runs, so nothing reads the
         // device.
-        StartJourney{"ProgramUpdateOffered", "100", true, false, {QStringLiteral("getSoftwareVersion")}, true,
-                     nullptr, false, {}},
+        StartJourney{"ProgramUpdateOffered",
+                     "100",
+                     true,
+                     false,
+                     {QStringLiteral("getSoftwareVersion")},
+                     true,
+                     nullptr,
+                     false,
+                     {}},
         // Without the server the program still serves the device, silently.
         StartJourney{"ServerUnreachable", nullptr, true, false, {}, false, "NAVI(E:)", false, {}},
         // Reported as soon as the device is read (before the server is asked about it), to the user and to
         // the server, and only once: its file is gone. After OK the start goes on to the panel.
-        StartJourney{"UnfinishedInstallation", "103", false, true,
-                     kSiteAndBanner + QStringList{QStringLiteral("notifyClientEvent")} + kDeviceQueries, false,
-                     "NAVI(E:)", false, {kUnfinishedInstallation}}),
+        StartJourney{"UnfinishedInstallation",
+                     "103",
+                     false,
+                     true,
+                     kSiteAndBanner + QStringList{QStringLiteral("notifyClientEvent")} + kDeviceQueries,
+                     false,
+                     "NAVI(E:)",
+                     false,
+                     {kUnfinishedInstallation}}),
     [](const ::testing::TestParamInfo<StartJourney>& info) { return std::string(info.param.name); });
 
 } // namespace
