@@ -14,25 +14,17 @@
 #include "gui/controllers/device/CurrentRegistrationInitializer.h"
 #include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/controllers/device/DeviceManager.h"
-#include "gui/core/ActionXml.h"
 #include "gui/core/Constants.h"
 #include "gui/server/AccountManager.h"
 #include "gui/server/QueryManager.h"
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/CommandTestSupport.h"
 #include "tests/support/gui/QuietProgressViews.h"
+#include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
 #include "tests/support/gui/ViewFactoryDouble.h"
 
 namespace ZorivanLorix {
-
-// What a device's ZORIVAN/version.xml says about it.
-struct SimulatedDevice {
-    QString platform = QStringLiteral("NX4");
-    QString version = QStringLiteral("7.2");
-    QString hardwareID = QStringLiteral("HW-1");
-    QString deviceUID = QStringLiteral("UID-1");
-};
 
 class DeviceJourneyTest : public CommandTest {
 protected:
@@ -78,25 +70,6 @@ protected:
         information->reset();
         drives.reset();
         CommandTest::TearDown();
-    }
-
-    // The device software on the drive whose folder is given (drives->internal() or drives->card()).
-    void installDevice(const QString& driveFolder, const SimulatedDevice& device = SimulatedDevice()) {
-        writeAt(driveFolder + QStringLiteral("/ZORIVAN/version.xml"),
-                QStringLiteral(
-                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><software><brand>ZORIVAN</brand>"
-                    "<platform>%1</platform><version>%2</version><id>%3</id><productid>%4</productid>"
-                    "</software></config>\n")
-                    .arg(device.platform, device.version, device.hardwareID, device.deviceUID)
-                    .toUtf8());
-    }
-    // An unfinished operation of that type, left on the drive as the back end leaves it.
-    QString placePendingAction(const QString& driveFolder, const QString& actionType) {
-        ActionRecord record;
-        record[QStringLiteral("actionType")] = actionType;
-        const QString path = driveFolder + QLatin1Char('/') + kPendingActionFileName;
-        writeAt(path, writeActionXml(record).toUtf8());
-        return path;
     }
 
     int runDeviceMachine() {

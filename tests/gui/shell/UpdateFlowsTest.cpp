@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QSet>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -49,36 +48,6 @@ QString buttonText(const QWidget* view, const char* name) {
 
 void click(const QWidget* view, const char* name) {
     view->findChild<QAbstractButton*>(QLatin1String(name))->click();
-}
-
-// Counts the error dialogs that appear and answers each at once, as a user closing it would.
-class DialogWatch : public QObject {
-public:
-    int shown = 0;
-    DialogWatch() {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this]() {
-            for (QWidget* widget : QApplication::allWidgets()) {
-                auto* dialog = qobject_cast<ErrorHandlerView*>(widget);
-                if (dialog && dialog->isVisible()) {
-                    std::fprintf(stderr, "error dialog shown\n");
-                    ++shown;
-                    dialog->abort();
-                }
-            }
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-};
-
-// A port on this machine where nobody answers.
-int closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
 }
 
 bool controlsEnabled(const UserInteractionManager& manager) {

@@ -2,19 +2,25 @@
 // A program tree for the shell's tests (the build's shared files, a user's settings, app.xml pointing
 // at the stand-in account server), and a user-interaction manager started in it, ended with the test.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "gui/shell/StandInCalls.h"
 #include "gui/shell/UserInteractionManager.h"
+#include "gui/views/common/ErrorHandlerView.h"
 #include "gui/views/common/WaitView.h"
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/SettingsTestTree.h"
@@ -116,6 +122,44 @@ inline int deathTestServerPort(std::unique_ptr<AccountServerFixture>& server,
         qputenv("LORIX_TEST_SERVER_PORT", QByteArray::number(server->port()));
     }
     return qEnvironmentVariableIntValue("LORIX_TEST_SERVER_PORT");
+}
+
+// Watches for the error dialogs that appear and answers each at once, as a user closing it would (or
+// clicking the button of that object name, "ok" say, where the dialog shows one); keeps what each said.
+class DialogWatch : public QObject {
+public:
+    int shown = 0;
+    QStringList descriptions;
+    explicit DialogWatch(const QString& button = QString()) {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this, button]() {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                auto* dialog = qobject_cast<ErrorHandlerView*>(widget);
+                if (dialog && dialog->isVisible()) {
+                    std::fprintf(stderr, "error dialog shown\n");
+                    ++shown;
+                    const auto* description = dialog->findChild<QLabel*>(QStringLiteral("description"));
+                    descriptions << (description ? description->text() : QString());
+                    auto* answer = button.isEmpty() ? nullptr : dialog->findChild<QAbstractButton*>(button);
+                    if (answer && answer->isVisible())
+                        answer->click();
+                    else
+                        dialog->abort();
+                }
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// A port on this machine where nobody answers.
+inline int closedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
 }
 
 // A manager in a program tree of its own against the stand-in server, which says that no update of

@@ -1,0 +1,201 @@
+// A later start of the program as a user meets it: the user-interaction manager in process with the
+// built LorixCLI on a simulated device carrying the device software, against the stand-in account
+// server. Each case checks the window the user finds and what the server was asked, in order.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLabel>
+#include <QTest>
+
+#include "gui/core/IDeviceManager.h"
+#include "gui/shell/UserInteractionManager.h"
+#include "gui/views/common/InformationView.h"
+#include "gui/views/common/LorixMainHeaderView.h"
+#include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/update/UpdateSoftwareView.h"
+#include "tests/support/gui/ShellProgramTree.h"
+#include "tests/support/gui/SimulatedDevice.h"
+#include "tests/support/gui/SimulatedDrives.h"
+
+namespace ZorivanLorix {
+namespace {
+
+const QString kEmail = QStringLiteral("anna@example.com");
+const QStringList kSiteAndBanner = {QStringLiteral("getSoftwareVersion"), QStringLiteral("resolveSite"),
+                                    QStringLiteral("getClientInfo")};
+// What the device machine asks about the device it read: the offer for its software, then its media.
+const QStringList kDeviceQueries = {QStringLiteral("getSoftwareVersion2"), QStringLiteral("getClientInfo")};
+// The registration machine goes on to the account's registration of the device and updates it.
+const QStringList kRegistrationQueries =
+    kDeviceQueries + QStringList{QStringLiteral("getDeviceInformation"),
+                                 QStringLiteral("getRegistrationList"), QStringLiteral("updateRegistration")};
+
+struct StartJourney {
+    const char* name;
+    const char* answer; // to the program-version check; null: the server cannot be reached
+    bool savedSignIn;
+    bool pendingAction; // an unfinished installation left on the device
+    QStringList commands;
+    bool offer;             // the program-update offer over the welcome page
+    const char* deviceName; // on the information panel; null: no device read
+    bool signedIn;
+    QStringList dialogs; // the descriptions of the error dialogs the user saw
+};
+
+void PrintTo(const StartJourney& journey, std::ostream* out) {
+    *out << journey.name;
+}
+
+QString panelText(const UserInteractionManager& manager, const char* name) {
+    QWidget* part = manager.views().information->findChild<QWidget*>(QLatin1String(name));
+    if (auto* label = qobject_cast<QLabel*>(part))
+        return label->text();
+    auto* button = qobject_cast<QAbstractButton*>(part);
+    return button ? button->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+// The GUI log's lines naming a back-end command, wherever the program keeps its logs in the tree.
+bool logMentions(const SettingsTestTree& tree, const QByteArray& text) {
+    QDirIterator logs(tree.path(QString()), {QStringLiteral("Lorix_*.xml")}, QDir::Files,
+                      QDirIterator::Subdirectories);
+    while (logs.hasNext()) {
+        QFile log(logs.next());
+        if (log.open(QIODevice::ReadOnly) && log.readAll().contains(text))
+            return true;
+    }
+    return false;
+}
+
+// The saved sign-in of a user who ticked "remember me": the address and, with no desktop secret store
+// in the tests, the password kept encoded in the file.
+void saveSignIn(SettingsTestTree& tree) {
+    QFile file(tree.userSettingsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray settings = file.readAll();
+    file.close();
+    const QByteArray empty = "<myZorivan><user/><pw/></myZorivan>";
+    ASSERT_TRUE(settings.contains(empty));
+    settings.replace(empty, "<myZorivan><user>" + kEmail.toUtf8().toBase64() + "</user><pw>" +
+                                QByteArray("secret").toBase64() + "</pw></myZorivan>");
+    tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"), settings);
+}
+
+class StartJourneyTest : public ::testing::TestWithParam<StartJourney> {};
+
+TEST_P(StartJourneyTest, TheWindowShowsWhatTheStartFoundAndTheServerWasAskedInOrder) {
+    const StartJourney& journey = GetParam();
+    ShellFixture shell;
+    // The device software is up to date, the account holds this device's registration, and the server
+    // names every device type.
+    shell.server.setScenario(QJsonObject{
+        {QStringLiteral("getSoftwareVersion"), serverResult(journey.answer ? journey.answer : "103")},
+        {QStringLiteral("getSoftwareVersion2"), serverResult("103")},
+        {QStringLiteral("registrations"),
+         QJsonArray{
+             QJsonObject{{"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
+        {QStringLiteral("displayNames"), true}});
+    fillProgramTree(shell.tree, journey.answer ? shell.server.port() : closedPort());
+    if (journey.savedSignIn)
+        saveSignIn(shell.tree);
+    // After the tree: the simulated machine replaces the one without drives.
+    SimulatedDrives drives(shell.tree);
+    installDevice(drives.internal());
+    const QString pending =
+        journey.pendingAction
+            ? placePendingAction(drives.internal(), QStringLiteral("INSTALL_PACKAGE"), QStringLiteral("Alps"))
+            : QString();
+    DialogWatch dialogs(QStringLiteral("ok"));
+
+    ASSERT_TRUE(shell.start());
+    const UserInteractionManager& manager = *shell.manager;
+    EXPECT_TRUE(manager.mainWindow()->isVisible());
+    EXPECT_EQ(dialogs.descriptions.join(QLatin1Char('|')).toStdString(),
+              journey.dialogs.join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(shell.commands().join(QLatin1Char(' ')).toStdString(),
+              journey.commands.join(QLatin1Char(' ')).toStdString());
+
+    EXPECT_EQ(manager.views().programUpdateOffer->isVisible(), journey.offer);
+    if (!journey.offer) {
+        EXPECT_TRUE(manager.views().welcome->isVisible());
+        EXPECT_EQ(manager.views().header->title().toStdString(), "Welcome");
+        // The last server wait of a start without the server gives its enable back a little later.
+        (void)QTest::qWaitFor([&manager]() { return manager.disabledButtonsCount() == 0; }, 3000);
+        EXPECT_EQ(manager.disabledButtonsCount(), 0);
+    }
+
+    // The device as the back end read it, on the information panel.
+    const bool read = journey.deviceName != nullptr;
+    const GETINFORESPONSEFORDRIVE_T device = IDeviceManager::registered()->getCurrentDevice();
+    EXPECT_EQ(device.driveLetter.toStdString(), read ? "E:" : "");
+    EXPECT_EQ(logMentions(shell.tree, "GET_INFO"), read);
+    EXPECT_EQ(
+        manager.views().information->findChild<QWidget*>(QStringLiteral("deviceInfoToHide"))->isHidden(),
+        !read);
+    if (read) {
+        EXPECT_EQ(device.software.deviceUID.toStdString(), "UID-1");
+        EXPECT_EQ(panelText(manager, "label_4").toStdString(), journey.deviceName);
+    }
+    EXPECT_EQ(panelText(manager, "accountButton") == kEmail, journey.signedIn);
+
+    if (journey.pendingAction) {
+        EXPECT_FALSE(QFileInfo::exists(pending));
+    }
+}
+
+const QString kUnfinishedInstallation =
+    QStringLiteral("The installation of the product \"Alps\" was not executed properly.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, StartJourneyTest,
+    ::testing::Values(
+        // Signed in, the panel names the device by its registration.
+        StartJourney{"SignedIn",
+                     "103",
+                     true,
+                     false,
+                     kSiteAndBanner + QStringList{QStringLiteral("authenticate")} + kRegistrationQueries,
+                     false,
+                     "My car",
+                     true,
+                     {}},
+        StartJourney{"NotSignedIn",
+                     "103",
+                     false,
+                     false,
+                     kSiteAndBanner + kDeviceQueries,
+                     false,
+                     "NAVI(E:)",
+                     false,
+                     {}},
+        // The offer holds the start back: no sign-in, and the back end never runs, so nothing reads the
+        // device.
+        StartJourney{"ProgramUpdateOffered",
+                     "100",
+                     true,
+                     false,
+                     {QStringLiteral("getSoftwareVersion")},
+                     true,
+                     nullptr,
+                     false,
+                     {}},
+        // Without the server the program still serves the device, silently.
+        StartJourney{"ServerUnreachable", nullptr, true, false, {}, false, "NAVI(E:)", false, {}},
+        // Reported as soon as the device is read (before the server is asked about it), to the user and to
+        // the server, and only once: its file is gone. After OK the start goes on to the panel.
+        StartJourney{"UnfinishedInstallation",
+                     "103",
+                     false,
+                     true,
+                     kSiteAndBanner + QStringList{QStringLiteral("notifyClientEvent")} + kDeviceQueries,
+                     false,
+                     "NAVI(E:)",
+                     false,
+                     {kUnfinishedInstallation}}),
+    [](const ::testing::TestParamInfo<StartJourney>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace ZorivanLorix

@@ -1,0 +1,52 @@
+#pragma once
+// What the back end finds on a simulated drive: the device software, described by its
+// ZORIVAN/version.xml, and the file of an operation the device did not finish.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include "gui/core/ActionXml.h"
+#include "gui/core/Constants.h"
+
+namespace ZorivanLorix {
+
+struct SimulatedDevice {
+    QString platform = QStringLiteral("NX4");
+    QString version = QStringLiteral("7.2");
+    QString hardwareID = QStringLiteral("HW-1");
+    QString deviceUID = QStringLiteral("UID-1");
+};
+
+inline void writeDriveFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
+// The device software on the drive whose folder is given.
+inline void installDevice(const QString& driveFolder, const SimulatedDevice& device = SimulatedDevice()) {
+    writeDriveFile(
+        driveFolder + QStringLiteral("/ZORIVAN/version.xml"),
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><software><brand>ZORIVAN</brand>"
+                       "<platform>%1</platform><version>%2</version><id>%3</id><productid>%4</productid>"
+                       "</software></config>\n")
+            .arg(device.platform, device.version, device.hardwareID, device.deviceUID)
+            .toUtf8());
+}
+
+// An unfinished operation of that type, left on the drive as the back end leaves it; its path.
+inline QString placePendingAction(const QString& driveFolder, const QString& actionType,
+                                  const QString& packageName = QString()) {
+    ActionRecord record;
+    record[QStringLiteral("actionType")] = actionType;
+    if (!packageName.isEmpty())
+        record[QStringLiteral("packageName")] = packageName;
+    const QString path = driveFolder + QLatin1Char('/') + kPendingActionFileName;
+    writeDriveFile(path, writeActionXml(record).toUtf8());
+    return path;
+}
+
+} // namespace ZorivanLorix
