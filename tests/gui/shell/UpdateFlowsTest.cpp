@@ -219,8 +219,10 @@ TEST(UpdateFlowsTest, AnInstallerPathOutsideTheDownloadFolderIsNeverStarted) {
     ShellFixture shell;
     // A back end that reports a file of the system as the installer it unpacked.
     QFile::remove(shell.tree.path(QStringLiteral("bin/LorixCLI")));
+    // A link, not a copy: a copy's write handle, inherited by a child another thread forks meanwhile, can
+    // make the back end's start fail with "text file busy".
     ASSERT_TRUE(
-        QFile::copy(QStringLiteral(LORIX_FAKE_BACKEND), shell.tree.path(QStringLiteral("bin/LorixCLI"))));
+        QFile::link(QStringLiteral(LORIX_FAKE_BACKEND), shell.tree.path(QStringLiteral("bin/LorixCLI"))));
     shell.tree.write(
         QStringLiteral("script"),
         "write <LorixCLI><stat>9</stat><description0>/bin/sh</description0><exitCode>1010</exitCode>"
