@@ -164,6 +164,11 @@ void UserInteractionManager::updateDeviceActions() {
     else
         m_window->disableManualAction();
     m_views.menu->setManualButtonDisabled(!manual);
+    updateFileManagerAction();
+}
+
+void UserInteractionManager::updateFileManagerAction() {
+    IDeviceManager* manager = devices();
     const QString version = manager ? manager->getCurrentDevice().software.version : QString();
     if (isVersionAtLeast(version, kDeviceSoftwareVersion))
         enableFileManagerAction();

@@ -11,7 +11,6 @@
 #include "gui/core/IQueryManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
-#include "gui/core/VersionText.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/ViewResult.h"
@@ -225,12 +224,7 @@ void UserInteractionManager::slot_InstallLorixFinish() {
 }
 
 void UserInteractionManager::checkDeviceSoftwareVersion() {
-    IDeviceManager* devices = IDeviceManager::registered();
-    const QString version = devices ? devices->getCurrentDevice().software.version : QString();
-    if (isVersionAtLeast(version, kDeviceSoftwareVersion))
-        m_window->enableFileManagerAction();
-    else
-        m_window->disableFileManagerAction();
+    updateFileManagerAction();
     m_statusProgress->startNetworkOperation();
     waitForQuery(GET_SOFTWARE_VERSION2);
     ShowUpdateSoftwareSlot();

@@ -190,6 +190,8 @@ private:
     void showMainWindow();
     // The device-dependent actions (KML, manual, file manager) as the current device allows them.
     void updateDeviceActions();
+    // The POI manager needs device software of at least the version it came with.
+    void updateFileManagerAction();
 
     // Page switching.
     void showWelcomePage(bool askForBanner);

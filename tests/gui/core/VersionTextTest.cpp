@@ -19,6 +19,8 @@ TEST(VersionTextTest, IsVersionAtLeast) {
         {"7.6.1", "7.6.0", true},
         {"8.0.0", "7.6.0", true},
         {"6.99.99", "7.6.0", false},
+        {"8.0.0", "7.9.9", true},
+        {"7.6.1", "7.6.10", false},
         {"7.6.0", "7.10.0", false},
         // Two parts on both sides: the missing third part counts as 0 on both.
         {"7.6", "7.6", true},
@@ -37,6 +39,7 @@ TEST(VersionTextTest, IsVersionAtLeast) {
         // A part that is no number reads as 0; empty parts count as parts.
         {"7.6.x", "7.6.0", true},
         {"7.x.9", "7.6.0", false},
+        {"7.x.0", "7.0.0", true},
         {"7.6.", "7.6.0", true},
     };
     for (const auto& row : rows) {
