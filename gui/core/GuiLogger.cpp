@@ -134,15 +134,4 @@ void GuiLogger::AddStringToLog_slot(QString text) {
     addEntry(text);
 }
 
-void logPageShown(const QString& qualifiedClassName) {
-    const boost::shared_ptr<IGuiLogger> log = GuiLogger::instance();
-    if (log->isDetailedGuiLogging())
-        log->addEntry(qualifiedClassName + QStringLiteral(" shown"));
-}
-
-void logPageShown(const QObject* page) {
-    if (page)
-        logPageShown(QString::fromLatin1(page->metaObject()->className()));
-}
-
 } // namespace ZorivanLorix

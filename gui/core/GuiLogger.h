@@ -48,9 +48,4 @@ private:
     bool m_detailedGuiLogging = false;
 };
 
-// The page log of the detailed level: "<qualified class name> shown" for every page, dialog and pop-up
-// as it appears, which end-to-end runs read to know where the program stands.
-void logPageShown(const QString& qualifiedClassName);
-void logPageShown(const QObject* page);
-
 } // namespace ZorivanLorix

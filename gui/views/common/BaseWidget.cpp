@@ -1,5 +1,6 @@
 #include "gui/views/common/BaseWidget.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QStyleOption>
 
@@ -34,18 +35,31 @@ void BaseWidget::paintEvent(QPaintEvent*) {
 
 void BaseWidget::showEvent(QShowEvent* event) {
     const boost::shared_ptr<IGuiLogger> logger = GuiLogger::instance();
-    if (logger->isDetailedGuiLogging() && !accessibleName().isEmpty())
-        logger->addEntry(accessibleName() + QStringLiteral(" shown"));
+    if (logger->isDetailedGuiLogging()) {
+        const QString name = accessibleName();
+        if (!name.isEmpty())
+            logger->addEntry(name + QStringLiteral(" shown"));
+        const QString className = QString::fromLatin1(metaObject()->className());
+        if (isScreen() && className != name)
+            logger->addEntry(className + QStringLiteral(" shown"));
+    }
     QWidget::showEvent(event);
 }
 
-void logPageShown(const QWidget& page) {
-    const QString className = QString::fromLatin1(page.metaObject()->className());
-    if (page.accessibleName() == className)
-        return; // the action log's own line already names the class
-    const boost::shared_ptr<IGuiLogger> logger = GuiLogger::instance();
-    if (logger->isDetailedGuiLogging())
-        logger->addEntry(className + QStringLiteral(" shown"));
+void BaseWidget::leaveOutOfPageLog() {
+    m_leftOutOfPageLog = true;
+}
+
+bool BaseWidget::isScreen() {
+    // A class without a meta-object of its own would be logged as a plain QWidget.
+    if (m_leftOutOfPageLog || metaObject() == &QWidget::staticMetaObject)
+        return false;
+    if (isSelectable())
+        return false;
+    // A row placed in a list lives in the list's viewport.
+    const QWidget* parent = parentWidget();
+    const auto* list = qobject_cast<const QAbstractItemView*>(parent ? parent->parentWidget() : nullptr);
+    return !(list && list->viewport() == parent);
 }
 
 } // namespace ZorivanLorix

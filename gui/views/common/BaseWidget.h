@@ -2,6 +2,11 @@
 // The base of every view, page and panel: lets the style sheet paint it and writes the user's clicks on
 // selectable rows and the appearance of named widgets to the action log. It declares no meta-object
 // of its own, so a plain BaseWidget reports QWidget's class name.
+//
+// It also keeps the page log: every screen (page, dialog, pop-up, overlay) writes "<qualified class
+// name> shown" when it appears, so that end-to-end runs know where the program stands without each
+// view having to remember it. Where the action log's line already says exactly that (the accessible
+// name is the class name), it is not written twice.
 
 #include <QWidget>
 
@@ -19,10 +24,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
-};
 
-// The page log: a page whose accessible name is not its qualified class name calls this when it is
-// shown, so the log names it by class like every other page ("ZorivanLorix::SettingsView shown").
-void logPageShown(const QWidget& page);
+    // For the panels of the main window and the styled pieces of the forms: parts of a screen, which
+    // the page log leaves out. List rows need not call it; they are recognised as rows.
+    void leaveOutOfPageLog();
+
+private:
+    bool isScreen();
+
+    bool m_leftOutOfPageLog = false;
+};
 
 } // namespace ZorivanLorix

@@ -9,6 +9,7 @@ namespace ZorivanLorix {
 GeneralInfoView::GeneralInfoView(QWidget* parent) : BaseWidget(parent), m_ui(new Ui::GeneralInfoView) {
     m_ui->setupUi(this);
     setAutoFillBackground(false);
+    leaveOutOfPageLog();
 }
 
 GeneralInfoView::~GeneralInfoView() = default;

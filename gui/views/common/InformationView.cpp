@@ -21,6 +21,7 @@ const int kPictureStallMs = 60000;
 InformationView::InformationView(QWidget* parent)
     : BaseWidget(parent), m_ui(new Ui::InformationView), m_container(parent) {
     m_ui->setupUi(this);
+    leaveOutOfPageLog();
     m_accountButton = m_ui->accountButton;
     m_deviceButton = m_ui->deviceButton;
     m_removeDeviceButton = m_ui->removeDeviceButton;

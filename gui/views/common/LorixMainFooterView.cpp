@@ -9,6 +9,7 @@ namespace ZorivanLorix {
 LorixMainFooterView::LorixMainFooterView(QWidget* parent) : BaseWidget(parent), m_ui(new Ui::LorixMainFooterView) {
     m_ui->setupUi(this);
     setAutoFillBackground(false);
+    leaveOutOfPageLog();
     // A legal notice: the same in every language.
     m_ui->copyrightButton->setText(QStringLiteral("\u00a9 ZORIVAN. All rights reserved."));
     m_ui->copyrightButton->setStyleSheet(QStringLiteral("color: rgb(105, 105, 105)"));

@@ -9,6 +9,7 @@ namespace ZorivanLorix {
 LorixMainHeaderView::LorixMainHeaderView(QWidget* parent) : BaseWidget(parent), m_ui(new Ui::LorixMainHeaderView) {
     m_ui->setupUi(this);
     setAutoFillBackground(false);
+    leaveOutOfPageLog();
     // What the action log names a press on it.
     m_ui->homeButton->setAccessibleName(QStringLiteral("MainMenuHomeButton"));
 }

@@ -8,6 +8,7 @@ namespace ZorivanLorix {
 
 LorixMainMenu::LorixMainMenu(QWidget* parent) : BaseWidget(parent), m_ui(new Ui::LorixMenu) {
     m_ui->setupUi(this);
+    leaveOutOfPageLog();
 }
 
 LorixMainMenu::~LorixMainMenu() = default;

@@ -72,34 +72,59 @@ DialogSmallBodyFrame::DialogSmallBodyFrame(QWidget* parent) : QFrame(parent, Qt:
 
 ProgressBgOutlineFrame::ProgressBgOutlineFrame(QWidget* parent) : QFrame(parent, Qt::WindowFlags()) {}
 
-CenterBoxesWidget::CenterBoxesWidget(QWidget* parent) : BaseWidget(parent) {}
+CenterBoxesWidget::CenterBoxesWidget(QWidget* parent) : BaseWidget(parent) {
+    leaveOutOfPageLog();
+}
 
-ContListBottom2Widget::ContListBottom2Widget(QWidget* parent) : BaseWidget(parent) {}
+ContListBottom2Widget::ContListBottom2Widget(QWidget* parent) : BaseWidget(parent) {
+    leaveOutOfPageLog();
+}
 
-ErrorMessageBgTop::ErrorMessageBgTop(QWidget* parent) : BaseWidget(parent) {}
+ErrorMessageBgTop::ErrorMessageBgTop(QWidget* parent) : BaseWidget(parent) {
+    leaveOutOfPageLog();
+}
 
-LorixMainBgWidget::LorixMainBgWidget(QWidget* parent) : BaseWidget(parent) {}
+LorixMainBgWidget::LorixMainBgWidget(QWidget* parent) : BaseWidget(parent) {
+    leaveOutOfPageLog();
+}
 
-InfoBgWidget::InfoBgWidget(QWidget* parent) : BaseWidget(parent) {}
+InfoBgWidget::InfoBgWidget(QWidget* parent) : BaseWidget(parent) {
+    leaveOutOfPageLog();
+}
 
-ListItemMultiWidget::ListItemMultiWidget(QWidget* parent) : BaseWidget(parent) {}
+ListItemMultiWidget::ListItemMultiWidget(QWidget* parent) : BaseWidget(parent) {
+    leaveOutOfPageLog();
+}
 
 ListItemSingleWidget::ListItemSingleWidget(QWidget* parent) : BaseWidget(parent) {
+    leaveOutOfPageLog();
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
 }
 
-SettingsGroupBody::SettingsGroupBody(QWidget* parent) : BaseWidget(parent) {}
+SettingsGroupBody::SettingsGroupBody(QWidget* parent) : BaseWidget(parent) {
+    leaveOutOfPageLog();
+}
 
-WorkareaBgGradientWidget::WorkareaBgGradientWidget(QWidget* parent) : BaseWidget(parent) {}
+WorkareaBgGradientWidget::WorkareaBgGradientWidget(QWidget* parent) : BaseWidget(parent) {
+    leaveOutOfPageLog();
+}
 
-WorkareaBgOutlineWidget::WorkareaBgOutlineWidget(QWidget* parent) : BaseWidget(parent) {}
+WorkareaBgOutlineWidget::WorkareaBgOutlineWidget(QWidget* parent) : BaseWidget(parent) {
+    leaveOutOfPageLog();
+}
 
-WorkareaBgSettingsWidget::WorkareaBgSettingsWidget(QWidget* parent) : BaseWidget(parent) {}
+WorkareaBgSettingsWidget::WorkareaBgSettingsWidget(QWidget* parent) : BaseWidget(parent) {
+    leaveOutOfPageLog();
+}
 
-WorkareaBgTabWidget::WorkareaBgTabWidget(QWidget* parent) : BaseWidget(parent) {}
+WorkareaBgTabWidget::WorkareaBgTabWidget(QWidget* parent) : BaseWidget(parent) {
+    leaveOutOfPageLog();
+}
 
-WorkareaBgWelcomeWidget::WorkareaBgWelcomeWidget(QWidget* parent) : BaseWidget(parent) {}
+WorkareaBgWelcomeWidget::WorkareaBgWelcomeWidget(QWidget* parent) : BaseWidget(parent) {
+    leaveOutOfPageLog();
+}
 
 BlankButton::BlankButton(QWidget* parent) : LorixButton(parent) {
     setFocusPolicy(Qt::NoFocus);

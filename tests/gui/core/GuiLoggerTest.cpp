@@ -92,30 +92,14 @@ TEST_F(GuiLoggerTest, DetailedLoggingAloneWritesBothFiles) {
     EXPECT_FALSE(text.contains("before the start"));
 }
 
-TEST_F(GuiLoggerTest, ThePageLogNeedsTheDetailedLevel) {
+// The action and page logs are written only at the detailed level, which the log file alone is not.
+TEST_F(GuiLoggerTest, TheLogFileAloneIsNotTheDetailedLevel) {
     SettingsManager& settings = startStore("<config><logfile>true</logfile></config>");
-    auto logger = boost::make_shared<GuiLogger>(&settings);
-    GuiLogger::setInstance(logger);
-    ASSERT_TRUE(logger->start());
-    EXPECT_FALSE(logger->isDetailedGuiLogging());
-    logPageShown("ZorivanLorix::WelcomeView");
+    GuiLogger logger(&settings);
+    ASSERT_TRUE(logger.start());
+    EXPECT_TRUE(logger.isLogFileEnabled());
+    EXPECT_FALSE(logger.isDetailedGuiLogging());
     EXPECT_EQ(logFiles().size(), 2);
-    QFile file(logger->guiLogFilePath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(file.readAll().contains("shown"));
-    GuiLogger::setInstance(boost::shared_ptr<IGuiLogger>());
-
-    SettingsManager& detailed =
-        startStore("<config><logfile>true</logfile><detailedGUIlogging>true</detailedGUIlogging>"
-                   "</config>");
-    auto detailedLogger = boost::make_shared<GuiLogger>(&detailed);
-    GuiLogger::setInstance(detailedLogger);
-    ASSERT_TRUE(detailedLogger->start());
-    logPageShown(store.get());
-    QFile detailedFile(detailedLogger->guiLogFilePath());
-    ASSERT_TRUE(detailedFile.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(detailedFile.readAll().contains("ZorivanLorix::SettingsManager shown"));
-    GuiLogger::setInstance(boost::shared_ptr<IGuiLogger>());
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "gui/errors/LinkOpener.h"
 #include "tests/support/gui/DesktopDouble.h"
-#include "tests/support/gui/LoggerDouble.h"
+#include "tests/support/gui/RecordingGuiLogger.h"
 
 using namespace ZorivanLorix;
 
@@ -26,18 +26,19 @@ TEST(LinkOpenerTest, OpensWebAddressesAndRefusesEverythingElse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
-        RegisteredLogger logger;
+        RecordingLogScope logger;
         RegisteredDesktop desktop;
         const bool result = LinkOpener::open(QString::fromUtf8(c.link));
         if (c.opened) {
             EXPECT_TRUE(result);
             ASSERT_EQ(desktop.opened().size(), 1);
             EXPECT_EQ(desktop.opened().front().toString(), QString::fromUtf8(c.opened));
-            EXPECT_TRUE(logger->entries.isEmpty());
+            EXPECT_TRUE(logger.entries().isEmpty());
         } else {
             EXPECT_FALSE(result);
             EXPECT_TRUE(desktop.opened().isEmpty());
-            EXPECT_EQ(logger->entries, QStringList{QStringLiteral("Link refused: ") + QString::fromUtf8(c.link)});
+            EXPECT_EQ(logger.entries(),
+                      QStringList{QStringLiteral("Link refused: ") + QString::fromUtf8(c.link)});
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A GUI log that keeps every entry in memory, from the first one on: the settings store writes its
-// failure lines before the real log has started, so tests register this one to see them.
+// The GUI log of the tests: keeps every entry in memory from the first one on (the settings store
+// writes its failure lines before the real log has started) and answers the detailed-logging question
+// as the test sets it, which decides whether the action and page logs are written.
 
 #include <QStringList>
 #include <boost/shared_ptr.hpp>
@@ -28,7 +29,10 @@ public:
 // Registers a recording logger for the scope of a test.
 class RecordingLogScope {
 public:
-    RecordingLogScope() : m_logger(new RecordingGuiLogger) { GuiLogger::setInstance(m_logger); }
+    explicit RecordingLogScope(bool detailed = false) : m_logger(new RecordingGuiLogger) {
+        m_logger->detailed = detailed;
+        GuiLogger::setInstance(m_logger);
+    }
     ~RecordingLogScope() { GuiLogger::setInstance(boost::shared_ptr<IGuiLogger>()); }
     RecordingGuiLogger& log() { return *m_logger; }
     QStringList entries() const { return m_logger->entries; }

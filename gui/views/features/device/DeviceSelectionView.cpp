@@ -122,12 +122,6 @@ void DeviceSelectionView::on_cancelButton_clicked() {
     finish(ViewResultCancel);
 }
 
-void DeviceSelectionView::showView() {
-    AbstractView::showView();
-    // The accessible name is not the class name: the page log names the class itself.
-    logPageShown(*this);
-}
-
 void DeviceSelectionView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         m_ui->retranslateUi(this);

@@ -41,7 +41,6 @@ public Q_SLOTS:
     void saveSelectedDevice(int index);
 
 protected:
-    void showView() override;
     void changeEvent(QEvent* event) override;
 
 private Q_SLOTS:

@@ -8,7 +8,7 @@
 #include "gui/errors/LinkOpener.h"
 #include "gui/views/common/ErrorHandlerView.h"
 #include "tests/support/gui/DesktopDouble.h"
-#include "tests/support/gui/LoggerDouble.h"
+#include "tests/support/gui/RecordingGuiLogger.h"
 
 using namespace ZorivanLorix;
 
@@ -74,7 +74,7 @@ TEST(ErrorHandlerViewTest, TheLinkLinesShowOnlyWithTextAndLink) {
 }
 
 TEST(ErrorHandlerViewTest, OutsideValuesShowAsTextAndOnlyTheLinkGoesToTheOpener) {
-    RegisteredLogger logger;
+    RecordingLogScope logger;
     RegisteredDesktop desktop;
     ErrorHandlerView view;
     boost::shared_ptr<ErrorModel> m = model(ErrorKindNotice, {{ViewResultOk, "Ok"}});

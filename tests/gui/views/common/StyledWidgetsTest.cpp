@@ -7,7 +7,7 @@
 
 #include "gui/views/common/LorixCheckBox.h"
 #include "gui/views/common/StyledWidgets.h"
-#include "tests/support/gui/LoggerDouble.h"
+#include "tests/support/gui/RecordingGuiLogger.h"
 
 using namespace ZorivanLorix;
 
@@ -22,12 +22,10 @@ public:
 
 class NamedPage : public BaseWidget {
     Q_OBJECT
-public:
-protected:
-    void showEvent(QShowEvent* event) override {
-        BaseWidget::showEvent(event);
-        logPageShown(*this);
-    }
+};
+
+class PlainRow : public BaseWidget {
+    Q_OBJECT
 };
 
 } // namespace ZorivanLorix
@@ -46,6 +44,15 @@ void press(QWidget* widget) {
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
 }
 
+// A list holding one row of that name, as the content lists place their rows.
+QWidget* listWithRow(const char* accessibleName) {
+    auto* list = new ContBodyListWidget;
+    auto* row = new PlainRow;
+    row->setAccessibleName(QString::fromUtf8(accessibleName));
+    list->setItemWidget(new QListWidgetItem(list), row);
+    return list;
+}
+
 template <class W> QWidget* named(const char* accessibleName, const char* text = "") {
     auto* widget = new W;
     widget->setAccessibleName(QString::fromUtf8(accessibleName));
@@ -59,39 +66,61 @@ template <class W> QWidget* named(const char* accessibleName, const char* text =
 
 TEST(StyledWidgetsTest, TheActionLogNamesWhatTheUserTouchedOnlyWithDetailedLogging) {
     const LogCase cases[] = {
-        {"button with name and text", [] { return named<MainButton>("MainMenuHomeButton", "Home"); }, press,
+        {"button with name and text",
+         [] { return named<MainButton>("MainMenuHomeButton", "Home"); },
+         press,
          {"MainMenuHomeButton Clicked"}},
         {"button with text", [] { return named<LorixButton>("", "Next"); }, press, {"Next Clicked"}},
-        {"button without name or text", [] { return named<MainButton>(""); }, press,
+        {"button without name or text",
+         [] { return named<MainButton>(""); },
+         press,
          {"ZorivanLorix::MainButton Clicked"}},
         {"check box without name", [] { return named<LorixCheckBox>(""); }, press, {" clicked"}},
-        {"check box with name", [] { return named<LorixCheckBox>("askOnExit"); }, press, {"askOnExit clicked"}},
+        {"check box with name",
+         [] { return named<LorixCheckBox>("askOnExit"); },
+         press,
+         {"askOnExit clicked"}},
         {"row that is not selectable", [] { return named<ListItemMultiWidget>("row"); }, press, {}},
-        {"selectable row without name", [] { return named<SelectableRow>(""); }, press, {"ZorivanLorix::SelectableRow selected"}},
+        {"selectable row without name",
+         [] { return named<SelectableRow>(""); },
+         press,
+         {"ZorivanLorix::SelectableRow selected"}},
         {"selectable row with name", [] { return named<SelectableRow>("row3"); }, press, {"row3 selected"}},
-        {"shown widget without name", [] { return named<CenterBoxesWidget>(""); }, [](QWidget* w) { w->show(); }, {}},
-        {"shown widget with name", [] { return named<CenterBoxesWidget>("KmlFilesView"); },
-         [](QWidget* w) { w->show(); }, {"KmlFilesView shown"}},
-        {"page without name", [] { return named<NamedPage>(""); }, [](QWidget* w) { w->show(); },
+        {"shown widget without name",
+         [] { return named<CenterBoxesWidget>(""); },
+         [](QWidget* w) { w->show(); },
+         {}},
+        {"shown widget with name",
+         [] { return named<CenterBoxesWidget>("KmlFilesView"); },
+         [](QWidget* w) { w->show(); },
+         {"KmlFilesView shown"}},
+        {"page without name",
+         [] { return named<NamedPage>(""); },
+         [](QWidget* w) { w->show(); },
          {"ZorivanLorix::NamedPage shown"}},
-        {"page named by its class", [] { return named<NamedPage>("ZorivanLorix::NamedPage"); }, [](QWidget* w) { w->show(); },
+        {"page named by its class",
+         [] { return named<NamedPage>("ZorivanLorix::NamedPage"); },
+         [](QWidget* w) { w->show(); },
          {"ZorivanLorix::NamedPage shown"}},
-        {"page with another name", [] { return named<NamedPage>("KmlFilesView"); }, [](QWidget* w) { w->show(); },
+        {"page with another name",
+         [] { return named<NamedPage>("KmlFilesView"); },
+         [](QWidget* w) { w->show(); },
          {"KmlFilesView shown", "ZorivanLorix::NamedPage shown"}},
+        {"row of a list", [] { return listWithRow("Van"); }, [](QWidget* w) { w->show(); }, {"Van shown"}},
     };
     for (const LogCase& c : cases) {
         for (bool detailed : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (detailed ? " (detailed)" : " (not detailed)"));
-            RegisteredLogger logger(detailed);
+            RecordingLogScope logger(detailed);
             std::unique_ptr<QWidget> widget(c.make());
             c.act(widget.get());
-            EXPECT_EQ(logger->entries, detailed ? c.detailedEntries : QStringList());
+            EXPECT_EQ(logger.entries(), detailed ? c.detailedEntries : QStringList());
         }
     }
 }
 
 TEST(StyledWidgetsTest, APressStillReachesTheButtonAndTheFamilyCarriesQualifiedNames) {
-    RegisteredLogger logger(true);
+    RecordingLogScope logger(true);
     MainButton button;
     button.resize(40, 20);
     QSignalSpy clicked(&button, &QAbstractButton::clicked);
