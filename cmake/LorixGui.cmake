@@ -8,15 +8,22 @@ endif()
 # The desktop's secret store for the account and proxy passwords (qtkeychain-qt6-dev).
 find_package(Qt6Keychain REQUIRED)
 
-# lorix_gui_library(target folder [RECURSE] LINKS ...): every .cpp/.h of the folder (and of its
-# sub-folders with RECURSE), moc run over them.
+# lorix_gui_library(target folder [RECURSE] [EXCEPT sub-folder...] LINKS ...): every .cpp/.h of the
+# folder (and of its sub-folders with RECURSE, but those that are libraries of their own), moc run over
+# them.
 function(lorix_gui_library target folder)
-    cmake_parse_arguments(ARG "RECURSE" "" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "RECURSE" "" "LINKS;EXCEPT" ${ARGN})
     if(ARG_RECURSE)
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h ${folder}/*.ui ${folder}/*.qrc)
     else()
         file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h ${folder}/*.ui ${folder}/*.qrc)
     endif()
+    foreach(own IN LISTS ARG_EXCEPT)
+        file(GLOB_RECURSE own_sources ${folder}/${own}/*)
+        if(own_sources)
+            list(REMOVE_ITEM sources ${own_sources})
+        endif()
+    endforeach()
     list(FILTER sources INCLUDE REGEX "\\.cpp$|\\.h$|\\.ui$|\\.qrc$")
     set(has_cpp FALSE)
     foreach(s IN LISTS sources)

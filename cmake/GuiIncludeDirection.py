@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Checks every #include of the GUI's code and tests against the order of its layers.
+
+Every GUI library publishes the repository root as its include folder, so a header-only include of a
+higher layer compiles and links; only this check stops it. A file may include its own layer and the
+layers below it; an include of a higher layer, or of a sibling of the same height ({backend, server},
+{contacts, controllers}), fails.
+
+Usage: GuiIncludeDirection.py [ROOT]   (ROOT defaults to the repository this script lies in)
+Exit code 0 when every include keeps the order, 1 otherwise (each wrong include on a line of its own).
+"""
+
+import os
+import re
+import sys
+
+# (path prefix, height, name): the longest prefix that matches a file's path gives its layer. Layers of
+# the same height are siblings and may not include each other.
+LAYERS = [
+    ("gui/core/", 0, "core"),
+    ("gui/errors/", 1, "errors"),
+    ("gui/backend/", 2, "backend"),
+    ("gui/server/", 2, "server"),
+    ("gui/contacts/models/", 3, "contacts/models"),
+    # Compiled-in pictures only; views/common is the first layer that links them.
+    ("gui/resources/", 3.5, "resources"),
+    ("gui/views/common/", 4, "views/common"),
+    ("gui/views/features/", 5, "views/features"),
+    ("gui/contacts/", 6, "contacts"),
+    ("gui/controllers/", 6, "controllers"),
+    ("gui/shell/", 7, "shell"),
+    ("gui/main.cpp", 8, "main.cpp"),
+]
+# The tests of a layer sit at its height: tests/gui/<folder> mirrors gui/<folder>; the in-process
+# journeys run the whole shell.
+TEST_LAYERS = [("tests/gui/" + prefix[len("gui/"):], height, name) for prefix, height, name in LAYERS]
+TEST_LAYERS.append(("tests/e2e/gui/", 7, "shell"))
+# The shared test support serves every layer: a support header is judged by the layer of the test
+# that includes it, through every support header it pulls in. Its sources are built into the test
+# program of every layer, so they may include only what the lowest layer may.
+SUPPORT = "tests/support/gui/"
+SUPPORT_SOURCE_LAYER = (SUPPORT, 0, "core")
+
+SCANNED = ["gui", "tests/gui", "tests/e2e/gui", "tests/support/gui"]
+SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def layer_of(path):
+    best = None
+    for prefix, height, name in LAYERS + TEST_LAYERS:
+        if (path == prefix or path.startswith(prefix)) and (best is None or len(prefix) > len(best[0])):
+            best = (prefix, height, name)
+    return best
+
+
+def includes_of(root, path):
+    """The quoted includes of one file as (line number, path from the root); an include without a
+    folder that names no file beside the includer is generated (ui_*.h, *.moc) and left out."""
+    found = []
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+        for number, line in enumerate(source, 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            target = match.group(1)
+            if "/" not in target:
+                beside = os.path.join(os.path.dirname(path), target)
+                if not os.path.isfile(os.path.join(root, beside)):
+                    continue
+                target = beside
+            found.append((number, os.path.normpath(target)))
+    return found
+
+
+def source_files(root):
+    for top in SCANNED:
+        for folder, _, names in os.walk(os.path.join(root, top)):
+            for name in sorted(names):
+                if name.endswith(SOURCE_ENDINGS):
+                    yield os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
+
+
+def judge(includer_layer, target):
+    """None when the include keeps the order, else why not."""
+    if target.startswith("platform/"):
+        return None
+    is_test = not includer_layer[0].startswith("gui/")
+    if target.startswith("tests/") or target.startswith("cli/"):
+        if is_test and not target.startswith("tests/gui/") and not target.startswith("tests/e2e/gui/"):
+            return None  # test harnesses and the back end's test support sit outside the GUI
+        if not is_test:
+            return "the program's code includes " + target.split("/")[0] + "/"
+    target_layer = layer_of(target)
+    if target_layer is None:
+        return None
+    _, height, name = includer_layer
+    _, target_height, target_name = target_layer
+    if target_height > height:
+        return "%s is above %s" % (target_name, name)
+    if target_height == height and target_name != name:
+        return "%s is a sibling of %s" % (target_name, name)
+    return None
+
+
+def check(root):
+    files = list(source_files(root))
+    includes = {path: includes_of(root, path) for path in files}
+    problems = []
+
+    def follow(includer_layer, origin, chain, target, seen):
+        if target.startswith(SUPPORT) and includer_layer[0].startswith("tests/"):
+            if target in seen:
+                return
+            seen.add(target)
+            for number, inner in includes.get(target, []):
+                follow(includer_layer, origin, chain + ["%s:%d" % (target, number)], inner, seen)
+            return
+        why = judge(includer_layer, target)
+        if why:
+            via = "".join(" via " + step for step in chain)
+            problems.append("%s includes %s%s: %s" % (origin, target, via, why))
+
+    for path in files:
+        if path.startswith(SUPPORT):
+            if not path.endswith((".cpp", ".cc")):
+                continue  # judged through each test that includes it
+            includer_layer = SUPPORT_SOURCE_LAYER
+        else:
+            includer_layer = layer_of(path)
+        if includer_layer is None:
+            continue
+        for number, target in includes[path]:
+            follow(includer_layer, "%s:%d" % (path, number), [], target, set())
+    return problems
+
+
+def main(argv):
+    root = argv[1] if len(argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    problems = check(root)
+    for problem in problems:
+        print(problem)
+    if problems:
+        print("%d include(s) against the layer order of the GUI" % len(problems))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""The include-direction check on small planted trees: it must fail on each wrong include and pass the
+right ones, or the ctest that runs it on the real tree proves nothing."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "GuiIncludeDirection.py")
+
+# (what, files of the tree, texts the report must name; none means the tree keeps the order)
+CASES = [
+    ("downward include", {"gui/shell/A.h": '#include "gui/core/B.h"', "gui/core/B.h": ""}, []),
+    ("same layer across feature folders",
+     {"gui/controllers/device/A.cpp": '#include "gui/controllers/login/B.h"'}, []),
+    ("upward include of a header", {"gui/core/A.h": '#include "gui/shell/B.h"'},
+     ["gui/core/A.h:1 includes gui/shell/B.h", "shell is above core"]),
+    ("upward include behind other lines",
+     {"gui/errors/A.cpp": '#include <QString>\n#include "gui/core/C.h"\n  #  include "gui/views/common/V.h"'},
+     ["gui/errors/A.cpp:3 includes gui/views/common/V.h"]),
+    ("siblings: backend and server", {"gui/backend/A.cpp": '#include "gui/server/B.h"'},
+     ["server is a sibling of backend"]),
+    ("siblings: contacts and controllers", {"gui/controllers/x/A.cpp": '#include "gui/contacts/W.h"'},
+     ["contacts is a sibling of controllers"]),
+    ("contacts models below the contacts views", {"gui/contacts/W.cpp": '#include "gui/contacts/models/M.h"'}, []),
+    ("contacts models reach up to their views", {"gui/contacts/models/M.h": '#include "gui/contacts/W.h"'},
+     ["contacts is above contacts/models"]),
+    ("contacts models reach the widgets", {"gui/contacts/models/M.h": '#include "gui/views/common/V.h"'},
+     ["views/common is above contacts/models"]),
+    ("resources below views/common", {"gui/views/common/V.cpp": '#include "gui/resources/R.h"'}, []),
+    ("resources above core", {"gui/core/C.cpp": '#include "gui/resources/R.h"'}, ["resources is above core"]),
+    ("main includes the shell", {"gui/main.cpp": '#include "gui/shell/S.h"'}, []),
+    ("the shell includes main", {"gui/shell/S.cpp": '#include "gui/main.cpp"'}, ["main.cpp is above shell"]),
+    ("the program includes test support", {"gui/core/C.cpp": '#include "tests/support/gui/D.h"'},
+     ["the program's code includes tests/"]),
+    ("generated form header", {"gui/views/common/V.cpp": '#include "ui_V.h"\n#include "V.moc"'}, []),
+    ("header beside the includer", {"gui/core/A.cpp": '#include "Up.h"', "gui/core/Up.h": '#include "gui/shell/S.h"'},
+     ["gui/core/Up.h:1 includes gui/shell/S.h"]),
+    ("test of a layer includes a higher layer", {"tests/gui/core/CTest.cpp": '#include "gui/views/common/V.h"'},
+     ["views/common is above core"]),
+    ("test of a feature folder", {"tests/gui/controllers/device/DTest.cpp": '#include "gui/controllers/device/D.h"'}, []),
+    ("test includes a sibling's test header", {"tests/gui/backend/BTest.cpp": '#include "tests/gui/server/F.h"'},
+     ["server is a sibling of backend"]),
+    ("support header pulls a higher layer into a low test",
+     {"tests/gui/core/CTest.cpp": '#include "tests/support/gui/D.h"',
+      "tests/support/gui/D.h": '#include "tests/support/gui/E.h"',
+      "tests/support/gui/E.h": '#include "gui/shell/S.h"'},
+     ["tests/gui/core/CTest.cpp:1 includes gui/shell/S.h via tests/support/gui/D.h:1 via tests/support/gui/E.h:1"]),
+    ("support header at the height of its test",
+     {"tests/gui/shell/STest.cpp": '#include "tests/support/gui/D.h"',
+      "tests/support/gui/D.h": '#include "gui/shell/S.h"\n#include "tests/support/gui/D.h"'}, []),
+    ("support source built into every test program", {"tests/support/gui/Main.cpp": '#include "gui/errors/E.h"'},
+     ["errors is above core"]),
+    ("journeys run the shell", {"tests/e2e/gui/JTest.cpp": '#include "gui/shell/S.h"\n#include "tests/harness/H.h"'}, []),
+]
+
+
+def run_check(files):
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in files.items():
+            full = os.path.join(root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w", encoding="utf-8") as out:
+                out.write(text + "\n")
+        done = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+        return done.returncode, done.stdout
+
+
+class GuiIncludeDirectionTest(unittest.TestCase):
+    def test_each_planted_tree(self):
+        for what, files, expected in CASES:
+            with self.subTest(what):
+                code, report = run_check(files)
+                self.assertEqual(code, 1 if expected else 0, report)
+                for text in expected:
+                    self.assertIn(text, report)
+
+    def test_every_wrong_include_is_reported(self):
+        code, report = run_check({"gui/core/A.h": '#include "gui/shell/S.h"\n#include "gui/server/Q.h"',
+                                  "gui/backend/B.h": '#include "gui/server/Q.h"'})
+        self.assertEqual(code, 1)
+        self.assertEqual(sum(1 for line in report.splitlines() if " includes " in line), 3, report)
+
+
+if __name__ == "__main__":
+    unittest.main()
