@@ -3,7 +3,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "gui/controllers/ErrorHandlerController.h"
+#include "gui/controllers/errors/ErrorHandlerController.h"
 
 namespace ZorivanLorix {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <map>
 
-#include "gui/core/IObserver.h"
+#include "gui/core/IEventFilter.h"
 
 namespace ZorivanLorix {
 

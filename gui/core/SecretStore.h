@@ -4,20 +4,11 @@
 // the rest of the run, and the passwords then stay in the private settings file as before.
 
 #include <QString>
-#include <functional>
 #include <memory>
 
-namespace ZorivanLorix {
+#include "gui/core/ISecretBackend.h"
 
-// One request to a secret store; `done` is called once with the outcome (or never, when the store
-// hangs). A read that finds no entry answers found = false.
-class ISecretBackend {
-public:
-    enum Operation { Read, Write, Delete };
-    using Done = std::function<void(bool succeeded, const QString& secret)>;
-    virtual ~ISecretBackend() = default;
-    virtual void start(Operation operation, const QString& key, const QString& secret, const Done& done) = 0;
-};
+namespace ZorivanLorix {
 
 class SecretStore {
 public:

@@ -6,24 +6,9 @@
 #include <boost/shared_ptr.hpp>
 
 #include "gui/errors/ErrorCode.h"
+#include "gui/errors/IExceptionHandling.h"
 
 namespace ZorivanLorix {
-
-class IExceptionHandling {
-public:
-    virtual ~IExceptionHandling() = default;
-    // On Cancel the welcome page is shown.
-    virtual int handleException(const boost::shared_ptr<ErrorCode>& errorCode) = 0;
-    // Clears the device information first; Cancel shows the welcome page, Next comes back as Retry.
-    virtual int handleDeviceException(const boost::shared_ptr<ErrorCode>& errorCode) = 0;
-    // Disables every button, shows the dialog and ends the process with exit code 1.
-    [[noreturn]] virtual void handleCriticalException(const boost::shared_ptr<ErrorCode>& errorCode) = 0;
-    // Only the dialog, without the follow-up.
-    virtual int showErrorDialog(const boost::shared_ptr<ErrorCode>& errorCode) = 0;
-
-    static IExceptionHandling* registered();
-    static void registerInstance(IExceptionHandling* handling);
-};
 
 int handleErrorCode(const boost::shared_ptr<ErrorCode>& errorCode);
 int handleDeviceErrorCode(const boost::shared_ptr<ErrorCode>& errorCode);

@@ -5,16 +5,11 @@
 // their own desktop to see what would be opened.
 
 #include <QString>
-#include <QUrl>
 #include <boost/shared_ptr.hpp>
 
-namespace ZorivanLorix {
+#include "gui/errors/IDesktopLinks.h"
 
-class IDesktopLinks {
-public:
-    virtual ~IDesktopLinks() = default;
-    virtual bool openUrl(const QUrl& url) = 0;
-};
+namespace ZorivanLorix {
 
 class LinkOpener {
 public:

@@ -1,7 +1,7 @@
 #include "gui/server/LoginSequencer.h"
 
-#include "gui/core/DeviceHelperFactory.h"
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/IDeviceHelperFactory.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/errors/ExceptionHandling.h"

@@ -8,7 +8,7 @@
 #include "gui/controllers/login/LoginController.h"
 #include "gui/core/BackendStatusRecord.h"
 #include "gui/core/Constants.h"
-#include "gui/core/DeviceHelperFactory.h"
+#include "gui/core/IDeviceHelperFactory.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"

@@ -1,6 +1,6 @@
 #include "gui/shell/WorkflowController.h"
 
-#include "gui/core/DeviceHelperFactory.h"
+#include "gui/core/IDeviceHelperFactory.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/StartFileReader.h"

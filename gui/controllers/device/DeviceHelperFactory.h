@@ -4,7 +4,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "gui/core/DeviceHelperFactory.h"
+#include "gui/core/IDeviceHelperFactory.h"
 
 namespace ZorivanLorix {
 

@@ -8,7 +8,7 @@
 
 #include "gui/controllers/device/StateHandlerTable.h"
 #include "gui/controllers/device/StateTransitionTable.h"
-#include "gui/core/DeviceHelperFactory.h"
+#include "gui/core/IDeviceHelperFactory.h"
 
 namespace ZorivanLorix {
 

@@ -7,8 +7,8 @@
 #include <QList>
 #include <QStringList>
 
-#include "gui/core/DeviceHelperFactory.h"
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/IDeviceHelperFactory.h"
 #include "gui/errors/Exceptions.h"
 
 namespace ZorivanLorix {

@@ -1,4 +1,4 @@
-#include "gui/controllers/ExceptionHandler.h"
+#include "gui/controllers/errors/ExceptionHandler.h"
 
 #include <QCoreApplication>
 #include <cstdio>

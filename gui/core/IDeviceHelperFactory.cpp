@@ -1,4 +1,4 @@
-#include "gui/core/DeviceHelperFactory.h"
+#include "gui/core/IDeviceHelperFactory.h"
 
 #include <QString>
 

@@ -11,7 +11,7 @@
 #include <QTranslator>
 #include <functional>
 
-#include "gui/controllers/ExceptionHandler.h"
+#include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/core/GuiEventListner.h"
 #include "gui/errors/ErrorDataReader.h"
 #include "gui/errors/ExceptionFactories.h"

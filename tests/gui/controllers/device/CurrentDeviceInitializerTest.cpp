@@ -4,7 +4,7 @@
 
 #include "gui/controllers/device/CurrentDeviceInitializer.h"
 #include "gui/views/features/device/DriveSelectionModel.h"
-#include "tests/gui/controllers/DeviceMachineFixture.h"
+#include "tests/gui/controllers/device/DeviceMachineFixture.h"
 
 namespace ZorivanLorix {
 namespace {

@@ -4,7 +4,7 @@
 #include "gui/controllers/device/CurrentRegistrationInitializer.h"
 #include "gui/controllers/device/CurrentDeviceInitializer.h"
 #include "gui/views/features/device/RegisterNewDeviceModel.h"
-#include "tests/gui/controllers/DeviceMachineFixture.h"
+#include "tests/gui/controllers/device/DeviceMachineFixture.h"
 
 namespace ZorivanLorix {
 namespace {

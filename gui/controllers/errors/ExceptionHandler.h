@@ -4,7 +4,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "gui/controllers/ErrorHandlerController.h"
+#include "gui/controllers/errors/ErrorHandlerController.h"
 #include "gui/core/IObserver.h"
 #include "gui/errors/ExceptionHandling.h"
 

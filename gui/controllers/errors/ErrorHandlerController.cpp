@@ -1,4 +1,4 @@
-#include "gui/controllers/ErrorHandlerController.h"
+#include "gui/controllers/errors/ErrorHandlerController.h"
 
 namespace ZorivanLorix {
 

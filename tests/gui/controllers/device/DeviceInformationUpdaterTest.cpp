@@ -6,7 +6,7 @@
 #include "gui/controllers/device/RegistrationInformationUpdater.h"
 #include "gui/views/features/device/DriveSelectionModel.h"
 #include "gui/views/features/device/RegisterNewDeviceModel.h"
-#include "tests/gui/controllers/DeviceMachineFixture.h"
+#include "tests/gui/controllers/device/DeviceMachineFixture.h"
 
 namespace ZorivanLorix {
 namespace {
