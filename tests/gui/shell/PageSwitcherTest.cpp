@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMenuBar>
 #include <QPointer>
 
@@ -52,6 +53,7 @@ TEST_F(PageSwitcherTest, TheResetHidesEveryRegisteredPageAndRunsTheRegisteredSte
     pages.showWelcomePage();
     pages.setHeaderTitle(QStringLiteral("a page"));
     pages.setGroupSelectionStopFlag(0);
+    aborted = 0; // the welcome page's own reset
 
     pages.hideAllPages();
     EXPECT_FALSE(page->isVisible());

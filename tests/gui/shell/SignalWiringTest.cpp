@@ -73,7 +73,7 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
     WelcomeView* welcome = views.welcome;
     const struct {
         const char* sender;
-        std::function<void()> emit;
+        std::function<void()> send;
         const char* slot; // null: a receiver other than the manager
     } rows[] = {
         {"side menu download", [menu]() { Q_EMIT menu->downloadMaps_pushButton_clicked(); },
@@ -139,7 +139,7 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sender);
         host.reached.clear();
-        row.emit();
+        row.send();
         EXPECT_EQ(host.reached, row.slot ? QStringList{QLatin1String(row.slot)} : QStringList());
     }
 

@@ -348,6 +348,7 @@ protected:
         views.build(window, nullptr);
         IDeviceManager::registerInstance(&devices);
         road.init(&accounts, nullptr);
+        GetInfoRequestFlag::set(false);
     }
     void TearDown() override { IDeviceManager::registerInstance(nullptr); }
 
