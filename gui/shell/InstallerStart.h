@@ -6,18 +6,9 @@
 
 #include <QString>
 
+#include "gui/shell/IInstallerStarter.h"
+
 namespace ZorivanLorix {
-
-class IInstallerStarter {
-public:
-    virtual ~IInstallerStarter() = default;
-    // Starts the program at `path` detached from this one; false when it could not be started.
-    virtual bool startDetached(const QString& path) = 0;
-
-    // The registered starter (a test's), else one that starts the process.
-    static IInstallerStarter* instance();
-    static void registerInstance(IInstallerStarter* starter);
-};
 
 // Whether `path` names a regular file strictly below `downloadFolder`, with no "." or ".." component
 // and no symbolic link from the folder down to the file.

@@ -1,10 +1,9 @@
-// The menu and page roads: which signal of the window parts reaches which handler. Connections of
-// pages and controllers that are yet to come join this list at their place.
+#include "gui/shell/SignalWiring.h"
+
 #include <QAction>
 
 #include "gui/backend/StatusProgress.h"
 #include "gui/core/SettingsManager.h"
-#include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
@@ -17,83 +16,84 @@
 
 namespace ZorivanLorix {
 
-void UserInteractionManager::connectSignals() {
-    using Manager = UserInteractionManager;
-    LorixMainMenu* menu = m_views.menu;
-    connect(menu, &LorixMainMenu::downloadMaps_pushButton_clicked, this,
-            &Manager::slot_downloadContentHandler);
-    connect(menu, &LorixMainMenu::backupAndRestore_pushButton_clicked, this,
-            &Manager::slot_backupRestoreHandler);
-    connect(menu, &LorixMainMenu::updateSoftware_pushButton_clicked, this,
-            &Manager::slot_updateSoftwareHandler);
-    connect(menu, &LorixMainMenu::mySystem_pushButton_clicked, this, &Manager::slot_mySystemHandler);
-    connect(menu, &LorixMainMenu::shop_pushButton_clicked, this, &Manager::slot_shopHandler);
-    connect(menu, &LorixMainMenu::manual_pushButton_clicked, this, &Manager::slot_manualOpenHandler);
+namespace {
+template <class Sender, class Signal, class Receiver, class Slot>
+SignalWiring::Row row(Sender* sender, Signal signal, Receiver* receiver, Slot slot,
+                      Qt::ConnectionType type = Qt::AutoConnection) {
+    return [sender, signal, receiver, slot, type]() {
+        if (!sender || !receiver)
+            return QMetaObject::Connection();
+        return QObject::connect(sender, signal, receiver, slot, type);
+    };
+}
+} // namespace
 
-    connect(m_window, &LorixMainWindow::showAboutView, this, &Manager::slot_copyrightClickHandler);
-    connect(m_window, &LorixMainWindow::changeMyDevice, this, &Manager::slot_driveSelectionHandler);
-    connect(m_window, &LorixMainWindow::changeSettings, this, &Manager::slot_settingsWidgetHandler);
-    connect(m_window, &LorixMainWindow::downloadMapsAndServices, menu,
-            &LorixMainMenu::on_m_downloadButton_clicked);
-    connect(m_window, &LorixMainWindow::exit, this, &Manager::slot_exitHandler);
-    connect(m_window, &LorixMainWindow::manageKmlFiles, this, &Manager::slot_kmlFilesHandler);
-    connect(m_window, &LorixMainWindow::openManual, this, &Manager::slot_manualOpenHandler);
-    connect(m_window, &LorixMainWindow::showSystemInformation, menu,
-            &LorixMainMenu::on_m_systemButton_clicked);
-    connect(m_window, &LorixMainWindow::updateDeviceSoftware, menu,
-            &LorixMainMenu::on_m_updateButton_clicked);
-    connect(m_window, &LorixMainWindow::updateLorixSoftware, this,
-            &Manager::slot_checkSoftwareUpToDate_fromMenu);
-    connect(m_window, &LorixMainWindow::showShop, menu, &LorixMainMenu::on_m_shopButton_clicked);
-    connect(m_window, &LorixMainWindow::giveFeedback, this, &Manager::slot_showFeedback);
-    connect(m_window, &LorixMainWindow::updateDeviceRegistration, this,
-            &Manager::slot_updateDeviceRegistration);
-    connect(m_window, &LorixMainWindow::registerNewDevice, this, &Manager::slot_registerNewDevice);
-    connect(m_window, &LorixMainWindow::getFilesSignal, this, &Manager::getFilesSlot);
-    connect(m_window, &LorixMainWindow::backupDevice, menu, &LorixMainMenu::on_m_backupButton_clicked);
-    connect(m_window, &LorixMainWindow::importContacts, this, &Manager::ImportContacts);
-    connect(m_window, &LorixMainWindow::web2Pnd, this, &Manager::RunWeb2Pnd);
-    connect(m_window, &LorixMainWindow::actionPressed, menu, &LorixMainMenu::DeselectMenuEntry);
-    if (auto* logout = m_window->findChild<QAction*>(QStringLiteral("actionLogout")))
-        connect(logout, &QAction::triggered, this, &Manager::Logout);
-
-    connect(m_views.welcome, &WelcomeView::handleBackupRestore_signal, menu,
-            &LorixMainMenu::on_m_backupButton_clicked);
-    connect(m_views.welcome, &WelcomeView::handleDownloadContent_signal, menu,
-            &LorixMainMenu::on_m_downloadButton_clicked);
-    connect(m_views.welcome, &WelcomeView::handleLorixShop_signal, menu,
-            &LorixMainMenu::on_m_shopButton_clicked);
-    connect(m_views.welcome, &WelcomeView::handleUpdateSoftware_signal, menu,
-            &LorixMainMenu::on_m_updateButton_clicked);
-    connect(m_views.information, &InformationView::deviceButton_clicked, this,
-            &Manager::slot_driveSelectionHandler);
-
-    UpdateSoftwareView* deviceOffer = m_views.deviceUpdateOffer;
-    connect(deviceOffer, &UpdateSoftwareView::backupRestoreButton_clicked, this,
-            &Manager::slot_createBackupFromDownload);
-    connect(deviceOffer, &UpdateSoftwareView::returnButton_clicked, this, &Manager::slot_showWelcomeWidget);
-
-    connect(m_views.header, &LorixMainHeaderView::signal_GoToWelcome, this, &Manager::slot_showWelcomeWidget);
-    connect(m_views.footer, &LorixMainFooterView::copyrightClick, this, &Manager::slot_copyrightClickHandler);
-
-    if (auto* monitor = qobject_cast<StatusProgress*>(m_statusProgress)) {
-        connect(monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal, this,
-                &Manager::slot_disableAllButtons);
+SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
+                           StatusProgress* monitor, SettingsManager* store) {
+    using H = ISignalWiringHost;
+    using W = LorixMainWindow;
+    using M = LorixMainMenu;
+    H* manager = &host;
+    W* w = &window;
+    M* menu = views.menu;
+    WelcomeView* welcome = views.welcome;
+    UpdateSoftwareView* deviceOffer = views.deviceUpdateOffer;
+    UpdateSoftwareView* programOffer = views.programUpdateOffer;
+    auto* logout = window.findChild<QAction*>(QStringLiteral("actionLogout"));
+    m_rows = {
+        row(menu, &M::downloadMaps_pushButton_clicked, manager, &H::slot_downloadContentHandler),
+        row(menu, &M::backupAndRestore_pushButton_clicked, manager, &H::slot_backupRestoreHandler),
+        row(menu, &M::updateSoftware_pushButton_clicked, manager, &H::slot_updateSoftwareHandler),
+        row(menu, &M::mySystem_pushButton_clicked, manager, &H::slot_mySystemHandler),
+        row(menu, &M::shop_pushButton_clicked, manager, &H::slot_shopHandler),
+        row(menu, &M::manual_pushButton_clicked, manager, &H::slot_manualOpenHandler),
+        row(w, &W::showAboutView, manager, &H::slot_copyrightClickHandler),
+        row(w, &W::changeMyDevice, manager, &H::slot_driveSelectionHandler),
+        row(w, &W::changeSettings, manager, &H::slot_settingsWidgetHandler),
+        row(w, &W::downloadMapsAndServices, menu, &M::on_m_downloadButton_clicked),
+        row(w, &W::exit, manager, &H::slot_exitHandler),
+        row(w, &W::manageKmlFiles, manager, &H::slot_kmlFilesHandler),
+        row(w, &W::openManual, manager, &H::slot_manualOpenHandler),
+        row(w, &W::showSystemInformation, menu, &M::on_m_systemButton_clicked),
+        row(w, &W::updateDeviceSoftware, menu, &M::on_m_updateButton_clicked),
+        row(w, &W::updateLorixSoftware, manager, &H::slot_checkSoftwareUpToDate_fromMenu),
+        row(w, &W::showShop, menu, &M::on_m_shopButton_clicked),
+        row(w, &W::giveFeedback, manager, &H::slot_showFeedback),
+        row(w, &W::updateDeviceRegistration, manager, &H::slot_updateDeviceRegistration),
+        row(w, &W::registerNewDevice, manager, &H::slot_registerNewDevice),
+        row(w, &W::getFilesSignal, manager, &H::getFilesSlot),
+        row(w, &W::backupDevice, menu, &M::on_m_backupButton_clicked),
+        row(w, &W::importContacts, manager, &H::ImportContacts),
+        row(w, &W::web2Pnd, manager, &H::RunWeb2Pnd),
+        row(w, &W::actionPressed, menu, &M::DeselectMenuEntry),
+        row(logout, &QAction::triggered, manager, &H::Logout),
+        row(welcome, &WelcomeView::handleBackupRestore_signal, menu, &M::on_m_backupButton_clicked),
+        row(welcome, &WelcomeView::handleDownloadContent_signal, menu, &M::on_m_downloadButton_clicked),
+        row(welcome, &WelcomeView::handleLorixShop_signal, menu, &M::on_m_shopButton_clicked),
+        row(welcome, &WelcomeView::handleUpdateSoftware_signal, menu, &M::on_m_updateButton_clicked),
+        row(views.information, &InformationView::deviceButton_clicked, manager,
+            &H::slot_driveSelectionHandler),
+        row(deviceOffer, &UpdateSoftwareView::backupRestoreButton_clicked, manager,
+            &H::slot_createBackupFromDownload),
+        row(deviceOffer, &UpdateSoftwareView::returnButton_clicked, manager, &H::slot_showWelcomeWidget),
+        row(views.header, &LorixMainHeaderView::signal_GoToWelcome, manager, &H::slot_showWelcomeWidget),
+        row(views.footer, &LorixMainFooterView::copyrightClick, manager, &H::slot_copyrightClickHandler),
+        row(monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal, manager,
+            &H::slot_disableAllButtons),
         // Queued: the controls come back only after the event that ended the operation is handled.
-        connect(monitor, &IStatusProgress::enableLorixMainWindowsButtons_signal, this,
-                &Manager::slot_enableAllButtons, Qt::QueuedConnection);
-        connect(monitor, &StatusProgress::operationInProgress, m_views.generalInfo, &QWidget::hide);
-    }
+        row(monitor, &IStatusProgress::enableLorixMainWindowsButtons_signal, manager,
+            &H::slot_enableAllButtons, Qt::QueuedConnection),
+        row(monitor, &StatusProgress::operationInProgress, views.generalInfo, &QWidget::hide),
+        row(programOffer, &UpdateSoftwareView::nextButton_clicked, manager, &H::CallInstallLorixCommand),
+        row(programOffer, &UpdateSoftwareView::returnButton_clicked, manager, &H::slot_showWelcomeWidget),
+        row(views.confirmation, &GeneralConfirmationView::retry, manager, &H::slot_driveSelectionHandler),
+        row(store, &SettingsManager::userSettingsChanged, manager, &H::ChangeLayoutDirection),
+    };
+}
 
-    connect(m_views.programUpdateOffer, &UpdateSoftwareView::nextButton_clicked, this,
-            &Manager::CallInstallLorixCommand);
-    connect(m_views.programUpdateOffer, &UpdateSoftwareView::returnButton_clicked, this,
-            &Manager::slot_showWelcomeWidget);
-    connect(m_views.confirmation, &GeneralConfirmationView::retry, this,
-            &Manager::slot_driveSelectionHandler);
-
-    if (auto* store = qobject_cast<SettingsManager*>(m_settingsManager))
-        connect(store, &SettingsManager::userSettingsChanged, this, &Manager::ChangeLayoutDirection);
+void SignalWiring::connectAll() {
+    for (const Row& connection : m_rows)
+        connection();
 }
 
 } // namespace ZorivanLorix

@@ -1,6 +1,5 @@
-// The start road of the user-interaction manager: the silent sign-in with saved credentials, the
-// device as the start finds it (with the report of an operation the device did not finish), the
-// information panel, the login dialog the gates run, and the back end's last status.
+#include "gui/shell/StartRoad.h"
+
 #include <QCoreApplication>
 #include <QWebEngineView>
 
@@ -10,16 +9,12 @@
 #include "gui/core/Constants.h"
 #include "gui/core/IDeviceHelperFactory.h"
 #include "gui/core/IDeviceManager.h"
-#include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/VersionText.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/server/AccountManager.h"
-#include "gui/server/BannerService.h"
-#include "gui/server/PixmapFromUrlService.h"
-#include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/IAccountButton.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
@@ -36,6 +31,10 @@ const QString kNoDeviceName = QStringLiteral("()");
 
 IDeviceManager* devices() {
     return IDeviceManager::registered();
+}
+
+QString noDeviceButtonText() {
+    return QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1331||My ZORIVAN device");
 }
 
 // The login controller shows the signed-in account on the panel's account button.
@@ -63,36 +62,43 @@ boost::shared_ptr<LoginController> makeLoginController(const LorixMainWindow& wi
 }
 } // namespace
 
-void UserInteractionManager::initialLogin() {
-    const UserSettingsRecord settings = m_settingsManager->getUserSettings();
-    if (settings.user.isEmpty() || settings.password.isEmpty())
-        return;
-    AccountManager::instance()->login(settings.user, settings.password, true);
-    slot_initialLoginFinish();
+StartRoad::StartRoad(IStartRoadHost& host, LorixMainWindow& window, const ShellViews& views)
+    : m_host(host), m_window(window), m_views(views) {}
+
+void StartRoad::init(IAccountManager* accounts, IStatusProgress* monitor) {
+    m_accounts = accounts ? accounts : AccountManager::instance();
+    m_monitor = monitor ? monitor : IStatusProgress::instance();
 }
 
-void UserInteractionManager::slot_initialLoginFinish() {
-    IAccountManager* accounts = AccountManager::instance();
-    if (!accounts->isLoggedIn())
+void StartRoad::initialLogin() {
+    const UserSettingsRecord settings = m_host.userSettings();
+    if (settings.user.isEmpty() || settings.password.isEmpty())
+        return;
+    m_accounts->login(settings.user, settings.password, true);
+    initialLoginFinished();
+}
+
+void StartRoad::initialLoginFinished() {
+    if (!m_accounts->isLoggedIn())
         return;
     QString email;
-    if (accounts->getEmail(email))
+    if (m_accounts->getEmail(email))
         m_views.information->setAccountButtonText(email);
 }
 
-int UserInteractionManager::runLoginDialog() {
+int StartRoad::runLoginDialog() {
     PanelAccountButton accountButton(m_views.information);
     const boost::shared_ptr<LoginController> controller =
-        makeLoginController(*m_window, m_views.workArea, m_loginWebViewLeft, accountButton);
+        makeLoginController(m_window, m_views.workArea, m_host.loginWebViewLeft(), accountButton);
     return controller->runLoginDialog();
 }
 
-void UserInteractionManager::runMainStartWorkflow() {
+void StartRoad::runMainStartWorkflow() {
     m_views.menu->DeselectMenuEntry();
-    m_window->disableRegisterNewDeviceAction();
-    hideAllPages();
+    m_window.disableRegisterNewDeviceAction();
+    m_host.hideAllPages();
     m_views.welcome->show();
-    slot_noDeviceSelectedHandler();
+    noDeviceSelected();
     if (devices())
         devices()->resetDeviceInformation();
 
@@ -100,8 +106,8 @@ void UserInteractionManager::runMainStartWorkflow() {
     int result = ViewResultOk;
     try {
         const boost::shared_ptr<IDeviceStateMachine> initializer =
-            AccountManager::instance()->isLoggedIn() ? factory->createCurrentRegistrationInitializerMachine()
-                                                     : factory->createCurrentDeviceInitializerMachine();
+            m_accounts->isLoggedIn() ? factory->createCurrentRegistrationInitializerMachine()
+                                     : factory->createCurrentDeviceInitializerMachine();
         result = initializer->run();
     } catch (const boost::shared_ptr<DeviceException>&) {
         // Nobody has asked for a device yet: a missing or unreadable one is no error at start.
@@ -109,18 +115,18 @@ void UserInteractionManager::runMainStartWorkflow() {
     if (result == ViewResultNone)
         return;
     if (result != ViewResultCancel && devices() && !devices()->isSoftwareUpToDate()) {
-        hideAllPages();
+        m_host.hideAllPages();
         m_views.welcome->show();
-        m_workflowController->RunSoftwareUpdate();
+        m_host.runSoftwareUpdate();
         return;
     }
     m_views.header->setTitle(
         QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1313||Welcome"));
-    RefreshDeviceInformation();
+    refreshDeviceInformation();
     checkPendingActionFile();
 }
 
-void UserInteractionManager::checkPendingActionFile() {
+void StartRoad::checkPendingActionFile() {
     if (!devices())
         return;
     // The file's own action names the unfinished operation; the user's choice changes nothing here.
@@ -128,8 +134,8 @@ void UserInteractionManager::checkPendingActionFile() {
     reportPendingAction(devices()->getCurrentDevice().driveLetter, choice);
 }
 
-void UserInteractionManager::RefreshDeviceInformation() {
-    applyStyleSheet();
+void StartRoad::refreshDeviceInformation() {
+    m_host.applyStyleSheet();
     if (IDeviceManager* manager = devices()) {
         const DeviceSummary summary = manager->getDeviceSummary();
         if (summary.displayName != kNoDeviceName) {
@@ -139,67 +145,62 @@ void UserInteractionManager::RefreshDeviceInformation() {
             panel->requestDeviceIcon(summary.pictureUrl);
             panel->showTable();
             const MediaRecord banner = manager->getBannerMedia();
-            if (!banner.url.isEmpty()) {
-                m_bannerService->selectBannerMedia(QVector<MediaRecord>{banner});
-                // Each download keeps its picture for the banner service, so the service lives on.
-                auto* pictures = new PixmapFromUrlService(this, m_bannerService.get());
-                connect(pictures, &PixmapFromUrlService::pixmapSaved, this,
-                        &UserInteractionManager::SetBanner);
-                pictures->startDownload(banner.url);
-            }
+            if (!banner.url.isEmpty())
+                m_host.showDeviceBanner(banner);
         }
     }
     updateDeviceActions();
 }
 
-void UserInteractionManager::updateDeviceActions() {
+void StartRoad::updateDeviceActions() {
     IDeviceManager* manager = devices();
     if (manager && manager->isKmlSupported())
-        m_window->enableKmlAction();
+        m_window.enableKmlAction();
     else
-        m_window->disableKmlAction();
+        m_window.disableKmlAction();
     const bool manual = manager && manager->isManualAvailable();
     if (manual)
-        m_window->enableManualAction();
+        m_window.enableManualAction();
     else
-        m_window->disableManualAction();
+        m_window.disableManualAction();
     m_views.menu->setManualButtonDisabled(!manual);
     updateFileManagerAction();
 }
 
-void UserInteractionManager::updateFileManagerAction() {
+void StartRoad::updateFileManagerAction() {
     IDeviceManager* manager = devices();
     const QString version = manager ? manager->getCurrentDevice().software.version : QString();
     if (isVersionAtLeast(version, kDeviceSoftwareVersion))
-        enableFileManagerAction();
+        m_window.enableFileManagerAction();
     else
-        disableFileManagerAction();
+        m_window.disableFileManagerAction();
 }
 
-void UserInteractionManager::slot_noDeviceSelectedHandler() {
-    slotShowWelcomeWidgetWithoutBannerRequest();
-    applyStyleSheet();
-    m_views.information->hideTable();
-    m_views.information->setDeviceButtonText(
-        QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1331||My ZORIVAN device"));
-    m_window->disableFileManagerAction();
-    m_window->disableKmlAction();
-    m_window->disableRemoveDeviceAction();
-    m_window->disableManualAction();
+void StartRoad::noDeviceSelected() {
+    m_host.slotShowWelcomeWidgetWithoutBannerRequest();
+    m_host.applyStyleSheet();
+    collapsePanel();
+    m_window.disableFileManagerAction();
+    m_window.disableKmlAction();
+    m_window.disableRemoveDeviceAction();
+    m_window.disableManualAction();
     m_views.menu->setManualButtonDisabled(true);
 }
 
-void UserInteractionManager::resetDeviceInformation() {
+void StartRoad::resetDeviceInformation() {
     if (devices())
         devices()->resetDeviceInformation();
-    m_views.information->hideTable();
-    m_views.information->setDeviceButtonText(
-        QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1331||My ZORIVAN device"));
+    collapsePanel();
 }
 
-bool UserInteractionManager::checkBackendStatus(BackendStatusRecord& status, int& result) {
+void StartRoad::collapsePanel() {
+    m_views.information->hideTable();
+    m_views.information->setDeviceButtonText(noDeviceButtonText());
+}
+
+bool StartRoad::checkBackendStatus(BackendStatusRecord& status, int& result) {
     try {
-        m_statusProgress->checkBackendStatus(status);
+        m_monitor->checkBackendStatus(status);
         return true;
     } catch (const boost::shared_ptr<CliException>& error) {
         result = handleException(error);

@@ -1,7 +1,6 @@
-// The program's own update (the check at start and from the menu, the offer, the download and the
-// installer), the server site and the device-software check.
+#include "gui/shell/UpdateFlows.h"
+
 #include <QCoreApplication>
-#include <QEventLoop>
 
 #include "gui/core/BackendStatusRecord.h"
 #include "gui/core/Constants.h"
@@ -17,7 +16,6 @@
 #include "gui/shell/InstallerStart.h"
 #include "gui/shell/ShellTexts.h"
 #include "gui/shell/StandInCalls.h"
-#include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
@@ -28,14 +26,25 @@ namespace {
 const QString kVersionPlaceholder = QStringLiteral("[Version]");
 } // namespace
 
-void UserInteractionManager::waitForQuery(ServerQueryType type) {
-    IQueryManager& queries = *m_queryManager;
+UpdateFlows::UpdateFlows(IUpdateFlowsHost& host, LorixMainWindow& window, const ShellViews& views)
+    : QObject(nullptr), m_host(host), m_window(window), m_views(views) {}
+
+void UpdateFlows::init(IQueryManager* queries, IStatusProgress* monitor, ICommandManager* commands,
+                       ISettingsManager* settings) {
+    m_queries = queries;
+    m_monitor = monitor;
+    m_commands = commands;
+    m_settings = settings;
+}
+
+void UpdateFlows::waitForQuery(ServerQueryType type) {
+    IQueryManager& queries = *m_queries;
     m_querySent = startQueryAndWait(queries, [&queries, type]() { return queries.startQuery(type); });
 }
 
 template <class Record>
-bool UserInteractionManager::tryServerGetter(void (IQueryManager::*getter)(Record&), Record& out, int& result,
-                                             bool showConnectionLost, bool checkCritical) {
+bool UpdateFlows::tryServerGetter(void (IQueryManager::*getter)(Record&), Record& out, int& result,
+                                  bool showConnectionLost, bool checkCritical) {
     if (!m_querySent) {
         // Another query ran: the kept answer would be that one's.
         result =
@@ -43,7 +52,7 @@ bool UserInteractionManager::tryServerGetter(void (IQueryManager::*getter)(Recor
         return false;
     }
     try {
-        (m_queryManager->*getter)(out);
+        (m_queries->*getter)(out);
         return true;
     } catch (const boost::shared_ptr<ServerException>& error) {
         // The getter has copied the answer: its result code is the server's.
@@ -57,24 +66,10 @@ bool UserInteractionManager::tryServerGetter(void (IQueryManager::*getter)(Recor
     return false;
 }
 
-void UserInteractionManager::showSuccessMessage(const QString& text) {
-    m_views.confirmation->showSuccessMessage(text);
-}
-
-void UserInteractionManager::connectReturnToWelcome() {
-    connect(m_views.confirmation, &GeneralConfirmationView::returnButtonClicked_signal, this,
-            &UserInteractionManager::slot_showWelcomeWidget, Qt::UniqueConnection);
-}
-
-void UserInteractionManager::disconnectReturnToWelcome() {
-    disconnect(m_views.confirmation, &GeneralConfirmationView::returnButtonClicked_signal, this,
-               &UserInteractionManager::slot_showWelcomeWidget);
-}
-
-void UserInteractionManager::showProgramUpdateOffer(const SoftwareFileInfo& offer) {
-    slot_disableAllButtons();
-    const AppVersionInfo installed = m_settingsManager->getApplicationVersion();
-    setHeaderTitle(
+void UpdateFlows::showProgramUpdateOffer(const SoftwareFileInfo& offer) {
+    m_host.slot_disableAllButtons();
+    const AppVersionInfo installed = m_settings->getApplicationVersion();
+    m_host.setHeaderTitle(
         shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1498||ZORIVAN Lorix update")));
     UpdateSoftwareView* page = m_views.programUpdateOffer;
     page->setNextButtonText(shellText(kOkKey));
@@ -86,55 +81,55 @@ void UserInteractionManager::showProgramUpdateOffer(const SoftwareFileInfo& offe
                                                     "1499||An update is available for your ZORIVAN Lorix.")));
     page->setVersionInfo(installed.version, offer.clientVersion, QString(), false);
     // Quit leaves the program at once; the welcome page of the wiring comes first.
-    connect(page, &UpdateSoftwareView::returnButton_clicked, m_window, &LorixMainWindow::close,
+    connect(page, &UpdateSoftwareView::returnButton_clicked, &m_window, &LorixMainWindow::close,
             Qt::UniqueConnection);
     page->raise();
     page->show();
 }
 
-void UserInteractionManager::slot_checkSoftwareUpToDate_fromMenu() {
-    resetToWelcomePage();
-    connect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-            &UserInteractionManager::slot_CheckSoftwareUpToDateFinish_fromMenu);
-    m_querySent = m_queryManager->startQuery(GET_SOFTWARE_VERSION);
-    m_statusProgress->startNetworkOperation();
+void UpdateFlows::checkProgramVersionFromMenu() {
+    m_host.resetToWelcomePage();
+    connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
+            &UpdateFlows::programVersionAnsweredFromMenu);
+    m_querySent = m_queries->startQuery(GET_SOFTWARE_VERSION);
+    m_monitor->startNetworkOperation();
     // A refused query never finishes: its end is handled here.
     if (!m_querySent)
-        slot_CheckSoftwareUpToDateFinish_fromMenu();
+        programVersionAnsweredFromMenu();
 }
 
-void UserInteractionManager::slot_CheckSoftwareUpToDateFinish_fromMenu() {
-    m_statusProgress->runNetworkOperationFinish();
-    disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-               &UserInteractionManager::slot_CheckSoftwareUpToDateFinish_fromMenu);
+void UpdateFlows::programVersionAnsweredFromMenu() {
+    m_monitor->runNetworkOperationFinish();
+    disconnect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
+               &UpdateFlows::programVersionAnsweredFromMenu);
     SoftwareFileInfo offer;
     int result = ViewResultNone;
     if (!tryServerGetter(&IQueryManager::getSoftwareVersionResult, offer, result, true, true)) {
         if (result == ViewResultRetry)
-            slot_checkSoftwareUpToDate_fromMenu();
+            checkProgramVersionFromMenu();
         return;
     }
     if (offer.resultCode != kResult103) {
         showProgramUpdateOffer(offer);
         return;
     }
-    connectReturnToWelcome();
-    setHeaderTitle(shellText(kUpdateSoftwareKey));
+    m_host.connectReturnToWelcome();
+    m_host.setHeaderTitle(shellText(kUpdateSoftwareKey));
     m_views.confirmation->setReturnButtonText(shellText(kOkKey));
-    showSuccessMessage(shellText(
+    m_host.showSuccessMessage(shellText(
         QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1319||Your software is up to date.")));
 }
 
-int UserInteractionManager::checkProgramVersionSync() {
-    m_statusProgress->startNetworkOperation();
+int UpdateFlows::checkProgramVersionSync() {
+    m_monitor->startNetworkOperation();
     waitForQuery(GET_SOFTWARE_VERSION);
-    return slot_CheckSoftwareUpToDateFinish();
+    return programVersionAnswered();
 }
 
-int UserInteractionManager::slot_CheckSoftwareUpToDateFinish() {
+int UpdateFlows::programVersionAnswered() {
     // A normal start shows its window here, with the answer.
-    showMainWindow();
-    m_statusProgress->runNetworkOperationFinish();
+    m_host.showMainWindow();
+    m_monitor->runNetworkOperationFinish();
     SoftwareFileInfo offer;
     int result = ViewResultNone;
     if (tryServerGetter(&IQueryManager::getSoftwareVersionResult, offer, result, false, true)) {
@@ -146,17 +141,17 @@ int UserInteractionManager::slot_CheckSoftwareUpToDateFinish() {
     if (result == ViewResultRetry)
         return checkProgramVersionSync();
     if (result == ViewResultQuit) {
-        m_startUpFailed = true;
+        m_host.quitStart();
         return ViewResultQuit;
     }
     // Without the server the program still serves the device.
-    runMainStartWorkflow();
+    m_host.runMainStartWorkflow();
     return 1;
 }
 
-void UserInteractionManager::CallInstallLorixCommand() {
-    m_statusProgress->startNetworkOperation();
-    slot_enableAllButtons();
+void UpdateFlows::installProgramUpdate() {
+    m_monitor->startNetworkOperation();
+    m_host.slot_enableAllButtons();
     const SoftwareFileInfo offer = m_views.programUpdateOffer->newVersion();
     DownloadPackage_T package;
     package.fileSize = offer.fileSize;
@@ -169,25 +164,24 @@ void UserInteractionManager::CallInstallLorixCommand() {
                               "1424||The update to [Version] is being downloaded. Please wait until the "
                               "download is complete."))
             .replace(kVersionPlaceholder, offer.clientVersion);
-    m_commandManager->installLorix(package);
-    if (m_commandManager->getStatus()) {
+    m_commands->installLorix(package);
+    if (m_commands->getStatus()) {
         // Nothing started: the busy state of the download ends here.
-        m_statusProgress->runNetworkOperationFinish();
+        m_monitor->runNetworkOperationFinish();
         return;
     }
-    connect(m_statusProgress, &IStatusProgress::operationFinish_signal, this,
-            &UserInteractionManager::UpdateLorixNotification);
-    m_statusProgress->startOperation(18, text);
+    connect(m_monitor, &IStatusProgress::operationFinish_signal, this, &UpdateFlows::programUpdateDownloaded);
+    m_monitor->startOperation(18, text);
 }
 
-void UserInteractionManager::UpdateLorixNotification(int exitCode) {
-    disconnect(m_statusProgress, &IStatusProgress::operationFinish_signal, this,
-               &UserInteractionManager::UpdateLorixNotification);
+void UpdateFlows::programUpdateDownloaded(int exitCode) {
+    disconnect(m_monitor, &IStatusProgress::operationFinish_signal, this,
+               &UpdateFlows::programUpdateDownloaded);
     // The download's busy state ends with the back end; the report to the server has its own.
-    m_statusProgress->runNetworkOperationFinish();
-    m_statusProgress->startNetworkOperation();
+    m_monitor->runNetworkOperationFinish();
+    m_monitor->startNetworkOperation();
     BackendStatusRecord status;
-    m_statusProgress->getBackendStatus(status);
+    m_monitor->getBackendStatus(status);
     GuiEventMap event;
     event.insert(QStringLiteral("eventKey"), QStringLiteral("UPDATE_LORIX"));
     event.insert(QStringLiteral("resultCode"), QStringLiteral("CB") + QString::number(exitCode));
@@ -196,26 +190,25 @@ void UserInteractionManager::UpdateLorixNotification(int exitCode) {
         event.insert(QStringLiteral("downloadPackageSize"), status.downloadPackageSize);
     if (!status.downloadPackageOffset.isEmpty())
         event.insert(QStringLiteral("downloadPackageOffset"), status.downloadPackageOffset);
-    connect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-            &UserInteractionManager::slot_InstallLorixFinish);
-    if (!m_queryManager->startQuery(NOTIFY_CLIENT_EVENT, event))
-        slot_InstallLorixFinish();
+    connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this, &UpdateFlows::programUpdateReported);
+    if (!m_queries->startQuery(NOTIFY_CLIENT_EVENT, event))
+        programUpdateReported();
 }
 
-void UserInteractionManager::slot_InstallLorixFinish() {
-    disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-               &UserInteractionManager::slot_InstallLorixFinish);
-    m_statusProgress->runNetworkOperationFinish();
+void UpdateFlows::programUpdateReported() {
+    disconnect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
+               &UpdateFlows::programUpdateReported);
+    m_monitor->runNetworkOperationFinish();
     BackendStatusRecord status;
     int result = ViewResultNone;
-    if (!checkBackendStatus(status, result)) {
+    if (!m_host.checkBackendStatus(status, result)) {
         if (result == ViewResultRetry)
-            CallInstallLorixCommand();
+            installProgramUpdate();
         return;
     }
     // The path comes from the segment: only the back end's own download is run.
     const QString downloadFolder =
-        m_settingsManager->getUserSettings().tempFolder + QLatin1Char('/') + kWorkFolderName;
+        m_settings->getUserSettings().tempFolder + QLatin1Char('/') + kWorkFolderName;
     if (!startDownloadedInstaller(status.description0, downloadFolder)) {
         handleException(createClientException(makeErrorCode(CB1028), false));
         return;
@@ -223,40 +216,40 @@ void UserInteractionManager::slot_InstallLorixFinish() {
     QCoreApplication::exit(0);
 }
 
-void UserInteractionManager::checkDeviceSoftwareVersion() {
-    updateFileManagerAction();
-    m_statusProgress->startNetworkOperation();
+void UpdateFlows::checkDeviceSoftwareVersion() {
+    m_host.updateFileManagerAction();
+    m_monitor->startNetworkOperation();
     waitForQuery(GET_SOFTWARE_VERSION2);
-    ShowUpdateSoftwareSlot();
+    showDeviceSoftwareOffer();
 }
 
-void UserInteractionManager::ShowUpdateSoftwareSlot() {
-    m_statusProgress->runNetworkOperationFinish();
+void UpdateFlows::showDeviceSoftwareOffer() {
+    m_monitor->runNetworkOperationFinish();
     SoftwareVersionInfo info;
     int result = ViewResultNone;
     if (!tryServerGetter(&IQueryManager::getSoftwareVersion2Result, info, result, true, false)) {
         if (result == ViewResultRetry)
             checkDeviceSoftwareVersion();
         else if (result != ViewResultCancel && result != ViewResultNone)
-            slot_showWelcomeWidget();
+            m_host.slot_showWelcomeWidget();
         return;
     }
     IDeviceManager* devices = IDeviceManager::registered();
-    setHeaderTitle(shellText(kUpdateSoftwareKey));
+    m_host.setHeaderTitle(shellText(kUpdateSoftwareKey));
     if (info.resultCode == kResult103) {
         const QString installed = devices ? devices->getCurrentDevice().software.version : QString();
-        connectReturnToWelcome();
+        m_host.connectReturnToWelcome();
         const QString text =
-            shellText(QT_TRANSLATE_NOOP(
-                          "ZorivanLorix::UserInteractionManager",
-                          "1427||Your software on your ZORIVAN device is up to date. An update is not "
-                          "necessary. \nInstalled version: [Version]"))
+            shellText(
+                QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                  "1427||Your software on your ZORIVAN device is up to date. An update is "
+                                  "not necessary. \nInstalled version: [Version]"))
                 .replace(kVersionPlaceholder, installed);
         m_views.confirmation->setReturnButtonText(shellText(kOkKey));
         m_views.confirmation->showInformationMessage(text);
         return;
     }
-    setInfoText(
+    m_host.setInfoText(
         shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
                                     "1327||Note: The time required for updating may vary depending on the "
                                     "speed of your Internet connection and the size of the update.")));
@@ -265,32 +258,23 @@ void UserInteractionManager::ShowUpdateSoftwareSlot() {
     recordStandInCall(QStringLiteral("UpdateSoftwareController::ShowView"));
 }
 
-void UserInteractionManager::resolveSiteSync() {
-    m_statusProgress->startNetworkOperation();
+void UpdateFlows::resolveSiteSync() {
+    m_monitor->startNetworkOperation();
     waitForQuery(RESOLVE_SITE);
-    slot_resolveSiteRequestFinish();
+    siteResolved();
 }
 
-void UserInteractionManager::slot_resolveSiteRequestFinish() {
+void UpdateFlows::siteResolved() {
     WebsiteInfo site;
     int result = ViewResultNone;
     const bool answered = tryServerGetter(&IQueryManager::getResolveSiteResult, site, result, false, false);
     // Every attempt ends its own busy state, the repeated one included.
-    m_statusProgress->runNetworkOperationFinish();
+    m_monitor->runNetworkOperationFinish();
     if (!answered && result == ViewResultRetry) {
         resolveSiteSync();
         return;
     }
-    m_settingsManager->setResolvedSite(site.url);
-}
-
-void UserInteractionManager::slot_FeedbackFromUserFinish() {
-    m_views.confirmation->setReturnButtonText(shellText(kOkKey));
-    showSuccessMessage(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                    "1423||An e-mail was sent to Zorivan. Thank you for your help.")));
-    slot_enableAllButtons();
-    runInitialWorkflow();
+    m_settings->setResolvedSite(site.url);
 }
 
 } // namespace ZorivanLorix

@@ -21,15 +21,21 @@
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/core/SettingsManager.h"
+#include "gui/core/StartFileReader.h"
 #include "gui/errors/ErrorCatalogueSettings.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/NotifyGuiEvents.h"
+#include "gui/server/AccountManager.h"
 #include "gui/server/BannerService.h"
 #include "gui/server/QueryManager.h"
 #include "gui/shell/LorixSplash.h"
+#include "gui/shell/ShellTexts.h"
+#include "gui/shell/SignalWiring.h"
 #include "gui/shell/StandInCalls.h"
+#include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
+#include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
@@ -81,9 +87,14 @@ void UserInteractionManager::destroy() {
 
 UserInteractionManager::UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash,
                                                const QString& startFile)
-    : QObject(nullptr), m_translators(translators), m_splash(splash), m_startFile(startFile) {
+    : ISignalWiringHost(nullptr), m_translators(translators), m_splash(splash), m_startFile(startFile) {
     m_window = new LorixMainWindow(nullptr);
     m_window->hide();
+    m_pages.reset(new PageSwitcher(*this, *m_window));
+    m_pageOperations.reset(new PageOperations(*this, m_pages->views()));
+    m_startRoad.reset(new StartRoad(*this, *m_window, m_pages->views()));
+    m_updates.reset(new UpdateFlows(*this, *m_window, m_pages->views()));
+    m_banner.reset(new BannerFlow(*this, m_pages->views()));
     setGroupSelectionStopFlag(1);
     theManager = this;
     IUserInteractionManager::registerInstance(this);
@@ -93,10 +104,11 @@ UserInteractionManager::~UserInteractionManager() {
     FeatureFlags::release();
     GetInfoRequestFlag::release();
     // Nothing that is still delivered during the shutdown reaches this object any more.
-    if (m_views.menu)
-        m_views.menu->disconnect(this);
-    if (m_views.welcome)
-        m_views.welcome->disconnect(this);
+    const ShellViews& shellViews = m_pages->views();
+    if (shellViews.menu)
+        shellViews.menu->disconnect(this);
+    if (shellViews.welcome)
+        shellViews.welcome->disconnect(this);
     if (m_statusProgress)
         m_statusProgress->disconnect(this);
     // The managers are program-wide singletons that others still reach through their instance
@@ -109,7 +121,6 @@ UserInteractionManager::~UserInteractionManager() {
     m_window->disconnect();
     m_window->deleteLater();
     m_segmentOwner.reset();
-    m_bannerShown = false;
     if (theManager == this) {
         theManager = nullptr;
         IUserInteractionManager::registerInstance(nullptr);
@@ -133,7 +144,7 @@ bool UserInteractionManager::init() {
 }
 
 void UserInteractionManager::buildViews() {
-    m_views.build(*m_window, m_splash);
+    m_pages->build(m_splash);
 }
 
 void UserInteractionManager::createManagers() {
@@ -141,7 +152,7 @@ void UserInteractionManager::createManagers() {
     // manager that reaches it is initialised.
     m_settingsManager = SettingsManager::instance(theWorkFolderName(), m_startFile);
     StatusProgress* monitor = StatusProgress::instance();
-    monitor->init(m_views.progress, m_views.waitView);
+    monitor->init(m_pages->views().progress, m_pages->views().waitView);
     m_statusProgress = monitor;
     m_window->attachSettingsManager();
     CommandManager* commandManager = CommandManager::instance();
@@ -153,7 +164,11 @@ void UserInteractionManager::createManagers() {
     m_logger = GuiLogger::instance();
     commandManager->init();
     deviceManager->init();
-    queryManager->init(IDeviceManager::registered(), nullptr);
+    // Every query that carries the account takes it from the one account manager.
+    queryManager->init(IDeviceManager::registered(), AccountManager::instance());
+    AccountManager::instance()->init();
+    m_startRoad->init(AccountManager::instance(), m_statusProgress);
+    m_updates->init(m_queryManager, m_statusProgress, m_commandManager, m_settingsManager);
     try {
         // From here on the store owns the translators.
         m_settingsManager->init(m_translators);
@@ -167,11 +182,18 @@ void UserInteractionManager::createManagers() {
     showSplashStep(m_splash, 2);
 }
 
+void UserInteractionManager::connectSignals() {
+    SignalWiring wiring(*this, *m_window, m_pages->views(), qobject_cast<StatusProgress*>(m_statusProgress),
+                        qobject_cast<SettingsManager*>(m_settingsManager));
+    wiring.connectAll();
+}
+
 void UserInteractionManager::createControllers() {
     try {
         m_workflowController = new WorkflowController(this);
         m_workflowController->init(this);
-        m_bannerService.reset(new BannerService(nullptr));
+        m_menus.attach(m_workflowController);
+        m_banner->init(new BannerService(nullptr));
         m_segmentOwner.reset(new SharedMemoryChannelOwner(theWorkFolderName()));
         showSplashStep(m_splash, 3);
         FeatureFlags::set(false, false, false, false);
@@ -183,33 +205,32 @@ void UserInteractionManager::createControllers() {
 
 void UserInteractionManager::showFirstPage() {
     showSplashStep(m_splash, 4);
-    m_appliedStyleSheet.clear();
+    m_pages->forgetAppliedStyleSheet();
     // A store that failed to load has no sheet to give, and asking it would raise again.
     if (!m_startUpFailed)
         applyStyleSheet();
-    const QString hint =
-        QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1312||Select the function you want.");
-    m_views.generalInfo->setText(hint);
-    m_views.generalInfo->show();
-    m_views.welcome->show();
+    const QString hint = QCoreApplication::translate("ZorivanLorix::UserInteractionManager",
+                                                     "1312||Select the function you want.");
+    const ShellViews& shellViews = m_pages->views();
+    shellViews.generalInfo->setText(hint);
+    shellViews.generalInfo->show();
+    shellViews.welcome->show();
     setInfoText(hint);
-    m_views.header->setTitle(QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1313||Welcome"));
+    shellViews.header->setTitle(
+        QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1313||Welcome"));
     showSplashStep(m_splash, 5);
     const UserSettingsRecord settings = m_settingsManager->getUserSettings();
     if (m_startUpFailed)
         endStartUpWithCriticalError();
 
-    m_views.plainBackground->setGeometry(294, 1, 723, 653);
-    m_views.shopWebView->setGeometry(294, -6, 723, 659);
-    m_loginWebViewLeft = 294;
-    m_rightToLeftApplied = 0;
+    m_pages->placeFirstPage();
     ChangeLayoutDirection();
     if (settings.firstStart) {
         m_settingsAfterLanguage = true;
         // The language choice of a first start; its page comes as a placeholder for now.
-        if (m_views.languageSelection) {
-            m_views.languageSelection->raise();
-            m_views.languageSelection->show();
+        if (shellViews.languageSelection) {
+            shellViews.languageSelection->raise();
+            shellViews.languageSelection->show();
         }
         showMainWindow();
         return;
@@ -224,7 +245,8 @@ void UserInteractionManager::endStartUpWithCriticalError() {
     std::fprintf(stderr, "Critical error at start-up: CG2008\n");
     NotifyGuiEvents notification;
     notification.notifyGuiEvent(CG2008, QStringLiteral("Critical exception at initialization!"));
-    const boost::shared_ptr<CriticalApplicationException> error = createCriticalApplicationException(CG2008, true);
+    const boost::shared_ptr<CriticalApplicationException> error =
+        createCriticalApplicationException(CG2008, true);
     showMainWindow();
     handleCriticalException(error);
 }
@@ -242,7 +264,7 @@ QString UserInteractionManager::getWorkFolderName() const {
 }
 
 QWidget* UserInteractionManager::workArea() const {
-    return m_views.workArea;
+    return m_pages->views().workArea;
 }
 
 QString UserInteractionManager::startFilePath() const {
@@ -254,5 +276,499 @@ void UserInteractionManager::ShowLogin() {
 }
 void UserInteractionManager::Logout() {}
 void UserInteractionManager::slot_driveSelectionHandler() {}
+
+// ---- what the helpers ask of the facade ----
+
+UserSettingsRecord UserInteractionManager::userSettings() {
+    return m_settingsManager->getUserSettings();
+}
+
+QString UserInteractionManager::styleSheetName(const QString& style) {
+    return m_settingsManager->getStyleSheets(style);
+}
+
+int UserInteractionManager::loginWebViewLeft() const {
+    return m_pages->loginWebViewLeft();
+}
+
+void UserInteractionManager::runSoftwareUpdate() {
+    m_menus.run(&WorkflowController::RunSoftwareUpdate);
+}
+
+void UserInteractionManager::showDeviceBanner(const MediaRecord& banner) {
+    m_banner->showDeviceBanner(banner);
+}
+
+void UserInteractionManager::bannerSettled() {
+    // The language choice of a first start goes on to the settings once the banner is in place.
+    if (m_settingsAfterLanguage)
+        slot_settingsWidgetHandler();
+}
+
+void UserInteractionManager::quitStart() {
+    m_startUpFailed = true;
+}
+
+void UserInteractionManager::connectReturnToWelcome() {
+    m_pages->connectReturnToWelcome();
+}
+
+void UserInteractionManager::updateFileManagerAction() {
+    m_startRoad->updateFileManagerAction();
+}
+
+// ---- pages, work area and button state ----
+
+void UserInteractionManager::hideAllPages() {
+    m_pages->hideAllPages();
+}
+
+void UserInteractionManager::slot_showWelcomeWidget() {
+    showWelcomePage(true);
+}
+
+void UserInteractionManager::slotShowWelcomeWidgetWithoutBannerRequest() {
+    showWelcomePage(false);
+}
+
+void UserInteractionManager::showWelcomePage(bool askForBanner) {
+    m_pages->showWelcomePage();
+    if (askForBanner && !m_banner->bannerShown())
+        RunBannerService();
+}
+
+void UserInteractionManager::resetToWelcomePage() {
+    m_pages->resetToWelcomePage();
+}
+
+void UserInteractionManager::slot_hideSettingsWidget() {
+    resetToWelcomePage();
+    setHeaderTitle(shellText(kWelcomeTitleKey));
+}
+
+void UserInteractionManager::slot_hideMySystemWidget() {
+    resetToWelcomePage();
+}
+
+void UserInteractionManager::setHeaderTitle(const QString& title) {
+    m_pages->setHeaderTitle(title);
+}
+
+void UserInteractionManager::setInfoText(const QString& text) {
+    m_pages->setInfoText(text);
+}
+
+void UserInteractionManager::showSuccessMessage(const QString& text) {
+    m_pages->showSuccessMessage(text);
+}
+
+void UserInteractionManager::deselectMenuEntry() {
+    m_pages->deselectMenuEntry();
+}
+
+void UserInteractionManager::slot_displayGroupSelectionShowMessage() {
+    setInfoText(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                    "1492||Please select the components for the download.\n"
+                                    "Please note: Countries which are not selected will be deleted from "
+                                    "your device. You can download and update them later.")));
+}
+
+void UserInteractionManager::slot_displayGroupSelectionHideMessage() {
+    setInfoText(shellText(kDownloadPageInfoKey));
+}
+
+void UserInteractionManager::slot_disableAllButtons() {
+    m_pages->disableAllButtons();
+}
+
+void UserInteractionManager::slot_enableAllButtons() {
+    m_pages->enableAllButtons();
+}
+
+void UserInteractionManager::forceEnableAllButtons() {
+    m_pages->forceEnableAllButtons();
+}
+
+void UserInteractionManager::enableRegisterNewDeviceAction() {
+    m_window->enableRegisterNewDeviceAction();
+}
+
+void UserInteractionManager::disableRegisterNewDeviceAction() {
+    m_window->disableRegisterNewDeviceAction();
+}
+
+void UserInteractionManager::enableFileManagerAction() {
+    m_window->enableFileManagerAction();
+}
+
+void UserInteractionManager::disableFileManagerAction() {
+    m_window->disableFileManagerAction();
+}
+
+void UserInteractionManager::enableRemoveDeviceAction() {
+    m_window->enableRemoveDeviceAction();
+}
+
+void UserInteractionManager::setBackupDisabled(bool disabled) {
+    m_pages->setBackupDisabled(disabled);
+}
+
+void UserInteractionManager::setLogoutDisabled(bool disabled) {
+    m_window->setLogoutActionDisabled(disabled);
+}
+
+void UserInteractionManager::setGroupSelectionStopFlag(int flag) {
+    m_pages->setGroupSelectionStopFlag(flag);
+}
+
+int UserInteractionManager::getGroupSelectionStopFlag() {
+    return m_pages->getGroupSelectionStopFlag();
+}
+
+void UserInteractionManager::getGroupSelectionStopFlag(int& out) {
+    out = getGroupSelectionStopFlag();
+}
+
+void UserInteractionManager::slot_ResizeWorkArea() {
+    m_pages->resizeWorkArea();
+}
+
+void UserInteractionManager::slot_DecreaseWorkArea() {
+    m_pages->decreaseWorkArea();
+}
+
+void UserInteractionManager::ChangeLayoutDirection() {
+    m_pages->changeLayoutDirection();
+}
+
+void UserInteractionManager::applyStyleSheet() {
+    m_pages->applyStyleSheet();
+}
+
+void UserInteractionManager::slot_handleSettingsChanged(bool firstStart) {
+    RefreshDeviceInformation();
+    ChangeLayoutDirection();
+    const ShellViews& shellViews = m_pages->views();
+    if (firstStart) {
+        setHeaderTitle(QString());
+        m_pages->disconnectReturnToWelcome();
+        setHeaderTitle(shellText(kWelcomeTitleKey));
+        setInfoText(shellText(kSelectFunctionKey));
+        ShowLogin();
+        if (StartFileReader::instance(QString())->getAction() != StartFileReader::Main)
+            m_menus.run(&WorkflowController::RunCustomStartWorkflow);
+    } else {
+        shellViews.menu->DeselectMenuEntry();
+        shellViews.welcome->raise();
+        shellViews.welcome->show();
+        setHeaderTitle(shellText(kWelcomeTitleKey));
+        setInfoText(shellText(kSelectFunctionKey));
+    }
+    IAccountManager* accounts = AccountManager::instance();
+    QString email;
+    if (accounts->isLoggedIn() && accounts->getEmail(email) && !email.isEmpty())
+        shellViews.information->setAccountButtonText(email);
+}
+
+void UserInteractionManager::slot_settingsWidgetHandler() {
+    resetToWelcomePage();
+    EventListenerHolder::instance()->getEventFilter()->notify();
+    Q_EMIT guiStateChanged();
+    const ShellViews& shellViews = m_pages->views();
+    shellViews.shopWebView->hide();
+    shellViews.welcome->raise();
+    shellViews.welcome->show();
+    setHeaderTitle(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1333||Settings")));
+    recordStandInCall(QStringLiteral("SettingsController::ShowView(%1)")
+                          .arg(m_settingsAfterLanguage ? QStringLiteral("true") : QStringLiteral("false")));
+    m_settingsAfterLanguage = false;
+    setInfoText(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                            "1428||Connect your ZORIVAN device to your computer with a USB "
+                                            "cable. Alternatively you can insert the "
+                                            "memory card with the ZORIVAN software into the card reader of "
+                                            "your computer. Then select the drive in "
+                                            "question.")));
+}
+
+// ---- the menu roads ----
+
+void UserInteractionManager::runInitialWorkflow() {
+    m_menus.run(&WorkflowController::RunInitialialization);
+}
+
+void UserInteractionManager::slot_backupRestoreHandler() {
+    m_menus.choose(MenuChoice::BackupRestore);
+}
+
+void UserInteractionManager::slot_downloadContentHandler() {
+    m_menus.choose(MenuChoice::DownloadContent);
+}
+
+void UserInteractionManager::slot_kmlFilesHandler() {
+    m_menus.choose(MenuChoice::KmlFiles);
+}
+
+void UserInteractionManager::slot_updateSoftwareHandler() {
+    m_menus.choose(MenuChoice::UpdateSoftware);
+}
+
+void UserInteractionManager::slot_mySystemHandler() {
+    m_menus.choose(MenuChoice::MySystem);
+}
+
+void UserInteractionManager::slot_shopHandler() {
+    m_menus.choose(MenuChoice::Shop);
+}
+
+void UserInteractionManager::slot_manualOpenHandler() {
+    m_menus.choose(MenuChoice::Manual);
+}
+
+void UserInteractionManager::slot_registerNewDevice() {
+    m_menus.choose(MenuChoice::RegisterNewDevice);
+}
+
+void UserInteractionManager::slot_updateDeviceRegistration() {
+    m_menus.choose(MenuChoice::UpdateDeviceRegistration);
+}
+
+void UserInteractionManager::ImportContacts() {
+    m_menus.choose(MenuChoice::ImportContacts);
+}
+
+void UserInteractionManager::getFilesSlot() {
+    m_menus.choose(MenuChoice::GetFiles);
+}
+
+void UserInteractionManager::RunWeb2Pnd() {
+    m_menus.choose(MenuChoice::Web2Pnd);
+}
+
+void UserInteractionManager::slot_copyrightClickHandler() {
+    slot_disableAllButtons();
+    // The about box gives the controls back when it is closed; the stand-in closes at once.
+    recordStandInCall(QStringLiteral("CopyrightController::ShowView"));
+    slot_enableAllButtons();
+}
+
+// ---- the page operations ----
+
+void UserInteractionManager::openManual() {
+    m_pageOperations->openManual();
+}
+
+void UserInteractionManager::showShopPage() {
+    m_pageOperations->showShopPage();
+}
+
+void UserInteractionManager::ShowCustomShopPage() {
+    m_pageOperations->showCustomShopPage();
+}
+
+void UserInteractionManager::showBackupPage() {
+    m_pageOperations->showBackupPage();
+}
+
+void UserInteractionManager::slot_createBackupFromDownload() {
+    m_pageOperations->showBackupPageFromDownload();
+}
+
+void UserInteractionManager::showDownloadPage() {
+    m_pageOperations->showDownloadPage();
+}
+
+void UserInteractionManager::ShowCustomDownload() {
+    m_pageOperations->showCustomDownload();
+}
+
+void UserInteractionManager::showKmlPage() {
+    m_pageOperations->showKmlPage();
+}
+
+void UserInteractionManager::showCsvPage() {
+    m_pageOperations->showCsvPage();
+}
+
+void UserInteractionManager::showContactsImportPage() {
+    m_pageOperations->showContactsImportPage();
+}
+
+void UserInteractionManager::showMySystemPage() {
+    m_pageOperations->showMySystemPage();
+}
+
+void UserInteractionManager::showUpdateRegistrationPage() {
+    m_pageOperations->showUpdateRegistrationPage();
+}
+
+void UserInteractionManager::showRegisterNewDevicePage() {
+    m_pageOperations->showRegisterNewDevicePage();
+}
+
+void UserInteractionManager::importWebFile() {
+    m_pageOperations->importWebFile();
+}
+
+void UserInteractionManager::importStartFile() {
+    m_pageOperations->importStartFile();
+}
+
+void UserInteractionManager::FactoryDeviceRestore() {
+    m_pageOperations->offerDeviceRestore();
+}
+
+// ---- the start road ----
+
+void UserInteractionManager::initialLogin() {
+    m_startRoad->initialLogin();
+}
+
+void UserInteractionManager::slot_initialLoginFinish() {
+    m_startRoad->initialLoginFinished();
+}
+
+int UserInteractionManager::runLoginDialog() {
+    return m_startRoad->runLoginDialog();
+}
+
+void UserInteractionManager::runMainStartWorkflow() {
+    m_startRoad->runMainStartWorkflow();
+}
+
+void UserInteractionManager::checkPendingActionFile() {
+    m_startRoad->checkPendingActionFile();
+}
+
+void UserInteractionManager::RefreshDeviceInformation() {
+    m_startRoad->refreshDeviceInformation();
+}
+
+void UserInteractionManager::slot_noDeviceSelectedHandler() {
+    m_startRoad->noDeviceSelected();
+}
+
+void UserInteractionManager::resetDeviceInformation() {
+    m_startRoad->resetDeviceInformation();
+}
+
+bool UserInteractionManager::checkBackendStatus(BackendStatusRecord& status, int& result) {
+    return m_startRoad->checkBackendStatus(status, result);
+}
+
+// ---- the banner, the feedback and the way out ----
+
+void UserInteractionManager::RunBannerService() {
+    m_banner->runBannerService();
+}
+
+void UserInteractionManager::SetBanner() {
+    m_banner->setBanner();
+}
+
+void UserInteractionManager::showSavedBanner() {
+    m_banner->showSavedBanner();
+}
+
+void UserInteractionManager::setBannerRequested(bool requested) {
+    m_banner->setBannerRequested(requested);
+}
+
+void UserInteractionManager::slot_showFeedback() {
+    resetToWelcomePage();
+    setHeaderTitle(shellText(kFeedbackTitleKey));
+    recordStandInCall(QStringLiteral("FeedbackController::ShowView(opened at start: false)"));
+}
+
+void UserInteractionManager::slot_feedbackClickHandler(bool openedAtStart) {
+    setHeaderTitle(shellText(kFeedbackTitleKey));
+    recordStandInCall(QStringLiteral("FeedbackController::ShowView(opened at start: %1)")
+                          .arg(openedAtStart ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void UserInteractionManager::slot_FeedbackFromUserFinish() {
+    m_pages->views().confirmation->setReturnButtonText(shellText(kOkKey));
+    showSuccessMessage(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                    "1423||An e-mail was sent to Zorivan. Thank you for your help.")));
+    slot_enableAllButtons();
+    runInitialWorkflow();
+}
+
+void UserInteractionManager::slot_BetaScreenExit() {
+    slot_enableAllButtons();
+    runInitialWorkflow();
+}
+
+void UserInteractionManager::slot_exitHandler() {
+    // Never in the middle of a server exchange: its answer would reach a program being torn down.
+    if (m_statusProgress->isNetworkOperationRunning())
+        return;
+    const bool askOnExit = m_settingsManager->getUserSettings().askOnExit;
+    // The exit questions are not part of the program yet: the stand-in leaves as if the user agreed.
+    recordStandInCall(QStringLiteral("ExitController::startExit(%1)")
+                          .arg(askOnExit ? QStringLiteral("true") : QStringLiteral("false")));
+    m_window->close();
+}
+
+void UserInteractionManager::slot_doNotAskOnExitChecked() {
+    try {
+        UserSettingsRecord settings = m_settingsManager->getUserSettings();
+        settings.askOnExit = false;
+        m_settingsManager->setUserSettings(settings);
+    } catch (const boost::shared_ptr<CriticalApplicationException>& error) {
+        handleCriticalException(error);
+    }
+}
+
+void UserInteractionManager::setExitRequested() {
+    m_exitRequested = true;
+}
+
+// ---- the update flows ----
+
+int UserInteractionManager::checkProgramVersionSync() {
+    return m_updates->checkProgramVersionSync();
+}
+
+int UserInteractionManager::slot_CheckSoftwareUpToDateFinish() {
+    return m_updates->programVersionAnswered();
+}
+
+void UserInteractionManager::slot_checkSoftwareUpToDate_fromMenu() {
+    m_updates->checkProgramVersionFromMenu();
+}
+
+void UserInteractionManager::slot_CheckSoftwareUpToDateFinish_fromMenu() {
+    m_updates->programVersionAnsweredFromMenu();
+}
+
+void UserInteractionManager::CallInstallLorixCommand() {
+    m_updates->installProgramUpdate();
+}
+
+void UserInteractionManager::UpdateLorixNotification(int exitCode) {
+    m_updates->programUpdateDownloaded(exitCode);
+}
+
+void UserInteractionManager::slot_InstallLorixFinish() {
+    m_updates->programUpdateReported();
+}
+
+void UserInteractionManager::checkDeviceSoftwareVersion() {
+    m_updates->checkDeviceSoftwareVersion();
+}
+
+void UserInteractionManager::ShowUpdateSoftwareSlot() {
+    m_updates->showDeviceSoftwareOffer();
+}
+
+void UserInteractionManager::resolveSiteSync() {
+    m_updates->resolveSiteSync();
+}
+
+void UserInteractionManager::slot_resolveSiteRequestFinish() {
+    m_updates->siteResolved();
+}
 
 } // namespace ZorivanLorix

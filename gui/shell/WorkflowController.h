@@ -9,52 +9,14 @@
 #include <boost/shared_ptr.hpp>
 #include <map>
 
+#include "gui/shell/IWorkflowHost.h"
+
 namespace ZorivanLorix {
 
 class IAccountManager;
 class IDeviceManager;
 class IDeviceStateMachine;
 class StartFileReader;
-
-// What the gates ask of the user-interaction manager: the pages they open, the flows they start and
-// the way back. The manager implements it; tests give a recording one.
-class IWorkflowHost {
-public:
-    virtual ~IWorkflowHost() = default;
-
-    // The device-software offer, opened instead of any page while an update is offered.
-    virtual void ShowUpdateSoftwareSlot() = 0;
-    virtual void slot_showWelcomeWidget() = 0;
-    virtual void deselectMenuEntry() = 0;
-    // The modal login dialog; its ViewResult.
-    virtual int runLoginDialog() = 0;
-    // GET_SOFTWARE_VERSION2 for the current device and its offer.
-    virtual void checkDeviceSoftwareVersion() = 0;
-
-    // The start-up steps: 0 when the program is current and the start may go on.
-    virtual int checkProgramVersionSync() = 0;
-    virtual void resolveSiteSync() = 0;
-    virtual void RunBannerService() = 0;
-    virtual void initialLogin() = 0;
-    virtual void runMainStartWorkflow() = 0;
-
-    // The pages, each opened once its gate let it through.
-    virtual void openManual() = 0;
-    virtual void showShopPage() = 0;
-    virtual void showBackupPage() = 0;
-    virtual void showDownloadPage() = 0;
-    virtual void showKmlPage() = 0;
-    virtual void showCsvPage() = 0;
-    virtual void showContactsImportPage() = 0;
-    virtual void showMySystemPage() = 0;
-    virtual void showUpdateRegistrationPage() = 0;
-    virtual void showRegisterNewDevicePage() = 0;
-    virtual void importWebFile() = 0;
-    virtual void importStartFile() = 0;
-    virtual void ShowCustomShopPage() = 0;
-    virtual void ShowCustomDownload() = 0;
-    virtual void FactoryDeviceRestore() = 0;
-};
 
 class WorkflowController : public QObject {
     Q_OBJECT

@@ -231,32 +231,13 @@ TEST(PageSwitchingTest, ASavedFirstStartWelcomesAndAsksForTheLoginALaterSaveDoes
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Welcome"));
 }
 
-// Stands for the workflow controller: records which Run slot the roads reach.
-class WorkflowRecorder : public QObject {
-    Q_OBJECT
-public:
-    QStringList runs;
-public Q_SLOTS:
-    void RunSoftwareUpdate() { runs << QStringLiteral("RunSoftwareUpdate"); }
-    void RunBackupAndRestore() { runs << QStringLiteral("RunBackupAndRestore"); }
-    void RunManual() { runs << QStringLiteral("RunManual"); }
-    void RunKmlFiles() { runs << QStringLiteral("RunKmlFiles"); }
-    void RunShop() { runs << QStringLiteral("RunShop"); }
-    void RunMySystem() { runs << QStringLiteral("RunMySystem"); }
-    void RunDownloadContent() { runs << QStringLiteral("RunDownloadContent"); }
-    void RunUpdateRegistration() { runs << QStringLiteral("RunUpdateRegistration"); }
-    void RunRegisterNewDevice() { runs << QStringLiteral("RunRegisterNewDevice"); }
-    void RunCsvFiles() { runs << QStringLiteral("RunCsvFiles"); }
-    void RunImportContacts() { runs << QStringLiteral("RunImportContacts"); }
-    void RunWeb2Pnd() { runs << QStringLiteral("RunWeb2Pnd"); }
-};
-
 TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate) {
     ShellFixture shell;
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
-    WorkflowRecorder workflow;
-    manager.attachWorkflowController(&workflow);
+    // The menu table tells which member of the workflow controller a road reaches.
+    QList<MenuTable::Run> runs;
+    manager.menuTable().setRunner([&runs](MenuTable::Run run) { runs << run; });
     LorixMainWindow* window = manager.mainWindow();
     LorixMainMenu* menu = manager.views().menu;
     auto action = [window](const char* name) {
@@ -273,28 +254,28 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
     const struct {
         const char* what;
         std::function<void()> choose;
-        const char* run;
+        MenuTable::Run run;
     } roads[] = {
-        {"side menu download", sideButton("m_downloadButton"), "RunDownloadContent"},
-        {"side menu backup", sideButton("m_backupButton"), "RunBackupAndRestore"},
-        {"side menu update", sideButton("m_updateButton"), "RunSoftwareUpdate"},
-        {"side menu system", sideButton("m_systemButton"), "RunMySystem"},
-        {"side menu shop", sideButton("m_shopButton"), "RunShop"},
-        {"menu download", action("actionDownload_maps_services"), "RunDownloadContent"},
-        {"menu KML", action("actionManage_KML_Files"), "RunKmlFiles"},
-        {"menu manual", action("actionManual"), "RunManual"},
-        {"menu system", action("actionSystem_Information"), "RunMySystem"},
-        {"menu device update", action("actionUpdate_My_Device"), "RunSoftwareUpdate"},
-        {"menu shop", action("actionLorix_Shop"), "RunShop"},
-        {"menu rename", action("actionChange_Device_Name"), "RunUpdateRegistration"},
-        {"menu register", action("actionRegister_New_Device"), "RunRegisterNewDevice"},
-        {"menu POI files", action("actionFile_manager"), "RunCsvFiles"},
-        {"menu backup", action("actionBackup_Restore"), "RunBackupAndRestore"},
-        {"menu contacts", action("actionImport_Contacts"), "RunImportContacts"},
-        {"welcome backup", welcomeButton("backupButton"), "RunBackupAndRestore"},
-        {"welcome download", welcomeButton("downloadButton"), "RunDownloadContent"},
-        {"welcome update", welcomeButton("updateButton"), "RunSoftwareUpdate"},
-        {"welcome shop", welcomeButton("shopButton"), "RunShop"},
+        {"side menu download", sideButton("m_downloadButton"), &WorkflowController::RunDownloadContent},
+        {"side menu backup", sideButton("m_backupButton"), &WorkflowController::RunBackupAndRestore},
+        {"side menu update", sideButton("m_updateButton"), &WorkflowController::RunSoftwareUpdate},
+        {"side menu system", sideButton("m_systemButton"), &WorkflowController::RunMySystem},
+        {"side menu shop", sideButton("m_shopButton"), &WorkflowController::RunShop},
+        {"menu download", action("actionDownload_maps_services"), &WorkflowController::RunDownloadContent},
+        {"menu KML", action("actionManage_KML_Files"), &WorkflowController::RunKmlFiles},
+        {"menu manual", action("actionManual"), &WorkflowController::RunManual},
+        {"menu system", action("actionSystem_Information"), &WorkflowController::RunMySystem},
+        {"menu device update", action("actionUpdate_My_Device"), &WorkflowController::RunSoftwareUpdate},
+        {"menu shop", action("actionLorix_Shop"), &WorkflowController::RunShop},
+        {"menu rename", action("actionChange_Device_Name"), &WorkflowController::RunUpdateRegistration},
+        {"menu register", action("actionRegister_New_Device"), &WorkflowController::RunRegisterNewDevice},
+        {"menu POI files", action("actionFile_manager"), &WorkflowController::RunCsvFiles},
+        {"menu backup", action("actionBackup_Restore"), &WorkflowController::RunBackupAndRestore},
+        {"menu contacts", action("actionImport_Contacts"), &WorkflowController::RunImportContacts},
+        {"welcome backup", welcomeButton("backupButton"), &WorkflowController::RunBackupAndRestore},
+        {"welcome download", welcomeButton("downloadButton"), &WorkflowController::RunDownloadContent},
+        {"welcome update", welcomeButton("updateButton"), &WorkflowController::RunSoftwareUpdate},
+        {"welcome shop", welcomeButton("shopButton"), &WorkflowController::RunShop},
     };
     // Actions that wait for a device are enabled here: the road, not the action's state, is tested.
     window->enableKmlAction();
@@ -303,15 +284,17 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
     window->enableRegisterNewDeviceAction();
     for (const auto& road : roads) {
         SCOPED_TRACE(road.what);
-        workflow.runs.clear();
+        runs.clear();
         manager.setHeaderTitle(QStringLiteral("a page"));
         road.choose();
-        EXPECT_EQ(workflow.runs, QStringList{QLatin1String(road.run)});
+        EXPECT_EQ(runs.size(), 1);
+        EXPECT_TRUE(runs.value(0) == road.run);
         EXPECT_TRUE(manager.views().welcome->isVisible());
     }
-    workflow.runs.clear();
+    runs.clear();
     Q_EMIT window->web2Pnd();
-    EXPECT_EQ(workflow.runs, QStringList{QStringLiteral("RunWeb2Pnd")});
+    EXPECT_EQ(runs.size(), 1);
+    EXPECT_TRUE(runs.value(0) == &WorkflowController::RunWeb2Pnd);
 }
 
 // The menu choices whose pages are not part of the program yet: the welcome page stays and the
@@ -356,5 +339,3 @@ TEST(PageSwitchingTest, PagesNotBuiltYetLeaveTheWelcomePageWithTheirTexts) {
 
 } // namespace
 } // namespace ZorivanLorix
-
-#include "PageSwitchingTest.moc"

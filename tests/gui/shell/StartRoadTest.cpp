@@ -16,6 +16,7 @@
 #include "gui/core/SettingsManager.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/server/AccountManager.h"
+#include "gui/shell/StartRoad.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainMenu.h"
@@ -27,6 +28,7 @@
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/SettingsTestTree.h"
 #include "tests/support/gui/SimulatedDrives.h"
+#include "tests/support/gui/WorkflowHostDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -322,6 +324,108 @@ TEST_F(StartRoadTest, TheStartRunsTheMainStartWorkflowOnceTheWindowShows) {
     EXPECT_TRUE(manager->mainWindow()->isVisible());
     EXPECT_EQ(machines.runs, QStringList{QStringLiteral("device initializer +flag")});
     EXPECT_EQ(headerTitle(), text("1313||Welcome"));
+}
+
+// The start road on its own, in a window of its own: what it asks of its host.
+class StartRoadHostDouble : public IStartRoadHost {
+public:
+    QStringList calls;
+    UserSettingsRecord settings;
+    void hideAllPages() override { calls << QStringLiteral("hide pages"); }
+    void slotShowWelcomeWidgetWithoutBannerRequest() override { calls << QStringLiteral("welcome"); }
+    void applyStyleSheet() override { calls << QStringLiteral("style sheet"); }
+    int loginWebViewLeft() const override { return 294; }
+    UserSettingsRecord userSettings() override { return settings; }
+    void runSoftwareUpdate() override { calls << QStringLiteral("software update"); }
+    void showDeviceBanner(const MediaRecord& banner) override {
+        calls << QStringLiteral("banner ") + banner.url;
+    }
+};
+
+class StartRoadAloneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        views.build(window, nullptr);
+        IDeviceManager::registerInstance(&devices);
+        road.init(&accounts, nullptr);
+        GetInfoRequestFlag::set(false);
+    }
+    void TearDown() override { IDeviceManager::registerInstance(nullptr); }
+
+    DeviceHelperFactoryDouble machines;
+    DeviceManagerDouble devices;
+    AccountDouble accounts;
+    ErrorDialogDouble dialog;
+    StartRoadHostDouble host;
+    LorixMainWindow window;
+    ShellViews views;
+    StartRoad road{host, window, views};
+};
+
+TEST_F(StartRoadAloneTest, TheMainStartWorkflowHandsAnOfferToTheUpdateAndABannerToTheHost) {
+    const QStringList start = {"hide pages", "welcome", "style sheet"};
+    const struct {
+        const char* name;
+        bool signedIn;
+        int result;
+        bool upToDate;
+        const char* initializer;
+        QStringList then;
+    } rows[] = {
+        {"read", false, 0, true, "device initializer", {"style sheet", "banner http://127.0.0.1:1/b.png"}},
+        {"read, signed in",
+         true,
+         0,
+         true,
+         "registration initializer",
+         {"style sheet", "banner http://127.0.0.1:1/b.png"}},
+        {"an offered update", false, 0, false, "device initializer", {"hide pages", "software update"}},
+        {"stopped, with an offered update",
+         false,
+         1,
+         false,
+         "device initializer",
+         {"style sheet", "banner http://127.0.0.1:1/b.png"}},
+        {"gave up", false, 6, true, "device initializer", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        devices.summary = {QStringLiteral("NAVI(E:)"), QString(), QStringLiteral("7629 MB"),
+                           QStringLiteral("4768 MB"), QStringLiteral("2861 MB")};
+        devices.bannerMedia.url = QStringLiteral("http://127.0.0.1:1/b.png");
+        devices.softwareUpToDate = row.upToDate;
+        accounts.loggedIn = row.signedIn;
+        machines.runs.clear();
+        machines.results = {row.result};
+        host.calls.clear();
+        road.runMainStartWorkflow();
+        EXPECT_EQ(machines.runs, QStringList{QLatin1String(row.initializer)});
+        EXPECT_EQ(host.calls, start + row.then);
+        EXPECT_TRUE(dialog.shown.isEmpty());
+    }
+
+    // A device without a name is no device: neither the panel nor the banner.
+    devices.summary.displayName = QStringLiteral("()");
+    host.calls.clear();
+    road.refreshDeviceInformation();
+    EXPECT_EQ(host.calls, QStringList{"style sheet"});
+}
+
+TEST_F(StartRoadAloneTest, TheSilentSignInNeedsASavedUserAndPassword) {
+    const struct {
+        const char* user;
+        const char* password;
+        int logins;
+    } rows[] = {
+        {"", "", 0}, {"anna@example.com", "", 0}, {"", "secret", 0}, {"anna@example.com", "secret", 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.user) + "/" + row.password);
+        accounts.logins = 0;
+        host.settings.user = QLatin1String(row.user);
+        host.settings.password = QLatin1String(row.password);
+        road.initialLogin();
+        EXPECT_EQ(accounts.logins, row.logins);
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "gui/errors/ViewResult.h"
 #include "gui/shell/InstallerStart.h"
 #include "gui/shell/StandInCalls.h"
+#include "gui/shell/UpdateFlows.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/ErrorHandlerView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
@@ -28,8 +29,10 @@
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
+#include "tests/support/gui/BackendDoubles.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/QueryManagerDouble.h"
 #include "tests/support/gui/RecordingInstaller.h"
 #include "tests/support/gui/ShellProgramTree.h"
 
@@ -104,25 +107,13 @@ TEST_P(UpdateCheckAtStartTest, TheWindowOpensWithTheAnswerOfTheProgramUpdateChec
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, UpdateCheckAtStartTest,
-                         ::testing::Values(StartCase{"NoUpdate",
-                                                     "103",
-                                                     {"getSoftwareVersion", "resolveSite", "getClientInfo"},
-                                                     false,
-                                                     {}},
-                                           StartCase{"AnUpdate",
-                                                     "100",
-                                                     {"getSoftwareVersion"},
-                                                     true,
-                                                     {}},
-                                           StartCase{"NoServer",
-                                                     nullptr,
-                                                     {},
-                                                     false,
-                                                     {}}),
-                         [](const ::testing::TestParamInfo<StartCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UpdateCheckAtStartTest,
+    ::testing::Values(
+        StartCase{"NoUpdate", "103", {"getSoftwareVersion", "resolveSite", "getClientInfo"}, false, {}},
+        StartCase{"AnUpdate", "100", {"getSoftwareVersion"}, true, {}},
+        StartCase{"NoServer", nullptr, {}, false, {}}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 // In the child of a death test: the start against a server that does not support this program.
 void startAgainstUnsupportingServer(int serverPort) {
@@ -316,6 +307,71 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
     EXPECT_TRUE(standInCalls().isEmpty());
     EXPECT_EQ(manager.disabledButtonsCount(), 0);
     IDeviceManager::registerInstance(nullptr);
+}
+
+// The update flows on their own, in a window of their own, against a server client that refuses every
+// query (another one runs): what they ask of their host and which errors they show.
+class UpdateHostDouble : public IUpdateFlowsHost {
+public:
+    QStringList calls;
+    void showMainWindow() override { calls << QStringLiteral("window shown"); }
+    void slot_disableAllButtons() override { calls << QStringLiteral("disable"); }
+    void slot_enableAllButtons() override { calls << QStringLiteral("enable"); }
+    void resetToWelcomePage() override { calls << QStringLiteral("reset"); }
+    void slot_showWelcomeWidget() override { calls << QStringLiteral("welcome"); }
+    void setHeaderTitle(const QString&) override { calls << QStringLiteral("header"); }
+    void setInfoText(const QString&) override { calls << QStringLiteral("info"); }
+    void showSuccessMessage(const QString&) override { calls << QStringLiteral("success"); }
+    void connectReturnToWelcome() override { calls << QStringLiteral("return to welcome"); }
+    void runMainStartWorkflow() override { calls << QStringLiteral("main start"); }
+    void quitStart() override { calls << QStringLiteral("quit"); }
+    void updateFileManagerAction() override { calls << QStringLiteral("file manager action"); }
+    bool checkBackendStatus(BackendStatusRecord&, int&) override { return true; }
+};
+
+class UpdateFlowsAloneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        views.build(window, nullptr);
+        queries.refuse = true;
+        flows.init(&queries, &monitor, nullptr, nullptr);
+        clearStandInCalls();
+    }
+
+    QueryManagerDouble queries;
+    StatusProgressDouble monitor;
+    ErrorDialogDouble dialog;
+    UpdateHostDouble host;
+    LorixMainWindow window;
+    ShellViews views;
+    UpdateFlows flows{host, window, views};
+};
+
+TEST_F(UpdateFlowsAloneTest, WithoutAnAnswerTheStartGoesOnSilentlyWhileTheMenusSaySo) {
+    // At start: no dialog, the window opens and the device is read all the same.
+    EXPECT_EQ(flows.checkProgramVersionSync(), 1);
+    EXPECT_EQ(host.calls, QStringList({"window shown", "main start"}));
+    EXPECT_TRUE(dialog.shown.isEmpty());
+
+    // From the menu: the lost connection is shown; Retry asks again, Cancel ends it where it is.
+    host.calls.clear();
+    dialog.answers = {ViewResultRetry, ViewResultCancel};
+    flows.checkProgramVersionFromMenu();
+    EXPECT_EQ(dialog.shown, QStringList({"CG2009", "CG2009"}));
+    EXPECT_EQ(host.calls, QStringList({"reset", "reset"}));
+
+    // The device-software check: Ok leads back to the welcome page, Cancel leaves the page as it is.
+    for (const int answer : {int(ViewResultOk), int(ViewResultCancel)}) {
+        SCOPED_TRACE(answer);
+        host.calls.clear();
+        dialog.shown.clear();
+        dialog.answers = {answer};
+        flows.checkDeviceSoftwareVersion();
+        EXPECT_EQ(dialog.shown, QStringList{"CG2009"});
+        EXPECT_EQ(host.calls, answer == ViewResultOk ? QStringList({"file manager action", "welcome"})
+                                                     : QStringList{"file manager action"});
+    }
+    EXPECT_TRUE(standInCalls().filter(QStringLiteral("UpdateSoftwareController")).isEmpty());
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "gui/shell/InstallerStart.h"
+#include "gui/shell/IInstallerStarter.h"
 
 namespace ZorivanLorix {
 

@@ -1,0 +1,20 @@
+#pragma once
+// What the menu table asks of its owner before it hands a menu choice to the workflow controller:
+// the work area emptied (down to the welcome page) and, for one choice, the header's title.
+
+#include <QString>
+
+namespace ZorivanLorix {
+
+class IMenuTableHost {
+public:
+    virtual ~IMenuTableHost() = default;
+
+    // The reset of the menu handlers: every page hidden, the welcome page shown.
+    virtual void resetToWelcomePage() = 0;
+    virtual void slot_showWelcomeWidget() = 0;
+    virtual void slotShowWelcomeWidgetWithoutBannerRequest() = 0;
+    virtual void setHeaderTitle(const QString& title) = 0;
+};
+
+} // namespace ZorivanLorix

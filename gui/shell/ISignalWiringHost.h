@@ -1,0 +1,41 @@
+#pragma once
+// The receiver of the shell's wiring: the slots that the window parts' and pages' signals reach. The
+// user-interaction manager is one; the connections lead to it, so a disconnect from it cuts them all.
+
+#include <QObject>
+
+namespace ZorivanLorix {
+
+class ISignalWiringHost : public QObject {
+public:
+    using QObject::QObject;
+    ~ISignalWiringHost() override = default;
+
+    virtual void slot_showWelcomeWidget() = 0;
+    virtual void slot_backupRestoreHandler() = 0;
+    virtual void slot_kmlFilesHandler() = 0;
+    virtual void slot_downloadContentHandler() = 0;
+    virtual void slot_updateSoftwareHandler() = 0;
+    virtual void slot_mySystemHandler() = 0;
+    virtual void slot_settingsWidgetHandler() = 0;
+    virtual void slot_driveSelectionHandler() = 0;
+    virtual void slot_copyrightClickHandler() = 0;
+    virtual void slot_shopHandler() = 0;
+    virtual void slot_exitHandler() = 0;
+    virtual void slot_manualOpenHandler() = 0;
+    virtual void getFilesSlot() = 0;
+    virtual void slot_disableAllButtons() = 0;
+    virtual void slot_enableAllButtons() = 0;
+    virtual void slot_checkSoftwareUpToDate_fromMenu() = 0;
+    virtual void slot_showFeedback() = 0;
+    virtual void slot_updateDeviceRegistration() = 0;
+    virtual void slot_createBackupFromDownload() = 0;
+    virtual void slot_registerNewDevice() = 0;
+    virtual void CallInstallLorixCommand() = 0;
+    virtual void ChangeLayoutDirection() = 0;
+    virtual void ImportContacts() = 0;
+    virtual void Logout() = 0;
+    virtual void RunWeb2Pnd() = 0;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,126 @@
+#include "gui/shell/PageOperations.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include "gui/core/IDeviceManager.h"
+#include "gui/errors/LinkOpener.h"
+#include "gui/shell/ShellTexts.h"
+#include "gui/shell/StandInCalls.h"
+#include "gui/views/common/LorixMainMenu.h"
+
+namespace ZorivanLorix {
+
+PageOperations::PageOperations(IPageOperationsHost& host, const ShellViews& views)
+    : m_host(host), m_views(views) {}
+
+void PageOperations::openManual() {
+    m_host.setHeaderTitle(shellText(kWelcomeTitleKey));
+    IDeviceManager* devices = IDeviceManager::registered();
+    const QString address = devices ? devices->getManualUrl() : QString();
+    if (!address.isEmpty())
+        LinkOpener::open(address);
+}
+
+void PageOperations::prepareShopView() {
+    m_views.shopWebView->setMouseTracking(true);
+    m_views.shopWebView->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_host.setHeaderTitle(QString());
+}
+
+void PageOperations::showShopPage() {
+    prepareShopView();
+    recordStandInCall(QStringLiteral("ShopController::ShowView(false)"));
+}
+
+void PageOperations::showCustomShopPage() {
+    prepareShopView();
+    m_views.menu->HighlightShopMenuEntry();
+    recordStandInCall(QStringLiteral("ShopController::ShowCustomPage"));
+}
+
+void PageOperations::showBackupPage() {
+    m_host.setHeaderTitle(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1320||Backup & Restore")));
+    m_host.setInfoText(shellText(
+        QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                          "1425||Click on 'Create new backup' in order to create a backup of your ZORIVAN "
+                          "device memory card. If a "
+                          "backup was created already, then click on 'Updating a backup' in order to update "
+                          "this backup. Click on "
+                          "'Restore' in order to restore your device to the status of the backup.")));
+    m_views.menu->HighlightBackupMenuEntry();
+    recordStandInCall(QStringLiteral("BackupRestoreController::requestBackups(false)"));
+}
+
+void PageOperations::showBackupPageFromDownload() {
+    m_host.setHeaderTitle(QString());
+    recordStandInCall(QStringLiteral("BackupRestoreController::requestBackups(true)"));
+}
+
+void PageOperations::showDownloadPage() {
+    m_host.setHeaderTitle(shellText(kDownloadPageTitleKey));
+    m_host.setInfoText(shellText(kDownloadPageInfoKey));
+    recordStandInCall(QStringLiteral("DownloadContentController::RunDownloadProcess"));
+}
+
+void PageOperations::showCustomDownload() {
+    m_host.setHeaderTitle(shellText(kDownloadPageTitleKey));
+    m_host.setInfoText(shellText(kDownloadPageInfoKey));
+    m_views.menu->HighlightDownloadMenuEntry();
+    recordStandInCall(QStringLiteral("DownloadContentController::requestContentList"));
+}
+
+void PageOperations::showKmlPage() {
+    m_host.resetToWelcomePage();
+    m_host.setHeaderTitle(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1324||Recorded tracks (.kml)")));
+    m_host.setInfoText(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                    "1325||Tracks are recorded by your ZORIVAN device as .kml files. KML is "
+                                    "a widely established standard which is also used for example by "
+                                    "GoogleEarth®.")));
+    recordStandInCall(QStringLiteral("KmlOperationsController::requestKmlFiles"));
+}
+
+void PageOperations::showCsvPage() {
+    m_host.slot_showWelcomeWidget();
+    m_host.setInfoText(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                    "1550||You can import csv to your ZORIVAN device. For further "
+                                    "information about the handling on the device please check the manual "
+                                    "for your device.")));
+    m_host.setHeaderTitle(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1545||POI-Manager (CSV)")));
+    recordStandInCall(QStringLiteral("CsvController::GetFiles"));
+}
+
+void PageOperations::showContactsImportPage() {
+    recordStandInCall(QStringLiteral("UserInteractionManager::showContactsImportPage"));
+}
+
+void PageOperations::showMySystemPage() {
+    recordStandInCall(QStringLiteral("UserInteractionManager::showMySystemPage"));
+}
+
+void PageOperations::showUpdateRegistrationPage() {
+    recordStandInCall(QStringLiteral("UserInteractionManager::showUpdateRegistrationPage"));
+}
+
+void PageOperations::showRegisterNewDevicePage() {
+    recordStandInCall(QStringLiteral("UserInteractionManager::showRegisterNewDevicePage"));
+}
+
+void PageOperations::importWebFile() {
+    recordStandInCall(QStringLiteral("UserInteractionManager::importWebFile"));
+}
+
+void PageOperations::importStartFile() {
+    recordStandInCall(QStringLiteral("UserInteractionManager::importStartFile"));
+}
+
+void PageOperations::offerDeviceRestore() {
+    recordStandInCall(QStringLiteral("UserInteractionManager::FactoryDeviceRestore"));
+}
+
+} // namespace ZorivanLorix

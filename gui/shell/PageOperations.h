@@ -1,0 +1,39 @@
+#pragma once
+// The pages the workflow controller's gates open once the software, the sign-in and the device allow
+// it, and the ones the start file asks for. Pages whose controllers are not part of the program yet
+// record that they were asked for, and the welcome page stays.
+
+#include "gui/shell/IPageOperationsHost.h"
+#include "gui/shell/ShellViews.h"
+
+namespace ZorivanLorix {
+
+class PageOperations {
+public:
+    PageOperations(IPageOperationsHost& host, const ShellViews& views);
+
+    void openManual();
+    void showShopPage();
+    void showCustomShopPage();
+    void showBackupPage();
+    void showBackupPageFromDownload();
+    void showDownloadPage();
+    void showCustomDownload();
+    void showKmlPage();
+    void showCsvPage();
+    void showContactsImportPage();
+    void showMySystemPage();
+    void showUpdateRegistrationPage();
+    void showRegisterNewDevicePage();
+    void importWebFile();
+    void importStartFile();
+    void offerDeviceRestore();
+
+private:
+    void prepareShopView();
+
+    IPageOperationsHost& m_host;
+    const ShellViews& m_views;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,223 @@
+#include "gui/shell/PageSwitcher.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QMutexLocker>
+
+#include "gui/core/Constants.h"
+#include "gui/core/GuiEventListner.h"
+#include "gui/core/IDeviceManager.h"
+#include "gui/core/ProgramEnvironment.h"
+#include "gui/shell/ShellTexts.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/GeneralInfoView.h"
+#include "gui/views/common/InformationView.h"
+#include "gui/views/common/LorixMainFooterView.h"
+#include "gui/views/common/LorixMainHeaderView.h"
+#include "gui/views/common/LorixMainMenu.h"
+#include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/common/ProgressView.h"
+#include "gui/views/common/WaitView.h"
+#include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/update/UpdateSoftwareView.h"
+
+namespace ZorivanLorix {
+
+PageSwitcher::PageSwitcher(IPageSwitcherHost& host, LorixMainWindow& window)
+    : QObject(nullptr), m_host(host), m_window(window) {}
+
+void PageSwitcher::build(LorixSplash* splash) {
+    m_views.build(m_window, splash);
+    ShellViews& v = m_views;
+    registerPage(v.welcome);
+    registerPage(v.progress);
+    registerPage(v.deviceUpdateOffer);
+    registerPage(v.languageSelection);
+    registerPage(v.waitView);
+    registerPage(v.shopWebView);
+    registerPage(v.about);
+    registerPageReset([confirmation = v.confirmation]() { confirmation->closeView(); });
+    registerPage(v.dataTransmissionConfirmation);
+    registerPage(v.programUpdateOffer);
+    registerPageReset([confirmation = v.secondConfirmation]() { confirmation->closeView(); });
+}
+
+void PageSwitcher::registerPage(QWidget* page) {
+    if (!page)
+        return;
+    QPointer<QWidget> guarded(page);
+    m_resets.push_back([guarded]() {
+        if (guarded)
+            guarded->hide();
+    });
+}
+
+void PageSwitcher::registerPageReset(std::function<void()> reset) {
+    m_resets.push_back(std::move(reset));
+}
+
+void PageSwitcher::hideAllPages() {
+    setGroupSelectionStopFlag(1);
+    // Open dialogs end first: a page switched away under a waiting dialog would leave it without its
+    // caller's page.
+    EventListenerHolder::instance()->getEventFilter()->notify();
+    for (const std::function<void()>& reset : m_resets)
+        reset();
+    setHeaderTitle(QString());
+    m_views.plainBackground->hide();
+    m_views.thirdConfirmation->closeView();
+    disconnectReturnToWelcome();
+}
+
+void PageSwitcher::showWelcomePage() {
+    hideAllPages();
+    m_views.menu->DeselectMenuEntry();
+    m_views.welcome->raise();
+    m_views.welcome->show();
+    setHeaderTitle(shellText(kWelcomeTitleKey));
+    setInfoText(shellText(kSelectFunctionKey));
+}
+
+void PageSwitcher::resetToWelcomePage() {
+    hideAllPages();
+    m_views.welcome->show();
+}
+
+void PageSwitcher::setHeaderTitle(const QString& title) {
+    m_views.header->setTitle(title);
+}
+
+void PageSwitcher::setInfoText(const QString& text) {
+    m_views.generalInfo->setText(text);
+    m_views.generalInfo->show();
+}
+
+void PageSwitcher::showSuccessMessage(const QString& text) {
+    m_views.confirmation->showSuccessMessage(text);
+}
+
+void PageSwitcher::deselectMenuEntry() {
+    m_views.menu->DeselectMenuEntry();
+}
+
+void PageSwitcher::connectReturnToWelcome() {
+    if (m_returnToWelcome)
+        return;
+    m_returnToWelcome = connect(m_views.confirmation, &GeneralConfirmationView::returnButtonClicked_signal,
+                                this, [this]() { m_host.slot_showWelcomeWidget(); });
+}
+
+void PageSwitcher::disconnectReturnToWelcome() {
+    disconnect(m_returnToWelcome);
+    m_returnToWelcome = QMetaObject::Connection();
+}
+
+void PageSwitcher::disableAllButtons() {
+    ++m_disableCount;
+    setControlsEnabled(false);
+}
+
+void PageSwitcher::enableAllButtons() {
+    if (m_disableCount > 1) {
+        --m_disableCount;
+        return;
+    }
+    m_disableCount = 0;
+    setControlsEnabled(true);
+}
+
+void PageSwitcher::forceEnableAllButtons() {
+    if (m_disableCount == 0)
+        return;
+    m_disableCount = 0;
+    setControlsEnabled(true);
+}
+
+void PageSwitcher::setControlsEnabled(bool enabled) {
+    for (QWidget* part : std::initializer_list<QWidget*>{m_views.menu, m_views.information, m_views.header,
+                                                         m_views.footer, m_window.menuBar()})
+        part->setDisabled(!enabled);
+    if (enabled)
+        m_window.enableAllActions();
+    else
+        m_window.disableAllActions();
+}
+
+void PageSwitcher::setBackupDisabled(bool disabled) {
+    m_window.setBackupRestoreActionDisabled(disabled);
+    m_views.menu->setBackupButtonDisabled(disabled);
+    m_views.welcome->setBackupButtonDisabled(disabled);
+}
+
+void PageSwitcher::setGroupSelectionStopFlag(int flag) {
+    QMutexLocker lock(&m_groupSelectionMutex);
+    m_groupSelectionStopFlag = flag;
+}
+
+int PageSwitcher::getGroupSelectionStopFlag() {
+    QMutexLocker lock(&m_groupSelectionMutex);
+    return m_groupSelectionStopFlag;
+}
+
+void PageSwitcher::resizeWorkArea() {
+    QWidget* area = findFormWidget(m_window, QStringLiteral("workArea"));
+    area->setGeometry(m_resizedWorkArea);
+    area->update();
+    area->raise();
+}
+
+void PageSwitcher::decreaseWorkArea() {
+    QWidget* area = findFormWidget(m_window, QStringLiteral("workArea"));
+    area->setGeometry(m_decreasedWorkArea);
+    area->update();
+    area->raise();
+}
+
+void PageSwitcher::placeFirstPage() {
+    m_views.plainBackground->setGeometry(294, 1, 723, 653);
+    m_views.shopWebView->setGeometry(294, -6, 723, 659);
+    m_loginWebViewLeft = 294;
+    m_rightToLeftApplied = 0;
+}
+
+void PageSwitcher::changeLayoutDirection() {
+    const bool rightToLeft = m_host.userSettings().languageCode == kRightToLeftLanguageCode;
+    const Qt::LayoutDirection direction = QApplication::layoutDirection();
+    const bool toRightToLeft = rightToLeft && (direction == Qt::LeftToRight || m_rightToLeftApplied == 0);
+    const bool toLeftToRight = !rightToLeft && (direction == Qt::RightToLeft || m_rightToLeftApplied == 1);
+    if (!toRightToLeft && !toLeftToRight)
+        return;
+    const int left = rightToLeft ? 0 : 294;
+    m_views.plainBackground->setGeometry(left, 1, 723, 653);
+    m_views.plainBackground->update();
+    m_views.shopWebView->setGeometry(left, -6, 723, 660);
+    m_views.shopWebView->update();
+    m_loginWebViewLeft = left;
+    m_rightToLeftApplied = rightToLeft ? 1 : 0;
+    m_views.waitView->show();
+    QApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    applyStyleSheet();
+    m_views.waitView->hide();
+}
+
+void PageSwitcher::applyStyleSheet() {
+    GETINFORESPONSEFORDRIVE_T device;
+    if (IDeviceManager* devices = IDeviceManager::registered())
+        device = devices->getCurrentDevice();
+    // A device that has not told its style (or is no device at all) keeps the user's.
+    const bool deviceUnknown = device.software.version.isEmpty() || device.software.brand.isEmpty();
+    const QString style = deviceUnknown && device.software.style.isEmpty() ? m_host.userSettings().style
+                                                                           : device.software.style;
+    const QString name = m_host.styleSheetName(style);
+    if (name == m_appliedStyleSheet)
+        return;
+    m_appliedStyleSheet = name;
+    QFile file(programFolder() + QLatin1Char('/') + kStyleFolder + name);
+    QString sheet;
+    if (file.open(QIODevice::ReadOnly))
+        sheet = QString::fromLatin1(file.readAll());
+    qApp->setStyleSheet(sheet);
+}
+
+} // namespace ZorivanLorix

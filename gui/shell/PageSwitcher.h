@@ -1,0 +1,96 @@
+#pragma once
+// The work area, one page at a time: the shell's views, the reset that empties the work area, the
+// welcome page, the header and information texts, the busy state of the window's controls, the layout
+// direction and the style sheet. Feature pages register here so that the reset hides them too.
+
+#include <QMetaObject>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "gui/shell/IPageSwitcherHost.h"
+#include "gui/shell/ShellViews.h"
+
+namespace ZorivanLorix {
+
+class LorixMainWindow;
+class LorixSplash;
+
+class PageSwitcher : public QObject {
+    Q_OBJECT
+public:
+    PageSwitcher(IPageSwitcherHost& host, LorixMainWindow& window);
+
+    // Builds the shell's views in the window and registers their part of the reset.
+    void build(LorixSplash* splash);
+    const ShellViews& views() const { return m_views; }
+
+    // A page in the work area (or over it) that the reset hides; one that is gone by then is skipped.
+    void registerPage(QWidget* page);
+    // A step of the reset for what a page's owner must end itself (an open dialog, a controller's views).
+    void registerPageReset(std::function<void()> reset);
+
+    // The work-area reset: open dialogs are aborted and every page is hidden.
+    void hideAllPages();
+    // The welcome page with its texts, the side menu without a highlight.
+    void showWelcomePage();
+    // The reset of the menu handlers: the work area emptied down to the welcome page.
+    void resetToWelcomePage();
+    // The texts come translated.
+    void setHeaderTitle(const QString& title);
+    void setInfoText(const QString& text);
+    void showSuccessMessage(const QString& text);
+    void deselectMenuEntry();
+    // Only the up-to-date messages lead from the message page back to the welcome page; the reset
+    // takes that road away again.
+    void connectReturnToWelcome();
+    void disconnectReturnToWelcome();
+
+    // One count for every kind of busy phase: an enable only counts down while more disables are
+    // outstanding, and the last one enables everything.
+    void disableAllButtons();
+    void enableAllButtons();
+    // Ends every outstanding disable at once (the exit flow).
+    void forceEnableAllButtons();
+    int disabledButtonsCount() const { return m_disableCount; }
+    void setBackupDisabled(bool disabled);
+
+    void setGroupSelectionStopFlag(int flag);
+    int getGroupSelectionStopFlag();
+
+    void resizeWorkArea();
+    void decreaseWorkArea();
+
+    // The first page loads its style sheet again, whatever was applied before.
+    void forgetAppliedStyleSheet() { m_appliedStyleSheet.clear(); }
+    // The first page's placing of the background and the shop, left to right until the direction says.
+    void placeFirstPage();
+    void changeLayoutDirection();
+    void applyStyleSheet();
+    // Where the login dialog's web view goes: beside the side menu or, right to left, at the edge.
+    int loginWebViewLeft() const { return m_loginWebViewLeft; }
+
+private:
+    void setControlsEnabled(bool enabled);
+
+    IPageSwitcherHost& m_host;
+    LorixMainWindow& m_window;
+    ShellViews m_views;
+    std::vector<std::function<void()>> m_resets;
+    int m_disableCount = 0;
+    int m_groupSelectionStopFlag = 1;
+    QMutex m_groupSelectionMutex;
+    QString m_appliedStyleSheet;
+    int m_loginWebViewLeft = 294;
+    int m_rightToLeftApplied = 0;
+    // Nothing fills them: the work area keeps its form geometry unless a page sets these.
+    QRect m_decreasedWorkArea;
+    QRect m_resizedWorkArea;
+    QMetaObject::Connection m_returnToWelcome;
+};
+
+} // namespace ZorivanLorix

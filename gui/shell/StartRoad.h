@@ -1,0 +1,49 @@
+#pragma once
+// The start road: the silent sign-in with saved credentials, the device as the start finds it (with
+// the report of an operation the device did not finish), the information panel and the device's
+// actions, the login dialog the gates run, and the back end's last status.
+
+#include "gui/shell/IStartRoadHost.h"
+#include "gui/shell/ShellViews.h"
+
+namespace ZorivanLorix {
+
+class IAccountManager;
+class IStatusProgress;
+class LorixMainWindow;
+struct BackendStatusRecord;
+
+class StartRoad {
+public:
+    // The account manager and the progress monitor are the program's where none is given.
+    StartRoad(IStartRoadHost& host, LorixMainWindow& window, const ShellViews& views);
+    void init(IAccountManager* accounts = nullptr, IStatusProgress* monitor = nullptr);
+
+    void initialLogin();
+    // Shows the signed-in account on the panel.
+    void initialLoginFinished();
+    // The modal login dialog; its ViewResult.
+    int runLoginDialog();
+    void runMainStartWorkflow();
+    void checkPendingActionFile();
+    void refreshDeviceInformation();
+    // The POI manager needs device software of at least the version it came with.
+    void updateFileManagerAction();
+    void noDeviceSelected();
+    void resetDeviceInformation();
+    // The back end's last status into status; false after its failure was shown (the choice in result).
+    bool checkBackendStatus(BackendStatusRecord& status, int& result);
+
+private:
+    // The device-dependent actions (KML, manual, file manager) as the current device allows them.
+    void updateDeviceActions();
+    void collapsePanel();
+
+    IStartRoadHost& m_host;
+    LorixMainWindow& m_window;
+    const ShellViews& m_views;
+    IAccountManager* m_accounts = nullptr;
+    IStatusProgress* m_monitor = nullptr;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,82 @@
+// The page operations on their own, in a window of their own: what each asks of its host (the reset,
+// the texts) and which step of a page not built yet it records.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <functional>
+
+#include "gui/shell/PageOperations.h"
+#include "gui/shell/StandInCalls.h"
+#include "gui/views/common/LorixMainWindow.h"
+
+namespace ZorivanLorix {
+namespace {
+
+class PageOperationsHostDouble : public IPageOperationsHost {
+public:
+    QStringList calls;
+    void resetToWelcomePage() override { calls << QStringLiteral("reset"); }
+    void slot_showWelcomeWidget() override { calls << QStringLiteral("welcome"); }
+    void setHeaderTitle(const QString& title) override { calls << QStringLiteral("header ") + title; }
+    void setInfoText(const QString& text) override { calls << QStringLiteral("info ") + text.left(4); }
+};
+
+TEST(PageOperationsTest, EachPageSetsItsTextsInOrderAndRecordsItsStep) {
+    LorixMainWindow window;
+    ShellViews views;
+    views.build(window, nullptr);
+    PageOperationsHostDouble host;
+    PageOperations pages(host, views);
+    // The translator of this test program knows no texts: the keys are the texts.
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        QStringList calls;
+        const char* step;
+    } rows[] = {
+        {"shop", [&pages]() { pages.showShopPage(); }, {"header "}, "ShopController::ShowView(false)"},
+        {"shop of the start file",
+         [&pages]() { pages.showCustomShopPage(); },
+         {"header "},
+         "ShopController::ShowCustomPage"},
+        {"backup",
+         [&pages]() { pages.showBackupPage(); },
+         {"header 1320||Backup & Restore", "info 1425"},
+         "BackupRestoreController::requestBackups(false)"},
+        {"backup from a download",
+         [&pages]() { pages.showBackupPageFromDownload(); },
+         {"header "},
+         "BackupRestoreController::requestBackups(true)"},
+        {"download",
+         [&pages]() { pages.showDownloadPage(); },
+         {"header 1322||Download maps and services", "info 1426"},
+         "DownloadContentController::RunDownloadProcess"},
+        {"download of the start file",
+         [&pages]() { pages.showCustomDownload(); },
+         {"header 1322||Download maps and services", "info 1426"},
+         "DownloadContentController::requestContentList"},
+        {"tracks",
+         [&pages]() { pages.showKmlPage(); },
+         {"reset", "header 1324||Recorded tracks (.kml)", "info 1325"},
+         "KmlOperationsController::requestKmlFiles"},
+        {"POI files",
+         [&pages]() { pages.showCsvPage(); },
+         {"welcome", "info 1550", "header 1545||POI-Manager (CSV)"},
+         "CsvController::GetFiles"},
+        {"device restore",
+         [&pages]() { pages.offerDeviceRestore(); },
+         {},
+         "UserInteractionManager::FactoryDeviceRestore"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.calls.clear();
+        clearStandInCalls();
+        row.open();
+        EXPECT_EQ(host.calls, row.calls);
+        EXPECT_EQ(standInCalls(), QStringList{QLatin1String(row.step)});
+    }
+}
+
+} // namespace
+} // namespace ZorivanLorix

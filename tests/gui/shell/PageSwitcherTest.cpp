@@ -1,0 +1,122 @@
+// The page switcher on its own, in a window of its own with a recording host: the reset over the
+// registered pages, the road from the message page back to the welcome page, and the busy count.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenuBar>
+#include <QPointer>
+
+#include "gui/shell/PageSwitcher.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/GeneralInfoView.h"
+#include "gui/views/common/LorixMainFooterView.h"
+#include "gui/views/common/LorixMainHeaderView.h"
+#include "gui/views/common/LorixMainMenu.h"
+#include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/common/WelcomeView.h"
+
+namespace ZorivanLorix {
+namespace {
+
+class PageHostDouble : public IPageSwitcherHost {
+public:
+    int welcomes = 0;
+    UserSettingsRecord settings;
+    void slot_showWelcomeWidget() override { ++welcomes; }
+    UserSettingsRecord userSettings() override { return settings; }
+    QString styleSheetName(const QString& style) override { return style + QStringLiteral(".css"); }
+};
+
+class PageSwitcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pages.build(nullptr);
+        window.show();
+    }
+    const ShellViews& views() const { return pages.views(); }
+
+    PageHostDouble host;
+    LorixMainWindow window;
+    PageSwitcher pages{host, window};
+};
+
+TEST_F(PageSwitcherTest, TheResetHidesEveryRegisteredPageAndRunsTheRegisteredSteps) {
+    auto* page = new QWidget(views().workArea);
+    QPointer<QWidget> gone = new QWidget(views().workArea);
+    int aborted = 0;
+    pages.registerPage(page);
+    pages.registerPage(gone);
+    pages.registerPageReset([&aborted]() { ++aborted; });
+    delete gone; // a page that went before the reset is passed over
+    page->show();
+    pages.showWelcomePage();
+    pages.setHeaderTitle(QStringLiteral("a page"));
+    pages.setGroupSelectionStopFlag(0);
+    aborted = 0; // the welcome page's own reset
+
+    pages.hideAllPages();
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_FALSE(views().welcome->isVisible());
+    EXPECT_EQ(aborted, 1);
+    EXPECT_TRUE(views().header->title().isEmpty());
+    EXPECT_EQ(pages.getGroupSelectionStopFlag(), 1);
+
+    pages.resetToWelcomePage();
+    EXPECT_TRUE(views().welcome->isVisible());
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_EQ(aborted, 2);
+}
+
+TEST_F(PageSwitcherTest, TheMessagePageLeadsBackToTheWelcomePageOnlyUntilTheNextReset) {
+    GeneralConfirmationView* message = views().confirmation;
+    const auto clickReturn = [message]() {
+        message->findChild<QAbstractButton*>(QStringLiteral("returnButton"))->click();
+    };
+    pages.connectReturnToWelcome();
+    pages.connectReturnToWelcome(); // twice asked, once connected
+    message->showSuccessMessage(QStringLiteral("done"));
+    clickReturn();
+    EXPECT_EQ(host.welcomes, 1);
+
+    pages.hideAllPages();
+    message->showSuccessMessage(QStringLiteral("done"));
+    clickReturn();
+    EXPECT_EQ(host.welcomes, 1);
+}
+
+TEST_F(PageSwitcherTest, TheControlsComeBackWithTheLastOutstandingEnable) {
+    const auto menuBarEnabled = [this]() { return window.menuBar()->isEnabled(); };
+    pages.disableAllButtons();
+    pages.disableAllButtons();
+    pages.enableAllButtons();
+    EXPECT_FALSE(menuBarEnabled());
+    EXPECT_FALSE(views().menu->isEnabled());
+    pages.enableAllButtons();
+    EXPECT_TRUE(menuBarEnabled());
+    EXPECT_TRUE(views().footer->isEnabled());
+    pages.enableAllButtons(); // one too many: the count stays at 0
+    EXPECT_EQ(pages.disabledButtonsCount(), 0);
+    pages.disableAllButtons();
+    EXPECT_FALSE(menuBarEnabled());
+    pages.forceEnableAllButtons();
+    EXPECT_TRUE(menuBarEnabled());
+    EXPECT_EQ(pages.disabledButtonsCount(), 0);
+}
+
+TEST_F(PageSwitcherTest, TheStyleSheetIsLoadedOnlyWhenItsNameChanges) {
+    host.settings.style = QStringLiteral("missing");
+    qApp->setStyleSheet(QStringLiteral("QWidget {}"));
+    pages.applyStyleSheet();
+    // A sheet the program does not have is an empty one.
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    qApp->setStyleSheet(QStringLiteral("QWidget {}"));
+    pages.applyStyleSheet();
+    EXPECT_EQ(qApp->styleSheet(), QStringLiteral("QWidget {}"));
+    pages.forgetAppliedStyleSheet();
+    pages.applyStyleSheet();
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+}
+
+} // namespace
+} // namespace ZorivanLorix

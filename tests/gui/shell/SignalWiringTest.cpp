@@ -1,0 +1,165 @@
+// The shell's wiring against a recording receiver: each sender's signal, in the order of the list,
+// reaches the slot its row names (through the side menu where the row says so), and the progress
+// monitor's enable arrives only after the current event.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <functional>
+
+#include "gui/backend/StatusProgress.h"
+#include "gui/shell/SignalWiring.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/GeneralInfoView.h"
+#include "gui/views/common/InformationView.h"
+#include "gui/views/common/LorixMainFooterView.h"
+#include "gui/views/common/LorixMainHeaderView.h"
+#include "gui/views/common/LorixMainMenu.h"
+#include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/update/UpdateSoftwareView.h"
+
+namespace ZorivanLorix {
+namespace {
+
+#define LORIX_RECORD(slot)                                                                                   \
+    void slot() override {                                                                                   \
+        reached << QStringLiteral(#slot);                                                                    \
+    }
+
+class WiringHostDouble : public ISignalWiringHost {
+public:
+    QStringList reached;
+    LORIX_RECORD(slot_showWelcomeWidget)
+    LORIX_RECORD(slot_backupRestoreHandler)
+    LORIX_RECORD(slot_kmlFilesHandler)
+    LORIX_RECORD(slot_downloadContentHandler)
+    LORIX_RECORD(slot_updateSoftwareHandler)
+    LORIX_RECORD(slot_mySystemHandler)
+    LORIX_RECORD(slot_settingsWidgetHandler)
+    LORIX_RECORD(slot_driveSelectionHandler)
+    LORIX_RECORD(slot_copyrightClickHandler)
+    LORIX_RECORD(slot_shopHandler)
+    LORIX_RECORD(slot_exitHandler)
+    LORIX_RECORD(slot_manualOpenHandler)
+    LORIX_RECORD(getFilesSlot)
+    LORIX_RECORD(slot_disableAllButtons)
+    LORIX_RECORD(slot_enableAllButtons)
+    LORIX_RECORD(slot_checkSoftwareUpToDate_fromMenu)
+    LORIX_RECORD(slot_showFeedback)
+    LORIX_RECORD(slot_updateDeviceRegistration)
+    LORIX_RECORD(slot_createBackupFromDownload)
+    LORIX_RECORD(slot_registerNewDevice)
+    LORIX_RECORD(CallInstallLorixCommand)
+    LORIX_RECORD(ChangeLayoutDirection)
+    LORIX_RECORD(ImportContacts)
+    LORIX_RECORD(Logout)
+    LORIX_RECORD(RunWeb2Pnd)
+};
+
+#undef LORIX_RECORD
+
+TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
+    LorixMainWindow window;
+    ShellViews views;
+    views.build(window, nullptr);
+    WiringHostDouble host;
+    StatusProgress* monitor = StatusProgress::instance();
+    SignalWiring wiring(host, window, views, monitor, nullptr);
+    wiring.connectAll();
+
+    LorixMainWindow* w = &window;
+    LorixMainMenu* menu = views.menu;
+    WelcomeView* welcome = views.welcome;
+    const struct {
+        const char* sender;
+        std::function<void()> send;
+        const char* slot; // null: a receiver other than the manager
+    } rows[] = {
+        {"side menu download", [menu]() { Q_EMIT menu->downloadMaps_pushButton_clicked(); },
+         "slot_downloadContentHandler"},
+        {"side menu backup", [menu]() { Q_EMIT menu->backupAndRestore_pushButton_clicked(); },
+         "slot_backupRestoreHandler"},
+        {"side menu update", [menu]() { Q_EMIT menu->updateSoftware_pushButton_clicked(); },
+         "slot_updateSoftwareHandler"},
+        {"side menu system", [menu]() { Q_EMIT menu->mySystem_pushButton_clicked(); },
+         "slot_mySystemHandler"},
+        {"side menu shop", [menu]() { Q_EMIT menu->shop_pushButton_clicked(); }, "slot_shopHandler"},
+        {"side menu manual", [menu]() { Q_EMIT menu->manual_pushButton_clicked(); },
+         "slot_manualOpenHandler"},
+        {"about", [w]() { Q_EMIT w->showAboutView(); }, "slot_copyrightClickHandler"},
+        {"change device", [w]() { Q_EMIT w->changeMyDevice(); }, "slot_driveSelectionHandler"},
+        {"settings", [w]() { Q_EMIT w->changeSettings(); }, "slot_settingsWidgetHandler"},
+        {"menu download, through the side menu", [w]() { Q_EMIT w->downloadMapsAndServices(); },
+         "slot_downloadContentHandler"},
+        {"exit", [w]() { Q_EMIT w->exit(); }, "slot_exitHandler"},
+        {"tracks", [w]() { Q_EMIT w->manageKmlFiles(); }, "slot_kmlFilesHandler"},
+        {"manual", [w]() { Q_EMIT w->openManual(); }, "slot_manualOpenHandler"},
+        {"system, through the side menu", [w]() { Q_EMIT w->showSystemInformation(); },
+         "slot_mySystemHandler"},
+        {"device update, through the side menu", [w]() { Q_EMIT w->updateDeviceSoftware(); },
+         "slot_updateSoftwareHandler"},
+        {"program update", [w]() { Q_EMIT w->updateLorixSoftware(); }, "slot_checkSoftwareUpToDate_fromMenu"},
+        {"shop, through the side menu", [w]() { Q_EMIT w->showShop(); }, "slot_shopHandler"},
+        {"feedback", [w]() { Q_EMIT w->giveFeedback(); }, "slot_showFeedback"},
+        {"rename", [w]() { Q_EMIT w->updateDeviceRegistration(); }, "slot_updateDeviceRegistration"},
+        {"register", [w]() { Q_EMIT w->registerNewDevice(); }, "slot_registerNewDevice"},
+        {"POI files", [w]() { Q_EMIT w->getFilesSignal(); }, "getFilesSlot"},
+        {"backup, through the side menu", [w]() { Q_EMIT w->backupDevice(); }, "slot_backupRestoreHandler"},
+        {"contacts", [w]() { Q_EMIT w->importContacts(); }, "ImportContacts"},
+        {"web import", [w]() { Q_EMIT w->web2Pnd(); }, "RunWeb2Pnd"},
+        {"a menu choice takes the side menu's highlight", [w]() { Q_EMIT w->actionPressed(); }, nullptr},
+        // Found by its object name.
+        {"logout", [w]() { w->findChild<QAction*>(QStringLiteral("actionLogout"))->trigger(); }, "Logout"},
+        {"welcome backup", [welcome]() { Q_EMIT welcome->handleBackupRestore_signal(); },
+         "slot_backupRestoreHandler"},
+        {"welcome download", [welcome]() { Q_EMIT welcome->handleDownloadContent_signal(); },
+         "slot_downloadContentHandler"},
+        {"welcome shop", [welcome]() { Q_EMIT welcome->handleLorixShop_signal(); }, "slot_shopHandler"},
+        {"welcome update", [welcome]() { Q_EMIT welcome->handleUpdateSoftware_signal(); },
+         "slot_updateSoftwareHandler"},
+        {"panel device", [&views]() { Q_EMIT views.information->deviceButton_clicked(); },
+         "slot_driveSelectionHandler"},
+        {"device offer backup", [&views]() { Q_EMIT views.deviceUpdateOffer->backupRestoreButton_clicked(); },
+         "slot_createBackupFromDownload"},
+        {"device offer return", [&views]() { Q_EMIT views.deviceUpdateOffer->returnButton_clicked(); },
+         "slot_showWelcomeWidget"},
+        {"header home", [&views]() { Q_EMIT views.header->signal_GoToWelcome(); }, "slot_showWelcomeWidget"},
+        {"footer copyright", [&views]() { Q_EMIT views.footer->copyrightClick(); },
+         "slot_copyrightClickHandler"},
+        {"monitor disable", [monitor]() { Q_EMIT monitor->disableLorixMainWindowsButtons_signal(); },
+         "slot_disableAllButtons"},
+        {"program offer OK", [&views]() { Q_EMIT views.programUpdateOffer->nextButton_clicked(); },
+         "CallInstallLorixCommand"},
+        {"program offer quit", [&views]() { Q_EMIT views.programUpdateOffer->returnButton_clicked(); },
+         "slot_showWelcomeWidget"},
+        {"message page retry", [&views]() { Q_EMIT views.confirmation->retry(); },
+         "slot_driveSelectionHandler"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.sender);
+        host.reached.clear();
+        row.send();
+        EXPECT_EQ(host.reached, row.slot ? QStringList{QLatin1String(row.slot)} : QStringList());
+    }
+
+    // The monitor's enable comes once the event that ended the operation is handled.
+    host.reached.clear();
+    Q_EMIT monitor->enableLorixMainWindowsButtons_signal();
+    EXPECT_TRUE(host.reached.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.reached, QStringList{QStringLiteral("slot_enableAllButtons")});
+
+    views.generalInfo->show();
+    Q_EMIT monitor->operationInProgress();
+    EXPECT_TRUE(views.generalInfo->isHidden());
+
+    // The connections lead to the receiver: cutting it off from a sender ends that sender's roads.
+    views.menu->disconnect(&host);
+    host.reached.clear();
+    Q_EMIT w->downloadMapsAndServices();
+    EXPECT_TRUE(host.reached.isEmpty());
+}
+
+} // namespace
+} // namespace ZorivanLorix

@@ -1,0 +1,81 @@
+#pragma once
+// The workflow controller's peers for tests: an account manager whose sign-in the test sets, and a
+// host that records every page and flow the gates call.
+
+#include <QStringList>
+#include <functional>
+
+#include "gui/core/FeatureFlags.h"
+#include "gui/core/IAccountManager.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/shell/IWorkflowHost.h"
+
+namespace ZorivanLorix {
+
+class AccountDouble : public IAccountManager {
+public:
+    bool loggedIn = false;
+    int logins = 0;
+    bool init() override { return true; }
+    int login(QString, QString, bool) override {
+        ++logins;
+        return 0;
+    }
+    bool logout() override { return true; }
+    bool isLoggedIn() override { return loggedIn; }
+    bool getEmail(QString&) override { return false; }
+    bool getPassword(QString&) override { return false; }
+};
+
+// Records every call; the login dialog answers with the next of loginAnswers (Cancel once they are used
+// up) and signs the user in when signInOnLogin says so.
+class WorkflowHostDouble : public IWorkflowHost {
+public:
+    QStringList calls;
+    QList<int> loginAnswers;
+    bool signInOnLogin = false;
+    AccountDouble* accounts = nullptr;
+    int programCheck = 0;
+    std::function<void()> onLogin;
+
+    void ShowUpdateSoftwareSlot() override { calls << QStringLiteral("offer"); }
+    void slot_showWelcomeWidget() override { calls << QStringLiteral("welcome"); }
+    void deselectMenuEntry() override { calls << QStringLiteral("deselect"); }
+    int runLoginDialog() override {
+        calls << QStringLiteral("login");
+        if (signInOnLogin)
+            accounts->loggedIn = true;
+        if (onLogin)
+            onLogin();
+        return loginAnswers.isEmpty() ? int(ViewResultCancel) : loginAnswers.takeFirst();
+    }
+    void checkDeviceSoftwareVersion() override { calls << QStringLiteral("device software check"); }
+    int checkProgramVersionSync() override {
+        calls << QStringLiteral("program check");
+        return programCheck;
+    }
+    void resolveSiteSync() override { calls << QStringLiteral("site"); }
+    void RunBannerService() override { calls << QStringLiteral("banner"); }
+    void initialLogin() override { calls << QStringLiteral("initial login"); }
+    void runMainStartWorkflow() override {
+        const bool mapsAsked = *GetInfoRequestFlag::get();
+        calls << (mapsAsked ? QStringLiteral("main start +flag") : QStringLiteral("main start"));
+    }
+    void openManual() override { calls << QStringLiteral("manual"); }
+    void showShopPage() override { calls << QStringLiteral("shop page"); }
+    void showBackupPage() override { calls << QStringLiteral("backup page"); }
+    void showDownloadPage() override { calls << QStringLiteral("download page"); }
+    void showKmlPage() override { calls << QStringLiteral("kml page"); }
+    void showCsvPage() override { calls << QStringLiteral("csv page"); }
+    void showContactsImportPage() override { calls << QStringLiteral("contacts page"); }
+    void showMySystemPage() override { calls << QStringLiteral("my system page"); }
+    void showUpdateRegistrationPage() override { calls << QStringLiteral("update registration page"); }
+    void showRegisterNewDevicePage() override { calls << QStringLiteral("register page"); }
+    void importWebFile() override { calls << QStringLiteral("web import"); }
+    void importStartFile() override { calls << QStringLiteral("start file import"); }
+    void ShowCustomShopPage() override { calls << QStringLiteral("custom shop page"); }
+    void ShowCustomDownload() override { calls << QStringLiteral("custom download page"); }
+    void FactoryDeviceRestore() override { calls << QStringLiteral("device restore"); }
+};
+
+} // namespace ZorivanLorix
