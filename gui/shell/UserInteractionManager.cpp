@@ -25,6 +25,7 @@
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/NotifyGuiEvents.h"
+#include "gui/server/AccountManager.h"
 #include "gui/server/BannerService.h"
 #include "gui/server/QueryManager.h"
 #include "gui/shell/LorixSplash.h"
@@ -153,7 +154,9 @@ void UserInteractionManager::createManagers() {
     m_logger = GuiLogger::instance();
     commandManager->init();
     deviceManager->init();
-    queryManager->init(IDeviceManager::registered(), nullptr);
+    // Every query that carries the account takes it from the one account manager.
+    queryManager->init(IDeviceManager::registered(), AccountManager::instance());
+    AccountManager::instance()->init();
     try {
         // From here on the store owns the translators.
         m_settingsManager->init(m_translators);

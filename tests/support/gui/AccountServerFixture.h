@@ -1,6 +1,8 @@
 #pragma once
 // One run of the stand-in account server (tests/fakes/account_server.py) for a test: its scenario,
-// the requests it recorded and the folder it serves files from, all in a temporary folder.
+// the requests it recorded and the folder it serves files from, all in a temporary folder. The server
+// knows one account (kTestEmail, kTestPassword) unless the scenario names its own "accounts"; a request
+// it found against the protocol fails the test when the fixture ends, unless the test expects that.
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QList>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace ZorivanLorix {
 
@@ -35,6 +38,25 @@ public:
         if (!m_process.waitForFinished(5000))
             m_process.kill();
         m_process.waitForFinished(5000);
+        if (!m_protocolErrorsExpected) {
+            for (const QString& error : protocolErrors())
+                ADD_FAILURE() << "the account server found a protocol error: " << error.toStdString();
+        }
+    }
+
+    static inline const QString kTestEmail = QStringLiteral("anna@example.com");
+    static inline const QString kTestPassword = QStringLiteral("secret");
+
+    // For a test that sends what the protocol does not know on purpose.
+    void expectProtocolErrors() { m_protocolErrorsExpected = true; }
+    // What the server found wrong, one text per refused request.
+    QStringList protocolErrors() const {
+        QStringList result;
+        for (const QJsonObject& r : requests()) {
+            if (r.contains(QStringLiteral("protocolError")))
+                result << r.value(QStringLiteral("protocolError")).toString();
+        }
+        return result;
     }
 
     bool running() const { return m_port > 0; }
@@ -47,7 +69,10 @@ public:
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
 
     // Replaces the whole scenario; the server reads it again at its next request.
-    void setScenario(const QJsonObject& scenario) {
+    void setScenario(QJsonObject scenario) {
+        if (!scenario.contains(QStringLiteral("accounts")))
+            scenario[QStringLiteral("accounts")] = QJsonArray{
+                QJsonObject{{QStringLiteral("email"), kTestEmail}, {QStringLiteral("password"), kTestPassword}}};
         // A new file each time, so its change time changes even within one clock tick.
         const QString target = path(QStringLiteral("scenario.json"));
         const QString temporary = target + QStringLiteral(".new");
@@ -127,6 +152,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    bool m_protocolErrorsExpected = false;
     QProcess m_process;
     QJsonObject m_scenario;
     int m_port = 0;

@@ -66,6 +66,8 @@ void LoginView::showView() {
     m_ui->problemsDescription1->setText(problemsText());
     raise();
     show();
+    // A keyboard user starts typing the address at once.
+    m_ui->emailEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginView::applyNextRule() {
