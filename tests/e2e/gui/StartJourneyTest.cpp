@@ -140,6 +140,18 @@ TEST_P(StartJourneyTest, TheWindowShowsWhatTheStartFoundAndTheServerWasAskedInOr
         EXPECT_EQ(panelText(manager, "label_4").toStdString(), journey.deviceName);
     }
     EXPECT_EQ(panelText(manager, "accountButton") == kEmail, journey.signedIn);
+    // Every query that carries the account carries the signed-in one, or empty texts without a sign-in.
+    const QString expected = journey.signedIn ? kEmail + QStringLiteral("|secret") : QStringLiteral("|");
+    for (const QJsonObject& request : shell.server.requestsOfKind(false)) {
+        const QString cmd = AccountServerFixture::field(request, QStringLiteral("cmd"));
+        if (cmd == QLatin1String("authenticate") || !AccountServerFixture::fieldNames(request).contains("email"))
+            continue;
+        EXPECT_EQ((AccountServerFixture::field(request, QStringLiteral("email")) + QLatin1Char('|') +
+                   AccountServerFixture::field(request, QStringLiteral("password")))
+                      .toStdString(),
+                  expected.toStdString())
+            << cmd.toStdString();
+    }
 
     if (journey.pendingAction) {
         EXPECT_FALSE(QFileInfo::exists(pending));

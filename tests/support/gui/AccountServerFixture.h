@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -70,9 +71,9 @@ public:
 
     // Replaces the whole scenario; the server reads it again at its next request.
     void setScenario(QJsonObject scenario) {
+        m_lastScenario = scenario;
         if (!scenario.contains(QStringLiteral("accounts")))
-            scenario[QStringLiteral("accounts")] = QJsonArray{
-                QJsonObject{{QStringLiteral("email"), kTestEmail}, {QStringLiteral("password"), kTestPassword}}};
+            scenario[QStringLiteral("accounts")] = m_accounts;
         // A new file each time, so its change time changes even within one clock tick.
         const QString target = path(QStringLiteral("scenario.json"));
         const QString temporary = target + QStringLiteral(".new");
@@ -82,6 +83,14 @@ public:
         file.close();
         QFile::remove(target);
         QFile::rename(temporary, target);
+    }
+    // The accounts of every scenario that names none of its own, from now on.
+    void setAccounts(const QList<QPair<QString, QString>>& accounts) {
+        m_accounts = QJsonArray();
+        for (const auto& account : accounts)
+            m_accounts.append(QJsonObject{{QStringLiteral("email"), account.first},
+                                          {QStringLiteral("password"), account.second}});
+        setScenario(m_lastScenario);
     }
     // One cmd's behaviour ("result", "payload", "delay", "noAnswer", "wrongRoot", …).
     void setCommand(const QString& cmd, const QJsonObject& behaviour) {
@@ -153,6 +162,9 @@ public:
 private:
     QTemporaryDir m_dir;
     bool m_protocolErrorsExpected = false;
+    QJsonArray m_accounts{
+        QJsonObject{{QStringLiteral("email"), kTestEmail}, {QStringLiteral("password"), kTestPassword}}};
+    QJsonObject m_lastScenario;
     QProcess m_process;
     QJsonObject m_scenario;
     int m_port = 0;
