@@ -1,8 +1,10 @@
 // The real Lorix program, with its own composition, on a private X server against the stand-in account
 // server and a simulated device: the user signs in through the login page with the keyboard, and the
 // account's e-mail and password reach the queries that need them; a later start signs in silently with
-// the saved ones; a wrong password is refused and never sent again. The page log (the detailed GUI log
-// of the tree's app.xml) tells where the program stands; every wait has a generous deadline.
+// the saved ones; a wrong password is refused with the error dialog and the account stays signed out
+// (what the user does after closing that dialog is StartJourneySignInTest's, in process). The page log
+// (the detailed GUI log of the tree's app.xml) tells where the program stands; every wait has a
+// generous deadline.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -270,11 +272,6 @@ TEST_F(LorixSignInTest, AWrongPasswordIsRefusedWithTheErrorDialogAndNeverSentAga
     // The refusal's error dialog, with the server's code.
     ASSERT_TRUE(program->waitForLog("ZorivanLorix::ErrorHandlerView shown")) << program->log().toStdString();
     EXPECT_EQ(program->count("Server exception created: FS206"), 1) << program->log().toStdString();
-    // The user closes it: the program goes back to the welcome page, nobody signed in.
-    const int welcomes = program->count("ZorivanLorix::WelcomeView shown");
-    ASSERT_TRUE(program->focusMainWindow());
-    ASSERT_TRUE(program->key(QStringLiteral("space")));
-    EXPECT_TRUE(program->waitForLog("ZorivanLorix::WelcomeView shown", welcomes)) << program->log().toStdString();
     EXPECT_TRUE(program->running());
 
     const QList<QJsonObject> all = server.requests();
