@@ -70,7 +70,7 @@ private:
 class Program {
 public:
     Program(const SettingsTestTree& tree, const QString& display, const QStringList& arguments = {})
-        : m_tree(tree), m_display(display) {
+        : m_tree(tree), m_display(display), m_earlierLogs(logFiles()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -87,14 +87,21 @@ public:
         m_process.waitForFinished(15000);
     }
 
-    // The GUI log of this tree, all of it.
-    QByteArray log() const {
-        QByteArray text;
+    // The GUI logs of the tree.
+    QStringList logFiles() const {
+        QStringList files;
         QDirIterator logs(m_tree.path(QStringLiteral("config")), {QStringLiteral("Lorix_*.xml")}, QDir::Files,
                           QDirIterator::Subdirectories);
-        while (logs.hasNext()) {
-            QFile file(logs.next());
-            if (file.open(QIODevice::ReadOnly))
+        while (logs.hasNext())
+            files << logs.next();
+        return files;
+    }
+    // What this run has logged (an earlier run's log is not this one's).
+    QByteArray log() const {
+        QByteArray text;
+        for (const QString& path : logFiles()) {
+            QFile file(path);
+            if (!m_earlierLogs.contains(path) && file.open(QIODevice::ReadOnly))
                 text += file.readAll();
         }
         return text;
@@ -168,6 +175,7 @@ public:
 private:
     const SettingsTestTree& m_tree;
     QString m_display;
+    QStringList m_earlierLogs;
     QProcess m_process;
 };
 
