@@ -146,7 +146,8 @@ TEST_P(StartJourneyTest, TheWindowShowsWhatTheStartFoundAndTheServerWasAskedInOr
     const QString expected = journey.signedIn ? kEmail + QStringLiteral("|secret") : QStringLiteral("|");
     for (const QJsonObject& request : shell.server.requestsOfKind(false)) {
         const QString cmd = AccountServerFixture::field(request, QStringLiteral("cmd"));
-        if (cmd == QLatin1String("authenticate") || !AccountServerFixture::fieldNames(request).contains("email"))
+        if (cmd == QLatin1String("authenticate") ||
+            !AccountServerFixture::fieldNames(request).contains("email"))
             continue;
         EXPECT_EQ((AccountServerFixture::field(request, QStringLiteral("email")) + QLatin1Char('|') +
                    AccountServerFixture::field(request, QStringLiteral("password")))
@@ -165,13 +166,13 @@ TEST_P(StartJourneyTest, TheWindowShowsWhatTheStartFoundAndTheServerWasAskedInOr
 // then names the device by its registration.
 TEST(StartJourneySignInTest, ATypedSignInReachesTheRegistrationAndThePanelShowsIt) {
     ShellFixture shell;
-    shell.server.setScenario(QJsonObject{
-        {QStringLiteral("getSoftwareVersion"), serverResult("103")},
-        {QStringLiteral("getSoftwareVersion2"), serverResult("103")},
-        {QStringLiteral("registrations"),
-         QJsonArray{
-             QJsonObject{{"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
-        {QStringLiteral("displayNames"), true}});
+    shell.server.setScenario(
+        QJsonObject{{QStringLiteral("getSoftwareVersion"), serverResult("103")},
+                    {QStringLiteral("getSoftwareVersion2"), serverResult("103")},
+                    {QStringLiteral("registrations"),
+                     QJsonArray{QJsonObject{
+                         {"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
+                    {QStringLiteral("displayNames"), true}});
     fillProgramTree(shell.tree, shell.server.port());
     SimulatedDrives drives(shell.tree);
     installDevice(drives.internal());
@@ -184,7 +185,8 @@ TEST(StartJourneySignInTest, ATypedSignInReachesTheRegistrationAndThePanelShowsI
     QTimer::singleShot(0, [&]() {
         ASSERT_TRUE(QTest::qWaitFor(
             [&]() {
-                for (QWidget* login : manager.mainWindow()->findChildren<QWidget*>(QStringLiteral("LoginView"))) {
+                for (QWidget* login :
+                     manager.mainWindow()->findChildren<QWidget*>(QStringLiteral("LoginView"))) {
                     if (login->isVisible())
                         return true;
                 }
@@ -242,7 +244,8 @@ TEST(StartJourneySignInTest, AWrongPasswordIsRefusedAndNeverSentAgain) {
     QTimer::singleShot(0, [&]() {
         ASSERT_TRUE(QTest::qWaitFor(
             [&]() {
-                for (QWidget* login : manager.mainWindow()->findChildren<QWidget*>(QStringLiteral("LoginView"))) {
+                for (QWidget* login :
+                     manager.mainWindow()->findChildren<QWidget*>(QStringLiteral("LoginView"))) {
                     if (login->isVisible())
                         return true;
                 }

@@ -191,16 +191,21 @@ TEST_F(QueryServerTest, EveryQueryThatCarriesTheAccountCarriesTheSignedInOne) {
         {"GET_CONTENT_URL", general(GET_CONTENT_URL)},
         {"GET_FTP_UPLOAD_URL", general(GET_FTP_UPLOAD_URL)},
         {"GET_REGISTRATION_LIST", general(GET_REGISTRATION_LIST)},
-        {"getRegistrationList", [](QueryManager& m) { return m.getRegistrationList("ZORIVAN_P5", "7.6.0", true); }},
+        {"getRegistrationList",
+         [](QueryManager& m) { return m.getRegistrationList("ZORIVAN_P5", "7.6.0", true); }},
         {"GET_SOFTWARE_VERSION2", general(GET_SOFTWARE_VERSION2)},
         {"REGISTER_ADDITIONAL_CONTENT", general(REGISTER_ADDITIONAL_CONTENT)},
         {"REGISTER_DEVICE", general(REGISTER_DEVICE)},
-        {"registerDevice", [](QueryManager& m) { return m.registerDevice({{"name", "N"}}); }},
+        {"registerDevice",
+         [](QueryManager& m) {
+             return m.registerDevice({{"name", "N"}});
+         }},
         {"UPDATE_LATEST_MAP", general(UPDATE_LATEST_MAP, {{"mapInfo", "m"}, {"mapVersion", "2012.2"}})},
         {"UPDATE_REGISTRATION", general(UPDATE_REGISTRATION, {{"name", "Car"}})},
         {"UPGRADE_PRODUCT", general(UPGRADE_PRODUCT)},
         {"GET_DRF_PACKAGE_FOR_REGISTRATION", general(GET_DRF_PACKAGE_FOR_REGISTRATION)},
-        {"NOTIFY_CLIENT_EVENT", general(NOTIFY_CLIENT_EVENT, {{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2008"}})},
+        {"NOTIFY_CLIENT_EVENT",
+         general(NOTIFY_CLIENT_EVENT, {{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2008"}})},
     };
     const auto credentials = [](const QJsonObject& request) {
         return AccountServerFixture::field(request, "email") + QLatin1Char('|') +
@@ -217,7 +222,8 @@ TEST_F(QueryServerTest, EveryQueryThatCarriesTheAccountCarriesTheSignedInOne) {
                 << state << ": " << row.what;
         }
     };
-    const QString absent = AccountServerFixture::kAbsentField + QLatin1Char('|') + AccountServerFixture::kAbsentField;
+    const QString absent =
+        AccountServerFixture::kAbsentField + QLatin1Char('|') + AccountServerFixture::kAbsentField;
     sendAll("signed in", QStringLiteral("a+b@x.de|p&w"), QStringLiteral("a+b@x.de|p&w"));
     accounts->logout();
     sendAll("signed out", QStringLiteral("|"), absent);

@@ -40,10 +40,10 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kPatience
 class XServer {
 public:
     XServer() {
-        m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                 QStringLiteral("-screen"), QStringLiteral("0"),
-                                                 QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                                 QStringLiteral("tcp")});
+        m_process.start(QStringLiteral("Xvfb"),
+                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp")});
         if (!m_process.waitForStarted(30000))
             return;
         while (!m_process.canReadLine() && m_process.waitForReadyRead(30000)) {
@@ -120,8 +120,8 @@ public:
         environment.insert(QStringLiteral("DISPLAY"), m_display);
         tool.setProcessEnvironment(environment);
         tool.start(QStringLiteral("xdotool"), arguments);
-        const bool done = tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit &&
-                          tool.exitCode() == 0;
+        const bool done =
+            tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
         if (ok)
             *ok = done;
         return tool.readAllStandardOutput();
@@ -129,8 +129,8 @@ public:
     // Gives the keyboard to the program's main window (the largest of its visible windows).
     bool focusMainWindow() const {
         bool ok = false;
-        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                        QString::number(m_process.processId())},
+        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--pid"), QString::number(m_process.processId())},
                                        &ok);
         QString best;
         long bestArea = 0;
@@ -138,7 +138,8 @@ public:
             if (id.trimmed().isEmpty())
                 continue;
             const QByteArray geometry =
-                xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(id.trimmed())});
+                xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                         QString::fromLatin1(id.trimmed())});
             long width = 0;
             long height = 0;
             for (const QByteArray& line : geometry.split('\n')) {
@@ -204,19 +205,22 @@ protected:
             {QStringLiteral("getSoftwareVersion"), serverResult("103")},
             {QStringLiteral("getSoftwareVersion2"), serverResult("103")},
             {QStringLiteral("registrations"),
-             QJsonArray{QJsonObject{{"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
+             QJsonArray{QJsonObject{
+                 {"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
             {QStringLiteral("displayNames"), true}});
         fillProgramTree(tree, server.port());
         drives.reset(new SimulatedDrives(tree));
         installDevice(drives->internal());
         // A start that goes for the download page, which needs a signed-in user: the login page opens.
-        tree.write(QStringLiteral("start.xml"),
-                   "<?xml version=\"1.0\"?><lorixStart><action><name>DOWNLOAD</name></action></lorixStart>\n");
+        tree.write(
+            QStringLiteral("start.xml"),
+            "<?xml version=\"1.0\"?><lorixStart><action><name>DOWNLOAD</name></action></lorixStart>\n");
     }
 
     // Starts the program on the login page with the keyboard in it.
     std::unique_ptr<Program> startAtLogin() {
-        std::unique_ptr<Program> program(new Program(tree, x.display(), {tree.path(QStringLiteral("start.xml"))}));
+        std::unique_ptr<Program> program(
+            new Program(tree, x.display(), {tree.path(QStringLiteral("start.xml"))}));
         EXPECT_TRUE(program->waitForLog("ZorivanLorix::LoginView shown")) << program->log().toStdString();
         EXPECT_TRUE(program->focusMainWindow());
         return program;
@@ -236,15 +240,17 @@ TEST_F(LorixSignInTest, TheTypedAccountReachesTheRegistrationQueriesAndALaterSta
         ASSERT_TRUE(program->key(QStringLiteral("Tab")));
         ASSERT_TRUE(program->type(kPassword));
         ASSERT_TRUE(program->key(QStringLiteral("Tab Tab space Return")));
-        ASSERT_TRUE(waitUntil([&] { return !requestsOf(server, QStringLiteral("updateRegistration")).isEmpty(); }))
-            << program->log().toStdString();
+        ASSERT_TRUE(waitUntil([&] {
+            return !requestsOf(server, QStringLiteral("updateRegistration")).isEmpty();
+        })) << program->log().toStdString();
         EXPECT_EQ(credentials(requestsOf(server, QStringLiteral("authenticate")).value(0)).toStdString(),
                   (kEmail + QLatin1Char('|') + kPassword).toStdString());
         for (const char* cmd : {"getRegistrationList", "updateRegistration"}) {
             const QList<QJsonObject> sent = requestsOf(server, QLatin1String(cmd));
             ASSERT_FALSE(sent.isEmpty()) << cmd;
             for (const QJsonObject& request : sent)
-                EXPECT_EQ(credentials(request).toStdString(), (kEmail + QLatin1Char('|') + kPassword).toStdString())
+                EXPECT_EQ(credentials(request).toStdString(),
+                          (kEmail + QLatin1Char('|') + kPassword).toStdString())
                     << cmd;
         }
         // The registration was matched: its id went back to the server.
@@ -253,19 +259,22 @@ TEST_F(LorixSignInTest, TheTypedAccountReachesTheRegistrationQueriesAndALaterSta
                   "R2");
         EXPECT_EQ(program->count("Server exception created"), 0) << program->log().toStdString();
         // The save box was ticked: the next start finds the account.
-        EXPECT_TRUE(waitUntil([&] { return tree.read(tree.userSettingsPath()).contains(kEmail.toUtf8().toBase64()); }));
+        EXPECT_TRUE(waitUntil(
+            [&] { return tree.read(tree.userSettingsPath()).contains(kEmail.toUtf8().toBase64()); }));
     }
 
     server.clearRequests();
     Program second(tree, x.display());
     ASSERT_TRUE(second.waitForLog("ZorivanLorix::WelcomeView shown")) << second.log().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return !requestsOf(server, QStringLiteral("updateRegistration")).isEmpty(); }))
-        << second.log().toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return !requestsOf(server, QStringLiteral("updateRegistration")).isEmpty();
+    })) << second.log().toStdString();
     EXPECT_EQ(second.count("ZorivanLorix::LoginView shown"), 0) << "silent: no login page";
     for (const char* cmd : {"authenticate", "getRegistrationList", "updateRegistration"}) {
         const QList<QJsonObject> sent = requestsOf(server, QLatin1String(cmd));
         ASSERT_FALSE(sent.isEmpty()) << cmd;
-        EXPECT_EQ(credentials(sent.last()).toStdString(), (kEmail + QLatin1Char('|') + kPassword).toStdString())
+        EXPECT_EQ(credentials(sent.last()).toStdString(),
+                  (kEmail + QLatin1Char('|') + kPassword).toStdString())
             << cmd;
     }
     EXPECT_EQ(second.count("Server exception created"), 0) << second.log().toStdString();
