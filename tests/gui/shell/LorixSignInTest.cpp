@@ -260,7 +260,8 @@ TEST_F(LorixSignInTest, TheTypedAccountReachesTheRegistrationQueriesAndALaterSta
         EXPECT_EQ(program->count("Server exception created"), 0) << program->log().toStdString();
         // The save box was ticked: the next start finds the account.
         EXPECT_TRUE(waitUntil(
-            [&] { return tree.read(tree.userSettingsPath()).contains(kEmail.toUtf8().toBase64()); }));
+            [&] { return tree.read(tree.userSettingsPath()).contains(kEmail.toUtf8().toBase64()); }))
+            << tree.read(tree.userSettingsPath()).toStdString() << program->log().toStdString();
     }
 
     server.clearRequests();
