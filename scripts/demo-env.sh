@@ -72,6 +72,10 @@ XML
 }
 
 demo_stop() {
-    [ -z "${DEMO_SERVER_PID:-}" ] || kill "$DEMO_SERVER_PID" 2>/dev/null || true
+    if [ -n "${DEMO_SERVER_PID:-}" ]; then
+        kill "$DEMO_SERVER_PID" 2>/dev/null || true
+        # Gone before its folder may be removed: it writes its request log there.
+        wait "$DEMO_SERVER_PID" 2>/dev/null || true
+    fi
     DEMO_SERVER_PID=
 }

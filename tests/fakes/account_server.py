@@ -43,6 +43,20 @@ Scenario entries beside the cmds, for the account's registrations and the device
                    REGISTRATION_DEVICE_NAME and BACKUP_REGISTRATION_NAME made from the clientType; an
                    object gives its own {infoType: displayName}.
 
+The stand-in checks what a real account server checks, before the scenario's behaviour applies:
+  accounts         the scenario's list of accounts, each {"email": ..., "password": ...}; there is no other.
+                   authenticate is answered with REFUSED_CREDENTIALS ("206", this stand-in's own choice of
+                   code) unless its email and password name an account; so is every query that carries
+                   the account (its email and password, see PROTOCOL) when they name none.
+                   getSoftwareVersion2 with both empty, and notifyClientEvent without them, are answered
+                   as for an anonymous user; non-empty credentials must always name an account.
+  protocol         a query that lacks a parameter its type always sends, carries a name that neither its
+                   type nor that type's callers send, or names no known cmd is answered with HTTP 400 and
+                   its log line gets "protocolError" (what was wrong). A caller's name may repeat one the
+                   type sent already. The site queries are checked the same way.
+The site path is served both at --site-path and at the path of the program's compiled-in address
+(COMPILED_IN_SITE_PATH); so is the client interface at any other path.
+
 Every request is appended to --log as one JSON object: method, target (as sent; absolute through a
 proxy), path, query, headers ([name, value] in order), body (raw, latin-1) and fields ([name, value] in order; values percent-decoded, "+" kept, as the
 peer reads them). The port is printed on the first line of standard output.
@@ -65,6 +79,85 @@ import urllib.parse
 import zlib
 
 ARGS = None
+
+# The code this stand-in refuses credentials with; the program must not depend on it.
+REFUSED_CREDENTIALS = "206"
+# The site path of the address the program has compiled in.
+COMPILED_IN_SITE_PATH = "/ws/resolveSite"
+
+CREDENTIALS = ("email", "password")
+# What each query sends: (the names every starter of the type always sends, the names its starters and
+# callers may add). A type whose first list holds the credentials carries the account.
+PROTOCOL = {
+    "addCustomer": (("cmd", "email", "password"), ()),
+    "authenticate": (("cmd",), CREDENTIALS),
+    "checkLatestMap": (("cmd", "email", "password", "registrationID", "clientType", "clientVersion"), ("mapInfo",)),
+    "checkMapVersion": (("cmd", "clientType", "clientVersion"), ()),
+    "getClientInfo": (("cmd", "clientType", "clientVersion"), ()),
+    "getContentList": (("cmd", "email", "password", "registrationID", "clientType", "clientVersion", "locale"), ()),
+    "getContentURL": (("cmd", "email", "password", "registrationID"), ()),
+    "getFtpUploadURL": (("cmd", "email", "password", "registrationID"), ()),
+    "getRegistrationList": (("cmd", "email", "password"), ("clientType", "clientVersion", "appendDrfInfo")),
+    "getSoftwareVersion": (("cmd", "clientType", "clientVersion", "locale"), ()),
+    "getSoftwareVersion2": (("cmd", "email", "password", "clientType", "clientVersion", "locale"), ()),
+    "registerAdditionalContent": (("cmd", "email", "password"), ()),
+    # The general starter sends the device's values; the device registration's own starter sends
+    # the caller's name and map information instead.
+    "registerDevice": (("cmd", "email", "password"),
+                       ("clientType", "clientVersion", "deviceUID", "hardwareID", "gpsTimestamp", "mapInfo", "name")),
+    "updateLatestMap": (("cmd", "email", "password", "registrationID", "clientType", "clientVersion"),
+                        ("mapInfo", "mapVersion")),
+    "updateRegistration": (("cmd", "email", "password", "registrationID", "clientVersion", "deviceUID", "hardwareID"),
+                           ("name",)),
+    "upgradeProduct": (("cmd", "email", "password", "registrationID", "name", "hardwareID"), ()),
+    "getDRFPackageForRegistration": (("cmd", "email", "password", "locale"), ()),
+    "notifyClientEvent": (("cmd", "version", "buildNumber", "platform"),
+                          CREDENTIALS + ("eventKey", "resultCode", "resultText", "fileName", "clientType",
+                                         "clientVersion", "hardwareID", "deviceUID", "downloadPackageIDList",
+                                         "registrationID", "executionTime", "downloadPackageID",
+                                         "downloadPackageSize", "downloadPackageOffset")),
+    "getDeviceInformation": (("cmd", "clientType", "locale"), ()),
+    "resolveSite": (("locale",), ()),
+    "contentCard": (("locale", "path"), ()),
+}
+
+
+def protocol_error(cmd, fields):
+    """What is wrong with the request's parameters for its cmd, or None."""
+    if cmd not in PROTOCOL:
+        return "unknown cmd %r" % cmd
+    required, optional = PROTOCOL[cmd]
+    names = [name for name, _ in fields]
+    missing = [name for name in required if name not in names]
+    unknown = [name for name in names if name not in required and name not in optional]
+    problems = []
+    if missing:
+        problems.append("missing " + ", ".join(missing))
+    if unknown:
+        problems.append("unknown " + ", ".join(sorted(set(unknown))))
+    return "%s: %s" % (cmd, "; ".join(problems)) if problems else None
+
+
+def names_account(email, password):
+    accounts = scenario_data().get("accounts", [])
+    return any(isinstance(a, dict) and a.get("email") == email and a.get("password") == password
+               for a in accounts)
+
+
+def credentials_refused(cmd, fields):
+    """True when the scenario's accounts refuse the request's credentials."""
+    field = dict(fields)
+    email, password = field.get("email", ""), field.get("password", "")
+    if cmd == "authenticate":
+        return not names_account(email, password)
+    required, _ = PROTOCOL.get(cmd, ((), ()))
+    carries_account = "email" in required
+    anonymous_allowed = cmd in ("getSoftwareVersion2", "notifyClientEvent")
+    if not carries_account and cmd != "notifyClientEvent":
+        return False
+    if anonymous_allowed and email == "" and password == "":
+        return False
+    return not names_account(email, password)
 LOG_LOCK = threading.Lock()
 STOPPING = threading.Event()
 SCENARIO = {"mtime": None, "data": {}}
@@ -347,10 +440,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def record(self, path, query, body):
+    def record(self, path, query, body, check=None):
         entry = {"method": self.command, "target": self.path, "path": path, "query": query,
                  "headers": [[k, v] for k, v in self.headers.items()],
                  "body": body.decode("latin-1"), "fields": decode_fields(query or body.decode("latin-1"))}
+        if check:
+            error = check(entry["fields"])
+            if error:
+                entry["protocolError"] = error
         if ARGS.log:
             with LOG_LOCK:
                 with open(ARGS.log, "a", encoding="utf-8") as out:
@@ -364,8 +461,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def refuse_protocol(self, entry):
+        self.send_body(400, ("protocol error: %s\n" % entry["protocolError"]).encode("utf-8"), "text/plain")
+
     def answer(self, cmd, site, fields=()):
         s = scenario_for(cmd)
+        if not site and credentials_refused(cmd, fields):
+            # Checked before the scenario's behaviour: no scenario accepts a credential no account has.
+            self.send_body(200, ("<updateResponse><status><resultCode>%s</resultCode></status></updateResponse>"
+                                 % REFUSED_CREDENTIALS).encode("utf-8"))
+            return
         if not self.wait_as_told(s):
             return
         if "body" in s:
@@ -404,25 +509,34 @@ class Handler(http.server.BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length", "0") or 0)
         body = self.rfile.read(length) if length > 0 else b""
         parsed = urllib.parse.urlsplit(self.path)
-        entry = self.record(parsed.path, parsed.query, body)
         if parsed.path == "/lorix/index.html":
+            self.record(parsed.path, parsed.query, body)
             self.serve_account_page(dict(decode_fields(parsed.query)))
+            return
+        entry = self.record(parsed.path, parsed.query, body,
+                            lambda fields: protocol_error(next((v for k, v in fields if k == "cmd"), ""), fields))
+        if "protocolError" in entry:
+            self.refuse_protocol(entry)
             return
         cmd = next((v for k, v in entry["fields"] if k == "cmd"), "")
         self.answer(cmd, False, entry["fields"])
 
     def do_GET(self):
         parsed = urllib.parse.urlsplit(self.path)
+        if parsed.path in (ARGS.site_path, COMPILED_IN_SITE_PATH):
+            entry = self.record(parsed.path, parsed.query, b"", lambda fields: protocol_error(
+                "contentCard" if any(k == "path" for k, _ in fields) else "resolveSite", fields))
+            if "protocolError" in entry:
+                self.refuse_protocol(entry)
+                return
+            self.answer("contentCard" if any(k == "path" for k, _ in entry["fields"]) else "resolveSite", True)
+            return
         self.record(parsed.path, parsed.query, b"")
         if parsed.path == "/lorix/done.html":
             self.send_body(200, b"<html><body>done</body></html>", "text/html")
             return
         if parsed.path.startswith("/files/"):
             self.serve_file(urllib.parse.unquote(parsed.path[len("/files/"):]))
-            return
-        if parsed.path == ARGS.site_path:
-            fields = decode_fields(parsed.query)
-            self.answer("contentCard" if any(k == "path" for k, _ in fields) else "resolveSite", True)
             return
         self.send_body(404, b"not found", "text/plain")
 

@@ -30,6 +30,7 @@ class DeviceJourneyTest : public CommandTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(accountServer.running());
+        accountServer.setAccounts({{QStringLiteral("driver@x.de"), QStringLiteral("pw")}});
         // Written before the settings store is made, which reads the server's address from it.
         tree.write(QStringLiteral("etc/Lorix/app.xml"),
                    "<config><serverSettings><URIs><lorixDefault>" + accountServer.clientAddress().toUtf8() +

@@ -9,11 +9,13 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include "gui/core/IDeviceManager.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
+#include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
@@ -140,10 +142,153 @@ TEST_P(StartJourneyTest, TheWindowShowsWhatTheStartFoundAndTheServerWasAskedInOr
         EXPECT_EQ(panelText(manager, "label_4").toStdString(), journey.deviceName);
     }
     EXPECT_EQ(panelText(manager, "accountButton") == kEmail, journey.signedIn);
+    // Every query that carries the account carries the signed-in one, or empty texts without a sign-in.
+    const QString expected = journey.signedIn ? kEmail + QStringLiteral("|secret") : QStringLiteral("|");
+    for (const QJsonObject& request : shell.server.requestsOfKind(false)) {
+        const QString cmd = AccountServerFixture::field(request, QStringLiteral("cmd"));
+        if (cmd == QLatin1String("authenticate") ||
+            !AccountServerFixture::fieldNames(request).contains("email"))
+            continue;
+        EXPECT_EQ((AccountServerFixture::field(request, QStringLiteral("email")) + QLatin1Char('|') +
+                   AccountServerFixture::field(request, QStringLiteral("password")))
+                      .toStdString(),
+                  expected.toStdString())
+            << cmd.toStdString();
+    }
 
     if (journey.pendingAction) {
         EXPECT_FALSE(QFileInfo::exists(pending));
     }
+}
+
+// The user signs in through the login page, typing with the keyboard, after choosing the map download:
+// the program's own composition sends the typed account with the registration queries, and the panel
+// then names the device by its registration.
+TEST(StartJourneySignInTest, ATypedSignInReachesTheRegistrationAndThePanelShowsIt) {
+    ShellFixture shell;
+    shell.server.setScenario(
+        QJsonObject{{QStringLiteral("getSoftwareVersion"), serverResult("103")},
+                    {QStringLiteral("getSoftwareVersion2"), serverResult("103")},
+                    {QStringLiteral("registrations"),
+                     QJsonArray{QJsonObject{
+                         {"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
+                    {QStringLiteral("displayNames"), true}});
+    fillProgramTree(shell.tree, shell.server.port());
+    SimulatedDrives drives(shell.tree);
+    installDevice(drives.internal());
+    ASSERT_TRUE(shell.start());
+    const UserInteractionManager& manager = *shell.manager;
+    EXPECT_EQ(panelText(manager, "label_4").toStdString(), "NAVI(E:)");
+    shell.server.clearRequests();
+
+    bool typed = false;
+    QTimer::singleShot(0, [&]() {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&]() {
+                for (QWidget* login :
+                     manager.mainWindow()->findChildren<QWidget*>(QStringLiteral("LoginView"))) {
+                    if (login->isVisible())
+                        return true;
+                }
+                return false;
+            },
+            30000));
+        manager.mainWindow()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(manager.mainWindow()));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), "emailEdit");
+        QTest::keyClicks(QApplication::focusWidget(), kEmail);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("secret"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        typed = true;
+    });
+    auto* download = manager.views().menu->findChild<QAbstractButton*>(QStringLiteral("m_downloadButton"));
+    ASSERT_NE(download, nullptr);
+    download->click();
+    ASSERT_TRUE(typed);
+    settle(manager);
+
+    const QStringList commands = shell.server.commands();
+    EXPECT_TRUE(commands.contains(QStringLiteral("getRegistrationList"))) << commands.join(' ').toStdString();
+    EXPECT_TRUE(commands.contains(QStringLiteral("updateRegistration"))) << commands.join(' ').toStdString();
+    for (const QJsonObject& request : shell.server.requestsOfKind(false)) {
+        if (!AccountServerFixture::fieldNames(request).contains("email"))
+            continue;
+        EXPECT_EQ((AccountServerFixture::field(request, QStringLiteral("email")) + QLatin1Char('|') +
+                   AccountServerFixture::field(request, QStringLiteral("password")))
+                      .toStdString(),
+                  (kEmail + QStringLiteral("|secret")).toStdString())
+            << AccountServerFixture::field(request, QStringLiteral("cmd")).toStdString();
+    }
+    EXPECT_TRUE(shell.server.requestsOfKind(true).isEmpty()) << "no error was reported";
+    EXPECT_EQ(panelText(manager, "label_4").toStdString(), "My car");
+    EXPECT_EQ(panelText(manager, "accountButton"), kEmail);
+}
+
+// A wrong password: the refusal's error dialog (closed with OK), nobody signed in, and no query of the
+// menu choice the user makes next carries the refused credentials or the account at all.
+TEST(StartJourneySignInTest, AWrongPasswordIsRefusedAndNeverSentAgain) {
+    ShellFixture shell;
+    shell.server.setScenario(QJsonObject{{QStringLiteral("getSoftwareVersion"), serverResult("103")},
+                                         {QStringLiteral("getSoftwareVersion2"), serverResult("103")},
+                                         {QStringLiteral("displayNames"), true}});
+    fillProgramTree(shell.tree, shell.server.port());
+    SimulatedDrives drives(shell.tree);
+    installDevice(drives.internal());
+    ASSERT_TRUE(shell.start());
+    const UserInteractionManager& manager = *shell.manager;
+    shell.server.clearRequests();
+    DialogWatch dialogs(QStringLiteral("ok"));
+
+    QTimer::singleShot(0, [&]() {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&]() {
+                for (QWidget* login :
+                     manager.mainWindow()->findChildren<QWidget*>(QStringLiteral("LoginView"))) {
+                    if (login->isVisible())
+                        return true;
+                }
+                return false;
+            },
+            30000));
+        manager.mainWindow()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(manager.mainWindow()));
+        QTest::keyClicks(QApplication::focusWidget(), kEmail);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("wrong"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    manager.views().menu->findChild<QAbstractButton*>(QStringLiteral("m_downloadButton"))->click();
+    settle(manager);
+    EXPECT_EQ(dialogs.shown, 1);
+    EXPECT_NE(panelText(manager, "accountButton"), kEmail);
+    EXPECT_FALSE(shell.tree.read(shell.tree.userSettingsPath()).contains(kEmail.toUtf8().toBase64()));
+
+    // The next choice reads the device and asks the server about it, without an account.
+    manager.views().menu->findChild<QAbstractButton*>(QStringLiteral("m_systemButton"))->click();
+    settle(manager);
+    const QList<QJsonObject> sent = shell.server.requests();
+    int logins = 0;
+    int afterwards = 0;
+    for (const QJsonObject& request : sent) {
+        const QStringList fields = AccountServerFixture::fields(request);
+        if (fields.contains(QStringLiteral("cmd=authenticate"))) {
+            ++logins;
+            EXPECT_TRUE(fields.contains(QStringLiteral("password=wrong")));
+            continue;
+        }
+        if (logins == 0)
+            continue;
+        ++afterwards;
+        EXPECT_FALSE(fields.contains(QStringLiteral("password=wrong"))) << fields.join('&').toStdString();
+        EXPECT_NE(AccountServerFixture::field(request, QStringLiteral("email")), kEmail)
+            << fields.join('&').toStdString();
+    }
+    EXPECT_EQ(logins, 1);
+    EXPECT_GT(afterwards, 1) << "the refusal's event and the device's queries";
+    EXPECT_TRUE(AccountServerFixture::fields(shell.server.requestsOfKind(true).value(0))
+                    .contains(QStringLiteral("resultCode=FS206")));
 }
 
 const QString kUnfinishedInstallation =

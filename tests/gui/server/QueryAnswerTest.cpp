@@ -211,7 +211,7 @@ TEST_F(QueryServerTest, AFailedQueryKeepsTheEarlierAnswerAndReadsAsConnectionLos
     }
     // The other types keep their own answers.
     ServerListResult<QString> privileges;
-    ASSERT_TRUE(run(AUTHENTICATE));
+    ASSERT_TRUE(run(AUTHENTICATE, {{"email", "e@x.de"}, {"password", "pw"}}));
     EXPECT_EQ(outcome([&] { manager->getAuthenticateResult(privileges); }), "");
     EXPECT_EQ(privileges.entries, QVector<QString>({"SHOP", "DRF"}));
 }

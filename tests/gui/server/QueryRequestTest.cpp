@@ -177,7 +177,75 @@ TEST_F(QueryServerTest, EveryQueryTypeSendsItsParametersInOrder) {
     }
 }
 
+// Every builder whose query carries the account: the signed-in account's e-mail and password while
+// signed in; both present and empty once nobody is (after a logout, after a refused sign-in), and a
+// client event then carries neither. The sign-in itself carries what was typed, as the caller's entries.
+TEST_F(QueryServerTest, EveryQueryThatCarriesTheAccountCarriesTheSignedInOne) {
+    const struct {
+        const char* what;
+        Start start;
+    } rows[] = {
+        {"ADD_CUSTOMER", general(ADD_CUSTOMER)},
+        {"CHECK_LATEST_MAP", general(CHECK_LATEST_MAP, {{"mapInfo", "m"}})},
+        {"GET_CONTENT_LIST", general(GET_CONTENT_LIST)},
+        {"GET_CONTENT_URL", general(GET_CONTENT_URL)},
+        {"GET_FTP_UPLOAD_URL", general(GET_FTP_UPLOAD_URL)},
+        {"GET_REGISTRATION_LIST", general(GET_REGISTRATION_LIST)},
+        {"getRegistrationList",
+         [](QueryManager& m) { return m.getRegistrationList("ZORIVAN_P5", "7.6.0", true); }},
+        {"GET_SOFTWARE_VERSION2", general(GET_SOFTWARE_VERSION2)},
+        {"REGISTER_ADDITIONAL_CONTENT", general(REGISTER_ADDITIONAL_CONTENT)},
+        {"REGISTER_DEVICE", general(REGISTER_DEVICE)},
+        {"registerDevice",
+         [](QueryManager& m) {
+             return m.registerDevice({{"name", "N"}});
+         }},
+        {"UPDATE_LATEST_MAP", general(UPDATE_LATEST_MAP, {{"mapInfo", "m"}, {"mapVersion", "2012.2"}})},
+        {"UPDATE_REGISTRATION", general(UPDATE_REGISTRATION, {{"name", "Car"}})},
+        {"UPGRADE_PRODUCT", general(UPGRADE_PRODUCT)},
+        {"GET_DRF_PACKAGE_FOR_REGISTRATION", general(GET_DRF_PACKAGE_FOR_REGISTRATION)},
+        {"NOTIFY_CLIENT_EVENT",
+         general(NOTIFY_CLIENT_EVENT, {{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2008"}})},
+    };
+    const auto credentials = [](const QJsonObject& request) {
+        return AccountServerFixture::field(request, "email") + QLatin1Char('|') +
+               AccountServerFixture::field(request, "password");
+    };
+    const auto sendAll = [&](const char* state, const QString& expected, const QString& expectedEvent) {
+        for (const auto& row : rows) {
+            server.clearRequests();
+            ASSERT_TRUE(run(row.start)) << state << ": " << row.what;
+            const QList<QJsonObject> sent = server.requests();
+            ASSERT_EQ(sent.size(), 1) << state << ": " << row.what;
+            const bool event = QLatin1String(row.what) == QLatin1String("NOTIFY_CLIENT_EVENT");
+            EXPECT_EQ(credentials(sent[0]).toStdString(), (event ? expectedEvent : expected).toStdString())
+                << state << ": " << row.what;
+        }
+    };
+    const QString absent =
+        AccountServerFixture::kAbsentField + QLatin1Char('|') + AccountServerFixture::kAbsentField;
+    sendAll("signed in", QStringLiteral("a+b@x.de|p&w"), QStringLiteral("a+b@x.de|p&w"));
+    accounts->logout();
+    sendAll("signed out", QStringLiteral("|"), absent);
+
+    // A refused sign-in (silent: no dialog) sends what was typed and leaves nobody signed in.
+    server.clearRequests();
+    EXPECT_NE(accounts->login(QStringLiteral("a+b@x.de"), QStringLiteral("wrong"), true), 0);
+    // (The refusal's own client event goes out beside it.)
+    ASSERT_EQ(queries().size(), 1);
+    EXPECT_EQ(AccountServerFixture::fields(queries()[0]),
+              QStringList({"cmd=authenticate", "email=a+b@x.de", "password=wrong"}));
+    EXPECT_FALSE(accounts->isLoggedIn());
+    sendAll("after a refused sign-in", QStringLiteral("|"), absent);
+
+    // Signed in again: the account's own once more.
+    ASSERT_EQ(accounts->login(QStringLiteral("a+b@x.de"), QStringLiteral("p&w"), true), 0);
+    sendAll("signed in again", QStringLiteral("a+b@x.de|p&w"), QStringLiteral("a+b@x.de|p&w"));
+}
+
 TEST_F(QueryServerTest, ValuesArePercentEncodedAndTheCallersEntriesFollowInKeyOrder) {
+    // Names the protocol does not know, to see their order: the stand-in refuses them.
+    server.expectProtocolErrors();
     ASSERT_TRUE(run(CHECK_LATEST_MAP, {{"zeta", "1 2"}, {"email", "second@x.de"}, {"alpha", "\xc3\xa4"}}));
     const QJsonObject sent = queries().last();
     EXPECT_EQ(sent.value("body").toString(),

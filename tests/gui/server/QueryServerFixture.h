@@ -21,6 +21,11 @@ class QueryServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.running());
+        server.setAccounts({{QStringLiteral("a+b@x.de"), QStringLiteral("p&w")},
+                            {QStringLiteral("e@x.de"), QStringLiteral("pw")},
+                            {QStringLiteral("e@x.de"), QStringLiteral("Secret&1")},
+                            {QStringLiteral("u@x.de"), QStringLiteral("pw")},
+                            {QStringLiteral("u+1@x.de"), QStringLiteral("pw")}});
         settings.urls.clientInterface = server.clientAddress();
         settings.urls.siteQuery = server.siteQueryAddress();
         settings.urls.contentCardPath = QStringLiteral("/cards/p1");

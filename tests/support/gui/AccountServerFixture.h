@@ -1,6 +1,8 @@
 #pragma once
 // One run of the stand-in account server (tests/fakes/account_server.py) for a test: its scenario,
-// the requests it recorded and the folder it serves files from, all in a temporary folder.
+// the requests it recorded and the folder it serves files from, all in a temporary folder. The server
+// knows one account (kTestEmail, kTestPassword) unless the scenario names its own "accounts"; a request
+// it found against the protocol fails the test when the fixture ends, unless the test expects that.
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace ZorivanLorix {
 
@@ -35,6 +39,25 @@ public:
         if (!m_process.waitForFinished(5000))
             m_process.kill();
         m_process.waitForFinished(5000);
+        if (!m_protocolErrorsExpected) {
+            for (const QString& error : protocolErrors())
+                ADD_FAILURE() << "the account server found a protocol error: " << error.toStdString();
+        }
+    }
+
+    static inline const QString kTestEmail = QStringLiteral("anna@example.com");
+    static inline const QString kTestPassword = QStringLiteral("secret");
+
+    // For a test that sends what the protocol does not know on purpose.
+    void expectProtocolErrors() { m_protocolErrorsExpected = true; }
+    // What the server found wrong, one text per refused request.
+    QStringList protocolErrors() const {
+        QStringList result;
+        for (const QJsonObject& r : requests()) {
+            if (r.contains(QStringLiteral("protocolError")))
+                result << r.value(QStringLiteral("protocolError")).toString();
+        }
+        return result;
     }
 
     bool running() const { return m_port > 0; }
@@ -47,7 +70,10 @@ public:
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
 
     // Replaces the whole scenario; the server reads it again at its next request.
-    void setScenario(const QJsonObject& scenario) {
+    void setScenario(QJsonObject scenario) {
+        m_lastScenario = scenario;
+        if (!scenario.contains(QStringLiteral("accounts")))
+            scenario[QStringLiteral("accounts")] = m_accounts;
         // A new file each time, so its change time changes even within one clock tick.
         const QString target = path(QStringLiteral("scenario.json"));
         const QString temporary = target + QStringLiteral(".new");
@@ -57,6 +83,14 @@ public:
         file.close();
         QFile::remove(target);
         QFile::rename(temporary, target);
+    }
+    // The accounts of every scenario that names none of its own, from now on.
+    void setAccounts(const QList<QPair<QString, QString>>& accounts) {
+        m_accounts = QJsonArray();
+        for (const auto& account : accounts)
+            m_accounts.append(QJsonObject{{QStringLiteral("email"), account.first},
+                                          {QStringLiteral("password"), account.second}});
+        setScenario(m_lastScenario);
     }
     // One cmd's behaviour ("result", "payload", "delay", "noAnswer", "wrongRoot", …).
     void setCommand(const QString& cmd, const QJsonObject& behaviour) {
@@ -127,6 +161,10 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    bool m_protocolErrorsExpected = false;
+    QJsonArray m_accounts{
+        QJsonObject{{QStringLiteral("email"), kTestEmail}, {QStringLiteral("password"), kTestPassword}}};
+    QJsonObject m_lastScenario;
     QProcess m_process;
     QJsonObject m_scenario;
     int m_port = 0;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 
 #include "gui/core/Constants.h"
 #include "gui/errors/LinkOpener.h"
@@ -14,6 +15,12 @@ namespace ZorivanLorix {
 LoginView::LoginView(QWidget* parent) : AbstractView(parent), m_ui(new Ui::LoginView) {
     m_ui->setupUi(this);
     setAccessibleName(QString::fromLatin1(metaObject()->className()));
+    // The keyboard reaches Cancel and Next too (after the save box); a focused one answers Space and
+    // Return itself.
+    for (QPushButton* button : std::initializer_list<QPushButton*>{m_ui->quitButton, m_ui->nextButton}) {
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setAutoDefault(true);
+    }
     // The help link goes to the one link opener, never straight to the desktop.
     m_ui->problemsDescription1->setOpenExternalLinks(false);
     connect(m_ui->problemsDescription1, &QLabel::linkActivated, this, [](const QString& link) { LinkOpener::open(link); });
@@ -66,6 +73,8 @@ void LoginView::showView() {
     m_ui->problemsDescription1->setText(problemsText());
     raise();
     show();
+    // A keyboard user starts typing the address at once.
+    m_ui->emailEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginView::applyNextRule() {

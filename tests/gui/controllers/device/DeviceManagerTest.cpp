@@ -90,6 +90,7 @@ QJsonObject registrationEntry(const QString& id, const QString& name, const QStr
 class Rig {
 public:
     explicit Rig(const QJsonObject& scenario = QJsonObject()) {
+        server.setAccounts({{QStringLiteral("a@x.de"), QStringLiteral("pw")}});
         server.setScenario(scenario);
         settings.urls.clientInterface = server.clientAddress();
         settings.urls.siteQuery = server.siteQueryAddress();

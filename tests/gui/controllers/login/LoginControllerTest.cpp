@@ -50,6 +50,10 @@ class LoginControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.running());
+        server.setAccounts({{QStringLiteral("u@x.de"), QStringLiteral("Unsaved-42")},
+                            {QStringLiteral("u@x.de"), QStringLiteral("Saved-42")},
+                            {QStringLiteral("u@x.de"), QStringLiteral("pw")},
+                            {QStringLiteral("a+b@x.de"), QStringLiteral("pw")}});
         store.reset(new SettingsManager(QStringLiteral("ZORIVANLorix_tmp"), QString()));
         store->init(&translators);
         store->setResolvedSite(server.address(QString()));

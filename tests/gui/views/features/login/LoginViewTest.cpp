@@ -102,6 +102,40 @@ TEST(LoginViewTest, EachChoiceGivesItsActionAndEveryShowingStartsWithLogIn) {
     EXPECT_EQ(runWith(view, [&] { child<QPushButton>(view, "quitButton")->click(); }), ViewResultCancel);
 }
 
+// A keyboard user types the address at once, Tab, the password, and finds Next enabled; Tab then goes
+// on through the options, the save box, Cancel and Next, and comes back to the address.
+TEST(LoginViewTest, TheDialogOpensInTheAddressAndTabFollowsTheForm) {
+    LoginView view;
+    view.setModel(model("", "", true));
+    QStringList chain;
+    const int result = runWith(view, [&] {
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), "emailEdit");
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("anna@example.com"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("secret"));
+        EXPECT_TRUE(child<QPushButton>(view, "nextButton")->isEnabled());
+        chain << QStringLiteral("emailEdit");
+        for (int i = 0; i < 12; ++i) {
+            chain << QApplication::focusWidget()->objectName();
+            if (chain.last() == QLatin1String("nextButton"))
+                break;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), "emailEdit");
+    });
+    EXPECT_EQ(result, ViewResultNone);
+    EXPECT_EQ(chain.join(QLatin1Char(' ')).toStdString(),
+              "emailEdit passwordEdit yesRadio saveCheckbox quitButton nextButton");
+    const boost::shared_ptr<LoginModel> back = readBack(view);
+    EXPECT_EQ(back->email, "anna@example.com");
+    EXPECT_EQ(back->password, "secret");
+    EXPECT_EQ(back->action, LoginModel::LogIn);
+}
+
 TEST(LoginViewTest, TheEditsHoldAtMostTheirLength) {
     LoginView view;
     view.setModel(model(QString(120, QLatin1Char('e')), QString(30, QLatin1Char('p')), true));

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Self-check of the stand-in account server: it refuses what a real account server refuses."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+import urllib.error
+import urllib.parse
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ACCOUNT = {"email": "anna@example.com", "password": "secret"}
+
+
+class AccountServerTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.TemporaryDirectory()
+        cls.log = os.path.join(cls.dir.name, "requests.jsonl")
+        scenario = os.path.join(cls.dir.name, "scenario.json")
+        with open(scenario, "w", encoding="utf-8") as out:
+            json.dump({"accounts": [ACCOUNT], "getSoftwareVersion2": {"result": "103"}}, out)
+        cls.server = subprocess.Popen([sys.executable, os.path.join(HERE, "account_server.py"), "--log", cls.log,
+                                       "--scenario", scenario], stdout=subprocess.PIPE, text=True)
+        cls.port = int(cls.server.stdout.readline())
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.terminate()
+        cls.server.wait(10)
+        cls.server.stdout.close()
+        cls.dir.cleanup()
+
+    def post(self, fields, path="/upd/api/client"):
+        body = urllib.parse.urlencode(fields).encode("ascii")
+        request = urllib.request.Request("http://127.0.0.1:%d%s" % (self.port, path), data=body)
+        try:
+            with urllib.request.urlopen(request, timeout=30) as reply:
+                return reply.status, reply.read().decode("utf-8")
+        except urllib.error.HTTPError as error:
+            return error.code, error.read().decode("utf-8")
+
+    def get(self, path, fields):
+        url = "http://127.0.0.1:%d%s?%s" % (self.port, path, urllib.parse.urlencode(fields))
+        try:
+            with urllib.request.urlopen(url, timeout=30) as reply:
+                return reply.status, reply.read().decode("utf-8")
+        except urllib.error.HTTPError as error:
+            return error.code, error.read().decode("utf-8")
+
+    def last_logged(self):
+        with open(self.log, encoding="utf-8") as source:
+            return json.loads(source.read().splitlines()[-1])
+
+    @staticmethod
+    def code(body):
+        return body.split("<resultCode>")[1].split("</resultCode>")[0]
+
+    def test_credentials_decide_the_answer(self):
+        device = [("clientType", "ZORIVAN_NX4"), ("clientVersion", "7.2")]
+        cases = [
+            ("the account signs in", [("cmd", "authenticate"), ("email", "anna@example.com"), ("password", "secret")], "100"),
+            ("a wrong password", [("cmd", "authenticate"), ("email", "anna@example.com"), ("password", "wrong")], "206"),
+            ("no credentials at all", [("cmd", "authenticate")], "206"),
+            ("the registrations without a login",
+             [("cmd", "getRegistrationList"), ("email", ""), ("password", "")] + device, "206"),
+            ("the registrations of the account",
+             [("cmd", "getRegistrationList"), ("email", "anna@example.com"), ("password", "secret")] + device, "100"),
+            ("the upload address of nobody",
+             [("cmd", "getFtpUploadURL"), ("email", ""), ("password", ""), ("registrationID", "R1")], "206"),
+            ("the device software offer, anonymous",
+             [("cmd", "getSoftwareVersion2"), ("email", ""), ("password", "")] + device + [("locale", "en_GB")], "103"),
+            ("the device software offer with refused credentials",
+             [("cmd", "getSoftwareVersion2"), ("email", "anna@example.com"), ("password", "x")] + device
+             + [("locale", "en_GB")], "206"),
+            ("an anonymous client event",
+             [("cmd", "notifyClientEvent"), ("version", "3.5"), ("buildNumber", "1"), ("platform", "Linux"),
+              ("eventKey", "LORIX_GUI"), ("resultCode", "CG2008")], "100"),
+        ]
+        for name, fields, expected in cases:
+            with self.subTest(name):
+                status, body = self.post(fields)
+                self.assertEqual(status, 200)
+                self.assertEqual(self.code(body), expected)
+                self.assertNotIn("protocolError", self.last_logged())
+
+    def test_a_query_the_protocol_does_not_know_is_a_protocol_error(self):
+        cases = [
+            ("an unknown parameter", [("cmd", "getContentURL"), ("email", "anna@example.com"),
+                                      ("password", "secret"), ("registrationID", "R1"), ("colour", "red")],
+             "unknown colour"),
+            ("a missing parameter", [("cmd", "updateRegistration"), ("email", "anna@example.com"),
+                                     ("password", "secret"), ("registrationID", "R1")],
+             "missing clientVersion, deviceUID, hardwareID"),
+            ("an unknown cmd", [("cmd", "getEverything")], "unknown cmd"),
+        ]
+        for name, fields, problem in cases:
+            with self.subTest(name):
+                status, body = self.post(fields)
+                self.assertEqual(status, 400)
+                self.assertIn(problem, self.last_logged().get("protocolError", ""))
+        # A caller's key may repeat one the type sent already.
+        status, _ = self.post([("cmd", "authenticate"), ("email", "anna@example.com"), ("password", "secret"),
+                               ("email", "anna@example.com")])
+        self.assertEqual(status, 200)
+        self.assertNotIn("protocolError", self.last_logged())
+
+    def test_the_site_query_is_answered_at_both_paths_and_checked(self):
+        for path in ("/resolveSite", "/ws/resolveSite"):
+            with self.subTest(path):
+                status, body = self.get(path, [("locale", "en_GB")])
+                self.assertEqual(status, 200)
+                self.assertIn("<websiteResponse>", body)
+        status, _ = self.get("/ws/resolveSite", [("locale", "en_GB"), ("country", "GB")])
+        self.assertEqual(status, 400)
+        self.assertIn("unknown country", self.last_logged().get("protocolError", ""))
+
+
+if __name__ == "__main__":
+    unittest.main()
