@@ -29,3 +29,34 @@ for i, w in enumerate(weights):
 PY
 }
 
+
+# Where the time goes: both sides once more on a small tree under `strace -c -f` (installed through the
+# project's scripts when missing), printed as system calls per copied file, side by side.
+# syscalls_per_file WORK TOOL_LABEL OUR_LABEL TOOL_COMMAND OUR_COMMAND: the commands are shell texts run
+# with `bash -c` after WORK is prepared by the caller; FILES_SMALL is the number of files copied.
+syscalls_per_file() {
+    local work=$1 tool_label=$2 our_label=$3 tool_command=$4 our_command=$5
+    if ! command -v strace >/dev/null; then
+        # shellcheck source=../scripts/common.sh
+        (source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh" && install_packages strace) >&2
+    fi
+    strace -c -f -o "$work/strace-tool.txt" bash -c "$tool_command" >/dev/null
+    strace -c -f -o "$work/strace-ours.txt" bash -c "$our_command" >/dev/null
+    python3 - "$work/strace-tool.txt" "$work/strace-ours.txt" "$FILES_SMALL" "$tool_label" "$our_label" <<'PY'
+import sys
+def calls(path):
+    counts = {}
+    for line in open(path):
+        parts = line.split()
+        if len(parts) >= 5 and parts[0][0].isdigit() and parts[-1] != 'total':
+            counts[parts[-1]] = int(parts[3])
+    return counts
+tool, ours, files = calls(sys.argv[1]), calls(sys.argv[2]), int(sys.argv[3])
+names = sorted(set(tool) | set(ours), key=lambda n: -max(tool.get(n, 0), ours.get(n, 0)))
+print('system calls per file (strace -c -f, %d files):' % files)
+print('  %-18s %10s %10s' % ('call', sys.argv[4], sys.argv[5]))
+for name in names[:12]:
+    print('  %-18s %10.1f %10.1f' % (name, tool.get(name, 0) / files, ours.get(name, 0) / files))
+print('  %-18s %10.1f %10.1f' % ('all', sum(tool.values()) / files, sum(ours.values()) / files))
+PY
+}

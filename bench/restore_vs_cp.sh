@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Times RESTORE_BACKUP of a full backup holding 20,000 files (2 GiB in all) onto a simulated device,
-# formatting disabled, against `cp -r` of the same tree. Not a test: it prints both times and their
-# ratio (the target is at most 1.2).
+# Times RESTORE_BACKUP of a full backup holding 20,000 files (1 GiB in all) onto a simulated device,
+# formatting disabled, against `cp -r` of the same tree (the restore does not flush, so neither side
+# syncs). Not a test: it prints both times and their ratio (the target is at most 1.2), whether the page
+# cache was emptied before each side, and then where the time goes: the system calls per copied file of
+# both sides on a backup of 2,000 files.
 #
 # Usage: bench/restore_vs_cp.sh [build folder] [work folder]
-#   FILES and TOTAL_MB override the size of the tree (defaults 20000 and 2048).
+#   FILES and TOTAL_MB override the size of the tree (defaults 20000 and 1024).
 #   RUNS times each side that many times, alternating, and reports the medians [1].
+#   CACHE=warm times both sides on a warm page cache (the default empties it before each side, as root).
+#   SYSCALLS=0 leaves out the count of system calls.
 #   KEEP=1 keeps the work folder; a kept work folder given again is reused without making a new backup.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/device_tree.sh"
@@ -13,17 +17,17 @@ source "$(dirname "${BASH_SOURCE[0]}")/device_tree.sh"
 build=${1:-build}
 work=${2:-$(mktemp -d /tmp/lorix-restore-bench-XXXXXX)}
 files=${FILES:-20000}
-total_mb=${TOTAL_MB:-2048}
+total_mb=${TOTAL_MB:-1024}
 runs=${RUNS:-1}
 cli="$build/bin/LorixCLI"
 [ -x "$cli" ] || { echo "no $cli: build LorixCLI first" >&2; exit 1; }
 
-device="$work/device"
-backup="$work/backup/Bench"
-mkdir -p "$device" "$work/tmp/ZORIVANLorix_tmp" "$work/usertemp" "$work/backup" "$work/config"
-cat > "$work/sim.xml" <<XML
+# restore_setup FOLDER: the simulation of a device at FOLDER/device and the work folders of a run there.
+restore_setup() {
+    mkdir -p "$1/device" "$1/tmp/ZORIVANLorix_tmp" "$1/usertemp" "$1/backup" "$1/config"
+    cat > "$1/sim.xml" <<XML
 <platform>
-  <drive letter="E" root="$device" label="NAVI"/>
+  <drive letter="E" root="$1/device" label="NAVI"/>
   <node id="ROOT"><node id="USB\\VID_1D2E&amp;PID_0001\\BENCH">
     <node id="USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\\BENCH&amp;0">
       <node id="STORAGE\\VOLUME\\1&amp;E" drive="E"/>
@@ -31,61 +35,87 @@ cat > "$work/sim.xml" <<XML
   </node></node>
 </platform>
 XML
-argument=$(printf '%s' "$work/commands.xml|$work/usertemp|$work/backup" | base64 -w0)
-run_cli() {
-    TMP="$work/tmp" XDG_CONFIG_HOME="$work/config" LORIX_PLATFORM="$work/sim.xml" "$cli" "$argument" >/dev/null
 }
-succeeded() { grep -q "<exitCode>1010</exitCode>" "$work/tmp/ZORIVANLorix_tmp/ud_LorixCLI.xml"; }
-
-if [ -f "$backup/Bench.xml" ]; then
-    echo "reusing the backup in $work" >&2
-else
-    make_device_tree "$device" "$files" "$total_mb"
-    # The backup the restore puts back, made by the back end itself.
-    cat > "$work/commands.xml" <<'XML'
+# command_document FOLDER NAME: the command document of FOLDER for MAKE_BACKUP or RESTORE_BACKUP.
+command_document() {
+    local format=""
+    [ "$2" = RESTORE_BACKUP ] && format=' DisableFormat="true"'
+    cat > "$1/commands.xml" <<XML
 <?xml version="1.0" encoding="UTF-8"?>
 <CommandSequence>
-    <Command CommandName="MAKE_BACKUP">
+    <Command CommandName="$2">
         <BackupName>Bench</BackupName>
-        <StorageCardDriveLetter>RTo=</StorageCardDriveLetter>
+        <StorageCardDriveLetter$format>RTo=</StorageCardDriveLetter>
     </Command>
 </CommandSequence>
 XML
+}
+# backend_command FOLDER: the shell text that runs the back end on FOLDER's command document.
+backend_command() {
+    local argument
+    argument=$(printf '%s' "$1/commands.xml|$1/usertemp|$1/backup" | base64 -w0)
+    printf 'TMP=%q XDG_CONFIG_HOME=%q LORIX_PLATFORM=%q %q %q' "$1/tmp" "$1/config" "$1/sim.xml" "$cli" "$argument"
+}
+succeeded() { grep -q "<exitCode>1010</exitCode>" "$1/tmp/ZORIVANLorix_tmp/ud_LorixCLI.xml"; }
+# prepare_backup FOLDER FILES MB: a backup "Bench" of a device tree made by the back end itself.
+prepare_backup() {
+    restore_setup "$1"
+    if [ -f "$1/backup/Bench/Bench.xml" ]; then
+        echo "reusing the backup in $1" >&2
+        return
+    fi
+    make_device_tree "$1/device" "$2" "$3"
+    command_document "$1" MAKE_BACKUP
     echo "making the backup ..." >&2
-    run_cli
-    succeeded || { echo "the backup did not succeed" >&2; cat "$work/tmp/ZORIVANLorix_tmp/ud_LorixCLI.xml" >&2; exit 1; }
-fi
+    bash -c "$(backend_command "$1")" >/dev/null
+    succeeded "$1" || { echo "the backup did not succeed" >&2; cat "$1/tmp/ZORIVANLorix_tmp/ud_LorixCLI.xml" >&2; exit 1; }
+}
+# empty_places FOLDER: both sides write into an empty place, the device emptied before the restore.
+empty_places() {
+    rm -rf "$1/cp-copy" "$1/tmp/ZORIVANLorix_tmp"
+    find "$1/device" -mindepth 1 -delete
+    mkdir -p "$1/tmp/ZORIVANLorix_tmp"
+}
 
-cat > "$work/commands.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<CommandSequence>
-    <Command CommandName="RESTORE_BACKUP">
-        <BackupName>Bench</BackupName>
-        <StorageCardDriveLetter DisableFormat="true">RTo=</StorageCardDriveLetter>
-    </Command>
-</CommandSequence>
-XML
+prepare_backup "$work" "$files" "$total_mb"
+backup="$work/backup/Bench"
+command_document "$work" RESTORE_BACKUP
 
 cp_times=() restore_times=()
 for ((run = 1; run <= runs; ++run)); do
-    # Both sides write into an empty place: the device is emptied before the restore is timed.
-    rm -rf "$work/cp-copy" "$work/tmp/ZORIVANLorix_tmp"
-    find "$device" -mindepth 1 -delete
-    mkdir -p "$work/tmp/ZORIVANLorix_tmp"
+    empty_places "$work"
 
     drop_caches
+    warm "$backup"
     start=$(now)
     cp -r "$backup/storage_for_software" "$work/cp-copy"
     cp_times+=("$(echo "$(now) - $start" | bc)")
+    rm -rf "$work/cp-copy"
 
     drop_caches
+    warm "$backup"
     start=$(now)
-    run_cli
+    bash -c "$(backend_command "$work")" >/dev/null
     restore_times+=("$(echo "$(now) - $start" | bc)")
-    succeeded || { echo "the restore did not succeed:" >&2; cat "$work/tmp/ZORIVANLorix_tmp/ud_LorixCLI.xml" >&2; exit 1; }
+    succeeded "$work" || { echo "the restore did not succeed:" >&2; cat "$work/tmp/ZORIVANLorix_tmp/ud_LorixCLI.xml" >&2; exit 1; }
+    [ "$runs" -eq 1 ] || printf 'run %d: cp -r %.2f s, RESTORE_BACKUP %.2f s\n' "$run" "${cp_times[-1]}" \
+        "${restore_times[-1]}" >&2
 done
 cp_time=$(printf '%s\n' "${cp_times[@]}" | median)
 restore_time=$(printf '%s\n' "${restore_times[@]}" | median)
 printf 'cp -r:          %.2f s\nRESTORE_BACKUP: %.2f s\nratio:          %.2f\n' "$cp_time" "$restore_time" \
     "$(echo "$restore_time / $cp_time" | bc -l)"
+cache_note
+
+if [ "${SYSCALLS:-1}" != 0 ]; then
+    small="$work/small"
+    FILES_SMALL=2000
+    prepare_backup "$small" "$FILES_SMALL" 100 2>/dev/null
+    command_document "$small" RESTORE_BACKUP
+    empty_places "$small"
+    syscalls_per_file "$small" "cp" "restore" \
+        "cp -r $(printf %q "$small/backup/Bench/storage_for_software") $(printf %q "$small/cp-copy")" \
+        "$(backend_command "$small")"
+    rm -rf "$small/cp-copy"
+fi
 [ -n "${KEEP:-}" ] || rm -rf "$work"

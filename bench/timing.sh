@@ -1,7 +1,23 @@
 # Sourced by every benchmark: how a side is timed and how runs are summed up.
 
-# Every side starts from disk: written data is flushed and the page cache emptied (needs root).
-drop_caches() { sync; echo 3 > /proc/sys/vm/drop_caches 2>/dev/null || true; }
+# Every side starts from disk: written data is flushed and the page cache emptied (needs root). With
+# CACHE=warm, or where the cache cannot be emptied, every side reads from the page cache instead (warm
+# FOLDER reads a tree once, untimed); CACHE_STATE says which of the two the figures are.
+CACHE_STATE=cold
+[ "${CACHE:-cold}" != warm ] || CACHE_STATE=warm
+drop_caches() {
+    sync
+    [ "$CACHE_STATE" = cold ] || return 0
+    echo 3 > /proc/sys/vm/drop_caches 2>/dev/null || CACHE_STATE=warm
+}
+warm() { [ "$CACHE_STATE" = cold ] || find "$1" -type f -print0 | xargs -0 -r cat >/dev/null; }
+cache_note() {
+    if [ "$CACHE_STATE" = cold ]; then
+        echo "page cache: emptied before each side (cold)"
+    else
+        echo "page cache: warm (CACHE=warm, or the cache could not be emptied: run as root for cold figures)"
+    fi
+}
 now() { date +%s.%N; }
 # The median of the numbers on standard input, one per line.
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -103,11 +103,13 @@ std::optional<Drive> presentDrive(char letter) {
     return std::nullopt;
 }
 
-std::vector<SpaceArea> areasHolding(const std::string& path) {
+namespace {
+// The drives and simulated folders that hold the path, in the order they are described.
+std::vector<SpaceArea> areasOf(const std::vector<Drive>& drives, const std::string& path, bool lookAtRoots) {
     std::vector<SpaceArea> areas;
     // A drive's root is looked at only when it holds the path.
-    for (const Drive& drive : describedDrives()) {
-        if (!drive.root.empty() && isWithin(path, drive.root) && isPresent(drive)) {
+    for (const Drive& drive : drives) {
+        if (!drive.root.empty() && isWithin(path, drive.root) && (!lookAtRoots || isPresent(drive))) {
             areas.push_back({drive.root, drive.total, drive.free, drive.readonly});
         }
     }
@@ -121,6 +123,31 @@ std::vector<SpaceArea> areasHolding(const std::string& path) {
     std::stable_sort(areas.begin(), areas.end(),
                      [](const SpaceArea& a, const SpaceArea& b) { return a.path.size() > b.path.size(); });
     return areas;
+}
+} // namespace
+
+std::vector<SpaceArea> areasHolding(const std::string& path) {
+    return areasOf(describedDrives(), path, true);
+}
+
+std::vector<SpaceArea> recentAreasHolding(const std::string& path) {
+    constexpr std::uint32_t kReuseMilliseconds = 1000;
+    struct Look {
+        bool taken = false;
+        std::uint32_t at = 0;
+        std::uint32_t changes = 0;
+        std::vector<Drive> present;
+    };
+    thread_local Look last;
+    const std::uint32_t now = tickCount();
+    const std::uint32_t changes = driveTableChanges();
+    if (!last.taken || now - last.at >= kReuseMilliseconds || last.changes != changes) {
+        last.present = presentDrives();
+        last.at = now;
+        last.changes = changes;
+        last.taken = true;
+    }
+    return areasOf(last.present, path, false);
 }
 
 } // namespace detail

@@ -44,6 +44,10 @@ struct SpaceArea {
 // Every present drive's root and every simulated folder that holds the path (normal absolute form),
 // the most specific (longest) first.
 std::vector<SpaceArea> areasHolding(const std::string& path);
+// The same over the areas of a recent look: a drive plugged or pulled less than a second ago (and not by
+// this process) may be missed. For answers that a real write would correct on its own, asked for every
+// file of a copy.
+std::vector<SpaceArea> recentAreasHolding(const std::string& path);
 
 } // namespace detail
 } // namespace platform

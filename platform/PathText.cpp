@@ -28,7 +28,32 @@ std::string forwardSlashes(std::string path) {
     return path;
 }
 
+namespace {
+// An absolute path with no empty, "." or ".." component and no trailing separator is its own normal
+// form: every resolution of a copy asks for one, most often of such a path.
+bool isNormalAbsolute(const std::string& path) {
+    if (path.empty() || path[0] != '/')
+        return false;
+    if (path.size() == 1)
+        return true;
+    if (path.back() == '/')
+        return false;
+    for (std::size_t start = 1; start <= path.size();) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::size_t length = end - start;
+        if (length == 0 || (path[start] == '.' && (length == 1 || (length == 2 && path[start + 1] == '.'))))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+} // namespace
+
 std::string normalAbsolute(const std::string& path) {
+    if (isNormalAbsolute(path))
+        return path;
     std::string full = path;
     if (full.empty() || full[0] != '/') {
         std::vector<char> buffer(4096);

@@ -80,7 +80,9 @@ bool isWriteProtected(const std::string& path) {
         return true;
     }
     const std::string full = normalAbsolute(native);
-    for (const SpaceArea& area : areasHolding(full)) {
+    // Asked before every file a copy makes: the drives of a recent look will do, since a write to a
+    // volume that went read-only or away meanwhile fails on its own.
+    for (const SpaceArea& area : recentAreasHolding(full)) {
         if (area.readonly) {
             return true;
         }

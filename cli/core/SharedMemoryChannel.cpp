@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include <boost/interprocess/mapped_region.hpp>
 #include <boost/interprocess/permissions.hpp>
@@ -22,6 +23,17 @@ namespace ZorivanLorix {
 struct SharedMemoryChannel::Impl {
     ipc::shared_memory_object segment;
     std::string objectName; // the user's own system object for the segment's name
+    // Mapped at the first read or write and kept while the channel lives: on a virtual machine a map
+    // and unmap of the 8 MiB cost more than the copy of a status document.
+    ipc::mapped_region region;
+
+    ipc::mapped_region& mapped() {
+        if (!region.get_address()) {
+            ipc::mapped_region fresh(segment, ipc::read_write);
+            region.swap(fresh);
+        }
+        return region;
+    }
 };
 
 namespace {
@@ -68,6 +80,7 @@ int SharedMemoryChannel::create() {
         ipc::shared_memory_object created(ipc::create_only, objectName, ipc::read_write, ownerOnly);
         created.truncate(static_cast<ipc::offset_t>(segment::kSegmentSize));
         m_impl->segment.swap(created);
+        m_impl->region = ipc::mapped_region();
         m_open = true;
         return 0;
     } catch (const std::exception&) {
@@ -86,6 +99,7 @@ int SharedMemoryChannel::open() {
     try {
         ipc::shared_memory_object opened(ipc::open_only, m_impl->objectName.c_str(), ipc::read_write);
         m_impl->segment.swap(opened);
+        m_impl->region = ipc::mapped_region();
         m_open = true;
         return 0;
     } catch (const std::exception&) {
@@ -97,7 +111,7 @@ int SharedMemoryChannel::write(const char* text) {
     if (!m_named || !m_open || !text)
         return -1;
     try {
-        ipc::mapped_region region(m_impl->segment, ipc::read_write);
+        const ipc::mapped_region& region = m_impl->mapped();
         // A segment of another size is not ours to write: never copy past its end.
         if (region.get_size() < segment::kSegmentSize)
             return -1;
@@ -116,7 +130,7 @@ int SharedMemoryChannel::read(std::string& text) {
     if (!m_named || !m_open)
         return -1;
     try {
-        ipc::mapped_region region(m_impl->segment, ipc::read_write);
+        const ipc::mapped_region& region = m_impl->mapped();
         if (region.get_size() < segment::kSegmentSize)
             return -1;
         LockGuard lock(lockWordOf(region));
@@ -131,6 +145,29 @@ int SharedMemoryChannel::read(std::string& text) {
     }
 }
 
+bool SharedMemoryChannel::isStillNamed() const {
+    if (!m_named || !m_open)
+        return false;
+    try {
+        ipc::shared_memory_object named(ipc::open_only, m_impl->objectName.c_str(), ipc::read_only);
+        struct stat now {};
+        struct stat held {};
+        return ::fstat(named.get_mapping_handle().handle, &now) == 0 &&
+               ::fstat(m_impl->segment.get_mapping_handle().handle, &held) == 0 &&
+               now.st_dev == held.st_dev && now.st_ino == held.st_ino;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+namespace {
+// The channel the reports of this run go through, kept from one report to the next (a validation
+// reports once per installed file). It is used again only while the name still leads to its segment:
+// a segment the GUI removed or replaced is looked up afresh, as on the first report.
+std::unique_ptr<SharedMemoryChannel> g_reportChannel;
+std::string g_reportChannelName;
+} // namespace
+
 bool writeXmlToSharedMemory(const tinyxml2::XMLDocument& document) {
     const std::string text = printXml(document);
     // Every stored document also goes to standard output, followed by its NUL, with one write.
@@ -144,15 +181,20 @@ bool writeXmlToSharedMemory(const tinyxml2::XMLDocument& document) {
         logLine(L"Fail to write into shared memory!!! " + name);
         return false;
     }
-    SharedMemoryChannel channel(workFolderName);
-    if (channel.open() != 0) {
-        channel.create();
-        if (channel.open() != 0) {
-            logLine(L"Fail to open shared memory!!! " + name);
-            return false;
+    if (!g_reportChannel || g_reportChannelName != workFolderName || !g_reportChannel->isStillNamed()) {
+        g_reportChannel.reset();
+        auto channel = std::make_unique<SharedMemoryChannel>(workFolderName);
+        if (channel->open() != 0) {
+            channel->create();
+            if (channel->open() != 0) {
+                logLine(L"Fail to open shared memory!!! " + name);
+                return false;
+            }
         }
+        g_reportChannel = std::move(channel);
+        g_reportChannelName = workFolderName;
     }
-    if (channel.write(text.c_str()) != 0) {
+    if (g_reportChannel->write(text.c_str()) != 0) {
         logLine(L"Fail to write into shared memory!!! " + name);
         return false;
     }

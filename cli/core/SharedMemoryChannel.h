@@ -16,6 +16,9 @@ public:
     int open();
     int write(const char* text);
     int read(std::string& text);
+    // True while the segment's name still leads to the segment this channel has open (nobody removed
+    // or replaced it since).
+    bool isStillNamed() const;
 
 private:
     struct Impl;

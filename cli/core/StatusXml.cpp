@@ -170,7 +170,17 @@ bool StatusXml::reportStatus() {
 
 void StatusXml::checkAbortRequest() {
     const std::wstring path = abortFilePath();
-    const std::string native = nativePath(path);
+    // A copy looks after every chunk of every file: the request file's native place is worked out again
+    // when its path changed or a moment has passed, as the platform layer keeps its own looks.
+    constexpr std::uint32_t kReuseMilliseconds = 1000;
+    const std::uint32_t now = platform::tickCount();
+    if (path != m_abortPathSeen || m_abortNativeSeen.empty() ||
+        now - m_abortPathSeenAt >= kReuseMilliseconds) {
+        m_abortNativeSeen = nativePath(path);
+        m_abortPathSeen = path;
+        m_abortPathSeenAt = now;
+    }
+    const std::string native = m_abortNativeSeen;
     // Nearly every check finds no request: one look for the file comes before the trust checks.
     struct stat info {};
     if (native.empty() || ::lstat(native.c_str(), &info) != 0)

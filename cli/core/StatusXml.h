@@ -100,6 +100,10 @@ private:
     std::vector<std::pair<std::wstring, std::wstring>> m_descriptions; // text, attribute
     std::map<std::wstring, std::wstring> m_values;
     bool m_abortRequested = false;
+    // Where the abort request file was last found to lie: copies look for it after every chunk.
+    std::wstring m_abortPathSeen;
+    std::string m_abortNativeSeen;
+    std::uint32_t m_abortPathSeenAt = 0;
     std::uint32_t m_serialNumber = 0;
     std::int64_t m_startTime = 0;
 };

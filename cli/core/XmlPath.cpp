@@ -381,6 +381,15 @@ namespace {
 // Documents are parsed whitespace-collapsed; the caller's document may have been built in another mode,
 // so the parse goes through a collapsing document and is copied over.
 bool parseCollapsed(tinyxml2::XMLDocument& document, const char* text, std::size_t length) {
+    // A document made in that mode takes the parse itself: a copy of a large description (thousands of
+    // file entries) would cost as much again.
+    if (document.WhitespaceMode() == tinyxml2::COLLAPSE_WHITESPACE && document.ProcessEntities()) {
+        if (document.Parse(text, length) != tinyxml2::XML_SUCCESS) {
+            document.Clear();
+            return false;
+        }
+        return true;
+    }
     tinyxml2::XMLDocument parsed(true, tinyxml2::COLLAPSE_WHITESPACE);
     if (parsed.Parse(text, length) != tinyxml2::XML_SUCCESS) {
         document.Clear();
@@ -416,25 +425,6 @@ bool loadXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path) {
     return parseCollapsed(document, content.data(), content.size());
 }
 
-bool saveXmlFile(const tinyxml2::XMLDocument& document, const std::wstring& path) {
-    const std::string native = nativePath(path);
-    if (native.empty())
-        return false;
-    if (platform::isWriteProtected(toUtf8(path)))
-        return false;
-    const std::string text = printXml(document);
-    std::FILE* file = std::fopen(native.c_str(), "w");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
-}
-
-bool parseXmlText(tinyxml2::XMLDocument& document, const std::string& text) {
-    return parseCollapsed(document, text.data(), text.size());
-}
-
 namespace {
 // The path queries leave empty text nodes in elements they read or create. Beside child elements such
 // a node carries nothing, but tinyxml2 would then print the children inline; skipping it keeps the
@@ -451,6 +441,28 @@ public:
     }
 };
 } // namespace
+
+bool saveXmlFile(const tinyxml2::XMLDocument& document, const std::wstring& path) {
+    const std::string native = nativePath(path);
+    if (native.empty())
+        return false;
+    if (platform::isWriteProtected(toUtf8(path)))
+        return false;
+    // Written straight from the printer's buffer: a description of thousands of files is megabytes.
+    DocumentPrinter printer;
+    document.Print(&printer);
+    const std::size_t size = printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0;
+    std::FILE* file = std::fopen(native.c_str(), "w");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(printer.CStr(), 1, size, file) == size;
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
+}
+
+bool parseXmlText(tinyxml2::XMLDocument& document, const std::string& text) {
+    return parseCollapsed(document, text.data(), text.size());
+}
 
 std::string printXml(const tinyxml2::XMLDocument& document) {
     DocumentPrinter printer;

@@ -277,6 +277,14 @@ std::vector<ProgressPhase> phasePerFile(const BackupFileSizes& files) {
     return phases;
 }
 
+void releasePhaseTexts(ProgressObserver& observer, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= observer.phases().size())
+        return;
+    ProgressPhase& phase = observer.phases()[static_cast<std::size_t>(index)];
+    std::wstring().swap(phase.primaryText);
+    std::wstring().swap(phase.secondaryText);
+}
+
 void buildBackupDescription(tinyxml2::XMLDocument& document, const DeviceSoftwareInfo& info,
                             const std::vector<BackupFileEntry>& files) {
     document.Clear();

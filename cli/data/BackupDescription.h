@@ -23,7 +23,7 @@
 
 namespace ZorivanLorix {
 
-extern const wchar_t* const kOldLayoutFolder;   // "single"
+extern const wchar_t* const kOldLayoutFolder; // "single"
 
 // A path of a description's File element, relative to the backup folder, as a local relative path
 // with "/" between its parts. False for an empty path, a rooted path, a drive, or a ".." part.
@@ -68,6 +68,9 @@ using BackupFileSizes = std::map<std::wstring, std::int64_t, Utf16Less>;
 
 // One progress phase a file, as long as the file, in the order of the map.
 std::vector<ProgressPhase> phasePerFile(const BackupFileSizes& files);
+// Gives back the texts of a copied file's phase: only the current phase is ever reported, and twenty
+// thousand paths kept to the end would only grow the process.
+void releasePhaseTexts(ProgressObserver& observer, int index);
 
 // One description file: the identity and the listed files.
 struct BackupFileEntry {

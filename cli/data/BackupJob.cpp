@@ -287,9 +287,8 @@ int BackupJob::makeBackup() {
     for (auto entry = m_fileMap.begin(); entry != m_fileMap.end(); ++entry) {
         m_observer->setPosition(index);
         const std::wstring& source = entry->first;
-        std::vector<std::wstring> parts;
-        splitString(backslashed(source), L'\\', parts);
-        if (parts.size() < 2) {
+        // A path of fewer than two components has no separator in its stored form.
+        if (backslashed(source).find(L'\\') == std::wstring::npos) {
             StatusXml::instance().reportFailure({100, L"Error on creating the map with the file path!"},
                                                 exitCodeMakeBackupFileMapNotCreated);
             return -1;
@@ -325,6 +324,7 @@ int BackupJob::makeBackup() {
         if (copyFile(sourceFile, destinationFile, buffer) != 0) {
             return -1;
         }
+        releasePhaseTexts(*m_observer, index);
         ++index;
     }
     return 0;

@@ -200,7 +200,8 @@ int RestoreBackupJob::restoreBackup() {
 }
 
 int RestoreBackupJob::readBackupDescription() {
-    tinyxml2::XMLDocument document;
+    // Parsed in the mode every document is read in, so that the entries are not copied once more.
+    tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
     if (!loadXmlFile(document, backupDescriptionPath(backupFolder(), m_backupName))) {
         reportBackupFolderFailure(L"Backup xml could not be open!",
                                   exitCodeRestoreBackupDescriptionNotOpened);
@@ -428,6 +429,7 @@ int RestoreBackupJob::copyBackupFiles() {
         if (copyBackupFile(source, destination, kCopyBufferSize) != 0) {
             return -1;
         }
+        releasePhaseTexts(*m_progressObserver, index);
         ++index;
     }
     return 0;

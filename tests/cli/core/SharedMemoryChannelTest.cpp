@@ -183,6 +183,41 @@ TEST_F(SharedMemoryChannelTest, AReportRecreatesARemovedSegmentAndEchoesTheDocum
     EXPECT_EQ(readSegment(), printed);
 }
 
+TEST_F(SharedMemoryChannelTest, AReportFollowsTheNameWhenTheSegmentWasReplacedOrTheNameChanged) {
+    workFolderName = name;
+    useSharedMemory = true;
+    tinyxml2::XMLDocument first;
+    smallDocument(first, "First");
+    tinyxml2::XMLDocument second;
+    smallDocument(second, "Second");
+
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(writeXmlToSharedMemory(first));
+    // Another party removed the segment and made a new one under the same name before the next report.
+    ipc::shared_memory_object::remove(object.c_str());
+    SharedMemoryChannel replacement(name);
+    ASSERT_EQ(replacement.create(), 0);
+    ASSERT_TRUE(writeXmlToSharedMemory(second));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(readSegment(), printXml(second));
+
+    // A report under another name goes to that name's segment, never to the one used before.
+    const std::string otherName = name + "-other";
+    const std::string otherObject = platform::segmentObjectName(otherName);
+    SharedMemoryChannel other(otherName);
+    ASSERT_EQ(other.create(), 0);
+    workFolderName = otherName;
+    ::testing::internal::CaptureStdout();
+    const bool stored = writeXmlToSharedMemory(first);
+    ::testing::internal::GetCapturedStdout();
+    std::string otherText;
+    other.read(otherText);
+    ipc::shared_memory_object::remove(otherObject.c_str());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(otherText, printXml(first));
+    EXPECT_EQ(readSegment(), printXml(second));
+}
+
 TEST_F(SharedMemoryChannelTest, ADocumentTooLargeIsNotStored) {
     workFolderName = name;
     SharedMemoryChannel channel(name);
