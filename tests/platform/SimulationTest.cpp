@@ -302,22 +302,25 @@ TEST_F(SimulationTest, WithoutRealProcessesOnlyTheProgramAndWhatItStartedJoinThe
     const bool parentApart = !parent.empty() && parent != self && parent != "OwnChild";
 
     simulate(R"(<process name="Lorix"/>)");
-    if (parentApart)
+    if (parentApart) {
         EXPECT_TRUE(isProcessRunning(parent)) << parent;
+    }
 
     writeFile("sim.xml", R"(<platform realProcesses="false"><process name="Lorix"/></platform>)");
     platform::reloadForTests();
     EXPECT_TRUE(isProcessRunning("Lorix"));
     EXPECT_TRUE(isProcessRunning(self));
     EXPECT_TRUE(isProcessRunning("OwnChild"));
-    if (parentApart)
+    if (parentApart) {
         EXPECT_FALSE(isProcessRunning(parent)) << parent;
+    }
     std::vector<ProcessEntry> processes;
     ASSERT_TRUE(readableProcesses(processes));
     bool childListed = false;
     for (const ProcessEntry& process : processes) {
-        if (parentApart)
+        if (parentApart) {
             EXPECT_NE(process.name, parent);
+        }
         childListed = childListed || (process.id == child && process.parentId == processId());
     }
     EXPECT_TRUE(childListed);
