@@ -43,9 +43,7 @@ function(lorix_test_folder target folder)
     target_compile_definitions(${target} PRIVATE
         LORIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         LORIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-    # A test whose name ends in "GuiIsGone" looks for the GUI among the machine's processes, so it must
-    # not overlap a run of the real Lorix (the GUI tests hold the same lock).
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*GuiIsGone" PROPERTIES TIMEOUT 300)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "*GuiIsGone"
-        PROPERTIES TIMEOUT 300 RESOURCE_LOCK lorix_gui_program)
+    # Tests that look for the GUI list their simulated machine's processes alone (realProcesses="false"),
+    # so a real Lorix of another test never answers for it and no test needs to wait for another.
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

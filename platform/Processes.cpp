@@ -3,7 +3,9 @@
 #include "platform/PathText.h"
 #include "platform/Simulation.h"
 
+#include <algorithm>
 #include <dirent.h>
+#include <set>
 #include <signal.h>
 #include <unistd.h>
 
@@ -53,30 +55,9 @@ bool isProcessFolderName(const std::string& name) {
     return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
 }
 
-} // namespace
-
-std::vector<std::string> processNames() {
-    std::vector<std::string> names;
-    if (DIR* proc = ::opendir("/proc")) {
-        while (dirent* entry = ::readdir(proc)) {
-            std::string pid = entry->d_name;
-            if (!isProcessFolderName(pid)) {
-                continue;
-            }
-            std::string name = programFileName("/proc/" + pid);
-            if (!name.empty()) {
-                names.push_back(name);
-            }
-        }
-        ::closedir(proc);
-    }
-    if (std::shared_ptr<const Simulation> simulation = activeSimulation()) {
-        names.insert(names.end(), simulation->processes.begin(), simulation->processes.end());
-    }
-    return names;
-}
-
-bool readableProcesses(std::vector<ProcessEntry>& processes, const std::string& procRoot) {
+// The processes of a /proc folder. With `readableOnly`, those whose executable cannot be read are left
+// out; otherwise they show under the kernel's short name.
+bool listProcesses(const std::string& procRoot, bool readableOnly, std::vector<ProcessEntry>& processes) {
     processes.clear();
     DIR* proc = ::opendir(procRoot.c_str());
     if (!proc) {
@@ -89,7 +70,7 @@ bool readableProcesses(std::vector<ProcessEntry>& processes, const std::string& 
         }
         const std::string folder = procRoot + "/" + pid;
         ProcessEntry process;
-        process.name = executableName(folder);
+        process.name = readableOnly ? executableName(folder) : programFileName(folder);
         if (process.name.empty()) {
             continue;
         }
@@ -98,14 +79,58 @@ bool readableProcesses(std::vector<ProcessEntry>& processes, const std::string& 
         processes.push_back(process);
     }
     ::closedir(proc);
-    if (std::shared_ptr<const Simulation> simulation = activeSimulation()) {
-        for (const std::string& name : simulation->processes) {
-            ProcessEntry process;
-            process.name = name;
-            processes.push_back(process);
+    return true;
+}
+
+// Keeps this process and those it started, directly or through others.
+void keepOwnProcesses(std::vector<ProcessEntry>& processes) {
+    std::set<long> own = {processId()};
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const ProcessEntry& process : processes) {
+            if (own.count(process.parentId) && own.insert(process.id).second) {
+                grown = true;
+            }
         }
     }
-    return true;
+    processes.erase(std::remove_if(processes.begin(), processes.end(),
+                                   [&own](const ProcessEntry& process) { return !own.count(process.id); }),
+                    processes.end());
+}
+
+// The real processes as the simulation in force lets them show, followed by the simulated ones (with id
+// and parent id -1).
+bool processList(const std::string& procRoot, bool readableOnly, std::vector<ProcessEntry>& processes) {
+    const bool readable = listProcesses(procRoot, readableOnly, processes);
+    std::shared_ptr<const Simulation> simulation = activeSimulation();
+    if (!simulation) {
+        return readable;
+    }
+    if (!simulation->realProcesses) {
+        keepOwnProcesses(processes);
+    }
+    for (const std::string& name : simulation->processes) {
+        ProcessEntry process;
+        process.name = name;
+        processes.push_back(process);
+    }
+    return readable;
+}
+
+} // namespace
+
+std::vector<std::string> processNames() {
+    std::vector<ProcessEntry> processes;
+    processList("/proc", false, processes);
+    std::vector<std::string> names;
+    for (const ProcessEntry& process : processes) {
+        names.push_back(process.name);
+    }
+    return names;
+}
+
+bool readableProcesses(std::vector<ProcessEntry>& processes, const std::string& procRoot) {
+    return processList(procRoot, true, processes);
 }
 
 long processId() {

@@ -187,6 +187,7 @@ Simulation loadSimulation(const std::string& file, std::string* error) {
         }
         return simulation;
     }
+    simulation.realProcesses = boolAttribute(document.RootElement(), "realProcesses", true);
     for (const tinyxml2::XMLElement* element = document.RootElement()->FirstChildElement(); element;
          element = element->NextSiblingElement()) {
         std::string name = element->Name();

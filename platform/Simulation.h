@@ -4,7 +4,7 @@
 // read the device tree and the per-drive state from here.
 //
 // File format:
-//   <platform>
+//   <platform realProcesses="true">
 //     <drive letter="E" root="/tmp/t/internal" type="removable" label="NAVI" serial="1A2B3C4D"
 //            filesystem="FAT32" total="8000000000" free="5000000000" readonly="false" media="true"
 //            dirty="false" chkdsk="0" format="0"/>
@@ -68,6 +68,10 @@ struct Simulation {
     std::vector<SimulatedFolder> folders;
     std::vector<DeviceNode> nodes; // document order
     std::vector<std::string> processes;
+    // false: of the machine's real processes only this one and those it started count, so that no
+    // program running elsewhere on the machine (a GUI of another test, a demo) can answer for the
+    // simulated machine's.
+    bool realProcesses = true;
 
     const SimulatedDrive* drive(char letter) const;     // case-insensitive; null when not described
     const DeviceNode* node(std::uint32_t handle) const; // null when out of range

@@ -64,7 +64,9 @@ ClientUpdatesXmlFile::ClientUpdatesXmlFile(const std::wstring& root, bool useCop
 }
 
 ClientUpdatesXmlFile::~ClientUpdatesXmlFile() {
-    if (m_useCopy && !m_writtenBack && !copyBack(m_workingCopyPath, m_deviceFilePath))
+    // Also after writeBack: a change made since then still reaches the device (an unchanged working copy
+    // writes nothing).
+    if (m_useCopy && !copyBack(m_workingCopyPath, m_deviceFilePath))
         logLine(L"Could not copy updates.xml back to the client, client update xml file!");
     if (!m_workingCopyPath.empty())
         File_platformIndependent(m_workingCopyPath, false).remove();
@@ -76,8 +78,7 @@ ClientUpdatesXmlFile::~ClientUpdatesXmlFile() {
 }
 
 bool ClientUpdatesXmlFile::writeBack() {
-    m_writtenBack = !m_useCopy || copyBack(m_workingCopyPath, m_deviceFilePath);
-    return m_writtenBack;
+    return !m_useCopy || copyBack(m_workingCopyPath, m_deviceFilePath);
 }
 
 std::wstring ClientUpdatesXmlFile::getFilePath() const {

@@ -1,8 +1,8 @@
 #pragma once
 // Finds a storage's updates.xml ("ZORIVAN" before "QX6" below the root) and, for writers, lets the
 // registry model work on a temporary copy that replaces the device's file only once the work is done.
-// Destroy it only after every UpdatesXml built on it: the copy goes back to the device here, unless
-// writeBack did so before.
+// Destroy it only after every UpdatesXml built on it: the copy goes back to the device here too, when
+// it differs from what writeBack put there.
 
 #include <string>
 #include <vector>
@@ -32,8 +32,8 @@ public:
     // destination that no longer parses is first kept under a backup name.
     static bool copyBack(const std::wstring& source, const std::wstring& destination);
     // Puts the working copy back on the device now and checks that the device holds it; true when it
-    // does (or nothing needs writing). A job calls it before it reports success, so that a device that
-    // stopped taking writes is never reported as registered.
+    // does (or nothing needs writing). A job saves every model built on it and then calls this before
+    // it reports success, so that a device that stopped taking writes is never reported as registered.
     bool writeBack();
 
 private:
@@ -41,7 +41,6 @@ private:
     std::wstring m_deviceFilePath;
     std::wstring m_workingCopyPath;
     bool m_useCopy = false;
-    bool m_writtenBack = false;
     bool m_foundUnderQx6 = false;
     bool m_foundUnderZorivan = false;
     std::vector<std::wstring> m_temporaryFiles;

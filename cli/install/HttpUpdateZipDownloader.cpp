@@ -142,9 +142,8 @@ bool digestPrefix(const std::string& native, std::int64_t length, setup2::MD5& d
     return length == 0;
 }
 
-void connectToPeer(tcp::socket& socket, boost::asio::io_context& io, const std::string& host,
-                   const std::string& port) {
-    tcp::resolver resolver(io);
+void connectToPeer(tcp::socket& socket, const std::string& host, const std::string& port) {
+    tcp::resolver resolver(socket.get_executor());
     tcp::resolver::results_type results = resolver.resolve(host, port, tcp::resolver::address_configured);
     boost::system::error_code error = boost::asio::error::host_not_found;
     for (const auto& entry : results) {
@@ -303,40 +302,108 @@ bool HttpUpdateZipDownloader::openProxyTunnel(tcp::socket& socket, const std::st
     return true;
 }
 
+// What one call of download works with: the item's files, the partial file being written, the digest of
+// what it holds, and the answer's head as far as it was read.
+struct HttpUpdateZipDownloader::Attempt {
+    explicit Attempt(DownloadItem& downloadItem)
+        : item(downloadItem), finalPath(downloadItem.localFilePath()), partial(finalPath + L"_INCOMPLETE"),
+          companion(partial + L".xml"), url(UrlParts::parse(downloadItem.url())) {
+        runningDigest.init();
+    }
+
+    DownloadItem& item;
+    const std::wstring finalPath;
+    const std::wstring partial;
+    const std::wstring companion;
+    const UrlParts url;
+
+    PartialFile::Mode mode = PartialFile::Create;
+    std::int64_t offset = 0;
+    PartialFile file;
+    // The digest of the partial file is kept up to date while the data arrive, so that the check at the
+    // end need not read the whole package again.
+    setup2::MD5 runningDigest;
+    bool runningDigestValid = true;
+    std::int64_t writtenThisCall = 0;
+    bool answerTooLong = false;
+    // The status line and header block, with whatever body bytes arrived with them.
+    std::string head;
+};
+
 bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& observer, bool keepForCleanup,
                                        const OptionalText& proxyHost, const OptionalText& proxyPort,
                                        const OptionalText& proxyUser, const OptionalText& proxyPassword) {
     (void)keepForCleanup; // no caller keeps finished files for a later clean-up
-    const std::wstring finalPath = item.localFilePath();
-    if (checkDownloadedFile(finalPath, item.fileSize(), item.md5()))
+    Attempt attempt(item);
+    if (checkDownloadedFile(attempt.finalPath, item.fileSize(), item.md5()))
         return true;
-    const std::wstring partial = finalPath + L"_INCOMPLETE";
-    const std::wstring companion = partial + L".xml";
-
-    const UrlParts parts = UrlParts::parse(item.url());
-    if (!parts.isValidHttp() || localPackageName(item.url()).empty()) {
+    if (!attempt.url.isValidHttp() || localPackageName(item.url()).empty()) {
         report(statErrorOccured, {100, L"Invalid http path."}, exitCodeDownloadUrlInvalid, item,
                m_downloadedOffset);
         return false;
     }
+    const Step resume = checkResume(attempt);
+    if (resume != Step::Next)
+        return resume == Step::Succeeded;
+    if (!openPartialFile(attempt))
+        return false;
 
-    // Resume decision.
-    PartialFile::Mode mode = PartialFile::Create;
-    std::int64_t offset = 0;
+    // Request, head and body run inside one guard: a network error ends the attempt there, and what
+    // arrived before it is judged like a connection the server closed.
+    try {
+        boost::asio::io_context io;
+        tcp::socket socket(io);
+        if (!sendRequest(attempt, socket, proxyHost, proxyPort, proxyUser, proxyPassword))
+            return false;
+        if (!readHead(attempt, socket))
+            return false;
+        if (!receiveBody(attempt, socket, observer))
+            return false;
+    } catch (const boost::system::system_error& error) {
+        if (error.code() == boost::asio::error::service_not_found) {
+            attempt.file.close();
+            report(statConnectionLost, {118, fromUtf8(error.code().message())},
+                   exitCodeDownloadServiceNotFound, item, m_downloadedOffset);
+            return false;
+        }
+        if (attempt.writtenThisCall == 0) {
+            attempt.file.close();
+            report(statConnectionLost, {100, fromUtf8(error.code().message())},
+                   exitCodeDownloadConnectionFailed, item, m_downloadedOffset);
+            return false;
+        }
+    } catch (const std::exception& error) {
+        if (attempt.writtenThisCall == 0) {
+            attempt.file.close();
+            report(statConnectionLost, {100, fromUtf8(error.what())}, exitCodeDownloadFailed, item,
+                   m_downloadedOffset);
+            return false;
+        }
+    }
+
+    attempt.file.close();
+    if (verify(attempt))
+        return renameVerified(attempt);
+    return retryOrGiveUp(attempt, observer, proxyHost, proxyPort, proxyUser, proxyPassword);
+}
+
+HttpUpdateZipDownloader::Step HttpUpdateZipDownloader::checkResume(Attempt& attempt) {
+    const DownloadItem& item = attempt.item;
+    const std::wstring& partial = attempt.partial;
     if (!fileExists(partial)) {
-        mode = PartialFile::Create;
+        attempt.mode = PartialFile::Create;
     } else if (hasExpectedSize(partial, item.fileSize())) {
         if (checkDownloadedFile(partial, item.fileSize(), item.md5())) {
-            if (renameDownloadedFile(partial, finalPath))
-                return true;
+            if (renameDownloadedFile(partial, attempt.finalPath))
+                return Step::Succeeded;
             logLine(L"File OK! But could not rename " + partial + L". File will be deleted!");
             removeFileAndDescriptor(partial);
             report(statErrorOccured, {100, systemErrorText(EACCES)}, exitCodeDownloadCompleteNotRenamed, item,
                    m_downloadedOffset, partial);
-            return false;
+            return Step::Failed;
         }
         logLine(L"File as big as suppose to be, MD5 not agree, truncate it! " + partial);
-        mode = PartialFile::Truncate;
+        attempt.mode = PartialFile::Truncate;
     } else {
         std::int64_t streamSize = streamFileSize(partial);
         std::int64_t fsSize = File_platformIndependent(partial, false).size();
@@ -347,31 +414,34 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
             logLine(L"Local computed size: " + formatInt64(streamSize));
         }
         bool tooLong = streamSize > item.fileSize();
-        if (checkDownloadDescriptor(companion, item.md5()) && !tooLong && !sizesDisagree) {
-            mode = PartialFile::Append;
-            offset = streamSize;
+        if (checkDownloadDescriptor(attempt.companion, item.md5()) && !tooLong && !sizesDisagree) {
+            attempt.mode = PartialFile::Append;
+            attempt.offset = streamSize;
         } else {
-            mode = PartialFile::Truncate;
+            attempt.mode = PartialFile::Truncate;
         }
     }
+    return Step::Next;
+}
 
-    // The digest of the partial file is kept up to date while the data arrive, so that the check at the
-    // end need not read the whole package again.
-    setup2::MD5 runningDigest;
-    runningDigest.init();
-    bool runningDigestValid =
-        mode != PartialFile::Append || digestPrefix(nativePath(partial), offset, runningDigest);
-
-    PartialFile file;
-    if (!file.open(nativePath(partial), mode)) {
+bool HttpUpdateZipDownloader::openPartialFile(Attempt& attempt) {
+    attempt.runningDigestValid =
+        attempt.mode != PartialFile::Append ||
+        digestPrefix(nativePath(attempt.partial), attempt.offset, attempt.runningDigest);
+    if (!attempt.file.open(nativePath(attempt.partial), attempt.mode)) {
         report(statErrorOccured, {100, L"Error while trying to open the output file."},
-               exitCodeDownloadOutputNotOpened, item, m_downloadedOffset);
+               exitCodeDownloadOutputNotOpened, attempt.item, m_downloadedOffset);
         return false;
     }
-    writeDownloadDescriptor(companion, item.md5());
+    writeDownloadDescriptor(attempt.companion, attempt.item.md5());
+    return true;
+}
 
-    const std::string host8 = toUtf8(parts.host);
-    const std::string target8 = toUtf8(parts.pathAndQuery);
+bool HttpUpdateZipDownloader::sendRequest(Attempt& attempt, tcp::socket& socket,
+                                          const OptionalText& proxyHost, const OptionalText& proxyPort,
+                                          const OptionalText& proxyUser, const OptionalText& proxyPassword) {
+    const std::string host8 = toUtf8(attempt.url.host);
+    const std::string target8 = toUtf8(attempt.url.pathAndQuery);
     std::string urlHost, urlPort;
     splitHostAndPort(host8, "80", urlHost, urlPort);
     std::string peerHost = urlHost, peerPort = urlPort;
@@ -379,182 +449,177 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
         peerHost = *proxyHost;
         peerPort = proxyPort ? *proxyPort : std::string("80");
     }
+    connectToPeer(socket, peerHost, peerPort);
+    if (proxyHost && proxyUser && proxyPassword) {
+        if (!openProxyTunnel(socket, urlHost, urlPort, *proxyUser, *proxyPassword)) {
+            attempt.file.close();
+            return false;
+        }
+    }
+    boost::asio::write(socket,
+                       boost::asio::buffer(buildGetRequest(host8, target8, userAgentText(), attempt.offset)));
+    return true;
+}
+
+bool HttpUpdateZipDownloader::readHead(Attempt& attempt, tcp::socket& socket) {
+    const std::wstring& finalPath = attempt.finalPath;
+    // The head is read within a fixed bound: a server that sends header lines without end is cut off
+    // there, with the memory it could take no larger than the bound.
+    std::string& head = attempt.head;
+    boost::system::error_code headError;
+    boost::asio::read_until(socket, boost::asio::dynamic_buffer(head, kMaxAnswerHead), "\r\n", headError);
+    if (headError == boost::asio::error::not_found) {
+        attempt.file.close();
+        report(statConnectionLost, {103, 0, finalPath}, exitCodeDownloadProxyNotHttp, attempt.item,
+               m_downloadedOffset);
+        return false;
+    }
+    if (headError)
+        throw boost::system::system_error(headError);
+    HttpStatusLine line;
+    bool readable = parseStatusLine(head, line);
+    if (!readable || !startsWithHttp(line.version)) {
+        attempt.file.close();
+        report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath},
+               exitCodeDownloadProxyNotHttp, attempt.item, m_downloadedOffset);
+        return false;
+    }
+    if (line.statusCode != 200 && line.statusCode != 206) {
+        attempt.file.close();
+        report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath},
+               exitCodeDownloadProxyErrorStatus, attempt.item, m_downloadedOffset);
+        return false;
+    }
+    boost::asio::read_until(socket, boost::asio::dynamic_buffer(head, kMaxAnswerHead), "\r\n\r\n", headError);
+    if (headError == boost::asio::error::not_found) {
+        attempt.file.close();
+        report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath},
+               exitCodeDownloadProxyNotHttp, attempt.item, m_downloadedOffset);
+        return false;
+    }
+    if (headError)
+        throw boost::system::system_error(headError);
+    return true;
+}
+
+bool HttpUpdateZipDownloader::receiveBody(Attempt& attempt, tcp::socket& socket, ProgressObserver& observer) {
+    // The body is taken up to the size the package has and no further: the partial file never grows
+    // beyond it, and an answer that goes on past it counts as a failed attempt (see verify).
+    const std::int64_t packageSize = std::max<std::int64_t>(attempt.item.fileSize(), 0);
+    PartialFile& file = attempt.file;
+    const std::string& head = attempt.head;
+    std::size_t bodyStart = findHeaderBlockEnd(head);
+    if (bodyStart < head.size()) {
+        const std::size_t room = static_cast<std::size_t>(packageSize - file.position());
+        const std::size_t count = head.size() - bodyStart;
+        if (!writeReceived(attempt, head.data() + bodyStart, std::min(count, room)))
+            return false;
+        attempt.answerTooLong = count > room;
+    }
 
     StatusXml& status = StatusXml::instance();
-    std::int64_t writtenThisCall = 0;
-    bool answerTooLong = false;
-    auto writeReceived = [&](const char* data, std::size_t count) {
-        if (file.write(data, count)) {
-            writtenThisCall += static_cast<std::int64_t>(count);
-            if (runningDigestValid)
-                runningDigest.update(reinterpret_cast<const unsigned char*>(data),
-                                     static_cast<std::uint32_t>(count));
-            return true;
+    std::vector<char> chunk(kChunkSize);
+    unsigned counter = 0;
+    boost::system::error_code endError;
+    while (!attempt.answerTooLong) {
+        if (status.abortRequested()) {
+            file.close();
+            observer.reportAbort(attempt.item.packageId());
+            return false;
         }
-        logLine(L"Fail to write on disk! File: " + partial);
-        StatusValues values = idValues(item, m_downloadedOffset);
-        values.insert(values.end(), {{fileKey, partial},
-                                     {pathSizeKey, formatDecimal2(static_cast<double>(item.fileSize()))},
-                                     {unitKey, megabyteUnit},
-                                     {pathKey, userTempRoot()},
-                                     {driveKey, driveOfPath(userTempRoot())}});
-        StatusXml::instance().reportFailure(
-            {100, L"An error occurred when trying to write the content downloaded."},
-            exitCodeDownloadNotWritten, values);
-        logLine(L"Abort triggered!");
-        file.close();
-        endProcess(1);
-        return false;
-    };
-
-    try {
-        boost::asio::io_context io;
-        tcp::socket socket(io);
-        connectToPeer(socket, io, peerHost, peerPort);
-        if (proxyHost && proxyUser && proxyPassword) {
-            if (!openProxyTunnel(socket, urlHost, urlPort, *proxyUser, *proxyPassword)) {
+        const std::int64_t room = packageSize - file.position();
+        if (room <= 0) {
+            // Complete: the server must have nothing more to send.
+            char extra = 0;
+            attempt.answerTooLong =
+                !endError && boost::asio::read(socket, boost::asio::buffer(&extra, 1), endError) > 0;
+            break;
+        }
+        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(room, kChunkSize));
+        std::size_t received = 0;
+        if (!endError)
+            received = boost::asio::read(socket, boost::asio::buffer(chunk.data(), want), endError);
+        if (received == 0)
+            break;
+        if (!writeReceived(attempt, chunk.data(), received))
+            return false;
+        std::int64_t position = file.position();
+        observer.addTransferProgress(position, statDownloadInProgress);
+        m_downloadedOffset = formatInt64(position);
+        status.checkAbortRequest();
+        if (++counter > kChunksBetweenGuiChecks) {
+            counter = 0;
+            if (!status.isGuiRunning()) {
+                logLine(L"Parent process not running! Exit time!");
                 file.close();
+                endProcess(1);
                 return false;
             }
-        }
-        boost::asio::write(socket,
-                           boost::asio::buffer(buildGetRequest(host8, target8, userAgentText(), offset)));
-
-        // The head is read within a fixed bound: a server that sends header lines without end is cut
-        // off there, with the memory it could take no larger than the bound.
-        std::string head;
-        boost::system::error_code headError;
-        boost::asio::read_until(socket, boost::asio::dynamic_buffer(head, kMaxAnswerHead), "\r\n", headError);
-        if (headError == boost::asio::error::not_found) {
-            file.close();
-            report(statConnectionLost, {103, 0, finalPath}, exitCodeDownloadProxyNotHttp, item,
-                   m_downloadedOffset);
-            return false;
-        }
-        if (headError)
-            throw boost::system::system_error(headError);
-        HttpStatusLine line;
-        bool readable = parseStatusLine(head, line);
-        if (!readable || !startsWithHttp(line.version)) {
-            file.close();
-            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath},
-                   exitCodeDownloadProxyNotHttp, item, m_downloadedOffset);
-            return false;
-        }
-        if (line.statusCode != 200 && line.statusCode != 206) {
-            file.close();
-            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath},
-                   exitCodeDownloadProxyErrorStatus, item, m_downloadedOffset);
-            return false;
-        }
-        boost::asio::read_until(socket, boost::asio::dynamic_buffer(head, kMaxAnswerHead), "\r\n\r\n",
-                                headError);
-        if (headError == boost::asio::error::not_found) {
-            file.close();
-            report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath},
-                   exitCodeDownloadProxyNotHttp, item, m_downloadedOffset);
-            return false;
-        }
-        if (headError)
-            throw boost::system::system_error(headError);
-
-        // The body is taken up to the size the package has and no further: the partial file never
-        // grows beyond it, and an answer that goes on past it counts as a failed attempt (below).
-        const std::int64_t packageSize = std::max<std::int64_t>(item.fileSize(), 0);
-        std::size_t bodyStart = findHeaderBlockEnd(head);
-        if (bodyStart < head.size()) {
-            const std::size_t room = static_cast<std::size_t>(packageSize - file.position());
-            const std::size_t count = head.size() - bodyStart;
-            if (!writeReceived(head.data() + bodyStart, std::min(count, room)))
-                return false;
-            answerTooLong = count > room;
-        }
-
-        std::vector<char> chunk(kChunkSize);
-        unsigned counter = 0;
-        boost::system::error_code endError;
-        while (!answerTooLong) {
-            if (status.abortRequested()) {
-                file.close();
-                observer.reportAbort(item.packageId());
-                return false;
-            }
-            const std::int64_t room = packageSize - file.position();
-            if (room <= 0) {
-                // Complete: the server must have nothing more to send.
-                char extra = 0;
-                answerTooLong =
-                    !endError && boost::asio::read(socket, boost::asio::buffer(&extra, 1), endError) > 0;
-                break;
-            }
-            const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(room, kChunkSize));
-            std::size_t received = 0;
-            if (!endError)
-                received = boost::asio::read(socket, boost::asio::buffer(chunk.data(), want), endError);
-            if (received == 0)
-                break;
-            if (!writeReceived(chunk.data(), received))
-                return false;
-            std::int64_t position = file.position();
-            observer.addTransferProgress(position, statDownloadInProgress);
-            m_downloadedOffset = formatInt64(position);
-            status.checkAbortRequest();
-            if (++counter > kChunksBetweenGuiChecks) {
-                counter = 0;
-                if (!status.isGuiRunning()) {
-                    logLine(L"Parent process not running! Exit time!");
-                    file.close();
-                    endProcess(1);
-                    return false;
-                }
-            }
-        }
-        if (endError && endError != boost::asio::error::eof)
-            throw boost::system::system_error(endError);
-    } catch (const boost::system::system_error& error) {
-        if (error.code() == boost::asio::error::service_not_found) {
-            file.close();
-            report(statConnectionLost, {118, fromUtf8(error.code().message())},
-                   exitCodeDownloadServiceNotFound, item, m_downloadedOffset);
-            return false;
-        }
-        if (writtenThisCall == 0) {
-            file.close();
-            report(statConnectionLost, {100, fromUtf8(error.code().message())},
-                   exitCodeDownloadConnectionFailed, item, m_downloadedOffset);
-            return false;
-        }
-    } catch (const std::exception& error) {
-        if (writtenThisCall == 0) {
-            file.close();
-            report(statConnectionLost, {100, fromUtf8(error.what())}, exitCodeDownloadFailed, item,
-                   m_downloadedOffset);
-            return false;
         }
     }
+    if (endError && endError != boost::asio::error::eof)
+        throw boost::system::system_error(endError);
+    return true;
+}
 
-    // Completion.
-    file.close();
-    // An answer longer than the package is not taken as the package, whatever its first bytes: the
-    // next attempt judges the partial file on its own, as after a cut.
-    bool verified = !answerTooLong &&
-                    (runningDigestValid ? hasExpectedSize(partial, item.fileSize()) &&
-                                              digestsAgree(fromUtf8(runningDigest.hexDigest()), item.md5())
-                                        : checkDownloadedFile(partial, item.fileSize(), item.md5()));
-    if (verified) {
-        if (renameDownloadedFile(partial, finalPath))
-            return true;
-        logLine(L"File downloaded OK but fail to rename it! File will be removed!" + partial);
-        removeFileAndDescriptor(partial);
-        report(statConnectionLost, {100, systemErrorText(EACCES)}, exitCodeDownloadNotRenamed, item,
-               m_downloadedOffset, partial);
-        return false;
+bool HttpUpdateZipDownloader::writeReceived(Attempt& attempt, const char* data, std::size_t count) {
+    if (attempt.file.write(data, count)) {
+        attempt.writtenThisCall += static_cast<std::int64_t>(count);
+        if (attempt.runningDigestValid)
+            attempt.runningDigest.update(reinterpret_cast<const unsigned char*>(data),
+                                         static_cast<std::uint32_t>(count));
+        return true;
     }
-    if (!answerTooLong && hasExpectedSize(partial, item.fileSize())) {
+    const DownloadItem& item = attempt.item;
+    logLine(L"Fail to write on disk! File: " + attempt.partial);
+    StatusValues values = idValues(item, m_downloadedOffset);
+    values.insert(values.end(), {{fileKey, attempt.partial},
+                                 {pathSizeKey, formatDecimal2(static_cast<double>(item.fileSize()))},
+                                 {unitKey, megabyteUnit},
+                                 {pathKey, userTempRoot()},
+                                 {driveKey, driveOfPath(userTempRoot())}});
+    StatusXml::instance().reportFailure(
+        {100, L"An error occurred when trying to write the content downloaded."}, exitCodeDownloadNotWritten,
+        values);
+    logLine(L"Abort triggered!");
+    attempt.file.close();
+    endProcess(1);
+    return false;
+}
+
+bool HttpUpdateZipDownloader::verify(Attempt& attempt) const {
+    // An answer longer than the package is not taken as the package, whatever its first bytes: the next
+    // attempt judges the partial file on its own, as after a cut.
+    if (attempt.answerTooLong)
+        return false;
+    const DownloadItem& item = attempt.item;
+    if (!attempt.runningDigestValid)
+        return checkDownloadedFile(attempt.partial, item.fileSize(), item.md5());
+    return hasExpectedSize(attempt.partial, item.fileSize()) &&
+           digestsAgree(fromUtf8(attempt.runningDigest.hexDigest()), item.md5());
+}
+
+bool HttpUpdateZipDownloader::renameVerified(const Attempt& attempt) {
+    if (renameDownloadedFile(attempt.partial, attempt.finalPath))
+        return true;
+    logLine(L"File downloaded OK but fail to rename it! File will be removed!" + attempt.partial);
+    removeFileAndDescriptor(attempt.partial);
+    report(statConnectionLost, {100, systemErrorText(EACCES)}, exitCodeDownloadNotRenamed, attempt.item,
+           m_downloadedOffset, attempt.partial);
+    return false;
+}
+
+bool HttpUpdateZipDownloader::retryOrGiveUp(const Attempt& attempt, ProgressObserver& observer,
+                                            const OptionalText& proxyHost, const OptionalText& proxyPort,
+                                            const OptionalText& proxyUser,
+                                            const OptionalText& proxyPassword) {
+    DownloadItem& item = attempt.item;
+    const std::wstring& partial = attempt.partial;
+    if (!attempt.answerTooLong && hasExpectedSize(partial, item.fileSize())) {
         report(statConnectionLost, {108, partial}, exitCodeDownloadDigestMismatch, item, m_downloadedOffset);
         return false;
     }
-    if (answerTooLong)
+    if (attempt.answerTooLong)
         logLine(L"The server sent more than the package's " + formatInt64(item.fileSize()) + L" bytes.");
     logLine(
         L"Download was not successful. The file size is not the one we expect. Try to resume the download.");

@@ -80,7 +80,25 @@ public:
     static void setRetryPauseMilliseconds(unsigned milliseconds);
 
 private:
-    void reportIds(const DownloadItem& item);
+    // The steps of one download call, in order: resume check, request, head, body, verify, rename.
+    struct Attempt;
+    enum class Step { Next, Succeeded, Failed };
+    // Whether and where the partial file continues; a complete partial file may already end the call.
+    Step checkResume(Attempt& attempt);
+    bool openPartialFile(Attempt& attempt);
+    // False after a reported failure; network errors throw.
+    bool sendRequest(Attempt& attempt, boost::asio::ip::tcp::socket& socket, const OptionalText& proxyHost,
+                     const OptionalText& proxyPort, const OptionalText& proxyUser,
+                     const OptionalText& proxyPassword);
+    bool readHead(Attempt& attempt, boost::asio::ip::tcp::socket& socket);
+    bool receiveBody(Attempt& attempt, boost::asio::ip::tcp::socket& socket, ProgressObserver& observer);
+    // Ends the process when the data cannot be written.
+    bool writeReceived(Attempt& attempt, const char* data, std::size_t count);
+    bool verify(Attempt& attempt) const;
+    bool renameVerified(const Attempt& attempt);
+    bool retryOrGiveUp(const Attempt& attempt, ProgressObserver& observer, const OptionalText& proxyHost,
+                       const OptionalText& proxyPort, const OptionalText& proxyUser,
+                       const OptionalText& proxyPassword);
 
     std::wstring m_downloadedOffset;
 };

@@ -628,7 +628,10 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
         StatusXml::instance().reportFailure({100, L"The cleanup run process fail!"}, setup.cleanupRunCode);
         return result;
     }
-    if (!registry->writeBack()) {
+    // The clean-up's outcome goes into the working copy before that goes back to the device, so that the
+    // registry on the device agrees with the version.xml the clean-up has changed when success is
+    // reported.
+    if (!cleanup.save() || !registry->writeBack()) {
         endOnDeviceWriteFailure(registry->deviceFilePath());
         return -1;
     }

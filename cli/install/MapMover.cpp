@@ -10,6 +10,7 @@
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/DevicePaths.h"
 #include "cli/device/UpdatesXml.h"
+#include "cli/install/ZipExtraction.h"
 
 namespace ZorivanLorix {
 
@@ -149,6 +150,10 @@ void MapMover::updateMapEntry(const std::wstring& mapPath) {
             info.setInstallLocation(storageForContent);
             moved.setInfo(info);
             model.addEntry(moved);
+            // The map has left the primary storage: a registry that still places it there would send
+            // every later look-up and uninstallation to the wrong storage.
+            if (!model.save() || !file->writeBack())
+                endOnDeviceWriteFailure(file->deviceFilePath());
             return;
         }
     }

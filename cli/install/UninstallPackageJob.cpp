@@ -13,6 +13,7 @@
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/DevicePaths.h"
 #include "cli/device/UpdatesXml.h"
+#include "cli/install/ZipExtraction.h"
 
 namespace ZorivanLorix {
 
@@ -115,13 +116,14 @@ bool PackageUninstaller::uninstall(const UpdateInfo& key) {
     std::vector<IUpdateUninstaller*> steps;
     for (const std::unique_ptr<IUpdateUninstaller>& uninstaller : m_uninstallers)
         steps.push_back(uninstaller.get());
-    bool dropped = false;
-    {
-        // The model writes the working copy as it goes; the file object then puts it on the device.
-        UpdatesXml model(std::static_pointer_cast<IUpdatesXmlFile>(registry));
-        dropped = model.uninstallPackage(key, steps);
+    UpdatesXml model(std::static_pointer_cast<IUpdatesXmlFile>(registry));
+    const bool dropped = model.uninstallPackage(key, steps);
+    // The registry is on the device, read back, before the result counts: a device that stopped taking
+    // writes must not be reported as rid of the package while its registry still lists it.
+    if (!model.save() || !registry->writeBack()) {
+        endOnDeviceWriteFailure(registry->deviceFilePath());
+        return false;
     }
-    registry.reset();
     return dropped;
 }
 

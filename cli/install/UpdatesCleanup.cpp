@@ -111,6 +111,10 @@ int UpdatesCleanup::run() {
     return 0;
 }
 
+bool UpdatesCleanup::save() {
+    return m_initialized && m_model && m_model->save();
+}
+
 bool UpdatesCleanup::keepEntry(UpdateEntry& entry) const {
     const std::wstring root =
         entry.info().installLocation() == storageForContent ? m_cardRoot : m_primaryRoot;

@@ -33,6 +33,10 @@ public:
     // 0 when every entry was decided; -1 without init or when version.xml could not be changed (the
     // registry then stays as it was).
     int run();
+    // Writes the outcome of run to the registry's working copy now; true when it is there (or nothing
+    // changed). The installation calls it before it puts the registry back on the device, since the
+    // write at destruction would come after that.
+    bool save();
 
     // Whether the entry stays; an entry that stays is reduced to what is still present.
     bool keepEntry(UpdateEntry& entry) const;

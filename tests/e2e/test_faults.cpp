@@ -402,6 +402,9 @@ TEST_F(BackupFaultsTest, KilledAtEachRenameKeepsTheNameListingAWholeBackup) {
 // Killed at random moments of a backup that replaces an older one: whatever the moment, the name
 // lists a whole backup, and the next backup leaves nothing of the killed run behind.
 TEST_F(BackupFaultsTest, KilledAtRandomMomentsKeepsTheNameListingAWholeBackup) {
+    // The moments are drawn from the backup's own duration, so a small map serves as well as a large
+    // one, and thirty runs of the back end stay well within the test's time on a busy machine.
+    tree.writeFile("internal/ZORIVAN/MAP/europe.map", noise(2 * 1024 * 1024, 3));
     tree.writeFile("internal/ZORIVAN/round.txt", "0");
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(run.runFileMode(commandDocument({makeBackup("Mine")})).exitCode, 0);

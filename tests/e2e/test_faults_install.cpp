@@ -176,11 +176,12 @@ TEST_F(InstallFaultsTest, DeviceFileNotWrittenBackEndsTheRunAndKeepsThePendingAc
          "<xmlentry><file>ZORIVAN\\version.xml</file><key creationflag=\"3\"><base>/config/contents/poi"
          "</base><condition>on</condition></key></xmlentry>"},
     };
-    // A device with a package registered already.
+    // A device with a package registered already; its map is on the device, so the clean-up keeps it.
     tree.writeFile("device/ZORIVAN/updates.xml",
                    "<?xml version=\"1.0\"?><updates><update install_location=\"storage_for_software\">"
                    "<company>Zorivan</company><name>Old</name><version>1</version><update>0</update>"
-                   "<uninstall>1</uninstall></update></updates>");
+                   "<uninstall>1</uninstall><file><client>ZORIVAN/MAP/europe.map</client></file></update>"
+                   "</updates>");
     const std::map<std::string, std::string> start = deviceFiles();
     auto restoreDevice = [&]() {
         fs::remove_all(device);

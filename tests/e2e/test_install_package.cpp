@@ -17,9 +17,7 @@
 #include <vector>
 
 #include "cli/core/MD5.h"
-#include "tests/cli/install/PackageTestSupport.h"
-#include "tests/harness/BackendHarness.h"
-#include "tests/harness/FakeServer.h"
+#include "tests/e2e/InstallRunSupport.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -28,161 +26,10 @@ using namespace harness;
 using packagetest::md5Of;
 namespace fs = std::filesystem;
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
-    }
-    return out;
-}
+using PackageServer = installrun::PackageServer;
+using installrun::Package;
 
-struct PackageFile {
-    std::string client;
-    std::string data;
-};
-
-// One package: its files (all to the primary storage, or all without install location) and an XML change
-// to version.xml naming it.
-struct Package {
-    std::string name;
-    std::vector<PackageFile> files;
-    bool olderKind = false;
-    std::string location = "storage_for_software";
-
-    std::string description() const {
-        std::string text = "<install version=\"1\"><update";
-        if (!olderKind)
-            text += " install_location=\"" + location + "\"";
-        std::size_t size = 0;
-        for (const PackageFile& file : files)
-            size += file.data.size();
-        text += " update_size=\"" + std::to_string(size) + "\"><company>Zorivan</company><name>" + name +
-                "</name><version>1.0</version><update>0</update><uninstall>1</uninstall>";
-        for (const PackageFile& file : files)
-            text += "<file file_size=\"" + std::to_string(file.data.size()) + "\" hash_key=\"" +
-                    md5Of(file.data) + "\"><client updateflag=\"0\">" + file.client + "</client><local>" +
-                    file.client + "</local></file>";
-        text +=
-            "<xmlentry><file>ZORIVAN/version.xml</file><key creationflag=\"3\"><base>config/contents/content"
-            "</base><condition>name/" +
-            name + "</condition><alter>version/1.0</alter></key></xmlentry>";
-        return text + "</update></install>";
-    }
-    std::vector<packagetest::ZipEntry> entries() const {
-        std::vector<packagetest::ZipEntry> result;
-        for (const PackageFile& file : files)
-            result.push_back({file.client, file.data});
-        return result;
-    }
-};
-
-// One run of the stand-in download server, ended with the test.
-class PackageServer : public harness::FakeServer {
-public:
-    bool start(const std::string& root) {
-        return harness::FakeServer::start("package_server.py", {"--root", root});
-    }
-};
-
-class InstallPackageRunTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        device = tree.makeFolder("device");
-        card = tree.makeFolder("card");
-        tree.writeFile("device/ZORIVAN/version.xml",
-                       "<config><software><version>1</version></software><contents/></config>");
-        simulate("", "");
-        run.enableLog();
-    }
-
-    void simulate(const std::string& freeE, const std::string& freeF) {
-        Simulation simulation;
-        SimDrive internal{"E", device, {}};
-        SimDrive storageCard{"F", card, {}};
-        if (!freeE.empty())
-            internal.attributes = {{"total", "8000000000"}, {"free", freeE}};
-        if (!freeF.empty())
-            storageCard.attributes = {{"total", "8000000000"}, {"free", freeF}};
-        simulation.drives = {internal, storageCard};
-        simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
-        simulation.processes.push_back("Lorix");
-        run.setSimulation(simulation);
-    }
-
-    // The package's zip in the served folder; the content element of the command.
-    std::string content(const Package& package, const std::string& url, const std::string& zipPath) {
-        packagetest::writeZip(zipPath, package.entries());
-        const std::string bytes = readFile(zipPath);
-        std::size_t uncompressed = 0;
-        for (const PackageFile& file : package.files)
-            uncompressed += file.data.size();
-        const std::string description =
-            packagetest::zipBytes(tree.path("description.zip"), {{"install.xml", package.description()}});
-        return "<content><fileSize>" + std::to_string(bytes.size()) + "</fileSize><fileSizeUncompressed>" +
-               std::to_string(uncompressed) + "</fileSizeUncompressed><md5>" + md5Of(bytes) + "</md5><url>" +
-               escaped(url) + "</url><name>" + package.name + "</name><installXML>" + base64(description) +
-               "</installXML><id>" + package.name + "-id</id></content>";
-    }
-    std::string localContent(const Package& package) {
-        const std::string zip = tree.path("packages/" + package.name + ".zip");
-        return content(package, zip, zip);
-    }
-
-    std::string installCommand(const std::vector<std::string>& contents, bool local, bool checkHash,
-                               bool withCard = true) {
-        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence><Command "
-                           "CommandName=\"INSTALL_PACKAGE\" LocalInstall=\"" +
-                           std::string(local ? "1" : "0") + "\" CheckHashFile=\"" +
-                           (checkHash ? "true" : "false") + "\"><StorageCardDriveLetter>" + base64("E:") +
-                           "</StorageCardDriveLetter>";
-        if (withCard)
-            text += "<SecondDriveLetter>" + base64("F:") + "</SecondDriveLetter>";
-        text += "<IndicatorFileContent>" + base64(kIndicator) + "</IndicatorFileContent><PackageSequence>";
-        for (const std::string& item : contents)
-            text += item;
-        return text + "</PackageSequence></Command></CommandSequence>\n";
-    }
-
-    std::string uninstallCommand(const std::string& name) {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence><Command "
-               "CommandName=\"UNINSTALL_PACKAGE\"><StorageCardDriveLetter>" +
-               base64("E:") + "</StorageCardDriveLetter><SecondDriveLetter>" + base64("F:") +
-               "</SecondDriveLetter><IndicatorFileContent>" + base64(kIndicator) +
-               "</IndicatorFileContent><PackageSequence><UninstallPackage><CompanyName>Zorivan</CompanyName>"
-               "<ProductName>" +
-               name +
-               "</ProductName><ProductVersion>1.0</ProductVersion></UninstallPackage></PackageSequence>"
-               "</Command></CommandSequence>\n";
-    }
-
-    std::string registryText() const { return readFile(device + "/ZORIVAN/updates.xml"); }
-    bool pendingActionFile() const { return fileExists(device + "/lorix-action.xml"); }
-
-    // Every file below the device folder with its bytes.
-    std::map<std::string, std::string> deviceFiles() const {
-        std::map<std::string, std::string> files;
-        for (const auto& item : fs::recursive_directory_iterator(device))
-            if (item.is_regular_file())
-                files[fs::relative(item.path(), device).string()] = readFile(item.path().string());
-        return files;
-    }
-
-    static constexpr const char* kIndicator =
-        "<?xml version=\"1.0\"?>\n<pendingAction>install</pendingAction>\n";
-
-    TempTree tree{"lorix-install"};
-    BackendRun run{tree};
-    std::string device;
-    std::string card;
-    const Package poi{"Poi", {{"ZORIVAN/POI/a.poi", "points of interest"}, {"ZORIVAN/POI/b.poi", "more"}}};
-};
+class InstallPackageRunTest : public installrun::InstallRunFixture {};
 
 TEST_F(InstallPackageRunTest, LocalPackageIsInstalledValidatedAndRegistered) {
     const ProcessResult result = run.runFileMode(installCommand({localContent(poi)}, true, true));

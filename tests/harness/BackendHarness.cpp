@@ -69,9 +69,23 @@ std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::string();
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
+    // Read at its size in one go: the tests compare whole devices and backups of many megabytes, which
+    // a stream growing by copies would spend most of a busy machine's time on.
+    std::string content;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        content.resize(static_cast<std::size_t>(size));
+        in.read(&content[0], size);
+        content.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // What a file without a size (such as one of /proc) or one that grew meanwhile holds beyond it.
+    in.clear();
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    content += rest.str();
+    return content;
 }
 
 void writeFileAt(const std::string& path, const std::string& content) {

@@ -1,6 +1,9 @@
 #include "PlatformFixture.h"
 
+#include <csignal>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ZorivanLorix {
 namespace {
@@ -271,6 +274,60 @@ TEST_F(SimulationTest, SimulatedProcessesJoinTheRealOnes) {
     // The test program itself still shows.
     std::string self = programPath().substr(programPath().rfind('/') + 1);
     EXPECT_TRUE(isProcessRunning(self));
+}
+
+// The name of a real process's executable; empty when it cannot be read.
+std::string executableOf(long id) {
+    std::error_code error;
+    const std::filesystem::path target =
+        std::filesystem::read_symlink("/proc/" + std::to_string(id) + "/exe", error);
+    return error ? std::string() : target.filename().string();
+}
+
+TEST_F(SimulationTest, WithoutRealProcessesOnlyTheProgramAndWhatItStartedJoinTheSimulatedOnes) {
+    // A child of its own name, and a real process that is not this program's: its parent.
+    std::filesystem::copy_file("/bin/sleep", path("OwnChild"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execl(path("OwnChild").c_str(), "OwnChild", "30", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 1000 && executableOf(child) != "OwnChild"; ++i)
+        ::usleep(10000);
+    ASSERT_EQ(executableOf(child), "OwnChild");
+    const std::string parent = executableOf(::getppid());
+    const std::string self = programPath().substr(programPath().rfind('/') + 1);
+
+    const bool parentApart = !parent.empty() && parent != self && parent != "OwnChild";
+
+    simulate(R"(<process name="Lorix"/>)");
+    if (parentApart) {
+        EXPECT_TRUE(isProcessRunning(parent)) << parent;
+    }
+
+    writeFile("sim.xml", R"(<platform realProcesses="false"><process name="Lorix"/></platform>)");
+    platform::reloadForTests();
+    EXPECT_TRUE(isProcessRunning("Lorix"));
+    EXPECT_TRUE(isProcessRunning(self));
+    EXPECT_TRUE(isProcessRunning("OwnChild"));
+    if (parentApart) {
+        EXPECT_FALSE(isProcessRunning(parent)) << parent;
+    }
+    std::vector<ProcessEntry> processes;
+    ASSERT_TRUE(readableProcesses(processes));
+    bool childListed = false;
+    for (const ProcessEntry& process : processes) {
+        if (parentApart) {
+            EXPECT_NE(process.name, parent);
+        }
+        childListed = childListed || (process.id == child && process.parentId == processId());
+    }
+    EXPECT_TRUE(childListed);
+    EXPECT_EQ(processes.back().name, "Lorix");
+
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 } // namespace

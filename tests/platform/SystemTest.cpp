@@ -74,12 +74,17 @@ TEST_F(SystemTest, EnvironmentVariable) {
 }
 
 TEST_F(SystemTest, TickCountIsTheMonotonicClockInMilliseconds) {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const auto expected = static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                                                     static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+    const auto monotonicMilliseconds = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                                          static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+    };
+    // Read between two readings of the clock, however long the machine keeps the test waiting.
+    const std::uint32_t earliest = monotonicMilliseconds();
     const std::uint32_t before = tickCount();
-    EXPECT_LT(before - expected, 50u); // unsigned difference, as callers take it
+    const std::uint32_t latest = monotonicMilliseconds();
+    EXPECT_LE(before - earliest, latest - earliest); // unsigned differences, as callers take them
     sleepMilliseconds(30);
     const std::uint32_t elapsed = tickCount() - before;
     EXPECT_GE(elapsed, 30u);

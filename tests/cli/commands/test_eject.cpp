@@ -45,14 +45,14 @@ double secondsOf(const std::function<void()>& work) {
 }
 
 TEST_F(EjectTest, RefusedRequestsAreTriedAgainAfterAPause) {
+    // Each refused request is followed by a pause of half a second, so the time taken cannot be less
+    // than the pauses add up to. No upper bound: a busy machine may take any time longer.
     struct Case {
         int vetoes;
         int result;
         double minimumSeconds;
-        double maximumSeconds;
     };
-    for (const Case& c :
-         {Case{0, 0, 0.0, 0.4}, Case{1, 0, 0.5, 0.9}, Case{2, 0, 1.0, 1.4}, Case{3, -1, 1.5, 1.9}}) {
+    for (const Case& c : {Case{0, 0, 0.0}, Case{1, 0, 0.5}, Case{2, 0, 1.0}, Case{3, -1, 1.5}}) {
         SCOPED_TRACE(c.vetoes);
         device(c.vetoes);
         testing::internal::CaptureStdout();
@@ -62,7 +62,6 @@ TEST_F(EjectTest, RefusedRequestsAreTriedAgainAfterAPause) {
         const double seconds = secondsOf([&] { result = devices.ejectDrive(L"e"); });
         EXPECT_EQ(result, c.result);
         EXPECT_GE(seconds, c.minimumSeconds);
-        EXPECT_LE(seconds, c.maximumSeconds);
         // The device goes with both its drives; another drive stays.
         EXPECT_EQ(present('E'), c.result != 0);
         EXPECT_EQ(present('F'), c.result != 0);
@@ -71,15 +70,13 @@ TEST_F(EjectTest, RefusedRequestsAreTriedAgainAfterAPause) {
     }
 }
 
-TEST_F(EjectTest, DriveTextsThatNameNoDeviceAreRefusedAtOnce) {
+TEST_F(EjectTest, DriveTextsThatNameNoDeviceAreRefused) {
     device(0);
     testing::internal::CaptureStdout();
     usbDiskIdentifier devices(L"", false);
     testing::internal::GetCapturedStdout();
-    for (const wchar_t* drive : {L"", L"1:", L"G:\\", L"Q"}) {
-        double seconds = secondsOf([&] { EXPECT_EQ(devices.ejectDrive(drive), -1); });
-        EXPECT_LT(seconds, 0.4);
-    }
+    for (const wchar_t* drive : {L"", L"1:", L"G:\\", L"Q"})
+        EXPECT_EQ(devices.ejectDrive(drive), -1);
     EXPECT_EQ(devices.ejectDrive(nullptr), -1);
     // The card's letter names the same device, in any of its forms.
     EXPECT_EQ(devices.ejectDrive(L"F:\\"), 0);

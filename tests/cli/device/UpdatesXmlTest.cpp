@@ -158,6 +158,28 @@ TEST_F(UpdatesXmlTest, ChangeAndUninstallAreWrittenBack) {
     EXPECT_EQ(names(registry.entries()), (std::vector<std::wstring>{L"Voices@1.0"}));
 }
 
+// A write-back puts the working copy on the device at once; a change made after it is not dropped
+// either, but reaches the device when the file object goes.
+TEST_F(UpdatesXmlTest, WriteBackNowAndAChangeAfterItStillReachesTheDevice) {
+    writeFile(deviceRegistry(), devtest::fixture("updates_device.xml"));
+    {
+        auto file = std::make_shared<ClientUpdatesXmlFile>(L"E:", true);
+        {
+            UpdatesXml registry(file);
+            registry.addEntry(entry(header(L"Zorivan", L"First", L"1")));
+            EXPECT_TRUE(registry.save());
+        }
+        EXPECT_TRUE(file->writeBack());
+        EXPECT_NE(readFile(deviceRegistry()).find("<name>First</name>"), std::string::npos);
+        UpdatesXml later(file);
+        later.addEntry(entry(header(L"Zorivan", L"Later", L"1")));
+    }
+    auto file = std::make_shared<ClientUpdatesXmlFile>(L"E:", false);
+    UpdatesXml registry(file);
+    EXPECT_TRUE(registry.findEntry(header(L"Zorivan", L"First", L"1")).hasName());
+    EXPECT_TRUE(registry.findEntry(header(L"Zorivan", L"Later", L"1")).hasName());
+}
+
 TEST_F(UpdatesXmlTest, CardPackageWithoutCardRootIsReportedAndStays) {
     writeFile(deviceRegistry(), devtest::fixture("updates_device.xml"));
     std::vector<std::wstring> calls;

@@ -486,10 +486,15 @@ TEST_F(HttpDownloaderTest, AFullDiskEndsTheBackEnd) {
 }
 
 TEST_F(HttpDownloaderTest, TheBackEndEndsWhenTheGuiIsGone) {
-    // No GUI in this simulated machine, and a package of more than 101 chunks.
-    writeFile(root / "sim.xml",
-              "<platform><drive letter=\"E\" root=\"" + device.string() + "\"/></platform>");
+    // No GUI in this simulated machine, whatever else runs on the real one (a GUI of another test
+    // counts for nothing here), and a package of more than 101 chunks.
+    writeFile(root / "sim.xml", "<platform realProcesses=\"false\"><drive letter=\"E\" root=\"" +
+                                    device.string() + "\"/></platform>");
     platform::reloadForTests();
+    fs::path logFile = root / "backend-log.xml";
+    writeFile(logFile, "");
+    BackendLogger::resetForTests();
+    BackendLogger::instance(fromUtf8(logFile.string()));
     package = randomBytes(101 * 131072 + 5000, 9);
     writeFile(served / "files" / "pkg.zip", package);
     md5 = md5OfFile(fromUtf8((served / "files" / "pkg.zip").string()));
@@ -497,7 +502,10 @@ TEST_F(HttpDownloaderTest, TheBackEndEndsWhenTheGuiIsGone) {
     download.setFileSize(static_cast<std::int64_t>(package.size()));
     EXPECT_FALSE(this->download(download));
     EXPECT_EQ(recordedExitCode(), 1);
+    EXPECT_EQ(requests().size(), 1u); // ended within its first attempt, not after a retry
+    EXPECT_NE(readFile(logFile).find("Parent process not running! Exit time!"), std::string::npos);
     EXPECT_TRUE(fs::exists(partialFile())); // every file stays for the next run
+    BackendLogger::resetForTests();
 }
 
 TEST_F(HttpDownloaderTest, APlantedLinkIsNotFollowed) {

@@ -2,6 +2,7 @@
 // entry changed to the card's install location. Sizes are small; the card's free space comes from the
 // simulation file.
 
+#include "cli/core/ProcessEnd.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/install/MapMover.h"
 #include "tests/cli/install/test_distribution_support.h"
@@ -162,6 +163,25 @@ TEST_F(MapMoveWithRegistryTest, CopyFailureLeavesNothingOnTheCard) {
     EXPECT_TRUE(fs::is_empty(card));
     EXPECT_TRUE(fs::exists(device / "ZORIVAN/map/Europe.map"));
     EXPECT_EQ(locations().at("Europe"), "storage_for_software");
+}
+
+// The primary storage stops taking writes once the map is on the card: the registry that would place
+// the map there cannot be put back, and the run ends as for any device write that fails.
+TEST_F(MapMoveWithRegistryTest, ARegistryTheDeviceNoLongerTakesEndsTheRun) {
+    const std::string before = readFile(device / "ZORIVAN/updates.xml");
+    simulate(M, M + 1000, 100000000000LL, "readonly=\"true\"");
+    recordedExitCode() = -1;
+    ZorivanLorix::setProcessExitStandIn(recordExit);
+    MapMover mover(L"E:", L"F:", 200);
+    mover.moveMap();
+    ZorivanLorix::setProcessExitStandIn(nullptr);
+    EXPECT_EQ(readFile(card / "ZORIVAN/map/Europe.map"), std::string(300, 'm'));
+    EXPECT_EQ(recordedExitCode(), 1);
+    ReportedStatus status = lastStatus();
+    EXPECT_EQ(status.stat, 7);
+    EXPECT_EQ(status.exitCode(), "1234");
+    EXPECT_NE(status.values["FILE"].find("updates.xml"), std::string::npos);
+    EXPECT_EQ(readFile(device / "ZORIVAN/updates.xml"), before);
 }
 
 TEST_F(MapMoveWithRegistryTest, ResetForgetsTheRoots) {

@@ -146,6 +146,29 @@ TEST_F(UninstallPackageJobTest, FailuresOfTheJob) {
     EXPECT_EQ(registry().size(), 1u);
 }
 
+// The device stops taking writes while the package is removed: its registry cannot be put back, so the
+// run ends as for any device write that fails (1234, exit code 1), never as a removed package.
+TEST_F(UninstallPackageJobTest, ARegistryTheDeviceNoLongerTakesIsNoSuccess) {
+    writeFile(device / "ZORIVAN/POI/a.poi", "a");
+    writeRegistry({registration("Poi", "storage_for_software", {"ZORIVAN/POI/a.poi"}, {})});
+    const std::string before = readFile(device / "ZORIVAN/updates.xml");
+    writeSimulation("", "", "", " readonly=\"true\"");
+    PackageUninstaller uninstaller(L"E:");
+    uninstaller.addUninstaller(new DefaultFileUpdateUninstaller());
+    uninstaller.addUninstaller(new DefaultXmlUpdateUninstaller());
+    UpdateInfo key;
+    key.setCompany(L"Zorivan");
+    key.setName(L"Poi");
+    key.setVersion(L"1.0");
+    EXPECT_FALSE(uninstaller.uninstall(key));
+    EXPECT_EQ(recordedExitCode(), 1);
+    ReportedStatus status = lastStatus();
+    EXPECT_EQ(status.stat, 7);
+    EXPECT_EQ(status.exitCode(), "1234");
+    EXPECT_NE(status.values["FILE"].find("updates.xml"), std::string::npos);
+    EXPECT_EQ(readFile(device / "ZORIVAN/updates.xml"), before);
+}
+
 TEST_F(UninstallPackageJobTest, ConditionMatching) {
     struct Case {
         const char* element;

@@ -59,9 +59,11 @@ inline void fillProgramTree(SettingsTestTree& tree, int serverPort, bool firstSt
             "<enableFiletransfer>false</enableFiletransfer><askOnExit>true</askOnExit><style>default</style>"
             "<checkFileHash>always</checkFileHash><proxySettings><host/><port/><user/><password/>"
             "<systemSettings>false</systemSettings></proxySettings></userSettings>\n");
-    // The built back end on a machine without drives: a start that reads the device finds none.
+    // The built back end on a machine without drives: a start that reads the device finds none. A Lorix
+    // running elsewhere on the machine (another test's, a demo) is none of this machine's, so a program
+    // started here never takes it for a first copy of itself.
     QFile::link(QStringLiteral(LORIX_BIN_DIR "/LorixCLI"), tree.path(QStringLiteral("bin/LorixCLI")));
-    tree.write(QStringLiteral("sim/no-device.xml"), "<platform/>\n");
+    tree.write(QStringLiteral("sim/no-device.xml"), "<platform realProcesses=\"false\"/>\n");
     tree.set("LORIX_PLATFORM", tree.path(QStringLiteral("sim/no-device.xml")));
     const QByteArray server = "http://127.0.0.1:" + QByteArray::number(serverPort);
     tree.write(QStringLiteral("etc/Lorix/app.xml"),
