@@ -4,6 +4,7 @@
 // knows one account (kTestEmail, kTestPassword) unless the scenario names its own "accounts"; a request
 // it found against the protocol fails the test when the fixture ends, unless the test expects that.
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -28,8 +29,11 @@ public:
                                 QStringLiteral("--scenario"), path(QStringLiteral("scenario.json")),
                                 QStringLiteral("--files"), path(QStringLiteral("files"))});
         m_process.start();
-        if (m_process.waitForStarted(10000)) {
-            while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+        // The interpreter can take seconds to start on a loaded machine; the wait ends with the port line.
+        QDeadlineTimer deadline(60000);
+        if (m_process.waitForStarted(60000)) {
+            while (!m_process.canReadLine() && !deadline.hasExpired() &&
+                   m_process.waitForReadyRead(int(deadline.remainingTime()))) {
             }
             m_port = m_process.readLine().trimmed().toInt();
         }
