@@ -133,6 +133,16 @@ protected:
         }
         return status;
     }
+    // The run ended as for a device that stopped taking writes, naming its registry, and the registry
+    // on the device is the one it had before.
+    void expectRegistryNotWrittenBack(int exitCode, const std::string& registryBefore) const {
+        EXPECT_EQ(exitCode, 1);
+        ReportedStatus status = lastStatus();
+        EXPECT_EQ(status.stat, 7);
+        EXPECT_EQ(status.exitCode(), "1234");
+        EXPECT_NE(status.values["FILE"].find("updates.xml"), std::string::npos);
+        EXPECT_EQ(readFile(device / "ZORIVAN/updates.xml"), registryBefore);
+    }
 
     fs::path root;
     fs::path tmp;

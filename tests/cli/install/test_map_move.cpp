@@ -176,12 +176,7 @@ TEST_F(MapMoveWithRegistryTest, ARegistryTheDeviceNoLongerTakesEndsTheRun) {
     mover.moveMap();
     ZorivanLorix::setProcessExitStandIn(nullptr);
     EXPECT_EQ(readFile(card / "ZORIVAN/map/Europe.map"), std::string(300, 'm'));
-    EXPECT_EQ(recordedExitCode(), 1);
-    ReportedStatus status = lastStatus();
-    EXPECT_EQ(status.stat, 7);
-    EXPECT_EQ(status.exitCode(), "1234");
-    EXPECT_NE(status.values["FILE"].find("updates.xml"), std::string::npos);
-    EXPECT_EQ(readFile(device / "ZORIVAN/updates.xml"), before);
+    expectRegistryNotWrittenBack(recordedExitCode(), before);
 }
 
 TEST_F(MapMoveWithRegistryTest, ResetForgetsTheRoots) {

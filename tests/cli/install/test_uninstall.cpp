@@ -161,12 +161,7 @@ TEST_F(UninstallPackageJobTest, ARegistryTheDeviceNoLongerTakesIsNoSuccess) {
     key.setName(L"Poi");
     key.setVersion(L"1.0");
     EXPECT_FALSE(uninstaller.uninstall(key));
-    EXPECT_EQ(recordedExitCode(), 1);
-    ReportedStatus status = lastStatus();
-    EXPECT_EQ(status.stat, 7);
-    EXPECT_EQ(status.exitCode(), "1234");
-    EXPECT_NE(status.values["FILE"].find("updates.xml"), std::string::npos);
-    EXPECT_EQ(readFile(device / "ZORIVAN/updates.xml"), before);
+    expectRegistryNotWrittenBack(recordedExitCode(), before);
 }
 
 TEST_F(UninstallPackageJobTest, ConditionMatching) {
