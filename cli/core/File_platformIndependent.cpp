@@ -158,6 +158,58 @@ bool listEntries(const std::wstring& callerPath, const std::string& native, bool
     return walkFolder(folder, joinCallerPath(callerPath, std::wstring()), recursive, kind, paths, sizes);
 }
 
+// The files opened for a look-ahead, kept open for the read that follows: that read then neither walks
+// the path again in the kernel nor opens and closes the file a second time. A copy looks ahead at the
+// next file before it opens the current one, so two are kept: a third look-ahead closes the oldest
+// (one that no read took, as when a copy stopped early).
+class Prefetched {
+public:
+    ~Prefetched() {
+        for (Kept& kept : m_kept)
+            kept.drop();
+    }
+    void keep(const std::string& native, int fd) {
+        m_kept[m_next].drop();
+        m_kept[m_next].native = native;
+        m_kept[m_next].fd = fd;
+        m_next = (m_next + 1) % 2;
+    }
+    // The descriptor kept for `native`, handed over (-1 when none was kept for it).
+    int take(const std::string& native) {
+        for (Kept& kept : m_kept) {
+            if (kept.fd >= 0 && kept.native == native) {
+                const int handed = kept.fd;
+                kept.fd = -1;
+                kept.native.clear();
+                return handed;
+            }
+        }
+        return -1;
+    }
+
+private:
+    struct Kept {
+        std::string native;
+        int fd = -1;
+        void drop() {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+            native.clear();
+        }
+    };
+    Kept m_kept[2];
+    std::size_t m_next = 0;
+};
+
+Prefetched& prefetched() {
+    thread_local Prefetched slot;
+    return slot;
+}
+
+// Enough for most files at once; a larger file's rest follows by read-ahead as it is copied.
+constexpr off_t kPrefetchBytes = 4 * 1024 * 1024;
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -238,8 +290,10 @@ bool File_platformIndependent::openForRead() {
     if (native.empty())
         return false;
     // Opened without waiting (a pipe would wait for a writer), then looked at once: only a regular file is
-    // read. O_NONBLOCK changes nothing for the reads of a regular file.
-    const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // read. O_NONBLOCK changes nothing for the reads of a regular file. The path was resolved and confined
+    // above as for any open; a look-ahead at the same path may have opened the file already.
+    const int handed = prefetched().take(native);
+    const int fd = handed >= 0 ? handed : ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (fd < 0 && errno != ENOENT && errno != ENOTDIR) {
@@ -257,14 +311,14 @@ bool File_platformIndependent::openForRead() {
     }
     release();
     m_stream = stream;
-    // Files are read from start to end: a larger read-ahead takes most of a file in one disk request.
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Files are read from start to end: a larger read-ahead takes most of a file in one disk request. A
+    // file the look-ahead asked for whole needs no more.
+    if (handed < 0 || info.st_size > kPrefetchBytes)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return true;
 }
 
 void File_platformIndependent::prefetch() const {
-    // Enough for most files at once; a larger file's rest follows by read-ahead as it is copied.
-    constexpr off_t kPrefetchBytes = 4 * 1024 * 1024;
     const std::string native = resolvedPath(false);
     if (native.empty())
         return;
@@ -272,7 +326,7 @@ void File_platformIndependent::prefetch() const {
     if (fd < 0)
         return;
     ::posix_fadvise(fd, 0, kPrefetchBytes, POSIX_FADV_WILLNEED);
-    ::close(fd);
+    prefetched().keep(native, fd);
 }
 
 int File_platformIndependent::read(void* buffer, std::int32_t maximum, std::int32_t& count) {

@@ -23,7 +23,8 @@ public:
     bool create(); // makes missing parents; opens read/write, created or emptied
     bool openForRead();
     // Lets the system start reading the file's beginning now, for a read that comes soon (the next file
-    // of a copy, while this one is copied). Nothing happens for a file that cannot be opened.
+    // of a copy, while this one is copied). Nothing happens for a file that cannot be opened. The file
+    // stays open for the next openForRead() of the same path in this thread, which takes it over.
     void prefetch() const;
     int read(void* buffer, std::int32_t maximum, std::int32_t& count);
     int write(const void* buffer, std::int32_t count);

@@ -443,14 +443,18 @@ public:
 } // namespace
 
 bool saveXmlFile(const tinyxml2::XMLDocument& document, const std::wstring& path) {
+    DocumentPrinter printer;
+    document.Print(&printer);
+    return savePrintedXml(printer, path);
+}
+
+bool savePrintedXml(const tinyxml2::XMLPrinter& printer, const std::wstring& path) {
     const std::string native = nativePath(path);
     if (native.empty())
         return false;
     if (platform::isWriteProtected(toUtf8(path)))
         return false;
     // Written straight from the printer's buffer: a description of thousands of files is megabytes.
-    DocumentPrinter printer;
-    document.Print(&printer);
     const std::size_t size = printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0;
     std::FILE* file = std::fopen(native.c_str(), "w");
     if (!file)

@@ -3,8 +3,8 @@
 // "a&@attr&child"), and the file load/save every document of the back end goes through.
 
 #include <string>
-#include <vector>
 #include <tinyxml2.h>
+#include <vector>
 
 namespace ZorivanLorix {
 
@@ -20,6 +20,8 @@ bool setXmlText(tinyxml2::XMLNode* context, const std::string& path, const std::
 bool loadXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path);
 // Saves a document (UTF-8, LF); false on failure. Refused on a write-protected location.
 bool saveXmlFile(const tinyxml2::XMLDocument& document, const std::wstring& path);
+// Saves what a printer (made without a file) printed, as saveXmlFile does.
+bool savePrintedXml(const tinyxml2::XMLPrinter& printer, const std::wstring& path);
 // Parses text with whitespace collapsed; false on a syntax error.
 bool parseXmlText(tinyxml2::XMLDocument& document, const std::string& text);
 // The document as its printer writes it: declaration and top-level nodes on their own lines, four

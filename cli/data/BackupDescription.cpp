@@ -285,18 +285,19 @@ void releasePhaseTexts(ProgressObserver& observer, int index) {
     std::wstring().swap(phase.secondaryText);
 }
 
-void buildBackupDescription(tinyxml2::XMLDocument& document, const DeviceSoftwareInfo& info,
-                            const std::vector<BackupFileEntry>& files) {
-    document.Clear();
-    addUtf8Declaration(document);
-    tinyxml2::XMLElement* contents = document.NewElement("BackupContents");
-    document.InsertEndChild(contents);
-    tinyxml2::XMLElement* backup = document.NewElement("backup");
-    contents->InsertEndChild(backup);
+bool saveBackupDescription(const DeviceSoftwareInfo& info, const std::vector<BackupFileEntry>& files,
+                           const std::wstring& path) {
+    // Printed as it goes, with no document built first: a backup lists tens of thousands of files, and
+    // an element with three attributes for each would cost more than their copy. The printer lays the
+    // text out as it lays out a document of the same elements.
+    tinyxml2::XMLPrinter printer;
+    printer.PushDeclaration("xml version=\"1.0\" encoding=\"UTF-8\"");
+    printer.OpenElement("BackupContents");
+    printer.OpenElement("backup");
     auto add = [&](const char* name, const std::wstring& text) {
-        tinyxml2::XMLElement* element = document.NewElement(name);
-        element->SetText(toUtf8(text).c_str());
-        backup->InsertEndChild(element);
+        printer.OpenElement(name);
+        printer.PushText(toUtf8(text).c_str());
+        printer.CloseElement();
     };
     add("name", info.name);
     add("brand", info.brand);
@@ -308,15 +309,18 @@ void buildBackupDescription(tinyxml2::XMLDocument& document, const DeviceSoftwar
     add("deviceUID", info.deviceUID);
     add("personalBackup", info.personalBackup);
     add("converted", info.converted);
-    tinyxml2::XMLElement* list = document.NewElement("BackupFiles");
-    contents->InsertEndChild(list);
+    printer.CloseElement();
+    printer.OpenElement("BackupFiles");
     for (const BackupFileEntry& file : files) {
-        tinyxml2::XMLElement* element = document.NewElement("File");
-        element->SetAttribute("path", toUtf8(file.path).c_str());
-        element->SetAttribute("size", toUtf8(formatInt64(file.size)).c_str());
-        element->SetAttribute("hash", "");
-        list->InsertEndChild(element);
+        printer.OpenElement("File");
+        printer.PushAttribute("path", toUtf8(file.path).c_str());
+        printer.PushAttribute("size", static_cast<int64_t>(file.size));
+        printer.PushAttribute("hash", "");
+        printer.CloseElement();
     }
+    printer.CloseElement();
+    printer.CloseElement();
+    return savePrintedXml(printer, path);
 }
 
 tinyxml2::XMLElement* descriptionBackupElement(tinyxml2::XMLDocument& document) {

@@ -78,9 +78,10 @@ struct BackupFileEntry {
     std::int64_t size = 0;
 };
 
-// Builds the whole description document (declaration, BackupContents, backup, BackupFiles).
-void buildBackupDescription(tinyxml2::XMLDocument& document, const DeviceSoftwareInfo& info,
-                            const std::vector<BackupFileEntry>& files);
+// Writes the whole description file (declaration, BackupContents, backup, BackupFiles) to `path`, as
+// saveXmlFile writes a document; false when it cannot be saved.
+bool saveBackupDescription(const DeviceSoftwareInfo& info, const std::vector<BackupFileEntry>& files,
+                           const std::wstring& path);
 // The texts a same-device test needs, from a description's backup element; a missing one is empty.
 void readStoredIdentity(tinyxml2::XMLElement* backup, DeviceSoftwareInfo& info);
 // The first BackupContents/backup element of a loaded description, or null.

@@ -378,11 +378,9 @@ int BackupJob::writeBackupDescription() {
         file.size = entry.second;
         files.push_back(file);
     }
-    tinyxml2::XMLDocument document;
-    buildBackupDescription(document, m_info, files);
     // A new backup is described in its work folder, a converted one in its own.
     const std::wstring folder = joinPath(backupRoot(), m_workName.empty() ? m_backupName : m_workName);
-    if (!saveXmlFile(document, joinPath(folder, m_backupName + L".xml"))) {
+    if (!saveBackupDescription(m_info, files, joinPath(folder, m_backupName + L".xml"))) {
         StatusXml::instance().reportFailure({100, L"The xml description backup could not be saved!"},
                                             exitCodeMakeBackupDescriptionNotSaved);
         return -1;

@@ -155,6 +155,51 @@ TEST_F(FileObjects, ReadReportsCountsEndAndUnopenedFile) {
     EXPECT_FALSE(pipe.openForRead());
 }
 
+// A copy looks ahead at the next file before it reads the current one, and the read takes over the file
+// the look-ahead opened. Whatever the order of look-aheads and reads, each read gets its own file's
+// bytes from the start, and look-aheads that no read takes do not pile up open files.
+TEST_F(FileObjects, ReadsAfterLookAheadsGetTheirOwnFiles) {
+    for (const char* name : {"a", "b", "c", "d"})
+        writeAll(internal(std::string("ahead/") + name + ".txt"), std::string("content of ") + name);
+    auto readWhole = [](const wchar_t* path) {
+        File_platformIndependent file(path);
+        if (!file.openForRead())
+            return std::string("<not opened>");
+        char buffer[64];
+        std::int32_t count = 0;
+        file.read(buffer, sizeof buffer, count);
+        file.close();
+        return std::string(buffer, count > 0 ? static_cast<std::size_t>(count) : 0);
+    };
+    auto openFiles = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    struct Step {
+        const wchar_t* lookAhead; // nullptr: none before this read
+        const wchar_t* read;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {L"E:\\ahead\\b.txt", L"E:\\ahead\\a.txt", "content of a"}, // the copy's order: next, then current
+        {L"E:\\ahead\\c.txt", L"E:\\ahead\\b.txt", "content of b"},
+        {nullptr, L"E:\\ahead\\c.txt", "content of c"},
+        {nullptr, L"E:\\ahead\\c.txt", "content of c"}, // taken once: read again, opened afresh
+        {L"E:\\ahead\\d.txt", L"E:\\ahead\\missing.txt", "<not opened>"},
+        {L"E:\\ahead\\missing.txt", L"E:\\ahead\\d.txt", "content of d"},
+    };
+    for (const Step& step : steps) {
+        if (step.lookAhead)
+            File_platformIndependent(step.lookAhead).prefetch();
+        EXPECT_EQ(readWhole(step.read), step.expected) << toUtf8(step.read);
+    }
+    // Look-aheads that no read takes: the oldest are closed as new ones come.
+    const auto before = openFiles();
+    for (int i = 0; i < 20; ++i)
+        File_platformIndependent(i % 2 ? L"E:\\ahead\\a.txt" : L"E:\\ahead\\b.txt").prefetch();
+    EXPECT_LE(openFiles(), before + 2);
+    EXPECT_EQ(readWhole(L"E:\\ahead\\a.txt"), "content of a");
+}
+
 TEST_F(FileObjects, RemoveClearsReadOnlyAndFailsOnProtectedDrive) {
     writeAll(internal("ro.txt"), "x");
     fs::permissions(internal("ro.txt"), fs::perms::owner_read | fs::perms::group_read);

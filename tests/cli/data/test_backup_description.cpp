@@ -27,10 +27,8 @@ TEST_F(BackupDescriptionTest, WritesTheStoredFormByteForByte) {
     info.converted = L"false"; // deviceUID stays empty: its element is still written
     std::vector<BackupFileEntry> files = {{L"storage_for_content\\Music\\song.mp3", 300000},
                                           {L"storage_for_software\\ZORIVAN\\version.xml", 4999700123LL}};
-    tinyxml2::XMLDocument document;
-    buildBackupDescription(document, info, files);
     const fs::path written = tree / "out.xml";
-    ASSERT_TRUE(saveXmlFile(document, fromUtf8(written.string())));
+    ASSERT_TRUE(saveBackupDescription(info, files, fromUtf8(written.string())));
     EXPECT_EQ(readText(written),
               readText(fs::path(LORIX_SOURCE_DIR) / "tests/cli/data/fixtures/backup_description.xml"));
 
