@@ -181,6 +181,8 @@ TEST(StartJourneySignInTest, ATypedSignInReachesTheRegistrationAndThePanelShowsI
     EXPECT_EQ(panelText(manager, "label_4").toStdString(), "NAVI(E:)");
     shell.server.clearRequests();
 
+    QAbstractButton* download = enabledMenuButton(manager, "m_downloadButton");
+    ASSERT_NE(download, nullptr);
     bool typed = false;
     QTimer::singleShot(0, [&]() {
         ASSERT_TRUE(QTest::qWaitFor(
@@ -203,8 +205,6 @@ TEST(StartJourneySignInTest, ATypedSignInReachesTheRegistrationAndThePanelShowsI
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         typed = true;
     });
-    auto* download = manager.views().menu->findChild<QAbstractButton*>(QStringLiteral("m_downloadButton"));
-    ASSERT_NE(download, nullptr);
     download->click();
     ASSERT_TRUE(typed);
     settle(manager);
@@ -241,6 +241,8 @@ TEST(StartJourneySignInTest, AWrongPasswordIsRefusedAndNeverSentAgain) {
     shell.server.clearRequests();
     DialogWatch dialogs(QStringLiteral("ok"));
 
+    QAbstractButton* download = enabledMenuButton(manager, "m_downloadButton");
+    ASSERT_NE(download, nullptr);
     QTimer::singleShot(0, [&]() {
         ASSERT_TRUE(QTest::qWaitFor(
             [&]() {
@@ -259,14 +261,16 @@ TEST(StartJourneySignInTest, AWrongPasswordIsRefusedAndNeverSentAgain) {
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("wrong"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
-    manager.views().menu->findChild<QAbstractButton*>(QStringLiteral("m_downloadButton"))->click();
+    download->click();
     settle(manager);
     EXPECT_EQ(dialogs.shown, 1);
     EXPECT_NE(panelText(manager, "accountButton"), kEmail);
     EXPECT_FALSE(shell.tree.read(shell.tree.userSettingsPath()).contains(kEmail.toUtf8().toBase64()));
 
     // The next choice reads the device and asks the server about it, without an account.
-    manager.views().menu->findChild<QAbstractButton*>(QStringLiteral("m_systemButton"))->click();
+    QAbstractButton* mySystem = enabledMenuButton(manager, "m_systemButton");
+    ASSERT_NE(mySystem, nullptr);
+    mySystem->click();
     settle(manager);
     const QList<QJsonObject> sent = shell.server.requests();
     int logins = 0;

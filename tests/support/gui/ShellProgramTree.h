@@ -21,6 +21,7 @@
 #include "gui/shell/StandInCalls.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/ErrorHandlerView.h"
+#include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/WaitView.h"
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/SettingsTestTree.h"
@@ -78,10 +79,19 @@ inline void fillProgramTree(SettingsTestTree& tree, int serverPort, bool firstSt
 // Lets the progress monitor end the start's last back-end operation (it does so at its next poll, and
 // hides its wait view then), so that the test sees the window as the user finds it once it is idle.
 inline void settle(const UserInteractionManager& manager) {
-    EXPECT_TRUE(QTest::qWaitFor([&manager]() { return !manager.views().waitView->isVisible(); }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&manager]() { return !manager.views().waitView->isVisible(); }, 30000))
         << "the start left an operation running";
     // Its enable of the controls comes queued.
     QCoreApplication::processEvents();
+}
+
+// A side-menu button once it can be clicked, or null when it stays disabled: the start enables the
+// controls after the device is read, which on a loaded machine can come after the window settled.
+inline QAbstractButton* enabledMenuButton(const UserInteractionManager& manager, const char* name) {
+    auto* button = manager.views().menu->findChild<QAbstractButton*>(QLatin1String(name));
+    if (!button || !QTest::qWaitFor([button]() { return button->isEnabled(); }, 30000))
+        return nullptr;
+    return button;
 }
 
 inline QMap<QString, QTranslator*>* englishTranslators(const SettingsTestTree& tree) {
