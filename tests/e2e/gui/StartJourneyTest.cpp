@@ -161,6 +161,34 @@ TEST_P(StartJourneyTest, TheWindowShowsWhatTheStartFoundAndTheServerWasAskedInOr
     }
 }
 
+// Once the login page shows (the menu choice made next opens it and waits in its own loop), types the
+// scenario account's e-mail and the given password with the keyboard and confirms with Return.
+void signInWhenTheLoginPageShows(const UserInteractionManager& manager, const QString& password,
+                                 bool* typed = nullptr) {
+    QTimer::singleShot(0, [&manager, password, typed]() {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&]() {
+                for (QWidget* login :
+                     manager.mainWindow()->findChildren<QWidget*>(QStringLiteral("LoginView"))) {
+                    if (login->isVisible())
+                        return true;
+                }
+                return false;
+            },
+            30000));
+        manager.mainWindow()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(manager.mainWindow()));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), "emailEdit");
+        QTest::keyClicks(QApplication::focusWidget(), kEmail);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), password);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (typed != nullptr)
+            *typed = true;
+    });
+}
+
 // The user signs in through the login page, typing with the keyboard, after choosing the map download:
 // the program's own composition sends the typed account with the registration queries, and the panel
 // then names the device by its registration.
@@ -184,27 +212,7 @@ TEST(StartJourneySignInTest, ATypedSignInReachesTheRegistrationAndThePanelShowsI
     QAbstractButton* download = enabledMenuButton(manager, "m_downloadButton");
     ASSERT_NE(download, nullptr);
     bool typed = false;
-    QTimer::singleShot(0, [&]() {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&]() {
-                for (QWidget* login :
-                     manager.mainWindow()->findChildren<QWidget*>(QStringLiteral("LoginView"))) {
-                    if (login->isVisible())
-                        return true;
-                }
-                return false;
-            },
-            30000));
-        manager.mainWindow()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(manager.mainWindow()));
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), "emailEdit");
-        QTest::keyClicks(QApplication::focusWidget(), kEmail);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("secret"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        typed = true;
-    });
+    signInWhenTheLoginPageShows(manager, QStringLiteral("secret"), &typed);
     download->click();
     ASSERT_TRUE(typed);
     settle(manager);
@@ -243,24 +251,7 @@ TEST(StartJourneySignInTest, AWrongPasswordIsRefusedAndNeverSentAgain) {
 
     QAbstractButton* download = enabledMenuButton(manager, "m_downloadButton");
     ASSERT_NE(download, nullptr);
-    QTimer::singleShot(0, [&]() {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&]() {
-                for (QWidget* login :
-                     manager.mainWindow()->findChildren<QWidget*>(QStringLiteral("LoginView"))) {
-                    if (login->isVisible())
-                        return true;
-                }
-                return false;
-            },
-            30000));
-        manager.mainWindow()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(manager.mainWindow()));
-        QTest::keyClicks(QApplication::focusWidget(), kEmail);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("wrong"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    });
+    signInWhenTheLoginPageShows(manager, QStringLiteral("wrong"));
     download->click();
     settle(manager);
     EXPECT_EQ(dialogs.shown, 1);
