@@ -453,6 +453,8 @@ TEST_F(RestoreBackupTest, LinksOnTheDeviceLeadingOutAreNeverWrittenThrough) {
         writeText(outside / "b.xml", "outside");
         writeText(internal / "real.xml", "real");
         c.plant();
+        // The looks at the device's folders that the previous case left are not taken for this one.
+        platform::reloadForTests();
 
         restore("Mine", L"", false, false);
         EXPECT_EQ(lastStatus()["exitCode"], c.exitCode);
