@@ -319,7 +319,8 @@ bool File_platformIndependent::create() {
     const int folder = folderDescriptor(name);
     if (folder >= 0) {
         // A link in the file's place fails here and is judged by the path-based create.
-        const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd =
+            ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
             takeDescriptor(fd, "w+b");
             return true;
@@ -366,8 +367,9 @@ bool File_platformIndependent::openForRead() {
     if (folder >= 0) {
         // A link in the file's place fails here and is judged by the path-based open.
         const int handed = prefetched().take(m_folder->nativePath() + "/" + name);
-        const int fd = handed >= 0 ? handed
-                                   : ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = handed >= 0
+                           ? handed
+                           : ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0)
             return takeForRead(fd, handed >= 0);
     }
@@ -409,7 +411,8 @@ void File_platformIndependent::prefetch() const {
     std::string name;
     const int folder = folderDescriptor(name);
     if (folder >= 0) {
-        const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd =
+            ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0) {
             ::posix_fadvise(fd, 0, kPrefetchBytes, POSIX_FADV_WILLNEED);
             prefetched().keep(m_folder->nativePath() + "/" + name, fd);
@@ -462,8 +465,8 @@ int File_platformIndependent::copyChunkTo(File_platformIndependent& target, std:
     // over only when the kernel declines before a byte has moved.
     if (m_kernelChunks != KernelChunks::No) {
         for (;;) {
-            const ssize_t moved = ::copy_file_range(descriptor(), nullptr, target.descriptor(),
-                                                    nullptr, static_cast<std::size_t>(maximum), 0);
+            const ssize_t moved = ::copy_file_range(descriptor(), nullptr, target.descriptor(), nullptr,
+                                                    static_cast<std::size_t>(maximum), 0);
             if (moved > 0) {
                 m_kernelChunks = KernelChunks::Yes;
                 count = static_cast<std::int32_t>(moved);
