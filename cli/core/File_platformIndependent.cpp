@@ -213,6 +213,45 @@ constexpr off_t kPrefetchBytes = 4 * 1024 * 1024;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
+// FolderHandle
+
+FolderHandle::~FolderHandle() {
+    forget();
+}
+
+void FolderHandle::forget() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_seen = false;
+    m_openFailed = false;
+    m_native.clear();
+}
+
+int FolderHandle::descriptorFor(const std::wstring& folder) {
+    // As long as the platform layer keeps its own looks at a folder.
+    constexpr std::uint32_t kReuseMilliseconds = 1000;
+    const std::uint32_t now = platform::tickCount();
+    if (!m_seen || folder != m_folder || now - m_seenAt >= kReuseMilliseconds) {
+        forget();
+        m_seen = true;
+        m_folder = folder;
+        m_seenAt = now;
+        m_native = m_use == Use::Write ? ZorivanLorix::nativePath(folder) : nativePathOfExisting(folder);
+        // A place where nothing may be written is left to the path-based create, which refuses it.
+        if (m_use == Use::Write && !m_native.empty() && platform::isWriteProtected(m_native))
+            m_native.clear();
+    }
+    if (m_fd < 0 && !m_openFailed && !m_native.empty()) {
+        // The folder itself is no link either. One still missing is made by the first create in it,
+        // and the next file finds it.
+        m_fd = ::open(m_native.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        m_openFailed = m_fd < 0 && errno != ENOENT;
+    }
+    return m_fd;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // File_platformIndependent
 
 File_platformIndependent::File_platformIndependent(const std::wstring& path, bool toBackslashesFlag)
@@ -231,10 +270,26 @@ std::string File_platformIndependent::resolvedPath(bool fresh) const {
 }
 
 File_platformIndependent::~File_platformIndependent() {
-    if (m_stream) {
-        std::fclose(m_stream);
-        m_stream = nullptr;
+    release();
+}
+
+std::FILE* File_platformIndependent::stream() {
+    if (!m_stream && m_descriptor >= 0) {
+        m_stream = ::fdopen(m_descriptor, m_streamMode);
+        if (m_stream)
+            m_descriptor = -1;
     }
+    return m_stream;
+}
+
+int File_platformIndependent::descriptor() const {
+    return m_stream ? ::fileno(m_stream) : m_descriptor;
+}
+
+void File_platformIndependent::takeDescriptor(int fd, const char* mode) {
+    release();
+    m_descriptor = fd;
+    m_streamMode = mode;
 }
 
 bool File_platformIndependent::exists() {
@@ -250,7 +305,31 @@ std::int64_t File_platformIndependent::size() {
     return lookAtFile(m_path, resolvedPath(false), bytes, m_errorCode) ? bytes : -1;
 }
 
+int File_platformIndependent::folderDescriptor(std::string& name) const {
+    if (!m_folder)
+        return -1;
+    const int folder = m_folder->descriptorFor(parentPath());
+    if (folder >= 0)
+        name = toUtf8(fileName());
+    return folder;
+}
+
 bool File_platformIndependent::create() {
+    std::string name;
+    const int folder = folderDescriptor(name);
+    if (folder >= 0) {
+        // A link in the file's place fails here and is judged by the path-based create.
+        const int fd =
+            ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            takeDescriptor(fd, "w+b");
+            return true;
+        }
+    }
+    return createByPath();
+}
+
+bool File_platformIndependent::createByPath() {
     const std::string native = resolvedPath(true);
     if (native.empty()) {
         // An unplugged drive: making its folders would have failed the same way.
@@ -265,10 +344,7 @@ bool File_platformIndependent::create() {
             logLine(L"FILE: exception when try to create " + m_path);
         return false;
     }
-    if (m_stream) {
-        std::fclose(m_stream);
-        m_stream = nullptr;
-    }
+    release();
     // The parent folder mostly exists already (a copy of many files into few folders): open first and
     // make the missing folders only when the open says they are missing.
     m_stream = std::fopen(native.c_str(), "w+b");
@@ -286,6 +362,21 @@ bool File_platformIndependent::create() {
 
 bool File_platformIndependent::openForRead() {
     m_kernelChunks = KernelChunks::Unknown;
+    std::string name;
+    const int folder = folderDescriptor(name);
+    if (folder >= 0) {
+        // A link in the file's place fails here and is judged by the path-based open.
+        const int handed = prefetched().take(m_folder->nativePath() + "/" + name);
+        const int fd = handed >= 0
+                           ? handed
+                           : ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0)
+            return takeForRead(fd, handed >= 0);
+    }
+    return openForReadByPath();
+}
+
+bool File_platformIndependent::openForReadByPath() {
     const std::string native = resolvedPath(false);
     if (native.empty())
         return false;
@@ -294,6 +385,10 @@ bool File_platformIndependent::openForRead() {
     // above as for any open; a look-ahead at the same path may have opened the file already.
     const int handed = prefetched().take(native);
     const int fd = handed >= 0 ? handed : ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    return takeForRead(fd, handed >= 0);
+}
+
+bool File_platformIndependent::takeForRead(int fd, bool handed) {
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (fd < 0 && errno != ENOENT && errno != ENOTDIR) {
@@ -304,21 +399,26 @@ bool File_platformIndependent::openForRead() {
             ::close(fd);
         return false;
     }
-    std::FILE* stream = ::fdopen(fd, "rb");
-    if (!stream) {
-        ::close(fd);
-        return false;
-    }
-    release();
-    m_stream = stream;
+    takeDescriptor(fd, "rb");
     // Files are read from start to end: a larger read-ahead takes most of a file in one disk request. A
     // file the look-ahead asked for whole needs no more.
-    if (handed < 0 || info.st_size > kPrefetchBytes)
+    if (!handed || info.st_size > kPrefetchBytes)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return true;
 }
 
 void File_platformIndependent::prefetch() const {
+    std::string name;
+    const int folder = folderDescriptor(name);
+    if (folder >= 0) {
+        const int fd =
+            ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            ::posix_fadvise(fd, 0, kPrefetchBytes, POSIX_FADV_WILLNEED);
+            prefetched().keep(m_folder->nativePath() + "/" + name, fd);
+            return;
+        }
+    }
     const std::string native = resolvedPath(false);
     if (native.empty())
         return;
@@ -330,7 +430,7 @@ void File_platformIndependent::prefetch() const {
 }
 
 int File_platformIndependent::read(void* buffer, std::int32_t maximum, std::int32_t& count) {
-    if (!m_stream) {
+    if (!stream()) {
         count = -1;
         return -1;
     }
@@ -347,7 +447,7 @@ int File_platformIndependent::read(void* buffer, std::int32_t maximum, std::int3
 }
 
 int File_platformIndependent::write(const void* buffer, std::int32_t count) {
-    if (!m_stream)
+    if (!stream())
         return -1;
     if (count <= 0)
         return 0;
@@ -357,16 +457,16 @@ int File_platformIndependent::write(const void* buffer, std::int32_t count) {
 int File_platformIndependent::copyChunkTo(File_platformIndependent& target, std::int32_t maximum,
                                           std::int32_t& count, std::vector<char>& buffer) {
     count = 0;
-    if (!m_stream || !target.m_stream)
-        return m_stream ? 0 : -1;
+    if (!isOpen() || !target.isOpen())
+        return isOpen() ? 0 : -1;
     if (maximum <= 0)
         return 0;
     // Neither stream has buffered anything while the kernel moves the bytes: the stdio buffers take
     // over only when the kernel declines before a byte has moved.
     if (m_kernelChunks != KernelChunks::No) {
         for (;;) {
-            const ssize_t moved = ::copy_file_range(::fileno(m_stream), nullptr, ::fileno(target.m_stream),
-                                                    nullptr, static_cast<std::size_t>(maximum), 0);
+            const ssize_t moved = ::copy_file_range(descriptor(), nullptr, target.descriptor(), nullptr,
+                                                    static_cast<std::size_t>(maximum), 0);
             if (moved > 0) {
                 m_kernelChunks = KernelChunks::Yes;
                 count = static_cast<std::int32_t>(moved);
@@ -399,13 +499,12 @@ int File_platformIndependent::copyChunkTo(File_platformIndependent& target, std:
 }
 
 bool File_platformIndependent::close() {
-    if (!m_stream)
+    if (!isOpen())
         return false;
-    // The stream is closed even when the file has gone meanwhile (possible on Linux while it is open);
-    // the answer still tells the caller that the file is no longer there.
+    // The file is closed even when it has gone meanwhile (possible on Linux while it is open); the
+    // answer still tells the caller that the file is no longer there.
     const bool present = exists();
-    std::fclose(m_stream);
-    m_stream = nullptr;
+    release();
     return present;
 }
 
@@ -414,6 +513,9 @@ void File_platformIndependent::release() {
         std::fclose(m_stream);
         m_stream = nullptr;
     }
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+    m_descriptor = -1;
 }
 
 bool File_platformIndependent::remove() {

@@ -12,12 +12,45 @@
 
 namespace ZorivanLorix {
 
+// A folder whose files a copy opens one after the other: its path is resolved and held to its root
+// once (again after a moment), and each file is then opened by name below the folder's descriptor,
+// without following a final link and without walking the whole path again. Whatever cannot be opened
+// that way (a final link, a folder still to be made, a place where nothing may be written) is opened
+// by path as before, which decides on it as on any path. Shared by the file objects given to it.
+class FolderHandle {
+public:
+    enum class Use { Read, Write };
+    explicit FolderHandle(Use use) : m_use(use) {}
+    ~FolderHandle();
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+
+    // The descriptor of `folder` (caller form), or -1 when its files are to be opened by path.
+    int descriptorFor(const std::wstring& folder);
+    // The folder's native path while descriptorFor answers a descriptor.
+    const std::string& nativePath() const { return m_native; }
+
+private:
+    void forget();
+
+    Use m_use;
+    bool m_seen = false;
+    bool m_openFailed = false;
+    std::wstring m_folder;
+    std::string m_native;
+    int m_fd = -1;
+    std::uint32_t m_seenAt = 0;
+};
+
 class File_platformIndependent {
 public:
     // With `toBackslashes` set, every "/" of the path becomes "\" first.
     explicit File_platformIndependent(const std::wstring& path, bool toBackslashes = true);
     virtual ~File_platformIndependent();
 
+    // openForRead(), create() and prefetch() open below `folder` from now on (see FolderHandle); null
+    // opens by path again. The folder must outlive the file's opens.
+    void openBelow(FolderHandle* folder) { m_folder = folder; }
     bool exists();
     std::int64_t size();
     bool create(); // makes missing parents; opens read/write, created or emptied
@@ -47,10 +80,26 @@ public:
 private:
     // The native path; `fresh` for operations that could create folders.
     std::string resolvedPath(bool fresh) const;
+    bool openForReadByPath();
+    bool createByPath();
+    // Takes over `fd` for reading when it is a regular file (closes it otherwise); `handed` when a
+    // look-ahead opened it.
+    bool takeForRead(int fd, bool handed);
+    // The descriptor of the file's folder in m_folder and the file's name there; -1 when none.
+    int folderDescriptor(std::string& name) const;
+    // An opened file keeps its bare descriptor until a buffered read or write needs its stream (made
+    // here, null when it cannot be): a copy inside the kernel needs none.
+    std::FILE* stream();
+    int descriptor() const;
+    bool isOpen() const { return m_stream || m_descriptor >= 0; }
+    void takeDescriptor(int fd, const char* mode);
 
     std::wstring m_path;
     std::FILE* m_stream = nullptr;
+    int m_descriptor = -1;
+    const char* m_streamMode = "rb";
     std::int32_t m_errorCode = 0;
+    FolderHandle* m_folder = nullptr;
     // Whether copyChunkTo() moves the bytes of this opening inside the kernel (unknown until it has tried).
     enum class KernelChunks { Unknown, Yes, No } m_kernelChunks = KernelChunks::Unknown;
 };

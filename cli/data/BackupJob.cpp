@@ -283,6 +283,10 @@ int BackupJob::makeBackup() {
     m_observer = ProgressObserver::instance();
     m_observer->setPhases(phasePerFile(m_fileMap));
 
+    // The files of one folder are opened below it: its place is resolved and confined once for them.
+    FolderHandle aheadFolder(FolderHandle::Use::Read);
+    FolderHandle sourceFolder(FolderHandle::Use::Read);
+    FolderHandle destinationFolder(FolderHandle::Use::Write);
     int index = 0;
     for (auto entry = m_fileMap.begin(); entry != m_fileMap.end(); ++entry) {
         m_observer->setPosition(index);
@@ -317,10 +321,14 @@ int BackupJob::makeBackup() {
         }
         // The disk reads the next file while this one is copied.
         if (std::next(entry) != m_fileMap.end()) {
-            File_platformIndependent(std::next(entry)->first, false).prefetch();
+            File_platformIndependent ahead(std::next(entry)->first, false);
+            ahead.openBelow(&aheadFolder);
+            ahead.prefetch();
         }
         File_platformIndependent sourceFile(source, false);
+        sourceFile.openBelow(&sourceFolder);
         File_platformIndependent destinationFile(destination, false);
+        destinationFile.openBelow(&destinationFolder);
         if (copyFile(sourceFile, destinationFile, buffer) != 0) {
             return -1;
         }

@@ -406,6 +406,10 @@ int RestoreBackupJob::copyBackupFiles() {
     m_progressObserver->setPhases(phasePerFile(m_backupFiles));
 
     const std::wstring folder = backupPath();
+    // The files of one folder are opened below it: its place is resolved and confined once for them.
+    FolderHandle aheadFolder(FolderHandle::Use::Read);
+    FolderHandle sourceFolder(FolderHandle::Use::Read);
+    FolderHandle destinationFolder(FolderHandle::Use::Write);
     int index = 0;
     for (auto entry = m_backupFiles.begin(); entry != m_backupFiles.end(); ++entry) {
         m_progressObserver->setPosition(index);
@@ -417,11 +421,15 @@ int RestoreBackupJob::copyBackupFiles() {
         }
         // The disk reads the next file while this one is copied.
         if (std::next(entry) != m_backupFiles.end()) {
-            File_platformIndependent(joinPath(folder, std::next(entry)->first), false).prefetch();
+            File_platformIndependent ahead(joinPath(folder, std::next(entry)->first), false);
+            ahead.openBelow(&aheadFolder);
+            ahead.prefetch();
         }
         File_platformIndependent source(joinPath(folder, entry->first), false);
+        source.openBelow(&sourceFolder);
         // The destination's folders are made as the file is created.
         File_platformIndependent destination(destinationPath, true);
+        destination.openBelow(&destinationFolder);
         if (index < static_cast<int>(m_progressObserver->phases().size())) {
             m_progressObserver->phases()[index].primaryText = source.path();
             m_progressObserver->phases()[index].secondaryText = destination.path();

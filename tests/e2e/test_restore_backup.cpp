@@ -166,6 +166,13 @@ TEST_F(RestoreBackupCommandTest, LinksLeadingOutOfTheDeviceOrTheBackupAreNeverFo
     restore("Mine", true, true);
     EXPECT_NE(readFile(internal + "/ZORIVAN/MAP/europe.map"), "secret");
     EXPECT_EQ(readFile(tree.path("outside/secret.txt")), "secret");
+
+    // A backup folder turned into a link to a folder of the PC: nothing below it reaches the device.
+    tree.writeFile("outside/maps/europe.map", "secret map");
+    fs::remove_all(saved + "/ZORIVAN/MAP");
+    fs::create_directory_symlink(tree.path("outside/maps"), saved + "/ZORIVAN/MAP");
+    EXPECT_NE(restore("Mine", true, true), 0);
+    EXPECT_NE(readFile(internal + "/ZORIVAN/MAP/europe.map"), "secret map");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "test_backup_support.h"
 
+#include <functional>
+
 #include "cli/data/RestoreBackupJob.h"
 #include "platform/Platform.h"
 
@@ -406,6 +408,67 @@ TEST_F(RestoreBackupTest, MissingBackupFileStopsTheCopy) {
     EXPECT_EQ(status["PATH"], (backupRoot / "Mine").string());
     // Files restored before it stay.
     EXPECT_EQ(readText(internal / "a.txt"), "a");
+}
+
+// A backup restored in place writes into the device's folders one file after the other: a link there
+// that leads off the device is never written through (the files before it in the same folder are
+// restored), and one that stays on the device is written through as before.
+TEST_F(RestoreBackupTest, LinksOnTheDeviceLeadingOutAreNeverWrittenThrough) {
+    const fs::path settings = internal / "ZORIVAN" / "Settings";
+    const fs::path outside = tree / "outside";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        const char* exitCode;
+    };
+    const Case cases[] = {
+        {"the folder is a link out",
+         [&] {
+             fs::create_directories(outside);
+             fs::create_directory_symlink(outside, settings);
+         },
+         "1093"},
+        {"the file is a link out",
+         [&] {
+             fs::create_directories(settings);
+             fs::create_symlink(outside / "b.xml", settings / "b.xml");
+         },
+         "1093"},
+        {"the file is a link to another file of the device",
+         [&] {
+             fs::create_directories(settings);
+             fs::create_symlink(internal / "real.xml", settings / "b.xml");
+         },
+         "1010"},
+    };
+    storeBackup("Mine", "true",
+                {{"storage_for_software\\ZORIVAN\\Settings\\a.xml", "new a"},
+                 {"storage_for_software\\ZORIVAN\\Settings\\b.xml", "new b"},
+                 {"storage_for_software\\ZORIVAN\\Settings\\c.xml", "new c"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(settings);
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        writeText(outside / "b.xml", "outside");
+        writeText(internal / "real.xml", "real");
+        c.plant();
+        // The looks at the device's folders that the previous case left are not taken for this one.
+        platform::reloadForTests();
+
+        restore("Mine", L"", false, false);
+        EXPECT_EQ(lastStatus()["exitCode"], c.exitCode);
+        EXPECT_EQ(readText(outside / "b.xml"), "outside");
+        EXPECT_FALSE(fs::exists(outside / "a.xml"));
+        EXPECT_FALSE(fs::exists(outside / "c.xml"));
+        if (std::string(c.exitCode) == "1010") {
+            EXPECT_EQ(readText(internal / "real.xml"), "new b");
+            EXPECT_TRUE(fs::is_symlink(settings / "b.xml"));
+            EXPECT_EQ(readText(settings / "c.xml"), "new c");
+        } else if (!fs::is_symlink(settings)) {
+            EXPECT_EQ(readText(settings / "a.xml"), "new a");
+        }
+    }
 }
 
 TEST_F(RestoreBackupTest, FormatFailuresAreReportedWithTheirCodes) {
