@@ -10,8 +10,8 @@ bool isDigit(QChar c) {
 
 const QChar kBlank(u' ');
 
-// Street-type abbreviations and compass points that the first two styles strip from the street; the
-// digits come first.
+// Street-type abbreviations and compass points that the first two styles strip from the street; in
+// the token table they follow the ten digits.
 const char* const kStreetTokens[] = {
     "Av",   "Al",  "All",   "Ave", "Az",  "B",    "Bc",   "Bd",   "Bda",  "Bgo",  "Blvd", "Br",    "C",
     "Ca",   "Cam", "Cc",    "Cd",  "Cda", "Cf",   "Clla", "Co",   "Cr",   "Cso",  "Cta",  "Cte",   "Ctra",
