@@ -1,6 +1,7 @@
 #pragma once
 // One contact of the contacts import: twelve texts, written as one `contact` element of the contacts
-// document the device receives.
+// document the device receives. Every text is stored cleaned (escapeXmlText), whatever its length: the
+// device's contacts file is one line per contact with "|" between the fields.
 
 #include <QDomElement>
 #include <QString>
@@ -8,6 +9,10 @@
 #include <list>
 
 namespace ZorivanLorix {
+
+// Line breaks, tabs and "|" become blanks, then the five XML special characters become entities ("&"
+// first, so an entity already in the text is escaped once more; the back end undoes them repeatedly).
+QString escapeXmlText(const QString& text);
 
 class ContactData {
 public:
@@ -24,18 +29,22 @@ public:
     QString getBusiness2Telephone() const { return m_business2Telephone; }
     QString getMobileTelephone() const { return m_mobileTelephone; }
 
-    void setName(const QString& text) { m_name = text; }
-    void setCompany(const QString& text) { m_company = text; }
-    void setCountryCode(const QString& text) { m_countryCode = text; }
-    void setCityName(const QString& text) { m_cityName = text; }
-    void setCityPostal(const QString& text) { m_cityPostal = text; }
-    void setStreetName(const QString& text) { m_streetName = text; }
-    void setHouseNumber(const QString& text) { m_houseNumber = text; }
-    void setHomeTelephone(const QString& text) { m_homeTelephone = text; }
-    void setHome2Telephone(const QString& text) { m_home2Telephone = text; }
-    void setBusinessTelephone(const QString& text) { m_businessTelephone = text; }
-    void setBusiness2Telephone(const QString& text) { m_business2Telephone = text; }
-    void setMobileTelephone(const QString& text) { m_mobileTelephone = text; }
+    void setName(const QString& text) { m_name = escapeXmlText(text); }
+    void setCompany(const QString& text) { m_company = escapeXmlText(text); }
+    void setCountryCode(const QString& text) { m_countryCode = escapeXmlText(text); }
+    void setCityName(const QString& text) { m_cityName = escapeXmlText(text); }
+    void setCityPostal(const QString& text) { m_cityPostal = escapeXmlText(text); }
+    void setStreetName(const QString& text) { m_streetName = escapeXmlText(text); }
+    void setHouseNumber(const QString& text) { m_houseNumber = escapeXmlText(text); }
+    void setHomeTelephone(const QString& text) { m_homeTelephone = escapeXmlText(text); }
+    void setHome2Telephone(const QString& text) { m_home2Telephone = escapeXmlText(text); }
+    void setBusinessTelephone(const QString& text) { m_businessTelephone = escapeXmlText(text); }
+    void setBusiness2Telephone(const QString& text) { m_business2Telephone = escapeXmlText(text); }
+    void setMobileTelephone(const QString& text) { m_mobileTelephone = escapeXmlText(text); }
+
+    // What an address-book entry must hold to be worth a place on the device: a name that is more than
+    // an address suffix, a country, a city and a street.
+    bool isValid() const;
 
     // Makes `element` a new `contact` element (in a document of its own) with the twelve texts as
     // children, empty ones included.

@@ -31,7 +31,7 @@ public:
     // Stores the record, switches the language when it changed and writes the user settings file.
     virtual void setUserSettings(const UserSettingsRecord& settings) = 0;
     virtual LanguageTable getLanguages() = 0;
-    virtual CountryTable getCountries() = 0;
+    virtual CountryEntryList getCountries() = 0;
     virtual void setResolvedSite(const QString& site) = 0;
     virtual bool findLanguageByToken(const QString& token, LanguageEntry& entry) = 0;
     virtual bool findCountry(const QString& token, CountryEntry& entry) = 0;

@@ -21,7 +21,7 @@ public:
     void readUploaderSettings(const QString& path);
 
     const LanguageTable& languages() const { return m_languages; }
-    const CountryTable& countries() const { return m_countries; }
+    const CountryEntryList& countries() const { return m_countries; }
     StyleSheetTable& styleSheets() { return m_styleSheets; }
     boost::shared_ptr<QDomNode> uploaderSettings() const { return m_uploaderSettings; }
 
@@ -35,7 +35,7 @@ public:
 
 private:
     LanguageTable m_languages;
-    CountryTable m_countries;
+    CountryEntryList m_countries;
     StyleSheetTable m_styleSheets;
     boost::shared_ptr<QDomNode> m_uploaderSettings;
 };

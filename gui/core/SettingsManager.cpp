@@ -226,7 +226,7 @@ LanguageTable SettingsManager::getLanguages() {
     return m_tables.languages();
 }
 
-CountryTable SettingsManager::getCountries() {
+CountryEntryList SettingsManager::getCountries() {
     return m_tables.countries();
 }
 

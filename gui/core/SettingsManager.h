@@ -43,7 +43,7 @@ public:
     AllSettingsRecord getAllSettings() override;
     void setUserSettings(const UserSettingsRecord& settings) override;
     LanguageTable getLanguages() override;
-    CountryTable getCountries() override;
+    CountryEntryList getCountries() override;
     void setResolvedSite(const QString& site) override;
     bool findLanguageByToken(const QString& token, LanguageEntry& entry) override;
     bool findCountry(const QString& token, CountryEntry& entry) override;

@@ -133,6 +133,6 @@ struct CountryEntry {
 
 // Ordered by display name, code unit by code unit.
 using LanguageTable = QMap<QString, LanguageEntry>;
-using CountryTable = QVector<CountryEntry>;
+using CountryEntryList = QVector<CountryEntry>;
 
 } // namespace ZorivanLorix

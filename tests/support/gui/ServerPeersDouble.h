@@ -34,7 +34,7 @@ public:
     AllSettingsRecord getAllSettings() override { return AllSettingsRecord(); }
     void setUserSettings(const UserSettingsRecord& settings) override { user = settings; }
     LanguageTable getLanguages() override { return LanguageTable(); }
-    CountryTable getCountries() override { return CountryTable(); }
+    CountryEntryList getCountries() override { return CountryEntryList(); }
     void setResolvedSite(const QString& site) override { urls.resolvedSite = site; }
     bool findLanguageByToken(const QString&, LanguageEntry&) override { return false; }
     bool findCountry(const QString&, CountryEntry&) override { return false; }

@@ -217,6 +217,7 @@ TEST_F(BackendContractTest, EveryCommandDocumentIsAcceptedByTheBackEndsReaders) 
         contact->setMobileTelephone(QStringLiteral("+43 660 1"));
         contacts->push_back(contact);
     }
+    contacts->back()->setCompany(QStringLiteral("O'Neil \"Q\" | Sons"));
     DownloadPackage_T installer = servedPackage(QStringLiteral("LorixSetup"), QString(), "true");
 
     run("GET_INFO", answer("LorixCLI"), [&] { return manager->getInfo(true); });
@@ -249,6 +250,11 @@ TEST_F(BackendContractTest, EveryCommandDocumentIsAcceptedByTheBackEndsReaders) 
         [&] { return manager->exportKmlFile(QStringLiteral("tour.kml"), root + "/pc/out"); });
     run("DELETE_KML_FILE", kDone, [&] { return manager->deleteKmlFile(QStringLiteral("tour.kml")); });
     run("IMPORT_CONTACTS", kDone, [&] { return manager->importContacts(contacts); });
+    // The texts reach the device's contacts file as typed, but for the field separator, which is a blank
+    // (the back end's reader folds runs of blanks).
+    const QByteArray contactsFile = contentOf(root + "/E/ZORIVAN/Contacts/contacts.txt");
+    EXPECT_TRUE(contactsFile.contains("|Ann & Bob <home>|")) << contactsFile.toStdString();
+    EXPECT_TRUE(contactsFile.contains("O'Neil \"Q\" Sons|Dora|")) << contactsFile.toStdString();
     run("GET_CONTACTS", answer("GetContactsResponse"), [&] { return manager->getContacts(); });
     run("MAKE_BACKUP", kDone, [&] { return manager->makeBackup(QStringLiteral("Holiday")); });
     run("GET_BACKUPS", answer("LorixCLI"), [&] { return manager->getBackups(); });

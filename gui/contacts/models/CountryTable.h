@@ -1,0 +1,41 @@
+#pragma once
+// The compiled-in country table of the contacts import (":/Resources/Countries.xml"): turns the
+// country text of an address into the three-letter code the device keeps and tells where the country
+// writes the house number. A country it cannot place is the user's settings country. Lookups are
+// substring tests in file order, first hit.
+
+#include <QString>
+#include <vector>
+
+#include "gui/contacts/models/CountryTableEntry.h"
+
+namespace ZorivanLorix {
+
+class ISettingsManager;
+
+class CountryTable {
+public:
+    enum SearchKind { ByName, ByIso2 };
+
+    // Settings null: the program's settings store.
+    explicit CountryTable(ISettingsManager* settings = nullptr);
+
+    QString iso3ForName(const QString& text) const;
+    QString iso3ForIso2(const QString& text) const;
+    int numberPositionForName(const QString& text) const;
+    // The iso3 of the settings country; empty when that is empty or unknown.
+    QString defaultIso3() const;
+    // The first entry whose field contains the text (ignoring case); null for an empty text or no hit.
+    const CountryTableEntry* find(SearchKind kind, const QString& text) const;
+
+    int size() const { return static_cast<int>(m_entries.size()); }
+
+private:
+    // A resource that is missing or broken leaves the table empty: every lookup takes its fallback.
+    void load();
+
+    ISettingsManager* m_settings;
+    std::vector<CountryTableEntry> m_entries;
+};
+
+} // namespace ZorivanLorix

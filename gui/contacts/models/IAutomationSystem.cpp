@@ -1,0 +1,30 @@
+#include "gui/contacts/models/IAutomationSystem.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+// No program on this system publishes an automation interface.
+class UnavailableAutomationSystem : public IAutomationSystem {
+public:
+    int initializeThread() override { return kInitialized; }
+    boost::shared_ptr<IAutomationObject> createObject(const QString&, int) override {
+        return boost::shared_ptr<IAutomationObject>();
+    }
+    void uninitializeThread() override {}
+};
+
+IAutomationSystem* registeredSystem = nullptr;
+
+} // namespace
+
+IAutomationSystem* IAutomationSystem::registered() {
+    static UnavailableAutomationSystem own;
+    return registeredSystem ? registeredSystem : &own;
+}
+
+void IAutomationSystem::registerSystem(IAutomationSystem* system) {
+    registeredSystem = system;
+}
+
+} // namespace ZorivanLorix
