@@ -39,20 +39,6 @@ public:
     void install(const ContentItem&) override {}
 };
 
-// Ends a loop at the first paint of the watched widget.
-class FirstPaint : public QObject {
-public:
-    QElapsedTimer* clock = nullptr;
-    qint64 at = -1;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && at < 0) {
-            at = clock->elapsed();
-            QTimer::singleShot(0, qApp, [] { qApp->exit(0); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 QByteArray fetchContentList(const QString& address, const QString& email, const QString& password) {
     QNetworkAccessManager network;
     QNetworkRequest request{QUrl(address)};
@@ -109,14 +95,17 @@ int main(int argc, char** argv) {
     controller.init(&steps, &noStartFile);
 
     QElapsedTimer clock;
-    FirstPaint painted;
-    painted.clock = &clock;
-    lists->purchasedList()->viewport()->installEventFilter(&painted);
-    // Connected before the controller's own answer slot: the clock starts with the answer.
+    qint64 filled = -1;
+    // Connected around the controller's own answer slot: the clock starts with the answer and stops
+    // once the filled list has been painted.
     QObject::connect(&queries, &IQueryManager::ServerReplyFinish_signal, [&clock] { clock.start(); });
     controller.RunDownloadProcess();
+    QObject::connect(&queries, &IQueryManager::ServerReplyFinish_signal, [&] {
+        lists->purchasedList()->viewport()->repaint();
+        filled = clock.elapsed();
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    });
     app.exec();
-    const qint64 filled = painted.at;
 
     QListWidget* list = lists->purchasedList();
     QScrollBar* bar = list->verticalScrollBar();

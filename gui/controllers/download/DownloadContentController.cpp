@@ -1,7 +1,9 @@
 #include "gui/controllers/download/DownloadContentController.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QWidget>
 
 #include "gui/controllers/download/DownloadListRules.h"
@@ -24,6 +26,9 @@ namespace ZorivanLorix {
 
 namespace {
 const char kContext[] = "ZorivanLorix::DownloadContentController";
+// Where a list item keeps its content item: the index into the kept list and the list it is in.
+constexpr int kItemIndexRole = Qt::UserRole;
+constexpr int kPurchasedRole = Qt::UserRole + 1;
 
 QString text(const char* key) {
     return QCoreApplication::translate(kContext, key);
@@ -37,6 +42,13 @@ DownloadContentController::DownloadContentController(QWidget* workArea, ProductG
     if (workArea) {
         m_downloadContentView = workArea->findChild<DownloadContentView*>(QStringLiteral("DownloadContentView"));
         m_selectDownloadView = workArea->findChild<SelectDownloadView*>(QStringLiteral("SelectDownloadView"));
+    }
+    if (m_downloadContentView) {
+        for (QListWidget* list : {m_downloadContentView->purchasedList(), m_downloadContentView->freeList()}) {
+            list->viewport()->installEventFilter(this);
+            connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                    [this, list]() { makeVisibleRows(list); });
+        }
     }
 }
 
@@ -164,27 +176,23 @@ void DownloadContentController::handleStartFileItem() {
 
 void DownloadContentController::buildDownloadLists() {
     m_startedFromStartFile = false;
-    const QString megabytes = text("1217||[Size] MB");
-    const QString kilobytes = text("1218||[Size] KB");
+    m_megabytePattern = text("1217||[Size] MB");
+    m_kilobytePattern = text("1218||[Size] KB");
     sortContentItems(m_contentList.items);
     bool purchasedAdded = false;
     bool freeAdded = false;
     if (m_downloadContentView) {
         m_downloadContentView->clearLists();
-        // One layout pass for the whole list instead of one per row.
-        for (QListWidget* list : {m_downloadContentView->purchasedList(), m_downloadContentView->freeList()})
-            list->setUpdatesEnabled(false);
-        for (const ContentItem& item : m_contentList.items) {
-            const DownloadListKind kind = downloadListOf(item);
+        for (int i = 0; i < m_contentList.items.size(); ++i) {
+            const DownloadListKind kind = downloadListOf(m_contentList.items.at(i));
             if (kind == DownloadListKind::None)
                 continue;
             const bool purchased = kind == DownloadListKind::Purchased;
-            addRow(item, purchased, megabytes, kilobytes);
+            addListItem(purchased ? m_downloadContentView->purchasedList() : m_downloadContentView->freeList(), i,
+                        purchased);
             purchasedAdded = purchasedAdded || purchased;
             freeAdded = freeAdded || !purchased;
         }
-        for (QListWidget* list : {m_downloadContentView->purchasedList(), m_downloadContentView->freeList()})
-            list->setUpdatesEnabled(true);
     }
     m_statusProgress->runNetworkOperationFinish();
     if (!m_downloadContentView)
@@ -205,27 +213,63 @@ void DownloadContentController::buildDownloadLists() {
         m_downloadContentView->showPurchasedTab();
     m_downloadContentView->raise();
     m_downloadContentView->show();
+    for (QListWidget* list : {m_downloadContentView->purchasedList(), m_downloadContentView->freeList()})
+        makeVisibleRows(list);
 }
 
-void DownloadContentController::addRow(const ContentItem& item, bool purchased, const QString& megabytePattern,
-                                       const QString& kilobytePattern) {
-    QListWidget* list = purchased ? m_downloadContentView->purchasedList() : m_downloadContentView->freeList();
+void DownloadContentController::addListItem(QListWidget* list, int itemIndex, bool purchased) {
     auto* listItem = new QListWidgetItem(list);
     listItem->setSizeHint(QSize(580, 89));
+    listItem->setData(kItemIndexRole, itemIndex);
+    listItem->setData(kPurchasedRole, purchased);
+}
+
+void DownloadContentController::makeVisibleRows(QListWidget* list) {
+    if (!list || list->count() == 0)
+        return;
+    const QRect area = list->viewport()->rect();
+    QListWidgetItem* first = list->itemAt(area.topLeft());
+    QListWidgetItem* last = list->itemAt(QPoint(area.left(), area.bottom()));
+    const int from = first ? list->row(first) : 0;
+    const int to = last ? list->row(last) : list->count() - 1;
+    for (int row = from; row <= to && row < list->count(); ++row) {
+        QListWidgetItem* listItem = list->item(row);
+        if (!list->itemWidget(listItem))
+            makeRow(listItem);
+    }
+}
+
+void DownloadContentController::makeRow(QListWidgetItem* listItem) {
+    const int index = listItem->data(kItemIndexRole).toInt();
+    if (index < 0 || index >= m_contentList.items.size())
+        return;
+    const ContentItem& item = m_contentList.items.at(index);
+    const bool purchased = listItem->data(kPurchasedRole).toBool();
     auto* row = new DownloadComponentView(m_parentWidget, m_productGroupSelectionView);
     row->setContentItem(item);
     row->setTitle(item.name);
     row->setDescription(shortDescription(item, purchased ? DownloadListKind::Purchased : DownloadListKind::Free));
-    row->setSize(listSizeText(item, megabytePattern, kilobytePattern));
+    row->setSize(listSizeText(item, m_megabytePattern, m_kilobytePattern));
     row->setMoreInfoText(moreInfoText(item));
     row->setValidUntil(item.subscriptionEndDate);
     if (subscriptionEnded(item, m_contentList.serverTime))
         row->setInfoMode(text("1808||Info"));
-    list->setItemWidget(listItem, row);
+    listItem->listWidget()->setItemWidget(listItem, row);
     connect(row, &DownloadComponentView::RequestContentUrlSimpleDownload_signal, this,
             &DownloadContentController::RequestContentUrl_slot);
     connect(row, &DownloadComponentView::deviceDisconnected_signal, this,
             &DownloadContentController::deviceDisconnected_slot);
+}
+
+bool DownloadContentController::eventFilter(QObject* watched, QEvent* event) {
+    // A list's viewport that appears or changes its size may show items without their rows yet.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && m_downloadContentView) {
+        for (QListWidget* list : {m_downloadContentView->purchasedList(), m_downloadContentView->freeList()}) {
+            if (list->viewport() == watched)
+                makeVisibleRows(list);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool DownloadContentController::runQueryGetter(const std::function<void()>& get, int& choice) {

@@ -13,6 +13,8 @@
 #include "gui/core/IQueryManager.h"
 #include "gui/core/ServerRecords.h"
 
+class QListWidget;
+class QListWidgetItem;
 class QWidget;
 
 namespace ZorivanLorix {
@@ -75,8 +77,12 @@ private:
     bool runQueryGetter(const std::function<void()>& get, int& choice);
     void startContentListQuery();
     void buildDownloadLists();
-    void addRow(const ContentItem& item, bool purchased, const QString& megabytePattern,
-                const QString& kilobytePattern);
+    // The list item of an item; its row widget is made once the item comes into view (long lists
+    // would otherwise take seconds to fill).
+    void addListItem(QListWidget* list, int itemIndex, bool purchased);
+    void makeVisibleRows(QListWidget* list);
+    void makeRow(QListWidgetItem* listItem);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void handleStartFileItem();
     const ContentItem* findItem(const QString& id) const;
 
@@ -96,6 +102,9 @@ private:
     bool m_startedFromStartFile = false;
     QString m_clientTypeFilter;
     QString m_contentItemVersion;
+    // The size patterns of the rows, translated once per fill.
+    QString m_megabytePattern;
+    QString m_kilobytePattern;
     QWidget* m_integrityCheckPopUp;
     IContentDownloadSteps* m_steps = nullptr;
     StartFileReader* m_startFile = nullptr;

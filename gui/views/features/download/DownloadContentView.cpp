@@ -10,6 +10,7 @@ namespace ZorivanLorix {
 DownloadContentView::DownloadContentView(QWidget* parent)
     : QTabWidget(parent), m_ui(new Ui::DownloadContentView) {
     m_ui->setupUi(this);
+    showTabTexts();
     m_ui->tabsHolder->setCurrentIndex(0);
     setAccessibleName(QString::fromLatin1(metaObject()->className()));
 }
@@ -49,10 +50,17 @@ int DownloadContentView::currentPage() const {
     return m_ui->tabsHolder->currentIndex();
 }
 
+void DownloadContentView::showTabTexts() {
+    // A tab text's "&" marks a shortcut key: "My maps & services" shows its ampersand.
+    for (int i = 0; i < m_ui->tabsHolder->count(); ++i)
+        m_ui->tabsHolder->setTabText(i, m_ui->tabsHolder->tabText(i).replace(QStringLiteral("&"), QStringLiteral("&&")));
+}
+
 void DownloadContentView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         const int page = m_ui->tabsHolder->currentIndex();
         m_ui->retranslateUi(this);
+        showTabTexts();
         m_ui->tabsHolder->setCurrentIndex(page);
         for (QLabel* label : {m_ui->buyLabelText, m_ui->freeLabelText, static_cast<QLabel*>(m_ui->listTop),
                               static_cast<QLabel*>(m_ui->listBottom), static_cast<QLabel*>(m_ui->listTop_2),

@@ -34,6 +34,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void showTabTexts();
+
     std::unique_ptr<Ui::DownloadContentView> m_ui;
 };
 
