@@ -16,6 +16,8 @@
 namespace ZorivanLorix {
 namespace {
 
+// A start file for the download page naming the item of that id (the server's product keys are
+// "PK-" and the id), or none.
 QByteArray downloadStartFile(const QString& productKey) {
     QString parameters;
     if (!productKey.isEmpty())
@@ -24,7 +26,7 @@ QByteArray downloadStartFile(const QString& productKey) {
                                     "<p><key>CONTENT_ITEM_VERSION</key><value>2012.1</value></p>"
                                     "<p><key>CLIENT_TYPE</key><value>ZORIVAN_NX4</value></p>"
                                     "</extraStringParams>")
-                         .arg(productKey);
+                         .arg(QStringLiteral("PK-") + productKey);
     return ("<?xml version=\"1.0\"?><lorixStart><action><name>DOWNLOAD</name>" + parameters +
             "</action></lorixStart>\n")
         .toUtf8();
