@@ -63,11 +63,7 @@ protected:
         fillProgramTree(tree, server.port());
         drives.reset(new SimulatedDrives(tree));
         installDevice(drives->internal());
-        // Other programs named Lorix on this machine (another test's, a demo) are none of this
-        // machine's: the program started here never takes them for a first copy of itself.
-        QByteArray sim = tree.read(QStringLiteral("sim/sim.xml"));
-        sim.replace("<platform>", "<platform realProcesses=\"false\">");
-        tree.write(QStringLiteral("sim/sim.xml"), sim);
+        ignoreOtherPrograms(tree);
     }
     void setScenario(const QString& registrationStatus) {
         server.setScenario(QJsonObject{

@@ -42,6 +42,7 @@ protected:
         fillProgramTree(tree, server.port());
         drives.reset(new SimulatedDrives(tree));
         installDevice(drives->internal());
+        ignoreOtherPrograms(tree);
         // A start that goes for the download page, which needs a signed-in user: the login page opens.
         tree.write(
             QStringLiteral("start.xml"),

@@ -28,6 +28,14 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kP
     return true;
 }
 
+// Other programs named Lorix on this machine (another test's, a demo) are none of the simulated
+// machine's: the program started in the tree never takes them for a first copy of itself.
+inline void ignoreOtherPrograms(const SettingsTestTree& tree) {
+    QByteArray sim = tree.read(QStringLiteral("sim/sim.xml"));
+    sim.replace("<platform>", "<platform realProcesses=\"false\">");
+    tree.write(QStringLiteral("sim/sim.xml"), sim);
+}
+
 // An X server of the test's own on the first free display.
 class XServer {
 public:
