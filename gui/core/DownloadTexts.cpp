@@ -1,6 +1,7 @@
 #include "gui/core/DownloadTexts.h"
 
 #include <QCoreApplication>
+#include <cmath>
 
 namespace ZorivanLorix {
 
@@ -55,6 +56,38 @@ QString memoryMissingText() {
 QString integrityTestActivatedText() {
     return QCoreApplication::translate("ZorivanLorix::DownloadContentController",
                                        "1830||Integrity test is activated");
+}
+
+double totalUncompressedSize(const QVector<DownloadPackage_T>& packages) {
+    double total = 0;
+    for (const DownloadPackage_T& package : packages) {
+        bool ok = false;
+        const qulonglong size = package.fileSizeUncompressed.toULongLong(&ok);
+        if (ok)
+            total += static_cast<double>(size);
+    }
+    return total;
+}
+
+QString datePart(const QString& dateTime) {
+    const int cut = static_cast<int>(dateTime.indexOf(QLatin1Char('T')));
+    return cut < 0 ? dateTime : dateTime.left(cut);
+}
+
+QString plainToolTipText(const QString& text) {
+    if (text.isEmpty())
+        return text;
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + escaped + QStringLiteral("</p>");
+}
+
+QString cutSizeText(double bytes, const QString& megabytePattern, const QString& kilobytePattern) {
+    const double megabytes = bytes / 1048576.0;
+    const bool inMegabytes = megabytes > 1;
+    const double value = std::floor((inMegabytes ? megabytes : bytes / 1024.0) * 100) / 100;
+    QString pattern = inMegabytes ? megabytePattern : kilobytePattern;
+    return pattern.replace(QStringLiteral("[Size]"), QString::number(value, 'g', 6));
 }
 
 } // namespace ZorivanLorix

@@ -3,6 +3,9 @@
 // megabytes with two decimals and three translated texts (their placeholders are the caller's to fill).
 
 #include <QString>
+#include <QVector>
+
+#include "gui/core/DownloadPackage.h"
 
 namespace ZorivanLorix {
 
@@ -14,5 +17,15 @@ QString formatMegabytesDecimal(const QString& bytes);
 QString memoryAvailableText();
 QString memoryMissingText();
 QString integrityTestActivatedText();
+
+// The sum of the packages' uncompressed sizes in bytes; a size that is no number counts 0.
+double totalUncompressedSize(const QVector<DownloadPackage_T>& packages);
+// A byte count in one of two translated patterns ("[Size] MB" above one mebibyte, else "[Size] KB"),
+// the number cut (not rounded) to two decimals and written without trailing zeros.
+// The date of an ISO date-time: the text before its "T", or the whole text.
+QString datePart(const QString& dateTime);
+// A server text as a tooltip that shows it as it is: no markup, its line breaks kept.
+QString plainToolTipText(const QString& text);
+QString cutSizeText(double bytes, const QString& megabytePattern, const QString& kilobytePattern);
 
 } // namespace ZorivanLorix

@@ -22,7 +22,10 @@ public:
     virtual void setExitRequested() = 0;
     virtual void setBackupDisabled(bool disabled) = 0;
     virtual void setLogoutDisabled(bool disabled) = 0;
+    // The product group page's stop flag (1: the page was left, its size checks end), kept under the
+    // manager's lock because the page and its controller both write it.
     virtual void setGroupSelectionStopFlag(int flag) = 0;
+    virtual int getGroupSelectionStopFlag() = 0;
     virtual void resetDeviceInformation() = 0;
     virtual void showSavedBanner() = 0;
     // The banner-requested mark: while it is false, showing the welcome page asks for the banner.

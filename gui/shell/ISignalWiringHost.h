@@ -6,6 +6,8 @@
 
 namespace ZorivanLorix {
 
+class DownloadContentController;
+
 class ISignalWiringHost : public QObject {
 public:
     using QObject::QObject;
@@ -36,6 +38,11 @@ public:
     virtual void ImportContacts() = 0;
     virtual void Logout() = 0;
     virtual void RunWeb2Pnd() = 0;
+    virtual void slot_displayGroupSelectionShowMessage() = 0;
+    virtual void slot_displayGroupSelectionHideMessage() = 0;
+
+    // The controllers whose signals the wiring connects; null where the shell has none.
+    virtual DownloadContentController* downloadContentController() const { return nullptr; }
 };
 
 } // namespace ZorivanLorix

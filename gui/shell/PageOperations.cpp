@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "gui/controllers/download/DownloadContentController.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/errors/LinkOpener.h"
 #include "gui/shell/ShellTexts.h"
@@ -61,14 +62,16 @@ void PageOperations::showBackupPageFromDownload() {
 void PageOperations::showDownloadPage() {
     m_host.setHeaderTitle(shellText(kDownloadPageTitleKey));
     m_host.setInfoText(shellText(kDownloadPageInfoKey));
-    recordStandInCall(QStringLiteral("DownloadContentController::RunDownloadProcess"));
+    if (m_download)
+        m_download->RunDownloadProcess();
 }
 
 void PageOperations::showCustomDownload() {
     m_host.setHeaderTitle(shellText(kDownloadPageTitleKey));
     m_host.setInfoText(shellText(kDownloadPageInfoKey));
     m_views.menu->HighlightDownloadMenuEntry();
-    recordStandInCall(QStringLiteral("DownloadContentController::requestContentList"));
+    if (m_download)
+        m_download->requestContentList();
 }
 
 void PageOperations::showKmlPage() {

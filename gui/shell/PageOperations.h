@@ -8,6 +8,8 @@
 
 namespace ZorivanLorix {
 
+class DownloadContentController;
+
 class PageOperations {
 public:
     PageOperations(IPageOperationsHost& host, const ShellViews& views);
@@ -29,11 +31,15 @@ public:
     void importStartFile();
     void offerDeviceRestore();
 
+    // The controller of the download pages, once the controllers exist.
+    void attachDownloadController(DownloadContentController* controller) { m_download = controller; }
+
 private:
     void prepareShopView();
 
     IPageOperationsHost& m_host;
     const ShellViews& m_views;
+    DownloadContentController* m_download = nullptr;
 };
 
 } // namespace ZorivanLorix

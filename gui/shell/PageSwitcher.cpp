@@ -20,6 +20,10 @@
 #include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/download/ContentNotFitInfoView.h"
+#include "gui/views/features/download/DownloadContentView.h"
+#include "gui/views/features/download/ProductGroupSelectionView.h"
+#include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -32,6 +36,9 @@ void PageSwitcher::build(LorixSplash* splash) {
     ShellViews& v = m_views;
     registerPage(v.welcome);
     registerPage(v.progress);
+    registerPage(v.downloadContent);
+    registerPage(v.productGroupSelection);
+    registerPageReset([selectDownload = v.selectDownload]() { selectDownload->hide(); });
     registerPage(v.deviceUpdateOffer);
     registerPage(v.languageSelection);
     registerPage(v.waitView);
@@ -40,6 +47,7 @@ void PageSwitcher::build(LorixSplash* splash) {
     registerPageReset([confirmation = v.confirmation]() { confirmation->closeView(); });
     registerPage(v.dataTransmissionConfirmation);
     registerPage(v.programUpdateOffer);
+    registerPage(v.contentNotFit);
     registerPageReset([confirmation = v.secondConfirmation]() { confirmation->closeView(); });
 }
 

@@ -14,6 +14,10 @@
 #include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/download/ContentNotFitInfoView.h"
+#include "gui/views/features/download/DownloadContentView.h"
+#include "gui/views/features/download/ProductGroupSelectionView.h"
+#include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -60,6 +64,9 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     waitView->hide();
     progress = new ProgressView(workArea);
     progress->hide();
+    selectDownload = new SelectDownloadView(workArea, progress, waitView);
+    productGroupSelection = new ProductGroupSelectionView(workArea);
+    downloadContent = new DownloadContentView(workArea);
     deviceUpdateOffer = new UpdateSoftwareView(workArea);
     welcome = new WelcomeView(workArea);
     languageSelection = findFormWidget(window, QStringLiteral("languageSelectionView"));
@@ -74,6 +81,8 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     dataTransmissionConfirmation = findFormWidget(window, QStringLiteral("dataTransmissionConfirmationView"));
     integrityCheckPopUp = findFormWidget(window, QStringLiteral("integrityCheckPopUp"));
     programUpdateOffer = new UpdateSoftwareView(workArea);
+    contentNotFit = new ContentNotFitInfoView(workArea);
+    contentNotFit->hide();
     secondConfirmation = new GeneralConfirmationView(workArea);
     showSplashStep(splash, 1);
     thirdConfirmation = new GeneralConfirmationView(workArea);

@@ -9,6 +9,8 @@ class QWidget;
 
 namespace ZorivanLorix {
 
+class ContentNotFitInfoView;
+class DownloadContentView;
 class GeneralConfirmationView;
 class GeneralInfoView;
 class InformationView;
@@ -17,7 +19,9 @@ class LorixMainHeaderView;
 class LorixMainMenu;
 class LorixMainWindow;
 class LorixSplash;
+class ProductGroupSelectionView;
 class ProgressView;
+class SelectDownloadView;
 class UpdateSoftwareView;
 class WaitView;
 class WelcomeView;
@@ -31,6 +35,10 @@ struct ShellViews {
     WaitView* waitView = nullptr;
     // The progress page of long operations, in the work area.
     ProgressView* progress = nullptr;
+    // The download pages: the chosen download, the optional packages of an item, the two lists.
+    SelectDownloadView* selectDownload = nullptr;
+    ProductGroupSelectionView* productGroupSelection = nullptr;
+    DownloadContentView* downloadContent = nullptr;
     // The device-software update offer.
     UpdateSoftwareView* deviceUpdateOffer = nullptr;
     WelcomeView* welcome = nullptr;
@@ -46,6 +54,7 @@ struct ShellViews {
     QWidget* integrityCheckPopUp = nullptr;
     // The offer of a newer version of this program.
     UpdateSoftwareView* programUpdateOffer = nullptr;
+    ContentNotFitInfoView* contentNotFit = nullptr;
     // The message pages of the safe removal (its Retry removes again) and of the web import.
     GeneralConfirmationView* secondConfirmation = nullptr;
     GeneralConfirmationView* thirdConfirmation = nullptr;

@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "gui/backend/StatusProgress.h"
+#include "gui/controllers/download/DownloadContentController.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -12,6 +13,8 @@
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/download/ProductGroupSelectionView.h"
+#include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -40,6 +43,8 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     UpdateSoftwareView* deviceOffer = views.deviceUpdateOffer;
     UpdateSoftwareView* programOffer = views.programUpdateOffer;
     auto* logout = window.findChild<QAction*>(QStringLiteral("actionLogout"));
+    DownloadContentController* download = host.downloadContentController();
+    ProductGroupSelectionView* groupSelection = views.productGroupSelection;
     m_rows = {
         row(menu, &M::downloadMaps_pushButton_clicked, manager, &H::slot_downloadContentHandler),
         row(menu, &M::backupAndRestore_pushButton_clicked, manager, &H::slot_backupRestoreHandler),
@@ -76,6 +81,14 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(deviceOffer, &UpdateSoftwareView::backupRestoreButton_clicked, manager,
             &H::slot_createBackupFromDownload),
         row(deviceOffer, &UpdateSoftwareView::returnButton_clicked, manager, &H::slot_showWelcomeWidget),
+        row(views.selectDownload, &SelectDownloadView::backupAndRestore_signal, manager,
+            &H::slot_createBackupFromDownload),
+        row(download, &DownloadContentController::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
+        row(download, &DownloadContentController::hideInfoView, views.generalInfo, &QWidget::hide),
+        row(groupSelection, &ProductGroupSelectionView::productGroup_shown, manager,
+            &H::slot_displayGroupSelectionShowMessage),
+        row(groupSelection, &ProductGroupSelectionView::productGroup_hidden, manager,
+            &H::slot_displayGroupSelectionHideMessage),
         row(views.header, &LorixMainHeaderView::signal_GoToWelcome, manager, &H::slot_showWelcomeWidget),
         row(views.footer, &LorixMainFooterView::copyrightClick, manager, &H::slot_copyrightClickHandler),
         row(monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal, manager,

@@ -9,6 +9,7 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
+#include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/controllers/device/DeviceManager.h"
@@ -33,6 +34,7 @@
 #include "gui/shell/ShellTexts.h"
 #include "gui/shell/SignalWiring.h"
 #include "gui/shell/StandInCalls.h"
+#include "gui/shell/StandInDownloadSteps.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
@@ -190,6 +192,13 @@ void UserInteractionManager::connectSignals() {
 
 void UserInteractionManager::createControllers() {
     try {
+        const ShellViews& shellViews = m_pages->views();
+        m_downloadSteps.reset(new StandInDownloadSteps);
+        m_downloadController.reset(new DownloadContentController(
+            shellViews.workArea, shellViews.productGroupSelection, shellViews.integrityCheckPopUp));
+        m_downloadController->init(m_downloadSteps.get());
+        m_pageOperations->attachDownloadController(m_downloadController.get());
+        m_pages->registerPageReset([controller = m_downloadController.get()]() { controller->HideViews(); });
         m_workflowController = new WorkflowController(this);
         m_workflowController->init(this);
         m_menus.attach(m_workflowController);

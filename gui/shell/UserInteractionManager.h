@@ -32,7 +32,9 @@ class QTranslator;
 
 namespace ZorivanLorix {
 
+class DownloadContentController;
 class ICommandManager;
+class StandInDownloadSteps;
 class IGuiLogger;
 class IQueryManager;
 class ISettingsManager;
@@ -71,7 +73,7 @@ public:
     void setBackupDisabled(bool disabled) override;
     void setLogoutDisabled(bool disabled) override;
     void setGroupSelectionStopFlag(int flag) override;
-    int getGroupSelectionStopFlag();
+    int getGroupSelectionStopFlag() override;
     void getGroupSelectionStopFlag(int& out);
     void resetDeviceInformation() override;
     void showSavedBanner() override;
@@ -132,6 +134,7 @@ public:
     PageSwitcher& pageSwitcher() { return *m_pages; }
     MenuTable& menuTable() { return m_menus; }
     bool startUpFailed() const { return m_startUpFailed; }
+    DownloadContentController* downloadContentController() const override { return m_downloadController.get(); }
 
 Q_SIGNALS:
     void menuButtonPressed();
@@ -165,8 +168,8 @@ public Q_SLOTS:
     void slot_InstallLorixFinish();
     void slot_checkSoftwareUpToDate_fromMenu() override;
     void slot_CheckSoftwareUpToDateFinish_fromMenu();
-    void slot_displayGroupSelectionShowMessage();
-    void slot_displayGroupSelectionHideMessage();
+    void slot_displayGroupSelectionShowMessage() override;
+    void slot_displayGroupSelectionHideMessage() override;
     void slot_ResizeWorkArea();
     void slot_DecreaseWorkArea();
     void slot_showFeedback() override;
@@ -243,6 +246,8 @@ private:
     boost::shared_ptr<IGuiLogger> m_logger;
 
     WorkflowController* m_workflowController = nullptr; // a child of the manager
+    std::unique_ptr<StandInDownloadSteps> m_downloadSteps;
+    boost::shared_ptr<DownloadContentController> m_downloadController;
     std::unique_ptr<SharedMemoryChannelOwner> m_segmentOwner;
 };
 

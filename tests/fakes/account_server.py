@@ -16,6 +16,7 @@ The scenario is a JSON object read again whenever its file (--scenario) changes,
 during a run. Per cmd ("default" applies to every cmd without an entry of its own):
   result      result code (default "100")
   payload     XML placed after the status element (default: DEFAULT_PAYLOADS[cmd])
+  serverTime  the server's time, an ISO date-time put into the status element (default: none)
   status      HTTP status (default 200)
   delay       seconds to wait before answering
   noAnswer    true: read the request and never answer (until the peer goes)
@@ -34,8 +35,9 @@ Scenario entries beside the cmds, for the account's registrations and the device
                    updateRegistration answers the registration of the request's registrationID, renamed
                    when the request carries a "name" (an unknown id answers "201"). An entry gives any of
                    id, name, deviceUID, hardwareID, deviceInfo, baseProduct, latestMapSupported,
-                   drfSupported (other devices' registrations are simply ones with other ids), and
-                   "listedTimes": n to be left out of the lists after the n-th.
+                   drfSupported, registrationStatus (default "ACTIVE"; other devices' registrations are
+                   simply ones with other ids), and "listedTimes": n to be left out of the lists after the
+                   n-th.
   latestMap        {"check": code, "update": code, "latestVersion": text}: checkLatestMap answers check
                    (default "221") with that latest version, updateLatestMap answers update (default "100").
   displayNames     getDeviceInformation answers one entry per infoType for the request's clientType and
@@ -178,21 +180,21 @@ def package(pid, name, required, size, index=None, tag="installXML"):
 
 
 def registration(rid, name, drf="true", uid="UID-0001", hwid="HW-0001", latest_map="true",
-                 base_product="Europe", device_info="Device 5"):
+                 base_product="Europe", device_info="Device 5", status="ACTIVE"):
     e = html.escape
-    return ("<registration><id>%s</id><name>%s</name><registrationStatus>ACTIVE</registrationStatus>"
+    return ("<registration><id>%s</id><name>%s</name><registrationStatus>%s</registrationStatus>"
             "<dateCreated>2012-03-01T10:00:00</dateCreated><baseProduct>%s</baseProduct>"
             "<latestMapSupported>%s</latestMapSupported><latestMapUntil>2013-03-01T00:00:00</latestMapUntil>"
             "<deviceUID>%s</deviceUID><hardwareID>%s</hardwareID><deviceInfo>%s</deviceInfo>"
             "<drfSupported>%s</drfSupported></registration>" % (
-                e(rid), e(name), e(base_product), e(latest_map), e(uid), e(hwid), e(device_info), e(drf)))
+                e(rid), e(name), e(status), e(base_product), e(latest_map), e(uid), e(hwid), e(device_info), e(drf)))
 
 
 def registration_of(entry):
     return registration(entry.get("id", ""), entry.get("name", ""), entry.get("drfSupported", "true"),
                         entry.get("deviceUID", "UID-0001"), entry.get("hardwareID", "HW-0001"),
                         entry.get("latestMapSupported", "true"), entry.get("baseProduct", "Europe"),
-                        entry.get("deviceInfo", "Device 5"))
+                        entry.get("deviceInfo", "Device 5"), entry.get("registrationStatus", "ACTIVE"))
 
 
 DISPLAY_NAME_TYPES = ("GENERAL_DEVICE_NAME", "DRF_DEVICE_NAME", "MYSYSTEM_DEVICE_NAME",
@@ -332,7 +334,7 @@ def default_payload(cmd):
             "<contentItemID>C100</contentItemID><contentItemID>C200</contentItemID></categoryItem></categoryItems>"
             "<additionalContent></additionalContent></contentList>" % (
                 content_item("C100", "Europe", "true", "0.00", [package("P1", "europe_map", "true", 4096)]),
-                content_item("C200", "Speed cameras", "false", "19.95",
+                content_item("C200", "Speed cameras", "false", "0.00",
                              [package("P2", "speedcams", "false", 1024)]))),
         "getContentURL": lambda: "<contentURL><packages>%s%s</packages></contentURL>" % (
             package("P1", "europe_map", "true", 4096, tag="installXml"),
@@ -491,7 +493,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     kept = registration_answer(cmd, data, fields) or device_answer(cmd, data, fields)
                 result, payload = kept or (result, s.get("payload", default_payload(cmd)))
                 root = "wrongResponse" if s.get("wrongRoot") else "updateResponse"
-                body = ("<%s><status><resultCode>%s</resultCode></status>%s</%s>" % (root, result, payload, root))
+                server_time = "<serverTime>%s</serverTime>" % html.escape(s["serverTime"]) if "serverTime" in s else ""
+                body = ("<%s><status><resultCode>%s</resultCode>%s</status>%s</%s>"
+                        % (root, result, server_time, payload, root))
         data = body.encode("utf-8")
         status = int(s.get("status", 200))
         if s.get("cut"):

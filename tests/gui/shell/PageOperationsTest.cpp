@@ -5,9 +5,13 @@
 #include <QCoreApplication>
 #include <functional>
 
+#include "gui/controllers/download/DownloadContentController.h"
+#include "gui/controllers/download/IContentDownloadSteps.h"
+#include "gui/core/StartFileReader.h"
 #include "gui/shell/PageOperations.h"
 #include "gui/shell/StandInCalls.h"
 #include "gui/views/common/LorixMainWindow.h"
+#include "tests/support/gui/QueryManagerDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -47,14 +51,6 @@ TEST(PageOperationsTest, EachPageSetsItsTextsInOrderAndRecordsItsStep) {
          [&pages]() { pages.showBackupPageFromDownload(); },
          {"header "},
          "BackupRestoreController::requestBackups(true)"},
-        {"download",
-         [&pages]() { pages.showDownloadPage(); },
-         {"header 1322||Download maps and services", "info 1426"},
-         "DownloadContentController::RunDownloadProcess"},
-        {"download of the start file",
-         [&pages]() { pages.showCustomDownload(); },
-         {"header 1322||Download maps and services", "info 1426"},
-         "DownloadContentController::requestContentList"},
         {"tracks",
          [&pages]() { pages.showKmlPage(); },
          {"reset", "header 1324||Recorded tracks (.kml)", "info 1325"},
@@ -75,6 +71,48 @@ TEST(PageOperationsTest, EachPageSetsItsTextsInOrderAndRecordsItsStep) {
         row.open();
         EXPECT_EQ(host.calls, row.calls);
         EXPECT_EQ(standInCalls(), QStringList{QLatin1String(row.step)});
+    }
+}
+
+class NoSteps : public IContentDownloadSteps {
+public:
+    void checkSize(const ContentItem&, const QVector<QString>&) override {}
+    void requestContentUrl(const ContentItem&, const QVector<QString>&) override {}
+    void install(const ContentItem&) override {}
+};
+
+TEST(PageOperationsTest, TheDownloadPagesAskTheControllerForTheContentList) {
+    LorixMainWindow window;
+    ShellViews views;
+    views.build(window, nullptr);
+    PageOperationsHostDouble host;
+    PageOperations pages(host, views);
+    QueryManagerDouble queries;
+    NoSteps steps;
+    StartFileReader noStartFile{QString()};
+    DownloadContentController download(views.workArea, views.productGroupSelection, nullptr);
+    download.init(&steps, &noStartFile);
+    pages.attachDownloadController(&download);
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        bool fromStartFile;
+    } rows[] = {
+        {"download", [&pages]() { pages.showDownloadPage(); }, false},
+        {"download of the start file", [&pages]() { pages.showCustomDownload(); }, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.calls.clear();
+        clearStandInCalls();
+        queries.started.clear();
+        row.open();
+        EXPECT_EQ(host.calls, (QStringList{"header 1322||Download maps and services", "info 1426"}));
+        ASSERT_EQ(queries.started.size(), 1);
+        EXPECT_EQ(queries.started.at(0).first, GET_CONTENT_LIST);
+        EXPECT_EQ(download.startedFromStartFile(), row.fromStartFile);
+        EXPECT_TRUE(standInCalls().isEmpty());
+        QCoreApplication::processEvents();
     }
 }
 

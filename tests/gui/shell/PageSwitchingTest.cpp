@@ -311,8 +311,6 @@ TEST(PageSwitchingTest, PagesNotBuiltYetLeaveTheWelcomePageWithTheirTexts) {
     } pages[] = {
         {"backup", [&manager]() { manager.showBackupPage(); }, "Backup & Restore",
          "BackupRestoreController::requestBackups(false)"},
-        {"download", [&manager]() { manager.showDownloadPage(); }, "Download maps and services",
-         "DownloadContentController::RunDownloadProcess"},
         {"tracks", [&manager]() { manager.showKmlPage(); }, "Recorded tracks (.kml)",
          "KmlOperationsController::requestKmlFiles"},
         {"POI files", [&manager]() { manager.showCsvPage(); }, "POI-Manager (CSV)",

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "gui/backend/StatusProgress.h"
+#include "gui/controllers/download/DownloadContentController.h"
 #include "gui/shell/SignalWiring.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -17,6 +18,8 @@
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/download/ProductGroupSelectionView.h"
+#include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -55,6 +58,11 @@ public:
     LORIX_RECORD(ImportContacts)
     LORIX_RECORD(Logout)
     LORIX_RECORD(RunWeb2Pnd)
+    LORIX_RECORD(slot_displayGroupSelectionShowMessage)
+    LORIX_RECORD(slot_displayGroupSelectionHideMessage)
+
+    DownloadContentController* download = nullptr;
+    DownloadContentController* downloadContentController() const override { return download; }
 };
 
 #undef LORIX_RECORD
@@ -64,6 +72,8 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
     ShellViews views;
     views.build(window, nullptr);
     WiringHostDouble host;
+    DownloadContentController download(views.workArea, views.productGroupSelection, nullptr);
+    host.download = &download;
     StatusProgress* monitor = StatusProgress::instance();
     SignalWiring wiring(host, window, views, monitor, nullptr);
     wiring.connectAll();
@@ -124,6 +134,15 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "slot_createBackupFromDownload"},
         {"device offer return", [&views]() { Q_EMIT views.deviceUpdateOffer->returnButton_clicked(); },
          "slot_showWelcomeWidget"},
+        {"selected download backup", [&views]() { Q_EMIT views.selectDownload->backupAndRestore_signal(); },
+         "slot_createBackupFromDownload"},
+        {"download back to welcome", [&download]() { Q_EMIT download.showWelcomeWidget_signal(); },
+         "slot_showWelcomeWidget"},
+        {"download hides the information", [&download]() { Q_EMIT download.hideInfoView(); }, nullptr},
+        {"package page shown", [&views]() { Q_EMIT views.productGroupSelection->productGroup_shown(); },
+         "slot_displayGroupSelectionShowMessage"},
+        {"package page hidden", [&views]() { Q_EMIT views.productGroupSelection->productGroup_hidden(); },
+         "slot_displayGroupSelectionHideMessage"},
         {"header home", [&views]() { Q_EMIT views.header->signal_GoToWelcome(); }, "slot_showWelcomeWidget"},
         {"footer copyright", [&views]() { Q_EMIT views.footer->copyrightClick(); },
          "slot_copyrightClickHandler"},
@@ -152,6 +171,9 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
 
     views.generalInfo->show();
     Q_EMIT monitor->operationInProgress();
+    EXPECT_TRUE(views.generalInfo->isHidden());
+    views.generalInfo->show();
+    Q_EMIT download.hideInfoView();
     EXPECT_TRUE(views.generalInfo->isHidden());
 
     // The connections lead to the receiver: cutting it off from a sender ends that sender's roads.

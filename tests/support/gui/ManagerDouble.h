@@ -12,6 +12,7 @@ class ManagerDouble : public IUserInteractionManager {
 public:
     QStringList calls;
     QWidget* area = nullptr;
+    int groupSelectionStopFlag = 1;
 
     ManagerDouble() { registerInstance(this); }
     ~ManagerDouble() override { registerInstance(nullptr); }
@@ -26,7 +27,11 @@ public:
     void setLogoutDisabled(bool disabled) override {
         calls << (disabled ? QStringLiteral("logout disabled") : QStringLiteral("logout enabled"));
     }
-    void setGroupSelectionStopFlag(int flag) override { calls << QStringLiteral("group selection stop %1").arg(flag); }
+    void setGroupSelectionStopFlag(int flag) override {
+        groupSelectionStopFlag = flag;
+        calls << QStringLiteral("group selection stop %1").arg(flag);
+    }
+    int getGroupSelectionStopFlag() override { return groupSelectionStopFlag; }
     void resetDeviceInformation() override { calls << QStringLiteral("device cleared"); }
     void showSavedBanner() override { calls << QStringLiteral("saved banner"); }
     void setBannerRequested(bool requested) override {

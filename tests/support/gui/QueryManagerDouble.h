@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 #include "gui/core/IQueryManager.h"
 
@@ -20,6 +21,8 @@ public:
     bool refuse = false; // answer every start as if another query ran
     ServerListResult<DeviceInfoEntry> deviceInformation; // the GET_DEVICE_INFORMATION answer
     QStringList deviceInformationClientTypes;            // the client type of each one sent
+    ContentListResult contentList;                       // the GET_CONTENT_LIST answer
+    std::function<void()> contentListFailure;            // throws the getter's failure, when set
 
     QueryManagerDouble() { registerInstance(this); }
     ~QueryManagerDouble() override {
@@ -52,7 +55,11 @@ public:
     void getLatestMapResult(LatestMapInfo&) override {}
     void getMapVersionResult(QString&) override {}
     void getClientInfoResult(ClientInfoResult&) override {}
-    void getContentListResult(ContentListResult&) override {}
+    void getContentListResult(ContentListResult& result) override {
+        result = contentList;
+        if (contentListFailure)
+            contentListFailure();
+    }
     void getContentUrlResult(ServerListResult<DownloadPackage_T>&) override {}
     void getFtpUploadUrlResult(StringPair&) override {}
     void getRegistrationListResult(ServerListResult<RegistrationRecord>&) override {}

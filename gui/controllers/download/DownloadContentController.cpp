@@ -1,0 +1,361 @@
+#include "gui/controllers/download/DownloadContentController.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QWidget>
+
+#include "gui/controllers/download/DownloadListRules.h"
+#include "gui/controllers/download/IContentDownloadSteps.h"
+#include "gui/core/DownloadTexts.h"
+#include "gui/core/IDeviceManager.h"
+#include "gui/core/IStatusProgress.h"
+#include "gui/core/IUserInteractionManager.h"
+#include "gui/core/StartFileReader.h"
+#include "gui/errors/ExceptionFactories.h"
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/Exceptions.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/views/features/download/DownloadComponentView.h"
+#include "gui/views/features/download/DownloadContentView.h"
+#include "gui/views/features/download/ProductGroupSelectionView.h"
+#include "gui/views/features/download/SelectDownloadView.h"
+
+namespace ZorivanLorix {
+
+namespace {
+const char kContext[] = "ZorivanLorix::DownloadContentController";
+// Where a list item keeps its content item: the index into the kept list and the list it is in.
+constexpr int kItemIndexRole = Qt::UserRole;
+constexpr int kPurchasedRole = Qt::UserRole + 1;
+
+QString text(const char* key) {
+    return QCoreApplication::translate(kContext, key);
+}
+} // namespace
+
+DownloadContentController::DownloadContentController(QWidget* workArea, ProductGroupSelectionView* groupView,
+                                                     QWidget* integrityCheckPopUp)
+    : QObject(nullptr), m_parentWidget(workArea), m_productGroupSelectionView(groupView),
+      m_integrityCheckPopUp(integrityCheckPopUp) {
+    if (workArea) {
+        m_downloadContentView = workArea->findChild<DownloadContentView*>(QStringLiteral("DownloadContentView"));
+        m_selectDownloadView = workArea->findChild<SelectDownloadView*>(QStringLiteral("SelectDownloadView"));
+    }
+    if (m_downloadContentView) {
+        for (QListWidget* list : {m_downloadContentView->purchasedList(), m_downloadContentView->freeList()}) {
+            list->viewport()->installEventFilter(this);
+            connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                    [this, list]() { makeVisibleRows(list); });
+        }
+    }
+}
+
+DownloadContentController::~DownloadContentController() {
+    if (m_productGroupSelectionView) {
+        disconnect(m_productGroupSelectionView, &ProductGroupSelectionView::CallCheckSize_signal, this, nullptr);
+        disconnect(m_productGroupSelectionView, &ProductGroupSelectionView::RequestContentUrl_signal, this,
+                   nullptr);
+    }
+    if (m_selectDownloadView)
+        m_selectDownloadView->disconnect(this);
+    if (m_queryManager)
+        m_queryManager->disconnect(this);
+}
+
+void DownloadContentController::init(IContentDownloadSteps* steps, StartFileReader* startFile) {
+    m_steps = steps;
+    m_startFile = startFile ? startFile : StartFileReader::instance(QString());
+    m_queryManager = IQueryManager::registered();
+    m_deviceManager = IDeviceManager::registered();
+    m_statusProgress = IStatusProgress::instance();
+    if (m_productGroupSelectionView) {
+        connect(m_productGroupSelectionView, &ProductGroupSelectionView::CallCheckSize_signal, this,
+                &DownloadContentController::CallCheckSize_slot);
+        connect(m_productGroupSelectionView, &ProductGroupSelectionView::RequestContentUrl_signal, this,
+                &DownloadContentController::RequestContentUrl_slot);
+        connect(m_productGroupSelectionView, &ProductGroupSelectionView::productGroup_hidden, this,
+                &DownloadContentController::ProductGroupHidden);
+    }
+    if (m_selectDownloadView) {
+        connect(m_selectDownloadView, &SelectDownloadView::selectDownloadBack_signal, this,
+                &DownloadContentController::selectDownloadViewBack_slot);
+        connect(m_selectDownloadView, &SelectDownloadView::selectDownloadNext_signal, this,
+                &DownloadContentController::selectDownloadViewNext_slot);
+    }
+}
+
+void DownloadContentController::RunDownloadProcess() {
+    m_startedFromStartFile = false;
+    m_contentItemId.clear();
+    startContentListQuery();
+}
+
+void DownloadContentController::requestContentList() {
+    m_startedFromStartFile = true;
+    StartFileReader* start = m_startFile;
+    m_contentItemId = start->getParameter(QStringLiteral("MP_PRODUCT_KEY"));
+    m_clientTypeFilter = start->getParameter(QStringLiteral("CLIENT_TYPE"));
+    m_contentItemVersion = start->getParameter(QStringLiteral("CONTENT_ITEM_VERSION"));
+    startContentListQuery();
+}
+
+void DownloadContentController::startContentListQuery() {
+    if (!m_queryManager)
+        return;
+    connect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
+            &DownloadContentController::GetContentListFinish_slot, Qt::UniqueConnection);
+    m_statusProgress->startNetworkOperation();
+    // Another query runs: nothing is sent and no answer will come for this one.
+    if (!m_queryManager->startQuery(GET_CONTENT_LIST)) {
+        disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
+                   &DownloadContentController::GetContentListFinish_slot);
+        m_statusProgress->runNetworkOperationFinish();
+    }
+}
+
+void DownloadContentController::GetContentListFinish_slot() {
+    disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
+               &DownloadContentController::GetContentListFinish_slot);
+    ContentListResult answer;
+    int choice = ViewResultNone;
+    if (!callQueryGetter(&IQueryManager::getContentListResult, answer, choice)) {
+        if (choice == ViewResultRetry)
+            RunDownloadProcess();
+        return;
+    }
+    m_contentList = answer;
+    if (m_contentItemId.isEmpty() || m_contentItemVersion.isEmpty()) {
+        buildDownloadLists();
+        return;
+    }
+    handleStartFileItem();
+}
+
+void DownloadContentController::handleStartFileItem() {
+    const GETINFORESPONSEFORDRIVE_T device =
+        m_deviceManager ? m_deviceManager->getCurrentDevice() : GETINFORESPONSEFORDRIVE_T();
+    const QString clientType = device.software.brand + QLatin1Char('_') + device.software.platform;
+    if (!m_clientTypeFilter.isEmpty() && m_clientTypeFilter != clientType) {
+        buildDownloadLists();
+        return;
+    }
+    const RegistrationRecord registration =
+        m_deviceManager ? m_deviceManager->getCurrentRegistration() : RegistrationRecord();
+    const int found = findStartFileItem(m_contentList.items, m_contentItemId, m_contentItemVersion);
+    if (found < 0) {
+        if (registration.registrationStatus != QLatin1String("UPGRADED")) {
+            buildDownloadLists();
+            return;
+        }
+        m_statusProgress->runNetworkOperationFinish();
+        boost::shared_ptr<ErrorCode> code = makeErrorCode(QStringLiteral("FS202_b"));
+        code->parameters[QStringLiteral("REGISTRATION_NAME")] = registration.name;
+        handleException(createServerException(code, false));
+        Q_EMIT showWelcomeWidget_signal();
+        return;
+    }
+    const ContentItem item = m_contentList.items.at(found);
+    // A price that is no number reads as 0, as free.
+    if (item.purchased == QLatin1String("false") && item.price.toDouble() != 0) {
+        m_statusProgress->runNetworkOperationFinish();
+        boost::shared_ptr<ErrorCode> code = makeErrorCode(QStringLiteral("FS202_a"));
+        code->parameters[QStringLiteral("device name")] = registration.name;
+        code->parameters[QStringLiteral("PackageName")] = item.name;
+        handleException(createServerException(code, false));
+        Q_EMIT showWelcomeWidget_signal();
+        return;
+    }
+    m_statusProgress->runNetworkOperationFinish();
+    if (hasOptionalPackages(item) && m_productGroupSelectionView)
+        m_productGroupSelectionView->showContentItem(item);
+    else
+        RequestContentUrl_slot(item.id, allPackageIds(item));
+}
+
+void DownloadContentController::buildDownloadLists() {
+    m_startedFromStartFile = false;
+    m_megabytePattern = text("1217||[Size] MB");
+    m_kilobytePattern = text("1218||[Size] KB");
+    sortContentItems(m_contentList.items);
+    bool purchasedAdded = false;
+    bool freeAdded = false;
+    if (m_downloadContentView) {
+        m_downloadContentView->clearLists();
+        for (int i = 0; i < m_contentList.items.size(); ++i) {
+            const DownloadListKind kind = downloadListOf(m_contentList.items.at(i));
+            if (kind == DownloadListKind::None)
+                continue;
+            const bool purchased = kind == DownloadListKind::Purchased;
+            addListItem(purchased ? m_downloadContentView->purchasedList() : m_downloadContentView->freeList(), i,
+                        purchased);
+            purchasedAdded = purchasedAdded || purchased;
+            freeAdded = freeAdded || !purchased;
+        }
+    }
+    m_statusProgress->runNetworkOperationFinish();
+    if (!m_downloadContentView)
+        return;
+    const QString nothingPurchased =
+        text("1220||Up until now you have not purchased any maps or services for the specified device, or the "
+             "connected ZORIVAN device has not been registered.");
+    m_downloadContentView->setPurchasedText(
+        purchasedAdded ? text("1219||Welcome to your personal overview page!\n\nThe following maps and services "
+                              "are available for downloading:")
+                       : nothingPurchased);
+    m_downloadContentView->setFreeDownloadsText(
+        freeAdded ? text("1221||The following free downloads are available for your ZORIVAN device:")
+                  : nothingPurchased);
+    if (freeAdded && !purchasedAdded)
+        m_downloadContentView->showFreeTab();
+    else
+        m_downloadContentView->showPurchasedTab();
+    m_downloadContentView->raise();
+    m_downloadContentView->show();
+    for (QListWidget* list : {m_downloadContentView->purchasedList(), m_downloadContentView->freeList()})
+        makeVisibleRows(list);
+}
+
+void DownloadContentController::addListItem(QListWidget* list, int itemIndex, bool purchased) {
+    auto* listItem = new QListWidgetItem(list);
+    listItem->setSizeHint(QSize(580, 89));
+    listItem->setData(kItemIndexRole, itemIndex);
+    listItem->setData(kPurchasedRole, purchased);
+}
+
+void DownloadContentController::makeVisibleRows(QListWidget* list) {
+    if (!list || list->count() == 0)
+        return;
+    const QRect area = list->viewport()->rect();
+    QListWidgetItem* first = list->itemAt(area.topLeft());
+    QListWidgetItem* last = list->itemAt(QPoint(area.left(), area.bottom()));
+    const int from = first ? list->row(first) : 0;
+    const int to = last ? list->row(last) : list->count() - 1;
+    for (int row = from; row <= to && row < list->count(); ++row) {
+        QListWidgetItem* listItem = list->item(row);
+        if (!list->itemWidget(listItem))
+            makeRow(listItem);
+    }
+}
+
+void DownloadContentController::makeRow(QListWidgetItem* listItem) {
+    const int index = listItem->data(kItemIndexRole).toInt();
+    if (index < 0 || index >= m_contentList.items.size())
+        return;
+    const ContentItem& item = m_contentList.items.at(index);
+    const bool purchased = listItem->data(kPurchasedRole).toBool();
+    auto* row = new DownloadComponentView(m_parentWidget, m_productGroupSelectionView);
+    row->setContentItem(item);
+    row->setTitle(item.name);
+    row->setDescription(shortDescription(item, purchased ? DownloadListKind::Purchased : DownloadListKind::Free));
+    row->setSize(listSizeText(item, m_megabytePattern, m_kilobytePattern));
+    row->setMoreInfoText(moreInfoText(item));
+    row->setValidUntil(item.subscriptionEndDate);
+    if (subscriptionEnded(item, m_contentList.serverTime))
+        row->setInfoMode(text("1808||Info"));
+    listItem->listWidget()->setItemWidget(listItem, row);
+    connect(row, &DownloadComponentView::RequestContentUrlSimpleDownload_signal, this,
+            &DownloadContentController::RequestContentUrl_slot);
+    connect(row, &DownloadComponentView::deviceDisconnected_signal, this,
+            &DownloadContentController::deviceDisconnected_slot);
+}
+
+bool DownloadContentController::eventFilter(QObject* watched, QEvent* event) {
+    // A list's viewport that appears or changes its size may show items without their rows yet.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && m_downloadContentView) {
+        for (QListWidget* list : {m_downloadContentView->purchasedList(), m_downloadContentView->freeList()}) {
+            if (list->viewport() == watched)
+                makeVisibleRows(list);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool DownloadContentController::runQueryGetter(const std::function<void()>& get, int& choice) {
+    try {
+        get();
+        return true;
+    } catch (const boost::shared_ptr<ServerException>& error) {
+        ErrorParameters parameters;
+        if (const ContentItem* item = findItem(m_contentItemId)) {
+            parameters[QStringLiteral("PRODUCT")] = item->name;
+            parameters[QStringLiteral("DATE")] = datePart(item->subscriptionEndDate);
+        }
+        m_statusProgress->runNetworkOperationFinish();
+        for (const auto& parameter : parameters)
+            error->getErrorCode()->parameters[parameter.first] = parameter.second;
+        choice = handleException(error);
+    } catch (const boost::shared_ptr<ConnectionLostException>& error) {
+        m_statusProgress->runNetworkOperationFinish();
+        choice = handleException(error);
+    }
+    if (choice == ViewResultCancel)
+        Q_EMIT showWelcomeWidget_signal();
+    return false;
+}
+
+void DownloadContentController::CallCheckSize_slot(QString itemId, QVector<QString> packageNames) {
+    m_checkSizeItemId = itemId;
+    m_checkSizePackageNames = packageNames;
+    const ContentItem* item = findItem(itemId);
+    if (m_steps)
+        m_steps->checkSize(item ? *item : ContentItem(), packageNames);
+}
+
+void DownloadContentController::RequestContentUrl_slot(QString itemId, QVector<QString> packageIds) {
+    m_contentItemId = itemId;
+    m_urlPackageIds = packageIds;
+    const ContentItem* item = findItem(itemId);
+    if (m_steps)
+        m_steps->requestContentUrl(item ? *item : ContentItem(), packageIds);
+}
+
+void DownloadContentController::selectDownloadViewNext_slot() {
+    const ContentItem* item = findItem(m_contentItemId);
+    if (m_steps)
+        m_steps->install(item ? *item : ContentItem());
+}
+
+void DownloadContentController::selectDownloadViewBack_slot() {
+    const ContentItem* item = findItem(m_contentItemId);
+    if (item && hasOptionalPackages(*item) && m_productGroupSelectionView) {
+        // The product group page still holds the item: its size checks go on.
+        m_productGroupSelectionView->startSizeCheckTimer();
+        if (IUserInteractionManager* manager = IUserInteractionManager::registered())
+            manager->setGroupSelectionStopFlag(0);
+    } else if (m_startedFromStartFile) {
+        Q_EMIT showWelcomeWidget_signal();
+    }
+}
+
+void DownloadContentController::deviceDisconnected_slot(DownloadComponentView* row) {
+    const int choice = handleException(createApplicationException(QStringLiteral("CG2004"), false));
+    if (choice == ViewResultRetry && row)
+        row->on_downloadButton_clicked();
+    else
+        Q_EMIT showWelcomeWidget_signal();
+}
+
+void DownloadContentController::HideViews() {
+    // The installation's question and result pages join here with the installation.
+}
+
+void DownloadContentController::ProductGroupHidden() {
+    if (m_startedFromStartFile)
+        Q_EMIT showWelcomeWidget_signal();
+}
+
+const ContentItem* DownloadContentController::currentItem() const {
+    return findItem(m_contentItemId);
+}
+
+const ContentItem* DownloadContentController::findItem(const QString& id) const {
+    for (const ContentItem& item : m_contentList.items) {
+        if (item.id == id)
+            return &item;
+    }
+    return nullptr;
+}
+
+} // namespace ZorivanLorix

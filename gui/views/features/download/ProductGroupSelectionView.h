@@ -1,0 +1,92 @@
+#pragma once
+// The page on which the user picks the optional packages of one content item: one row per optional
+// package, the item's total size, the fill bar of the device memory the selection would take, and
+// Back, Next and (for the device restore) Cancel. It does no server or device work: while the
+// selection changes it asks its controller for a size check, at most once per timer tick, and shows
+// what the controller answers.
+
+#include <QString>
+#include <QVector>
+#include <memory>
+
+#include "gui/core/ServerRecords.h"
+#include "gui/views/common/BaseWidget.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace Ui {
+class ProductGroupSelectionView;
+}
+
+namespace ZorivanLorix {
+
+class ProductGroupComponentView;
+
+class ProductGroupSelectionView : public BaseWidget {
+    Q_OBJECT
+public:
+    explicit ProductGroupSelectionView(QWidget* parent = nullptr);
+    ~ProductGroupSelectionView() override;
+
+    void showContentItem(const ContentItem& item);
+    void setTitle(const QString& title);
+    void setMemoryText(const QString& text);
+    // The share of the device memory the selection takes; above 100 (a negative number passed as
+    // unsigned included) it does not fit.
+    void setMemoryUsage(unsigned int percent);
+    void setNextDisabled(bool disabled);
+    void hideDescription();
+    void showCancelButton();
+    // Resumes the size checks when the controller comes back to this page.
+    void startSizeCheckTimer();
+
+    // Set when the selection changed since the last size check; the controller clears it after a
+    // failed check so that none follows until the selection changes again.
+    bool sizeCheckPending = false;
+
+    // The item last shown.
+    const ContentItem& contentItem() const { return m_item; }
+
+Q_SIGNALS:
+    void CallCheckSize_signal(QString itemId, QVector<QString> packageNames);
+    void RequestContentUrl_signal(QString itemId, QVector<QString> packageIds);
+    void productGroup_shown();
+    void productGroup_hidden();
+    void cancelSelected();
+
+public Q_SLOTS:
+    void Tree_itemSelectionChange();
+    void on_back_clicked();
+    void on_next_clicked();
+    void on_cancelButton_clicked();
+    void on_pushButtonSelectAll_clicked();
+    void on_pushButtonCancelSelection_clicked();
+    void checkBoxStateChange(const ZorivanLorix::ProductGroupComponentView* row, int state);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QList<QTreeWidgetItem*> allRows() const;
+    QVector<QString> selectedNames() const;
+    ProductGroupComponentView* rowWidget(QTreeWidgetItem* item) const;
+    void stopSizeCheckTimer();
+    void leave();
+
+    std::unique_ptr<Ui::ProductGroupSelectionView> m_ui;
+    ContentItem m_item;
+    int m_timerId = -1;
+    bool m_anyRowSelected = false;
+    QString m_moreInfoText;
+    QTreeWidget* m_tree = nullptr;
+};
+
+// The size texts of the page ("[Size] MB" / "[Size] KB"): an item's total cut to two decimals, and a
+// package's in whole units.
+QString productGroupTotalSizeText(const ContentItem& item);
+QString productGroupPackageSizeText(const QString& fileSizeUncompressed);
+
+} // namespace ZorivanLorix

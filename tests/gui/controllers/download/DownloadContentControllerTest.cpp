@@ -1,0 +1,372 @@
+// The content download controller against a server client, a device manager and an error dialog of the
+// test's own, with the real download pages in a work area: the lists and their texts and tab, the row's
+// download button, the item a start file names, failed answers and the way back from the selected
+// download. What follows the user's choice is recorded by a steps double.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
+
+#include "gui/controllers/download/DownloadContentController.h"
+#include "gui/controllers/download/IContentDownloadSteps.h"
+#include "gui/core/StartFileReader.h"
+#include "gui/errors/ExceptionFactories.h"
+#include "gui/views/features/download/DownloadComponentView.h"
+#include "gui/views/features/download/DownloadContentView.h"
+#include "gui/views/features/download/ProductGroupSelectionView.h"
+#include "gui/views/features/download/SelectDownloadView.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
+#include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/ManagerDouble.h"
+#include "tests/support/gui/QueryManagerDouble.h"
+#include "tests/support/gui/SimulatedDrives.h"
+#include "tests/support/gui/ViewTesting.h"
+
+namespace ZorivanLorix {
+namespace {
+
+class StepsDouble : public IContentDownloadSteps {
+public:
+    QStringList calls;
+    void checkSize(const ContentItem& item, const QVector<QString>& names) override {
+        calls << QStringLiteral("size %1: %2").arg(item.id, QStringList(names.begin(), names.end()).join(','));
+    }
+    void requestContentUrl(const ContentItem& item, const QVector<QString>& ids) override {
+        calls << QStringLiteral("urls %1: %2").arg(item.id, QStringList(ids.begin(), ids.end()).join(','));
+    }
+    void install(const ContentItem& item) override { calls << QStringLiteral("install ") + item.id; }
+};
+
+DownloadPackage_T package(const QString& id, const QString& required) {
+    DownloadPackage_T p;
+    p.id = id;
+    p.name = QStringLiteral("name ") + id;
+    p.required = required;
+    p.fileSizeUncompressed = QStringLiteral("2048");
+    return p;
+}
+
+ContentItem contentItem(const QString& id, const QString& purchased, const QString& price,
+                        QVector<DownloadPackage_T> packages = {}) {
+    ContentItem item;
+    item.id = id;
+    item.name = QStringLiteral("Item ") + id;
+    item.productKeys = {QStringLiteral("PK-") + id};
+    item.contentVersion = QStringLiteral("2012.1");
+    item.purchased = purchased;
+    item.price = price;
+    item.description = QStringLiteral("About ") + id;
+    item.downloadPackages = packages.isEmpty() ? QVector<DownloadPackage_T>{package(id + "-1", "true")} : packages;
+    return item;
+}
+
+const char kNothingPurchased[] =
+    "1220||Up until now you have not purchased any maps or services for the specified device, or the connected "
+    "ZORIVAN device has not been registered.";
+
+class DownloadContentControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IDeviceManager::registerInstance(&devices);
+        devices.device.driveLetter = QStringLiteral("E:");
+        devices.device.software.brand = QStringLiteral("ZORIVAN");
+        devices.device.software.platform = QStringLiteral("P5");
+        devices.registration.name = QStringLiteral("My car");
+        devices.registration.registrationStatus = QStringLiteral("ACTIVE");
+        area.resize(724, 587);
+        lists = new DownloadContentView(&area);
+        select = new SelectDownloadView(&area, nullptr, nullptr);
+        group = new ProductGroupSelectionView(&area);
+        area.show();
+        // The pages start hidden, as the shell's reset leaves them.
+        for (QWidget* page : {static_cast<QWidget*>(lists), static_cast<QWidget*>(select), static_cast<QWidget*>(group)})
+            page->hide();
+    }
+    void TearDown() override { IDeviceManager::registerInstance(nullptr); }
+
+    // A controller whose start file is `startFile` (none when empty).
+    std::unique_ptr<DownloadContentController> controller(const QByteArray& startFile = QByteArray()) {
+        QString path;
+        if (!startFile.isEmpty()) {
+            tree.write(QStringLiteral("start.xml"), startFile);
+            path = tree.path(QStringLiteral("start.xml"));
+        }
+        reader.reset(new StartFileReader(path));
+        reader->parse();
+        std::unique_ptr<DownloadContentController> made(new DownloadContentController(&area, group, nullptr));
+        made->init(&steps, reader.get());
+        return made;
+    }
+    // Runs the query's answer (the double finishes it from the event loop).
+    void answer() {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    QStringList titles(QListWidget* list) {
+        QStringList result;
+        for (int i = 0; i < list->count(); ++i)
+            result << qobject_cast<DownloadComponentView*>(list->itemWidget(list->item(i)))->contentItem().id;
+        return result;
+    }
+    DownloadComponentView* row(QListWidget* list, int position) {
+        return qobject_cast<DownloadComponentView*>(list->itemWidget(list->item(position)));
+    }
+
+    SettingsTestTree tree;
+    SimulatedDrives drives{tree};
+    ManagerDouble manager;
+    QueryManagerDouble queries;
+    DeviceManagerDouble devices;
+    ErrorDialogDouble errors;
+    StepsDouble steps;
+    std::unique_ptr<StartFileReader> reader;
+    QWidget area;
+    DownloadContentView* lists;
+    SelectDownloadView* select;
+    ProductGroupSelectionView* group;
+};
+
+TEST_F(DownloadContentControllerTest, TheListsTheirTextsAndTabFollowWhatTheAnswerHolds) {
+    const QString welcome = QStringLiteral(
+        "1219||Welcome to your personal overview page!\n\nThe following maps and services are available for "
+        "downloading:");
+    const QString freeText =
+        QStringLiteral("1221||The following free downloads are available for your ZORIVAN device:");
+    const struct {
+        const char* name;
+        QVector<ContentItem> items;
+        QStringList purchased;
+        QStringList free;
+        QString purchasedText;
+        QString freeText;
+        int page;
+    } cases[] = {
+        {"nothing", {}, {}, {}, kNothingPurchased, kNothingPurchased, 0},
+        {"only free items", {contentItem("F1", "false", "0.00")}, {}, {"F1"}, kNothingPurchased, freeText, 1},
+        {"only purchased items", {contentItem("P1", "true", "9")}, {"P1"}, {}, welcome, kNothingPurchased, 0},
+        {"both, and a priced item in neither",
+         {contentItem("F1", "false", "0"), contentItem("X1", "false", "19.95"), contentItem("P1", "true", "9")},
+         {"P1"},
+         {"F1"},
+         welcome,
+         freeText,
+         0},
+    };
+    std::unique_ptr<DownloadContentController> download = controller();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lists->hide();
+        queries.contentList.items = c.items;
+        download->RunDownloadProcess();
+        ASSERT_EQ(queries.started.last().first, GET_CONTENT_LIST);
+        answer();
+        EXPECT_TRUE(lists->isVisible());
+        EXPECT_EQ(titles(lists->purchasedList()), c.purchased);
+        EXPECT_EQ(titles(lists->freeList()), c.free);
+        EXPECT_EQ(labelText(*lists, "buyLabelText"), c.purchasedText);
+        EXPECT_EQ(labelText(*lists, "freeLabelText"), c.freeText);
+        EXPECT_EQ(lists->currentPage(), c.page);
+    }
+    EXPECT_TRUE(errors.shown.isEmpty());
+}
+
+TEST_F(DownloadContentControllerTest, ARowShowsItsItemAndItsButtonLeadsToTheAddressesOrThePackagePage) {
+    ContentItem ended = contentItem("S1", "true", "9",
+                                    {package("S1-1", "true"), package("S1-2", "false")});
+    ended.subscription = QStringLiteral("true");
+    ended.subscriptionEndDate = QStringLiteral("2013-06-30T00:00:00");
+    ended.purchaseDate = QStringLiteral("2013-01-01");
+    ContentItem optional = contentItem("O1", "true", "9", {package("O1-1", "true"), package("O1-2", "false")});
+    optional.purchaseDate = QStringLiteral("2012-01-01");
+    ContentItem plain = contentItem("R1", "false", "0", {package("R1-1", "true"), package("R1-2", "true")});
+    queries.contentList.serverTime = QStringLiteral("2013-07-01T00:00:00");
+    queries.contentList.items = {plain, optional, ended};
+    std::unique_ptr<DownloadContentController> download = controller();
+    download->RunDownloadProcess();
+    answer();
+    ASSERT_EQ(titles(lists->purchasedList()), (QStringList{"S1", "O1"}));
+
+    DownloadComponentView* endedRow = row(lists->purchasedList(), 0);
+    EXPECT_EQ(labelText(*endedRow, "subscriptionDateLabel"), "1521||Valid until 2013-06-30");
+    EXPECT_EQ(child<QPushButton>(*endedRow, "downloadButton")->text(), "1808||Info");
+    EXPECT_EQ(labelText(*endedRow, "descriptionLabel"), "About S1 ...");
+    EXPECT_EQ(labelText(*endedRow, "sizeLabel"), "1218||4 KB");
+    // After the subscription's end: all packages, the optional one included, and no package page.
+    child<QPushButton>(*endedRow, "downloadButton")->click();
+    EXPECT_EQ(steps.calls, QStringList{"urls S1: S1-1,S1-2"});
+    EXPECT_FALSE(group->isVisible());
+
+    steps.calls.clear();
+    child<QPushButton>(*row(lists->purchasedList(), 1), "downloadButton")->click();
+    EXPECT_TRUE(group->isVisible());
+    EXPECT_EQ(steps.calls, QStringList{"size O1: "}) << "the required packages' size first";
+    EXPECT_EQ(manager.groupSelectionStopFlag, 0);
+
+    steps.calls.clear();
+    child<QPushButton>(*row(lists->freeList(), 0), "downloadButton")->click();
+    EXPECT_EQ(steps.calls, QStringList{"urls R1: R1-1,R1-2"});
+    EXPECT_EQ(download->contentItemId(), "R1");
+}
+
+TEST_F(DownloadContentControllerTest, AVanishedDriveIsReportedAndRetriedOrLeftForTheWelcomePage) {
+    queries.contentList.items = {contentItem("R1", "true", "0")};
+    std::unique_ptr<DownloadContentController> download = controller();
+    QSignalSpy welcome(download.get(), &DownloadContentController::showWelcomeWidget_signal);
+    download->RunDownloadProcess();
+    answer();
+    devices.device.driveLetter = QStringLiteral("Q:");
+    // Retry with the drive still gone, then Cancel; the second Retry finds it back.
+    errors.answers = {ViewResultRetry, ViewResultCancel};
+    child<QPushButton>(*row(lists->purchasedList(), 0), "downloadButton")->click();
+    EXPECT_EQ(errors.shown, (QStringList{"CG2004", "CG2004"}));
+    EXPECT_EQ(welcome.count(), 1);
+    EXPECT_TRUE(steps.calls.isEmpty());
+
+    devices.device.driveLetter = QString();
+    errors.shown.clear();
+    errors.answers = {ViewResultRetry};
+    errors.result = ViewResultCancel;
+    child<QPushButton>(*row(lists->purchasedList(), 0), "downloadButton")->click();
+    EXPECT_EQ(errors.shown, (QStringList{"CG2004", "CG2004"})) << "an empty letter is no drive";
+
+}
+
+TEST_F(DownloadContentControllerTest, AFailedAnswerShowsItsErrorAndRetriesOrReturns) {
+    std::unique_ptr<DownloadContentController> download = controller();
+    QSignalSpy welcome(download.get(), &DownloadContentController::showWelcomeWidget_signal);
+    int failures = 1;
+    queries.contentListFailure = [&failures] {
+        if (failures-- > 0)
+            throw createConnectionLostException(QStringLiteral("CG2009"), true);
+    };
+    errors.result = ViewResultRetry;
+    download->RunDownloadProcess();
+    answer();
+    EXPECT_EQ(errors.shown, QStringList{"CG2009"});
+    // The Retry asked again, and that answer filled the page.
+    EXPECT_EQ(queries.started.size(), 2);
+    EXPECT_TRUE(lists->isVisible());
+    EXPECT_EQ(welcome.count(), 0);
+
+    lists->hide();
+    errors.shown.clear();
+    errors.result = ViewResultCancel;
+    queries.contentListFailure = [] { throw createServerException(makeErrorCode(QStringLiteral("FS201")), true); };
+    download->RunDownloadProcess();
+    answer();
+    EXPECT_EQ(errors.shown, QStringList{"FS201"});
+    EXPECT_EQ(welcome.count(), 1);
+    EXPECT_FALSE(lists->isVisible());
+    EXPECT_EQ(queries.started.size(), 3);
+}
+
+QByteArray startFile(const QString& key, const QString& version, const QString& clientType) {
+    return QStringLiteral("<?xml version=\"1.0\"?><lorixStart><action><name>DOWNLOAD</name><extraStringParams>"
+                          "<p><key>MP_PRODUCT_KEY</key><value>%1</value></p>"
+                          "<p><key>CONTENT_ITEM_VERSION</key><value>%2</value></p>"
+                          "<p><key>CLIENT_TYPE</key><value>%3</value></p>"
+                          "</extraStringParams></action></lorixStart>")
+        .arg(key, version, clientType)
+        .toUtf8();
+}
+
+TEST_F(DownloadContentControllerTest, TheStartFilesItemIsChosenRefusedOrLeftToTheLists) {
+    const ContentItem optional =
+        contentItem("O1", "true", "9", {package("O1-1", "true"), package("O1-2", "false")});
+    const struct {
+        const char* name;
+        QByteArray file;
+        const char* status;
+        QStringList steps;
+        QStringList errorsShown;
+        bool groupShown;
+        bool listsShown;
+        int welcome;
+    } cases[] = {
+        {"an item with required packages only", startFile("PK-R1", "2012.1", "ZORIVAN_P5"), "ACTIVE",
+         {"urls R1: R1-1"}, {}, false, false, 0},
+        {"an item with optional packages", startFile("PK-O1", "2012.1", ""), "ACTIVE", {"size O1: "}, {},
+         true, false, 0},
+        {"neither purchased nor free", startFile("PK-X1", "2012.1", "ZORIVAN_P5"), "ACTIVE", {}, {"FS202_a"},
+         false, false, 1},
+        {"no such item on an upgraded registration", startFile("PK-NONE", "2012.1", ""), "UPGRADED", {},
+         {"FS202_b"}, false, false, 1},
+        {"no such item", startFile("PK-NONE", "2012.1", ""), "ACTIVE", {}, {}, false, true, 0},
+        {"another version", startFile("PK-R1", "2013.1", ""), "ACTIVE", {}, {}, false, true, 0},
+        {"another device's client type", startFile("PK-R1", "2012.1", "ZORIVAN_P7"), "ACTIVE", {}, {}, false,
+         true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lists->hide();
+        group->hide();
+        steps.calls.clear();
+        errors.shown.clear();
+        devices.registration.registrationStatus = QLatin1String(c.status);
+        queries.contentList.items = {contentItem("R1", "false", "0"), optional, contentItem("X1", "false", "4.99")};
+        std::unique_ptr<DownloadContentController> download = controller(c.file);
+        QSignalSpy welcome(download.get(), &DownloadContentController::showWelcomeWidget_signal);
+        download->requestContentList();
+        answer();
+        EXPECT_EQ(steps.calls, c.steps);
+        EXPECT_EQ(errors.shown, c.errorsShown);
+        EXPECT_EQ(group->isVisible(), c.groupShown);
+        EXPECT_EQ(lists->isVisible(), c.listsShown);
+        EXPECT_EQ(welcome.count(), c.welcome);
+        EXPECT_EQ(download->startedFromStartFile(), !c.listsShown);
+    }
+    // The refusals name what they are about.
+    errors.shown.clear();
+    devices.registration.registrationStatus = QStringLiteral("ACTIVE");
+    std::unique_ptr<DownloadContentController> download = controller(startFile("PK-X1", "2012.1", ""));
+    download->requestContentList();
+    answer();
+    ASSERT_TRUE(errors.last);
+    EXPECT_EQ(errors.last->parameters["device name"], "My car");
+    EXPECT_EQ(errors.last->parameters["PackageName"], "Item X1");
+}
+
+TEST_F(DownloadContentControllerTest, LeavingThePackagePageOrTheSelectedDownloadGoesBackWhereTheUserCameFrom) {
+    const ContentItem optional =
+        contentItem("O1", "true", "9", {package("O1-1", "true"), package("O1-2", "false")});
+    queries.contentList.items = {optional, contentItem("R1", "false", "0")};
+    {
+        // From a start file, Back on the package page ends at the welcome page.
+        std::unique_ptr<DownloadContentController> download = controller(startFile("PK-O1", "2012.1", ""));
+        QSignalSpy welcome(download.get(), &DownloadContentController::showWelcomeWidget_signal);
+        download->requestContentList();
+        answer();
+        ASSERT_TRUE(group->isVisible());
+        child<QPushButton>(*group, "back")->click();
+        EXPECT_EQ(welcome.count(), 1);
+    }
+    std::unique_ptr<DownloadContentController> download = controller();
+    QSignalSpy welcome(download.get(), &DownloadContentController::showWelcomeWidget_signal);
+    download->RunDownloadProcess();
+    answer();
+    // Back from the selected download of an item with optional packages: the package page's checks resume.
+    download->RequestContentUrl_slot(QStringLiteral("O1"), {QStringLiteral("O1-1")});
+    manager.groupSelectionStopFlag = 1;
+    group->sizeCheckPending = false;
+    select->show();
+    child<QPushButton>(*select, "back")->click();
+    EXPECT_EQ(manager.groupSelectionStopFlag, 0);
+    EXPECT_TRUE(group->sizeCheckPending);
+    EXPECT_EQ(welcome.count(), 0);
+    // Of an item without: the page stays as it is.
+    download->RequestContentUrl_slot(QStringLiteral("R1"), {QStringLiteral("R1-1")});
+    select->show();
+    child<QPushButton>(*select, "back")->click();
+    EXPECT_EQ(welcome.count(), 0);
+    // Next hands the item to the installation.
+    steps.calls.clear();
+    child<QPushButton>(*select, "next")->click();
+    EXPECT_EQ(steps.calls, QStringList{"install R1"});
+}
+
+} // namespace
+} // namespace ZorivanLorix
