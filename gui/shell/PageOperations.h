@@ -8,9 +8,13 @@
 
 namespace ZorivanLorix {
 
+struct ShellControllers;
+
 class PageOperations {
 public:
     PageOperations(IPageOperationsHost& host, const ShellViews& views);
+    // The feature controllers, once the start has made them (the pages do nothing before).
+    void attachControllers(ShellControllers* controllers) { m_controllers = controllers; }
 
     void openManual();
     void showShopPage();
@@ -34,6 +38,7 @@ private:
 
     IPageOperationsHost& m_host;
     const ShellViews& m_views;
+    ShellControllers* m_controllers = nullptr;
 };
 
 } // namespace ZorivanLorix

@@ -12,6 +12,7 @@
 #include "gui/shell/ShellTexts.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
+#include "gui/views/common/IQuestionView.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainFooterView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
@@ -20,6 +21,8 @@
 #include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/backup/BackupManagerView.h"
+#include "gui/views/features/backup/CreateBackupView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -40,6 +43,11 @@ void PageSwitcher::build(LorixSplash* splash) {
     registerPageReset([confirmation = v.confirmation]() { confirmation->closeView(); });
     registerPage(v.dataTransmissionConfirmation);
     registerPage(v.programUpdateOffer);
+    registerPage(v.backupManager);
+    registerPage(v.createBackupView);
+    for (IQuestionView* question : {v.backupDeleteQuestion, v.backupRestoreQuestion, v.backupUpdateQuestion,
+                                    v.mySystemFirstQuestion, v.mySystemSecondQuestion})
+        registerPage(question->questionWidget());
     registerPageReset([confirmation = v.secondConfirmation]() { confirmation->closeView(); });
 }
 

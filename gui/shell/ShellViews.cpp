@@ -11,9 +11,12 @@
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/common/PlainQuestionView.h"
 #include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/backup/BackupManagerView.h"
+#include "gui/views/features/backup/CreateBackupView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -32,6 +35,10 @@ template <class View> View* placeIn(QWidget* placeholder, View* view) {
 }
 
 } // namespace
+
+IQuestionView* makeQuestionView(QWidget* parent) {
+    return new PlainQuestionView(parent);
+}
 
 QWidget* findFormWidget(const LorixMainWindow& window, const QString& name) {
     return window.findChild<QWidget*>(name);
@@ -60,12 +67,21 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     waitView->hide();
     progress = new ProgressView(workArea);
     progress->hide();
+    createBackupView = new CreateBackupView(workArea);
+    backupDeleteQuestion = makeQuestionView(workArea);
+    backupRestoreQuestion = makeQuestionView(workArea);
+    backupUpdateQuestion = makeQuestionView(workArea);
+    mySystemSecondQuestion = makeQuestionView(workArea);
+    // Finds the create page by its name: made after it.
+    backupManager = new BackupManagerView(workArea, backupDeleteQuestion, backupRestoreQuestion,
+                                          backupUpdateQuestion);
     deviceUpdateOffer = new UpdateSoftwareView(workArea);
     welcome = new WelcomeView(workArea);
     languageSelection = findFormWidget(window, QStringLiteral("languageSelectionView"));
     plainBackground = new QWidget(background);
     plainBackground->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     shopWebView = new QWebEngineView(background);
+    mySystemFirstQuestion = makeQuestionView(workArea);
     about = findFormWidget(window, QStringLiteral("copyrightView"));
     confirmation = new GeneralConfirmationView(workArea);
     footer = placeIn(findFormWidget(window, QStringLiteral("footer")),

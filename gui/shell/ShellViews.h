@@ -9,8 +9,11 @@ class QWidget;
 
 namespace ZorivanLorix {
 
+class BackupManagerView;
+class CreateBackupView;
 class GeneralConfirmationView;
 class GeneralInfoView;
+class IQuestionView;
 class InformationView;
 class LorixMainFooterView;
 class LorixMainHeaderView;
@@ -31,6 +34,15 @@ struct ShellViews {
     WaitView* waitView = nullptr;
     // The progress page of long operations, in the work area.
     ProgressView* progress = nullptr;
+    // The backup pages: the create page, the delete, restore and update questions and the overview.
+    CreateBackupView* createBackupView = nullptr;
+    IQuestionView* backupDeleteQuestion = nullptr;
+    IQuestionView* backupRestoreQuestion = nullptr;
+    IQuestionView* backupUpdateQuestion = nullptr;
+    BackupManagerView* backupManager = nullptr;
+    // The my-system page's questions: removal of a component, and the download after the latest map.
+    IQuestionView* mySystemFirstQuestion = nullptr;
+    IQuestionView* mySystemSecondQuestion = nullptr;
     // The device-software update offer.
     UpdateSoftwareView* deviceUpdateOffer = nullptr;
     WelcomeView* welcome = nullptr;
@@ -53,6 +65,9 @@ struct ShellViews {
     // Builds them in the window, in the order the start-up shows its first splash picture after.
     void build(LorixMainWindow& window, LorixSplash* splash);
 };
+
+// The yes-or-no question page, a child of parent.
+IQuestionView* makeQuestionView(QWidget* parent);
 
 // A widget of the main window's form by object name (null when the form has none).
 QWidget* findFormWidget(const LorixMainWindow& window, const QString& name);

@@ -9,6 +9,7 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
+#include "gui/controllers/backup/BackupRestoreController.h"
 #include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/controllers/device/DeviceManager.h"
@@ -185,11 +186,17 @@ void UserInteractionManager::createManagers() {
 void UserInteractionManager::connectSignals() {
     SignalWiring wiring(*this, *m_window, m_pages->views(), qobject_cast<StatusProgress*>(m_statusProgress),
                         qobject_cast<SettingsManager*>(m_settingsManager));
+    if (m_controllers)
+        wiring.addControllerRows(*this, m_pages->views(), *m_controllers);
     wiring.connectAll();
 }
 
 void UserInteractionManager::createControllers() {
     try {
+        m_controllers.reset(new ShellControllers);
+        m_controllers->create(m_pages->views(), *m_pages);
+        m_controllers->backupRestore->setHeaderTitleSetter([this](const QString& title) { setHeaderTitle(title); });
+        m_pageOperations->attachControllers(m_controllers.get());
         m_workflowController = new WorkflowController(this);
         m_workflowController->init(this);
         m_menus.attach(m_workflowController);

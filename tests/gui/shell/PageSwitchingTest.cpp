@@ -309,8 +309,6 @@ TEST(PageSwitchingTest, PagesNotBuiltYetLeaveTheWelcomePageWithTheirTexts) {
         const char* header;
         const char* step;
     } pages[] = {
-        {"backup", [&manager]() { manager.showBackupPage(); }, "Backup & Restore",
-         "BackupRestoreController::requestBackups(false)"},
         {"download", [&manager]() { manager.showDownloadPage(); }, "Download maps and services",
          "DownloadContentController::RunDownloadProcess"},
         {"tracks", [&manager]() { manager.showKmlPage(); }, "Recorded tracks (.kml)",
