@@ -13,8 +13,8 @@ ShellControllers::ShellControllers() = default;
 ShellControllers::~ShellControllers() = default;
 
 void ShellControllers::create(const ShellViews& views, PageSwitcher& pages) {
-    mySystem.reset(new MySystemController(views.workArea, views.mySystemFirstQuestion,
-                                          views.mySystemSecondQuestion));
+    mySystem.reset(
+        new MySystemController(views.workArea, views.mySystemFirstQuestion, views.mySystemSecondQuestion));
     mySystem->init();
     backupRestore.reset(new BackupRestoreController(views.workArea));
     backupRestore->init(views.backupDeleteQuestion, views.backupRestoreQuestion, views.backupUpdateQuestion,

@@ -73,8 +73,8 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     backupUpdateQuestion = makeQuestionView(workArea);
     mySystemSecondQuestion = makeQuestionView(workArea);
     // Finds the create page by its name: made after it.
-    backupManager = new BackupManagerView(workArea, backupDeleteQuestion, backupRestoreQuestion,
-                                          backupUpdateQuestion);
+    backupManager =
+        new BackupManagerView(workArea, backupDeleteQuestion, backupRestoreQuestion, backupUpdateQuestion);
     deviceUpdateOffer = new UpdateSoftwareView(workArea);
     welcome = new WelcomeView(workArea);
     languageSelection = findFormWidget(window, QStringLiteral("languageSelectionView"));

@@ -27,7 +27,8 @@ public:
                  StatusProgress* monitor, SettingsManager* store);
 
     // The rows of the feature controllers and their pages, once the start has made them.
-    void addControllerRows(ISignalWiringHost& host, const ShellViews& views, const ShellControllers& controllers);
+    void addControllerRows(ISignalWiringHost& host, const ShellViews& views,
+                           const ShellControllers& controllers);
 
     const std::vector<Row>& rows() const { return m_rows; }
     // Makes every row's connection, in order; the rows whose sender is missing are skipped.

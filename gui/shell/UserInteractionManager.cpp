@@ -195,7 +195,8 @@ void UserInteractionManager::createControllers() {
     try {
         m_controllers.reset(new ShellControllers);
         m_controllers->create(m_pages->views(), *m_pages);
-        m_controllers->backupRestore->setHeaderTitleSetter([this](const QString& title) { setHeaderTitle(title); });
+        m_controllers->backupRestore->setHeaderTitleSetter(
+            [this](const QString& title) { setHeaderTitle(title); });
         m_pageOperations->attachControllers(m_controllers.get());
         m_workflowController = new WorkflowController(this);
         m_workflowController->init(this);

@@ -43,9 +43,10 @@ int findDeviceBackup(const QVector<BackupInfo>& backups, const GETINFORESPONSEFO
     const DeviceSoftwareRecord& software = device.software;
     for (int i = 0; i < backups.size(); ++i) {
         const BackupInfo& backup = backups.at(i);
-        const bool matches = backup.hardwareID.isEmpty() && backup.deviceUID.isEmpty()
-                                 ? backup.platform == software.platform && backup.brand == software.brand
-                                 : backup.hardwareID == software.hardwareID && backup.deviceUID == software.deviceUID;
+        const bool matches =
+            backup.hardwareID.isEmpty() && backup.deviceUID.isEmpty()
+                ? backup.platform == software.platform && backup.brand == software.brand
+                : backup.hardwareID == software.hardwareID && backup.deviceUID == software.deviceUID;
         if (matches)
             return i;
     }

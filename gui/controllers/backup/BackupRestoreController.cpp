@@ -105,7 +105,8 @@ void BackupRestoreController::HideViews() {
 }
 
 template <class Slot>
-bool BackupRestoreController::followOperation(bool /*started*/, int operation, const QString& waitText, Slot slot) {
+bool BackupRestoreController::followOperation(bool /*started*/, int operation, const QString& waitText,
+                                              Slot slot) {
     // A refused start (another back-end run going) ends the step without a word.
     if (m_commandManager->getStatus())
         return false;
@@ -121,7 +122,7 @@ bool BackupRestoreController::checkBackendResult(int& choice) {
         return true;
     } catch (const boost::shared_ptr<CliException>& failure) {
         choice = failure->getErrorCode()->finalStatus == kAbortStatus ? int(ViewResultNone)
-                                                                         : handleException(failure);
+                                                                      : handleException(failure);
         return false;
     }
 }
@@ -222,12 +223,14 @@ void BackupRestoreController::callCreateBackup_slot(QString name) {
     m_updateQuestion->questionWidget()->hide();
     const QString wait =
         m_updateFlag
-            ? text(QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
-                                     "1401||[BackupName] is being updated. Please wait until the operation is "
-                                     "complete. Do not remove the card or disconnect the device until then."))
-            : text(QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
-                                     "1402||[BackupName] is being created. Please wait until the operation is "
-                                     "complete. Do not remove the card or disconnect the device until then."));
+            ? text(
+                  QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
+                                    "1401||[BackupName] is being updated. Please wait until the operation is "
+                                    "complete. Do not remove the card or disconnect the device until then."))
+            : text(
+                  QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
+                                    "1402||[BackupName] is being created. Please wait until the operation is "
+                                    "complete. Do not remove the card or disconnect the device until then."));
     followOperation(m_commandManager->makeBackup(name), kMakeBackupOperation, withName(wait, name),
                     &BackupRestoreController::notifyBackupFinish);
 }
@@ -306,9 +309,9 @@ bool BackupRestoreController::deviceIsBack(bool restore) {
 
 void BackupRestoreController::askForReconnection(GeneralConfirmationView* view) {
     view->showRetryButton();
-    view->showInformationMessage(text(QT_TRANSLATE_NOOP(
-        "ZorivanLorix::BackupRestoreController",
-        "1640||Please make sure you have reconnected the device and then press retry!")));
+    view->showInformationMessage(text(
+        QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
+                          "1640||Please make sure you have reconnected the device and then press retry!")));
 }
 
 void BackupRestoreController::createBackupRetrySlot() {
@@ -343,11 +346,12 @@ void BackupRestoreController::callRestoreBackup_slot(QString name) {
     m_currentBackupName = name;
     m_waitView->showView();
     m_restoreQuestion->questionWidget()->hide();
-    const QString wait = withName(
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
-                               "1403||[BackupName] is being restored. Please wait until the restore is complete. "
-                               "Do not remove the card or disconnect the device until then.")),
-        name);
+    const QString wait =
+        withName(text(QT_TRANSLATE_NOOP(
+                     "ZorivanLorix::BackupRestoreController",
+                     "1403||[BackupName] is being restored. Please wait until the restore is complete. "
+                     "Do not remove the card or disconnect the device until then.")),
+                 name);
     const QString document = buildRestorePendingAction(name);
     followOperation(m_commandManager->restoreBackup(name, document), kRestoreBackupOperation, wait,
                     &BackupRestoreController::notifyRestoreFinish);
@@ -370,8 +374,8 @@ void BackupRestoreController::restoreBackupFinish_slot() {
     if (checkBackendResult(choice)) {
         m_backupManagerView->hide();
         Q_EMIT showWelcomeWidget_signal();
-        m_messageView->showSuccessMessage(text(QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
-                                                                 "1143||Restore backup completed successfully!")));
+        m_messageView->showSuccessMessage(text(QT_TRANSLATE_NOOP(
+            "ZorivanLorix::BackupRestoreController", "1143||Restore backup completed successfully!")));
         return;
     }
     if (choice == ViewResultRetry)
@@ -397,8 +401,8 @@ void BackupRestoreController::deleteBackupFinish_slot(int) {
     int choice = ViewResultNone;
     if (checkBackendResult(choice)) {
         m_backupManagerView->hide();
-        m_messageView->showSuccessMessage(text(QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
-                                                                 "1144||Delete backup completed successfully!")));
+        m_messageView->showSuccessMessage(text(QT_TRANSLATE_NOOP(
+            "ZorivanLorix::BackupRestoreController", "1144||Delete backup completed successfully!")));
         return;
     }
     if (choice == ViewResultRetry)

@@ -87,7 +87,8 @@ private:
     void showCreateBackupForDownload();
     void showOverview();
     // Starts the command's run (when the command was not refused) with the finish slot connected.
-    template <class Slot> bool followOperation(bool started, int operation, const QString& waitText, Slot slot);
+    template <class Slot>
+    bool followOperation(bool started, int operation, const QString& waitText, Slot slot);
     void notifyOutcome(const QString& eventKey, bool restore);
     bool deviceIsBack(bool restore);
     void askForReconnection(GeneralConfirmationView* view);

@@ -218,17 +218,21 @@ void MySystemController::CheckLatestMap() {
             return;
         break;
     }
-    connect(m_deviceManager, SIGNAL(latestMapUpdated()), this, SLOT(ConfirmUpdateNow()), Qt::UniqueConnection);
+    connect(m_deviceManager, SIGNAL(latestMapUpdated()), this, SLOT(ConfirmUpdateNow()),
+            Qt::UniqueConnection);
     m_deviceManager->checkLatestMap();
 }
 
 void MySystemController::ConfirmUpdateNow() {
     disconnect(m_deviceManager, SIGNAL(latestMapUpdated()), this, SLOT(ConfirmUpdateNow()));
-    m_latestMapQuestion->setQuestionText(
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::MySystemController", "1247||Latest map for the connected device is activated. You can download it from 'Download Maps & "
-           "Services'.")));
-    m_latestMapQuestion->setCancelButtonText(text(QT_TRANSLATE_NOOP("ZorivanLorix::MySystemController", "1418||Install Later")));
-    m_latestMapQuestion->setOkButtonText(text(QT_TRANSLATE_NOOP("ZorivanLorix::MySystemController", "1419||Install Now")));
+    m_latestMapQuestion->setQuestionText(text(QT_TRANSLATE_NOOP(
+        "ZorivanLorix::MySystemController",
+        "1247||Latest map for the connected device is activated. You can download it from 'Download Maps & "
+        "Services'.")));
+    m_latestMapQuestion->setCancelButtonText(
+        text(QT_TRANSLATE_NOOP("ZorivanLorix::MySystemController", "1418||Install Later")));
+    m_latestMapQuestion->setOkButtonText(
+        text(QT_TRANSLATE_NOOP("ZorivanLorix::MySystemController", "1419||Install Now")));
     m_latestMapQuestion->questionWidget()->raise();
     m_latestMapQuestion->questionWidget()->show();
 }

@@ -16,7 +16,8 @@
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/GeneralConfirmationView.h"
-#include "gui/views/common/IQuestionView.h"
+include "gui/views/common/IQuestionView.h"
+#include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/features/backup/BackupComponentView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/CreateBackupComponentView.h"
@@ -61,9 +62,11 @@ protected:
         shell.server.setScenario(QJsonObject{
             {QStringLiteral("getSoftwareVersion"), serverResult("103")},
             {QStringLiteral("getSoftwareVersion2"), serverResult("103")},
-            {QStringLiteral("registrations"),
-             QJsonArray{QJsonObject{{"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"},
-                                    {"hardwareID", "HW-1"}, {"latestMapSupported", "true"}}}},
+            {QStringLiteral("registrations"), QJsonArray{QJsonObject{{"id", "R2"},
+                                                                     {"name", "My car"},
+                                                                     {"deviceUID", "UID-1"},
+                                                                     {"hardwareID", "HW-1"},
+                                                                     {"latestMapSupported", "true"}}}},
             {QStringLiteral("latestMap"), QJsonObject{{"check", "221"}, {"update", "100"}}},
             {QStringLiteral("displayNames"), true}});
         fillProgramTree(shell.tree, shell.server.port());
@@ -81,12 +84,14 @@ protected:
     static void click(QWidget* parent, const char* name) {
         auto* button = parent ? parent->findChild<QAbstractButton*>(QLatin1String(name)) : nullptr;
         ASSERT_NE(button, nullptr) << name;
-        ASSERT_TRUE(QTest::qWaitFor([button]() { return button->isVisible() && button->isEnabled(); }, kPatienceMs))
+        ASSERT_TRUE(
+            QTest::qWaitFor([button]() { return button->isVisible() && button->isEnabled(); }, kPatienceMs))
             << name;
         button->click();
     }
     static void confirm(IQuestionView* question) {
-        ASSERT_TRUE(QTest::qWaitFor([question]() { return question->questionWidget()->isVisible(); }, kPatienceMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([question]() { return question->questionWidget()->isVisible(); }, kPatienceMs));
         click(question->questionWidget(), "okPushButton");
     }
     // The success message of the operation, once the page shows it.
@@ -99,7 +104,8 @@ protected:
     // The one row of the device's backup on the overview.
     BackupComponentView* backupRow() {
         QListWidget* list = views().backupManager->backupList();
-        if (!QTest::qWaitFor([&]() { return views().backupManager->isVisible() && list->count() == 1; }, kPatienceMs))
+        if (!QTest::qWaitFor([&]() { return views().backupManager->isVisible() && list->count() == 1; },
+                             kPatienceMs))
             return nullptr;
         return qobject_cast<BackupComponentView*>(list->itemWidget(list->item(0)));
     }
@@ -118,6 +124,9 @@ TEST_F(BackupAndSystemJourneyTest, ABackupIsCreatedRestoredUpdatedAndDeleted) {
     QListWidget* list = views().backupManager->backupList();
     ASSERT_TRUE(QTest::qWaitFor([&]() { return views().backupManager->isVisible() && list->count() == 1; },
                                 kPatienceMs));
+    settle(*shell.manager);
+    // The page is the user's again: no busy state left behind by the reading and the server's name.
+    EXPECT_EQ(shell.manager->disabledButtonsCount(), 0);
     auto* create = qobject_cast<CreateBackupComponentView*>(list->itemWidget(list->item(0)));
     ASSERT_NE(create, nullptr);
     click(create, "pushButton");
@@ -161,17 +170,19 @@ TEST_F(BackupAndSystemJourneyTest, ABackupIsCreatedRestoredUpdatedAndDeleted) {
     EXPECT_FALSE(QDir(backupFolder() + QLatin1Char('/') + name).exists());
 
     EXPECT_EQ(dialogs.descriptions, QStringList());
-    EXPECT_EQ(clientEvents(shell.server, QStringLiteral("eventKey|resultCode|clientType")),
-              (QStringList{QStringLiteral("eventKey=CREATE_BACKUP,resultCode=CB1010,clientType=ZORIVAN_NX4"),
-                           QStringLiteral("eventKey=RESTORE_BACKUP,resultCode=CB1010,clientType=ZORIVAN_NX4"),
-                           QStringLiteral("eventKey=CREATE_BACKUP,resultCode=CB1010,clientType=ZORIVAN_NX4")}));
+    EXPECT_EQ(
+        clientEvents(shell.server, QStringLiteral("eventKey|resultCode|clientType")),
+        (QStringList{QStringLiteral("eventKey=CREATE_BACKUP,resultCode=CB1010,clientType=ZORIVAN_NX4"),
+                     QStringLiteral("eventKey=RESTORE_BACKUP,resultCode=CB1010,clientType=ZORIVAN_NX4"),
+                     QStringLiteral("eventKey=CREATE_BACKUP,resultCode=CB1010,clientType=ZORIVAN_NX4")}));
 }
 
 TEST_F(BackupAndSystemJourneyTest, AnInstalledMapIsRemovedFromMySystem) {
     ASSERT_TRUE(shell.start());
     DialogWatch dialogs;
     open("m_systemButton");
-    MySystemView* page = shell.manager->mainWindow()->findChild<MySystemView*>(QStringLiteral("MySystemView"));
+    MySystemView* page =
+        shell.manager->mainWindow()->findChild<MySystemView*>(QStringLiteral("MySystemView"));
     ASSERT_NE(page, nullptr);
     auto* maps = page->findChild<QListWidget*>(QStringLiteral("mapsListWidget"));
     ASSERT_TRUE(QTest::qWaitFor([&]() { return page->isVisible() && maps->count() == 1; }, kPatienceMs));
@@ -179,12 +190,14 @@ TEST_F(BackupAndSystemJourneyTest, AnInstalledMapIsRemovedFromMySystem) {
     ASSERT_NE(alps, nullptr);
     EXPECT_EQ(alps->name(), QStringLiteral("Alps"));
     EXPECT_EQ(alps->findChild<QLabel*>(QStringLiteral("sizeLabel"))->text(), QStringLiteral("1.5 MB"));
-    EXPECT_NE(page->findChild<QLabel*>(QStringLiteral("device_label"))->text(), QStringLiteral("ZORIVAN NX4"));
+    EXPECT_NE(page->findChild<QLabel*>(QStringLiteral("device_label"))->text(),
+              QStringLiteral("ZORIVAN NX4"));
 
     click(alps, "deleteButton");
     confirm(views().mySystemFirstQuestion);
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return !QFile::exists(drives->internal() + QStringLiteral("/Maps/alps.map")); },
-                                kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]() { return !QFile::exists(drives->internal() + QStringLiteral("/Maps/alps.map")); },
+        kPatienceMs));
     settle(*shell.manager);
     EXPECT_FALSE(readAll(drives->internal() + QStringLiteral("/ZORIVAN/updates.xml")).contains("Alps"));
     EXPECT_FALSE(QFile::exists(drives->internal() + QStringLiteral("/lorix-action.xml")));
@@ -196,13 +209,15 @@ TEST_F(BackupAndSystemJourneyTest, ASignedInUserActivatesTheLatestMapAndIsOffere
     // The remembered sign-in of the scenario's account.
     QByteArray settings = readAll(shell.tree.userSettingsPath());
     settings.replace("<myZorivan><user/><pw/></myZorivan>",
-                     "<myZorivan><user>" + AccountServerFixture::kTestEmail.toUtf8().toBase64() + "</user><pw>" +
-                         AccountServerFixture::kTestPassword.toUtf8().toBase64() + "</pw></myZorivan>");
+                     "<myZorivan><user>" + AccountServerFixture::kTestEmail.toUtf8().toBase64() +
+                         "</user><pw>" + AccountServerFixture::kTestPassword.toUtf8().toBase64() +
+                         "</pw></myZorivan>");
     shell.tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"), settings);
     ASSERT_TRUE(shell.start());
     DialogWatch dialogs;
     open("m_systemButton");
-    MySystemView* page = shell.manager->mainWindow()->findChild<MySystemView*>(QStringLiteral("MySystemView"));
+    MySystemView* page =
+        shell.manager->mainWindow()->findChild<MySystemView*>(QStringLiteral("MySystemView"));
     ASSERT_TRUE(QTest::qWaitFor([&]() { return page->isVisible(); }, kPatienceMs));
     shell.server.clearRequests();
     click(page, "lmgButton");
@@ -213,8 +228,9 @@ TEST_F(BackupAndSystemJourneyTest, ASignedInUserActivatesTheLatestMapAndIsOffere
     EXPECT_TRUE(shell.commands().contains(QStringLiteral("updateLatestMap")));
     EXPECT_EQ(offer->questionWidget()->findChild<QAbstractButton*>(QStringLiteral("okPushButton"))->text(),
               QStringLiteral("Install Now"));
-    EXPECT_EQ(offer->questionWidget()->findChild<QAbstractButton*>(QStringLiteral("cancelPushButton"))->text(),
-              QStringLiteral("Install Later"));
+    EXPECT_EQ(
+        offer->questionWidget()->findChild<QAbstractButton*>(QStringLiteral("cancelPushButton"))->text(),
+        QStringLiteral("Install Later"));
     click(offer->questionWidget(), "cancelPushButton");
     EXPECT_FALSE(offer->questionWidget()->isVisible());
     EXPECT_EQ(dialogs.descriptions, QStringList());

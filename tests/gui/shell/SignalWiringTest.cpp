@@ -13,9 +13,9 @@
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/shell/ShellControllers.h"
 #include "gui/shell/SignalWiring.h"
-#include "gui/views/common/IQuestionView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
+#include "gui/views/common/IQuestionView.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainFooterView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
@@ -189,10 +189,12 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
         std::function<void()> send;
         const char* slot;
     } rows[] = {
-        {"overview back", [&views]() { Q_EMIT views.backupManager->backButton_clicked(); }, "slot_showWelcomeWidget"},
-        {"backup welcome", [backups]() { Q_EMIT backups->showWelcomeWidget_signal(); }, "slot_showWelcomeWidget"},
-        {"factory reset, through the overview", [&views]() { Q_EMIT views.backupManager->factoryRestoreSelected(); },
-         "FactoryDeviceRestore"},
+        {"overview back", [&views]() { Q_EMIT views.backupManager->backButton_clicked(); },
+         "slot_showWelcomeWidget"},
+        {"backup welcome", [backups]() { Q_EMIT backups->showWelcomeWidget_signal(); },
+         "slot_showWelcomeWidget"},
+        {"factory reset, through the overview",
+         [&views]() { Q_EMIT views.backupManager->factoryRestoreSelected(); }, "FactoryDeviceRestore"},
         {"backup retry", [backups]() { Q_EMIT backups->retrySelected(); }, "slot_backupRestoreHandler"},
         {"my system back", [system]() { Q_EMIT system->return_clicked(); }, "slot_showWelcomeWidget"},
         {"content deleted", [system]() { Q_EMIT system->ContentDeleted(); }, "slot_mySystemHandler"},

@@ -31,7 +31,8 @@ public:
     bool deleteBackup(QString name) override { return record(QStringLiteral("deleteBackup ") + name); }
     bool uninstallPackage(CONTENT_T content, QString action) override {
         pendingAction = action;
-        return record(QStringLiteral("uninstall %1/%2/%3").arg(content.company, content.name, content.version));
+        return record(
+            QStringLiteral("uninstall %1/%2/%3").arg(content.company, content.name, content.version));
     }
     bool checkSize(QVector<DownloadPackage_T>&) override { return record(QStringLiteral("checkSize")); }
     bool installPackage(QVector<DownloadPackage_T>&, bool, bool, QString) override {
@@ -105,9 +106,12 @@ public:
             throw boost::shared_ptr<CliException>(new CliException(code));
         }
     }
-    // Ends the followed operation as the monitor does, with the next outcome's exit code.
+    // Ends the followed operation as the monitor does: the last status is the final one from here on.
     void finish() {
-        Q_EMIT operationFinish_signal(outcomes.isEmpty() ? 1010 : outcomes.first().exitCode);
+        const Outcome outcome = outcomes.isEmpty() ? Outcome{0, 1010} : outcomes.first();
+        last.stat = outcome.stat;
+        last.exitCode = outcome.exitCode;
+        Q_EMIT operationFinish_signal(outcome.exitCode);
     }
 };
 

@@ -72,19 +72,22 @@ void BackupManagerView::ask(IQuestionView* question, const QString& text, const 
 
 void BackupManagerView::deleteBackup(QString name) {
     ask(m_deleteQuestion,
-        QCoreApplication::translate("ZorivanLorix::BackupManagerView", "1138||Do you really want to delete the backup [BackupName]?"),
+        QCoreApplication::translate("ZorivanLorix::BackupManagerView",
+                                    "1138||Do you really want to delete the backup [BackupName]?"),
         name);
 }
 
 void BackupManagerView::restoreBackup(QString name) {
     ask(m_restoreQuestion,
-        QCoreApplication::translate("ZorivanLorix::BackupManagerView", "1140||Do you really want to restore the backup [BackupName]?"),
+        QCoreApplication::translate("ZorivanLorix::BackupManagerView",
+                                    "1140||Do you really want to restore the backup [BackupName]?"),
         name);
 }
 
 void BackupManagerView::updateBackup(QString name) {
     ask(m_updateQuestion,
-        QCoreApplication::translate("ZorivanLorix::BackupManagerView", "1139||Do you really want to update the backup [BackupName]?"),
+        QCoreApplication::translate("ZorivanLorix::BackupManagerView",
+                                    "1139||Do you really want to update the backup [BackupName]?"),
         name);
 }
 

@@ -118,8 +118,8 @@ QString MySystemView::mapSizeText(const QString& bytes) {
     if (!ok)
         count = 0;
     // Whole hundredths, computed in integers so that 1.5 MB never shows as 1.49.
-    const qint64 hundredths = static_cast<qint64>(
-        std::floor(static_cast<long double>(count) * 100 / kBytesPerMegabyte));
+    const qint64 hundredths =
+        static_cast<qint64>(std::floor(static_cast<long double>(count) * 100 / kBytesPerMegabyte));
     const double megabytes = static_cast<double>(hundredths) / 100.0;
     return QCoreApplication::translate("ZorivanLorix::MySystemView", "1248||[Size] MB")
         .replace(QStringLiteral("[Size]"), QString::number(megabytes, 'g', 6));
@@ -130,7 +130,8 @@ void MySystemView::addEntry(QListWidget* list, const QString& name, const QStrin
     item->setSizeHint(QSize(597, 30));
     list->addItem(item);
     auto* row = new MySystemComponentView(list);
-    connect(row, &MySystemComponentView::uninstallComponent_signal, this, &MySystemView::deleteComponent_slot);
+    connect(row, &MySystemComponentView::uninstallComponent_signal, this,
+            &MySystemView::deleteComponent_slot);
     row->setName(name);
     row->setSize(sizeText);
     row->setDeletable(deletable);
@@ -158,12 +159,12 @@ void MySystemView::on_lmgButton_clicked() {
 }
 
 void MySystemView::deleteComponent_slot(QString name) {
-    const QString question =
-        QCoreApplication::translate("ZorivanLorix::MySystemView",
-                                    "1249||Do you really want to delete the '[product name]' from your ZORIVAN "
-                                    "device? At 'Download Maps & Services' you can download and reinstall "
-                                    "'[product name]' at any time.")
-            .replace(QStringLiteral("[product name]"), name);
+    const QString question = QCoreApplication::translate(
+                                 "ZorivanLorix::MySystemView",
+                                 "1249||Do you really want to delete the '[product name]' from your ZORIVAN "
+                                 "device? At 'Download Maps & Services' you can download and reinstall "
+                                 "'[product name]' at any time.")
+                                 .replace(QStringLiteral("[product name]"), name);
     m_question->setQuestionText(question);
     m_question->setOperationArgument(name);
     m_question->questionWidget()->raise();

@@ -118,8 +118,9 @@ TEST(BackupListTest, TheProposedNameTakesTheServersBackupNameElseThePlatform) {
 class BackupRestoreControllerTest : public ::testing::Test {
 protected:
     BackupRestoreControllerTest()
-        : segment(QStringLiteral("lorix-backup-test-%1").arg(getpid())), createView(new CreateBackupView(&workArea)),
-          deleteQuestion(&workArea), restoreQuestion(&workArea), updateQuestion(&workArea),
+        : segment(QStringLiteral("lorix-backup-test-%1").arg(getpid())),
+          createView(new CreateBackupView(&workArea)), deleteQuestion(&workArea), restoreQuestion(&workArea),
+          updateQuestion(&workArea),
           overview(new BackupManagerView(&workArea, &deleteQuestion, &restoreQuestion, &updateQuestion)),
           message(&workArea), controller(&workArea) {
         FeatureFlags::set(false, false, false, false);
@@ -130,15 +131,18 @@ protected:
                         {&settings, &commands, &progress, &devices, &queries});
         controller.setHeaderTitleSetter([this](const QString& title) { headers << title; });
         workArea.show();
+        // The pages start hidden, as the work-area reset leaves them.
+        for (QWidget* page : std::initializer_list<QWidget*>{createView, &deleteQuestion, &restoreQuestion,
+                                                             &updateQuestion, overview, &message})
+            page->hide();
     }
     ~BackupRestoreControllerTest() override { FeatureFlags::set(false, false, false, false); }
 
     void answer(const QString& backups) {
         sharedMemoryChannel()->open();
-        sharedMemoryChannel()->write(
-            (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><LorixCLI>") + backups +
-             QStringLiteral("</LorixCLI>"))
-                .toStdString());
+        sharedMemoryChannel()->write((QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><LorixCLI>") +
+                                      backups + QStringLiteral("</LorixCLI>"))
+                                         .toStdString());
     }
     // The list read after the back end ended well.
     void list(bool fromDownload, const QString& backups) {
@@ -152,10 +156,11 @@ protected:
         for (int i = 0; i < widget->count(); ++i) {
             QWidget* row = widget->itemWidget(widget->item(i));
             if (auto* backup = qobject_cast<BackupComponentView*>(row)) {
-                result << QStringLiteral("%1 restore %2 update %3")
-                              .arg(backup->name())
-                              .arg(backup->findChild<QPushButton*>(QStringLiteral("restoreButton"))->isEnabled())
-                              .arg(backup->findChild<QPushButton*>(QStringLiteral("updateButton"))->isEnabled());
+                result
+                    << QStringLiteral("%1 restore %2 update %3")
+                           .arg(backup->name())
+                           .arg(backup->findChild<QPushButton*>(QStringLiteral("restoreButton"))->isEnabled())
+                           .arg(backup->findChild<QPushButton*>(QStringLiteral("updateButton"))->isEnabled());
             } else if (auto* create = qobject_cast<CreateBackupComponentView*>(row)) {
                 result << QStringLiteral("create ") + create->name();
             }
@@ -164,7 +169,8 @@ protected:
     }
     // The event's reply handled (the server double answers from the event loop).
     bool waitUntilAnswered() {
-        for (int i = 0; i < 500 && (progress.networkStarts == 0 || progress.networkEnds < progress.networkStarts); ++i)
+        for (int i = 0;
+             i < 500 && (progress.networkStarts == 0 || progress.networkEnds < progress.networkStarts); ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return progress.networkStarts > 0 && progress.networkEnds == progress.networkStarts;
     }
@@ -194,7 +200,8 @@ protected:
 };
 
 TEST_F(BackupRestoreControllerTest, TheOverviewShowsOnlyTheConnectedDevicesBackup) {
-    list(false, backupXml("other", "ZORIVAN", "P5", "HW-2", "UID-2") + backupXml("mine", "X", "Y", "HW-1", "UID-1") +
+    list(false, backupXml("other", "ZORIVAN", "P5", "HW-2", "UID-2") +
+                    backupXml("mine", "X", "Y", "HW-1", "UID-1") +
                     backupXml("mine too", "ZORIVAN", "P5", "", ""));
     EXPECT_EQ(commands.calls, QStringList{QStringLiteral("getBackups")});
     EXPECT_EQ(progress.operations.value(0).first, 2);
@@ -206,7 +213,8 @@ TEST_F(BackupRestoreControllerTest, TheOverviewShowsOnlyTheConnectedDevicesBacku
 TEST_F(BackupRestoreControllerTest, WithoutADeviceWithSoftwareEveryBackupIsListedForRestoreOnly) {
     devices.device = GETINFORESPONSEFORDRIVE_T();
     list(false, backupXml("a", "ZORIVAN", "P5", "", "") + backupXml("b", "Z", "Q", "h", "u"));
-    EXPECT_EQ(rows(), (QStringList{QStringLiteral("a restore 1 update 0"), QStringLiteral("b restore 1 update 0")}));
+    EXPECT_EQ(rows(),
+              (QStringList{QStringLiteral("a restore 1 update 0"), QStringLiteral("b restore 1 update 0")}));
 
     QSignalSpy retry(&controller, &BackupRestoreController::retrySelected);
     dialog.answers = {ViewResultRetry};
@@ -233,7 +241,8 @@ TEST_F(BackupRestoreControllerTest, WithoutItsBackupTheDeviceIsOfferedOneNamedAf
 TEST_F(BackupRestoreControllerTest, FromTheDownloadFlowAnExistingBackupIsOfferedForUpdateElseCreated) {
     list(true, backupXml("mine", "ZORIVAN", "P5", "HW-1", "UID-1"));
     EXPECT_TRUE(updateQuestion.isVisible());
-    EXPECT_EQ(updateQuestion.questionText(), QStringLiteral("1139||Do you really want to update the backup mine?"));
+    EXPECT_EQ(updateQuestion.questionText(),
+              QStringLiteral("1139||Do you really want to update the backup mine?"));
     EXPECT_FALSE(overview->isVisible());
 
     updateQuestion.hide();
@@ -326,7 +335,8 @@ TEST_F(BackupRestoreControllerTest, ADeleteEndsOnTheWelcomePageWithItsMessageAnd
     dialog.answers = {ViewResultRetry};
     Q_EMIT deleteQuestion.callBackupOperation_signal(QStringLiteral("mine"));
     progress.finish();
-    EXPECT_EQ(commands.calls, (QStringList{QStringLiteral("deleteBackup mine"), QStringLiteral("deleteBackup mine")}));
+    EXPECT_EQ(commands.calls,
+              (QStringList{QStringLiteral("deleteBackup mine"), QStringLiteral("deleteBackup mine")}));
     progress.finish();
     EXPECT_EQ(welcome.count(), 2);
     EXPECT_EQ(successText(), QStringLiteral("1144||Delete backup completed successfully!"));

@@ -30,7 +30,8 @@ Q_SIGNALS:
     void latestMapUpdated();
 };
 
-DeviceMapRecord entry(const char* name, const char* size, const char* deletable, const char* version = "1.0") {
+DeviceMapRecord entry(const char* name, const char* size, const char* deletable,
+                      const char* version = "1.0") {
     DeviceMapRecord record;
     record.name = QString::fromUtf8(name);
     record.size = QString::fromUtf8(size);
@@ -53,8 +54,8 @@ protected:
           controller(&workArea, &deleteQuestion, &latestMapQuestion) {
         devices.device.software.platform = QStringLiteral("P5");
         devices.device.software.version = QStringLiteral("7.6.0");
-        devices.device.software.maps = {entry("western Europe", "1572864", "1"), entry("Alps", "1048576", "0"),
-                                        entry("Baltics", "", "x")};
+        devices.device.software.maps = {entry("western Europe", "1572864", "1"),
+                                        entry("Alps", "1048576", "0"), entry("Baltics", "", "x")};
         devices.device.software.contents = {entry("speed cams", "", "1", "2.1"), entry("Alps", "", "1", "9")};
         controller.init({&devices, &account, &commands, &progress, &settings});
     }
@@ -138,7 +139,8 @@ TEST_F(MySystemControllerTest, ARemovalTakesTheMapOfTheNameAndRebuildsThePageFro
     Q_EMIT deleteQuestion.callBackupOperation_signal(QStringLiteral("Alps"));
     // The maps come first: the service of the same name stays.
     EXPECT_EQ(commands.calls, QStringList{QStringLiteral("uninstall ZORIVAN/Alps/1.0")});
-    EXPECT_TRUE(commands.pendingAction.contains(QStringLiteral("<actionType>UNINSTALL_PACKAGE</actionType>")));
+    EXPECT_TRUE(
+        commands.pendingAction.contains(QStringLiteral("<actionType>UNINSTALL_PACKAGE</actionType>")));
     EXPECT_TRUE(commands.pendingAction.contains(QStringLiteral("<contentItemName>Alps</contentItemName>")));
     EXPECT_TRUE(commands.pendingAction.contains(QStringLiteral("<packageName>Alps</packageName>")));
     EXPECT_TRUE(commands.pendingAction.contains(QStringLiteral("<locale>eng-GBR</locale>")));

@@ -25,9 +25,11 @@ TEST(CreateBackupViewTest, NextTakesOnlyNamesAFolderMayCarryAndPassesThemTrimmed
         QString typed;
         bool nextOn;
     } cases[] = {
-        {" MyBackup ", true},  {"My Backup_1-2", true}, {"   ", false},      {"My.Backup", false},
-        {"a/b", false},        {"a\\b", false},        {"..", false},       {"x'y", false},
-        {"C:", false},         {"Backup_Navigator 5_full", true},
+        {" MyBackup ", true}, {"My Backup_1-2", true},
+        {"   ", false},       {"My.Backup", false},
+        {"a/b", false},       {"a\\b", false},
+        {"..", false},        {"x'y", false},
+        {"C:", false},        {"Backup_Navigator 5_full", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());

@@ -21,9 +21,16 @@ TEST(MySystemViewTest, AMapsSizeShowsInWholeHundredthsOfAMegabyte) {
         const char* bytes;
         const char* shown;
     } cases[] = {
-        {"1048576", "1"},      {"1572864", "1.5"},      {"0", "0"},          {"", "0"},
-        {"x", "0"},            {"1048575", "0.99"},     {"1234567890", "1177.37"},
-        {"12345678901", "11773.8"}, {"129453570048", "123457"}, {"5368709120", "5120"},
+        {"1048576", "1"},
+        {"1572864", "1.5"},
+        {"0", "0"},
+        {"", "0"},
+        {"x", "0"},
+        {"1048575", "0.99"},
+        {"1234567890", "1177.37"},
+        {"12345678901", "11773.8"},
+        {"129453570048", "123457"},
+        {"5368709120", "5120"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -51,7 +58,8 @@ TEST(MySystemViewTest, TheDeleteQuestionNamesTheComponentTwiceAndOnlyDeletableRo
     EXPECT_EQ(uninstall.count(), 0);
     EXPECT_FALSE(question.isVisible());
 
-    auto* remove = services->itemWidget(services->item(0))->findChild<QPushButton*>(QStringLiteral("deleteButton"));
+    auto* remove =
+        services->itemWidget(services->item(0))->findChild<QPushButton*>(QStringLiteral("deleteButton"));
     EXPECT_EQ(remove->accessibleName(), QStringLiteral("Delete speed cams"));
     remove->click();
     EXPECT_TRUE(question.isVisible());
