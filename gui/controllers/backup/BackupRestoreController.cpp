@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 
 #include "gui/backend/CommandManager.h"
@@ -39,6 +40,7 @@ const int kDeleteBackupOperation = 3;
 const int kRestoreBackupOperation = 9;
 const int kMakeBackupOperation = 10;
 const int kAbortStatus = 8;
+const int kMonitorPollMs = 50;
 
 QString withName(QString text, const QString& name) {
     return text.replace(QStringLiteral("[BackupName]"), name);
@@ -136,6 +138,16 @@ void BackupRestoreController::requestBackups(bool fromDownload) {
     }
     m_fromDownload = fromDownload;
     m_waitView->showView();
+    startListing();
+}
+
+void BackupRestoreController::startListing() {
+    // The device check that opens this page may still be followed by the monitor, which ends it at its
+    // next poll; a new operation started before that would leave the window's controls disabled.
+    if (m_statusProgress->isNetworkOperationRunning()) {
+        QTimer::singleShot(kMonitorPollMs, this, &BackupRestoreController::startListing);
+        return;
+    }
     followOperation(m_commandManager->getBackups(), kGetBackupsOperation, QString(),
                     &BackupRestoreController::getBackupsFinish_slot);
 }

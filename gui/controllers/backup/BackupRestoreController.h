@@ -81,6 +81,9 @@ public Q_SLOTS:
     void createBackupRetrySlot();
     void restoreBackupRetrySlot();
 
+private Q_SLOTS:
+    void startListing();
+
 private:
     void readBackupList();
     bool checkBackendResult(int& choice);

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
@@ -16,7 +17,7 @@
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/GeneralConfirmationView.h"
-include "gui/views/common/IQuestionView.h"
+#include "gui/views/common/IQuestionView.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/features/backup/BackupComponentView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
@@ -36,6 +37,16 @@ constexpr int kPatienceMs = 60000;
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The end of the GUI log of the run (where a failed step says why).
+QByteArray guiLog(const SettingsTestTree& tree) {
+    QByteArray text;
+    QDirIterator logs(tree.path(QStringLiteral("config")), {QStringLiteral("Lorix_*.xml")}, QDir::Files,
+                      QDirIterator::Subdirectories);
+    while (logs.hasNext())
+        text += readAll(logs.next());
+    return text.right(4000);
 }
 
 // The device: its software with one installed map (registered for removal) and a few user files.
@@ -109,6 +120,7 @@ protected:
             return nullptr;
         return qobject_cast<BackupComponentView*>(list->itemWidget(list->item(0)));
     }
+    QByteArray guiLog() const { return ZorivanLorix::guiLog(shell.tree); }
     QString backupFolder() const { return shell.tree.path(QStringLiteral("data/ZORIVAN Lorix/Backup")); }
 
     ShellFixture shell;
@@ -123,7 +135,8 @@ TEST_F(BackupAndSystemJourneyTest, ABackupIsCreatedRestoredUpdatedAndDeleted) {
     open("m_backupButton");
     QListWidget* list = views().backupManager->backupList();
     ASSERT_TRUE(QTest::qWaitFor([&]() { return views().backupManager->isVisible() && list->count() == 1; },
-                                kPatienceMs));
+                                kPatienceMs))
+        << dialogs.descriptions.join(QLatin1Char('|')).toStdString() << guiLog().toStdString();
     settle(*shell.manager);
     // The page is the user's again: no busy state left behind by the reading and the server's name.
     EXPECT_EQ(shell.manager->disabledButtonsCount(), 0);
