@@ -166,15 +166,16 @@ TEST_F(BackupAndSystemJourneyTest, ABackupIsCreatedRestoredUpdatedAndDeleted) {
     EXPECT_EQ(readAll(drives->internal() + QStringLiteral("/Settings/user.txt")), QByteArray("original"));
     EXPECT_EQ(readAll(drives->internal() + QStringLiteral("/Routes/home.route")), QByteArray("home"));
     EXPECT_FALSE(QFile::exists(drives->internal() + QStringLiteral("/Routes/new.route")));
+    // From here on the welcome page's own button opens the page (the side menu may still be busy).
 
-    open("m_backupButton");
+    click(views().welcome, "backupButton");
     row = backupRow();
     ASSERT_NE(row, nullptr);
     click(row, "updateButton");
     confirm(views().backupUpdateQuestion);
     EXPECT_EQ(message().toStdString(), "Update backup completed successfully!");
 
-    open("m_backupButton");
+    click(views().welcome, "backupButton");
     row = backupRow();
     ASSERT_NE(row, nullptr);
     click(row, "deleteButton");
