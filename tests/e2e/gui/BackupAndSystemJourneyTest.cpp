@@ -19,6 +19,7 @@
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/common/WelcomeView.h"
 #include "gui/views/features/backup/BackupComponentView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/CreateBackupComponentView.h"
