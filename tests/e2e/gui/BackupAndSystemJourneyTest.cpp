@@ -187,9 +187,9 @@ TEST_F(BackupAndSystemJourneyTest, ABackupIsCreatedRestoredUpdatedAndDeleted) {
     EXPECT_EQ(dialogs.descriptions, QStringList());
     EXPECT_EQ(
         clientEvents(shell.server, QStringLiteral("eventKey|resultCode|clientType")),
-        (QStringList{QStringLiteral("eventKey=CREATE_BACKUP,resultCode=CB1010,clientType=ZORIVAN_NX4"),
-                     QStringLiteral("eventKey=RESTORE_BACKUP,resultCode=CB1010,clientType=ZORIVAN_NX4"),
-                     QStringLiteral("eventKey=CREATE_BACKUP,resultCode=CB1010,clientType=ZORIVAN_NX4")}));
+        (QStringList{QStringLiteral("clientType=ZORIVAN_NX4,eventKey=CREATE_BACKUP,resultCode=CB1010"),
+                     QStringLiteral("clientType=ZORIVAN_NX4,eventKey=RESTORE_BACKUP,resultCode=CB1010"),
+                     QStringLiteral("clientType=ZORIVAN_NX4,eventKey=CREATE_BACKUP,resultCode=CB1010")}));
 }
 
 TEST_F(BackupAndSystemJourneyTest, AnInstalledMapIsRemovedFromMySystem) {
