@@ -43,6 +43,7 @@ public:
 
     // The controllers whose signals the wiring connects; null where the shell has none.
     virtual DownloadContentController* downloadContentController() const { return nullptr; }
+    virtual void FactoryDeviceRestore() = 0;
 };
 
 } // namespace ZorivanLorix

@@ -4,8 +4,12 @@
 #include <QWidget>
 
 #include "gui/controllers/download/DownloadContentController.h"
+#include "gui/controllers/backup/BackupRestoreController.h"
+#include "gui/controllers/device/DeviceDisplayNameQuery.h"
+#include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/errors/LinkOpener.h"
+#include "gui/shell/ShellControllers.h"
 #include "gui/shell/ShellTexts.h"
 #include "gui/shell/StandInCalls.h"
 #include "gui/views/common/LorixMainMenu.h"
@@ -51,12 +55,14 @@ void PageOperations::showBackupPage() {
                           "this backup. Click on "
                           "'Restore' in order to restore your device to the status of the backup.")));
     m_views.menu->HighlightBackupMenuEntry();
-    recordStandInCall(QStringLiteral("BackupRestoreController::requestBackups(false)"));
+    if (m_controllers)
+        m_controllers->backupRestore->requestBackups(false);
 }
 
 void PageOperations::showBackupPageFromDownload() {
     m_host.setHeaderTitle(QString());
-    recordStandInCall(QStringLiteral("BackupRestoreController::requestBackups(true)"));
+    if (m_controllers)
+        m_controllers->backupRestore->requestBackups(true);
 }
 
 void PageOperations::showDownloadPage() {
@@ -103,7 +109,17 @@ void PageOperations::showContactsImportPage() {
 }
 
 void PageOperations::showMySystemPage() {
-    recordStandInCall(QStringLiteral("UserInteractionManager::showMySystemPage"));
+    // The page names the device as the account server calls its type.
+    if (IDeviceManager* devices = IDeviceManager::registered())
+        queryDeviceDisplayNames(*devices);
+    if (m_controllers)
+        m_controllers->mySystem->ShowView();
+    m_host.setHeaderTitle(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1331||My ZORIVAN device")));
+    m_host.setInfoText(shellText(
+        QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                          "1332||Your ZORIVAN device at a glance: Software, maps and services. Subsequently "
+                          "installed maps and services can be removed by clicking on the bin.")));
 }
 
 void PageOperations::showUpdateRegistrationPage() {

@@ -9,10 +9,13 @@
 namespace ZorivanLorix {
 
 class DownloadContentController;
+struct ShellControllers;
 
 class PageOperations {
 public:
     PageOperations(IPageOperationsHost& host, const ShellViews& views);
+    // The feature controllers, once the start has made them (the pages do nothing before).
+    void attachControllers(ShellControllers* controllers) { m_controllers = controllers; }
 
     void openManual();
     void showShopPage();
@@ -40,6 +43,7 @@ private:
     IPageOperationsHost& m_host;
     const ShellViews& m_views;
     DownloadContentController* m_download = nullptr;
+    ShellControllers* m_controllers = nullptr;
 };
 
 } // namespace ZorivanLorix

@@ -12,6 +12,7 @@
 #include "gui/shell/ShellTexts.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
+#include "gui/views/common/IQuestionView.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainFooterView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
@@ -24,6 +25,8 @@
 #include "gui/views/features/download/DownloadContentView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
+#include "gui/views/features/backup/BackupManagerView.h"
+#include "gui/views/features/backup/CreateBackupView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -48,6 +51,11 @@ void PageSwitcher::build(LorixSplash* splash) {
     registerPage(v.dataTransmissionConfirmation);
     registerPage(v.programUpdateOffer);
     registerPage(v.contentNotFit);
+    registerPage(v.backupManager);
+    registerPage(v.createBackupView);
+    for (IQuestionView* question : {v.backupDeleteQuestion, v.backupRestoreQuestion, v.backupUpdateQuestion,
+                                    v.mySystemFirstQuestion, v.mySystemSecondQuestion})
+        registerPage(question->questionWidget());
     registerPageReset([confirmation = v.secondConfirmation]() { confirmation->closeView(); });
 }
 

@@ -11,6 +11,7 @@
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/common/PlainQuestionView.h"
 #include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
@@ -18,6 +19,8 @@
 #include "gui/views/features/download/DownloadContentView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
+#include "gui/views/features/backup/BackupManagerView.h"
+#include "gui/views/features/backup/CreateBackupView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -36,6 +39,10 @@ template <class View> View* placeIn(QWidget* placeholder, View* view) {
 }
 
 } // namespace
+
+IQuestionView* makeQuestionView(QWidget* parent) {
+    return new PlainQuestionView(parent);
+}
 
 QWidget* findFormWidget(const LorixMainWindow& window, const QString& name) {
     return window.findChild<QWidget*>(name);
@@ -67,12 +74,21 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     selectDownload = new SelectDownloadView(workArea, progress, waitView);
     productGroupSelection = new ProductGroupSelectionView(workArea);
     downloadContent = new DownloadContentView(workArea);
+    createBackupView = new CreateBackupView(workArea);
+    backupDeleteQuestion = makeQuestionView(workArea);
+    backupRestoreQuestion = makeQuestionView(workArea);
+    backupUpdateQuestion = makeQuestionView(workArea);
+    mySystemSecondQuestion = makeQuestionView(workArea);
+    // Finds the create page by its name: made after it.
+    backupManager =
+        new BackupManagerView(workArea, backupDeleteQuestion, backupRestoreQuestion, backupUpdateQuestion);
     deviceUpdateOffer = new UpdateSoftwareView(workArea);
     welcome = new WelcomeView(workArea);
     languageSelection = findFormWidget(window, QStringLiteral("languageSelectionView"));
     plainBackground = new QWidget(background);
     plainBackground->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     shopWebView = new QWebEngineView(background);
+    mySystemFirstQuestion = makeQuestionView(workArea);
     about = findFormWidget(window, QStringLiteral("copyrightView"));
     confirmation = new GeneralConfirmationView(workArea);
     footer = placeIn(findFormWidget(window, QStringLiteral("footer")),

@@ -11,8 +11,11 @@ namespace ZorivanLorix {
 
 class ContentNotFitInfoView;
 class DownloadContentView;
+class BackupManagerView;
+class CreateBackupView;
 class GeneralConfirmationView;
 class GeneralInfoView;
+class IQuestionView;
 class InformationView;
 class LorixMainFooterView;
 class LorixMainHeaderView;
@@ -39,6 +42,15 @@ struct ShellViews {
     SelectDownloadView* selectDownload = nullptr;
     ProductGroupSelectionView* productGroupSelection = nullptr;
     DownloadContentView* downloadContent = nullptr;
+    // The backup pages: the create page, the delete, restore and update questions and the overview.
+    CreateBackupView* createBackupView = nullptr;
+    IQuestionView* backupDeleteQuestion = nullptr;
+    IQuestionView* backupRestoreQuestion = nullptr;
+    IQuestionView* backupUpdateQuestion = nullptr;
+    BackupManagerView* backupManager = nullptr;
+    // The my-system page's questions: removal of a component, and the download after the latest map.
+    IQuestionView* mySystemFirstQuestion = nullptr;
+    IQuestionView* mySystemSecondQuestion = nullptr;
     // The device-software update offer.
     UpdateSoftwareView* deviceUpdateOffer = nullptr;
     WelcomeView* welcome = nullptr;
@@ -62,6 +74,9 @@ struct ShellViews {
     // Builds them in the window, in the order the start-up shows its first splash picture after.
     void build(LorixMainWindow& window, LorixSplash* splash);
 };
+
+// The yes-or-no question page, a child of parent.
+IQuestionView* makeQuestionView(QWidget* parent);
 
 // A widget of the main window's form by object name (null when the form has none).
 QWidget* findFormWidget(const LorixMainWindow& window, const QString& name);

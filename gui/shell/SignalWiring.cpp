@@ -4,7 +4,10 @@
 
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
+#include "gui/controllers/backup/BackupRestoreController.h"
+#include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/core/SettingsManager.h"
+#include "gui/shell/ShellControllers.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
@@ -15,6 +18,7 @@
 #include "gui/views/common/WelcomeView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
+#include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -102,6 +106,26 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(views.confirmation, &GeneralConfirmationView::retry, manager, &H::slot_driveSelectionHandler),
         row(store, &SettingsManager::userSettingsChanged, manager, &H::ChangeLayoutDirection),
     };
+}
+
+void SignalWiring::addControllerRows(ISignalWiringHost& host, const ShellViews& views,
+                                     const ShellControllers& controllers) {
+    using H = ISignalWiringHost;
+    using B = BackupRestoreController;
+    using S = MySystemController;
+    H* manager = &host;
+    B* backups = controllers.backupRestore.get();
+    S* system = controllers.mySystem.get();
+    const std::initializer_list<Row> rows = {
+        row(views.backupManager, &BackupManagerView::backButton_clicked, manager, &H::slot_showWelcomeWidget),
+        row(backups, &B::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
+        row(backups, &B::factoryRestoreSelected, manager, &H::FactoryDeviceRestore),
+        row(backups, &B::retrySelected, manager, &H::slot_backupRestoreHandler),
+        row(system, &S::DownloadMap, views.menu, &LorixMainMenu::on_m_downloadButton_clicked),
+        row(system, &S::return_clicked, manager, &H::slot_showWelcomeWidget),
+        row(system, &S::ContentDeleted, manager, &H::slot_mySystemHandler),
+    };
+    m_rows.insert(m_rows.end(), rows);
 }
 
 void SignalWiring::connectAll() {

@@ -13,6 +13,7 @@
 namespace ZorivanLorix {
 
 class LorixMainWindow;
+struct ShellControllers;
 class SettingsManager;
 class StatusProgress;
 
@@ -24,6 +25,10 @@ public:
     // The monitor and the store may be null (a test's shell without them): their rows are then left out.
     SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
                  StatusProgress* monitor, SettingsManager* store);
+
+    // The rows of the feature controllers and their pages, once the start has made them.
+    void addControllerRows(ISignalWiringHost& host, const ShellViews& views,
+                           const ShellControllers& controllers);
 
     const std::vector<Row>& rows() const { return m_rows; }
     // Makes every row's connection, in order; the rows whose sender is missing are skipped.

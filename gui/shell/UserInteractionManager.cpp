@@ -10,6 +10,7 @@
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
+#include "gui/controllers/backup/BackupRestoreController.h"
 #include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/controllers/device/DeviceManager.h"
@@ -187,6 +188,8 @@ void UserInteractionManager::createManagers() {
 void UserInteractionManager::connectSignals() {
     SignalWiring wiring(*this, *m_window, m_pages->views(), qobject_cast<StatusProgress*>(m_statusProgress),
                         qobject_cast<SettingsManager*>(m_settingsManager));
+    if (m_controllers)
+        wiring.addControllerRows(*this, m_pages->views(), *m_controllers);
     wiring.connectAll();
 }
 
@@ -199,6 +202,11 @@ void UserInteractionManager::createControllers() {
         m_downloadController->init(m_downloadSteps.get());
         m_pageOperations->attachDownloadController(m_downloadController.get());
         m_pages->registerPageReset([controller = m_downloadController.get()]() { controller->HideViews(); });
+        m_controllers.reset(new ShellControllers);
+        m_controllers->create(m_pages->views(), *m_pages);
+        m_controllers->backupRestore->setHeaderTitleSetter(
+            [this](const QString& title) { setHeaderTitle(title); });
+        m_pageOperations->attachControllers(m_controllers.get());
         m_workflowController = new WorkflowController(this);
         m_workflowController->init(this);
         m_menus.attach(m_workflowController);

@@ -23,6 +23,7 @@
 #include "gui/shell/MenuTable.h"
 #include "gui/shell/PageOperations.h"
 #include "gui/shell/PageSwitcher.h"
+#include "gui/shell/ShellControllers.h"
 #include "gui/shell/ShellViews.h"
 #include "gui/shell/StartRoad.h"
 #include "gui/shell/UpdateFlows.h"
@@ -237,6 +238,7 @@ private:
     std::unique_ptr<StartRoad> m_startRoad;
     std::unique_ptr<UpdateFlows> m_updates;
     std::unique_ptr<BannerFlow> m_banner;
+    std::unique_ptr<ShellControllers> m_controllers;
     MenuTable m_menus{*this};
 
     IStatusProgress* m_statusProgress = nullptr;

@@ -309,8 +309,6 @@ TEST(PageSwitchingTest, PagesNotBuiltYetLeaveTheWelcomePageWithTheirTexts) {
         const char* header;
         const char* step;
     } pages[] = {
-        {"backup", [&manager]() { manager.showBackupPage(); }, "Backup & Restore",
-         "BackupRestoreController::requestBackups(false)"},
         {"tracks", [&manager]() { manager.showKmlPage(); }, "Recorded tracks (.kml)",
          "KmlOperationsController::requestKmlFiles"},
         {"POI files", [&manager]() { manager.showCsvPage(); }, "POI-Manager (CSV)",

@@ -5,13 +5,18 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <functional>
 
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
+#include "gui/controllers/backup/BackupRestoreController.h"
+#include "gui/controllers/mysystem/MySystemController.h"
+#include "gui/shell/ShellControllers.h"
 #include "gui/shell/SignalWiring.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
+#include "gui/views/common/IQuestionView.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainFooterView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
@@ -20,6 +25,7 @@
 #include "gui/views/common/WelcomeView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
+#include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -63,6 +69,7 @@ public:
 
     DownloadContentController* download = nullptr;
     DownloadContentController* downloadContentController() const override { return download; }
+    LORIX_RECORD(FactoryDeviceRestore)
 };
 
 #undef LORIX_RECORD
@@ -181,6 +188,49 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
     host.reached.clear();
     Q_EMIT w->downloadMapsAndServices();
     EXPECT_TRUE(host.reached.isEmpty());
+}
+
+TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
+    LorixMainWindow window;
+    ShellViews views;
+    views.build(window, nullptr);
+    WiringHostDouble host;
+    ShellControllers controllers;
+    controllers.mySystem.reset(
+        new MySystemController(views.workArea, views.mySystemFirstQuestion, views.mySystemSecondQuestion));
+    controllers.backupRestore.reset(new BackupRestoreController(views.workArea));
+    SignalWiring wiring(host, window, views, nullptr, nullptr);
+    wiring.addControllerRows(host, views, controllers);
+    wiring.connectAll();
+    QSignalSpy download(views.menu, &LorixMainMenu::downloadMaps_pushButton_clicked);
+
+    MySystemController* system = controllers.mySystem.get();
+    BackupRestoreController* backups = controllers.backupRestore.get();
+    const struct {
+        const char* sender;
+        std::function<void()> send;
+        const char* slot;
+    } rows[] = {
+        {"overview back", [&views]() { Q_EMIT views.backupManager->backButton_clicked(); },
+         "slot_showWelcomeWidget"},
+        {"backup welcome", [backups]() { Q_EMIT backups->showWelcomeWidget_signal(); },
+         "slot_showWelcomeWidget"},
+        {"factory reset, through the overview",
+         [&views]() { Q_EMIT views.backupManager->factoryRestoreSelected(); }, "FactoryDeviceRestore"},
+        {"backup retry", [backups]() { Q_EMIT backups->retrySelected(); }, "slot_backupRestoreHandler"},
+        {"my system back", [system]() { Q_EMIT system->return_clicked(); }, "slot_showWelcomeWidget"},
+        {"content deleted", [system]() { Q_EMIT system->ContentDeleted(); }, "slot_mySystemHandler"},
+        {"download after the latest map, through the side menu", [system]() { Q_EMIT system->DownloadMap(); },
+         "slot_downloadContentHandler"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.sender);
+        host.reached.clear();
+        row.send();
+        EXPECT_EQ(host.reached, row.slot ? QStringList{QLatin1String(row.slot)} : QStringList());
+    }
+    // The side menu's own signal was wired by the rows this test left out.
+    EXPECT_EQ(download.count(), 1);
 }
 
 } // namespace

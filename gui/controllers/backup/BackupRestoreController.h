@@ -1,0 +1,121 @@
+#pragma once
+// The backup feature: reads the backups kept on the PC, shows the connected device's one (or the offer
+// to create it, or every backup when no device with software is connected) and creates, updates,
+// restores and deletes backups through the back end. After a creation, update or restore it reports the
+// outcome to the account server before it tells the user; a retried one first makes sure the device
+// is connected again.
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+#include <boost/shared_ptr.hpp>
+#include <functional>
+
+#include "gui/controllers/backup/BackupInfo.h"
+
+class QWidget;
+
+namespace ZorivanLorix {
+
+class BackupManagerView;
+class CreateBackupView;
+class GeneralConfirmationView;
+class ICommandManager;
+class IDeviceManager;
+class IQueryManager;
+class IQuestionView;
+class ISettingsManager;
+class IStatusProgress;
+class IWaitView;
+
+class BackupRestoreController : public QObject {
+    Q_OBJECT
+public:
+    // What the controller works with; init fetches the program's own for those left null.
+    struct Managers {
+        ISettingsManager* settings = nullptr;
+        ICommandManager* commands = nullptr;
+        IStatusProgress* progress = nullptr;
+        IDeviceManager* devices = nullptr;
+        IQueryManager* queries = nullptr;
+    };
+    using HeaderTitleSetter = std::function<void(const QString&)>;
+
+    // The overview and the create page are the parent's children "BackupManagerView" and
+    // "CreateBackupView".
+    explicit BackupRestoreController(QWidget* parent);
+    ~BackupRestoreController() override;
+    // A missing question or wait view ends the program (CG2008).
+    void init(IQuestionView* deleteQuestion, IQuestionView* restoreQuestion, IQuestionView* updateQuestion,
+              IWaitView* waitView, GeneralConfirmationView* messageView);
+    void init(IQuestionView* deleteQuestion, IQuestionView* restoreQuestion, IQuestionView* updateQuestion,
+              IWaitView* waitView, GeneralConfirmationView* messageView, const Managers& given);
+    // How a creation from the download flow clears the window's header title.
+    void setHeaderTitleSetter(HeaderTitleSetter setter) { m_setHeaderTitle = std::move(setter); }
+
+    void requestBackups(bool fromDownload);
+    void HideViews();
+
+    const QVector<BackupInfo>& backups() const { return m_backups; }
+    GeneralConfirmationView* createRetryView() const { return m_createRetryView.get(); }
+    GeneralConfirmationView* restoreRetryView() const { return m_restoreRetryView.get(); }
+    // The pending-action document of a restore of name.
+    QString buildRestorePendingAction(const QString& name);
+
+Q_SIGNALS:
+    void showWelcomeWidget_signal();
+    void factoryRestoreSelected();
+    void retrySelected();
+
+public Q_SLOTS:
+    void getBackupsFinish_slot(int exitCode);
+    void callCreateBackup_slot(QString name);
+    void createBackupFinish_slot();
+    void notifyBackupFinish(int exitCode);
+    void callRestoreBackup_slot(QString name);
+    void restoreBackupFinish_slot();
+    void notifyRestoreFinish(int exitCode);
+    void callDeleteBackup_slot(QString name);
+    void deleteBackupFinish_slot(int exitCode);
+    void callUpdateBackup_slot(QString name);
+    void createBackupRetrySlot();
+    void restoreBackupRetrySlot();
+
+private Q_SLOTS:
+    void startListing();
+
+private:
+    void readBackupList();
+    bool checkBackendResult(int& choice);
+    void showCreateBackupForDownload();
+    void showOverview();
+    // Starts the command's run (when the command was not refused) with the finish slot connected.
+    template <class Slot>
+    bool followOperation(bool started, int operation, const QString& waitText, Slot slot);
+    void notifyOutcome(const QString& eventKey, bool restore);
+    bool deviceIsBack(bool restore);
+    void askForReconnection(GeneralConfirmationView* view);
+
+    bool m_updateFlag = false;
+    ISettingsManager* m_settingsManager = nullptr;
+    ICommandManager* m_commandManager = nullptr;
+    IStatusProgress* m_statusProgress = nullptr;
+    IDeviceManager* m_deviceManager = nullptr;
+    IQueryManager* m_queryManager = nullptr;
+    BackupManagerView* m_backupManagerView = nullptr;
+    CreateBackupView* m_createBackupView = nullptr;
+    IWaitView* m_waitView = nullptr;
+    QVector<BackupInfo> m_backups;
+    IQuestionView* m_deleteQuestion = nullptr;
+    IQuestionView* m_restoreQuestion = nullptr;
+    IQuestionView* m_updateQuestion = nullptr;
+    GeneralConfirmationView* m_messageView = nullptr;
+    boost::shared_ptr<GeneralConfirmationView> m_createRetryView;
+    boost::shared_ptr<GeneralConfirmationView> m_restoreRetryView;
+    QWidget* m_parent;
+    bool m_fromDownload = false;
+    QString m_currentBackupName;
+    HeaderTitleSetter m_setHeaderTitle;
+};
+
+} // namespace ZorivanLorix

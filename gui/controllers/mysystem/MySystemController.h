@@ -1,0 +1,75 @@
+#pragma once
+// The my-system page's controller: fills the page with the connected device, removes an installed map
+// or service through the back end once the user confirmed it and shows the device as it is afterwards,
+// and lets a signed-in user activate the latest map, then offers the download.
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include "gui/core/DeviceRecords.h"
+
+class QWidget;
+
+namespace ZorivanLorix {
+
+class IAccountManager;
+class ICommandManager;
+class IDeviceManager;
+class IQuestionView;
+class ISettingsManager;
+class IStatusProgress;
+class MySystemView;
+
+class MySystemController : public QObject {
+    Q_OBJECT
+public:
+    // What the controller works with; init fetches the program's own for those left null.
+    struct Managers {
+        IDeviceManager* devices = nullptr;
+        IAccountManager* accounts = nullptr;
+        ICommandManager* commands = nullptr;
+        IStatusProgress* progress = nullptr;
+        ISettingsManager* settings = nullptr;
+    };
+
+    MySystemController(QWidget* workArea, IQuestionView* deleteQuestion, IQuestionView* latestMapQuestion);
+    ~MySystemController() override;
+    void init();
+    void init(const Managers& given);
+    MySystemView* view() const { return m_view; }
+
+    // The pending-action document of the removal of name.
+    QString buildUninstallAction(const QString& name);
+
+Q_SIGNALS:
+    void return_clicked();
+    void DownloadMap();
+    void ContentDeleted();
+
+public Q_SLOTS:
+    void ShowView();
+    void HideView();
+    void deleteComponent_slot(QString name);
+    void deleteComponentFinish_slot();
+    void CheckLatestMap();
+    void ConfirmUpdateNow();
+
+private:
+    bool checkOperationResult(int& choice);
+    int updateCurrentDevice();
+
+    MySystemView* m_view;
+    IQuestionView* m_deleteQuestion;
+    IQuestionView* m_latestMapQuestion;
+    IDeviceManager* m_deviceManager = nullptr;
+    IAccountManager* m_accountManager = nullptr;
+    ICommandManager* m_commandManager = nullptr;
+    IStatusProgress* m_statusProgress = nullptr;
+    ISettingsManager* m_settings = nullptr;
+    QVector<DeviceMapRecord> m_maps;
+    QVector<DeviceMapRecord> m_contents;
+    QString m_lastComponentName;
+};
+
+} // namespace ZorivanLorix

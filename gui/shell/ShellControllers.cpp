@@ -1,0 +1,28 @@
+#include "gui/shell/ShellControllers.h"
+
+#include "gui/controllers/backup/BackupRestoreController.h"
+#include "gui/controllers/mysystem/MySystemController.h"
+#include "gui/shell/PageSwitcher.h"
+#include "gui/shell/ShellViews.h"
+#include "gui/views/common/IQuestionView.h"
+#include "gui/views/common/WaitView.h"
+
+namespace ZorivanLorix {
+
+ShellControllers::ShellControllers() = default;
+ShellControllers::~ShellControllers() = default;
+
+void ShellControllers::create(const ShellViews& views, PageSwitcher& pages) {
+    mySystem.reset(
+        new MySystemController(views.workArea, views.mySystemFirstQuestion, views.mySystemSecondQuestion));
+    mySystem->init();
+    backupRestore.reset(new BackupRestoreController(views.workArea));
+    backupRestore->init(views.backupDeleteQuestion, views.backupRestoreQuestion, views.backupUpdateQuestion,
+                        views.waitView, views.confirmation);
+    MySystemController* system = mySystem.get();
+    pages.registerPageReset([system]() { system->HideView(); });
+    BackupRestoreController* backups = backupRestore.get();
+    pages.registerPageReset([backups]() { backups->HideViews(); });
+}
+
+} // namespace ZorivanLorix

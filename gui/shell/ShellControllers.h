@@ -1,0 +1,26 @@
+#pragma once
+// The feature controllers the user-interaction manager makes at start and keeps until the end, with
+// the views the shell built for them.
+
+#include <boost/shared_ptr.hpp>
+#include <memory>
+
+namespace ZorivanLorix {
+
+class BackupRestoreController;
+class MySystemController;
+class PageSwitcher;
+struct ShellViews;
+
+struct ShellControllers {
+    ShellControllers();
+    ~ShellControllers();
+
+    std::unique_ptr<MySystemController> mySystem;
+    boost::shared_ptr<BackupRestoreController> backupRestore;
+
+    // Makes them in the start-up order and registers what the work-area reset must end of them.
+    void create(const ShellViews& views, PageSwitcher& pages);
+};
+
+} // namespace ZorivanLorix

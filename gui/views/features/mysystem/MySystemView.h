@@ -1,0 +1,79 @@
+#pragma once
+// The my-system page: the connected device's name, picture, software version and memory figures, and
+// the installed maps and services on two tabs, one row each, with Delete where removal is allowed. It
+// asks the delete question itself; its controller fills it and acts on the answers.
+
+#include <QByteArray>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+#include "gui/views/common/BaseWidget.h"
+
+class QListWidget;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace Ui {
+class MySystemView;
+}
+
+namespace ZorivanLorix {
+
+class IQuestionView;
+
+class MySystemView : public BaseWidget {
+    Q_OBJECT
+public:
+    // The question is required; it outlives the view.
+    MySystemView(QWidget* parent, IQuestionView* question);
+    ~MySystemView() override;
+
+    void setLmgButtonEnabled(bool enabled);
+    void clearLists();
+    void setDeviceName(const QString& text);
+    void setVersion(const QString& text);
+    void setMemorySpace(const QString& text);
+    void setFreeSpace(const QString& text);
+    void setUsedSpace(const QString& text);
+    // An empty address shows no picture.
+    void requestDeviceIcon(const QString& url);
+    // size: the map's bytes as decimal text, shown in MB.
+    void addMapEntry(const QString& name, const QString& size, bool deletable);
+    // text: shown as it is.
+    void addServiceEntry(const QString& name, const QString& text, bool deletable);
+    void setCurrentTab(int index);
+
+    // The size column of a map: whole hundredths of a MB, never rounded up ("1.5 MB", "0 MB").
+    static QString mapSizeText(const QString& bytes);
+
+Q_SIGNALS:
+    void backButton_clicked();
+    void lmgButton_clicked();
+
+public Q_SLOTS:
+    void on_backButton_clicked();
+    void on_lmgButton_clicked();
+    void deleteComponent_slot(QString name);
+    void loadIcon();
+    void readyRead();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void addEntry(QListWidget* list, const QString& name, const QString& sizeText, bool deletable);
+    void alignNameAndVersion();
+
+    std::unique_ptr<Ui::MySystemView> m_ui;
+    IQuestionView* m_question;
+    QListWidget* m_mapsList;
+    QListWidget* m_servicesList;
+    QNetworkAccessManager* m_network = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    QNetworkRequest m_request;
+    QByteArray m_pictureData;
+};
+
+} // namespace ZorivanLorix

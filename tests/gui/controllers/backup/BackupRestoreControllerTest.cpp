@@ -1,0 +1,367 @@
+// The backup controller with its peers doubled and the answer in a real shared-memory segment: which
+// backups the overview lists for which device, the create and update roads (also from the download
+// flow), restore and delete with their events and messages, the reconnection check before a retry,
+// and the reading rules of the backup list.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <unistd.h>
+
+#include "gui/backend/SharedMemoryChannel.h"
+#include "gui/backend/SharedMemoryChannelOwner.h"
+#include "gui/controllers/backup/BackupInfo.h"
+#include "gui/controllers/backup/BackupRestoreController.h"
+#include "gui/core/FeatureFlags.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/PlainQuestionView.h"
+#include "gui/views/common/WaitView.h"
+#include "gui/views/features/backup/BackupComponentView.h"
+#include "gui/views/features/backup/BackupManagerView.h"
+#include "gui/views/features/backup/CreateBackupComponentView.h"
+#include "gui/views/features/backup/CreateBackupView.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
+#include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/FeatureDoubles.h"
+#include "tests/support/gui/QueryManagerDouble.h"
+#include "tests/support/gui/ServerPeersDouble.h"
+#include "tests/support/gui/SimulatedDrives.h"
+
+namespace ZorivanLorix {
+namespace {
+
+QString backupXml(const char* name, const char* brand, const char* platform, const char* hardwareID,
+                  const char* deviceUID) {
+    QString xml = QStringLiteral("<backup><name>%1</name><brand>%2</brand><platform>%3</platform>"
+                                 "<creationdate>2026-12-01</creationdate>")
+                      .arg(QString::fromUtf8(name), QString::fromUtf8(brand), QString::fromUtf8(platform));
+    if (*hardwareID)
+        xml += QStringLiteral("<hardwareID>%1</hardwareID>").arg(QString::fromUtf8(hardwareID));
+    if (*deviceUID)
+        xml += QStringLiteral("<deviceUID>%1</deviceUID>").arg(QString::fromUtf8(deviceUID));
+    return xml + QStringLiteral("</backup>");
+}
+
+GETINFORESPONSEFORDRIVE_T navigator() {
+    GETINFORESPONSEFORDRIVE_T device;
+    device.software.brand = QStringLiteral("ZORIVAN");
+    device.software.platform = QStringLiteral("P5");
+    device.software.version = QStringLiteral("7.6.0");
+    device.software.hardwareID = QStringLiteral("HW-1");
+    device.software.deviceUID = QStringLiteral("UID-1");
+    return device;
+}
+
+TEST(BackupListTest, TheDeviceBackupIsTheFirstThatMatchesByBothIdsOrByTypeWhenItHasNone) {
+    const struct {
+        const char* what;
+        QStringList backups; // name|brand|platform|hardwareID|deviceUID
+        int found;
+    } cases[] = {
+        {"both ids equal", {"a|X|Y|HW-1|UID-1"}, 0},
+        {"type only, no ids", {"a|ZORIVAN|P5||"}, 0},
+        {"type of another platform", {"a|ZORIVAN|P6||"}, -1},
+        {"one id only, equal", {"a|ZORIVAN|P5|HW-1|"}, -1},
+        {"other device", {"a|ZORIVAN|P5|HW-2|UID-2"}, -1},
+        {"the first of two", {"a|ZORIVAN|P6||", "b|ZORIVAN|P5||", "c|X|Y|HW-1|UID-1"}, 1},
+        {"case counts", {"a|zorivan|P5||"}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVector<BackupInfo> list;
+        for (const QString& line : c.backups) {
+            const QStringList f = line.split(QLatin1Char('|'));
+            BackupInfo info;
+            info.name = f[0];
+            info.brand = f[1];
+            info.platform = f[2];
+            info.hardwareID = f[3];
+            info.deviceUID = f[4];
+            list.append(info);
+        }
+        EXPECT_EQ(findDeviceBackup(list, navigator()), c.found);
+    }
+}
+
+TEST(BackupListTest, TheAnswerIsReadInOrderAndAnythingButABackupFirstListsNothing) {
+    QVector<BackupInfo> list;
+    ASSERT_TRUE(readBackupListDocument(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><LorixCLI>%1%2</LorixCLI>")
+            .arg(backupXml("one", "ZORIVAN", "P5", "", ""), backupXml("two", "Z", "Q", "h", "u"))
+            .toUtf8(),
+        QStringLiteral("LorixCLI"), list));
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[1].name, QStringLiteral("two"));
+    EXPECT_EQ(list[1].deviceUID, QStringLiteral("u"));
+    EXPECT_EQ(list[0].creationdate, QStringLiteral("2026-12-01"));
+
+    EXPECT_TRUE(readBackupListDocument("<LorixCLI><stat>1</stat><backup><name>x</name></backup></LorixCLI>",
+                                       QStringLiteral("LorixCLI"), list));
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_TRUE(readBackupListDocument("<LorixCLI/>", QStringLiteral("LorixCLI"), list));
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_FALSE(readBackupListDocument("<Other><backup/></Other>", QStringLiteral("LorixCLI"), list));
+    EXPECT_FALSE(readBackupListDocument("<LorixCLI><backup>", QStringLiteral("LorixCLI"), list));
+}
+
+TEST(BackupListTest, TheProposedNameTakesTheServersBackupNameElseThePlatform) {
+    GETINFORESPONSEFORDRIVE_T device = navigator();
+    EXPECT_EQ(proposedBackupName(device), QStringLiteral("Backup_P5_full"));
+    device.backupRegistrationName = QStringLiteral("Five");
+    EXPECT_EQ(proposedBackupName(device), QStringLiteral("Backup_Five_full"));
+}
+
+class BackupRestoreControllerTest : public ::testing::Test {
+protected:
+    BackupRestoreControllerTest()
+        : segment(QStringLiteral("lorix-backup-test-%1").arg(getpid())),
+          createView(new CreateBackupView(&workArea)), deleteQuestion(&workArea), restoreQuestion(&workArea),
+          updateQuestion(&workArea),
+          overview(new BackupManagerView(&workArea, &deleteQuestion, &restoreQuestion, &updateQuestion)),
+          message(&workArea), controller(&workArea) {
+        FeatureFlags::set(false, false, false, false);
+        settings.general.backendBaseName = QStringLiteral("LorixCLI");
+        devices.device = navigator();
+        devices.registration.id = QStringLiteral("REG-7");
+        controller.init(&deleteQuestion, &restoreQuestion, &updateQuestion, &wait, &message,
+                        {&settings, &commands, &progress, &devices, &queries});
+        controller.setHeaderTitleSetter([this](const QString& title) { headers << title; });
+        workArea.show();
+        // The pages start hidden, as the work-area reset leaves them.
+        for (QWidget* page : std::initializer_list<QWidget*>{createView, &deleteQuestion, &restoreQuestion,
+                                                             &updateQuestion, overview, &message})
+            page->hide();
+    }
+    ~BackupRestoreControllerTest() override { FeatureFlags::set(false, false, false, false); }
+
+    void answer(const QString& backups) {
+        sharedMemoryChannel()->open();
+        sharedMemoryChannel()->write((QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><LorixCLI>") +
+                                      backups + QStringLiteral("</LorixCLI>"))
+                                         .toStdString());
+    }
+    // The list read after the back end ended well.
+    void list(bool fromDownload, const QString& backups) {
+        controller.requestBackups(fromDownload);
+        answer(backups);
+        progress.finish();
+    }
+    QStringList rows() {
+        QStringList result;
+        QListWidget* widget = overview->backupList();
+        for (int i = 0; i < widget->count(); ++i) {
+            QWidget* row = widget->itemWidget(widget->item(i));
+            if (auto* backup = qobject_cast<BackupComponentView*>(row)) {
+                result
+                    << QStringLiteral("%1 restore %2 update %3")
+                           .arg(backup->name())
+                           .arg(backup->findChild<QPushButton*>(QStringLiteral("restoreButton"))->isEnabled())
+                           .arg(backup->findChild<QPushButton*>(QStringLiteral("updateButton"))->isEnabled());
+            } else if (auto* create = qobject_cast<CreateBackupComponentView*>(row)) {
+                result << QStringLiteral("create ") + create->name();
+            }
+        }
+        return result;
+    }
+    // The event's reply handled (the server double answers from the event loop).
+    bool waitUntilAnswered() {
+        for (int i = 0;
+             i < 500 && (progress.networkStarts == 0 || progress.networkEnds < progress.networkStarts); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return progress.networkStarts > 0 && progress.networkEnds == progress.networkStarts;
+    }
+    QString successText() {
+        return message.findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"))->text();
+    }
+
+    SettingsTestTree tree;
+    SimulatedDrives drives{tree};
+    SharedMemoryChannelOwner segment;
+    QWidget workArea;
+    CreateBackupView* createView;
+    PlainQuestionView deleteQuestion;
+    PlainQuestionView restoreQuestion;
+    PlainQuestionView updateQuestion;
+    BackupManagerView* overview;
+    GeneralConfirmationView message;
+    WaitView wait;
+    SettingsDouble settings;
+    CommandManagerDouble commands;
+    FeatureProgressDouble progress;
+    DeviceManagerDouble devices;
+    QueryManagerDouble queries;
+    ErrorDialogDouble dialog;
+    QStringList headers;
+    BackupRestoreController controller;
+};
+
+TEST_F(BackupRestoreControllerTest, TheOverviewShowsOnlyTheConnectedDevicesBackup) {
+    list(false, backupXml("other", "ZORIVAN", "P5", "HW-2", "UID-2") +
+                    backupXml("mine", "X", "Y", "HW-1", "UID-1") +
+                    backupXml("mine too", "ZORIVAN", "P5", "", ""));
+    EXPECT_EQ(commands.calls, QStringList{QStringLiteral("getBackups")});
+    EXPECT_EQ(progress.operations.value(0).first, 2);
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("mine restore 1 update 1")});
+    EXPECT_TRUE(overview->isVisible());
+    EXPECT_EQ(controller.backups().size(), 3);
+}
+
+TEST_F(BackupRestoreControllerTest, WithoutADeviceWithSoftwareEveryBackupIsListedForRestoreOnly) {
+    devices.device = GETINFORESPONSEFORDRIVE_T();
+    list(false, backupXml("a", "ZORIVAN", "P5", "", "") + backupXml("b", "Z", "Q", "h", "u"));
+    EXPECT_EQ(rows(),
+              (QStringList{QStringLiteral("a restore 1 update 0"), QStringLiteral("b restore 1 update 0")}));
+
+    QSignalSpy retry(&controller, &BackupRestoreController::retrySelected);
+    dialog.answers = {ViewResultRetry};
+    list(false, QString());
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("device CG2026")});
+    EXPECT_EQ(retry.count(), 1);
+}
+
+TEST_F(BackupRestoreControllerTest, WithoutItsBackupTheDeviceIsOfferedOneNamedAfterTheServersName) {
+    DeviceInfoEntry entry;
+    entry.infoType = QStringLiteral("BACKUP_REGISTRATION_NAME");
+    entry.displayName = QStringLiteral("Navigator 5");
+    queries.deviceInformation.entries = {entry};
+    list(false, backupXml("other", "ZORIVAN", "P5", "HW-2", "UID-2"));
+    EXPECT_EQ(queries.deviceInformationClientTypes, QStringList{QStringLiteral("ZORIVAN_P5")});
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("create Backup_Navigator 5_full")});
+
+    // Its create button opens the create page with that name.
+    overview->viewCreateBackupNewWidget_slot(QStringLiteral("Backup_Navigator 5_full"));
+    EXPECT_TRUE(createView->isVisible());
+    EXPECT_EQ(createView->getName(), QStringLiteral("Backup_Navigator 5_full"));
+}
+
+TEST_F(BackupRestoreControllerTest, FromTheDownloadFlowAnExistingBackupIsOfferedForUpdateElseCreated) {
+    list(true, backupXml("mine", "ZORIVAN", "P5", "HW-1", "UID-1"));
+    EXPECT_TRUE(updateQuestion.isVisible());
+    EXPECT_EQ(updateQuestion.questionText(),
+              QStringLiteral("1139||Do you really want to update the backup mine?"));
+    EXPECT_FALSE(overview->isVisible());
+
+    updateQuestion.hide();
+    list(true, QString());
+    EXPECT_TRUE(createView->isVisible());
+    EXPECT_EQ(createView->getName(), QStringLiteral("Backup_P5_full"));
+    EXPECT_TRUE(queries.started.isEmpty()); // no name asked from the server on this road
+
+    // A creation from there clears the header title and leaves the welcome page alone.
+    QSignalSpy welcome(&controller, &BackupRestoreController::showWelcomeWidget_signal);
+    Q_EMIT createView->createBackup(QStringLiteral("Backup_P5_full"));
+    EXPECT_EQ(commands.calls.last(), QStringLiteral("makeBackup Backup_P5_full"));
+    progress.finish();
+    ASSERT_TRUE(waitUntilAnswered());
+    EXPECT_EQ(headers, QStringList{QString()});
+    EXPECT_EQ(welcome.count(), 0);
+    EXPECT_EQ(successText(), QStringLiteral("1142||Create backup completed successfully!"));
+}
+
+TEST_F(BackupRestoreControllerTest, AnUpdateReportsItsEventAndAFailedOneIsRetriedWithTheCreationTexts) {
+    progress.outcomes = {{7, 1043}};
+    dialog.answers = {ViewResultRetry};
+    progress.last.executionTime = QStringLiteral("12");
+    // The device is not there: the retry asks for the reconnection first.
+    devices.device.driveLetter = QStringLiteral("Q:");
+    Q_EMIT updateQuestion.callBackupOperation_signal(QStringLiteral("mine"));
+    ASSERT_EQ(progress.operations.size(), 1);
+    EXPECT_EQ(progress.operations[0].first, 10);
+    EXPECT_TRUE(progress.operations[0].second.startsWith(QStringLiteral("1401||mine is being updated.")));
+    progress.finish();
+    ASSERT_TRUE(waitUntilAnswered());
+    const QMap<QString, QString> event = queries.events().value(0);
+    EXPECT_EQ(event.value(QStringLiteral("eventKey")), QStringLiteral("CREATE_BACKUP"));
+    EXPECT_EQ(event.value(QStringLiteral("resultCode")), QStringLiteral("CB1043"));
+    EXPECT_EQ(event.value(QStringLiteral("clientType")), QStringLiteral("ZORIVAN_P5"));
+    EXPECT_EQ(event.value(QStringLiteral("clientVersion")), QStringLiteral("7.6.0"));
+    EXPECT_EQ(event.value(QStringLiteral("hardwareID")), QStringLiteral("HW-1"));
+    EXPECT_EQ(event.value(QStringLiteral("registrationID")), QStringLiteral("REG-7"));
+    EXPECT_EQ(event.value(QStringLiteral("executionTime")), QStringLiteral("12"));
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1043")});
+    EXPECT_TRUE(controller.createRetryView()->isVisible());
+    EXPECT_EQ(progress.operations.size(), 1);
+
+    // Plugged in again: a stored serial of 0 is no proof for a creation, the drive's own serial is.
+    devices.device.driveLetter = QStringLiteral("E:");
+    controller.createBackupRetrySlot();
+    EXPECT_EQ(progress.operations.size(), 1);
+    devices.device.software.serialNumber = 0x1A2B3C4D;
+    controller.createBackupRetrySlot();
+    ASSERT_EQ(progress.operations.size(), 2);
+    EXPECT_TRUE(progress.operations[1].second.startsWith(QStringLiteral("1402||mine is being created.")));
+    progress.finish();
+    ASSERT_TRUE(waitUntilAnswered());
+    EXPECT_EQ(successText(), QStringLiteral("1142||Create backup completed successfully!"));
+}
+
+TEST_F(BackupRestoreControllerTest, ARestoreSendsItsRecordAndEventAndAcceptsAStoredSerialOfZeroOnRetry) {
+    GETINFORESPONSEFORDRIVE_T device;
+    devices.device = device; // no brand: the event carries no client type
+    devices.device.software.deviceUID = QStringLiteral("UID-9");
+    Q_EMIT restoreQuestion.callBackupOperation_signal(QStringLiteral("old"));
+    EXPECT_EQ(commands.calls, QStringList{QStringLiteral("restoreBackup old")});
+    EXPECT_TRUE(commands.pendingAction.contains(QStringLiteral("<actionType>RESTORE_BACKUP</actionType>")));
+    EXPECT_TRUE(commands.pendingAction.contains(QStringLiteral("<backupName>old</backupName>")));
+    EXPECT_TRUE(commands.pendingAction.contains(QStringLiteral("<confirmedByUser>false</confirmedByUser>")));
+    EXPECT_EQ(progress.operations.value(0).first, 9);
+    progress.outcomes = {{8, 1020}};
+    progress.finish();
+    ASSERT_TRUE(waitUntilAnswered());
+    const QMap<QString, QString> event = queries.events().value(0);
+    EXPECT_EQ(event.value(QStringLiteral("eventKey")), QStringLiteral("RESTORE_BACKUP"));
+    EXPECT_EQ(event.value(QStringLiteral("resultCode")), QStringLiteral("CB1020"));
+    EXPECT_FALSE(event.contains(QStringLiteral("clientType")));
+    EXPECT_FALSE(event.contains(QStringLiteral("clientVersion")));
+    EXPECT_EQ(event.value(QStringLiteral("deviceUID")), QStringLiteral("UID-9"));
+    EXPECT_TRUE(dialog.shown.isEmpty()); // an abort shows nothing
+
+    // A restore retry: not before the drive is back, then also with a stored serial of 0.
+    controller.restoreBackupRetrySlot();
+    EXPECT_EQ(commands.calls.size(), 1);
+    EXPECT_TRUE(controller.restoreRetryView()->isVisible());
+    devices.device.driveLetter = QStringLiteral("E:");
+    controller.restoreBackupRetrySlot();
+    EXPECT_EQ(commands.calls.size(), 2);
+}
+
+TEST_F(BackupRestoreControllerTest, ADeleteEndsOnTheWelcomePageWithItsMessageAndIsRetriedAtOnce) {
+    QSignalSpy welcome(&controller, &BackupRestoreController::showWelcomeWidget_signal);
+    progress.outcomes = {{7, 1050}};
+    dialog.answers = {ViewResultRetry};
+    Q_EMIT deleteQuestion.callBackupOperation_signal(QStringLiteral("mine"));
+    progress.finish();
+    EXPECT_EQ(commands.calls,
+              (QStringList{QStringLiteral("deleteBackup mine"), QStringLiteral("deleteBackup mine")}));
+    progress.finish();
+    EXPECT_EQ(welcome.count(), 2);
+    EXPECT_EQ(successText(), QStringLiteral("1144||Delete backup completed successfully!"));
+}
+
+TEST_F(BackupRestoreControllerTest, ARefusedStartADisabledFeatureAndABadAnswerEndQuietlyOrWithCB1028) {
+    commands.refuse = true;
+    controller.requestBackups(false);
+    EXPECT_TRUE(progress.operations.isEmpty());
+    commands.refuse = false;
+
+    FeatureFlags::set(false, true, false, false);
+    QSignalSpy welcome(&controller, &BackupRestoreController::showWelcomeWidget_signal);
+    controller.requestBackups(false);
+    EXPECT_EQ(welcome.count(), 1);
+    EXPECT_TRUE(progress.operations.isEmpty());
+    FeatureFlags::set(false, false, false, false);
+
+    controller.requestBackups(false);
+    sharedMemoryChannel()->open();
+    sharedMemoryChannel()->write("<Other/>");
+    progress.finish();
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1028")});
+    EXPECT_FALSE(overview->isVisible());
+}
+
+} // namespace
+} // namespace ZorivanLorix

@@ -1,0 +1,109 @@
+// The backup pages on their own: the create page's name rules, the questions a row's buttons ask, and
+// the rows the overview adds.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "gui/views/common/PlainQuestionView.h"
+#include "gui/views/features/backup/BackupComponentView.h"
+#include "gui/views/features/backup/BackupManagerView.h"
+#include "gui/views/features/backup/CreateBackupView.h"
+
+namespace ZorivanLorix {
+namespace {
+
+TEST(CreateBackupViewTest, NextTakesOnlyNamesAFolderMayCarryAndPassesThemTrimmed) {
+    QWidget area;
+    CreateBackupView view(&area);
+    auto* next = view.findChild<QPushButton*>(QStringLiteral("nextButton"));
+    auto* field = view.findChild<QLineEdit*>(QStringLiteral("backupNameLineEdit"));
+    EXPECT_FALSE(next->isEnabled()); // as built
+    const struct {
+        QString typed;
+        bool nextOn;
+    } cases[] = {
+        {" MyBackup ", true}, {"My Backup_1-2", true},
+        {"   ", false},       {"My.Backup", false},
+        {"a/b", false},       {"a\\b", false},
+        {"..", false},        {"x'y", false},
+        {"C:", false},        {"Backup_Navigator 5_full", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        view.setName(c.typed);
+        EXPECT_EQ(next->isEnabled(), c.nextOn);
+    }
+    // The field keeps 100 characters and drops the rest.
+    field->clear();
+    field->insert(QString(101, QLatin1Char('n')));
+    EXPECT_EQ(view.getName().size(), 100);
+    EXPECT_TRUE(next->isEnabled());
+
+    QSignalSpy created(&view, &CreateBackupView::createBackup);
+    view.setName(QStringLiteral(" MyBackup "));
+    view.show();
+    next->click();
+    ASSERT_EQ(created.count(), 1);
+    EXPECT_EQ(created.at(0).at(0).toString(), QStringLiteral("MyBackup"));
+    EXPECT_FALSE(view.isVisible());
+
+    view.show();
+    view.findChild<QPushButton*>(QStringLiteral("quitButton"))->click();
+    EXPECT_EQ(created.count(), 1);
+    EXPECT_FALSE(view.isVisible());
+}
+
+TEST(BackupManagerViewTest, EachRowButtonAsksItsQuestionForThatBackup) {
+    QWidget area;
+    auto* create = new CreateBackupView(&area);
+    PlainQuestionView deleteQuestion(&area), restoreQuestion(&area), updateQuestion(&area);
+    BackupManagerView view(&area, &deleteQuestion, &restoreQuestion, &updateQuestion);
+    area.show();
+    // Questions and pages start hidden, as the work-area reset leaves them.
+    for (QWidget* page : {static_cast<QWidget*>(&deleteQuestion), static_cast<QWidget*>(&restoreQuestion),
+                          static_cast<QWidget*>(&updateQuestion), static_cast<QWidget*>(create)})
+        page->hide();
+    view.addBackupEntry(QStringLiteral("mine & yours"), QStringLiteral("2026-12-01"), true, false);
+    view.addCreateBackupEntry(QStringLiteral("Backup_P5_full"));
+    QListWidget* list = view.backupList();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->sizeHint(), QSize(597, 30));
+    EXPECT_EQ(list->item(1)->sizeHint(), QSize(597, 40));
+
+    auto* row = qobject_cast<BackupComponentView*>(list->itemWidget(list->item(0)));
+    const struct {
+        const char* button;
+        PlainQuestionView* question;
+        const char* text;
+    } cases[] = {
+        {"deleteButton", &deleteQuestion, "1138||Do you really want to delete the backup mine & yours?"},
+        {"restoreButton", &restoreQuestion, "1140||Do you really want to restore the backup mine & yours?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        row->findChild<QPushButton*>(QLatin1String(c.button))->click();
+        EXPECT_TRUE(c.question->isVisible());
+        EXPECT_EQ(c.question->questionText(), QString::fromUtf8(c.text));
+        QSignalSpy ok(c.question, &PlainQuestionView::callBackupOperation_signal);
+        c.question->findChild<QPushButton*>(QStringLiteral("okPushButton"))->click();
+        EXPECT_EQ(ok.value(0).value(0).toString(), QStringLiteral("mine & yours"));
+    }
+    // A row listed without a device cannot be updated.
+    auto* update = row->findChild<QPushButton*>(QStringLiteral("updateButton"));
+    EXPECT_FALSE(update->isEnabled());
+    update->click();
+    EXPECT_FALSE(updateQuestion.isVisible());
+
+    // The create row opens the create page with its name.
+    list->itemWidget(list->item(1))->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
+    EXPECT_TRUE(create->isVisible());
+    EXPECT_EQ(create->getName(), QStringLiteral("Backup_P5_full"));
+    view.clearList();
+    EXPECT_EQ(list->count(), 0);
+}
+
+} // namespace
+} // namespace ZorivanLorix

@@ -1,0 +1,96 @@
+// The my-system page on its own: the size column of a map, the delete question, a row that may not be
+// removed, the picture and the layout direction of the device name.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "gui/views/common/PlainQuestionView.h"
+#include "gui/views/features/mysystem/MySystemComponentView.h"
+#include "gui/views/features/mysystem/MySystemView.h"
+
+namespace ZorivanLorix {
+namespace {
+
+TEST(MySystemViewTest, AMapsSizeShowsInWholeHundredthsOfAMegabyte) {
+    // The translator of this test knows no texts: the key with the number put in.
+    const struct {
+        const char* bytes;
+        const char* shown;
+    } cases[] = {
+        {"1048576", "1"},
+        {"1572864", "1.5"},
+        {"0", "0"},
+        {"", "0"},
+        {"x", "0"},
+        {"1048575", "0.99"},
+        {"1234567890", "1177.37"},
+        {"12345678901", "11773.8"},
+        {"129453570048", "123457"},
+        {"5368709120", "5120"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(MySystemView::mapSizeText(QString::fromLatin1(c.bytes)),
+                  QStringLiteral("1248||%1 MB").arg(QLatin1String(c.shown)));
+    }
+}
+
+TEST(MySystemViewTest, TheDeleteQuestionNamesTheComponentTwiceAndOnlyDeletableRowsAsk) {
+    QWidget area;
+    PlainQuestionView question(&area);
+    MySystemView view(&area, &question);
+    area.show();
+    question.hide();
+    view.addServiceEntry(QStringLiteral("speed cams"), QStringLiteral("2.1"), true);
+    view.addMapEntry(QStringLiteral("Alps"), QStringLiteral("1"), false);
+    auto* services = view.findChild<QListWidget*>(QStringLiteral("servicesListWidget"));
+    auto* maps = view.findChild<QListWidget*>(QStringLiteral("mapsListWidget"));
+
+    auto* locked = maps->itemWidget(maps->item(0))->findChild<QPushButton*>(QStringLiteral("deleteButton"));
+    EXPECT_FALSE(locked->isEnabled());
+    QSignalSpy uninstall(qobject_cast<MySystemComponentView*>(maps->itemWidget(maps->item(0))),
+                         &MySystemComponentView::uninstallComponent_signal);
+    qobject_cast<MySystemComponentView*>(maps->itemWidget(maps->item(0)))->on_deleteButton_clicked();
+    EXPECT_EQ(uninstall.count(), 0);
+    EXPECT_FALSE(question.isVisible());
+
+    auto* remove =
+        services->itemWidget(services->item(0))->findChild<QPushButton*>(QStringLiteral("deleteButton"));
+    EXPECT_EQ(remove->accessibleName(), QStringLiteral("Delete speed cams"));
+    remove->click();
+    EXPECT_TRUE(question.isVisible());
+    EXPECT_EQ(question.questionText().count(QStringLiteral("'speed cams'")), 2);
+    EXPECT_FALSE(question.questionText().contains(QStringLiteral("[product name]")));
+    QSignalSpy ok(&question, &PlainQuestionView::callBackupOperation_signal);
+    question.findChild<QPushButton*>(QStringLiteral("okPushButton"))->click();
+    EXPECT_EQ(ok.value(0).value(0).toString(), QStringLiteral("speed cams"));
+
+    view.clearLists();
+    EXPECT_EQ(services->count(), 0);
+}
+
+TEST(MySystemViewTest, NoPictureAddressLeavesTheIconEmptyAndRightToLeftAlignsTheNameRight) {
+    QWidget area;
+    PlainQuestionView question(&area);
+    MySystemView view(&area, &question);
+    view.requestDeviceIcon(QString());
+    auto* icon = view.findChild<QLabel*>(QStringLiteral("deviceIcon"));
+    EXPECT_EQ(icon->size(), QSize(44, 44));
+    EXPECT_TRUE(icon->pixmap().isNull());
+
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    view.setDeviceName(QStringLiteral("ZORIVAN P5"));
+    view.setVersion(QStringLiteral("7.6.0"));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("device_label"))->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("version_label"))->alignment() & Qt::AlignRight);
+    view.setDeviceName(QStringLiteral("ZORIVAN P5"));
+    EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("device_label"))->alignment() & Qt::AlignLeft);
+}
+
+} // namespace
+} // namespace ZorivanLorix
