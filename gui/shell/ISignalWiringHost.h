@@ -36,6 +36,7 @@ public:
     virtual void ImportContacts() = 0;
     virtual void Logout() = 0;
     virtual void RunWeb2Pnd() = 0;
+    virtual void FactoryDeviceRestore() = 0;
 };
 
 } // namespace ZorivanLorix

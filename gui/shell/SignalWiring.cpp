@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "gui/backend/StatusProgress.h"
+#include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -29,7 +30,8 @@ SignalWiring::Row row(Sender* sender, Signal signal, Receiver* receiver, Slot sl
 } // namespace
 
 SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
-                           StatusProgress* monitor, SettingsManager* store) {
+                           StatusProgress* monitor, SettingsManager* store)
+    : m_host(&host) {
     using H = ISignalWiringHost;
     using W = LorixMainWindow;
     using M = LorixMainMenu;
@@ -89,6 +91,14 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(views.confirmation, &GeneralConfirmationView::retry, manager, &H::slot_driveSelectionHandler),
         row(store, &SettingsManager::userSettingsChanged, manager, &H::ChangeLayoutDirection),
     };
+}
+
+void SignalWiring::addDeviceRestoreRows(DeviceRestoreSequencer* sequencer) {
+    using H = ISignalWiringHost;
+    using S = DeviceRestoreSequencer;
+    ISignalWiringHost* manager = m_host;
+    m_rows.push_back(row(sequencer, &S::actionCancelled, manager, &H::slot_showWelcomeWidget));
+    m_rows.push_back(row(sequencer, &S::backSelected, manager, &H::FactoryDeviceRestore));
 }
 
 void SignalWiring::connectAll() {

@@ -12,6 +12,7 @@
 
 namespace ZorivanLorix {
 
+class DeviceRestoreSequencer;
 class LorixMainWindow;
 class SettingsManager;
 class StatusProgress;
@@ -25,11 +26,15 @@ public:
     SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
                  StatusProgress* monitor, SettingsManager* store);
 
+    // The rows of the device-restore workflow's sequencer (left out when there is none).
+    void addDeviceRestoreRows(DeviceRestoreSequencer* sequencer);
+
     const std::vector<Row>& rows() const { return m_rows; }
     // Makes every row's connection, in order; the rows whose sender is missing are skipped.
     void connectAll();
 
 private:
+    ISignalWiringHost* m_host;
     std::vector<Row> m_rows;
 };
 

@@ -9,6 +9,8 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
+#include "gui/controllers/restore/DeviceRestoreController.h"
+#include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/controllers/device/DeviceManager.h"
@@ -26,6 +28,7 @@
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/NotifyGuiEvents.h"
+#include "gui/errors/ViewResult.h"
 #include "gui/server/AccountManager.h"
 #include "gui/server/BannerService.h"
 #include "gui/server/QueryManager.h"
@@ -118,6 +121,7 @@ UserInteractionManager::~UserInteractionManager() {
         if (manager)
             manager->disconnect(this);
     }
+    m_deviceRestoreSequencer.reset();
     m_window->disconnect();
     m_window->deleteLater();
     m_segmentOwner.reset();
@@ -185,7 +189,10 @@ void UserInteractionManager::createManagers() {
 void UserInteractionManager::connectSignals() {
     SignalWiring wiring(*this, *m_window, m_pages->views(), qobject_cast<StatusProgress*>(m_statusProgress),
                         qobject_cast<SettingsManager*>(m_settingsManager));
+    wiring.addDeviceRestoreRows(m_deviceRestoreSequencer.get());
     wiring.connectAll();
+    // The factory reset's own entry until the restore introduction page leads to the workflow.
+    connect(m_window, &LorixMainWindow::restoreDevice, this, &UserInteractionManager::startDeviceRestoreWorkflow);
 }
 
 void UserInteractionManager::createControllers() {
@@ -193,6 +200,11 @@ void UserInteractionManager::createControllers() {
         m_workflowController = new WorkflowController(this);
         m_workflowController->init(this);
         m_menus.attach(m_workflowController);
+        m_deviceRestoreSequencer.reset(new DeviceRestoreSequencer(workArea()));
+        // The restore itself is not part of the program yet: its step records that it was reached.
+        DeviceRestoreController::setStandInRecorder(&recordStandInCall);
+        DeviceRestoreSequencer* sequencer = m_deviceRestoreSequencer.get();
+        m_pages->registerPageReset([sequencer]() { sequencer->hideAllViews(); });
         m_banner->init(new BannerService(nullptr));
         m_segmentOwner.reset(new SharedMemoryChannelOwner(theWorkFolderName()));
         showSplashStep(m_splash, 3);
@@ -616,6 +628,24 @@ void UserInteractionManager::importStartFile() {
 
 void UserInteractionManager::FactoryDeviceRestore() {
     m_pageOperations->offerDeviceRestore();
+}
+
+// ---- the device-restore workflow's entry (until the restore introduction page leads to it) ----
+
+void UserInteractionManager::startDeviceRestoreWorkflow() {
+    if (!m_deviceRestoreSequencer)
+        return;
+    while (!AccountManager::instance()->isLoggedIn()) {
+        const int result = runLoginDialog();
+        if (result == ViewResultCancel) {
+            slot_showWelcomeWidget();
+            return;
+        }
+        if (result == ViewResultNone)
+            return;
+    }
+    hideAllPages();
+    m_deviceRestoreSequencer->Run();
 }
 
 // ---- the start road ----

@@ -32,6 +32,7 @@ class QTranslator;
 
 namespace ZorivanLorix {
 
+class DeviceRestoreSequencer;
 class ICommandManager;
 class IGuiLogger;
 class IQueryManager;
@@ -132,6 +133,7 @@ public:
     PageSwitcher& pageSwitcher() { return *m_pages; }
     MenuTable& menuTable() { return m_menus; }
     bool startUpFailed() const { return m_startUpFailed; }
+    DeviceRestoreSequencer* deviceRestoreSequencer() const { return m_deviceRestoreSequencer.get(); }
 
 Q_SIGNALS:
     void menuButtonPressed();
@@ -193,6 +195,9 @@ public Q_SLOTS:
     void ShowCustomDownload() override;
     void FactoryDeviceRestore() override;
     void RunWeb2Pnd() override;
+    // The device-restore workflow from its first step, once signed in (the menu's factory reset, until
+    // the restore introduction page leads there).
+    void startDeviceRestoreWorkflow();
 
 private:
     UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash,
@@ -243,6 +248,7 @@ private:
     boost::shared_ptr<IGuiLogger> m_logger;
 
     WorkflowController* m_workflowController = nullptr; // a child of the manager
+    std::unique_ptr<DeviceRestoreSequencer> m_deviceRestoreSequencer;
     std::unique_ptr<SharedMemoryChannelOwner> m_segmentOwner;
 };
 

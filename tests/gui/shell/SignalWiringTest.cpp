@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "gui/backend/StatusProgress.h"
+#include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/shell/SignalWiring.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -55,6 +56,7 @@ public:
     LORIX_RECORD(ImportContacts)
     LORIX_RECORD(Logout)
     LORIX_RECORD(RunWeb2Pnd)
+    LORIX_RECORD(FactoryDeviceRestore)
 };
 
 #undef LORIX_RECORD
@@ -159,6 +161,22 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
     host.reached.clear();
     Q_EMIT w->downloadMapsAndServices();
     EXPECT_TRUE(host.reached.isEmpty());
+}
+
+TEST(SignalWiringTest, TheDeviceRestoreSequencersCancelAndBackReachTheShell) {
+    LorixMainWindow window;
+    ShellViews views;
+    views.build(window, nullptr);
+    WiringHostDouble host;
+    DeviceRestoreSequencer sequencer(views.workArea);
+    SignalWiring wiring(host, window, views, nullptr, nullptr);
+    wiring.addDeviceRestoreRows(&sequencer);
+    wiring.addDeviceRestoreRows(nullptr); // a shell without the workflow: its rows are left out
+    wiring.connectAll();
+    Q_EMIT sequencer.actionCancelled();
+    Q_EMIT sequencer.backSelected();
+    EXPECT_EQ(host.reached,
+              (QStringList{QStringLiteral("slot_showWelcomeWidget"), QStringLiteral("FactoryDeviceRestore")}));
 }
 
 } // namespace
