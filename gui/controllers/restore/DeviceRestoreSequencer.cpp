@@ -19,6 +19,8 @@ DeviceRestoreSequencer::~DeviceRestoreSequencer() = default;
 
 void DeviceRestoreSequencer::Run() {
     m_firstStep->abandonRun();
+    // A run started again from a later step (its Retry) leaves none of that step's pages behind.
+    m_firstStep->hideAllViews();
     m_storage.reset(new DeviceRestoreDataStorage);
     m_firstStep->run(m_storage);
 }

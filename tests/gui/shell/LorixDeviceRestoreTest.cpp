@@ -62,10 +62,19 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             return !requestsOf(server, QStringLiteral("updateRegistration")).isEmpty();
         })) << program.log().toStdString();
+        ASSERT_TRUE(program.waitForLog("UPDATE_REGISTRATION finish")) << program.log().toStdString();
         ASSERT_TRUE(program.focusMainWindow());
-        ASSERT_TRUE(program.clickAt(kDeviceMenu.x(), kDeviceMenu.y()));
-        ASSERT_TRUE(program.key(QStringLiteral("Up Return")));
-        ASSERT_TRUE(program.waitForLog("ZorivanLorix::MessageView shown")) << program.log().toStdString();
+        // The menu's entries stay off while the start is still busy: the choice is made again until
+        // the first page of the restore shows.
+        bool shown = false;
+        for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+            ASSERT_TRUE(program.clickAt(kDeviceMenu.x(), kDeviceMenu.y()));
+            ASSERT_TRUE(program.key(QStringLiteral("Up Return")));
+            shown = waitUntil([&] { return program.count("ZorivanLorix::MessageView shown") > 0; }, 15000);
+            if (!shown)
+                program.key(QStringLiteral("Escape"));
+        }
+        ASSERT_TRUE(shown) << program.log().toStdString();
 
         const int getInfos = program.count("GET_INFO");
         ASSERT_TRUE(click(program, kNextButton));

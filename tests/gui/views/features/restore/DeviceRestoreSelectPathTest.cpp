@@ -119,10 +119,11 @@ TEST_F(DeviceRestoreSelectPathTest, RowsOfOneLetterAreTickedTogetherAndNextIsOff
     EXPECT_FALSE(row(0)->isChecked());
     EXPECT_TRUE(next->isEnabled());
 
-    QSignalSpy chosen(&view, &DeviceRestoreSelectPath::nextClicked);
+    QStringList chosen;
+    QObject::connect(&view, &DeviceRestoreSelectPath::nextClicked, &view,
+                     [&chosen](QString& letter) { chosen << letter; });
     next->click();
-    ASSERT_EQ(chosen.count(), 1);
-    EXPECT_EQ(chosen.first().first().toString(), QStringLiteral("F:"));
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("F:")});
     EXPECT_FALSE(next->isEnabled());
 
     view.show();
@@ -135,14 +136,15 @@ TEST_F(DeviceRestoreSelectPathTest, BackHidesThePageWithoutASignalAndCancelOnlyS
     view.setDrives({record(QStringLiteral("E:"))});
     view.show();
     QSignalSpy cancelled(&view, &DeviceRestoreSelectPath::cancelClicked);
-    QSignalSpy next(&view, &DeviceRestoreSelectPath::nextClicked);
+    int next = 0;
+    QObject::connect(&view, &DeviceRestoreSelectPath::nextClicked, &view, [&next](QString&) { ++next; });
     child<QPushButton>(view, "cancelButton")->click();
     EXPECT_EQ(cancelled.count(), 1);
     EXPECT_TRUE(view.isVisible());
     child<QPushButton>(view, "backButton")->click();
     EXPECT_FALSE(view.isVisible());
     EXPECT_EQ(cancelled.count(), 1);
-    EXPECT_EQ(next.count(), 0);
+    EXPECT_EQ(next, 0);
 }
 
 TEST_F(DeviceRestoreSelectPathTest, Picture) {

@@ -84,7 +84,8 @@ TEST_F(ListSelectionViewTest, BackHidesThenSignalsAndAdviceLinksGoToTheOpener) {
 
     QSignalSpy back(&view, &ListSelectionView::backSelected);
     bool hiddenWhenSignalled = false;
-    connect(&view, &ListSelectionView::backSelected, &view, [&] { hiddenWhenSignalled = !view.isVisible(); });
+    QObject::connect(&view, &ListSelectionView::backSelected, &view,
+                     [&] { hiddenWhenSignalled = !view.isVisible(); });
     child<QPushButton>(view, "backButton")->click();
     EXPECT_EQ(back.count(), 1);
     EXPECT_TRUE(hiddenWhenSignalled);
