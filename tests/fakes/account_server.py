@@ -104,9 +104,11 @@ PROTOCOL = {
     "getSoftwareVersion2": (("cmd", "email", "password", "clientType", "clientVersion", "locale"), ()),
     "registerAdditionalContent": (("cmd", "email", "password"), ()),
     # The general starter sends the device's values; the device registration's own starter sends
-    # the caller's name and map information instead.
+    # the caller's name and map information instead; the device restore's automatic registration
+    # asks for an exact match as well.
     "registerDevice": (("cmd", "email", "password"),
-                       ("clientType", "clientVersion", "deviceUID", "hardwareID", "gpsTimestamp", "mapInfo", "name")),
+                       ("clientType", "clientVersion", "deviceUID", "hardwareID", "gpsTimestamp", "mapInfo", "name",
+                        "exactMatch")),
     "updateLatestMap": (("cmd", "email", "password", "registrationID", "clientType", "clientVersion"),
                         ("mapInfo", "mapVersion")),
     "updateRegistration": (("cmd", "email", "password", "registrationID", "clientVersion", "deviceUID", "hardwareID"),

@@ -43,6 +43,11 @@ protected:
                              "</pw></myZorivan>");
         tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"), settings);
         drives.reset(new SimulatedDrives(tree));
+        // A Lorix running elsewhere on the machine is none of this machine's: the program must not
+        // take it for a first copy of itself.
+        QByteArray machine = tree.read(QStringLiteral("sim/sim.xml"));
+        machine.replace("<platform>", "<platform realProcesses=\"false\">");
+        tree.write(QStringLiteral("sim/sim.xml"), machine);
         installDevice(drives->internal());
     }
     void useAccount(const QJsonArray& registrations) {
