@@ -6,6 +6,7 @@
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
 #include "gui/controllers/mysystem/MySystemController.h"
+#include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/ShellControllers.h"
 #include "gui/views/common/GeneralConfirmationView.h"
@@ -36,7 +37,8 @@ SignalWiring::Row row(Sender* sender, Signal signal, Receiver* receiver, Slot sl
 } // namespace
 
 SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
-                           StatusProgress* monitor, SettingsManager* store) {
+                           StatusProgress* monitor, SettingsManager* store)
+    : m_host(&host) {
     using H = ISignalWiringHost;
     using W = LorixMainWindow;
     using M = LorixMainMenu;
@@ -126,6 +128,12 @@ void SignalWiring::addControllerRows(ISignalWiringHost& host, const ShellViews& 
         row(system, &S::ContentDeleted, manager, &H::slot_mySystemHandler),
     };
     m_rows.insert(m_rows.end(), rows);
+void SignalWiring::addDeviceRestoreRows(DeviceRestoreSequencer* sequencer) {
+    using H = ISignalWiringHost;
+    using S = DeviceRestoreSequencer;
+    ISignalWiringHost* manager = m_host;
+    m_rows.push_back(row(sequencer, &S::actionCancelled, manager, &H::slot_showWelcomeWidget));
+    m_rows.push_back(row(sequencer, &S::backSelected, manager, &H::FactoryDeviceRestore));
 }
 
 void SignalWiring::connectAll() {

@@ -12,6 +12,7 @@
 
 namespace ZorivanLorix {
 
+class DeviceRestoreSequencer;
 class LorixMainWindow;
 struct ShellControllers;
 class SettingsManager;
@@ -29,12 +30,15 @@ public:
     // The rows of the feature controllers and their pages, once the start has made them.
     void addControllerRows(ISignalWiringHost& host, const ShellViews& views,
                            const ShellControllers& controllers);
+    // The rows of the device-restore workflow's sequencer (left out when there is none).
+    void addDeviceRestoreRows(DeviceRestoreSequencer* sequencer);
 
     const std::vector<Row>& rows() const { return m_rows; }
     // Makes every row's connection, in order; the rows whose sender is missing are skipped.
     void connectAll();
 
 private:
+    ISignalWiringHost* m_host;
     std::vector<Row> m_rows;
 };
 

@@ -11,6 +11,8 @@
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
+#include "gui/controllers/restore/DeviceRestoreController.h"
+#include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/controllers/device/DeviceManager.h"
@@ -28,6 +30,7 @@
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/NotifyGuiEvents.h"
+#include "gui/errors/ViewResult.h"
 #include "gui/server/AccountManager.h"
 #include "gui/server/BannerService.h"
 #include "gui/server/QueryManager.h"
@@ -121,6 +124,7 @@ UserInteractionManager::~UserInteractionManager() {
         if (manager)
             manager->disconnect(this);
     }
+    m_deviceRestoreSequencer.reset();
     m_window->disconnect();
     m_window->deleteLater();
     m_segmentOwner.reset();
@@ -190,7 +194,10 @@ void UserInteractionManager::connectSignals() {
                         qobject_cast<SettingsManager*>(m_settingsManager));
     if (m_controllers)
         wiring.addControllerRows(*this, m_pages->views(), *m_controllers);
+    wiring.addDeviceRestoreRows(m_deviceRestoreSequencer.get());
     wiring.connectAll();
+    // The factory reset's own entry until the restore introduction page leads to the workflow.
+    connect(m_window, &LorixMainWindow::restoreDevice, this, &UserInteractionManager::startDeviceRestoreWorkflow);
 }
 
 void UserInteractionManager::createControllers() {
@@ -210,6 +217,11 @@ void UserInteractionManager::createControllers() {
         m_workflowController = new WorkflowController(this);
         m_workflowController->init(this);
         m_menus.attach(m_workflowController);
+        m_deviceRestoreSequencer.reset(new DeviceRestoreSequencer(workArea()));
+        // The restore itself is not part of the program yet: its step records that it was reached.
+        DeviceRestoreController::setStandInRecorder(&recordStandInCall);
+        DeviceRestoreSequencer* sequencer = m_deviceRestoreSequencer.get();
+        m_pages->registerPageReset([sequencer]() { sequencer->hideAllViews(); });
         m_banner->init(new BannerService(nullptr));
         m_segmentOwner.reset(new SharedMemoryChannelOwner(theWorkFolderName()));
         showSplashStep(m_splash, 3);
@@ -633,6 +645,24 @@ void UserInteractionManager::importStartFile() {
 
 void UserInteractionManager::FactoryDeviceRestore() {
     m_pageOperations->offerDeviceRestore();
+}
+
+// ---- the device-restore workflow's entry (until the restore introduction page leads to it) ----
+
+void UserInteractionManager::startDeviceRestoreWorkflow() {
+    if (!m_deviceRestoreSequencer)
+        return;
+    while (!AccountManager::instance()->isLoggedIn()) {
+        const int result = runLoginDialog();
+        if (result == ViewResultCancel) {
+            slot_showWelcomeWidget();
+            return;
+        }
+        if (result == ViewResultNone)
+            return;
+    }
+    hideAllPages();
+    m_deviceRestoreSequencer->Run();
 }
 
 // ---- the start road ----

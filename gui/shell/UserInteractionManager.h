@@ -34,6 +34,7 @@ class QTranslator;
 namespace ZorivanLorix {
 
 class DownloadContentController;
+class DeviceRestoreSequencer;
 class ICommandManager;
 class StandInDownloadSteps;
 class IGuiLogger;
@@ -136,6 +137,7 @@ public:
     MenuTable& menuTable() { return m_menus; }
     bool startUpFailed() const { return m_startUpFailed; }
     DownloadContentController* downloadContentController() const override { return m_downloadController.get(); }
+    DeviceRestoreSequencer* deviceRestoreSequencer() const { return m_deviceRestoreSequencer.get(); }
 
 Q_SIGNALS:
     void menuButtonPressed();
@@ -197,6 +199,9 @@ public Q_SLOTS:
     void ShowCustomDownload() override;
     void FactoryDeviceRestore() override;
     void RunWeb2Pnd() override;
+    // The device-restore workflow from its first step, once signed in (the menu's factory reset, until
+    // the restore introduction page leads there).
+    void startDeviceRestoreWorkflow();
 
 private:
     UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash,
@@ -250,6 +255,7 @@ private:
     WorkflowController* m_workflowController = nullptr; // a child of the manager
     std::unique_ptr<StandInDownloadSteps> m_downloadSteps;
     boost::shared_ptr<DownloadContentController> m_downloadController;
+    std::unique_ptr<DeviceRestoreSequencer> m_deviceRestoreSequencer;
     std::unique_ptr<SharedMemoryChannelOwner> m_segmentOwner;
 };
 

@@ -15,6 +15,8 @@ may give it a "status", a "delay", "noAnswer" or "drop" (close the connection wi
 The scenario is a JSON object read again whenever its file (--scenario) changes, so a test can change it
 during a run. Per cmd ("default" applies to every cmd without an entry of its own):
   result      result code (default "100")
+  results     result codes by request: the n-th request of the cmd gets the n-th code, later ones the last;
+              a "100" of the list is answered as if the entry had none (other codes come without payload)
   payload     XML placed after the status element (default: DEFAULT_PAYLOADS[cmd])
   serverTime  the server's time, an ISO date-time put into the status element (default: none)
   status      HTTP status (default 200)
@@ -104,9 +106,11 @@ PROTOCOL = {
     "getSoftwareVersion2": (("cmd", "email", "password", "clientType", "clientVersion", "locale"), ()),
     "registerAdditionalContent": (("cmd", "email", "password"), ()),
     # The general starter sends the device's values; the device registration's own starter sends
-    # the caller's name and map information instead.
+    # the caller's name and map information instead; the device restore's automatic registration
+    # asks for an exact match as well.
     "registerDevice": (("cmd", "email", "password"),
-                       ("clientType", "clientVersion", "deviceUID", "hardwareID", "gpsTimestamp", "mapInfo", "name")),
+                       ("clientType", "clientVersion", "deviceUID", "hardwareID", "gpsTimestamp", "mapInfo", "name",
+                        "exactMatch")),
     "updateLatestMap": (("cmd", "email", "password", "registrationID", "clientType", "clientVersion"),
                         ("mapInfo", "mapVersion")),
     "updateRegistration": (("cmd", "email", "password", "registrationID", "clientVersion", "deviceUID", "hardwareID"),
@@ -389,6 +393,22 @@ def scenario_for(cmd):
     return data.get(cmd, data.get("default", {}))
 
 
+# How many requests of each cmd the scenario's "results" list has answered.
+RESULT_COUNTS = {}
+RESULT_LOCK = threading.Lock()
+
+
+def sequenced_result(cmd, entry):
+    """The code of the cmd's "results" list for this request, or None when the entry has no list."""
+    codes = entry.get("results")
+    if not codes:
+        return None
+    with RESULT_LOCK:
+        index = RESULT_COUNTS.get(cmd, 0)
+        RESULT_COUNTS[cmd] = index + 1
+    return str(codes[min(index, len(codes) - 1)])
+
+
 def scenario_data():
     """The whole scenario, read again when its file changed."""
     scenario_for("")
@@ -488,7 +508,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                         % (root, result, s.get("siteUrl", site_url()), root))
             else:
                 kept = None
-                if "result" not in s and "payload" not in s:
+                sequenced = sequenced_result(cmd, s)
+                if sequenced is not None and sequenced != "100":
+                    kept = (sequenced, "")
+                elif "result" not in s and "payload" not in s:
                     data = scenario_data()
                     kept = registration_answer(cmd, data, fields) or device_answer(cmd, data, fields)
                 result, payload = kept or (result, s.get("payload", default_payload(cmd)))

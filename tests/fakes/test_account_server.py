@@ -22,7 +22,8 @@ class AccountServerTest(unittest.TestCase):
         cls.log = os.path.join(cls.dir.name, "requests.jsonl")
         scenario = os.path.join(cls.dir.name, "scenario.json")
         with open(scenario, "w", encoding="utf-8") as out:
-            json.dump({"accounts": [ACCOUNT], "getSoftwareVersion2": {"result": "103"}}, out)
+            json.dump({"accounts": [ACCOUNT], "getSoftwareVersion2": {"result": "103"},
+                       "getClientInfo": {"results": ["201", "100", "203"]}}, out)
         cls.server = subprocess.Popen([sys.executable, os.path.join(HERE, "account_server.py"), "--log", cls.log,
                                        "--scenario", scenario], stdout=subprocess.PIPE, text=True)
         cls.port = int(cls.server.stdout.readline())
@@ -86,6 +87,13 @@ class AccountServerTest(unittest.TestCase):
                 self.assertEqual(status, 200)
                 self.assertEqual(self.code(body), expected)
                 self.assertNotIn("protocolError", self.last_logged())
+
+    def test_a_results_list_answers_request_by_request_and_then_keeps_its_last(self):
+        fields = [("cmd", "getClientInfo"), ("clientType", "ZORIVAN_NX4"), ("clientVersion", "7.2")]
+        answers = [self.post(fields)[1] for _ in range(4)]
+        self.assertEqual([self.code(body) for body in answers], ["201", "100", "203", "203"])
+        self.assertNotIn("<clientInfo>", answers[0])
+        self.assertIn("<clientInfo>", answers[1])
 
     def test_a_query_the_protocol_does_not_know_is_a_protocol_error(self):
         cases = [

@@ -21,11 +21,6 @@ namespace {
 const QString kEmail = AccountServerFixture::kTestEmail;
 const QString kPassword = AccountServerFixture::kTestPassword;
 
-QString credentials(const QJsonObject& request) {
-    return AccountServerFixture::field(request, QStringLiteral("email")) + QLatin1Char('|') +
-           AccountServerFixture::field(request, QStringLiteral("password"));
-}
-
 class LorixSignInTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -13,6 +13,7 @@
 #include "gui/controllers/backup/BackupRestoreController.h"
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/shell/ShellControllers.h"
+#include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/shell/SignalWiring.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -231,6 +232,22 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
     }
     // The side menu's own signal was wired by the rows this test left out.
     EXPECT_EQ(download.count(), 1);
+}
+
+TEST(SignalWiringTest, TheDeviceRestoreSequencersCancelAndBackReachTheShell) {
+    LorixMainWindow window;
+    ShellViews views;
+    views.build(window, nullptr);
+    WiringHostDouble host;
+    DeviceRestoreSequencer sequencer(views.workArea);
+    SignalWiring wiring(host, window, views, nullptr, nullptr);
+    wiring.addDeviceRestoreRows(&sequencer);
+    wiring.addDeviceRestoreRows(nullptr); // a shell without the workflow: its rows are left out
+    wiring.connectAll();
+    Q_EMIT sequencer.actionCancelled();
+    Q_EMIT sequencer.backSelected();
+    EXPECT_EQ(host.reached,
+              (QStringList{QStringLiteral("slot_showWelcomeWidget"), QStringLiteral("FactoryDeviceRestore")}));
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include <csignal>
 
 #include "gui/controllers/ViewFactory.h"
+#include "gui/controllers/restore/DeviceDetectionController.h"
+#include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/ErrorHandlerView.h"
@@ -24,6 +26,7 @@
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/restore/MessageView.h"
 #include "platform/Platform.h"
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/SettingsTestTree.h"
@@ -119,6 +122,16 @@ TEST(UserInteractionManagerTest, StartsOnTheWelcomePageAndEndsRemovingTheSegment
             EXPECT_FALSE(place.intersects(other));
         taken << place;
     }
+
+    // The device-restore workflow's pages are the work area's, and its reset hides them.
+    DeviceRestoreSequencer* restore = manager->deviceRestoreSequencer();
+    ASSERT_TRUE(restore);
+    restore->Run();
+    QWidget* connectPage = static_cast<DeviceDetectionController*>(restore->firstStep())->messageView();
+    EXPECT_EQ(connectPage->parentWidget(), manager->workArea());
+    EXPECT_TRUE(connectPage->isVisible());
+    manager->hideAllPages();
+    EXPECT_FALSE(connectPage->isVisible());
 
     // A view the factory made lives on past the window: it is deleted once, with the window.
     boost::shared_ptr<IView> view = ViewFactory::instance()->createErrorHandlerView();

@@ -126,12 +126,10 @@ public:
             *ok = done;
         return tool.readAllStandardOutput();
     }
-    // Gives the keyboard to the program's main window (the largest of its visible windows).
-    bool focusMainWindow() const {
-        bool ok = false;
+    // The program's main window: the largest of its visible windows (empty while none shows).
+    QString mainWindowId() const {
         const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--pid"), QString::number(m_process.processId())},
-                                       &ok);
+                                        QStringLiteral("--pid"), QString::number(m_process.processId())});
         QString best;
         long bestArea = 0;
         for (const QByteArray& id : ids.split('\n')) {
@@ -153,9 +151,26 @@ public:
                 best = QString::fromLatin1(id.trimmed());
             }
         }
-        if (best.isEmpty())
+        return best;
+    }
+    // Gives the keyboard to the program's main window.
+    bool focusMainWindow() const {
+        const QString window = mainWindowId();
+        if (window.isEmpty())
             return false;
-        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), best}, &ok);
+        bool ok = false;
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, &ok);
+        return ok;
+    }
+    // A left click at a point of the main window, in the window's own coordinates.
+    bool clickAt(int x, int y) const {
+        const QString window = mainWindowId();
+        if (window.isEmpty())
+            return false;
+        bool ok = false;
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                 QString::number(y), QStringLiteral("click"), QStringLiteral("1")},
+                &ok);
         return ok;
     }
     bool type(const QString& text) const {
@@ -188,6 +203,11 @@ inline QList<QJsonObject> requestsOf(const AccountServerFixture& server, const Q
             result << request;
     }
     return result;
+}
+
+inline QString credentials(const QJsonObject& request) {
+    return AccountServerFixture::field(request, QStringLiteral("email")) + QLatin1Char('|') +
+           AccountServerFixture::field(request, QStringLiteral("password"));
 }
 
 } // namespace ZorivanLorix

@@ -1,0 +1,302 @@
+#include "gui/controllers/restore/DeviceDetectionController.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QDomElement>
+
+#include "gui/backend/CommandManager.h"
+#include "gui/backend/GetInfoParser.h"
+#include "gui/backend/SharedMemoryChannelOwner.h"
+#include "gui/controllers/restore/DeviceRestoreDataStorage.h"
+#include "gui/core/Constants.h"
+#include "gui/core/DevicePath.h"
+#include "gui/core/GuiLogger.h"
+#include "gui/core/IStatusProgress.h"
+#include "gui/core/VolumeSerialNumber.h"
+#include "gui/errors/ExceptionFactories.h"
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/views/features/restore/DeviceRestoreSelectPath.h"
+#include "gui/views/features/restore/MessageView.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+const int kGetInfoOperation = 1;
+
+} // namespace
+
+DeviceDetectionController::DeviceDetectionController(QWidget* parentWidget) : IController(nullptr) {
+    m_parser = new GetInfoParser(this);
+    m_messageView = new MessageView(parentWidget);
+    m_driveListView = new DeviceRestoreSelectPath(parentWidget);
+    m_singleDeviceView = new DeviceRestoreSelectPath(parentWidget);
+
+    connect(m_messageView, &MessageView::backSelected, this, &DeviceDetectionController::HideViews);
+    connect(m_messageView, &MessageView::backSelected, this, &IController::backSelected);
+    connect(m_messageView, &MessageView::cancelSelected, this, &IController::actionCancelled);
+    connect(m_messageView, &MessageView::nextSelected, this, &DeviceDetectionController::SendGetInfoCommand);
+    for (DeviceRestoreSelectPath* view : {m_driveListView, m_singleDeviceView}) {
+        connect(view, &DeviceRestoreSelectPath::nextClicked, this,
+                &DeviceDetectionController::CreateTemporaryDriveData);
+        connect(view, &DeviceRestoreSelectPath::cancelClicked, this, &IController::actionCancelled);
+    }
+    setInstructionTexts();
+    HideViews();
+}
+
+DeviceDetectionController::~DeviceDetectionController() = default;
+
+void DeviceDetectionController::setManagers(ICommandManager* commands, IStatusProgress* progress) {
+    m_commands = commands;
+    m_progress = progress;
+    m_initialised = true;
+}
+
+void DeviceDetectionController::init() {
+    m_commands = CommandManager::instance();
+    m_progress = IStatusProgress::instance();
+    m_initialised = true;
+}
+
+void DeviceDetectionController::run(const boost::shared_ptr<DeviceRestoreDataStorage>& storage) {
+    if (!m_initialised)
+        init();
+    m_storage = storage;
+    setInstructionTexts();
+    m_messageView->raise();
+    m_messageView->show();
+}
+
+void DeviceDetectionController::setNext(IController* next) {
+    m_next = next;
+    connect(next, &IController::actionCancelled, this, &DeviceDetectionController::HideViews);
+    connect(next, &IController::actionCancelled, this, &IController::actionCancelled);
+    connect(next, &IController::backSelected, this, &DeviceDetectionController::SelectDrive);
+    connect(next, &IController::retry, this, &IController::retry);
+}
+
+void DeviceDetectionController::hideAllViews() {
+    HideViews();
+    if (m_next)
+        m_next->hideAllViews();
+}
+
+void DeviceDetectionController::CancelAction() {
+    hideAllViews();
+}
+
+void DeviceDetectionController::HideViews() {
+    m_messageView->hide();
+    m_driveListView->hide();
+    m_singleDeviceView->hide();
+}
+
+void DeviceDetectionController::abandonRun() {
+    disconnect(m_getInfoWait);
+    m_getInfoWait = QMetaObject::Connection();
+    if (m_next)
+        m_next->abandonRun();
+}
+
+void DeviceDetectionController::setInstructionTexts() {
+    m_messageView->setText(
+        QCoreApplication::translate(
+            "ZorivanLorix::DeviceDetectionController",
+            "1571||Please connect  your ZORIVAN device with USB to the computer. If you have already "
+            "registered "
+            "the device, you need to login with you ZORIVAN account.") +
+        QStringLiteral("\n\n") +
+        QCoreApplication::translate("ZorivanLorix::DeviceDetectionController",
+                                    "1661||To avoid conflicts, please disconnect all other removal "
+                                    "devices(USB-drives,  external hard "
+                                    "drives, MP3 Player etc)."));
+    m_messageView->setBackButtonText(
+        QCoreApplication::translate("ZorivanLorix::DeviceDetectionController", "1572||Back"));
+    m_messageView->setCancelButtonText(
+        QCoreApplication::translate("ZorivanLorix::DeviceDetectionController", "1573||Cancel"));
+    m_messageView->setNextButtonText(
+        QCoreApplication::translate("ZorivanLorix::DeviceRestoreController", "1574||Next"));
+    m_messageView->showCancelButton();
+    m_messageView->setTitle(QCoreApplication::translate("ZorivanLorix::DeviceDetectionController",
+                                                        "1575||1. Connect ZORIVAN Device"));
+    m_messageView->setStepText(QCoreApplication::translate("ZorivanLorix::DeviceDetectionController",
+                                                           "1576||Step [stepNumber] of [totalNumberOfSteps]")
+                                   .replace(QStringLiteral("[stepNumber]"), QStringLiteral("1"))
+                                   .replace(QStringLiteral("[totalNumberOfSteps]"), QStringLiteral("5")));
+    m_messageView->showStepNumber();
+}
+
+void DeviceDetectionController::SendGetInfoCommand() {
+    if (!m_initialised)
+        init();
+    m_commands->getInfo(true);
+    // Another back-end run is going: the message page stays.
+    if (m_commands->getStatus())
+        return;
+    disconnect(m_getInfoWait);
+    m_getInfoWait = connect(m_progress, &IStatusProgress::operationFinish_signal, this,
+                            &DeviceDetectionController::SaveGetInfoResponse);
+    m_progress->startOperation(kGetInfoOperation, QString());
+}
+
+void DeviceDetectionController::SaveGetInfoResponse() {
+    disconnect(m_getInfoWait);
+    m_getInfoWait = QMetaObject::Connection();
+    BackendStatusRecord status;
+    m_progress->getBackendStatus(status);
+    if (m_commands->isLastCommandOk() && status.exitCode == -1) {
+        readDevices();
+        return;
+    }
+    QByteArray text;
+    if (!readSharedMemoryText(text)) {
+        GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 4!"));
+        return;
+    }
+    QDomDocument document;
+    if (!document.setContent(text))
+        return;
+    retryOnChoice(handleException(createClientException(makeStatusErrorCode(text), false)));
+}
+
+boost::shared_ptr<ErrorCode>
+DeviceDetectionController::makeStatusErrorCode(const QByteArray& statusDocument) {
+    QDomDocument document;
+    document.setContent(statusDocument);
+    const QDomElement root = document.documentElement();
+    auto text = [&root](const QString& name) { return root.firstChildElement(name).text(); };
+    auto attribute = [&root](int number) {
+        return root.firstChildElement(QStringLiteral("description%1").arg(number))
+            .attribute(QStringLiteral("attribute%1").arg(number));
+    };
+    const QString exitCode = text(QStringLiteral("exitCode")).trimmed();
+    bool numeric = false;
+    const int exitValue = exitCode.toInt(&numeric);
+    // A document without an exit code names no failure of its own: the catalogue's generic entry.
+    boost::shared_ptr<ErrorCode> errorCode =
+        makeErrorCode(numeric ? QStringLiteral("CB") + QString::number(exitValue) : QStringLiteral("CB-1"));
+    const QList<QPair<QString, QString>> values = {
+        {QStringLiteral("neededSpaceSoftwareStorage"), text(QStringLiteral("description4"))},
+        {QStringLiteral("neededSpaceContentStorage"), attribute(4)},
+        {QStringLiteral("availableSpaceSoftwareStorage"), text(QStringLiteral("description5"))},
+        {QStringLiteral("availableSpaceContentStorage"), attribute(5)},
+        {QStringLiteral("availableSpacePostInstSoftwareStorage"), text(QStringLiteral("description6"))},
+        {QStringLiteral("availableSpacePostInstContentStorage"), attribute(6)},
+        {QStringLiteral("PATH"), text(QStringLiteral("PATH"))},
+        {QStringLiteral("DRIVE"), text(QStringLiteral("DRIVE"))},
+        {QStringLiteral("FILE"), text(QStringLiteral("FILE"))},
+        {QStringLiteral("PATH_SIZE"), text(QStringLiteral("PATH_SIZE"))},
+    };
+    for (const auto& value : values) {
+        if (!value.second.isEmpty())
+            errorCode->parameters[value.first] = value.second;
+    }
+    errorCode->finalStatus = text(QStringLiteral("stat")).trimmed().toInt();
+    return errorCode;
+}
+
+void DeviceDetectionController::readDevices() {
+    try {
+        m_parser->parseGetInfo();
+    } catch (const boost::shared_ptr<DeviceException>& error) {
+        retryOnChoice(handleDeviceException(error));
+        return;
+    }
+    setDeviceLists(m_parser->getAllDevices(), m_parser->getDevicesWithSoftware());
+    SelectDrive();
+}
+
+void DeviceDetectionController::setDeviceLists(const DeviceRecordList& all,
+                                               const DeviceRecordList& withSoftware) {
+    m_allDevices = all;
+    m_devicesWithSoftware = withSoftware;
+}
+
+void DeviceDetectionController::retryOnChoice(int choice) {
+    if (choice == ViewResultRetry)
+        SendGetInfoCommand();
+}
+
+DeviceDetectionController::DriveChoice DeviceDetectionController::driveChoiceFor(int withSoftware, int all) {
+    if (withSoftware == 0)
+        return all == 0   ? DriveChoice::NoDevice
+               : all == 1 ? DriveChoice::SingleOfAll
+                          : DriveChoice::DriveList;
+    if (withSoftware == 1)
+        return all <= 1 ? DriveChoice::SingleWithSoftware : DriveChoice::DriveList;
+    return DriveChoice::DriveList;
+}
+
+void DeviceDetectionController::SelectDrive() {
+    switch (driveChoiceFor(m_devicesWithSoftware.size(), m_allDevices.size())) {
+    case DriveChoice::NoDevice:
+        retryOnChoice(handleDeviceException(createDeviceException(CG2001)));
+        break;
+    case DriveChoice::SingleOfAll:
+        showSingleDevice(m_allDevices);
+        break;
+    case DriveChoice::SingleWithSoftware:
+        showSingleDevice(m_devicesWithSoftware);
+        break;
+    case DriveChoice::DriveList:
+        showDriveList();
+        break;
+    }
+}
+
+void DeviceDetectionController::showSingleDevice(const DeviceRecordList& devices) {
+    m_singleDeviceView->setDrives(devices);
+    m_singleDeviceView->setText(
+        QCoreApplication::translate("ZorivanLorix::DeviceDetectionController",
+                                    "1660||A device has been detected at the following location:"));
+    m_singleDeviceView->raise();
+    m_singleDeviceView->show();
+}
+
+void DeviceDetectionController::showDriveList() {
+    m_driveListView->setDrives(m_allDevices);
+    m_driveListView->raise();
+    m_driveListView->show();
+}
+
+QString DeviceDetectionController::choiceLetterOf(const GETINFORESPONSEFORDRIVE_T& device) {
+    if (device.driveLetter.isEmpty() && !device.disks.isEmpty())
+        return device.disks.first().driveLetter;
+    return device.driveLetter;
+}
+
+void DeviceDetectionController::CreateTemporaryDriveData(QString& driveLetter) {
+    for (const DeviceRecordPtr& device : m_allDevices) {
+        const QString letter = choiceLetterOf(*device);
+        if (!letter.isEmpty() && letter == driveLetter) {
+            m_chosenDevice = device;
+            SaveCurrentDrive();
+            return;
+        }
+    }
+}
+
+void DeviceDetectionController::SaveCurrentDrive() {
+    if (!m_chosenDevice || !m_storage)
+        return;
+    const GETINFORESPONSEFORDRIVE_T& device = *m_chosenDevice;
+    // A device chosen by its first disk is checked on that disk: it has no drive of its own.
+    const bool byDisk = device.driveLetter.isEmpty() && !device.disks.isEmpty();
+    const QString letter = choiceLetterOf(device);
+    const quint32 expected = byDisk ? device.disks.first().serialNumber : device.serialNumber;
+    const quint32 serial = guiVolumeSerialNumber(letter);
+    const bool gone = !deviceFolderExists(letter) || (serial != 0 && serial != expected);
+    if (gone) {
+        m_driveListView->hide();
+        m_singleDeviceView->hide();
+        retryOnChoice(handleDeviceException(createDeviceException(CG2004)));
+        return;
+    }
+    m_storage->setDrive(device);
+    if (m_next)
+        m_next->run(m_storage);
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,160 @@
+#include "gui/views/features/restore/DeviceRestoreSelectPath.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QListWidgetItem>
+
+#include "gui/backend/DeviceInformation.h"
+#include "gui/core/FeatureFlags.h"
+#include "gui/core/IQueryManager.h"
+#include "gui/core/IStatusProgress.h"
+#include "gui/views/features/device/DriveSelectionComponentView.h"
+#include "gui/views/features/restore/ui_DeviceRestoreSelectPath.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+QString clientTypeOf(const GETINFORESPONSEFORDRIVE_T& device) {
+    return device.software.brand + QLatin1Char('_') + device.software.platform;
+}
+
+// The server's restore name, else its general name, else the fallback.
+QString displayNameOr(const GETINFORESPONSEFORDRIVE_T& device, const QString& fallback) {
+    if (!device.drfDeviceName.isEmpty())
+        return device.drfDeviceName;
+    if (!device.generalDeviceName.isEmpty())
+        return device.generalDeviceName;
+    return fallback;
+}
+
+} // namespace
+
+DeviceRestoreSelectPath::DeviceRestoreSelectPath(QWidget* parent)
+    : BaseWidget(parent), m_ui(new Ui::DeviceRestoreSelectPath) {
+    m_ui->setupUi(this);
+    m_ui->nextButton->setEnabled(false);
+    setAccessibleName(QStringLiteral("DrfDriveSelectionView"));
+}
+
+DeviceRestoreSelectPath::~DeviceRestoreSelectPath() = default;
+
+void DeviceRestoreSelectPath::setText(const QString& text) {
+    m_ui->textLabel->setText(text);
+}
+
+void DeviceRestoreSelectPath::setDrives(const DeviceRecordList& devices) {
+    IStatusProgress* progress = IStatusProgress::instance();
+    progress->startNetworkOperation();
+    m_rows.clear();
+    m_ui->listWidget->clear();
+    for (int index = 0; index < devices.size(); ++index) {
+        GETINFORESPONSEFORDRIVE_T& device = *devices.at(index);
+        if (!device.software.brand.isEmpty() && !device.software.platform.isEmpty() &&
+            !device.software.version.isEmpty() && !device.secondDriveLetter.isEmpty())
+            addDriveRowChecked(device, index);
+        else
+            addDriveRow(device, index);
+    }
+    progress->runNetworkOperationFinish();
+}
+
+void DeviceRestoreSelectPath::addDriveRowChecked(GETINFORESPONSEFORDRIVE_T& device, int index) {
+    // The answer's reader sets the process-wide feature flags; a refused or failed query leaves them.
+    if (IQueryManager* queries = IQueryManager::registered()) {
+        startQueryAndWait(
+            *queries, [&] { return queries->getClientInfo(clientTypeOf(device), device.software.version); });
+    }
+    if (FeatureFlags::get()[FeatureFlags::DisableMultiStorage] && !device.secondDriveLetter.isEmpty())
+        reduceToSoftwareStorage(device);
+    addDriveRow(device, index);
+}
+
+void DeviceRestoreSelectPath::addDriveRow(GETINFORESPONSEFORDRIVE_T& device, int index) {
+    const QString& brand = device.software.brand;
+    const QString& platform = device.software.platform;
+    IQueryManager* queries = IQueryManager::registered();
+    if (queries && !brand.isEmpty() && !platform.isEmpty()) {
+        IStatusProgress* progress = IStatusProgress::instance();
+        progress->startNetworkOperation();
+        // A refused query has no answer of its own: reading one would give another query's names.
+        if (startQueryAndWait(*queries,
+                              [&] { return queries->getDeviceInformation(clientTypeOf(device)); })) {
+            ServerListResult<DeviceInfoEntry> names;
+            queries->getDeviceInformationResult(names);
+            storeDisplayNames(device, names.entries);
+        }
+        progress->runNetworkOperationFinish();
+    }
+
+    QListWidgetItem* item = new QListWidgetItem;
+    item->setSizeHint(QSize(597, 30));
+    DriveSelectionComponentView* row = new DriveSelectionComponentView(index, m_ui->listWidget);
+    m_ui->listWidget->addItem(item);
+    connect(row, &DriveSelectionComponentView::selected, this, &DeviceRestoreSelectPath::itemSelected);
+
+    QString driveLetter;
+    QString name;
+    QString bytes;
+    if (device.driveLetter.isEmpty() && !device.disks.isEmpty()) {
+        const DiskRecord& disk = device.disks.first();
+        driveLetter = disk.driveLetter;
+        name = disk.name.isEmpty() ? disk.driveLetter : displayNameOr(device, disk.name);
+        bytes = disk.total;
+    } else {
+        driveLetter = device.driveLetter;
+        if (brand.isEmpty() && platform.isEmpty())
+            name = displayNameOr(device, device.name.isEmpty() ? driveLetter : device.name);
+        else
+            name = displayNameOr(device, brand + QLatin1Char(' ') + platform);
+        bytes = device.totalSpace;
+    }
+    row->setDriveLetter(driveLetter);
+    row->setName(name);
+    row->setSize(formatMegabytes(bytes));
+    m_ui->listWidget->setItemWidget(item, row);
+    m_rows.append(row);
+}
+
+void DeviceRestoreSelectPath::show() {
+    m_ui->label->setText(QCoreApplication::translate("ZorivanLorix::DeviceRestoreSelectPath",
+                                                     "1620||Step [stepNumber] of [totalNumberOfSteps]")
+                             .replace(QStringLiteral("[stepNumber]"), QStringLiteral("1"))
+                             .replace(QStringLiteral("[totalNumberOfSteps]"), QStringLiteral("5")));
+    m_ui->nextButton->setEnabled(false);
+    BaseWidget::show();
+    for (DriveSelectionComponentView* row : m_rows)
+        row->uncheck();
+}
+
+void DeviceRestoreSelectPath::itemSelected(QString driveLetter) {
+    m_selectedDriveLetter = driveLetter;
+    m_ui->nextButton->setEnabled(true);
+    // Rows of the same letter are one drive: they stay ticked together.
+    for (DriveSelectionComponentView* row : m_rows) {
+        if (row->driveLetter() != driveLetter)
+            row->uncheck();
+    }
+    update();
+}
+
+void DeviceRestoreSelectPath::on_nextButton_clicked() {
+    m_ui->nextButton->setEnabled(false);
+    Q_EMIT nextClicked(m_selectedDriveLetter);
+}
+
+void DeviceRestoreSelectPath::on_cancelButton_clicked() {
+    Q_EMIT cancelClicked();
+}
+
+void DeviceRestoreSelectPath::on_backButton_clicked() {
+    hide();
+}
+
+void DeviceRestoreSelectPath::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+    BaseWidget::changeEvent(event);
+}
+
+} // namespace ZorivanLorix
