@@ -36,6 +36,10 @@ public:
     virtual void ImportContacts() = 0;
     virtual void Logout() = 0;
     virtual void RunWeb2Pnd() = 0;
+    virtual void slot_loginHandler() = 0;
+    virtual void RemoveDeviceSlot() = 0;
+    virtual void FactoryDeviceRestore() = 0;
+    virtual void RunDeviceRestore() = 0;
 };
 
 } // namespace ZorivanLorix

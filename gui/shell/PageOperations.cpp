@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "gui/controllers/device/DeviceDisplayNameQuery.h"
+#include "gui/controllers/shop/ShopController.h"
 #include "gui/core/IDeviceManager.h"
+#include "gui/core/StartFileReader.h"
 #include "gui/errors/LinkOpener.h"
 #include "gui/shell/ShellTexts.h"
 #include "gui/shell/StandInCalls.h"
@@ -30,13 +33,15 @@ void PageOperations::prepareShopView() {
 
 void PageOperations::showShopPage() {
     prepareShopView();
-    recordStandInCall(QStringLiteral("ShopController::ShowView(false)"));
+    if (m_shop)
+        m_shop->ShowView(false);
 }
 
 void PageOperations::showCustomShopPage() {
     prepareShopView();
     m_views.menu->HighlightShopMenuEntry();
-    recordStandInCall(QStringLiteral("ShopController::ShowCustomPage"));
+    if (m_shop)
+        m_shop->ShowCustomPage();
 }
 
 void PageOperations::showBackupPage() {
@@ -96,31 +101,32 @@ void PageOperations::showCsvPage() {
 }
 
 void PageOperations::showContactsImportPage() {
-    recordStandInCall(QStringLiteral("UserInteractionManager::showContactsImportPage"));
+    m_host.setHeaderTitle(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1797||Import Contacts")));
+    recordStandInCall(QStringLiteral("SyncController::run"));
+    // The import's own pages are not part of the program yet: as if the user left them.
+    m_host.slot_showWelcomeWidget();
 }
 
 void PageOperations::showMySystemPage() {
-    recordStandInCall(QStringLiteral("UserInteractionManager::showMySystemPage"));
-}
-
-void PageOperations::showUpdateRegistrationPage() {
-    recordStandInCall(QStringLiteral("UserInteractionManager::showUpdateRegistrationPage"));
-}
-
-void PageOperations::showRegisterNewDevicePage() {
-    recordStandInCall(QStringLiteral("UserInteractionManager::showRegisterNewDevicePage"));
+    if (IDeviceManager* devices = IDeviceManager::registered())
+        queryDeviceDisplayNames(*devices);
+    recordStandInCall(QStringLiteral("MySystemController::ShowView"));
+    m_host.setHeaderTitle(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1331||My ZORIVAN device")));
+    m_host.setInfoText(shellText(QT_TRANSLATE_NOOP(
+        "ZorivanLorix::UserInteractionManager",
+        "1332||Your ZORIVAN device at a glance: Software, maps and services. Subsequently installed maps and "
+        "services can be removed by clicking on the bin.")));
 }
 
 void PageOperations::importWebFile() {
-    recordStandInCall(QStringLiteral("UserInteractionManager::importWebFile"));
+    recordStandInCall(QStringLiteral("Web2PndAction::run()"));
 }
 
 void PageOperations::importStartFile() {
-    recordStandInCall(QStringLiteral("UserInteractionManager::importStartFile"));
-}
-
-void PageOperations::offerDeviceRestore() {
-    recordStandInCall(QStringLiteral("UserInteractionManager::FactoryDeviceRestore"));
+    recordStandInCall(QStringLiteral("Web2PndAction::run(") + StartFileReader::instance(QString())->getPath() +
+                      QLatin1Char(')'));
 }
 
 } // namespace ZorivanLorix

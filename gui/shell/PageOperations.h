@@ -8,9 +8,13 @@
 
 namespace ZorivanLorix {
 
+class ShopController;
+
 class PageOperations {
 public:
     PageOperations(IPageOperationsHost& host, const ShellViews& views);
+    // The shop pages load through it once it is there.
+    void setShopController(ShopController* shop) { m_shop = shop; }
 
     void openManual();
     void showShopPage();
@@ -23,17 +27,15 @@ public:
     void showCsvPage();
     void showContactsImportPage();
     void showMySystemPage();
-    void showUpdateRegistrationPage();
-    void showRegisterNewDevicePage();
     void importWebFile();
     void importStartFile();
-    void offerDeviceRestore();
 
 private:
     void prepareShopView();
 
     IPageOperationsHost& m_host;
     const ShellViews& m_views;
+    ShopController* m_shop = nullptr;
 };
 
 } // namespace ZorivanLorix

@@ -10,9 +10,11 @@
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/shell/ShellTexts.h"
+#include "gui/views/common/DeviceConnectionMessageView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
+#include "gui/views/common/IntegrityCheckPopUp.h"
 #include "gui/views/common/LorixMainFooterView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
@@ -20,6 +22,8 @@
 #include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/backup/BackupTypeSelectionView.h"
+#include "gui/views/features/restore/MessageView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -40,7 +44,10 @@ void PageSwitcher::build(LorixSplash* splash) {
     registerPageReset([confirmation = v.confirmation]() { confirmation->closeView(); });
     registerPage(v.dataTransmissionConfirmation);
     registerPage(v.programUpdateOffer);
+    registerPage(v.deviceConnection);
     registerPageReset([confirmation = v.secondConfirmation]() { confirmation->closeView(); });
+    registerPage(v.backupTypeSelection);
+    registerPage(v.deviceRestoreMessage);
 }
 
 void PageSwitcher::registerPage(QWidget* page) {
@@ -65,6 +72,9 @@ void PageSwitcher::hideAllPages() {
     for (const std::function<void()>& reset : m_resets)
         reset();
     setHeaderTitle(QString());
+    // A question left open by the reset is answered by nobody: its caller starts nothing.
+    if (m_views.integrityCheckPopUp)
+        m_views.integrityCheckPopUp->abort();
     m_views.plainBackground->hide();
     m_views.thirdConfirmation->closeView();
     disconnectReturnToWelcome();

@@ -4,9 +4,11 @@
 #include <QWebEngineView>
 
 #include "gui/shell/LorixSplash.h"
+#include "gui/views/common/DeviceConnectionMessageView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
+#include "gui/views/common/IntegrityCheckPopUp.h"
 #include "gui/views/common/LorixMainFooterView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
@@ -14,6 +16,8 @@
 #include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/backup/BackupTypeSelectionView.h"
+#include "gui/views/features/restore/MessageView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -72,9 +76,12 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
                      new LorixMainFooterView(findFormWidget(window, QStringLiteral("footer"))));
     (void)scrollContents; // the beta welcome page's parent, when it comes
     dataTransmissionConfirmation = findFormWidget(window, QStringLiteral("dataTransmissionConfirmationView"));
-    integrityCheckPopUp = findFormWidget(window, QStringLiteral("integrityCheckPopUp"));
+    integrityCheckPopUp = window.findChild<IntegrityCheckPopUp*>(QStringLiteral("integrityCheckPopUp"));
     programUpdateOffer = new UpdateSoftwareView(workArea);
+    deviceConnection = new DeviceConnectionMessageView(workArea);
     secondConfirmation = new GeneralConfirmationView(workArea);
+    backupTypeSelection = new BackupTypeSelectionView(workArea);
+    deviceRestoreMessage = new MessageView(workArea);
     showSplashStep(splash, 1);
     thirdConfirmation = new GeneralConfirmationView(workArea);
 }

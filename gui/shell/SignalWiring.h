@@ -14,6 +14,7 @@ namespace ZorivanLorix {
 
 class LorixMainWindow;
 class SettingsManager;
+class ShopController;
 class StatusProgress;
 
 class SignalWiring {
@@ -21,9 +22,10 @@ public:
     // One connection; made on demand, an invalid one when its sender is missing.
     using Row = std::function<QMetaObject::Connection()>;
 
-    // The monitor and the store may be null (a test's shell without them): their rows are then left out.
+    // The monitor, the store and the controllers may be null (a test's shell without them): their rows
+    // are then left out.
     SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
-                 StatusProgress* monitor, SettingsManager* store);
+                 StatusProgress* monitor, SettingsManager* store, ShopController* shop = nullptr);
 
     const std::vector<Row>& rows() const { return m_rows; }
     // Makes every row's connection, in order; the rows whose sender is missing are skipped.

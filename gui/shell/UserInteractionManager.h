@@ -11,8 +11,12 @@
 #include <memory>
 
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/shell/AccountFlows.h"
 #include "gui/shell/BannerFlow.h"
+#include "gui/shell/DeviceFlows.h"
+#include "gui/shell/IAccountFlowsHost.h"
 #include "gui/shell/IBannerFlowHost.h"
+#include "gui/shell/IDeviceFlowsHost.h"
 #include "gui/shell/IMenuTableHost.h"
 #include "gui/shell/IPageOperationsHost.h"
 #include "gui/shell/IPageSwitcherHost.h"
@@ -50,7 +54,9 @@ class UserInteractionManager : public ISignalWiringHost,
                                private IPageOperationsHost,
                                private IStartRoadHost,
                                private IUpdateFlowsHost,
-                               private IBannerFlowHost {
+                               private IBannerFlowHost,
+                               private IAccountFlowsHost,
+                               private IDeviceFlowsHost {
     Q_OBJECT
 public:
     // The first call keeps the work-folder name (also the segment's name), the translators, the splash
@@ -125,6 +131,11 @@ public:
     void importWebFile() override;
     void importStartFile() override;
 
+    // The current device chosen again: 6 when the user gave up, 2 never (Retry repeats inside).
+    int runDeviceInitializer() { return m_deviceFlows->runDeviceInitializer(); }
+    int runRegistrationInitializer() { return m_deviceFlows->runRegistrationInitializer(); }
+    void setCurrentDevice(const GETINFORESPONSEFORDRIVE_T& device);
+
     LorixMainWindow* mainWindow() const { return m_window; }
     WorkflowController* workflowController() const { return m_workflowController; }
     const ShellViews& views() const { return m_pages->views(); }
@@ -182,7 +193,18 @@ public Q_SLOTS:
     void ChangeLayoutDirection() override;
     void SetBanner() override;
     void slot_initialLoginFinish();
-    void slot_noDeviceSelectedHandler();
+    void slot_noDeviceSelectedHandler() override;
+    void slot_loginHandler() override { m_accountFlows->loginHandler(); }
+    void slot_handleDriveChange() { m_deviceFlows->handleDriveChange(); }
+    void slot_handleDeviceChange() { m_deviceFlows->handleDeviceChange(); }
+    void ShowDeviceConnectionView() { m_deviceFlows->showDeviceConnectionView(); }
+    void ShowDeviceAlreadyRegisteredWarning() { m_deviceFlows->showDeviceAlreadyRegisteredWarning(); }
+    void ShowDeviceRegistrationView() { m_deviceFlows->showDeviceRegistrationView(); }
+    void RemoveDeviceSlot() override { m_deviceFlows->removeDevice(); }
+    void RemoveDeviceFinishSlot(int exitCode) { m_deviceFlows->removeDeviceFinished(exitCode); }
+    void RunDeviceRestore() override { m_deviceFlows->runDeviceRestore(); }
+    void ShowDeviceRestore() { m_deviceFlows->showDeviceRestore(); }
+    void ChooseBackupType() { m_deviceFlows->chooseBackupType(); }
     void RunBannerService() override;
     void ShowUpdateSoftwareSlot() override;
     void UpdateLorixNotification(int exitCode);
@@ -219,6 +241,8 @@ private:
     void quitStart() override;
     void updateFileManagerAction() override;
     void bannerSettled() override;
+    void loginSequenceFinished() override { Q_EMIT currentActionFinished(); }
+    void updateDeviceActions() override { m_startRoad->updateDeviceActions(); }
 
     QMap<QString, QTranslator*>* m_translators;
     LorixSplash* m_splash;
@@ -234,6 +258,8 @@ private:
     std::unique_ptr<StartRoad> m_startRoad;
     std::unique_ptr<UpdateFlows> m_updates;
     std::unique_ptr<BannerFlow> m_banner;
+    std::unique_ptr<AccountFlows> m_accountFlows;
+    std::unique_ptr<DeviceFlows> m_deviceFlows;
     MenuTable m_menus{*this};
 
     IStatusProgress* m_statusProgress = nullptr;

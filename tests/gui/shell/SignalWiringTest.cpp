@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "gui/backend/StatusProgress.h"
+#include "gui/controllers/shop/ShopController.h"
 #include "gui/shell/SignalWiring.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -17,6 +18,8 @@
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/backup/BackupTypeSelectionView.h"
+#include "gui/views/features/restore/MessageView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -55,6 +58,10 @@ public:
     LORIX_RECORD(ImportContacts)
     LORIX_RECORD(Logout)
     LORIX_RECORD(RunWeb2Pnd)
+    LORIX_RECORD(slot_loginHandler)
+    LORIX_RECORD(RemoveDeviceSlot)
+    LORIX_RECORD(FactoryDeviceRestore)
+    LORIX_RECORD(RunDeviceRestore)
 };
 
 #undef LORIX_RECORD
@@ -65,7 +72,8 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
     views.build(window, nullptr);
     WiringHostDouble host;
     StatusProgress* monitor = StatusProgress::instance();
-    SignalWiring wiring(host, window, views, monitor, nullptr);
+    ShopController shop;
+    SignalWiring wiring(host, window, views, monitor, nullptr, &shop);
     wiring.connectAll();
 
     LorixMainWindow* w = &window;
@@ -104,13 +112,17 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"feedback", [w]() { Q_EMIT w->giveFeedback(); }, "slot_showFeedback"},
         {"rename", [w]() { Q_EMIT w->updateDeviceRegistration(); }, "slot_updateDeviceRegistration"},
         {"register", [w]() { Q_EMIT w->registerNewDevice(); }, "slot_registerNewDevice"},
+        {"remove device", [w]() { Q_EMIT w->removeDeviceSignal(); }, "RemoveDeviceSlot"},
         {"POI files", [w]() { Q_EMIT w->getFilesSignal(); }, "getFilesSlot"},
+        {"restore", [w]() { Q_EMIT w->restoreDevice(); }, "FactoryDeviceRestore"},
         {"backup, through the side menu", [w]() { Q_EMIT w->backupDevice(); }, "slot_backupRestoreHandler"},
         {"contacts", [w]() { Q_EMIT w->importContacts(); }, "ImportContacts"},
         {"web import", [w]() { Q_EMIT w->web2Pnd(); }, "RunWeb2Pnd"},
         {"a menu choice takes the side menu's highlight", [w]() { Q_EMIT w->actionPressed(); }, nullptr},
         // Found by its object name.
         {"logout", [w]() { w->findChild<QAction*>(QStringLiteral("actionLogout"))->trigger(); }, "Logout"},
+        {"login", [w]() { w->findChild<QAction*>(QStringLiteral("actionLogin"))->trigger(); },
+         "slot_loginHandler"},
         {"welcome backup", [welcome]() { Q_EMIT welcome->handleBackupRestore_signal(); },
          "slot_backupRestoreHandler"},
         {"welcome download", [welcome]() { Q_EMIT welcome->handleDownloadContent_signal(); },
@@ -118,8 +130,14 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"welcome shop", [welcome]() { Q_EMIT welcome->handleLorixShop_signal(); }, "slot_shopHandler"},
         {"welcome update", [welcome]() { Q_EMIT welcome->handleUpdateSoftware_signal(); },
          "slot_updateSoftwareHandler"},
+        {"panel account", [&views]() { Q_EMIT views.information->accountButton_clicked(); },
+         "slot_loginHandler"},
         {"panel device", [&views]() { Q_EMIT views.information->deviceButton_clicked(); },
          "slot_driveSelectionHandler"},
+        {"panel eject", [&views]() { Q_EMIT views.information->removeDeviceButton_clicked(); },
+         "RemoveDeviceSlot"},
+        {"shop back to the welcome page", [&shop]() { Q_EMIT shop.ShowWelcomeWidgetSignal(); },
+         "slot_showWelcomeWidget"},
         {"device offer backup", [&views]() { Q_EMIT views.deviceUpdateOffer->backupRestoreButton_clicked(); },
          "slot_createBackupFromDownload"},
         {"device offer return", [&views]() { Q_EMIT views.deviceUpdateOffer->returnButton_clicked(); },
@@ -135,6 +153,17 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "slot_showWelcomeWidget"},
         {"message page retry", [&views]() { Q_EMIT views.confirmation->retry(); },
          "slot_driveSelectionHandler"},
+        {"removal message retry", [&views]() { Q_EMIT views.secondConfirmation->retry(); }, "RemoveDeviceSlot"},
+        {"backup type: backups", [&views]() { Q_EMIT views.backupTypeSelection->backupAndRestoreSelected(); },
+         "slot_backupRestoreHandler"},
+        {"backup type: restore", [&views]() { Q_EMIT views.backupTypeSelection->restoreDeviceSelected(); },
+         "FactoryDeviceRestore"},
+        {"backup type: cancel", [&views]() { Q_EMIT views.backupTypeSelection->cancelButtonClicked(); },
+         "slot_showWelcomeWidget"},
+        {"restore introduction: cancel", [&views]() { Q_EMIT views.deviceRestoreMessage->cancelSelected(); },
+         "slot_showWelcomeWidget"},
+        {"restore introduction: next", [&views]() { Q_EMIT views.deviceRestoreMessage->nextSelected(); },
+         "RunDeviceRestore"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sender);
