@@ -1,12 +1,12 @@
 #include "gui/shell/DeviceFlows.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include "gui/controllers/DialogControllerFactory.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/controllers/device/RegisterNewDeviceController.h"
 #include "gui/core/BackendStatusRecord.h"
+#include "gui/core/DevicePath.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/IAccountManager.h"
 #include "gui/core/ICommandManager.h"
@@ -201,7 +201,7 @@ void DeviceFlows::showUpdateRegistrationPage() {
 void DeviceFlows::removeDevice() {
     m_host.slot_showWelcomeWidget();
     const QString drive = devices() ? devices()->getCurrentDevice().driveLetter : QString();
-    if (drive.isEmpty() || !QDir(drive).exists()) {
+    if (!deviceFolderExists(drive)) {
         // Nothing left to eject: the panel forgets the device.
         m_host.slot_noDeviceSelectedHandler();
         if (devices())

@@ -18,6 +18,7 @@
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/ViewResult.h"
+#include "gui/server/AccountManager.h"
 
 namespace ZorivanLorix {
 
@@ -32,8 +33,8 @@ StartFileReader* startFile() {
 } // namespace
 
 ShopController::ShopController(ISettingsManager* settings, IDeviceManager* devices, IStatusProgress* monitor,
-                               IQueryManager* queries)
-    : m_settings(settings), m_devices(devices), m_monitor(monitor), m_queries(queries) {
+                               IQueryManager* queries, IAccountManager* accounts)
+    : m_settings(settings), m_devices(devices), m_monitor(monitor), m_queries(queries), m_accounts(accounts) {
     m_retryTimer.setSingleShot(true);
     m_loadTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, qOverload<>(&ShopController::ShowView));
@@ -55,6 +56,8 @@ void ShopController::init(QWebEngineView* webView) {
         m_monitor = IStatusProgress::instance();
     if (!m_queries)
         m_queries = IQueryManager::registered();
+    if (!m_accounts)
+        m_accounts = AccountManager::instance();
     m_webView = webView;
     // Nothing of the shop is kept on disk, and a link away from the site opens in the desktop's browser.
     m_page = new AccountWebPage(m_webView);
@@ -150,7 +153,14 @@ void ShopController::loadShopPage(const QUrl& page) {
         return;
     }
     applyWebSettings();
-    const UserSettingsRecord settings = m_settings->getUserSettings();
+    UserSettingsRecord settings = m_settings->getUserSettings();
+    // The signed-in account, also when the user did not let the program keep its password.
+    QString email;
+    QString password;
+    if (m_accounts->isLoggedIn() && m_accounts->getEmail(email) && m_accounts->getPassword(password)) {
+        settings.user = email;
+        settings.password = password;
+    }
     const RegistrationRecord current = m_devices ? m_devices->getCurrentRegistration() : RegistrationRecord();
     StartFileReader* reader = startFile();
     const QUrl request = shopRequestAddress(page, settings, current.id, reader->getParameters());

@@ -15,6 +15,7 @@ class QWebEngineView;
 namespace ZorivanLorix {
 
 class AccountWebPage;
+class IAccountManager;
 class IDeviceManager;
 class IGuiLogger;
 class IQueryManager;
@@ -26,7 +27,8 @@ class ShopController : public QObject {
 public:
     // Without collaborators the program's are used.
     explicit ShopController(ISettingsManager* settings = nullptr, IDeviceManager* devices = nullptr,
-                            IStatusProgress* monitor = nullptr, IQueryManager* queries = nullptr);
+                            IStatusProgress* monitor = nullptr, IQueryManager* queries = nullptr,
+                            IAccountManager* accounts = nullptr);
     ~ShopController() override;
 
     void init(QWebEngineView* webView);
@@ -58,6 +60,7 @@ private:
     IDeviceManager* m_devices;
     IStatusProgress* m_monitor;
     IQueryManager* m_queries;
+    IAccountManager* m_accounts;
     QTimer m_retryTimer;
     QTimer m_loadTimer;
     bool m_requestSent = false;

@@ -90,13 +90,26 @@ QString messageText(const UserInteractionManager& manager) {
     return manager.views().confirmation->isVisible() && label ? label->text() : QString();
 }
 
+QString deviceName(const UserInteractionManager& manager) {
+    auto* label = manager.views().information->findChild<QLabel*>(QStringLiteral("label_4"));
+    return label ? label->text() : QString();
+}
+
+// The device's part of the panel, which a removed device takes with it.
+bool deviceTableShown(const UserInteractionManager& manager) {
+    auto* table = manager.views().information->findChild<QWidget*>(QStringLiteral("deviceInfoToHide"));
+    return table && table->isVisibleTo(manager.views().information);
+}
+
 QString deviceButtonText(const UserInteractionManager& manager) {
     auto* button = manager.views().information->findChild<QAbstractButton*>(QStringLiteral("deviceButton"));
     return button ? button->text() : QString();
 }
 
+// The machine has no device: the device errors after each login are closed as a user would.
 TEST(AccountJourneyTest, TheFirstLoginWaitsForTheShopAndALoginAskedForMeanwhileFollowsIt) {
     ShellFixture shell;
+    DialogWatch errors;
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
     ASSERT_TRUE(pageRequests(shell.server).isEmpty());
@@ -128,17 +141,17 @@ TEST(AccountJourneyTest, ALoginWhoseShopCannotLoadStillComesAfterTheError) {
     shell.server.setCommand(QStringLiteral("resolveSite"), QJsonObject{{QStringLiteral("siteUrl"), QString()}});
     DialogWatch errors;
     ASSERT_TRUE(shell.start());
-    const int errorsAtStart = errors.shown;
+    const int siteErrorsAtStart = guiLog(shell.tree).count("Application exception created: CG2006");
     LoginDialogs logins;
     shell.manager->slot_loginHandler();
     EXPECT_EQ(logins.shown, 1);
-    EXPECT_EQ(errors.shown, errorsAtStart + 1);
-    EXPECT_TRUE(guiLog(shell.tree).contains("Application exception created: CG2006"));
+    EXPECT_EQ(guiLog(shell.tree).count("Application exception created: CG2006"), siteErrorsAtStart + 1);
     EXPECT_TRUE(pageRequests(shell.server).isEmpty());
 }
 
 TEST(AccountJourneyTest, LogoutSignsOutAndLoadsTheSitesLogoutPage) {
     ShellFixture shell;
+    DialogWatch errors;
     ASSERT_TRUE(shell.start());
     IAccountManager* accounts = AccountManager::instance();
     ASSERT_EQ(accounts->login(AccountServerFixture::kTestEmail, AccountServerFixture::kTestPassword, false),
@@ -161,7 +174,7 @@ protected:
         drives.reset(new SimulatedDrives(shell.tree, QString(), ejectVetoes));
         installDevice(drives->internal());
         ASSERT_TRUE(shell.start());
-        ASSERT_NE(deviceButtonText(*shell.manager), "My ZORIVAN device") << "the start found the device";
+        ASSERT_EQ(deviceName(*shell.manager), "NAVI(E:)") << "the start found the device";
     }
     bool waitForMessage(const char* text) {
         return QTest::qWaitFor([&] { return messageText(*shell.manager).contains(QLatin1String(text)); },
@@ -178,6 +191,7 @@ TEST_F(SafeRemovalJourneyTest, TheDeviceIsEjectedAndTheUserToldToUnplugIt) {
     shell.manager->RemoveDeviceSlot();
     ASSERT_TRUE(waitForMessage("successfully disconnected")) << guiLog(shell.tree).toStdString();
     EXPECT_EQ(deviceButtonText(*shell.manager), "My ZORIVAN device");
+    EXPECT_FALSE(deviceTableShown(*shell.manager));
     EXPECT_GT(removals(), 0);
 }
 
@@ -186,7 +200,7 @@ TEST_F(SafeRemovalJourneyTest, AVanishedDriveCollapsesThePanelWithoutACommand) {
     const int before = removals();
     ASSERT_TRUE(QDir(drives->internal()).removeRecursively());
     shell.manager->RemoveDeviceSlot();
-    EXPECT_EQ(deviceButtonText(*shell.manager), "My ZORIVAN device");
+    EXPECT_FALSE(deviceTableShown(*shell.manager));
     EXPECT_FALSE(shell.manager->views().progress->isVisible());
     EXPECT_EQ(removals(), before);
 }
