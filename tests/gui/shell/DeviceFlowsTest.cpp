@@ -99,7 +99,7 @@ TEST_F(DeviceFlowsTest, AnAlreadyRegisteredTypeIsWarnedAboutWithItsNameAsTyped) 
     EXPECT_EQ(queries.deviceInformationClientTypes, QStringList{"ZORIVAN_NX4"});
     GeneralConfirmationView* warning = nullptr;
     for (auto* page : views.workArea->findChildren<GeneralConfirmationView*>()) {
-        if (page->isVisible())
+        if (!page->isHidden())
             warning = page;
     }
     ASSERT_TRUE(warning);
@@ -149,10 +149,11 @@ TEST_F(DeviceFlowsTest, TheInitialisersStartOverOnRetryAndTheDriveChoiceFollowsT
 
 TEST_F(DeviceFlowsTest, TheRestoreIsIntroducedAndStartsOnlyForASignedInUser) {
     flows.factoryDeviceRestore();
-    EXPECT_TRUE(views.deviceRestoreMessage->isVisible());
+    EXPECT_FALSE(views.deviceRestoreMessage->isHidden());
     EXPECT_EQ(host.calls, (QStringList{"no device", "header 1569||Restore Factory Level"}));
-    EXPECT_FALSE(views.deviceRestoreMessage->findChild<QWidget*>(QStringLiteral("backButton"))->isVisible());
-    EXPECT_TRUE(views.deviceRestoreMessage->findChild<QWidget*>(QStringLiteral("cancelButton"))->isVisible());
+    MessageView* page = views.deviceRestoreMessage;
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("backButton"))->isVisibleTo(page));
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("cancelButton"))->isVisibleTo(page));
 
     const struct {
         const char* name;
