@@ -59,6 +59,7 @@ void AccountFlows::showLogin() {
     // The shop's warm-up counts as part of the login: a click meanwhile waits for its end too.
     m_loginRunning = true;
     loadShopOnce();
+    // A click during the warm-up asked for the login that starts now.
     m_loginQueued = false;
     {
         PanelAccountButton accountButton(m_views.information);

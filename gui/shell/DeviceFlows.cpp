@@ -96,14 +96,8 @@ void DeviceFlows::driveSelection() {
         devices()->resetDeviceInformation();
     FeatureFlags::set(false, false, false, false);
     const int result = m_accounts->isLoggedIn() ? runRegistrationInitializer() : runDeviceInitializer();
-    if (result == ViewResultNone)
+    if (m_host.endsWithDeviceChoice(result))
         return;
-    if (result != ViewResultCancel && devices() && !devices()->isSoftwareUpToDate()) {
-        m_host.hideAllPages();
-        m_views.welcome->show();
-        m_host.runSoftwareUpdate();
-        return;
-    }
     m_host.updateDeviceActions();
     m_host.setHeaderTitle(shellText(kWelcomeTitleKey));
     m_host.RefreshDeviceInformation();

@@ -100,18 +100,24 @@ void StartRoad::runMainStartWorkflow() {
     } catch (const boost::shared_ptr<DeviceException>&) {
         // Nobody has asked for a device yet: a missing or unreadable one is no error at start.
     }
-    if (result == ViewResultNone)
+    if (endsWithDeviceChoice(result))
         return;
-    if (result != ViewResultCancel && devices() && !devices()->isSoftwareUpToDate()) {
-        m_host.hideAllPages();
-        m_views.welcome->show();
-        m_host.runSoftwareUpdate();
-        return;
-    }
     m_views.header->setTitle(
         QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1313||Welcome"));
     refreshDeviceInformation();
     checkPendingActionFile();
+}
+
+bool StartRoad::endsWithDeviceChoice(int result) {
+    if (result == ViewResultNone)
+        return true;
+    if (result != ViewResultCancel && devices() && !devices()->isSoftwareUpToDate()) {
+        m_host.hideAllPages();
+        m_views.welcome->show();
+        m_host.runSoftwareUpdate();
+        return true;
+    }
+    return false;
 }
 
 void StartRoad::checkPendingActionFile() {

@@ -34,6 +34,9 @@ public:
     // The modal login dialog; its ViewResult.
     int runLoginDialog();
     void runMainStartWorkflow();
+    // After the device was chosen with this result: true when the flow ends here, because the user
+    // gave up or because the device's software has an update, which is offered instead.
+    bool endsWithDeviceChoice(int result);
     void checkPendingActionFile();
     void refreshDeviceInformation();
     // The POI manager needs device software of at least the version it came with.

@@ -243,6 +243,7 @@ private:
     void bannerSettled() override;
     void loginSequenceFinished() override { Q_EMIT currentActionFinished(); }
     void updateDeviceActions() override { m_startRoad->updateDeviceActions(); }
+    bool endsWithDeviceChoice(int result) override { return m_startRoad->endsWithDeviceChoice(result); }
 
     QMap<QString, QTranslator*>* m_translators;
     LorixSplash* m_splash;

@@ -39,7 +39,10 @@ public:
         calls << "login";
         return loginResult;
     }
-    void runSoftwareUpdate() override { calls << "software update"; }
+    bool endsWithDeviceChoice(int result) override {
+        calls << QStringLiteral("chosen %1").arg(result);
+        return result == ViewResultNone;
+    }
     bool checkBackendStatus(BackendStatusRecord&, int&) override { return true; }
 };
 
@@ -144,7 +147,7 @@ TEST_F(DeviceFlowsTest, TheInitialisersStartOverOnRetryAndTheDriveChoiceFollowsT
     host.calls.clear();
     machines.results = {ViewResultNone};
     flows.driveSelection();
-    EXPECT_EQ(host.calls, (QStringList{"reset", "no device"})) << "given up: nothing after the reset";
+    EXPECT_EQ(host.calls, (QStringList{"reset", "no device", "chosen 6"})) << "given up: nothing more";
 }
 
 TEST_F(DeviceFlowsTest, TheRestoreIsIntroducedAndStartsOnlyForASignedInUser) {
