@@ -22,6 +22,10 @@ public:
     QString getUrl() const;
     QString getPath() const;
     QString getParameter(const QString& key) const;
+    // The extra parameters, in ascending key order.
+    std::map<QString, QString> getParameters() const { return m_parameters; }
+    // The extras go with one request only.
+    void clearParameters() { m_parameters.clear(); }
 
 private:
     int m_action = Main;

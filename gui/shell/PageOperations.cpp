@@ -7,7 +7,9 @@
 #include "gui/controllers/backup/BackupRestoreController.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/controllers/mysystem/MySystemController.h"
+#include "gui/controllers/shop/ShopController.h"
 #include "gui/core/IDeviceManager.h"
+#include "gui/core/StartFileReader.h"
 #include "gui/errors/LinkOpener.h"
 #include "gui/shell/ShellControllers.h"
 #include "gui/shell/ShellTexts.h"
@@ -35,13 +37,15 @@ void PageOperations::prepareShopView() {
 
 void PageOperations::showShopPage() {
     prepareShopView();
-    recordStandInCall(QStringLiteral("ShopController::ShowView(false)"));
+    if (m_shop)
+        m_shop->ShowView(false);
 }
 
 void PageOperations::showCustomShopPage() {
     prepareShopView();
     m_views.menu->HighlightShopMenuEntry();
-    recordStandInCall(QStringLiteral("ShopController::ShowCustomPage"));
+    if (m_shop)
+        m_shop->ShowCustomPage();
 }
 
 void PageOperations::showBackupPage() {
@@ -105,7 +109,11 @@ void PageOperations::showCsvPage() {
 }
 
 void PageOperations::showContactsImportPage() {
-    recordStandInCall(QStringLiteral("UserInteractionManager::showContactsImportPage"));
+    m_host.setHeaderTitle(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1797||Import Contacts")));
+    recordStandInCall(QStringLiteral("SyncController::run"));
+    // The import's own pages are not part of the program yet: as if the user left them.
+    m_host.slot_showWelcomeWidget();
 }
 
 void PageOperations::showMySystemPage() {
@@ -122,24 +130,14 @@ void PageOperations::showMySystemPage() {
                           "installed maps and services can be removed by clicking on the bin.")));
 }
 
-void PageOperations::showUpdateRegistrationPage() {
-    recordStandInCall(QStringLiteral("UserInteractionManager::showUpdateRegistrationPage"));
-}
-
-void PageOperations::showRegisterNewDevicePage() {
-    recordStandInCall(QStringLiteral("UserInteractionManager::showRegisterNewDevicePage"));
-}
 
 void PageOperations::importWebFile() {
-    recordStandInCall(QStringLiteral("UserInteractionManager::importWebFile"));
+    recordStandInCall(QStringLiteral("Web2PndAction::run()"));
 }
 
 void PageOperations::importStartFile() {
-    recordStandInCall(QStringLiteral("UserInteractionManager::importStartFile"));
-}
-
-void PageOperations::offerDeviceRestore() {
-    recordStandInCall(QStringLiteral("UserInteractionManager::FactoryDeviceRestore"));
+    recordStandInCall(QStringLiteral("Web2PndAction::run(") + StartFileReader::instance(QString())->getPath() +
+                      QLatin1Char(')'));
 }
 
 } // namespace ZorivanLorix

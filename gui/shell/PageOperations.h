@@ -10,12 +10,15 @@ namespace ZorivanLorix {
 
 class DownloadContentController;
 struct ShellControllers;
+class ShopController;
 
 class PageOperations {
 public:
     PageOperations(IPageOperationsHost& host, const ShellViews& views);
     // The feature controllers, once the start has made them (the pages do nothing before).
     void attachControllers(ShellControllers* controllers) { m_controllers = controllers; }
+    // The shop pages load through it once it is there.
+    void setShopController(ShopController* shop) { m_shop = shop; }
 
     void openManual();
     void showShopPage();
@@ -28,11 +31,8 @@ public:
     void showCsvPage();
     void showContactsImportPage();
     void showMySystemPage();
-    void showUpdateRegistrationPage();
-    void showRegisterNewDevicePage();
     void importWebFile();
     void importStartFile();
-    void offerDeviceRestore();
 
     // The controller of the download pages, once the controllers exist.
     void attachDownloadController(DownloadContentController* controller) { m_download = controller; }
@@ -44,6 +44,7 @@ private:
     const ShellViews& m_views;
     DownloadContentController* m_download = nullptr;
     ShellControllers* m_controllers = nullptr;
+    ShopController* m_shop = nullptr;
 };
 
 } // namespace ZorivanLorix

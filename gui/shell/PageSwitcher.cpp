@@ -10,10 +10,12 @@
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/shell/ShellTexts.h"
+#include "gui/views/common/DeviceConnectionMessageView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/common/InformationView.h"
+#include "gui/views/common/IntegrityCheckPopUp.h"
 #include "gui/views/common/LorixMainFooterView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
@@ -27,6 +29,8 @@
 #include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/CreateBackupView.h"
+#include "gui/views/features/backup/BackupTypeSelectionView.h"
+#include "gui/views/features/restore/MessageView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -56,7 +60,10 @@ void PageSwitcher::build(LorixSplash* splash) {
     for (IQuestionView* question : {v.backupDeleteQuestion, v.backupRestoreQuestion, v.backupUpdateQuestion,
                                     v.mySystemFirstQuestion, v.mySystemSecondQuestion})
         registerPage(question->questionWidget());
+    registerPage(v.deviceConnection);
     registerPageReset([confirmation = v.secondConfirmation]() { confirmation->closeView(); });
+    registerPage(v.backupTypeSelection);
+    registerPage(v.deviceRestoreMessage);
 }
 
 void PageSwitcher::registerPage(QWidget* page) {
@@ -81,6 +88,9 @@ void PageSwitcher::hideAllPages() {
     for (const std::function<void()>& reset : m_resets)
         reset();
     setHeaderTitle(QString());
+    // A question left open by the reset is answered by nobody: its caller starts nothing.
+    if (m_views.integrityCheckPopUp)
+        m_views.integrityCheckPopUp->abort();
     m_views.plainBackground->hide();
     m_views.thirdConfirmation->closeView();
     disconnectReturnToWelcome();

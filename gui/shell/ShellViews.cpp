@@ -4,14 +4,16 @@
 #include <QWebEngineView>
 
 #include "gui/shell/LorixSplash.h"
+#include "gui/views/common/DeviceConnectionMessageView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
+#include "gui/views/common/IntegrityCheckPopUp.h"
 #include "gui/views/common/LorixMainFooterView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
-#include "gui/views/common/PlainQuestionView.h"
+#include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
@@ -21,6 +23,8 @@
 #include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/CreateBackupView.h"
+#include "gui/views/features/backup/BackupTypeSelectionView.h"
+#include "gui/views/features/restore/MessageView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -41,7 +45,7 @@ template <class View> View* placeIn(QWidget* placeholder, View* view) {
 } // namespace
 
 IQuestionView* makeQuestionView(QWidget* parent) {
-    return new PlainQuestionView(parent);
+    return new DeleteBackupView(parent);
 }
 
 QWidget* findFormWidget(const LorixMainWindow& window, const QString& name) {
@@ -95,11 +99,14 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
                      new LorixMainFooterView(findFormWidget(window, QStringLiteral("footer"))));
     (void)scrollContents; // the beta welcome page's parent, when it comes
     dataTransmissionConfirmation = findFormWidget(window, QStringLiteral("dataTransmissionConfirmationView"));
-    integrityCheckPopUp = findFormWidget(window, QStringLiteral("integrityCheckPopUp"));
+    integrityCheckPopUp = window.findChild<IntegrityCheckPopUp*>(QStringLiteral("integrityCheckPopUp"));
     programUpdateOffer = new UpdateSoftwareView(workArea);
     contentNotFit = new ContentNotFitInfoView(workArea);
     contentNotFit->hide();
+    deviceConnection = new DeviceConnectionMessageView(workArea);
     secondConfirmation = new GeneralConfirmationView(workArea);
+    backupTypeSelection = new BackupTypeSelectionView(workArea);
+    deviceRestoreMessage = new MessageView(workArea);
     showSplashStep(splash, 1);
     thirdConfirmation = new GeneralConfirmationView(workArea);
 }

@@ -13,16 +13,20 @@ class ContentNotFitInfoView;
 class DownloadContentView;
 class BackupManagerView;
 class CreateBackupView;
+class BackupTypeSelectionView;
+class DeviceConnectionMessageView;
 class GeneralConfirmationView;
 class GeneralInfoView;
 class IQuestionView;
 class InformationView;
+class IntegrityCheckPopUp;
 class LorixMainFooterView;
 class LorixMainHeaderView;
 class LorixMainMenu;
 class LorixMainWindow;
 class LorixSplash;
 class ProductGroupSelectionView;
+class MessageView;
 class ProgressView;
 class SelectDownloadView;
 class UpdateSoftwareView;
@@ -63,13 +67,19 @@ struct ShellViews {
     GeneralConfirmationView* confirmation = nullptr;
     LorixMainFooterView* footer = nullptr;
     QWidget* dataTransmissionConfirmation = nullptr;
-    QWidget* integrityCheckPopUp = nullptr;
+    IntegrityCheckPopUp* integrityCheckPopUp = nullptr;
     // The offer of a newer version of this program.
     UpdateSoftwareView* programUpdateOffer = nullptr;
     ContentNotFitInfoView* contentNotFit = nullptr;
+    // The request to connect the device.
+    DeviceConnectionMessageView* deviceConnection = nullptr;
     // The message pages of the safe removal (its Retry removes again) and of the web import.
     GeneralConfirmationView* secondConfirmation = nullptr;
     GeneralConfirmationView* thirdConfirmation = nullptr;
+    // The choice between the backups and the device restore.
+    BackupTypeSelectionView* backupTypeSelection = nullptr;
+    // The introduction of the device restore.
+    MessageView* deviceRestoreMessage = nullptr;
 
     // Builds them in the window, in the order the start-up shows its first splash picture after.
     void build(LorixMainWindow& window, LorixSplash* splash);

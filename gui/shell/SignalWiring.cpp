@@ -7,6 +7,7 @@
 #include "gui/controllers/backup/BackupRestoreController.h"
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
+#include "gui/controllers/shop/ShopController.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/ShellControllers.h"
 #include "gui/views/common/GeneralConfirmationView.h"
@@ -20,6 +21,8 @@
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
+#include "gui/views/features/backup/BackupTypeSelectionView.h"
+#include "gui/views/features/restore/MessageView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -37,7 +40,7 @@ SignalWiring::Row row(Sender* sender, Signal signal, Receiver* receiver, Slot sl
 } // namespace
 
 SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
-                           StatusProgress* monitor, SettingsManager* store)
+                           StatusProgress* monitor, SettingsManager* store, ShopController* shop)
     : m_host(&host) {
     using H = ISignalWiringHost;
     using W = LorixMainWindow;
@@ -51,6 +54,9 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     auto* logout = window.findChild<QAction*>(QStringLiteral("actionLogout"));
     DownloadContentController* download = host.downloadContentController();
     ProductGroupSelectionView* groupSelection = views.productGroupSelection;
+    auto* login = window.findChild<QAction*>(QStringLiteral("actionLogin"));
+    BackupTypeSelectionView* backupType = views.backupTypeSelection;
+    MessageView* restoreMessage = views.deviceRestoreMessage;
     m_rows = {
         row(menu, &M::downloadMaps_pushButton_clicked, manager, &H::slot_downloadContentHandler),
         row(menu, &M::backupAndRestore_pushButton_clicked, manager, &H::slot_backupRestoreHandler),
@@ -72,18 +78,24 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(w, &W::giveFeedback, manager, &H::slot_showFeedback),
         row(w, &W::updateDeviceRegistration, manager, &H::slot_updateDeviceRegistration),
         row(w, &W::registerNewDevice, manager, &H::slot_registerNewDevice),
+        row(w, &W::removeDeviceSignal, manager, &H::RemoveDeviceSlot),
         row(w, &W::getFilesSignal, manager, &H::getFilesSlot),
+        row(w, &W::restoreDevice, manager, &H::FactoryDeviceRestore),
         row(w, &W::backupDevice, menu, &M::on_m_backupButton_clicked),
         row(w, &W::importContacts, manager, &H::ImportContacts),
         row(w, &W::web2Pnd, manager, &H::RunWeb2Pnd),
         row(w, &W::actionPressed, menu, &M::DeselectMenuEntry),
         row(logout, &QAction::triggered, manager, &H::Logout),
+        row(login, &QAction::triggered, manager, &H::slot_loginHandler),
         row(welcome, &WelcomeView::handleBackupRestore_signal, menu, &M::on_m_backupButton_clicked),
         row(welcome, &WelcomeView::handleDownloadContent_signal, menu, &M::on_m_downloadButton_clicked),
         row(welcome, &WelcomeView::handleLorixShop_signal, menu, &M::on_m_shopButton_clicked),
         row(welcome, &WelcomeView::handleUpdateSoftware_signal, menu, &M::on_m_updateButton_clicked),
+        row(views.information, &InformationView::accountButton_clicked, manager, &H::slot_loginHandler),
         row(views.information, &InformationView::deviceButton_clicked, manager,
             &H::slot_driveSelectionHandler),
+        row(views.information, &InformationView::removeDeviceButton_clicked, manager, &H::RemoveDeviceSlot),
+        row(shop, &ShopController::ShowWelcomeWidgetSignal, manager, &H::slot_showWelcomeWidget),
         row(deviceOffer, &UpdateSoftwareView::backupRestoreButton_clicked, manager,
             &H::slot_createBackupFromDownload),
         row(deviceOffer, &UpdateSoftwareView::returnButton_clicked, manager, &H::slot_showWelcomeWidget),
@@ -106,6 +118,12 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(programOffer, &UpdateSoftwareView::nextButton_clicked, manager, &H::CallInstallLorixCommand),
         row(programOffer, &UpdateSoftwareView::returnButton_clicked, manager, &H::slot_showWelcomeWidget),
         row(views.confirmation, &GeneralConfirmationView::retry, manager, &H::slot_driveSelectionHandler),
+        row(views.secondConfirmation, &GeneralConfirmationView::retry, manager, &H::RemoveDeviceSlot),
+        row(backupType, &BackupTypeSelectionView::backupAndRestoreSelected, manager, &H::slot_backupRestoreHandler),
+        row(backupType, &BackupTypeSelectionView::restoreDeviceSelected, manager, &H::FactoryDeviceRestore),
+        row(backupType, &BackupTypeSelectionView::cancelButtonClicked, manager, &H::slot_showWelcomeWidget),
+        row(restoreMessage, &MessageView::cancelSelected, manager, &H::slot_showWelcomeWidget),
+        row(restoreMessage, &MessageView::nextSelected, manager, &H::RunDeviceRestore),
         row(store, &SettingsManager::userSettingsChanged, manager, &H::ChangeLayoutDirection),
     };
 }

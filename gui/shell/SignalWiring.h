@@ -16,6 +16,7 @@ class DeviceRestoreSequencer;
 class LorixMainWindow;
 struct ShellControllers;
 class SettingsManager;
+class ShopController;
 class StatusProgress;
 
 class SignalWiring {
@@ -23,9 +24,10 @@ public:
     // One connection; made on demand, an invalid one when its sender is missing.
     using Row = std::function<QMetaObject::Connection()>;
 
-    // The monitor and the store may be null (a test's shell without them): their rows are then left out.
+    // The monitor, the store and the controllers may be null (a test's shell without them): their rows
+    // are then left out.
     SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
-                 StatusProgress* monitor, SettingsManager* store);
+                 StatusProgress* monitor, SettingsManager* store, ShopController* shop = nullptr);
 
     // The rows of the feature controllers and their pages, once the start has made them.
     void addControllerRows(ISignalWiringHost& host, const ShellViews& views,

@@ -15,7 +15,7 @@
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/server/AccountManager.h"
-#include "gui/views/common/IAccountButton.h"
+#include "gui/shell/PanelAccountButton.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
@@ -36,19 +36,8 @@ IDeviceManager* devices() {
 QString noDeviceButtonText() {
     return QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1331||My ZORIVAN device");
 }
+} // namespace
 
-// The login controller shows the signed-in account on the panel's account button.
-class PanelAccountButton : public IAccountButton {
-public:
-    explicit PanelAccountButton(InformationView* panel) : m_panel(panel) {}
-    void setAccountButtonText(QString text) override { m_panel->setAccountButtonText(text); }
-
-private:
-    InformationView* m_panel;
-};
-
-// The objects of one login operation: the dialog in the work area and its web view over the background,
-// at the side the layout direction puts the pages. They go with the controller.
 boost::shared_ptr<LoginController> makeLoginController(const LorixMainWindow& window, QWidget* workArea,
                                                        int webViewLeft, IAccountButton& accountButton) {
     boost::shared_ptr<LoginController> controller(new LoginController);
@@ -60,7 +49,6 @@ boost::shared_ptr<LoginController> makeLoginController(const LorixMainWindow& wi
     controller->init(view, &accountButton, webView);
     return controller;
 }
-} // namespace
 
 StartRoad::StartRoad(IStartRoadHost& host, LorixMainWindow& window, const ShellViews& views)
     : m_host(host), m_window(window), m_views(views) {}
@@ -112,18 +100,24 @@ void StartRoad::runMainStartWorkflow() {
     } catch (const boost::shared_ptr<DeviceException>&) {
         // Nobody has asked for a device yet: a missing or unreadable one is no error at start.
     }
-    if (result == ViewResultNone)
+    if (endsWithDeviceChoice(result))
         return;
-    if (result != ViewResultCancel && devices() && !devices()->isSoftwareUpToDate()) {
-        m_host.hideAllPages();
-        m_views.welcome->show();
-        m_host.runSoftwareUpdate();
-        return;
-    }
     m_views.header->setTitle(
         QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1313||Welcome"));
     refreshDeviceInformation();
     checkPendingActionFile();
+}
+
+bool StartRoad::endsWithDeviceChoice(int result) {
+    if (result == ViewResultNone)
+        return true;
+    if (result != ViewResultCancel && devices() && !devices()->isSoftwareUpToDate()) {
+        m_host.hideAllPages();
+        m_views.welcome->show();
+        m_host.runSoftwareUpdate();
+        return true;
+    }
+    return false;
 }
 
 void StartRoad::checkPendingActionFile() {

@@ -3,15 +3,24 @@
 // the report of an operation the device did not finish), the information panel and the device's
 // actions, the login dialog the gates run, and the back end's last status.
 
+#include <boost/shared_ptr.hpp>
+
 #include "gui/shell/IStartRoadHost.h"
 #include "gui/shell/ShellViews.h"
 
 namespace ZorivanLorix {
 
+class IAccountButton;
 class IAccountManager;
+class LoginController;
 class IStatusProgress;
 class LorixMainWindow;
 struct BackendStatusRecord;
+
+// The objects of one login operation: the dialog in the work area and its web view over the background,
+// at the side the layout direction puts the pages. They go with the controller.
+boost::shared_ptr<LoginController> makeLoginController(const LorixMainWindow& window, QWidget* workArea,
+                                                       int webViewLeft, IAccountButton& accountButton);
 
 class StartRoad {
 public:
@@ -25,6 +34,9 @@ public:
     // The modal login dialog; its ViewResult.
     int runLoginDialog();
     void runMainStartWorkflow();
+    // After the device was chosen with this result: true when the flow ends here, because the user
+    // gave up or because the device's software has an update, which is offered instead.
+    bool endsWithDeviceChoice(int result);
     void checkPendingActionFile();
     void refreshDeviceInformation();
     // The POI manager needs device software of at least the version it came with.
@@ -33,10 +45,10 @@ public:
     void resetDeviceInformation();
     // The back end's last status into status; false after its failure was shown (the choice in result).
     bool checkBackendStatus(BackendStatusRecord& status, int& result);
-
-private:
     // The device-dependent actions (KML, manual, file manager) as the current device allows them.
     void updateDeviceActions();
+
+private:
     void collapsePanel();
 
     IStartRoadHost& m_host;

@@ -101,6 +101,8 @@ UserInteractionManager::UserInteractionManager(QMap<QString, QTranslator*>* tran
     m_startRoad.reset(new StartRoad(*this, *m_window, m_pages->views()));
     m_updates.reset(new UpdateFlows(*this, *m_window, m_pages->views()));
     m_banner.reset(new BannerFlow(*this, m_pages->views()));
+    m_accountFlows.reset(new AccountFlows(*this, *m_window, m_pages->views()));
+    m_deviceFlows.reset(new DeviceFlows(*this, *m_window, m_pages->views()));
     setGroupSelectionStopFlag(1);
     theManager = this;
     IUserInteractionManager::registerInstance(this);
@@ -176,6 +178,7 @@ void UserInteractionManager::createManagers() {
     AccountManager::instance()->init();
     m_startRoad->init(AccountManager::instance(), m_statusProgress);
     m_updates->init(m_queryManager, m_statusProgress, m_commandManager, m_settingsManager);
+    m_deviceFlows->init(AccountManager::instance(), m_statusProgress, m_commandManager);
     try {
         // From here on the store owns the translators.
         m_settingsManager->init(m_translators);
@@ -191,13 +194,11 @@ void UserInteractionManager::createManagers() {
 
 void UserInteractionManager::connectSignals() {
     SignalWiring wiring(*this, *m_window, m_pages->views(), qobject_cast<StatusProgress*>(m_statusProgress),
-                        qobject_cast<SettingsManager*>(m_settingsManager));
+                        qobject_cast<SettingsManager*>(m_settingsManager), m_accountFlows->shop());
     if (m_controllers)
         wiring.addControllerRows(*this, m_pages->views(), *m_controllers);
     wiring.addDeviceRestoreRows(m_deviceRestoreSequencer.get());
     wiring.connectAll();
-    // The factory reset's own entry until the restore introduction page leads to the workflow.
-    connect(m_window, &LorixMainWindow::restoreDevice, this, &UserInteractionManager::startDeviceRestoreWorkflow);
 }
 
 void UserInteractionManager::createControllers() {
@@ -222,6 +223,7 @@ void UserInteractionManager::createControllers() {
         DeviceRestoreController::setStandInRecorder(&recordStandInCall);
         DeviceRestoreSequencer* sequencer = m_deviceRestoreSequencer.get();
         m_pages->registerPageReset([sequencer]() { sequencer->hideAllViews(); });
+        m_pageOperations->setShopController(m_accountFlows->createShopController(m_statusProgress));
         m_banner->init(new BannerService(nullptr));
         m_segmentOwner.reset(new SharedMemoryChannelOwner(theWorkFolderName()));
         showSplashStep(m_splash, 3);
@@ -301,10 +303,21 @@ QString UserInteractionManager::startFilePath() const {
 }
 
 void UserInteractionManager::ShowLogin() {
-    recordStandInCall(QStringLiteral("UserInteractionManager::ShowLogin"));
+    m_accountFlows->showLogin();
 }
-void UserInteractionManager::Logout() {}
-void UserInteractionManager::slot_driveSelectionHandler() {}
+
+void UserInteractionManager::Logout() {
+    m_accountFlows->logout();
+}
+
+void UserInteractionManager::slot_driveSelectionHandler() {
+    m_deviceFlows->driveSelection();
+}
+
+void UserInteractionManager::setCurrentDevice(const GETINFORESPONSEFORDRIVE_T& device) {
+    if (IDeviceManager* devices = IDeviceManager::registered())
+        devices->setCurrentDevice(device);
+}
 
 // ---- what the helpers ask of the facade ----
 
@@ -628,11 +641,11 @@ void UserInteractionManager::showMySystemPage() {
 }
 
 void UserInteractionManager::showUpdateRegistrationPage() {
-    m_pageOperations->showUpdateRegistrationPage();
+    m_deviceFlows->showUpdateRegistrationPage();
 }
 
 void UserInteractionManager::showRegisterNewDevicePage() {
-    m_pageOperations->showRegisterNewDevicePage();
+    m_deviceFlows->showRegisterNewDevicePage();
 }
 
 void UserInteractionManager::importWebFile() {
@@ -644,25 +657,13 @@ void UserInteractionManager::importStartFile() {
 }
 
 void UserInteractionManager::FactoryDeviceRestore() {
-    m_pageOperations->offerDeviceRestore();
+    m_deviceFlows->factoryDeviceRestore();
 }
 
-// ---- the device-restore workflow's entry (until the restore introduction page leads to it) ----
-
-void UserInteractionManager::startDeviceRestoreWorkflow() {
-    if (!m_deviceRestoreSequencer)
-        return;
-    while (!AccountManager::instance()->isLoggedIn()) {
-        const int result = runLoginDialog();
-        if (result == ViewResultCancel) {
-            slot_showWelcomeWidget();
-            return;
-        }
-        if (result == ViewResultNone)
-            return;
-    }
+void UserInteractionManager::runDeviceRestoreWorkflow() {
     hideAllPages();
-    m_deviceRestoreSequencer->Run();
+    if (m_deviceRestoreSequencer)
+        m_deviceRestoreSequencer->Run();
 }
 
 // ---- the start road ----

@@ -11,8 +11,12 @@
 #include <memory>
 
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/shell/AccountFlows.h"
 #include "gui/shell/BannerFlow.h"
+#include "gui/shell/DeviceFlows.h"
+#include "gui/shell/IAccountFlowsHost.h"
 #include "gui/shell/IBannerFlowHost.h"
+#include "gui/shell/IDeviceFlowsHost.h"
 #include "gui/shell/IMenuTableHost.h"
 #include "gui/shell/IPageOperationsHost.h"
 #include "gui/shell/IPageSwitcherHost.h"
@@ -54,7 +58,9 @@ class UserInteractionManager : public ISignalWiringHost,
                                private IPageOperationsHost,
                                private IStartRoadHost,
                                private IUpdateFlowsHost,
-                               private IBannerFlowHost {
+                               private IBannerFlowHost,
+                               private IAccountFlowsHost,
+                               private IDeviceFlowsHost {
     Q_OBJECT
 public:
     // The first call keeps the work-folder name (also the segment's name), the translators, the splash
@@ -108,6 +114,7 @@ public:
     int runLoginDialog() override;
     // The back end's last status into status; false after its failure was shown (the choice in result).
     bool checkBackendStatus(BackendStatusRecord& status, int& result) override;
+    void runDeviceRestoreWorkflow() override;
 
     // The program's own update, the server site and the device software (the start road and the menus).
     // 0: no update offered, go on; 1: the offer is shown or the start went on elsewhere; 5: the user quit.
@@ -128,6 +135,11 @@ public:
     void showRegisterNewDevicePage() override;
     void importWebFile() override;
     void importStartFile() override;
+
+    // The current device chosen again: 6 when the user gave up, 2 never (Retry repeats inside).
+    int runDeviceInitializer() { return m_deviceFlows->runDeviceInitializer(); }
+    int runRegistrationInitializer() { return m_deviceFlows->runRegistrationInitializer(); }
+    void setCurrentDevice(const GETINFORESPONSEFORDRIVE_T& device);
 
     LorixMainWindow* mainWindow() const { return m_window; }
     WorkflowController* workflowController() const { return m_workflowController; }
@@ -188,7 +200,18 @@ public Q_SLOTS:
     void ChangeLayoutDirection() override;
     void SetBanner() override;
     void slot_initialLoginFinish();
-    void slot_noDeviceSelectedHandler();
+    void slot_noDeviceSelectedHandler() override;
+    void slot_loginHandler() override { m_accountFlows->loginHandler(); }
+    void slot_handleDriveChange() { m_deviceFlows->handleDriveChange(); }
+    void slot_handleDeviceChange() { m_deviceFlows->handleDeviceChange(); }
+    void ShowDeviceConnectionView() { m_deviceFlows->showDeviceConnectionView(); }
+    void ShowDeviceAlreadyRegisteredWarning() { m_deviceFlows->showDeviceAlreadyRegisteredWarning(); }
+    void ShowDeviceRegistrationView() { m_deviceFlows->showDeviceRegistrationView(); }
+    void RemoveDeviceSlot() override { m_deviceFlows->removeDevice(); }
+    void RemoveDeviceFinishSlot(int exitCode) { m_deviceFlows->removeDeviceFinished(exitCode); }
+    void RunDeviceRestore() override { m_deviceFlows->runDeviceRestore(); }
+    void ShowDeviceRestore() { m_deviceFlows->showDeviceRestore(); }
+    void ChooseBackupType() { m_deviceFlows->chooseBackupType(); }
     void RunBannerService() override;
     void ShowUpdateSoftwareSlot() override;
     void UpdateLorixNotification(int exitCode);
@@ -201,7 +224,6 @@ public Q_SLOTS:
     void RunWeb2Pnd() override;
     // The device-restore workflow from its first step, once signed in (the menu's factory reset, until
     // the restore introduction page leads there).
-    void startDeviceRestoreWorkflow();
 
 private:
     UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash,
@@ -228,6 +250,9 @@ private:
     void quitStart() override;
     void updateFileManagerAction() override;
     void bannerSettled() override;
+    void loginSequenceFinished() override { Q_EMIT currentActionFinished(); }
+    void updateDeviceActions() override { m_startRoad->updateDeviceActions(); }
+    bool endsWithDeviceChoice(int result) override { return m_startRoad->endsWithDeviceChoice(result); }
 
     QMap<QString, QTranslator*>* m_translators;
     LorixSplash* m_splash;
@@ -244,6 +269,8 @@ private:
     std::unique_ptr<UpdateFlows> m_updates;
     std::unique_ptr<BannerFlow> m_banner;
     std::unique_ptr<ShellControllers> m_controllers;
+    std::unique_ptr<AccountFlows> m_accountFlows;
+    std::unique_ptr<DeviceFlows> m_deviceFlows;
     MenuTable m_menus{*this};
 
     IStatusProgress* m_statusProgress = nullptr;

@@ -11,6 +11,13 @@ POST /lorix/index.html is an account page: the page of its query's content_ident
 "changePassword", "passwordForgotten", "logout"), an HTML page that names it and the e-mail, with a link
 to this server's /lorix/done.html and one to another host. A scenario entry "page/<content_identifier>"
 may give it a "status", a "delay", "noAnswer" or "drop" (close the connection without an answer).
+The program asks for these pages below the site it resolved: POST <site path>/lorix/index.html (the path
+of the site's url, see siteUrl) with a content_identifier is the same account page. Without one it is
+the shop: POST <site path>/lorix/<name>.html with state=VALIDATE, email, password, registrationId and
+siteLocale (start-file extras may follow) answers a shop page that names the page, the e-mail and the
+registration id; empty credentials get the anonymous shop, credentials that name no account HTTP 403,
+a request without those fields HTTP 400 with its protocol error. "page/shop" may give it a "status", a
+"delay", "noAnswer" or "drop".
 
 The scenario is a JSON object read again whenever its file (--scenario) changes, so a test can change it
 during a run. Per cmd ("default" applies to every cmd without an entry of its own):
@@ -448,6 +455,32 @@ def account_page(identifier, email):
                 "id": html.escape(identifier), "email": html.escape(email), "port": ARGS.port})
 
 
+SHOP_FIELDS = ("state", "email", "password", "registrationId", "siteLocale")
+
+
+def site_path():
+    """The path of the site the resolveSite answer names (no trailing slash)."""
+    return urllib.parse.urlsplit(scenario_for("resolveSite").get("siteUrl", site_url())).path.rstrip("/")
+
+
+def shop_protocol_error(fields):
+    names = [name for name, _ in fields]
+    missing = [name for name in SHOP_FIELDS if name not in names]
+    if missing:
+        return "shop: missing " + ", ".join(missing)
+    if dict(fields).get("state") != "VALIDATE":
+        return "shop: state is not VALIDATE"
+    return None
+
+
+def shop_page(path, email, registration):
+    return ("<!DOCTYPE html><html><head><title>Shop</title></head><body>"
+            "<h1 id=\"page\">shop %(path)s</h1><p id=\"email\">%(email)s</p><p id=\"registration\">%(reg)s</p>"
+            "<a id=\"same\" href=\"http://127.0.0.1:%(port)d/lorix/done.html\">done</a></body></html>" % {
+                "path": html.escape(path), "email": html.escape(email or "anonymous"),
+                "reg": html.escape(registration), "port": ARGS.port})
+
+
 def decode_fields(raw):
     fields = []
     for piece in raw.split("&") if raw else []:
@@ -536,9 +569,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length", "0") or 0)
         body = self.rfile.read(length) if length > 0 else b""
         parsed = urllib.parse.urlsplit(self.path)
-        if parsed.path == "/lorix/index.html":
+        fields = decode_fields(parsed.query)
+        site_pages = site_path() + "/lorix/"
+        account = any(name == "content_identifier" for name, _ in fields)
+        if parsed.path == "/lorix/index.html" or (account and parsed.path == site_pages + "index.html"):
             self.record(parsed.path, parsed.query, body)
-            self.serve_account_page(dict(decode_fields(parsed.query)))
+            self.serve_account_page(dict(fields))
+            return
+        if parsed.path.startswith(site_pages) and parsed.path.endswith(".html"):
+            entry = self.record(parsed.path, parsed.query, body, shop_protocol_error)
+            if "protocolError" in entry:
+                self.refuse_protocol(entry)
+                return
+            self.serve_shop_page(parsed.path, dict(fields))
             return
         entry = self.record(parsed.path, parsed.query, body,
                             lambda fields: protocol_error(next((v for k, v in fields if k == "cmd"), ""), fields))
@@ -586,6 +629,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             return
         page = account_page(identifier, fields.get("email", "")).encode("utf-8")
+        self.send_body(int(s.get("status", 200)), page, "text/html; charset=utf-8")
+
+    def serve_shop_page(self, path, fields):
+        s = scenario_exact("page/shop")
+        if not self.wait_as_told(s):
+            return
+        if s.get("drop"):
+            self.close_connection = True
+            return
+        email, password = fields.get("email", ""), fields.get("password", "")
+        if (email or password) and not names_account(email, password):
+            self.send_body(403, b"<html><body>not signed in</body></html>", "text/html")
+            return
+        page = shop_page(path, email, fields.get("registrationId", "")).encode("utf-8")
         self.send_body(int(s.get("status", 200)), page, "text/html; charset=utf-8")
 
     def serve_file(self, name):

@@ -94,6 +94,37 @@ class AccountServerTest(unittest.TestCase):
         self.assertEqual([self.code(body) for body in answers], ["201", "100", "203", "203"])
         self.assertNotIn("<clientInfo>", answers[0])
         self.assertIn("<clientInfo>", answers[1])
+    def test_the_pages_below_the_site_are_the_account_pages_and_the_shop(self):
+        def post_query(path, fields):
+            query = urllib.parse.urlencode(fields)
+            return self.post_raw("%s?%s" % (path, query))
+        shop = [("state", "VALIDATE"), ("email", "anna@example.com"), ("password", "secret"),
+                ("registrationId", "R7"), ("siteLocale", "en_GB")]
+        cases = [
+            ("an account page", "/site/lorix/index.html",
+             [("content_identifier", "logout"), ("email", "anna@example.com")], 200, "logout"),
+            ("the shop of the account", "/site/lorix/index.html", shop, 200, "R7"),
+            ("a page of the shop", "/site/lorix/x.html", shop, 200, "shop /site/lorix/x.html"),
+            ("the anonymous shop", "/site/lorix/index.html",
+             [(k, "" if k in ("email", "password") else v) for k, v in shop], 200, "anonymous"),
+            ("the shop with a wrong password", "/site/lorix/index.html",
+             [(k, "x" if k == "password" else v) for k, v in shop], 403, "not signed in"),
+            ("the shop without its state", "/site/lorix/index.html", shop[1:], 400, "missing state"),
+        ]
+        for name, path, fields, status, text in cases:
+            with self.subTest(name):
+                got, body = post_query(path, fields)
+                self.assertEqual(got, status)
+                self.assertIn(text, body)
+                self.assertEqual(self.last_logged()["path"], path)
+
+    def post_raw(self, target):
+        request = urllib.request.Request("http://127.0.0.1:%d%s" % (self.port, target), data=b"")
+        try:
+            with urllib.request.urlopen(request, timeout=30) as reply:
+                return reply.status, reply.read().decode("utf-8")
+        except urllib.error.HTTPError as error:
+            return error.code, error.read().decode("utf-8")
 
     def test_a_query_the_protocol_does_not_know_is_a_protocol_error(self):
         cases = [

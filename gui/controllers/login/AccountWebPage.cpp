@@ -1,6 +1,8 @@
 #include "gui/controllers/login/AccountWebPage.h"
 
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
 
 #include "gui/errors/LinkOpener.h"
 
@@ -11,6 +13,19 @@ AccountWebPage::AccountWebPage(QObject* parent)
     : QWebEnginePage(new QWebEngineProfile, parent) {
     // Freed with the page, after it: a profile must outlive its pages.
     profile()->setParent(this);
+}
+
+void AccountWebPage::applyViewSettings(QWebEngineView& view) {
+    QWebEngineSettings* settings = view.settings();
+    settings->setAttribute(QWebEngineSettings::AutoLoadImages, true);
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::PrintElementBackgrounds, true);
+    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+    settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, true);
+    view.setContextMenuPolicy(Qt::PreventContextMenu);
+    view.update();
 }
 
 void AccountWebPage::setSiteHost(const QString& host) {

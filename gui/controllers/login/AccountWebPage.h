@@ -6,12 +6,18 @@
 #include <QString>
 #include <QWebEnginePage>
 
+class QWebEngineView;
+
 namespace ZorivanLorix {
 
 class AccountWebPage : public QWebEnginePage {
     Q_OBJECT
 public:
     explicit AccountWebPage(QObject* parent);
+
+    // The settings of a view that shows the site's pages: images and scripts, no plug-ins, no windows
+    // opened by scripts, no context menu.
+    static void applyViewSettings(QWebEngineView& view);
 
     // The host that pages may navigate within; empty allows none.
     void setSiteHost(const QString& host);

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QUrl>
 #include <QWebEngineHttpRequest>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "gui/controllers/login/AccountWebPage.h"
@@ -303,16 +302,7 @@ void LoginController::resetLoginInfoSlot() {
 }
 
 void LoginController::applyWebSettings() {
-    QWebEngineSettings* settings = m_webView->settings();
-    settings->setAttribute(QWebEngineSettings::AutoLoadImages, true);
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::PrintElementBackgrounds, true);
-    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
-    settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, true);
-    m_webView->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_webView->update();
+    AccountWebPage::applyViewSettings(*m_webView);
 }
 
 void LoginController::update() {

@@ -145,5 +145,47 @@ TEST_F(LorixSignInTest, AWrongPasswordIsRefusedWithTheErrorDialogAndNeverSentAga
     EXPECT_FALSE(tree.read(tree.userSettingsPath()).contains(kEmail.toUtf8().toBase64()));
 }
 
+// The shop and the restore's introduction of a start file, in the real program: the shop page is asked
+// for by POST below the site the server named, signed in with the saved account, its extras sent once,
+// the password never in the log; the restore start opens its introduction page.
+TEST_F(LorixSignInTest, TheStartFilesShopPageLoadsSignedInAndTheRestoreStartShowsItsIntroduction) {
+    QByteArray settings = tree.read(tree.userSettingsPath());
+    settings.replace("<myZorivan><user/><pw/></myZorivan>",
+                     "<myZorivan><user>" + kEmail.toUtf8().toBase64() + "</user><pw>" +
+                         kPassword.toUtf8().toBase64() + "</pw></myZorivan>");
+    tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"), settings);
+    tree.write(QStringLiteral("shop.xml"),
+               "<?xml version=\"1.0\"?><lorixStart><action><name>SHOP</name><URL>/lorix/x.html</URL>"
+               "<extraStringParams><p><key>campaign</key><value>spring</value></p></extraStringParams>"
+               "</action></lorixStart>\n");
+    const auto shopRequests = [this]() {
+        QList<QJsonObject> result;
+        for (const QJsonObject& request : server.requests()) {
+            if (request.value(QStringLiteral("path")).toString().startsWith(QLatin1String("/site/lorix/")))
+                result << request;
+        }
+        return result;
+    };
+    {
+        Program program(tree, x.display(), {tree.path(QStringLiteral("shop.xml"))});
+        ASSERT_TRUE(program.waitForLog("LorixShop request ")) << program.log().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !shopRequests().isEmpty(); }));
+        const QJsonObject shop = shopRequests().first();
+        EXPECT_EQ(shop.value(QStringLiteral("path")).toString(), "/site/lorix/x.html");
+        EXPECT_EQ(shop.value(QStringLiteral("method")).toString(), "POST");
+        EXPECT_FALSE(shop.contains(QStringLiteral("protocolError")));
+        EXPECT_EQ(AccountServerFixture::field(shop, QStringLiteral("email")), kEmail);
+        EXPECT_EQ(AccountServerFixture::field(shop, QStringLiteral("campaign")), "spring");
+        EXPECT_FALSE(program.log().contains(kPassword.toUtf8())) << "the password stays out of the log";
+        EXPECT_TRUE(program.log().contains("password=***"));
+        EXPECT_EQ(program.count("Application exception created"), 0) << program.log().toStdString();
+        EXPECT_EQ(program.count("Connection lost exception created"), 0) << program.log().toStdString();
+    }
+    tree.write(QStringLiteral("restore.xml"),
+               "<?xml version=\"1.0\"?><lorixStart><action><name>DRF</name></action></lorixStart>\n");
+    Program restore(tree, x.display(), {tree.path(QStringLiteral("restore.xml"))});
+    EXPECT_TRUE(restore.waitForLog("ZorivanLorix::MessageView shown")) << restore.log().toStdString();
+}
+
 } // namespace
 } // namespace ZorivanLorix

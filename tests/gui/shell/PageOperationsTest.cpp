@@ -1,5 +1,6 @@
 // The page operations on their own, in a window of their own: what each asks of its host (the reset,
-// the texts) and which step of a page not built yet it records.
+// the texts) and which step of a page not built yet it records. Without a shop controller the shop
+// pages only prepare the web view.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -38,11 +39,8 @@ TEST(PageOperationsTest, EachPageSetsItsTextsInOrderAndRecordsItsStep) {
         QStringList calls;
         const char* step;
     } rows[] = {
-        {"shop", [&pages]() { pages.showShopPage(); }, {"header "}, "ShopController::ShowView(false)"},
-        {"shop of the start file",
-         [&pages]() { pages.showCustomShopPage(); },
-         {"header "},
-         "ShopController::ShowCustomPage"},
+        {"shop", [&pages]() { pages.showShopPage(); }, {"header "}, nullptr},
+        {"shop of the start file", [&pages]() { pages.showCustomShopPage(); }, {"header "}, nullptr},
         {"tracks",
          [&pages]() { pages.showKmlPage(); },
          {"reset", "header 1324||Recorded tracks (.kml)", "info 1325"},
@@ -51,10 +49,15 @@ TEST(PageOperationsTest, EachPageSetsItsTextsInOrderAndRecordsItsStep) {
          [&pages]() { pages.showCsvPage(); },
          {"welcome", "info 1550", "header 1545||POI-Manager (CSV)"},
          "CsvController::GetFiles"},
-        {"device restore",
-         [&pages]() { pages.offerDeviceRestore(); },
-         {},
-         "UserInteractionManager::FactoryDeviceRestore"},
+        {"my system",
+         [&pages]() { pages.showMySystemPage(); },
+         {"header 1331||My ZORIVAN device", "info 1332"},
+         "MySystemController::ShowView"},
+        {"contacts",
+         [&pages]() { pages.showContactsImportPage(); },
+         {"header 1797||Import Contacts", "welcome"},
+         "SyncController::run"},
+        {"file from the web", [&pages]() { pages.importWebFile(); }, {}, "Web2PndAction::run()"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -62,7 +65,7 @@ TEST(PageOperationsTest, EachPageSetsItsTextsInOrderAndRecordsItsStep) {
         clearStandInCalls();
         row.open();
         EXPECT_EQ(host.calls, row.calls);
-        EXPECT_EQ(standInCalls(), QStringList{QLatin1String(row.step)});
+        EXPECT_EQ(standInCalls(), row.step ? QStringList{QLatin1String(row.step)} : QStringList());
     }
 }
 

@@ -219,10 +219,13 @@ TEST(PageSwitchingTest, ASavedFirstStartWelcomesAndAsksForTheLoginALaterSaveDoes
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Settings"));
 
     clearStandInCalls();
-    manager.slot_handleSettingsChanged(true);
+    {
+        LoginWatch logins;
+        manager.slot_handleSettingsChanged(true);
+        EXPECT_EQ(logins.shown, 1);
+    }
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Welcome"));
     EXPECT_EQ(infoText(manager), QStringLiteral("Select the function you want."));
-    EXPECT_EQ(standInCalls(), QStringList{QStringLiteral("UserInteractionManager::ShowLogin")});
 
     clearStandInCalls();
     manager.slot_handleSettingsChanged(false);

@@ -14,6 +14,7 @@
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/shell/ShellControllers.h"
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
+#include "gui/controllers/shop/ShopController.h"
 #include "gui/shell/SignalWiring.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -27,6 +28,8 @@
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
+#include "gui/views/features/backup/BackupTypeSelectionView.h"
+#include "gui/views/features/restore/MessageView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -70,7 +73,10 @@ public:
 
     DownloadContentController* download = nullptr;
     DownloadContentController* downloadContentController() const override { return download; }
+    LORIX_RECORD(slot_loginHandler)
+    LORIX_RECORD(RemoveDeviceSlot)
     LORIX_RECORD(FactoryDeviceRestore)
+    LORIX_RECORD(RunDeviceRestore)
 };
 
 #undef LORIX_RECORD
@@ -83,7 +89,8 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
     DownloadContentController download(views.workArea, views.productGroupSelection, nullptr);
     host.download = &download;
     StatusProgress* monitor = StatusProgress::instance();
-    SignalWiring wiring(host, window, views, monitor, nullptr);
+    ShopController shop;
+    SignalWiring wiring(host, window, views, monitor, nullptr, &shop);
     wiring.connectAll();
 
     LorixMainWindow* w = &window;
@@ -122,13 +129,17 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"feedback", [w]() { Q_EMIT w->giveFeedback(); }, "slot_showFeedback"},
         {"rename", [w]() { Q_EMIT w->updateDeviceRegistration(); }, "slot_updateDeviceRegistration"},
         {"register", [w]() { Q_EMIT w->registerNewDevice(); }, "slot_registerNewDevice"},
+        {"remove device", [w]() { Q_EMIT w->removeDeviceSignal(); }, "RemoveDeviceSlot"},
         {"POI files", [w]() { Q_EMIT w->getFilesSignal(); }, "getFilesSlot"},
+        {"restore", [w]() { Q_EMIT w->restoreDevice(); }, "FactoryDeviceRestore"},
         {"backup, through the side menu", [w]() { Q_EMIT w->backupDevice(); }, "slot_backupRestoreHandler"},
         {"contacts", [w]() { Q_EMIT w->importContacts(); }, "ImportContacts"},
         {"web import", [w]() { Q_EMIT w->web2Pnd(); }, "RunWeb2Pnd"},
         {"a menu choice takes the side menu's highlight", [w]() { Q_EMIT w->actionPressed(); }, nullptr},
         // Found by its object name.
         {"logout", [w]() { w->findChild<QAction*>(QStringLiteral("actionLogout"))->trigger(); }, "Logout"},
+        {"login", [w]() { w->findChild<QAction*>(QStringLiteral("actionLogin"))->trigger(); },
+         "slot_loginHandler"},
         {"welcome backup", [welcome]() { Q_EMIT welcome->handleBackupRestore_signal(); },
          "slot_backupRestoreHandler"},
         {"welcome download", [welcome]() { Q_EMIT welcome->handleDownloadContent_signal(); },
@@ -136,8 +147,14 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"welcome shop", [welcome]() { Q_EMIT welcome->handleLorixShop_signal(); }, "slot_shopHandler"},
         {"welcome update", [welcome]() { Q_EMIT welcome->handleUpdateSoftware_signal(); },
          "slot_updateSoftwareHandler"},
+        {"panel account", [&views]() { Q_EMIT views.information->accountButton_clicked(); },
+         "slot_loginHandler"},
         {"panel device", [&views]() { Q_EMIT views.information->deviceButton_clicked(); },
          "slot_driveSelectionHandler"},
+        {"panel eject", [&views]() { Q_EMIT views.information->removeDeviceButton_clicked(); },
+         "RemoveDeviceSlot"},
+        {"shop back to the welcome page", [&shop]() { Q_EMIT shop.ShowWelcomeWidgetSignal(); },
+         "slot_showWelcomeWidget"},
         {"device offer backup", [&views]() { Q_EMIT views.deviceUpdateOffer->backupRestoreButton_clicked(); },
          "slot_createBackupFromDownload"},
         {"device offer return", [&views]() { Q_EMIT views.deviceUpdateOffer->returnButton_clicked(); },
@@ -162,6 +179,17 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "slot_showWelcomeWidget"},
         {"message page retry", [&views]() { Q_EMIT views.confirmation->retry(); },
          "slot_driveSelectionHandler"},
+        {"removal message retry", [&views]() { Q_EMIT views.secondConfirmation->retry(); }, "RemoveDeviceSlot"},
+        {"backup type: backups", [&views]() { Q_EMIT views.backupTypeSelection->backupAndRestoreSelected(); },
+         "slot_backupRestoreHandler"},
+        {"backup type: restore", [&views]() { Q_EMIT views.backupTypeSelection->restoreDeviceSelected(); },
+         "FactoryDeviceRestore"},
+        {"backup type: cancel", [&views]() { Q_EMIT views.backupTypeSelection->cancelButtonClicked(); },
+         "slot_showWelcomeWidget"},
+        {"restore introduction: cancel", [&views]() { Q_EMIT views.deviceRestoreMessage->cancelSelected(); },
+         "slot_showWelcomeWidget"},
+        {"restore introduction: next", [&views]() { Q_EMIT views.deviceRestoreMessage->nextSelected(); },
+         "RunDeviceRestore"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sender);

@@ -23,6 +23,7 @@
 #include "gui/views/common/ErrorHandlerView.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/WaitView.h"
+#include "gui/views/features/login/LoginView.h"
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/SettingsTestTree.h"
 
@@ -138,13 +139,14 @@ inline int deathTestServerPort(std::unique_ptr<AccountServerFixture>& server,
 
 // Watches for the error dialogs that appear and answers each at once, as a user closing it would (or
 // clicking the button of that object name, "ok" say, where the dialog shows one); keeps what each said.
+// The first dialogs may be answered with buttons of their own, in order.
 class DialogWatch : public QObject {
 public:
     int shown = 0;
     QStringList descriptions;
-    explicit DialogWatch(const QString& button = QString()) {
+    explicit DialogWatch(const QString& button = QString(), QStringList firstAnswers = {}) {
         m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this, button]() {
+        connect(&m_timer, &QTimer::timeout, this, [this, button, firstAnswers]() mutable {
             for (QWidget* widget : QApplication::allWidgets()) {
                 auto* dialog = qobject_cast<ErrorHandlerView*>(widget);
                 if (dialog && dialog->isVisible()) {
@@ -152,7 +154,8 @@ public:
                     ++shown;
                     const auto* description = dialog->findChild<QLabel*>(QStringLiteral("description"));
                     descriptions << (description ? description->text() : QString());
-                    auto* answer = button.isEmpty() ? nullptr : dialog->findChild<QAbstractButton*>(button);
+                    const QString name = firstAnswers.isEmpty() ? button : firstAnswers.takeFirst();
+                    auto* answer = name.isEmpty() ? nullptr : dialog->findChild<QAbstractButton*>(name);
                     if (answer && answer->isVisible())
                         answer->click();
                     else
@@ -176,6 +179,30 @@ inline int closedPort() {
 
 // A manager in a program tree of its own against the stand-in server, which says that no update of
 // the program is offered unless the test sets another answer before start().
+// Watches for the login dialog and leaves each one with its quit button, as a user who does not sign in
+// would; counts them.
+class LoginWatch : public QObject {
+public:
+    int shown = 0;
+    LoginWatch() {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this]() {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                auto* dialog = qobject_cast<LoginView*>(widget);
+                auto* quit = dialog ? dialog->findChild<QAbstractButton*>(QStringLiteral("quitButton")) : nullptr;
+                if (dialog && dialog->isVisible() && quit) {
+                    ++shown;
+                    quit->click();
+                }
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
 class ShellFixture {
 public:
     ShellFixture() {

@@ -13,8 +13,10 @@ namespace ZorivanLorix {
 
 class SimulatedDrives {
 public:
-    // `extraDrives`: more <drive .../> lines (roots may use %1 for the tree's folder).
-    explicit SimulatedDrives(SettingsTestTree& tree, const QString& extraDrives = QString()) : m_tree(tree) {
+    // `extraDrives`: more <drive .../> lines (roots may use %1 for the tree's folder); `ejectVetoes`: how
+    // many eject requests for the device are vetoed before one succeeds.
+    explicit SimulatedDrives(SettingsTestTree& tree, const QString& extraDrives = QString(), int ejectVetoes = 0)
+        : m_tree(tree) {
         QDir().mkpath(internal());
         QDir().mkpath(card());
         const QString sim =
@@ -26,14 +28,15 @@ public:
                  " free=\"1000000000\"/>\n") +
              extraDrives +
              QStringLiteral(
-                 " <node id=\"ROOT\"><node id=\"USB\\VID_1D2E&amp;PID_0001\\SN0001\">\n"
+                 " <node id=\"ROOT\"><node id=\"USB\\VID_1D2E&amp;PID_0001\\SN0001\" ejectVetoes=\"%2\">\n"
                  "  <node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\\SN0001&amp;0\">"
                  "<node id=\"STORAGE\\VOLUME\\1&amp;E\" drive=\"E\"/></node>\n"
                  "  <node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\\SN0001&amp;1\">"
                  "<node id=\"STORAGE\\VOLUME\\1&amp;F\" drive=\"F\"/></node>\n"
                  " </node></node>\n"
                  "</platform>\n"))
-                .arg(root());
+                .arg(root())
+                .arg(ejectVetoes);
         tree.write(QStringLiteral("sim/sim.xml"), sim.toUtf8());
         tree.set("LORIX_PLATFORM", tree.path(QStringLiteral("sim/sim.xml")));
         platform::reloadForTests();

@@ -11,11 +11,6 @@ MessageView::MessageView(QWidget* parent) : BaseWidget(parent), m_ui(new Ui::Mes
     m_ui->setupUi(this);
     m_ui->cancelButton->hide();
     m_ui->stepNumberLabel->hide();
-    // Every link goes through the one opener, which opens web addresses only.
-    m_ui->textLabelDRP->setOpenExternalLinks(false);
-    m_ui->textLabelDRP->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(m_ui->textLabelDRP, &QLabel::linkActivated, this,
-            [](const QString& link) { LinkOpener::open(link); });
     setAccessibleName(QStringLiteral("DrfMessageView"));
 }
 
@@ -69,11 +64,14 @@ void MessageView::on_cancelButton_clicked() {
     Q_EMIT cancelSelected();
 }
 
+void MessageView::on_textLabelDRP_linkActivated(const QString& link) {
+    LinkOpener::open(link);
+}
+
 void MessageView::changeEvent(QEvent* event) {
-    // The form's texts are all set by the caller, so its retranslation leaves them alone.
+    QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         m_ui->retranslateUi(this);
-    BaseWidget::changeEvent(event);
 }
 
 } // namespace ZorivanLorix

@@ -1,7 +1,7 @@
 #pragma once
-// The message page of the device-restore wizard: a title, an optional step counter, a text that may
-// hold links and up to three buttons whose captions the caller sets. It has no texts of its own and
-// never hides itself: the caller learns the buttons from its signals.
+// The message page of the device restore: a title, an optional step counter, a text that may hold
+// links, and Cancel, Back and Next with the caller's captions. Every caller fills it for its purpose;
+// the page reports its buttons and never hides itself.
 
 #include <QString>
 #include <memory>
@@ -21,7 +21,7 @@ public:
     ~MessageView() override;
 
     void setTitle(const QString& text);
-    // Plain or rich text; links in it open in the desktop's browser.
+    // Plain or rich text; its links open in the desktop's browser.
     void setText(const QString& text);
     void setStepText(const QString& text);
     void showStepNumber();
@@ -29,7 +29,7 @@ public:
     void setBackButtonText(const QString& text);
     void setCancelButtonText(const QString& text);
     void showCancelButton();
-    // For the life of the view: nothing shows Back again.
+    // For the life of the view.
     void hideBackButton();
 
 Q_SIGNALS:
@@ -41,6 +41,7 @@ private Q_SLOTS:
     void on_backButton_clicked();
     void on_nextButton_clicked();
     void on_cancelButton_clicked();
+    void on_textLabelDRP_linkActivated(const QString& link);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -18,7 +18,7 @@
 #include "gui/controllers/backup/BackupRestoreController.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/views/common/GeneralConfirmationView.h"
-#include "gui/views/common/PlainQuestionView.h"
+#include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/features/backup/BackupComponentView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
@@ -183,9 +183,9 @@ protected:
     SharedMemoryChannelOwner segment;
     QWidget workArea;
     CreateBackupView* createView;
-    PlainQuestionView deleteQuestion;
-    PlainQuestionView restoreQuestion;
-    PlainQuestionView updateQuestion;
+    DeleteBackupView deleteQuestion;
+    DeleteBackupView restoreQuestion;
+    DeleteBackupView updateQuestion;
     BackupManagerView* overview;
     GeneralConfirmationView message;
     WaitView wait;

@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 
 #include "gui/controllers/mysystem/MySystemController.h"
-#include "gui/views/common/PlainQuestionView.h"
+#include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/features/mysystem/MySystemComponentView.h"
 #include "gui/views/features/mysystem/MySystemView.h"
 #include "tests/support/gui/DeviceHelperFactoryDouble.h"
@@ -75,8 +75,8 @@ protected:
     }
 
     QWidget workArea;
-    PlainQuestionView deleteQuestion;
-    PlainQuestionView latestMapQuestion;
+    DeleteBackupView deleteQuestion;
+    DeleteBackupView latestMapQuestion;
     LatestMapDevices devices;
     SignInDouble account;
     CommandManagerDouble commands;

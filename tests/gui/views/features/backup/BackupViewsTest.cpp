@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-#include "gui/views/common/PlainQuestionView.h"
+#include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/features/backup/BackupComponentView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/CreateBackupView.h"
@@ -59,7 +59,7 @@ TEST(CreateBackupViewTest, NextTakesOnlyNamesAFolderMayCarryAndPassesThemTrimmed
 TEST(BackupManagerViewTest, EachRowButtonAsksItsQuestionForThatBackup) {
     QWidget area;
     auto* create = new CreateBackupView(&area);
-    PlainQuestionView deleteQuestion(&area), restoreQuestion(&area), updateQuestion(&area);
+    DeleteBackupView deleteQuestion(&area), restoreQuestion(&area), updateQuestion(&area);
     BackupManagerView view(&area, &deleteQuestion, &restoreQuestion, &updateQuestion);
     area.show();
     // Questions and pages start hidden, as the work-area reset leaves them.
@@ -76,7 +76,7 @@ TEST(BackupManagerViewTest, EachRowButtonAsksItsQuestionForThatBackup) {
     auto* row = qobject_cast<BackupComponentView*>(list->itemWidget(list->item(0)));
     const struct {
         const char* button;
-        PlainQuestionView* question;
+        DeleteBackupView* question;
         const char* text;
     } cases[] = {
         {"deleteButton", &deleteQuestion, "1138||Do you really want to delete the backup mine & yours?"},
@@ -87,7 +87,7 @@ TEST(BackupManagerViewTest, EachRowButtonAsksItsQuestionForThatBackup) {
         row->findChild<QPushButton*>(QLatin1String(c.button))->click();
         EXPECT_TRUE(c.question->isVisible());
         EXPECT_EQ(c.question->questionText(), QString::fromUtf8(c.text));
-        QSignalSpy ok(c.question, &PlainQuestionView::callBackupOperation_signal);
+        QSignalSpy ok(c.question, &DeleteBackupView::callBackupOperation_signal);
         c.question->findChild<QPushButton*>(QStringLiteral("okPushButton"))->click();
         EXPECT_EQ(ok.value(0).value(0).toString(), QStringLiteral("mine & yours"));
     }

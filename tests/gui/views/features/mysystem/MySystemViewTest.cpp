@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-#include "gui/views/common/PlainQuestionView.h"
+#include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/features/mysystem/MySystemComponentView.h"
 #include "gui/views/features/mysystem/MySystemView.h"
 
@@ -41,7 +41,7 @@ TEST(MySystemViewTest, AMapsSizeShowsInWholeHundredthsOfAMegabyte) {
 
 TEST(MySystemViewTest, TheDeleteQuestionNamesTheComponentTwiceAndOnlyDeletableRowsAsk) {
     QWidget area;
-    PlainQuestionView question(&area);
+    DeleteBackupView question(&area);
     MySystemView view(&area, &question);
     area.show();
     question.hide();
@@ -65,7 +65,7 @@ TEST(MySystemViewTest, TheDeleteQuestionNamesTheComponentTwiceAndOnlyDeletableRo
     EXPECT_TRUE(question.isVisible());
     EXPECT_EQ(question.questionText().count(QStringLiteral("'speed cams'")), 2);
     EXPECT_FALSE(question.questionText().contains(QStringLiteral("[product name]")));
-    QSignalSpy ok(&question, &PlainQuestionView::callBackupOperation_signal);
+    QSignalSpy ok(&question, &DeleteBackupView::callBackupOperation_signal);
     question.findChild<QPushButton*>(QStringLiteral("okPushButton"))->click();
     EXPECT_EQ(ok.value(0).value(0).toString(), QStringLiteral("speed cams"));
 
@@ -75,7 +75,7 @@ TEST(MySystemViewTest, TheDeleteQuestionNamesTheComponentTwiceAndOnlyDeletableRo
 
 TEST(MySystemViewTest, NoPictureAddressLeavesTheIconEmptyAndRightToLeftAlignsTheNameRight) {
     QWidget area;
-    PlainQuestionView question(&area);
+    DeleteBackupView question(&area);
     MySystemView view(&area, &question);
     view.requestDeviceIcon(QString());
     auto* icon = view.findChild<QLabel*>(QStringLiteral("deviceIcon"));

@@ -1,0 +1,86 @@
+#include "gui/shell/AccountFlows.h"
+
+#include <QEventLoop>
+#include <QWebEngineView>
+
+#include "gui/controllers/login/LoginController.h"
+#include "gui/controllers/shop/ShopController.h"
+#include "gui/core/IStatusProgress.h"
+#include "gui/server/LoginSequencer.h"
+#include "gui/shell/PanelAccountButton.h"
+#include "gui/shell/StartRoad.h"
+#include "gui/views/common/LorixMainMenu.h"
+
+namespace ZorivanLorix {
+
+AccountFlows::AccountFlows(IAccountFlowsHost& host, LorixMainWindow& window, const ShellViews& views)
+    : m_host(host), m_window(window), m_views(views) {}
+
+AccountFlows::~AccountFlows() = default;
+
+ShopController* AccountFlows::createShopController(IStatusProgress* monitor) {
+    m_monitor = monitor ? monitor : IStatusProgress::instance();
+    m_shop.reset(new ShopController(nullptr, nullptr, m_monitor));
+    m_shop->init(qobject_cast<QWebEngineView*>(m_views.shopWebView));
+    return m_shop.get();
+}
+
+void AccountFlows::loginHandler() {
+    m_views.menu->DeselectMenuEntry();
+    m_host.slotShowWelcomeWidgetWithoutBannerRequest();
+    if (m_loginRunning) {
+        m_loginQueued = true;
+        return;
+    }
+    showLogin();
+}
+
+void AccountFlows::loadShopOnce() {
+    if (m_shopLoadedOnce || !m_shop)
+        return;
+    m_shopLoadedOnce = true;
+    QEventLoop loop;
+    // The controller also ends a visit that loads nothing, possibly before the loop runs.
+    bool finished = false;
+    m_monitor->startNetworkOperation();
+    const QMetaObject::Connection connection =
+        QObject::connect(m_shop.get(), &ShopController::ShopFinishLoading, &loop, [&finished, &loop]() {
+            finished = true;
+            loop.quit();
+        });
+    m_shop->ShowView(true);
+    if (!finished)
+        loop.exec();
+    QObject::disconnect(connection);
+    m_monitor->runNetworkOperationFinish();
+}
+
+void AccountFlows::showLogin() {
+    // The shop's warm-up counts as part of the login: a click meanwhile waits for its end too.
+    m_loginRunning = true;
+    loadShopOnce();
+    // A click during the warm-up asked for the login that starts now.
+    m_loginQueued = false;
+    {
+        PanelAccountButton accountButton(m_views.information);
+        LoginSequencer sequencer;
+        sequencer.init(makeLoginController(m_window, m_views.workArea, m_host.loginWebViewLeft(), accountButton));
+        sequencer.run();
+    }
+    m_loginRunning = false;
+    m_host.loginSequenceFinished();
+    if (m_loginQueued) {
+        m_loginQueued = false;
+        showLogin();
+    }
+}
+
+void AccountFlows::logout() {
+    m_host.slot_showWelcomeWidget();
+    PanelAccountButton accountButton(m_views.information);
+    const boost::shared_ptr<LoginController> controller =
+        makeLoginController(m_window, m_views.workArea, m_host.loginWebViewLeft(), accountButton);
+    controller->logoutMenuClicked_slot();
+}
+
+} // namespace ZorivanLorix

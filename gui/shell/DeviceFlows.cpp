@@ -1,0 +1,283 @@
+#include "gui/shell/DeviceFlows.h"
+
+#include <QCoreApplication>
+
+#include "gui/controllers/DialogControllerFactory.h"
+#include "gui/controllers/device/DeviceDisplayNameQuery.h"
+#include "gui/controllers/device/RegisterNewDeviceController.h"
+#include "gui/core/BackendStatusRecord.h"
+#include "gui/core/DevicePath.h"
+#include "gui/core/FeatureFlags.h"
+#include "gui/core/IAccountManager.h"
+#include "gui/core/ICommandManager.h"
+#include "gui/core/IDeviceHelperFactory.h"
+#include "gui/core/IDeviceManager.h"
+#include "gui/core/IDeviceStateMachine.h"
+#include "gui/core/IStatusProgress.h"
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/Exceptions.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/server/AccountManager.h"
+#include "gui/shell/ShellTexts.h"
+#include "gui/views/common/DeviceConnectionMessageView.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/InformationView.h"
+#include "gui/views/common/LorixMainMenu.h"
+#include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/backup/BackupTypeSelectionView.h"
+#include "gui/views/features/restore/MessageView.h"
+
+namespace ZorivanLorix {
+
+namespace {
+// The operation number of the safe removal's progress display.
+const int kRemoveDeviceOperation = 19;
+
+IDeviceManager* devices() {
+    return IDeviceManager::registered();
+}
+
+// Runs one initialiser; a device error goes to its dialog. Retry, the initialiser's or the user's,
+// starts over with a new one.
+int runInitializer(boost::shared_ptr<IDeviceStateMachine> (IDeviceHelperFactory::*make)()) {
+    for (;;) {
+        int result = ViewResultNone;
+        try {
+            const boost::shared_ptr<IDeviceStateMachine> initializer = (IDeviceHelperFactory::instance()->*make)();
+            result = initializer->run();
+        } catch (const boost::shared_ptr<DeviceException>& error) {
+            result = handleDeviceException(error);
+        }
+        if (result != ViewResultRetry)
+            return result;
+    }
+}
+
+// Names from the device or the server go into a page that shows rich text: as the text they are.
+QString plain(const QString& text) {
+    return text.toHtmlEscaped();
+}
+} // namespace
+
+QString deviceTypeName(const GETINFORESPONSEFORDRIVE_T& device) {
+    if (!device.registrationDeviceName.isEmpty())
+        return device.registrationDeviceName;
+    if (!device.generalDeviceName.isEmpty())
+        return device.generalDeviceName;
+    return device.software.brand + QLatin1Char(' ') + device.software.platform;
+}
+
+DeviceFlows::DeviceFlows(IDeviceFlowsHost& host, LorixMainWindow& window, const ShellViews& views)
+    : QObject(nullptr), m_host(host), m_window(window), m_views(views) {}
+
+void DeviceFlows::init(IAccountManager* accounts, IStatusProgress* monitor, ICommandManager* commands) {
+    m_accounts = accounts ? accounts : AccountManager::instance();
+    m_monitor = monitor ? monitor : IStatusProgress::instance();
+    m_commands = commands;
+}
+
+int DeviceFlows::runDeviceInitializer() {
+    return runInitializer(&IDeviceHelperFactory::createCurrentDeviceInitializerMachine);
+}
+
+int DeviceFlows::runRegistrationInitializer() {
+    return runInitializer(&IDeviceHelperFactory::createCurrentRegistrationInitializerMachine);
+}
+
+void DeviceFlows::driveSelection() {
+    m_views.menu->DeselectMenuEntry();
+    m_window.disableRegisterNewDeviceAction();
+    m_host.hideAllPages();
+    m_views.welcome->show();
+    m_host.slot_noDeviceSelectedHandler();
+    if (devices())
+        devices()->resetDeviceInformation();
+    FeatureFlags::set(false, false, false, false);
+    const int result = m_accounts->isLoggedIn() ? runRegistrationInitializer() : runDeviceInitializer();
+    if (m_host.endsWithDeviceChoice(result))
+        return;
+    m_host.updateDeviceActions();
+    m_host.setHeaderTitle(shellText(kWelcomeTitleKey));
+    m_host.RefreshDeviceInformation();
+}
+
+void DeviceFlows::handleDriveChange() {
+    m_host.applyStyleSheet();
+    if (!devices())
+        return;
+    const DeviceSummary summary = devices()->getDeviceSummary();
+    InformationView* panel = m_views.information;
+    panel->showDeviceInformation(summary.displayName, summary.totalText, summary.freeText, summary.usedText);
+    panel->requestDeviceIcon(summary.pictureUrl);
+    panel->setDeviceButtonText(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1335||Change ZORIVAN device")));
+    panel->showTable();
+}
+
+void DeviceFlows::handleDeviceChange() {
+    m_host.setHeaderTitle(shellText(kWelcomeTitleKey));
+    m_host.RefreshDeviceInformation();
+}
+
+void DeviceFlows::showDeviceConnectionView() {
+    m_views.menu->DeselectMenuEntry();
+    m_host.hideAllPages();
+    m_views.welcome->show();
+    m_views.welcome->raise();
+    DeviceConnectionMessageView* page = m_views.deviceConnection;
+    page->setRetryButtonText(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1473||Next")));
+    page->setMessageText(shellText(QT_TRANSLATE_NOOP(
+        "ZorivanLorix::UserInteractionManager",
+        "1474||Please connect your ZORIVAN device to your computer with the USB cable.\n\n"
+        "If you use a smartphone, connect it to your computer as a mass storage device.\n\n"
+        "Please note: the device is charged only with a ZORIVAN charger, available in retail or at "
+        "www.zorivan.example.")));
+    page->raise();
+    page->show();
+}
+
+void DeviceFlows::showRegisterNewDevicePage() {
+    if (devices())
+        queryDeviceDisplayNames(*devices());
+    m_host.setHeaderTitle(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1430||Register New Device")));
+    if (devices() && !devices()->getMatchingRegistrations().isEmpty())
+        showDeviceAlreadyRegisteredWarning();
+    else
+        showDeviceRegistrationView();
+}
+
+void DeviceFlows::showDeviceAlreadyRegisteredWarning() {
+    // Stays a child of the work area; the reset of the pages does not reach it.
+    auto* warning = new GeneralConfirmationView(m_views.workArea);
+    const QString typeName = devices() ? deviceTypeName(devices()->getCurrentDevice()) : QString();
+    QString text = shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                               "1769||A device of the same type ([DeviceType]) is already "
+                                               "registered. Do you really want to register a new device of "
+                                               "this type?"));
+    text.replace(QStringLiteral("[DeviceType]"), plain(typeName));
+    warning->showInformationMessage(text);
+    warning->showNextButton(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1473||Next")));
+    warning->setReturnButtonText(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1523||Cancel")));
+    connect(warning, &GeneralConfirmationView::nextSelected, this, &DeviceFlows::showDeviceRegistrationView);
+    connect(warning, &GeneralConfirmationView::returnButtonClicked_signal, this,
+            [this]() { m_host.slot_showWelcomeWidget(); });
+}
+
+void DeviceFlows::showDeviceRegistrationView() {
+    const boost::shared_ptr<RegisterNewDeviceController> controller =
+        DialogControllerFactory::instance()->createRegisterNewDeviceController();
+    const int result = controller->ShowView();
+    if (result == ViewResultNone)
+        return;
+    m_host.RefreshDeviceInformation();
+    m_host.slotShowWelcomeWidgetWithoutBannerRequest();
+    if (result == ViewResultOk && devices()) {
+        devices()->queryFtpUploadUrl();
+        devices()->uploadFiles();
+    }
+}
+
+void DeviceFlows::showUpdateRegistrationPage() {
+    m_host.setHeaderTitle(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1338||Update Registration")));
+    const boost::shared_ptr<RegisterNewDeviceController> controller =
+        DialogControllerFactory::instance()->createRegisterNewDeviceController();
+    if (controller->showRenameDialog() == ViewResultNone)
+        return;
+    m_host.RefreshDeviceInformation();
+    m_host.slotShowWelcomeWidgetWithoutBannerRequest();
+}
+
+void DeviceFlows::removeDevice() {
+    m_host.slot_showWelcomeWidget();
+    const QString drive = devices() ? devices()->getCurrentDevice().driveLetter : QString();
+    if (!deviceFolderExists(drive)) {
+        // Nothing left to eject: the panel forgets the device.
+        m_host.slot_noDeviceSelectedHandler();
+        if (devices())
+            devices()->resetDeviceInformation();
+        return;
+    }
+    m_commands->removeDevice();
+    if (m_commands->getStatus())
+        return;
+    m_removeFinished =
+        connect(m_monitor, &IStatusProgress::operationFinish_signal, this, &DeviceFlows::removeDeviceFinished);
+    m_monitor->startOperation(kRemoveDeviceOperation, QString());
+}
+
+void DeviceFlows::removeDeviceFinished(int) {
+    disconnect(m_removeFinished);
+    BackendStatusRecord status;
+    int choice = ViewResultNone;
+    if (m_host.checkBackendStatus(status, choice)) {
+        m_host.slot_noDeviceSelectedHandler();
+        if (devices())
+            devices()->resetDeviceInformation();
+        m_host.showSuccessMessage(shellText(QT_TRANSLATE_NOOP(
+            "ZorivanLorix::UserInteractionManager",
+            "1527||Your device has been successfully disconnected.\n\nNow you can disconnect the USB "
+            "connection and remove the device from the computer.")));
+        return;
+    }
+    if (choice == ViewResultRetry)
+        removeDevice();
+}
+
+void DeviceFlows::factoryDeviceRestore() {
+    m_host.slot_noDeviceSelectedHandler();
+    if (devices())
+        devices()->resetDeviceInformation();
+    const QString title =
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1569||Restore Factory Level"));
+    m_host.setHeaderTitle(title);
+    MessageView* page = m_views.deviceRestoreMessage;
+    page->setText(shellText(QT_TRANSLATE_NOOP(
+        "ZorivanLorix::UserInteractionManager",
+        "1653||If you restore your device, the device will completely erased and the Factory Delivery Status "
+        "will get installed. The Restore Process will create a device like 'Out of the Box' and will delete "
+        "all  personal datas like favorites, last destinations, imported POIs etc. \n- Your later bought "
+        "installed Maps & Services can be downloaded after Restore has finished. \n- Please make sure, that "
+        " the battery of your device is fully loaded before you proceed.")));
+    page->setTitle(title);
+    page->setCancelButtonText(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1523||Cancel")));
+    page->showCancelButton();
+    page->hideBackButton();
+    page->setNextButtonText(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1473||Next")));
+    page->raise();
+    page->show();
+    FeatureFlags::set(false, false, false, false);
+}
+
+void DeviceFlows::runDeviceRestore() {
+    while (!m_accounts->isLoggedIn()) {
+        const int result = m_host.runLoginDialog();
+        if (result == ViewResultCancel) {
+            m_host.slot_showWelcomeWidget();
+            return;
+        }
+        if (result == ViewResultNone)
+            return;
+    }
+    runDeviceRestoreSequencer();
+}
+
+void DeviceFlows::showDeviceRestore() {
+    if (m_accounts->isLoggedIn())
+        runDeviceRestoreSequencer();
+}
+
+void DeviceFlows::runDeviceRestoreSequencer() {
+    m_host.runDeviceRestoreWorkflow();
+}
+
+void DeviceFlows::chooseBackupType() {
+    m_host.slot_showWelcomeWidget();
+    m_views.backupTypeSelection->raise();
+    m_views.backupTypeSelection->show();
+}
+
+} // namespace ZorivanLorix

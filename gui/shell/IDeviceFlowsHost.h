@@ -1,0 +1,36 @@
+#pragma once
+// What the device flows ask of their owner: the work area and its pages, the panel and the device's
+// actions (the start road's), the login dialog, the device-software update and the back end's status.
+
+#include <QString>
+
+namespace ZorivanLorix {
+
+struct BackendStatusRecord;
+
+class IDeviceFlowsHost {
+public:
+    virtual ~IDeviceFlowsHost() = default;
+
+    virtual void hideAllPages() = 0;
+    virtual void slot_showWelcomeWidget() = 0;
+    virtual void slotShowWelcomeWidgetWithoutBannerRequest() = 0;
+    virtual void slot_noDeviceSelectedHandler() = 0;
+    virtual void RefreshDeviceInformation() = 0;
+    virtual void applyStyleSheet() = 0;
+    // The KML, manual and file-manager actions as the current device allows them.
+    virtual void updateDeviceActions() = 0;
+    // The texts come translated.
+    virtual void setHeaderTitle(const QString& title) = 0;
+    virtual void showSuccessMessage(const QString& text) = 0;
+    virtual int runLoginDialog() = 0;
+    // After the device was chosen with this result: true when the flow ends here (given up, or the
+    // device's software update offered instead).
+    virtual bool endsWithDeviceChoice(int result) = 0;
+    // The back end's last status into status; false after its failure was shown (the choice in result).
+    virtual bool checkBackendStatus(BackendStatusRecord& status, int& result) = 0;
+    // Starts the device-restore workflow from its first step (the pages cleared first).
+    virtual void runDeviceRestoreWorkflow() = 0;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,183 @@
+// The device flows on their own, with the window's pages and a recording host: how the registration
+// warning names the device's type, which registration dialog ends redraw the panel, the device
+// initialisers' Retry, and the restore entries.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "gui/core/BackendStatusRecord.h"
+#include "gui/shell/DeviceFlows.h"
+#include "gui/shell/StandInCalls.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/features/restore/MessageView.h"
+#include "tests/support/gui/DeviceHelperFactoryDouble.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
+#include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/ManagerDouble.h"
+#include "tests/support/gui/QueryManagerDouble.h"
+#include "tests/support/gui/ViewFactoryDouble.h"
+#include "tests/support/gui/WorkflowHostDouble.h"
+
+namespace ZorivanLorix {
+namespace {
+
+class DeviceFlowsHostDouble : public IDeviceFlowsHost {
+public:
+    QStringList calls;
+    int loginResult = ViewResultCancel;
+    void hideAllPages() override { calls << "reset"; }
+    void runDeviceRestoreWorkflow() override { calls << "restore workflow"; }
+    void slot_showWelcomeWidget() override { calls << "welcome"; }
+    void slotShowWelcomeWidgetWithoutBannerRequest() override { calls << "welcome without banner"; }
+    void slot_noDeviceSelectedHandler() override { calls << "no device"; }
+    void RefreshDeviceInformation() override { calls << "refresh"; }
+    void applyStyleSheet() override {}
+    void updateDeviceActions() override { calls << "actions"; }
+    void setHeaderTitle(const QString& title) override { calls << "header " + title; }
+    void showSuccessMessage(const QString& text) override { calls << "success " + text.left(4); }
+    int runLoginDialog() override {
+        calls << "login";
+        return loginResult;
+    }
+    bool endsWithDeviceChoice(int result) override {
+        calls << QStringLiteral("chosen %1").arg(result);
+        return result == ViewResultNone;
+    }
+    bool checkBackendStatus(BackendStatusRecord&, int&) override { return true; }
+};
+
+class DeviceFlowsTest : public ::testing::Test {
+protected:
+    DeviceFlowsTest() {
+        views.build(window, nullptr);
+        IDeviceManager::registerInstance(&devices);
+        flows.init(&accounts, nullptr, nullptr);
+        clearStandInCalls();
+    }
+    ~DeviceFlowsTest() override { IDeviceManager::registerInstance(nullptr); }
+
+    LorixMainWindow window;
+    ShellViews views;
+    DeviceFlowsHostDouble host;
+    AccountDouble accounts;
+    DeviceManagerDouble devices;
+    QueryManagerDouble queries;
+    ErrorDialogDouble dialog;
+    DeviceHelperFactoryDouble machines;
+    ViewFactoryDouble dialogs;
+    ManagerDouble shell;
+    DeviceFlows flows{host, window, views};
+};
+
+TEST_F(DeviceFlowsTest, TheWarningNamesTheRegistrationElseTheGeneralNameElseBrandAndPlatform) {
+    const struct {
+        const char* general;
+        const char* registration;
+        const char* named;
+    } rows[] = {
+        {"", "", "ZORIVAN NX4"},
+        {"Route 5", "", "Route 5"},
+        {"Route 5", "Car unit", "Car unit"},
+        {"", "Car unit", "Car unit"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.named);
+        GETINFORESPONSEFORDRIVE_T device;
+        device.software.brand = QStringLiteral("ZORIVAN");
+        device.software.platform = QStringLiteral("NX4");
+        device.generalDeviceName = QLatin1String(row.general);
+        device.registrationDeviceName = QLatin1String(row.registration);
+        EXPECT_EQ(deviceTypeName(device), QLatin1String(row.named));
+    }
+}
+
+TEST_F(DeviceFlowsTest, AnAlreadyRegisteredTypeIsWarnedAboutWithItsNameAsTyped) {
+    devices.device.software.brand = QStringLiteral("ZORIVAN");
+    devices.device.software.platform = QStringLiteral("NX4");
+    devices.device.registrationDeviceName = QStringLiteral("<b>x</b>");
+    devices.matching << RegistrationRecord();
+    flows.showRegisterNewDevicePage();
+    EXPECT_EQ(host.calls, QStringList{"header 1430||Register New Device"});
+    // The server's names came first.
+    EXPECT_EQ(queries.deviceInformationClientTypes, QStringList{"ZORIVAN_NX4"});
+    GeneralConfirmationView* warning = nullptr;
+    for (auto* page : views.workArea->findChildren<GeneralConfirmationView*>()) {
+        if (!page->isHidden())
+            warning = page;
+    }
+    ASSERT_TRUE(warning);
+    auto* message = warning->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"));
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->text().contains("(&lt;b&gt;x&lt;/b&gt;)")) << message->text().toStdString();
+    EXPECT_TRUE(dialogs.registerNewDevice->shown.isEmpty()) << "the dialog waits for Next";
+}
+
+TEST_F(DeviceFlowsTest, ARegistrationDialogEndedWithNoneLeavesThePanelAndThePageAlone) {
+    const struct {
+        int result;
+        QStringList calls;
+    } rows[] = {
+        {ViewResultNone, {}},
+        {ViewResultCancel, {"refresh", "welcome without banner"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.result);
+        host.calls.clear();
+        dialogs.registerNewDevice->results = {row.result};
+        flows.showDeviceRegistrationView();
+        EXPECT_EQ(host.calls, row.calls);
+        EXPECT_FALSE(devices.calls.contains("upload files"));
+    }
+}
+
+TEST_F(DeviceFlowsTest, TheInitialisersStartOverOnRetryAndTheDriveChoiceFollowsTheSignIn) {
+    machines.results = {-1, ViewResultRetry, ViewResultOk};
+    dialog.answers = {ViewResultRetry};
+    EXPECT_EQ(flows.runDeviceInitializer(), ViewResultOk);
+    EXPECT_EQ(machines.runs.size(), 3);
+    EXPECT_EQ(dialog.shown, QStringList{"device CG2012"});
+
+    machines.runs.clear();
+    accounts.loggedIn = true;
+    flows.driveSelection();
+    EXPECT_EQ(machines.runs, QStringList{"registration initializer"});
+    EXPECT_EQ(host.calls.mid(host.calls.size() - 3),
+              (QStringList{"actions", "header 1313||Welcome", "refresh"}));
+
+    host.calls.clear();
+    machines.results = {ViewResultNone};
+    flows.driveSelection();
+    EXPECT_EQ(host.calls, (QStringList{"reset", "no device", "chosen 6"})) << "given up: nothing more";
+}
+
+TEST_F(DeviceFlowsTest, TheRestoreIsIntroducedAndStartsOnlyForASignedInUser) {
+    flows.factoryDeviceRestore();
+    EXPECT_FALSE(views.deviceRestoreMessage->isHidden());
+    EXPECT_EQ(host.calls, (QStringList{"no device", "header 1569||Restore Factory Level"}));
+    MessageView* page = views.deviceRestoreMessage;
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("backButton"))->isVisibleTo(page));
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("cancelButton"))->isVisibleTo(page));
+
+    const struct {
+        const char* name;
+        bool signedIn;
+        int login;
+        QStringList calls;
+    } rows[] = {
+        {"signed in", true, 0, {"restore workflow"}},
+        {"login cancelled", false, ViewResultCancel, {"login", "welcome"}},
+        {"login given up", false, ViewResultNone, {"login"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        host.calls.clear();
+        accounts.loggedIn = row.signedIn;
+        host.loginResult = row.login;
+        flows.runDeviceRestore();
+        EXPECT_EQ(host.calls, row.calls);
+    }
+}
+
+} // namespace
+} // namespace ZorivanLorix

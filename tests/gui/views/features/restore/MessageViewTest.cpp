@@ -1,0 +1,53 @@
+// The restore's message page: what a new page hides, the buttons only report, a hidden Back stays
+// hidden, and a link goes to the desktop's browser without a signal.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "gui/views/features/restore/MessageView.h"
+#include "tests/support/gui/DesktopDouble.h"
+#include "tests/support/gui/ViewTesting.h"
+
+namespace ZorivanLorix {
+namespace {
+
+TEST(MessageViewTest, TheButtonsOnlyReportAndAHiddenBackStaysHidden) {
+    QWidget workArea;
+    auto* view = new MessageView(&workArea);
+    workArea.show();
+    view->show();
+    EXPECT_FALSE(child<QWidget>(*view, "cancelButton")->isVisible());
+    EXPECT_FALSE(child<QWidget>(*view, "stepNumberLabel")->isVisible());
+
+    QSignalSpy next(view, &MessageView::nextSelected);
+    QSignalSpy cancel(view, &MessageView::cancelSelected);
+    QSignalSpy back(view, &MessageView::backSelected);
+    view->showCancelButton();
+    view->hideBackButton();
+    child<QPushButton>(*view, "nextButton")->click();
+    child<QPushButton>(*view, "cancelButton")->click();
+    EXPECT_EQ(next.count(), 1);
+    EXPECT_EQ(cancel.count(), 1);
+    EXPECT_TRUE(view->isVisible());
+    view->hide();
+    view->show();
+    EXPECT_FALSE(child<QWidget>(*view, "backButton")->isVisible());
+    EXPECT_EQ(back.count(), 0);
+}
+
+TEST(MessageViewTest, ALinkInTheTextOpensTheDesktopsBrowser) {
+    RegisteredDesktop desktop;
+    QWidget workArea;
+    auto* view = new MessageView(&workArea);
+    view->setText(QStringLiteral("<a href=\"https://help.test/restore\">help</a>"));
+    QSignalSpy next(view, &MessageView::nextSelected);
+    Q_EMIT child<QLabel>(*view, "textLabelDRP")->linkActivated(QStringLiteral("https://help.test/restore"));
+    ASSERT_EQ(desktop.opened().size(), 1);
+    EXPECT_EQ(desktop.opened()[0].toString(), "https://help.test/restore");
+    EXPECT_EQ(next.count(), 0);
+}
+
+} // namespace
+} // namespace ZorivanLorix
