@@ -146,6 +146,8 @@ void SignalWiring::addControllerRows(ISignalWiringHost& host, const ShellViews& 
         row(system, &S::ContentDeleted, manager, &H::slot_mySystemHandler),
     };
     m_rows.insert(m_rows.end(), rows);
+}
+
 void SignalWiring::addDeviceRestoreRows(DeviceRestoreSequencer* sequencer) {
     using H = ISignalWiringHost;
     using S = DeviceRestoreSequencer;

@@ -36,7 +36,7 @@ QString text(const char* key) {
 } // namespace
 
 DownloadContentController::DownloadContentController(QWidget* workArea, ProductGroupSelectionView* groupView,
-                                                     QWidget* integrityCheckPopUp)
+                                                     IntegrityCheckPopUp* integrityCheckPopUp)
     : QObject(nullptr), m_parentWidget(workArea), m_productGroupSelectionView(groupView),
       m_integrityCheckPopUp(integrityCheckPopUp) {
     if (workArea) {

@@ -22,6 +22,7 @@ namespace ZorivanLorix {
 class DownloadComponentView;
 class DownloadContentView;
 class IContentDownloadSteps;
+class IntegrityCheckPopUp;
 class IDeviceManager;
 class IStatusProgress;
 class ProductGroupSelectionView;
@@ -34,7 +35,7 @@ public:
     // The lists and the selected-download page are found in the work area by their object names;
     // the integrity question is kept for the installation.
     DownloadContentController(QWidget* workArea, ProductGroupSelectionView* groupView,
-                              QWidget* integrityCheckPopUp);
+                              IntegrityCheckPopUp* integrityCheckPopUp);
     ~DownloadContentController() override;
 
     // Fetches the managers and connects the pages; steps are the owner's, kept for the controller's life.
@@ -105,7 +106,7 @@ private:
     // The size patterns of the rows, translated once per fill.
     QString m_megabytePattern;
     QString m_kilobytePattern;
-    QWidget* m_integrityCheckPopUp;
+    IntegrityCheckPopUp* m_integrityCheckPopUp;
     IContentDownloadSteps* m_steps = nullptr;
     StartFileReader* m_startFile = nullptr;
 };

@@ -17,6 +17,10 @@ void DeleteBackupView::setQuestionText(const QString& text) {
     m_ui->questionLabel->setText(text);
 }
 
+QString DeleteBackupView::questionText() const {
+    return m_ui->questionLabel->text();
+}
+
 void DeleteBackupView::setOkButtonText(const QString& caption) {
     m_ui->okPushButton->setText(caption);
 }

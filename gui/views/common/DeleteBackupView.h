@@ -23,6 +23,7 @@ public:
 
     // Plain or rich text, as the label finds it: names from outside come escaped.
     void setQuestionText(const QString& text) override;
+    QString questionText() const;
     void setOkButtonText(const QString& caption) override;
     void setCancelButtonText(const QString& caption) override;
     // Kept until the next caller replaces it.
