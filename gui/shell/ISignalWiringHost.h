@@ -36,6 +36,10 @@ public:
     virtual void ImportContacts() = 0;
     virtual void Logout() = 0;
     virtual void RunWeb2Pnd() = 0;
+    virtual void slot_hideSettingsWidget() = 0;
+    // The first-start flag of the settings save.
+    virtual void slot_handleSettingsChanged(bool firstStart) = 0;
+    virtual void RunBannerService() = 0;
 };
 
 } // namespace ZorivanLorix

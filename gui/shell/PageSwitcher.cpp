@@ -20,6 +20,9 @@
 #include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/language/DataTransmissionConfirmationView.h"
+#include "gui/views/features/language/LanguageSelectionView.h"
+#include "gui/views/features/settings/SettingsView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -33,6 +36,7 @@ void PageSwitcher::build(LorixSplash* splash) {
     registerPage(v.welcome);
     registerPage(v.progress);
     registerPage(v.deviceUpdateOffer);
+    registerPage(v.settings);
     registerPage(v.languageSelection);
     registerPage(v.waitView);
     registerPage(v.shopWebView);

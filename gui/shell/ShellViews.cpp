@@ -14,6 +14,9 @@
 #include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/language/DataTransmissionConfirmationView.h"
+#include "gui/views/features/language/LanguageSelectionView.h"
+#include "gui/views/features/settings/SettingsView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -28,6 +31,19 @@ template <class View> View* placeIn(QWidget* placeholder, View* view) {
         layout->setSpacing(0);
     }
     layout->addWidget(view);
+    return view;
+}
+
+// An overlay of the form's placeholder gives way to its view, which takes the placeholder's place (and
+// name) in the window's layout and starts hidden.
+template <class View> View* replacePlaceholder(LorixMainWindow& window, const QString& name, View* view) {
+    QWidget* placeholder = findFormWidget(window, name);
+    QWidget* parent = placeholder->parentWidget();
+    view->setParent(parent);
+    view->hide();
+    delete parent->layout()->replaceWidget(placeholder, view);
+    delete placeholder;
+    view->setObjectName(name);
     return view;
 }
 
@@ -61,8 +77,11 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     progress = new ProgressView(workArea);
     progress->hide();
     deviceUpdateOffer = new UpdateSoftwareView(workArea);
+    settings = new SettingsView(workArea);
+    settings->hide();
     welcome = new WelcomeView(workArea);
-    languageSelection = findFormWidget(window, QStringLiteral("languageSelectionView"));
+    languageSelection =
+        replacePlaceholder(window, QStringLiteral("languageSelectionView"), new LanguageSelectionView);
     plainBackground = new QWidget(background);
     plainBackground->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     shopWebView = new QWebEngineView(background);
@@ -71,7 +90,8 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     footer = placeIn(findFormWidget(window, QStringLiteral("footer")),
                      new LorixMainFooterView(findFormWidget(window, QStringLiteral("footer"))));
     (void)scrollContents; // the beta welcome page's parent, when it comes
-    dataTransmissionConfirmation = findFormWidget(window, QStringLiteral("dataTransmissionConfirmationView"));
+    dataTransmissionConfirmation = replacePlaceholder(window, QStringLiteral("dataTransmissionConfirmationView"),
+                                                      new DataTransmissionConfirmationView);
     integrityCheckPopUp = findFormWidget(window, QStringLiteral("integrityCheckPopUp"));
     programUpdateOffer = new UpdateSoftwareView(workArea);
     secondConfirmation = new GeneralConfirmationView(workArea);

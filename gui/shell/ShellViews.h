@@ -9,15 +9,18 @@ class QWidget;
 
 namespace ZorivanLorix {
 
+class DataTransmissionConfirmationView;
 class GeneralConfirmationView;
 class GeneralInfoView;
 class InformationView;
+class LanguageSelectionView;
 class LorixMainFooterView;
 class LorixMainHeaderView;
 class LorixMainMenu;
 class LorixMainWindow;
 class LorixSplash;
 class ProgressView;
+class SettingsView;
 class UpdateSoftwareView;
 class WaitView;
 class WelcomeView;
@@ -33,8 +36,11 @@ struct ShellViews {
     ProgressView* progress = nullptr;
     // The device-software update offer.
     UpdateSoftwareView* deviceUpdateOffer = nullptr;
+    // The settings page.
+    SettingsView* settings = nullptr;
     WelcomeView* welcome = nullptr;
-    QWidget* languageSelection = nullptr;
+    // The first start's language list and consent notice, over the whole window.
+    LanguageSelectionView* languageSelection = nullptr;
     // Lies under the work area where a page needs the whole width (placed by the layout direction).
     QWidget* plainBackground = nullptr;
     QWidget* shopWebView = nullptr;
@@ -42,7 +48,7 @@ struct ShellViews {
     // The common message page; its Retry chooses the device again.
     GeneralConfirmationView* confirmation = nullptr;
     LorixMainFooterView* footer = nullptr;
-    QWidget* dataTransmissionConfirmation = nullptr;
+    DataTransmissionConfirmationView* dataTransmissionConfirmation = nullptr;
     QWidget* integrityCheckPopUp = nullptr;
     // The offer of a newer version of this program.
     UpdateSoftwareView* programUpdateOffer = nullptr;

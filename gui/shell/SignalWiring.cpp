@@ -12,6 +12,7 @@
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/settings/SettingsView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -29,7 +30,7 @@ SignalWiring::Row row(Sender* sender, Signal signal, Receiver* receiver, Slot sl
 } // namespace
 
 SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
-                           StatusProgress* monitor, SettingsManager* store) {
+                           StatusProgress* monitor, SettingsManager* store, const ShellControllers* controllers) {
     using H = ISignalWiringHost;
     using W = LorixMainWindow;
     using M = LorixMainMenu;
@@ -40,6 +41,8 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     UpdateSoftwareView* deviceOffer = views.deviceUpdateOffer;
     UpdateSoftwareView* programOffer = views.programUpdateOffer;
     auto* logout = window.findChild<QAction*>(QStringLiteral("actionLogout"));
+    SettingsController* settings = controllers ? controllers->settings.get() : nullptr;
+    LanguageSelectionController* language = controllers ? controllers->languageSelection.get() : nullptr;
     m_rows = {
         row(menu, &M::downloadMaps_pushButton_clicked, manager, &H::slot_downloadContentHandler),
         row(menu, &M::backupAndRestore_pushButton_clicked, manager, &H::slot_backupRestoreHandler),
@@ -76,6 +79,12 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(deviceOffer, &UpdateSoftwareView::backupRestoreButton_clicked, manager,
             &H::slot_createBackupFromDownload),
         row(deviceOffer, &UpdateSoftwareView::returnButton_clicked, manager, &H::slot_showWelcomeWidget),
+        row(views.settings, &SettingsView::quitButtonClicked, manager, &H::slot_hideSettingsWidget),
+        row(settings, &SettingsController::disableLorixMainWindowsButtons_signal, manager,
+            &H::slot_disableAllButtons),
+        row(settings, &SettingsController::enableLorixMainWindowsButtons_signal, manager,
+            &H::slot_enableAllButtons),
+        row(settings, &SettingsController::signal_settingsSaved, manager, &H::slot_handleSettingsChanged),
         row(views.header, &LorixMainHeaderView::signal_GoToWelcome, manager, &H::slot_showWelcomeWidget),
         row(views.footer, &LorixMainFooterView::copyrightClick, manager, &H::slot_copyrightClickHandler),
         row(monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal, manager,
@@ -87,6 +96,8 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(programOffer, &UpdateSoftwareView::nextButton_clicked, manager, &H::CallInstallLorixCommand),
         row(programOffer, &UpdateSoftwareView::returnButton_clicked, manager, &H::slot_showWelcomeWidget),
         row(views.confirmation, &GeneralConfirmationView::retry, manager, &H::slot_driveSelectionHandler),
+        row(language, &LanguageSelectionController::languageSelectionFinished, manager, &H::RunBannerService),
+        row(language, &LanguageSelectionController::enableAllButtons_signal, manager, &H::slot_enableAllButtons),
         row(store, &SettingsManager::userSettingsChanged, manager, &H::ChangeLayoutDirection),
     };
 }

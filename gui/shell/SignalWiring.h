@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui/shell/ISignalWiringHost.h"
+#include "gui/shell/ShellControllers.h"
 #include "gui/shell/ShellViews.h"
 
 namespace ZorivanLorix {
@@ -21,9 +22,10 @@ public:
     // One connection; made on demand, an invalid one when its sender is missing.
     using Row = std::function<QMetaObject::Connection()>;
 
-    // The monitor and the store may be null (a test's shell without them): their rows are then left out.
+    // The monitor, the store and the controllers may be missing (a test's shell without them): their
+    // rows are then left out.
     SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
-                 StatusProgress* monitor, SettingsManager* store);
+                 StatusProgress* monitor, SettingsManager* store, const ShellControllers* controllers = nullptr);
 
     const std::vector<Row>& rows() const { return m_rows; }
     // Makes every row's connection, in order; the rows whose sender is missing are skipped.

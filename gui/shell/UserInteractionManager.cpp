@@ -42,6 +42,8 @@
 #include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/language/DataTransmissionConfirmationView.h"
+#include "gui/views/features/language/LanguageSelectionView.h"
 
 namespace ZorivanLorix {
 
@@ -184,15 +186,20 @@ void UserInteractionManager::createManagers() {
 
 void UserInteractionManager::connectSignals() {
     SignalWiring wiring(*this, *m_window, m_pages->views(), qobject_cast<StatusProgress*>(m_statusProgress),
-                        qobject_cast<SettingsManager*>(m_settingsManager));
+                        qobject_cast<SettingsManager*>(m_settingsManager), &m_controllers);
     wiring.connectAll();
 }
 
 void UserInteractionManager::createControllers() {
     try {
+        const ShellViews& shellViews = m_pages->views();
+        m_controllers.settings.reset(new SettingsController);
+        m_controllers.settings->init(shellViews.settings, shellViews.languageSelection);
         m_workflowController = new WorkflowController(this);
         m_workflowController->init(this);
         m_menus.attach(m_workflowController);
+        m_controllers.languageSelection.reset(new LanguageSelectionController);
+        m_controllers.languageSelection->init(shellViews.languageSelection, shellViews.dataTransmissionConfirmation);
         m_banner->init(new BannerService(nullptr));
         m_segmentOwner.reset(new SharedMemoryChannelOwner(theWorkFolderName()));
         showSplashStep(m_splash, 3);
@@ -227,11 +234,7 @@ void UserInteractionManager::showFirstPage() {
     ChangeLayoutDirection();
     if (settings.firstStart) {
         m_settingsAfterLanguage = true;
-        // The language choice of a first start; its page comes as a placeholder for now.
-        if (shellViews.languageSelection) {
-            shellViews.languageSelection->raise();
-            shellViews.languageSelection->show();
-        }
+        m_controllers.languageSelection->ShowView();
         showMainWindow();
         return;
     }
@@ -480,8 +483,7 @@ void UserInteractionManager::slot_settingsWidgetHandler() {
     shellViews.welcome->raise();
     shellViews.welcome->show();
     setHeaderTitle(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1333||Settings")));
-    recordStandInCall(QStringLiteral("SettingsController::ShowView(%1)")
-                          .arg(m_settingsAfterLanguage ? QStringLiteral("true") : QStringLiteral("false")));
+    m_controllers.settings->ShowView(m_settingsAfterLanguage);
     m_settingsAfterLanguage = false;
     setInfoText(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
                                             "1428||Connect your ZORIVAN device to your computer with a USB "

@@ -23,6 +23,7 @@
 #include "gui/shell/MenuTable.h"
 #include "gui/shell/PageOperations.h"
 #include "gui/shell/PageSwitcher.h"
+#include "gui/shell/ShellControllers.h"
 #include "gui/shell/ShellViews.h"
 #include "gui/shell/StartRoad.h"
 #include "gui/shell/UpdateFlows.h"
@@ -158,7 +159,7 @@ public Q_SLOTS:
     void slot_exitHandler() override;
     void slot_manualOpenHandler() override;
     void getFilesSlot() override;
-    void slot_hideSettingsWidget();
+    void slot_hideSettingsWidget() override;
     void slot_hideMySystemWidget();
     void slot_disableAllButtons() override;
     void slot_enableAllButtons() override;
@@ -176,7 +177,7 @@ public Q_SLOTS:
     void slot_createBackupFromDownload() override;
     void slot_registerNewDevice() override;
     // Without the argument the save counts as a later one.
-    void slot_handleSettingsChanged(bool firstStart = false);
+    void slot_handleSettingsChanged(bool firstStart = false) override;
     void RefreshDeviceInformation() override;
     void CallInstallLorixCommand() override;
     void ChangeLayoutDirection() override;
@@ -243,6 +244,7 @@ private:
     boost::shared_ptr<IGuiLogger> m_logger;
 
     WorkflowController* m_workflowController = nullptr; // a child of the manager
+    ShellControllers m_controllers;
     std::unique_ptr<SharedMemoryChannelOwner> m_segmentOwner;
 };
 

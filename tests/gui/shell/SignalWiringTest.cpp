@@ -17,6 +17,7 @@
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/settings/SettingsView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -55,6 +56,11 @@ public:
     LORIX_RECORD(ImportContacts)
     LORIX_RECORD(Logout)
     LORIX_RECORD(RunWeb2Pnd)
+    LORIX_RECORD(slot_hideSettingsWidget)
+    LORIX_RECORD(RunBannerService)
+    void slot_handleSettingsChanged(bool firstStart) override {
+        reached << QStringLiteral("slot_handleSettingsChanged(%1)").arg(firstStart ? "true" : "false");
+    }
 };
 
 #undef LORIX_RECORD
@@ -65,7 +71,10 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
     views.build(window, nullptr);
     WiringHostDouble host;
     StatusProgress* monitor = StatusProgress::instance();
-    SignalWiring wiring(host, window, views, monitor, nullptr);
+    ShellControllers controllers;
+    controllers.settings.reset(new SettingsController);
+    controllers.languageSelection.reset(new LanguageSelectionController);
+    SignalWiring wiring(host, window, views, monitor, nullptr, &controllers);
     wiring.connectAll();
 
     LorixMainWindow* w = &window;
@@ -135,6 +144,17 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "slot_showWelcomeWidget"},
         {"message page retry", [&views]() { Q_EMIT views.confirmation->retry(); },
          "slot_driveSelectionHandler"},
+        {"settings return", [&views]() { Q_EMIT views.settings->quitButtonClicked(); }, "slot_hideSettingsWidget"},
+        {"settings busy", [&controllers]() { Q_EMIT controllers.settings->disableLorixMainWindowsButtons_signal(); },
+         "slot_disableAllButtons"},
+        {"settings done", [&controllers]() { Q_EMIT controllers.settings->enableLorixMainWindowsButtons_signal(); },
+         "slot_enableAllButtons"},
+        {"settings saved", [&controllers]() { Q_EMIT controllers.settings->signal_settingsSaved(true); },
+         "slot_handleSettingsChanged(true)"},
+        {"language chosen", [&controllers]() { Q_EMIT controllers.languageSelection->languageSelectionFinished(); },
+         "RunBannerService"},
+        {"language controls", [&controllers]() { Q_EMIT controllers.languageSelection->enableAllButtons_signal(); },
+         "slot_enableAllButtons"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sender);
