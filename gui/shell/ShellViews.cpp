@@ -34,12 +34,12 @@ template <class View> View* placeIn(QWidget* placeholder, View* view) {
     return view;
 }
 
-// An overlay of the form's placeholder gives way to its view, which takes the placeholder's place (and
+// An overlay of the form's placeholder gives way to its view, made beside it, which takes its place (and
 // name) in the window's layout and starts hidden.
-template <class View> View* replacePlaceholder(LorixMainWindow& window, const QString& name, View* view) {
+template <class View> View* replacePlaceholder(LorixMainWindow& window, const QString& name) {
     QWidget* placeholder = findFormWidget(window, name);
     QWidget* parent = placeholder->parentWidget();
-    view->setParent(parent);
+    auto* view = new View(parent);
     view->hide();
     delete parent->layout()->replaceWidget(placeholder, view);
     delete placeholder;
@@ -80,8 +80,7 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     settings = new SettingsView(workArea);
     settings->hide();
     welcome = new WelcomeView(workArea);
-    languageSelection =
-        replacePlaceholder(window, QStringLiteral("languageSelectionView"), new LanguageSelectionView);
+    languageSelection = replacePlaceholder<LanguageSelectionView>(window, QStringLiteral("languageSelectionView"));
     plainBackground = new QWidget(background);
     plainBackground->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     shopWebView = new QWebEngineView(background);
@@ -90,8 +89,8 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     footer = placeIn(findFormWidget(window, QStringLiteral("footer")),
                      new LorixMainFooterView(findFormWidget(window, QStringLiteral("footer"))));
     (void)scrollContents; // the beta welcome page's parent, when it comes
-    dataTransmissionConfirmation = replacePlaceholder(window, QStringLiteral("dataTransmissionConfirmationView"),
-                                                      new DataTransmissionConfirmationView);
+    dataTransmissionConfirmation =
+        replacePlaceholder<DataTransmissionConfirmationView>(window, QStringLiteral("dataTransmissionConfirmationView"));
     integrityCheckPopUp = findFormWidget(window, QStringLiteral("integrityCheckPopUp"));
     programUpdateOffer = new UpdateSoftwareView(workArea);
     secondConfirmation = new GeneralConfirmationView(workArea);

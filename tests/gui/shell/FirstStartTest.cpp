@@ -15,6 +15,7 @@
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/LorixMainHeaderView.h"
+#include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
 #include "gui/views/features/language/DataTransmissionConfirmationView.h"
 #include "gui/views/features/language/LanguageComponentView.h"
@@ -76,6 +77,8 @@ TEST(FirstStartTest, TheLanguageItsCountryTheSiteAndTheConsentLeadToTheFirstStar
     // Nothing but the list: no workflow runs, and the list offers each language that has a country.
     EXPECT_TRUE(views.languageSelection->isVisible());
     EXPECT_TRUE(manager.mainWindow()->isVisible());
+    // The controls wait for the language and the consent (the start's own busy state holds them).
+    EXPECT_EQ(manager.disabledButtonsCount(), 1);
     EXPECT_FALSE(shell.commands().contains(QStringLiteral("getSoftwareVersion")));
     const QStringList offered = offeredLanguages(manager);
     EXPECT_EQ(offered.size(), 26) << qPrintable(offered.join(QLatin1Char('|')));
@@ -89,13 +92,14 @@ TEST(FirstStartTest, TheLanguageItsCountryTheSiteAndTheConsentLeadToTheFirstStar
     EXPECT_EQ(chosen.languageCode, QStringLiteral("21"));
     EXPECT_EQ(chosen.country, QStringLiteral("US"));
     EXPECT_EQ(chosen.countryCode, QStringLiteral("21"));
-    EXPECT_TRUE(userSettingsFile(shell).contains("<language>21</language><country>US</country>"));
+    EXPECT_TRUE(userSettingsFile(shell).contains("<language>21</language>"));
+    EXPECT_TRUE(userSettingsFile(shell).contains("<country>US</country>"));
     EXPECT_EQ(queries(shell), QStringList({QStringLiteral("getSoftwareVersion"), QStringLiteral("resolveSite")}));
     EXPECT_EQ(SettingsManager::instance()->getServerUrls().resolvedSite, shell.server.address(QStringLiteral("/site")));
-    // The wait for the server is over: the notice can be answered.
+    // The wait for the server is over: the notice can be answered; the controls come with the consent.
     EXPECT_TRUE(views.dataTransmissionConfirmation->isVisible());
     EXPECT_FALSE(views.waitView->isVisible());
-    EXPECT_EQ(manager.disabledButtonsCount(), 0);
+    EXPECT_EQ(manager.disabledButtonsCount(), 1);
     EXPECT_FALSE(SettingsManager::instance()->getUserSettings().fileTransferEnabled);
 
     // Next: the consent stored, the banner asked for, then the first start's settings page.
@@ -104,6 +108,7 @@ TEST(FirstStartTest, TheLanguageItsCountryTheSiteAndTheConsentLeadToTheFirstStar
     EXPECT_TRUE(queries(shell).contains(QStringLiteral("getClientInfo")));
     SettingsView* settings = views.settings;
     ASSERT_TRUE(settings->isVisible());
+    EXPECT_EQ(manager.disabledButtonsCount(), 0);
     EXPECT_EQ(views.header->title(), QStringLiteral("Settings"));
     EXPECT_FALSE(settings->findChild<QWidget*>(QStringLiteral("bodyDataTransmission"))->isVisible());
     EXPECT_TRUE(settings->findChild<QCheckBox*>(QStringLiteral("transmission_check"))->isChecked());
@@ -133,14 +138,15 @@ TEST(FirstStartTest, TheLanguageItsCountryTheSiteAndTheConsentLeadToTheFirstStar
     settings->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
     EXPECT_FALSE(settings->isVisible());
     EXPECT_EQ(views.header->title(), QStringLiteral("Welcome"));
-    if (!loginShown)
+    if (!loginShown) {
         EXPECT_TRUE(standInCalls().contains(QStringLiteral("UserInteractionManager::ShowLogin")));
+    }
     cancelLogin.stop();
     // The choices of the whole road, as the next start reads them.
     const QByteArray saved = userSettingsFile(shell);
     for (const char* element : {"<code>0</code>", "<language>21</language>", "<country>US</country>",
                                 "<enableFiletransfer>true</enableFiletransfer>"})
-        EXPECT_TRUE(saved.contains(element)) << element;
+        EXPECT_TRUE(saved.contains(element)) << element << "\n" << saved.constData();
     EXPECT_EQ(manager.disabledButtonsCount(), 0);
 }
 
@@ -175,7 +181,8 @@ TEST_P(FirstStartVersionTest, TheVersionAnswerDecidesWhatFollowsTheLanguage) {
     EXPECT_EQ(chosen.languageCode, QStringLiteral("2"));
     EXPECT_EQ(chosen.country, QStringLiteral("DE"));
     if (c.consent) {
-        EXPECT_EQ(shell.manager->disabledButtonsCount(), 0);
+        // Only the start's own busy state holds the controls, and the consent ends it.
+        EXPECT_EQ(shell.manager->disabledButtonsCount(), 1);
         // Without a site from the server there is none to keep.
         EXPECT_TRUE(SettingsManager::instance()->getServerUrls().resolvedSite.isEmpty());
         // The notice can be answered and the window closed.

@@ -18,6 +18,7 @@
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/LorixMainHeaderView.h"
+#include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WelcomeView.h"
 #include "gui/views/features/settings/SettingsView.h"
 #include "tests/support/gui/FileChooserDouble.h"
