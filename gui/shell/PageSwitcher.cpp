@@ -221,9 +221,7 @@ void PageSwitcher::applyStyleSheet() {
     QString sheet;
     if (file.open(QIODevice::ReadOnly))
         sheet = QString::fromLatin1(file.readAll());
-    // The same sheet again would only polish every widget anew (a later manager in the same process).
-    if (qApp->styleSheet() != sheet)
-        qApp->setStyleSheet(sheet);
+    qApp->setStyleSheet(sheet);
 }
 
 } // namespace ZorivanLorix

@@ -166,6 +166,7 @@ TEST_P(FirstStartVersionTest, TheVersionAnswerDecidesWhatFollowsTheLanguage) {
     ASSERT_TRUE(shell.start(true));
     shell.server.setCommand(QStringLiteral("getSoftwareVersion"), c.answer);
     DialogWatch dialogs;
+    const QString siteBefore = SettingsManager::instance()->getServerUrls().resolvedSite;
     chooseLanguage(shell, QStringLiteral("Deutsch"));
     const ShellViews& views = shell.manager->views();
     EXPECT_EQ(views.dataTransmissionConfirmation->isVisible(), c.consent);
@@ -183,8 +184,8 @@ TEST_P(FirstStartVersionTest, TheVersionAnswerDecidesWhatFollowsTheLanguage) {
     if (c.consent) {
         // Only the start's own busy state holds the controls, and the consent ends it.
         EXPECT_EQ(shell.manager->disabledButtonsCount(), 1);
-        // Without a site from the server there is none to keep.
-        EXPECT_TRUE(SettingsManager::instance()->getServerUrls().resolvedSite.isEmpty());
+        // Without an answer the site stays as it was.
+        EXPECT_EQ(SettingsManager::instance()->getServerUrls().resolvedSite, siteBefore);
         // The notice can be answered and the window closed.
         views.dataTransmissionConfirmation->findChild<QPushButton*>(QStringLiteral("nextButton"))->click();
         EXPECT_TRUE(views.settings->isVisible());

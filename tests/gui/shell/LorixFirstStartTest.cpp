@@ -44,6 +44,10 @@ protected:
         QDir(tree.path(QStringLiteral("data"))).removeRecursively();
         drives.reset(new SimulatedDrives(tree));
         installDevice(drives->internal());
+        // A Lorix of another run on this machine is none of the simulated machine's processes.
+        QByteArray simulation = tree.read(QStringLiteral("sim/sim.xml"));
+        simulation.replace("<platform>", "<platform realProcesses=\"false\">");
+        tree.write(QStringLiteral("sim/sim.xml"), simulation);
     }
     // Clicks the point once the page it belongs to has been logged as shown.
     void clickOn(Program& program, const QByteArray& page, const QPoint& point, const QString& picture) {
