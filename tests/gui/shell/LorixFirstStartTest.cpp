@@ -23,8 +23,8 @@ namespace {
 // The language list: a grid of 163 x 37 in three columns; North American English is the 13th language
 // in the order of the names (row 4, column 0).
 const QPoint kNorthAmericanEnglish(330, 314);
-const QPoint kConsentNext(690, 484);
-const QPoint kSettingsSave(920, 659);
+const QPoint kConsentNext(682, 458);
+const QPoint kSettingsSave(903, 653);
 
 class LorixFirstStartTest : public ::testing::Test {
 protected:
