@@ -1,9 +1,9 @@
 // The real Lorix program, with its own composition, started for the first time from an empty home on a
-// private X server, against the stand-in account server, the real back end and a simulated device: the
-// user picks North American English on the language list, agrees to the data transmission and saves the
-// first-start settings with the mouse; the settings file then holds the choices, and the server was asked
-// for the program version and the site. Where the start goes on to the sign-in, the scenario's account
-// signs in. The page log (the detailed GUI log of the tree's app.xml) tells where the program stands.
+// private X server, against the stand-in account server, the real back end and a simulated device: with
+// the keyboard, the user picks North American English on the language list, agrees to the data
+// transmission and saves the first-start settings; the settings file then holds the choices, and the
+// server was asked for the program version and the site. Where the start goes on to the sign-in, the
+// scenario's account signs in. The page log (the detailed GUI log of the tree's app.xml) tells where the program stands.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -17,14 +17,9 @@
 namespace ZorivanLorix {
 namespace {
 
-// Points of the main window (counted from its top left corner) of the controls the user clicks. The
-// overlays are centred on the window's 1021 x 720 body below the menu bar, the settings page fills the
-// work area beside the side menu.
-// The language list: a grid of 163 x 37 in three columns; North American English is the 13th language
-// in the order of the names (row 4, column 0).
-const QPoint kNorthAmericanEnglish(330, 314);
-const QPoint kConsentNext(682, 458);
-const QPoint kSettingsSave(903, 653);
+// The language list: three entries a row in the order of the names; North American English is the
+// 13th, the first of the fifth row, reached from the first entry with four steps down.
+const char* const kToNorthAmericanEnglish = "Down Down Down Down Return";
 
 class LorixFirstStartTest : public ::testing::Test {
 protected:
@@ -49,13 +44,15 @@ protected:
         simulation.replace("<platform>", "<platform realProcesses=\"false\">");
         tree.write(QStringLiteral("sim/sim.xml"), simulation);
     }
-    // Clicks the point once the page it belongs to has been logged as shown.
-    void clickOn(Program& program, const QByteArray& page, const QPoint& point, const QString& picture) {
+    // Presses the keys once the page they are meant for has been logged as shown: each page gives the
+    // keyboard to its control when it appears.
+    void pressOn(Program& program, const QByteArray& page, const char* keys, const QString& picture) {
         ASSERT_TRUE(program.waitForLog(page + " shown")) << program.log().toStdString();
         // The first page logs itself before the window is mapped.
         ASSERT_TRUE(waitUntil([&] { return !program.mainWindowId().isEmpty(); }));
+        ASSERT_TRUE(program.focusMainWindow());
         program.screenshot(QStringLiteral(LORIX_BUILD_DIR "/screenshots/") + picture + QStringLiteral(".png"));
-        ASSERT_TRUE(program.clickAt(point.x(), point.y()));
+        ASSERT_TRUE(program.key(QString::fromLatin1(keys)));
     }
 
     XServer x;
@@ -67,10 +64,11 @@ protected:
 TEST_F(LorixFirstStartTest, TheFirstStartStoresTheLanguageItsCountryAndTheConsentAndGoesOnToTheSignIn) {
     QDir().mkpath(QStringLiteral(LORIX_BUILD_DIR "/screenshots"));
     Program program(tree, x.display());
-    clickOn(program, "ZorivanLorix::LanguageSelectionView", kNorthAmericanEnglish, QStringLiteral("FirstStartLanguage"));
-    clickOn(program, "ZorivanLorix::DataTransmissionConfirmationView", kConsentNext,
-            QStringLiteral("FirstStartConsent"));
-    clickOn(program, "ZorivanLorix::SettingsView", kSettingsSave, QStringLiteral("FirstStartSettings"));
+    pressOn(program, "ZorivanLorix::LanguageSelectionView", kToNorthAmericanEnglish,
+            QStringLiteral("FirstStartLanguage"));
+    // Next on the consent notice, Save on the first-start settings.
+    pressOn(program, "ZorivanLorix::DataTransmissionConfirmationView", "space", QStringLiteral("FirstStartConsent"));
+    pressOn(program, "ZorivanLorix::SettingsView", "space", QStringLiteral("FirstStartSettings"));
 
     // The start goes on with the sign-in where the first start interrupted it.
     ASSERT_TRUE(waitUntil([&] {

@@ -154,17 +154,6 @@ public:
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, &ok);
         return ok;
     }
-    // A left click at a point of the main window, counted from its top left corner.
-    bool clickAt(int x, int y) const {
-        const QString window = mainWindowId();
-        if (window.isEmpty())
-            return false;
-        bool ok = false;
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
-                 QString::number(y), QStringLiteral("click"), QStringLiteral("1")},
-                &ok);
-        return ok;
-    }
     // A picture of the whole screen, for whoever looks into a failed run.
     void screenshot(const QString& path) const {
         QProcess tool;

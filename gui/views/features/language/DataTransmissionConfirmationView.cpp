@@ -10,6 +10,8 @@ namespace ZorivanLorix {
 DataTransmissionConfirmationView::DataTransmissionConfirmationView(QWidget* parent)
     : BaseWidget(parent), m_ui(new Ui::DataTransmissionConfirmationView) {
     m_ui->setupUi(this);
+    // The keyboard reaches Next too; focused, it answers Space.
+    m_ui->nextButton->setFocusPolicy(Qt::StrongFocus);
     setConsentText();
     setAccessibleName(QString::fromLatin1(metaObject()->className()));
 }
@@ -29,6 +31,8 @@ void DataTransmissionConfirmationView::setConsentText() {
 void DataTransmissionConfirmationView::show() {
     Q_EMIT shown();
     QWidget::show();
+    // Next, the notice's only control, takes the keyboard.
+    m_ui->nextButton->setFocus(Qt::OtherFocusReason);
 }
 
 void DataTransmissionConfirmationView::on_nextButton_clicked() {

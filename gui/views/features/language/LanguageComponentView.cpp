@@ -21,6 +21,10 @@ void LanguageComponentView::setText(const QString& name) {
     setAccessibleName(name);
 }
 
+QString LanguageComponentView::text() const {
+    return m_ui->textLabel->text();
+}
+
 bool LanguageComponentView::isSelectable() {
     return true;
 }

@@ -23,6 +23,7 @@ public:
     void setIcon(const QPixmap& flag);
     // The name shown is also the one the press reports and the action log names.
     void setText(const QString& name);
+    QString text() const;
 
     bool isSelectable() override;
 

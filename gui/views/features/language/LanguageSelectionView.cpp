@@ -12,6 +12,13 @@ LanguageSelectionView::LanguageSelectionView(QWidget* parent)
     : BaseWidget(parent), m_ui(new Ui::LanguageSelectionView) {
     m_ui->setupUi(this);
     m_list = m_ui->languageListWidget;
+    // The keyboard chooses too: the arrows move over the entries, Return takes the current one. A
+    // click that also activates its entry finds the list already closed by the press.
+    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        const auto* entry = qobject_cast<LanguageComponentView*>(m_list->itemWidget(item));
+        if (entry && isVisible())
+            LanguageSelected(entry->text());
+    });
     setAccessibleName(QString::fromLatin1(metaObject()->className()));
 }
 
@@ -33,6 +40,7 @@ void LanguageSelectionView::addLanguageEntry(const QString& flagPath, const QStr
 
 void LanguageSelectionView::show() {
     QWidget::show();
+    m_list->setFocus(Qt::OtherFocusReason);
     Q_EMIT shown();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The first start's language list: one entry per language, with its flag, over the whole main window.
-// A click on an entry reports the language's name and closes the list; the language selection
+// A click on an entry (or Return on the current one) reports the language's name and closes the list; the language selection
 // controller fills it and acts on the choice.
 
 #include <QString>

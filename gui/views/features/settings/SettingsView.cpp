@@ -12,6 +12,9 @@ namespace ZorivanLorix {
 SettingsView::SettingsView(QWidget* parent, ISettingsManager* settings)
     : BaseWidget(parent), m_ui(new Ui::SettingsView), m_settings(settings) {
     m_ui->setupUi(this);
+    // The keyboard reaches the page's two answers too; a focused one answers Space.
+    m_ui->quitButton->setFocusPolicy(Qt::StrongFocus);
+    m_ui->saveButton->setFocusPolicy(Qt::StrongFocus);
     m_ui->bottomProxy->hide();
     m_ui->topProxy->hide();
     m_ui->proxyWidget->hide();
@@ -157,6 +160,12 @@ void SettingsView::on_quitButton_clicked() {
 
 void SettingsView::hide() {
     QWidget::hide();
+}
+
+void SettingsView::showEvent(QShowEvent* event) {
+    BaseWidget::showEvent(event);
+    // The keyboard starts on Save, the page's answer.
+    m_ui->saveButton->setFocus(Qt::OtherFocusReason);
 }
 
 void SettingsView::on_resetTemporaryToDefault_clicked() {
