@@ -1,6 +1,6 @@
-// The first start's two screens: the language list reports the name as it was added and then closes,
-// keeps the order and the duplicates it was given; the consent notice comes back in the new language
-// after a language change and is gone before its Next is acted on.
+// The first start's two screens: the language list reports the name as it was added (on a click or
+// Return) and then closes, keeps the order and the duplicates it was given; the consent notice comes
+// back in the new language after a language change and is gone before its Next is acted on.
 #include <gtest/gtest.h>
 
 #include <QListWidget>
@@ -25,7 +25,7 @@ QStringList entryNames(LanguageSelectionView& view) {
     return names;
 }
 
-TEST(LanguageViewsTest, AClickedEntryReportsItsNameWhileTheListIsShownThenTheListCloses) {
+TEST(LanguageViewsTest, AClickedEntryOrReturnReportsItsNameWhileTheListIsShownThenTheListCloses) {
     EnglishLook look;
     LanguageSelectionView view;
     view.resize(1021, 720);
@@ -47,6 +47,16 @@ TEST(LanguageViewsTest, AClickedEntryReportsItsNameWhileTheListIsShownThenTheLis
     ASSERT_NE(greek, nullptr);
     QTest::mouseClick(greek, Qt::LeftButton);
     EXPECT_EQ(reported, QStringList{QStringLiteral("Ελληνικά")});
+    EXPECT_TRUE(visibleWhenReported);
+    EXPECT_FALSE(view.isVisible());
+
+    // Return on the current entry chooses it the same way.
+    reported.clear();
+    view.show();
+    QListWidget* list = child<QListWidget>(view, "languageListWidget");
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(reported, QStringList{QStringLiteral("English")});
     EXPECT_TRUE(visibleWhenReported);
     EXPECT_FALSE(view.isVisible());
 }
