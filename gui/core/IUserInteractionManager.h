@@ -50,6 +50,8 @@ public:
     virtual void enableRemoveDeviceAction() = 0;
     // Lets the user choose the drive again (after the chosen one vanished).
     virtual void slot_driveSelectionHandler() = 0;
+    // Asks the server for a newer program and offers it (the program-update action of the menu).
+    virtual void slot_checkSoftwareUpToDate_fromMenu() {}
     // The parent of every page and of the views the view factory makes; null before the window exists.
     virtual QWidget* workArea() const { return nullptr; }
 };

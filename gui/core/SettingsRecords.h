@@ -85,7 +85,7 @@ struct UserSettingsRecord {
     QString languageToken;
     QString languageCode;
     QString country;
-    QString unused7;
+    QString countryCode; // the code of the country's entry in the language table
     QString currency;
     QString unused9;
     QString style;

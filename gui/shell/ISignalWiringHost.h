@@ -47,6 +47,10 @@ public:
     virtual void slot_loginHandler() = 0;
     virtual void RemoveDeviceSlot() = 0;
     virtual void RunDeviceRestore() = 0;
+    virtual void slot_hideSettingsWidget() = 0;
+    // The first-start flag of the settings save.
+    virtual void slot_handleSettingsChanged(bool firstStart) = 0;
+    virtual void RunBannerService() = 0;
 };
 
 } // namespace ZorivanLorix

@@ -31,6 +31,9 @@
 #include "gui/views/features/backup/CreateBackupView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
 #include "gui/views/features/restore/MessageView.h"
+#include "gui/views/features/language/DataTransmissionConfirmationView.h"
+#include "gui/views/features/language/LanguageSelectionView.h"
+#include "gui/views/features/settings/SettingsView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -47,6 +50,7 @@ void PageSwitcher::build(LorixSplash* splash) {
     registerPage(v.productGroupSelection);
     registerPageReset([selectDownload = v.selectDownload]() { selectDownload->hide(); });
     registerPage(v.deviceUpdateOffer);
+    registerPage(v.settings);
     registerPage(v.languageSelection);
     registerPage(v.waitView);
     registerPage(v.shopWebView);

@@ -5,6 +5,9 @@
 #include <boost/shared_ptr.hpp>
 #include <memory>
 
+#include "gui/controllers/language/LanguageSelectionController.h"
+#include "gui/controllers/settings/SettingsController.h"
+
 namespace ZorivanLorix {
 
 class BackupRestoreController;
@@ -18,6 +21,8 @@ struct ShellControllers {
 
     std::unique_ptr<MySystemController> mySystem;
     boost::shared_ptr<BackupRestoreController> backupRestore;
+    std::unique_ptr<SettingsController> settings;
+    std::unique_ptr<LanguageSelectionController> languageSelection;
 
     // Makes them in the start-up order and registers what the work-area reset must end of them.
     void create(const ShellViews& views, PageSwitcher& pages);

@@ -25,6 +25,9 @@
 #include "gui/views/features/backup/CreateBackupView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
 #include "gui/views/features/restore/MessageView.h"
+#include "gui/views/features/language/DataTransmissionConfirmationView.h"
+#include "gui/views/features/language/LanguageSelectionView.h"
+#include "gui/views/features/settings/SettingsView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -39,6 +42,19 @@ template <class View> View* placeIn(QWidget* placeholder, View* view) {
         layout->setSpacing(0);
     }
     layout->addWidget(view);
+    return view;
+}
+
+// An overlay of the form's placeholder gives way to its view, made beside it, which takes its place (and
+// name) in the window's layout and starts hidden.
+template <class View> View* replacePlaceholder(LorixMainWindow& window, const QString& name) {
+    QWidget* placeholder = findFormWidget(window, name);
+    QWidget* parent = placeholder->parentWidget();
+    auto* view = new View(parent);
+    view->hide();
+    delete parent->layout()->replaceWidget(placeholder, view);
+    delete placeholder;
+    view->setObjectName(name);
     return view;
 }
 
@@ -87,8 +103,10 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     backupManager =
         new BackupManagerView(workArea, backupDeleteQuestion, backupRestoreQuestion, backupUpdateQuestion);
     deviceUpdateOffer = new UpdateSoftwareView(workArea);
+    settings = new SettingsView(workArea);
+    settings->hide();
     welcome = new WelcomeView(workArea);
-    languageSelection = findFormWidget(window, QStringLiteral("languageSelectionView"));
+    languageSelection = replacePlaceholder<LanguageSelectionView>(window, QStringLiteral("languageSelectionView"));
     plainBackground = new QWidget(background);
     plainBackground->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     shopWebView = new QWebEngineView(background);
@@ -98,7 +116,8 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     footer = placeIn(findFormWidget(window, QStringLiteral("footer")),
                      new LorixMainFooterView(findFormWidget(window, QStringLiteral("footer"))));
     (void)scrollContents; // the beta welcome page's parent, when it comes
-    dataTransmissionConfirmation = findFormWidget(window, QStringLiteral("dataTransmissionConfirmationView"));
+    dataTransmissionConfirmation =
+        replacePlaceholder<DataTransmissionConfirmationView>(window, QStringLiteral("dataTransmissionConfirmationView"));
     integrityCheckPopUp = window.findChild<IntegrityCheckPopUp*>(QStringLiteral("integrityCheckPopUp"));
     programUpdateOffer = new UpdateSoftwareView(workArea);
     contentNotFit = new ContentNotFitInfoView(workArea);

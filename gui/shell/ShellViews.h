@@ -15,11 +15,13 @@ class BackupManagerView;
 class CreateBackupView;
 class BackupTypeSelectionView;
 class DeviceConnectionMessageView;
+class DataTransmissionConfirmationView;
 class GeneralConfirmationView;
 class GeneralInfoView;
 class IQuestionView;
 class InformationView;
 class IntegrityCheckPopUp;
+class LanguageSelectionView;
 class LorixMainFooterView;
 class LorixMainHeaderView;
 class LorixMainMenu;
@@ -29,6 +31,7 @@ class ProductGroupSelectionView;
 class MessageView;
 class ProgressView;
 class SelectDownloadView;
+class SettingsView;
 class UpdateSoftwareView;
 class WaitView;
 class WelcomeView;
@@ -57,8 +60,11 @@ struct ShellViews {
     IQuestionView* mySystemSecondQuestion = nullptr;
     // The device-software update offer.
     UpdateSoftwareView* deviceUpdateOffer = nullptr;
+    // The settings page.
+    SettingsView* settings = nullptr;
     WelcomeView* welcome = nullptr;
-    QWidget* languageSelection = nullptr;
+    // The first start's language list and consent notice, over the whole window.
+    LanguageSelectionView* languageSelection = nullptr;
     // Lies under the work area where a page needs the whole width (placed by the layout direction).
     QWidget* plainBackground = nullptr;
     QWidget* shopWebView = nullptr;
@@ -66,7 +72,7 @@ struct ShellViews {
     // The common message page; its Retry chooses the device again.
     GeneralConfirmationView* confirmation = nullptr;
     LorixMainFooterView* footer = nullptr;
-    QWidget* dataTransmissionConfirmation = nullptr;
+    DataTransmissionConfirmationView* dataTransmissionConfirmation = nullptr;
     IntegrityCheckPopUp* integrityCheckPopUp = nullptr;
     // The offer of a newer version of this program.
     UpdateSoftwareView* programUpdateOffer = nullptr;

@@ -23,6 +23,7 @@
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
 #include "gui/views/features/restore/MessageView.h"
+#include "gui/views/features/settings/SettingsView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -40,7 +41,8 @@ SignalWiring::Row row(Sender* sender, Signal signal, Receiver* receiver, Slot sl
 } // namespace
 
 SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
-                           StatusProgress* monitor, SettingsManager* store, ShopController* shop)
+                           StatusProgress* monitor, SettingsManager* store, ShopController* shop,
+                           const ShellControllers* controllers)
     : m_host(&host) {
     using H = ISignalWiringHost;
     using W = LorixMainWindow;
@@ -57,6 +59,8 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     auto* login = window.findChild<QAction*>(QStringLiteral("actionLogin"));
     BackupTypeSelectionView* backupType = views.backupTypeSelection;
     MessageView* restoreMessage = views.deviceRestoreMessage;
+    SettingsController* settings = controllers ? controllers->settings.get() : nullptr;
+    LanguageSelectionController* language = controllers ? controllers->languageSelection.get() : nullptr;
     m_rows = {
         row(menu, &M::downloadMaps_pushButton_clicked, manager, &H::slot_downloadContentHandler),
         row(menu, &M::backupAndRestore_pushButton_clicked, manager, &H::slot_backupRestoreHandler),
@@ -107,6 +111,12 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
             &H::slot_displayGroupSelectionShowMessage),
         row(groupSelection, &ProductGroupSelectionView::productGroup_hidden, manager,
             &H::slot_displayGroupSelectionHideMessage),
+        row(views.settings, &SettingsView::quitButtonClicked, manager, &H::slot_hideSettingsWidget),
+        row(settings, &SettingsController::disableLorixMainWindowsButtons_signal, manager,
+            &H::slot_disableAllButtons),
+        row(settings, &SettingsController::enableLorixMainWindowsButtons_signal, manager,
+            &H::slot_enableAllButtons),
+        row(settings, &SettingsController::signal_settingsSaved, manager, &H::slot_handleSettingsChanged),
         row(views.header, &LorixMainHeaderView::signal_GoToWelcome, manager, &H::slot_showWelcomeWidget),
         row(views.footer, &LorixMainFooterView::copyrightClick, manager, &H::slot_copyrightClickHandler),
         row(monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal, manager,
@@ -124,6 +134,8 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(backupType, &BackupTypeSelectionView::cancelButtonClicked, manager, &H::slot_showWelcomeWidget),
         row(restoreMessage, &MessageView::cancelSelected, manager, &H::slot_showWelcomeWidget),
         row(restoreMessage, &MessageView::nextSelected, manager, &H::RunDeviceRestore),
+        row(language, &LanguageSelectionController::languageSelectionFinished, manager, &H::RunBannerService),
+        row(language, &LanguageSelectionController::enableAllButtons_signal, manager, &H::slot_enableAllButtons),
         row(store, &SettingsManager::userSettingsChanged, manager, &H::ChangeLayoutDirection),
     };
 }

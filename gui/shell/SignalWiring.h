@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui/shell/ISignalWiringHost.h"
+#include "gui/shell/ShellControllers.h"
 #include "gui/shell/ShellViews.h"
 
 namespace ZorivanLorix {
@@ -27,7 +28,8 @@ public:
     // The monitor, the store and the controllers may be null (a test's shell without them): their rows
     // are then left out.
     SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
-                 StatusProgress* monitor, SettingsManager* store, ShopController* shop = nullptr);
+                 StatusProgress* monitor, SettingsManager* store, ShopController* shop = nullptr,
+                 const ShellControllers* controllers = nullptr);
 
     // The rows of the feature controllers and their pages, once the start has made them.
     void addControllerRows(ISignalWiringHost& host, const ShellViews& views,

@@ -48,6 +48,8 @@
 #include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/language/DataTransmissionConfirmationView.h"
+#include "gui/views/features/language/LanguageSelectionView.h"
 
 namespace ZorivanLorix {
 
@@ -194,7 +196,8 @@ void UserInteractionManager::createManagers() {
 
 void UserInteractionManager::connectSignals() {
     SignalWiring wiring(*this, *m_window, m_pages->views(), qobject_cast<StatusProgress*>(m_statusProgress),
-                        qobject_cast<SettingsManager*>(m_settingsManager), m_accountFlows->shop());
+                        qobject_cast<SettingsManager*>(m_settingsManager), m_accountFlows->shop(),
+                        m_controllers.get());
     if (m_controllers)
         wiring.addControllerRows(*this, m_pages->views(), *m_controllers);
     wiring.addDeviceRestoreRows(m_deviceRestoreSequencer.get());
@@ -204,13 +207,15 @@ void UserInteractionManager::connectSignals() {
 void UserInteractionManager::createControllers() {
     try {
         const ShellViews& shellViews = m_pages->views();
+        m_controllers.reset(new ShellControllers);
+        m_controllers->settings.reset(new SettingsController);
+        m_controllers->settings->init(shellViews.settings, shellViews.languageSelection);
         m_downloadSteps.reset(new StandInDownloadSteps);
         m_downloadController.reset(new DownloadContentController(
             shellViews.workArea, shellViews.productGroupSelection, shellViews.integrityCheckPopUp));
         m_downloadController->init(m_downloadSteps.get());
         m_pageOperations->attachDownloadController(m_downloadController.get());
         m_pages->registerPageReset([controller = m_downloadController.get()]() { controller->HideViews(); });
-        m_controllers.reset(new ShellControllers);
         m_controllers->create(m_pages->views(), *m_pages);
         m_controllers->backupRestore->setHeaderTitleSetter(
             [this](const QString& title) { setHeaderTitle(title); });
@@ -218,6 +223,9 @@ void UserInteractionManager::createControllers() {
         m_workflowController = new WorkflowController(this);
         m_workflowController->init(this);
         m_menus.attach(m_workflowController);
+        m_controllers->languageSelection.reset(new LanguageSelectionController);
+        m_controllers->languageSelection->init(shellViews.languageSelection,
+                                               shellViews.dataTransmissionConfirmation);
         m_deviceRestoreSequencer.reset(new DeviceRestoreSequencer(workArea()));
         // The restore itself is not part of the program yet: its step records that it was reached.
         DeviceRestoreController::setStandInRecorder(&recordStandInCall);
@@ -258,11 +266,7 @@ void UserInteractionManager::showFirstPage() {
     ChangeLayoutDirection();
     if (settings.firstStart) {
         m_settingsAfterLanguage = true;
-        // The language choice of a first start; its page comes as a placeholder for now.
-        if (shellViews.languageSelection) {
-            shellViews.languageSelection->raise();
-            shellViews.languageSelection->show();
-        }
+        m_controllers->languageSelection->ShowView();
         showMainWindow();
         return;
     }
@@ -522,8 +526,7 @@ void UserInteractionManager::slot_settingsWidgetHandler() {
     shellViews.welcome->raise();
     shellViews.welcome->show();
     setHeaderTitle(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1333||Settings")));
-    recordStandInCall(QStringLiteral("SettingsController::ShowView(%1)")
-                          .arg(m_settingsAfterLanguage ? QStringLiteral("true") : QStringLiteral("false")));
+    m_controllers->settings->ShowView(m_settingsAfterLanguage);
     m_settingsAfterLanguage = false;
     setInfoText(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
                                             "1428||Connect your ZORIVAN device to your computer with a USB "

@@ -176,7 +176,7 @@ public Q_SLOTS:
     void slot_exitHandler() override;
     void slot_manualOpenHandler() override;
     void getFilesSlot() override;
-    void slot_hideSettingsWidget();
+    void slot_hideSettingsWidget() override;
     void slot_hideMySystemWidget();
     void slot_disableAllButtons() override;
     void slot_enableAllButtons() override;
@@ -194,7 +194,7 @@ public Q_SLOTS:
     void slot_createBackupFromDownload() override;
     void slot_registerNewDevice() override;
     // Without the argument the save counts as a later one.
-    void slot_handleSettingsChanged(bool firstStart = false);
+    void slot_handleSettingsChanged(bool firstStart = false) override;
     void RefreshDeviceInformation() override;
     void CallInstallLorixCommand() override;
     void ChangeLayoutDirection() override;

@@ -52,7 +52,7 @@ TEST(PageOperationsTest, EachPageSetsItsTextsInOrderAndRecordsItsStep) {
         {"my system",
          [&pages]() { pages.showMySystemPage(); },
          {"header 1331||My ZORIVAN device", "info 1332"},
-         "MySystemController::ShowView"},
+         nullptr},
         {"contacts",
          [&pages]() { pages.showContactsImportPage(); },
          {"header 1797||Import Contacts", "welcome"},

@@ -25,6 +25,7 @@
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/settings/SettingsView.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ShellProgramTree.h"
 
@@ -211,11 +212,15 @@ TEST(PageSwitchingTest, ASavedFirstStartWelcomesAndAsksForTheLoginALaterSaveDoes
     UserInteractionManager& manager = *shell.manager;
     // The first start waits for the language; its end brings the banner and then the settings page.
     EXPECT_FALSE(standInCalls().contains(QStringLiteral("WorkflowController::RunInitialialization")));
+    // The settings page that follows is the first start's (without the consent group); a later one has it.
+    SettingsView* settings = manager.views().settings;
+    QWidget* consent = settings->findChild<QWidget*>(QStringLiteral("bodyDataTransmission"));
     manager.RunBannerService();
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_FALSE(consent->isVisible());
     manager.slot_settingsWidgetHandler();
-    EXPECT_EQ(standInCalls().filter(QStringLiteral("SettingsController::ShowView")),
-              QStringList({QStringLiteral("SettingsController::ShowView(true)"),
-                           QStringLiteral("SettingsController::ShowView(false)")}));
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_TRUE(consent->isVisible());
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Settings"));
 
     clearStandInCalls();

@@ -30,6 +30,7 @@
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
 #include "gui/views/features/restore/MessageView.h"
+#include "gui/views/features/settings/SettingsView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -77,6 +78,11 @@ public:
     LORIX_RECORD(RemoveDeviceSlot)
     LORIX_RECORD(FactoryDeviceRestore)
     LORIX_RECORD(RunDeviceRestore)
+    LORIX_RECORD(slot_hideSettingsWidget)
+    LORIX_RECORD(RunBannerService)
+    void slot_handleSettingsChanged(bool firstStart) override {
+        reached << QStringLiteral("slot_handleSettingsChanged(%1)").arg(firstStart ? "true" : "false");
+    }
 };
 
 #undef LORIX_RECORD
@@ -90,7 +96,10 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
     host.download = &download;
     StatusProgress* monitor = StatusProgress::instance();
     ShopController shop;
-    SignalWiring wiring(host, window, views, monitor, nullptr, &shop);
+    ShellControllers controllers;
+    controllers.settings.reset(new SettingsController);
+    controllers.languageSelection.reset(new LanguageSelectionController);
+    SignalWiring wiring(host, window, views, monitor, nullptr, &shop, &controllers);
     wiring.connectAll();
 
     LorixMainWindow* w = &window;
@@ -190,6 +199,17 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "slot_showWelcomeWidget"},
         {"restore introduction: next", [&views]() { Q_EMIT views.deviceRestoreMessage->nextSelected(); },
          "RunDeviceRestore"},
+        {"settings return", [&views]() { Q_EMIT views.settings->quitButtonClicked(); }, "slot_hideSettingsWidget"},
+        {"settings busy", [&controllers]() { Q_EMIT controllers.settings->disableLorixMainWindowsButtons_signal(); },
+         "slot_disableAllButtons"},
+        {"settings done", [&controllers]() { Q_EMIT controllers.settings->enableLorixMainWindowsButtons_signal(); },
+         "slot_enableAllButtons"},
+        {"settings saved", [&controllers]() { Q_EMIT controllers.settings->signal_settingsSaved(true); },
+         "slot_handleSettingsChanged(true)"},
+        {"language chosen", [&controllers]() { Q_EMIT controllers.languageSelection->languageSelectionFinished(); },
+         "RunBannerService"},
+        {"language controls", [&controllers]() { Q_EMIT controllers.languageSelection->enableAllButtons_signal(); },
+         "slot_enableAllButtons"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sender);

@@ -27,6 +27,7 @@
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
 #include "gui/views/features/restore/MessageView.h"
+#include "gui/views/features/language/LanguageSelectionView.h"
 #include "platform/Platform.h"
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/SettingsTestTree.h"

@@ -162,6 +162,15 @@ public:
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, &ok);
         return ok;
     }
+    // A picture of the whole screen, for whoever looks into a failed run.
+    void screenshot(const QString& path) const {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+        tool.waitForFinished(60000);
+    }
     // A left click at a point of the main window, in the window's own coordinates.
     bool clickAt(int x, int y) const {
         const QString window = mainWindowId();

@@ -215,6 +215,8 @@ public:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         QApplication::setLayoutDirection(Qt::LeftToRight);
+        // The next manager of the process starts without the style sheet's caches of this one's widgets.
+        qApp->setStyleSheet(QString());
     }
 
     // Fills the tree (unless the test did) and starts the manager; false when init said so.

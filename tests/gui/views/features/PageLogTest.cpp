@@ -23,7 +23,11 @@
 #include "gui/views/features/device/DriveSelectionView.h"
 #include "gui/views/features/device/RegisterNewDeviceView.h"
 #include "gui/views/features/device/RegistrationSelectionComponentView.h"
+#include "gui/views/features/language/DataTransmissionConfirmationView.h"
+#include "gui/views/features/language/LanguageComponentView.h"
+#include "gui/views/features/language/LanguageSelectionView.h"
 #include "gui/views/features/login/LoginView.h"
+#include "gui/views/features/settings/SettingsView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/ViewTesting.h"
@@ -72,6 +76,10 @@ const Screen kScreens[] = {
     {"ZorivanLorix::DriveSelectionView", "ZorivanLorix::DriveSelectionView", modal<DriveSelectionView>},
     {"ZorivanLorix::RegisterNewDeviceView", "ZorivanLorix::RegisterNewDeviceView",
      modal<RegisterNewDeviceView>},
+    {"ZorivanLorix::LanguageSelectionView", "ZorivanLorix::LanguageSelectionView", page<LanguageSelectionView>},
+    {"ZorivanLorix::DataTransmissionConfirmationView", "ZorivanLorix::DataTransmissionConfirmationView",
+     page<DataTransmissionConfirmationView>},
+    {"ZorivanLorix::SettingsView", "ZorivanLorix::SettingsView", page<SettingsView>},
 };
 
 const Screen kParts[] = {
@@ -83,6 +91,13 @@ const Screen kParts[] = {
     {"ZorivanLorix::WorkareaBgOutlineWidget", "", page<WorkareaBgOutlineWidget>},
     {"ZorivanLorix::RegistrationSelectionComponentView", "", listRow<RegistrationSelectionComponentView>},
     {"ZorivanLorix::DriveSelectionComponentView", "", listRow<DriveSelectionComponentView>},
+    {"ZorivanLorix::LanguageComponentView", "",
+     [](QWidget* area) -> QWidget* {
+         auto* list = new LanguageSelectionView(area);
+         list->addLanguageEntry(QString(), QString());
+         list->show();
+         return list->findChild<LanguageComponentView*>();
+     }},
 };
 
 QStringList shownLines(const Screen& screen, bool detailed) {

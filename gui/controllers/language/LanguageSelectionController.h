@@ -1,0 +1,55 @@
+#pragma once
+// The first start of the program: the language list with flags, the chosen language and its country
+// stored (the translation follows at once), the check for a newer program, the maker's site for the
+// user's locale, and last the notice on the anonymous transmission of usage data, whose Next switches
+// the transmission on and hands the start back to the shell.
+
+#include <QObject>
+#include <QString>
+
+namespace ZorivanLorix {
+
+class DataTransmissionConfirmationView;
+class IQueryManager;
+class ISettingsManager;
+class IStatusProgress;
+class LanguageSelectionView;
+
+class LanguageSelectionController : public QObject {
+    Q_OBJECT
+public:
+    // The services are the program's own unless a test gives others.
+    explicit LanguageSelectionController(ISettingsManager* settings = nullptr, IQueryManager* queries = nullptr,
+                                         IStatusProgress* monitor = nullptr);
+    ~LanguageSelectionController() override;
+
+    // Both views are required; without them the start ends with the critical error.
+    void init(LanguageSelectionView* languageView, DataTransmissionConfirmationView* consentView);
+    // Fills the list and shows it over the window.
+    void ShowView();
+    // Every language that has a country of its code, in the order of their names.
+    void fillLanguageList();
+
+Q_SIGNALS:
+    void languageSelectionFinished();
+    void enableAllButtons_signal();
+
+public Q_SLOTS:
+    void SetLanguage(QString name);
+    void EnableDataTransmission();
+    void CheckLorixVersionFinishSlot();
+    void CallResolveSiteFinishSlot();
+
+private:
+    void showConsent();
+
+    LanguageSelectionView* m_languageView = nullptr;
+    DataTransmissionConfirmationView* m_consentView = nullptr;
+    ISettingsManager* m_settings;
+    IQueryManager* m_queries;
+    IStatusProgress* m_monitor;
+    // A query the manager refused never finishes: its answer is taken as a lost connection.
+    bool m_querySent = false;
+};
+
+} // namespace ZorivanLorix
