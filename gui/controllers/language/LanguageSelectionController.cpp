@@ -64,7 +64,7 @@ void LanguageSelectionController::fillLanguageList() {
     const LanguageTable languages = m_settings->getLanguages();
     if (languages.isEmpty())
         throw createCriticalApplicationException(CG2008, false);
-    const CountryTable countries = m_settings->getCountries();
+    const CountryEntryList countries = m_settings->getCountries();
     for (const LanguageEntry& language : languages) {
         for (const CountryEntry& country : countries) {
             if (country.code == language.code) {
@@ -80,7 +80,7 @@ void LanguageSelectionController::SetLanguage(QString name) {
     UserSettingsRecord settings = m_settings->getUserSettings();
     settings.languageCode = language.code;
     settings.languageToken = language.token;
-    const CountryTable countries = m_settings->getCountries();
+    const CountryEntryList countries = m_settings->getCountries();
     try {
         if (countries.isEmpty())
             throw createCriticalApplicationException(CG2008, false);

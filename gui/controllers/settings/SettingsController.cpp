@@ -86,7 +86,7 @@ void SettingsController::init(SettingsView* settingsView, QWidget* languageSelec
 }
 
 void SettingsController::fillLanguageCombo() {
-    const CountryTable countries = m_settings->getCountries();
+    const CountryEntryList countries = m_settings->getCountries();
     for (const LanguageEntry& language : m_settings->getLanguages()) {
         for (const CountryEntry& country : countries) {
             if (country.code == language.code) {
@@ -196,7 +196,7 @@ void SettingsController::takeLanguageAndCountry() {
         m_working.languageToken = language->token;
         m_working.languageCode = language->code;
     }
-    const CountryTable countries = m_settings->getCountries();
+    const CountryEntryList countries = m_settings->getCountries();
     const int index = m_countryCombo->currentIndex();
     if (index >= 0 && index < countries.size()) {
         const CountryEntry& country = countries.at(index);

@@ -225,7 +225,9 @@ TEST(PageSwitchingTest, ASavedFirstStartWelcomesAndAsksForTheLoginALaterSaveDoes
 
     clearStandInCalls();
     {
+        // Without a signed-in user the device is read instead; this shell has none to read.
         LoginWatch logins;
+        DialogWatch dialogs;
         manager.slot_handleSettingsChanged(true);
         EXPECT_EQ(logins.shown, 1);
     }

@@ -23,10 +23,10 @@ namespace {
 class TableSettings : public SettingsDouble {
 public:
     LanguageTable languages;
-    CountryTable countries;
+    CountryEntryList countries;
     int stores = 0;
     LanguageTable getLanguages() override { return languages; }
-    CountryTable getCountries() override { return countries; }
+    CountryEntryList getCountries() override { return countries; }
     void setUserSettings(const UserSettingsRecord& settings) override {
         ++stores;
         SettingsDouble::setUserSettings(settings);
