@@ -120,8 +120,9 @@ TEST(FirstStartTest, TheLanguageItsCountryTheSiteAndTheConsentLeadToTheFirstStar
     EXPECT_EQ(settings->findChild<QComboBox*>(QStringLiteral("contry_combo"))->currentText(),
               QStringLiteral("United States"));
 
-    // Save goes on with the start where the language list interrupted it: the sign-in. Once the login
-    // flow is there its dialog opens; it is cancelled here as a user would.
+    // Save goes on with the start where the language list interrupted it: the sign-in. Its dialog is
+    // cancelled here as a user would; the device is then read, and this shell has none (its error closed).
+    DialogWatch deviceErrors;
     bool loginShown = false;
     QTimer cancelLogin;
     QObject::connect(&cancelLogin, &QTimer::timeout, [&loginShown]() {
@@ -138,9 +139,7 @@ TEST(FirstStartTest, TheLanguageItsCountryTheSiteAndTheConsentLeadToTheFirstStar
     settings->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
     EXPECT_FALSE(settings->isVisible());
     EXPECT_EQ(views.header->title(), QStringLiteral("Welcome"));
-    if (!loginShown) {
-        EXPECT_TRUE(standInCalls().contains(QStringLiteral("UserInteractionManager::ShowLogin")));
-    }
+    EXPECT_TRUE(loginShown);
     cancelLogin.stop();
     // The choices of the whole road, as the next start reads them.
     const QByteArray saved = userSettingsFile(shell);
