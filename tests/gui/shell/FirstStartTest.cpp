@@ -146,7 +146,9 @@ TEST(FirstStartTest, TheLanguageItsCountryTheSiteAndTheConsentLeadToTheFirstStar
     for (const char* element : {"<code>0</code>", "<language>21</language>", "<country>US</country>",
                                 "<enableFiletransfer>true</enableFiletransfer>"})
         EXPECT_TRUE(saved.contains(element)) << element << "\n" << saved.constData();
-    EXPECT_EQ(manager.disabledButtonsCount(), 0);
+    // The controls come back once the event that ended the last operation is handled.
+    EXPECT_TRUE(QTest::qWaitFor([&manager]() { return manager.disabledButtonsCount() == 0; }, 30000))
+        << manager.disabledButtonsCount();
 }
 
 struct VersionCase {
