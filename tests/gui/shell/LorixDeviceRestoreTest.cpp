@@ -1,8 +1,9 @@
 // The device restore in the real Lorix program, with its own composition, on a private X server
 // against the stand-in account server, the real back end and a simulated device: the user, signed in
 // with the saved account, chooses Factory Reset, connects the device (step 1), picks its drive, finds
-// the registration that belongs to the device (step 2) and confirms (step 3). Where the account has no
-// registration of the device, the device is registered on the way. The restore itself is not part of
+// the registration that belongs to the device (step 2) and confirms (step 3), after the restore's
+// introduction. Where the account has no registration of the device, the device is registered on the
+// way. The restore itself is not part of
 // the program yet: its step records the choice in the GUI log. Clicks go to the places of the pages'
 // controls in the main window; the page log tells which page is shown.
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ namespace {
 // The work area's place in the main window, and the controls of the wizard's pages in it.
 const QPoint kWorkArea(296, 96);
 const QPoint kNextButton(610, 531);
+// The message pages (the restore's introduction and step 1) are taller: their Next sits lower.
+const QPoint kMessagePageNextButton(614, 566);
 const QPoint kFirstDriveRow(300, 170);
 const QPoint kFirstRegistrationRow(300, 155);
 const QPoint kConfirmationBox(64, 450);
@@ -75,8 +78,12 @@ protected:
         }
         ASSERT_TRUE(shown) << program.log().toStdString();
 
+        // The introduction, then step 1's request to connect the device.
+        ASSERT_TRUE(click(program, kMessagePageNextButton));
+        ASSERT_TRUE(waitUntil([&] { return program.count("ZorivanLorix::MessageView shown") > 1; }))
+            << program.log().toStdString();
         const int getInfos = program.count("GET_INFO");
-        ASSERT_TRUE(click(program, kNextButton));
+        ASSERT_TRUE(click(program, kMessagePageNextButton));
         ASSERT_TRUE(program.waitForLog("ZorivanLorix::DeviceRestoreSelectPath shown"))
             << program.log().toStdString();
         EXPECT_GT(program.count("GET_INFO"), getInfos);
