@@ -3,9 +3,9 @@
 // with the saved account, chooses Factory Reset, connects the device (step 1), picks its drive, finds
 // the registration that belongs to the device (step 2) and confirms (step 3), after the restore's
 // introduction. Where the account has no registration of the device, the device is registered on the
-// way. The restore itself is not part of
-// the program yet: its step records the choice in the GUI log. Clicks go to the places of the pages'
-// controls in the main window; the page log tells which page is shown.
+// way. The restore itself is not part of the program yet: its step records the choice in the GUI log.
+// Clicks go to the places of the pages' controls in the main window; the page log tells which page is
+// shown.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
