@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "gui/contacts/SyncController.h"
 #include "gui/core/IDeviceManager.h"
+#include "gui/errors/ViewResult.h"
 #include "gui/errors/LinkOpener.h"
 #include "gui/shell/ShellTexts.h"
 #include "gui/shell/StandInCalls.h"
@@ -96,7 +98,12 @@ void PageOperations::showCsvPage() {
 }
 
 void PageOperations::showContactsImportPage() {
-    recordStandInCall(QStringLiteral("UserInteractionManager::showContactsImportPage"));
+    const boost::shared_ptr<SyncController> controller = createSyncController(m_views.workArea);
+    m_host.setHeaderTitle(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1797||Import Contacts")));
+    const int result = controller->run();
+    if (result == ViewResultCancel || result == ViewResultNext)
+        m_host.slot_showWelcomeWidget();
 }
 
 void PageOperations::showMySystemPage() {

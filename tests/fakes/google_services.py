@@ -22,8 +22,8 @@ The scenario (--scenario, a JSON object read again at every request):
   feed         {"stall": true} or {"body": text}
   geocode      {formatted address: {"street", "number", "city", "postal", "country", "countryShort"}};
                an address without an entry answers ZERO_RESULTS
-  geocodeStatuses  a list of statuses ("OVER_QUERY_LIMIT", "ZERO_RESULTS", "stall") taken one per
-               geocoding request before the addresses' own answers
+  geocodeStatuses  a list of statuses ("OVER_QUERY_LIMIT", "ZERO_RESULTS", "stall", or "OK" for the
+               address's own answer) taken one per geocoding request before the addresses' own answers
 
 Every request is one JSON line in --log: method, path, the names of the query and form fields, whether
 the authorisation matched; never the password or the token.
@@ -232,6 +232,7 @@ class Handler(BaseHTTPRequestHandler):
             status = statuses[index]
             if status == "stall":
                 return self.stall(entry)
+        if index < len(statuses) and statuses[index] != "OK":
             entry["status"] = status
             record(entry)
             return self.answer(200, geocode_of(status), "application/xml; charset=UTF-8")

@@ -151,7 +151,8 @@ int ContactImporterGoogle::finishReply(const char* finishSlot) {
     disconnect(m_reply, SIGNAL(finished()), this, finishSlot);
     // Queued signals may still be on their way: what the reply holds now is the rest of the answer,
     // and an error it ended with counts even when its signal has not arrived yet.
-    m_buffer += m_reply->readAll();
+    if (m_reply->isOpen())
+        m_buffer += m_reply->readAll();
     if (m_reply->error() != QNetworkReply::NoError)
         m_errorFlag = true;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -173,7 +174,7 @@ void ContactImporterGoogle::timerEvent(QTimerEvent* event) {
 }
 
 void ContactImporterGoogle::readyRead() {
-    if (m_reply)
+    if (m_reply && m_reply->isOpen())
         m_buffer += m_reply->readAll();
 }
 
