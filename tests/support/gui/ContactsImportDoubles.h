@@ -17,6 +17,8 @@ class ContactsCommandsDouble : public ICommandManager {
 public:
     QStringList requests;
     bool refuse = false;
+    // Commands refused even when `refuse` is off.
+    QStringList refusedCommands;
     // The names of the contacts of every IMPORT_CONTACTS, in list order.
     QList<QStringList> imported;
 
@@ -66,8 +68,8 @@ public:
 private:
     bool record(const char* name) {
         requests << QLatin1String(name);
-        m_refused = refuse;
-        return !refuse;
+        m_refused = refuse || refusedCommands.contains(QLatin1String(name));
+        return !m_refused;
     }
     bool m_refused = false;
 };
