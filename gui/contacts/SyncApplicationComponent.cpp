@@ -1,6 +1,7 @@
 #include "gui/contacts/SyncApplicationComponent.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 
 #include "gui/contacts/ui_SyncApplicationComponent.h"
 
@@ -12,6 +13,8 @@ SyncApplicationComponent::SyncApplicationComponent(const SyncApplication& applic
     m_ui->emailEdit->hide();
     m_ui->lineEdit->hide();
     m_ui->name->setTextFormat(Qt::PlainText);
+    m_ui->emailEdit->installEventFilter(this);
+    m_ui->lineEdit->installEventFilter(this);
     m_ui->name->setText(application.name);
     setAccessibleName(application.name);
     m_emailPlaceholder = QCoreApplication::translate("ZorivanLorix::SyncApplicationComponent", "1789||Email:");
@@ -65,6 +68,19 @@ void SyncApplicationComponent::mousePressEvent(QMouseEvent* event) {
 
 void SyncApplicationComponent::paintEvent(QPaintEvent* event) {
     BaseWidget::paintEvent(event);
+    updatePlaceholders();
+}
+
+bool SyncApplicationComponent::eventFilter(QObject* watched, QEvent* event) {
+    // The row's own background holder covers it, so the row is seldom painted itself: the edits'
+    // focus changes and appearance bring the placeholders up to date as well.
+    const bool handled = BaseWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut || event->type() == QEvent::Show)
+        updatePlaceholders();
+    return handled;
+}
+
+void SyncApplicationComponent::updatePlaceholders() {
     QLineEdit* email = m_ui->emailEdit;
     if (email->text().isEmpty() && !email->hasFocus()) {
         email->setStyleSheet(QStringLiteral("color : #888888"));

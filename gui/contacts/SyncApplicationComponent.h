@@ -36,8 +36,12 @@ public Q_SLOTS:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The grey placeholder of an empty edit without focus, taken away when the edit gets the focus.
+    void updatePlaceholders();
+
     std::unique_ptr<Ui::SyncApplicationComponent> m_ui;
     QString m_emailPlaceholder;
     QString m_passwordPlaceholder;

@@ -26,7 +26,7 @@ const int kOperationImportContacts = 27;
 const int kHintLimit = 2000;
 const int kContactLimit = 10000;
 
-QString tr(const char* text) {
+QString syncText(const char* text) {
     return QCoreApplication::translate("ZorivanLorix::SyncController", text);
 }
 
@@ -200,13 +200,17 @@ void SyncController::ShowFinishView() {
     }
     connect(m_resultPage.get(), &ISyncResultPage::returnButton_clicked, m_transferLoop, &QEventLoop::quit,
             Qt::UniqueConnection);
-    m_resultPage->setButtonText(tr("1774||Done"));
+    m_resultPage->setButtonText(syncText(QT_TRANSLATE_NOOP("ZorivanLorix::SyncController", "1774||Done")));
     const std::uint32_t changed = m_deviceCount + m_importedCount - m_finalCount;
-    const QString text = tr("1775||You have successfully transferred the selected contacts to your ZORIVAN device.") +
-                         QStringLiteral("\n\n") +
-                         tr("1807||Number of new contacts imported: [NEW CONTACTS NUMBER]\nNumber of changes "
-                            "contacts: [CHANGED CONTACTS NUMBER]\nTotal number of contacts from your ZORIVAN "
-                            "device: [TOTAL CONTACTS NUMBER].")
+    const QString text =
+        syncText(QT_TRANSLATE_NOOP("ZorivanLorix::SyncController",
+                                   "1775||You have successfully transferred the selected contacts to your "
+                                   "ZORIVAN device.")) +
+        QStringLiteral("\n\n") +
+        syncText(QT_TRANSLATE_NOOP("ZorivanLorix::SyncController",
+                                   "1807||Number of new contacts imported: [NEW CONTACTS NUMBER]\nNumber of "
+                                   "changes contacts: [CHANGED CONTACTS NUMBER]\nTotal number of contacts from "
+                                   "your ZORIVAN device: [TOTAL CONTACTS NUMBER]."))
                              .replace(QStringLiteral("[NEW CONTACTS NUMBER]"), QString::number(m_importedCount))
                              .replace(QStringLiteral("[CHANGED CONTACTS NUMBER]"), QString::number(changed))
                              .replace(QStringLiteral("[TOTAL CONTACTS NUMBER]"), QString::number(m_finalCount));

@@ -24,17 +24,19 @@ class IStatusProgress;
 bool contactNameLess(const boost::shared_ptr<ContactData>& a, const boost::shared_ptr<ContactData>& b);
 bool sameContact(const boost::shared_ptr<ContactData>& a, const boost::shared_ptr<ContactData>& b);
 
+// The seams of a run; empty parts are the program's own (command manager, progress monitor, the importers
+// factory, the back end's busy flag).
+struct SyncControllerPeers {
+    ICommandManager* commands = nullptr;
+    IStatusProgress* monitor = nullptr;
+    std::function<boost::shared_ptr<IContactImporter>(int)> createImporter;
+    std::function<bool()> backendBusy;
+};
+
 class SyncController : public QObject, public IObserver {
     Q_OBJECT
 public:
-    // The seams of a run; null parts are the program's own (command manager, progress monitor, the
-    // importers factory, the back end's busy flag).
-    struct Peers {
-        ICommandManager* commands = nullptr;
-        IStatusProgress* monitor = nullptr;
-        std::function<boost::shared_ptr<IContactImporter>(int)> createImporter;
-        std::function<bool()> backendBusy;
-    };
+    using Peers = SyncControllerPeers;
 
     SyncController(boost::shared_ptr<IView> sourceList, boost::shared_ptr<IView> confirmation,
                    boost::shared_ptr<ISyncResultPage> resultPage, QObject* parent = nullptr,

@@ -233,7 +233,7 @@ TEST_F(SyncControllerTest, TheTransferEndsWithoutWaitingForEver) {
     dialog.shown.clear();
     // The status check of GET_CONTACTS passes; the one of IMPORT_CONTACTS fails.
     QObject::connect(&monitor, &IStatusProgress::operationFinish_signal, &monitor, [this] {
-        if (monitor.operations.size() == 2)
+        if (monitor.operations.last() == 27)
             monitor.failure = QStringLiteral("CB1050");
     });
     EXPECT_EQ(run(), ViewResultNext);

@@ -2,6 +2,7 @@
 // the source list (grey placeholders count as empty), and the confirmation's texts.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +29,10 @@ protected:
         page.show();
     }
     // The row painted as it would be on screen, so that its placeholders are set.
-    void paint(SyncApplicationComponent* row) { row->repaint(); }
+    void paint(SyncApplicationComponent* row) {
+        QCoreApplication::processEvents();
+        row->repaint();
+    }
 
     boost::shared_ptr<SyncDataModel> model;
     SyncApplicationsList page;
@@ -47,9 +51,11 @@ TEST_F(SyncApplicationsListTest, TheAddressBookNeedsNoAccount) {
 TEST_F(SyncApplicationsListTest, TheWebAccountNeedsBothFieldsAndPlaceholdersCountAsEmpty) {
     SyncApplicationComponent* google = page.row(1);
     google->on_checkBox_clicked();
-    paint(google);
     QLineEdit* email = edit(google, "emailEdit");
     QLineEdit* password = edit(google, "lineEdit");
+    // Neither edit has the focus, so both show their grey placeholders.
+    page.setFocus();
+    paint(google);
     EXPECT_TRUE(email->isVisible());
     EXPECT_EQ(email->text(), QStringLiteral("1789||Email:")) << "the grey placeholder";
     EXPECT_FALSE(page.isNextEnabled());
