@@ -45,6 +45,26 @@ QStringList namesIn(const QByteArray& file) {
     return names;
 }
 
+class TwoContactsImporter : public IContactImporter {
+public:
+    ContactPointerListPtr getContacts() override {
+        ContactPointerListPtr list(new std::list<boost::shared_ptr<ContactData>>);
+        for (const char* name : {"Bob", "Ann"}) {
+            boost::shared_ptr<ContactData> contact(new ContactData);
+            contact->setName(QLatin1String(name));
+            contact->setCityName(QStringLiteral("Leeds"));
+            contact->setStreetName(QStringLiteral("Road"));
+            contact->setCountryCode(QStringLiteral("GBR"));
+            list->push_back(contact);
+        }
+        return list;
+    }
+    void startImport(boost::shared_ptr<SyncDataModel>) override {}
+    int getValidCount() override { return 2; }
+    int getInvalidCount() override { return 0; }
+    QString getUserName() override { return QString(); }
+};
+
 class ContactsJourneyTest : public DeviceJourneyTest {
 protected:
     void SetUp() override {
@@ -111,6 +131,14 @@ TEST_F(ContactsJourneyTest, ImportedContactsJoinTheDeviceLinesSortedByName) {
     EXPECT_TRUE(resultPage->shown.first().contains(QLatin1String("imported: 3\n")));
     EXPECT_TRUE(resultPage->shown.first().contains(QLatin1String("contacts: 1\n")));
     EXPECT_TRUE(resultPage->shown.first().contains(QLatin1String("device: 5.")));
+}
+
+TEST_F(ContactsJourneyTest, AFirstImportMakesTheDeviceFile) {
+    ASSERT_FALSE(QFile::exists(contactsFile));
+    EXPECT_EQ(runImport([](int) { return boost::shared_ptr<IContactImporter>(new TwoContactsImporter); }),
+              ViewResultNext);
+    EXPECT_TRUE(dialog.shown.isEmpty()) << dialog.shown.join(',').toStdString();
+    EXPECT_EQ(namesIn(deviceFile()), (QStringList{"Ann@Leeds", "Bob@Leeds"}));
 }
 
 // 10,000 long contacts and 3,000 device lines make a contacts document larger than the channel.
