@@ -15,7 +15,7 @@ A request against the protocol (missing or unknown parameter or header, wrong me
 with HTTP 400 and recorded with a "protocolError"; wrong credentials are refused, never accepted.
 
 The scenario (--scenario, a JSON object read again at every request):
-  accounts     [{"email", "password", "token"}] (default: anna@example.com / secret / TOK)
+  accounts     [{"email", "password", "token"}] (default: anna@example.com / s3cr3t-Pw / TOK)
   login        {"stall": true} never answers; {"body": text} answers that body as it is
   contacts     {e-mail: [contact, …]}; a contact is {"name", "company", "phones": [[rel, value], …],
                "addresses": [{"rel", "label", "formatted"}, …]} (rel without "http://…#": "home", "work")
@@ -40,7 +40,7 @@ from xml.sax.saxutils import escape, quoteattr
 ARGS = None
 LOCK = threading.Lock()
 STATE = {"geocodeRequests": 0}
-DEFAULT_ACCOUNTS = [{"email": "anna@example.com", "password": "secret", "token": "TOK"}]
+DEFAULT_ACCOUNTS = [{"email": "anna@example.com", "password": "s3cr3t-Pw", "token": "TOK"}]
 GD_REL = "http://schemas.google.com/g/2005#"
 
 

@@ -46,7 +46,7 @@ public:
     }
 
     static inline const QString kEmail = QStringLiteral("anna@example.com");
-    static inline const QString kPassword = QStringLiteral("secret");
+    static inline const QString kPassword = QStringLiteral("s3cr3t-Pw");
 
     bool running() const { return m_port > 0; }
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }

@@ -105,7 +105,7 @@ protected:
     }
     void expectNoSecretsLogged() {
         for (const QString& entry : log.entries()) {
-            EXPECT_FALSE(entry.contains(QLatin1String("secret"))) << entry.toStdString();
+            EXPECT_FALSE(entry.contains(GoogleServicesFixture::kPassword)) << entry.toStdString();
             EXPECT_FALSE(entry.contains(QLatin1String("TOK"))) << entry.toStdString();
         }
     }
