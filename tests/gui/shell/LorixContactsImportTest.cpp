@@ -110,10 +110,16 @@ TEST_F(LorixContactsImportTest, TheWebAccountsContactsReachTheDeviceBesideItsOwn
     ASSERT_TRUE(program.focusMainWindow());
     const auto click = [&program](const QPoint& point) { return program.clickInMainWindow(point.x(), point.y()); };
 
-    ASSERT_TRUE(click(kFileMenu));
-    ASSERT_TRUE(waitUntil([&] { return program.visibleWindows() > 1; })) << "the File menu opens";
-    ASSERT_TRUE(click(kImportContactsItem));
-    ASSERT_TRUE(program.waitForLog("ZorivanLorix::SyncApplicationsList shown")) << program.log().toStdString();
+    // The menu's pop-up is no window of the program's own to wait for: the choice is made again until
+    // the page is there (a click that finds no menu lands on the logo, and one on an open menu's title
+    // closes it for the next round).
+    ASSERT_TRUE(waitUntil([&] {
+        if (program.count("ZorivanLorix::SyncApplicationsList shown") > 0)
+            return true;
+        click(kFileMenu);
+        click(kImportContactsItem);
+        return program.waitForLog("ZorivanLorix::SyncApplicationsList shown", 0, 3000);
+    })) << program.log().toStdString();
 
     ASSERT_TRUE(click(kWebAccountRow));
     ASSERT_TRUE(program.waitForLog("Google Mail/Contacts selected")) << program.log().toStdString();

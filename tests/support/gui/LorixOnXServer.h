@@ -99,8 +99,9 @@ public:
     }
     int count(const QByteArray& line) const { return log().count(line); }
     // Waits until the log holds `line` more than `before` times.
-    bool waitForLog(const QByteArray& line, int before = 0) const {
-        return waitUntil([&] { return count(line) > before || m_process.state() == QProcess::NotRunning; }) &&
+    bool waitForLog(const QByteArray& line, int before = 0, int timeoutMs = kPatienceMs) const {
+        return waitUntil([&] { return count(line) > before || m_process.state() == QProcess::NotRunning; },
+                         timeoutMs) &&
                count(line) > before;
     }
 
@@ -116,12 +117,6 @@ public:
         if (ok)
             *ok = done;
         return tool.readAllStandardOutput();
-    }
-    // The program's visible windows (the main window, and a menu while one is open).
-    int visibleWindows() const {
-        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--pid"), QString::number(m_process.processId())});
-        return static_cast<int>(ids.trimmed().isEmpty() ? 0 : ids.trimmed().split('\n').size());
     }
     // A click at a point of the main window (its own coordinates), wherever the window stands.
     bool clickInMainWindow(int x, int y) const {
