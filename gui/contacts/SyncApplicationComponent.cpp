@@ -17,7 +17,8 @@ SyncApplicationComponent::SyncApplicationComponent(const SyncApplication& applic
     m_ui->lineEdit->installEventFilter(this);
     m_ui->name->setText(application.name);
     setAccessibleName(application.name);
-    m_emailPlaceholder = QCoreApplication::translate("ZorivanLorix::SyncApplicationComponent", "1789||Email:");
+    m_emailPlaceholder =
+        QCoreApplication::translate("ZorivanLorix::SyncApplicationComponent", "1789||Email:");
     m_passwordPlaceholder =
         QCoreApplication::translate("ZorivanLorix::SyncApplicationComponent", "1790||Password:");
 }
@@ -75,7 +76,8 @@ bool SyncApplicationComponent::eventFilter(QObject* watched, QEvent* event) {
     // The row's own background holder covers it, so the row is seldom painted itself: the edits'
     // focus changes and appearance bring the placeholders up to date as well.
     const bool handled = BaseWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut || event->type() == QEvent::Show)
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut ||
+        event->type() == QEvent::Show)
         updatePlaceholders();
     return handled;
 }
@@ -100,7 +102,8 @@ void SyncApplicationComponent::updatePlaceholders() {
         password->setText(m_passwordPlaceholder);
         password->setEchoMode(QLineEdit::Normal);
         m_passwordShowsPlaceholder = true;
-    } else if (password->hasFocus() && m_passwordShowsPlaceholder && password->text() == m_passwordPlaceholder) {
+    } else if (password->hasFocus() && m_passwordShowsPlaceholder &&
+               password->text() == m_passwordPlaceholder) {
         password->setEchoMode(QLineEdit::Password);
         password->setStyleSheet(QStringLiteral("color : #000000"));
         password->clear();

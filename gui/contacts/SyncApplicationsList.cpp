@@ -41,7 +41,8 @@ bool SyncApplicationsList::isNextEnabled() const {
 void SyncApplicationsList::fillList() {
     m_ui->descriptionLabel->setText(QCoreApplication::translate(
         "ZorivanLorix::SyncApplicationsList",
-        "1782||Import in 3 easy steps all of your contacts on your ZORIVAN device.\n\n1. Select source of your "
+        "1782||Import in 3 easy steps all of your contacts on your ZORIVAN device.\n\n1. Select source of "
+        "your "
         "data\n2. Confirmation of the datas\n3. Transfer\n\nSo let's go to step 1: Please select one of the "
         "following sources"));
     if (!m_model)
@@ -68,7 +69,8 @@ void SyncApplicationsList::on_cancel_clicked() {
     finish(ViewResultCancel);
 }
 
-void SyncApplicationsList::SaveSelectedComponent(SyncApplication& application, QString email, QString password) {
+void SyncApplicationsList::SaveSelectedComponent(SyncApplication& application, QString email,
+                                                 QString password) {
     for (const SyncApplication& other : m_model->applications) {
         if (other.id != application.id) {
             if (SyncApplicationComponent* component = row(other.id))

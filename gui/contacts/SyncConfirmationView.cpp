@@ -33,9 +33,11 @@ boost::shared_ptr<Model> SyncConfirmationView::getModel() {
     return boost::shared_ptr<Model>(new Model);
 }
 
-QString SyncConfirmationView::formatLabel(QString labelTemplate, const QString& value, const QString& placeholder) {
+QString SyncConfirmationView::formatLabel(QString labelTemplate, const QString& value,
+                                          const QString& placeholder) {
     labelTemplate.replace(placeholder, QStringLiteral("<c>") + value + QStringLiteral("</c>"));
-    return QStringLiteral("<html><style>b { font-weight: normal;} c { font-weight: bold;}</style><body><qt><b>") +
+    return QStringLiteral(
+               "<html><style>b { font-weight: normal;} c { font-weight: bold;}</style><body><qt><b>") +
            labelTemplate + QStringLiteral("</b></body></html>");
 }
 

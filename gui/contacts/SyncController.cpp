@@ -86,7 +86,8 @@ int SyncController::run() {
 
 int SyncController::runImport() {
     m_importedCount = m_deviceCount = m_finalCount = 0;
-    const boost::shared_ptr<SyncDataModel> model = boost::static_pointer_cast<SyncDataModel>(m_sourceList->getModel());
+    const boost::shared_ptr<SyncDataModel> model =
+        boost::static_pointer_cast<SyncDataModel>(m_sourceList->getModel());
     int resultCode = ViewResultNone;
     if (!fetchContacts(model, resultCode)) {
         if (resultCode == ViewResultRetry)
@@ -120,8 +121,8 @@ bool SyncController::fetchContacts(const boost::shared_ptr<SyncDataModel>& model
     return readImportResult(*importer, model, resultCode);
 }
 
-bool SyncController::readImportResult(IContactImporter& importer, const boost::shared_ptr<SyncDataModel>& model,
-                                      int& resultCode) {
+bool SyncController::readImportResult(IContactImporter& importer,
+                                      const boost::shared_ptr<SyncDataModel>& model, int& resultCode) {
     try {
         m_contacts = importer.getContacts();
         model->validCount = importer.getValidCount();
@@ -207,13 +208,14 @@ void SyncController::ShowFinishView() {
                                    "1775||You have successfully transferred the selected contacts to your "
                                    "ZORIVAN device.")) +
         QStringLiteral("\n\n") +
-        syncText(QT_TRANSLATE_NOOP("ZorivanLorix::SyncController",
-                                   "1807||Number of new contacts imported: [NEW CONTACTS NUMBER]\nNumber of "
-                                   "changes contacts: [CHANGED CONTACTS NUMBER]\nTotal number of contacts from "
-                                   "your ZORIVAN device: [TOTAL CONTACTS NUMBER]."))
-                             .replace(QStringLiteral("[NEW CONTACTS NUMBER]"), QString::number(m_importedCount))
-                             .replace(QStringLiteral("[CHANGED CONTACTS NUMBER]"), QString::number(changed))
-                             .replace(QStringLiteral("[TOTAL CONTACTS NUMBER]"), QString::number(m_finalCount));
+        syncText(
+            QT_TRANSLATE_NOOP("ZorivanLorix::SyncController",
+                              "1807||Number of new contacts imported: [NEW CONTACTS NUMBER]\nNumber of "
+                              "changes contacts: [CHANGED CONTACTS NUMBER]\nTotal number of contacts from "
+                              "your ZORIVAN device: [TOTAL CONTACTS NUMBER]."))
+            .replace(QStringLiteral("[NEW CONTACTS NUMBER]"), QString::number(m_importedCount))
+            .replace(QStringLiteral("[CHANGED CONTACTS NUMBER]"), QString::number(changed))
+            .replace(QStringLiteral("[TOTAL CONTACTS NUMBER]"), QString::number(m_finalCount));
     m_resultPage->setText(text);
     m_resultPage->ShowView();
 }

@@ -52,7 +52,6 @@ public:
     std::uint32_t deviceCount() const { return m_deviceCount; }
     std::uint32_t finalCount() const { return m_finalCount; }
 
-
 public Q_SLOTS:
     void ShowFinishView();
 

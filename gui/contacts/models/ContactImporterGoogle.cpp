@@ -129,7 +129,8 @@ void ContactImporterGoogle::end() {
     m_monitor->runNetworkOperationFinish();
 }
 
-void ContactImporterGoogle::send(const QNetworkRequest& request, const QByteArray* body, const char* finishSlot) {
+void ContactImporterGoogle::send(const QNetworkRequest& request, const QByteArray* body,
+                                 const char* finishSlot) {
     m_reply = body ? m_network->post(request, *body) : m_network->get(request);
     connect(m_reply, SIGNAL(readyRead()), this, SLOT(readyRead()), Qt::QueuedConnection);
     connect(m_reply, SIGNAL(errorOccurred(QNetworkReply::NetworkError)), this,
@@ -188,7 +189,8 @@ void ContactImporterGoogle::requestToken() {
     m_errorFlag = false;
     // The password travels in the form body, never in an address that proxies and logs keep.
     QNetworkRequest request(QUrl(m_loginAddress + QLatin1String(kLoginPath)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
     const QByteArray body = "Email=" + QUrl::toPercentEncoding(m_email) +
                             "&Passwd=" + QUrl::toPercentEncoding(m_password) + "&service=cp";
     send(request, &body, SLOT(commandFinishedGetToken()));
@@ -220,8 +222,8 @@ void ContactImporterGoogle::commandFinishedGetToken() {
 
 void ContactImporterGoogle::requestContacts() {
     m_errorFlag = false;
-    const QByteArray address = m_contactsAddress.toUtf8() + kContactsPath + QUrl::toPercentEncoding(m_email) +
-                               kContactsQuery;
+    const QByteArray address =
+        m_contactsAddress.toUtf8() + kContactsPath + QUrl::toPercentEncoding(m_email) + kContactsQuery;
     QNetworkRequest request(QUrl::fromEncoded(address, QUrl::StrictMode));
     request.setRawHeader("Authorization", "GoogleLogin auth=" + m_token.toUtf8());
     request.setRawHeader("GData-Version", "3.0");
@@ -388,7 +390,8 @@ void ContactImporterGoogle::parseGeocodeResponse() {
                     } else if (type == QLatin1String("locality")) {
                         city = longName;
                     } else if (type == QLatin1String("country")) {
-                        const QDomElement shortName = component.firstChildElement(QStringLiteral("short_name"));
+                        const QDomElement shortName =
+                            component.firstChildElement(QStringLiteral("short_name"));
                         country = shortName.isNull() ? countries.iso3ForName(longName)
                                                      : countries.iso3ForIso2(firstChildValue(shortName));
                     } else if (type == QLatin1String("street_number")) {

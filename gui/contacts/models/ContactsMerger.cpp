@@ -50,7 +50,8 @@ bool ContactsMerger::merge(ContactPointerListPtr contacts, int* resultCode) {
     m_commands->getContacts();
     if (m_commands->getStatus())
         return false;
-    connect(m_monitor, &IStatusProgress::operationFinish_signal, this, &ContactsMerger::GetExistingContactsFinish);
+    connect(m_monitor, &IStatusProgress::operationFinish_signal, this,
+            &ContactsMerger::GetExistingContactsFinish);
     m_monitor->startOperation(OperationGetContacts, QString());
     m_loop->exec();
     *resultCode = m_resultCode;

@@ -43,7 +43,8 @@ boost::shared_ptr<SyncDataModel> ImportersFactory::makeModel() {
     model->applications.push_back(SyncApplication(
         0, QCoreApplication::translate("ZorivanLorix::ImportersFactory", "1771||Outlook"), false));
     model->applications.push_back(SyncApplication(
-        1, QCoreApplication::translate("ZorivanLorix::ImportersFactory", "1772||Google Mail/Contacts"), true));
+        1, QCoreApplication::translate("ZorivanLorix::ImportersFactory", "1772||Google Mail/Contacts"),
+        true));
     return model;
 }
 

@@ -104,21 +104,37 @@ TEST_F(ContactsJourneyTest, ImportedContactsJoinTheDeviceLinesSortedByName) {
     ASSERT_TRUE(services.running());
     services.setScenario(QJsonObject{
         {QStringLiteral("contacts"),
-         QJsonObject{{GoogleServicesFixture::kEmail,
-                      QJsonArray{QJsonObject{{"name", "Ann"},
-                                             {"addresses", QJsonArray{QJsonObject{{"rel", "home"}, {"formatted", "1 Hill Road, Leeds"}},
-                                                                      QJsonObject{{"rel", "work"}, {"formatted", "2 Main Street, Berlin"}}}}},
-                                 QJsonObject{{"name", "Bob"},
-                                             {"addresses", QJsonArray{QJsonObject{{"label", "Office"}, {"formatted", "3 Quay, Paris"}}}}}}}}},
+         QJsonObject{
+             {GoogleServicesFixture::kEmail,
+              QJsonArray{
+                  QJsonObject{
+                      {"name", "Ann"},
+                      {"addresses",
+                       QJsonArray{QJsonObject{{"rel", "home"}, {"formatted", "1 Hill Road, Leeds"}},
+                                  QJsonObject{{"rel", "work"}, {"formatted", "2 Main Street, Berlin"}}}}},
+                  QJsonObject{{"name", "Bob"},
+                              {"addresses", QJsonArray{QJsonObject{{"label", "Office"},
+                                                                   {"formatted", "3 Quay, Paris"}}}}}}}}},
         {QStringLiteral("geocode"),
-         QJsonObject{{"1 Hill Road, Leeds", QJsonObject{{"street", "Hill Road"}, {"city", "Leeds"}, {"country", "United Kingdom"}, {"countryShort", "GB"}}},
-                     {"2 Main Street, Berlin", QJsonObject{{"street", "Main Street"}, {"city", "Berlin"}, {"country", "Germany"}, {"countryShort", "DE"}}},
-                     {"3 Quay, Paris", QJsonObject{{"street", "Quay"}, {"city", "Paris"}, {"country", "France"}, {"countryShort", "FR"}}}}}});
-    writeDriveFile(contactsFile, ("\xEF\xBB\xBF[Lorix imported contacts]\n" + deviceLine("Zoe", "York") + "\n" +
-                                  deviceLine("Ann - Home", "Hull") + "\n" + deviceLine("Abe", "Bath") + "\n")
-                                     .toUtf8());
+         QJsonObject{{"1 Hill Road, Leeds", QJsonObject{{"street", "Hill Road"},
+                                                        {"city", "Leeds"},
+                                                        {"country", "United Kingdom"},
+                                                        {"countryShort", "GB"}}},
+                     {"2 Main Street, Berlin", QJsonObject{{"street", "Main Street"},
+                                                           {"city", "Berlin"},
+                                                           {"country", "Germany"},
+                                                           {"countryShort", "DE"}}},
+                     {"3 Quay, Paris", QJsonObject{{"street", "Quay"},
+                                                   {"city", "Paris"},
+                                                   {"country", "France"},
+                                                   {"countryShort", "FR"}}}}}});
+    writeDriveFile(contactsFile,
+                   ("\xEF\xBB\xBF[Lorix imported contacts]\n" + deviceLine("Zoe", "York") + "\n" +
+                    deviceLine("Ann - Home", "Hull") + "\n" + deviceLine("Abe", "Bath") + "\n")
+                       .toUtf8());
     SettingsDouble settings;
-    settings.urls.googleLogin = settings.urls.googleContacts = settings.urls.googleGeocode = services.address();
+    settings.urls.googleLogin = settings.urls.googleContacts = settings.urls.googleGeocode =
+        services.address();
 
     EXPECT_EQ(runImport([&settings](int) {
                   return boost::shared_ptr<IContactImporter>(new ContactImporterGoogle(&settings));
@@ -150,9 +166,9 @@ public:
         for (int i = 0; i < 10000; ++i) {
             boost::shared_ptr<ContactData> contact(new ContactData);
             contact->setName(QStringLiteral("Name %1 ").arg(i, 5, 10, QLatin1Char('0')) + filler);
-            for (auto setter : {&ContactData::setCompany, &ContactData::setCityName, &ContactData::setStreetName,
-                                &ContactData::setHomeTelephone, &ContactData::setBusinessTelephone,
-                                &ContactData::setMobileTelephone})
+            for (auto setter : {&ContactData::setCompany, &ContactData::setCityName,
+                                &ContactData::setStreetName, &ContactData::setHomeTelephone,
+                                &ContactData::setBusinessTelephone, &ContactData::setMobileTelephone})
                 (contact.get()->*setter)(filler);
             contact->setCountryCode(QStringLiteral("GBR"));
             list->push_back(contact);

@@ -84,7 +84,8 @@ protected:
         peers.monitor = &monitor;
         peers.createImporter = [this](int id) {
             sources << id;
-            boost::shared_ptr<IContactImporter> importer(new ImporterDouble(contacts, validCount, failures.value(0)));
+            boost::shared_ptr<IContactImporter> importer(
+                new ImporterDouble(contacts, validCount, failures.value(0)));
             if (!failures.isEmpty())
                 failures.removeFirst();
             return importer;
@@ -94,7 +95,9 @@ protected:
         controller.reset(new SyncController(sourceList, confirmation, resultPage, nullptr, peers));
         return controller->run();
     }
-    QStringList sent() const { return commands.imported.isEmpty() ? QStringList() : commands.imported.last(); }
+    QStringList sent() const {
+        return commands.imported.isEmpty() ? QStringList() : commands.imported.last();
+    }
 
     ContactsCommandsDouble commands;
     ContactsMonitorDouble monitor;

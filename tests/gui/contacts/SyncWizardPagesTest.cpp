@@ -83,8 +83,8 @@ TEST_F(SyncApplicationsListTest, ASecondRowUnchecksTheFirstAndTheButtonsEndThePa
     EXPECT_FALSE(edit(page.row(1), "emailEdit")->isVisible());
     EXPECT_TRUE(page.row(0)->isChecked());
 
-    for (const auto& button : {std::make_pair("next", int(ViewResultNext)),
-                               std::make_pair("cancel", int(ViewResultCancel))}) {
+    for (const auto& button :
+         {std::make_pair("next", int(ViewResultNext)), std::make_pair("cancel", int(ViewResultCancel))}) {
         QTimer::singleShot(0, &page, [this, name = button.first] {
             page.findChild<QPushButton*>(QLatin1String(name))->click();
         });
@@ -104,7 +104,8 @@ TEST(SyncConfirmationViewTest, TheTextsShowSourceAccountAndCountInBold) {
     EXPECT_TRUE(label("textLabel")->text().contains(QLatin1String("<c>1772||Google Mail/Contacts</c>")));
     EXPECT_TRUE(label("validContactsInfo")->text().contains(QLatin1String("<c>250</c>")));
     EXPECT_TRUE(label("email")->isVisible());
-    EXPECT_TRUE(label("email")->text().contains(QLatin1String("<c>1793||Email: anna&lt;b&gt;@example.com</c>")))
+    EXPECT_TRUE(
+        label("email")->text().contains(QLatin1String("<c>1793||Email: anna&lt;b&gt;@example.com</c>")))
         << label("email")->text().toStdString();
     EXPECT_FALSE(label("userName")->isVisible());
     EXPECT_FALSE(label("numberOfValidContacts")->isVisible());
@@ -117,8 +118,9 @@ TEST(SyncConfirmationViewTest, TheTextsShowSourceAccountAndCountInBold) {
     EXPECT_TRUE(label("userName")->isVisible());
     EXPECT_TRUE(label("userName")->text().contains(QLatin1String("<c>1794||Name of  user: Ann Example</c>")));
 
-    for (const auto& button : {std::make_pair("next", int(ViewResultNext)), std::make_pair("back", int(ViewResultBack)),
-                               std::make_pair("cancel", int(ViewResultCancel))}) {
+    for (const auto& button :
+         {std::make_pair("next", int(ViewResultNext)), std::make_pair("back", int(ViewResultBack)),
+          std::make_pair("cancel", int(ViewResultCancel))}) {
         QTimer::singleShot(0, &page, [&page, name = button.first] {
             page.findChild<QPushButton*>(QLatin1String(name))->click();
         });

@@ -57,12 +57,13 @@ QJsonObject contactsScenario() {
     };
     return QJsonObject{
         {"contacts",
-         QJsonObject{{GoogleServicesFixture::kEmail,
-                      QJsonArray{QJsonObject{{"name", "Ann"},
-                                             {"addresses", QJsonArray{address("home", "", "1 Hill Road, Leeds"),
-                                                                      address("work", "", "2 Main Street, Berlin")}}},
-                                 QJsonObject{{"name", "Bob"},
-                                             {"addresses", QJsonArray{address("", "Office", "3 Quay, Paris")}}}}}}},
+         QJsonObject{
+             {GoogleServicesFixture::kEmail,
+              QJsonArray{QJsonObject{{"name", "Ann"},
+                                     {"addresses", QJsonArray{address("home", "", "1 Hill Road, Leeds"),
+                                                              address("work", "", "2 Main Street, Berlin")}}},
+                         QJsonObject{{"name", "Bob"},
+                                     {"addresses", QJsonArray{address("", "Office", "3 Quay, Paris")}}}}}}},
         {"geocode", QJsonObject{{"1 Hill Road, Leeds", place("Hill Road", "Leeds", "United Kingdom", "GB")},
                                 {"2 Main Street, Berlin", place("Main Street", "Berlin", "Germany", "DE")},
                                 {"3 Quay, Paris", place("Quay", "Paris", "France", "FR")}}}};
@@ -82,7 +83,8 @@ protected:
         const QByteArray services = this->services.address().toUtf8();
         QByteArray appXml = tree.read(QStringLiteral("etc/Lorix/app.xml"));
         appXml.replace("</URIs>", "<googleLogin>" + services + "</googleLogin><googleContacts>" + services +
-                                      "</googleContacts><googleGeocode>" + services + "</googleGeocode></URIs>");
+                                      "</googleContacts><googleGeocode>" + services +
+                                      "</googleGeocode></URIs>");
         tree.write(QStringLiteral("etc/Lorix/app.xml"), appXml);
         drives.reset(new SimulatedDrives(tree));
         installDevice(drives->internal());
@@ -108,7 +110,9 @@ TEST_F(LorixContactsImportTest, TheWebAccountsContactsReachTheDeviceBesideItsOwn
     Program program(tree, x.display());
     ASSERT_TRUE(program.waitForLog("ZorivanLorix::WelcomeView shown")) << program.log().toStdString();
     ASSERT_TRUE(program.focusMainWindow());
-    const auto click = [&program](const QPoint& point) { return program.clickInMainWindow(point.x(), point.y()); };
+    const auto click = [&program](const QPoint& point) {
+        return program.clickInMainWindow(point.x(), point.y());
+    };
 
     // The menu's pop-up is no window of the program's own to wait for: the choice is made again until
     // the page is there (a click that finds no menu lands on the logo, and one on an open menu's title
@@ -128,7 +132,8 @@ TEST_F(LorixContactsImportTest, TheWebAccountsContactsReachTheDeviceBesideItsOwn
     ASSERT_TRUE(click(kPasswordEdit));
     ASSERT_TRUE(program.type(GoogleServicesFixture::kPassword));
     ASSERT_TRUE(click(kSourceListNext));
-    ASSERT_TRUE(program.waitForLog("ZorivanLorix::SyncConfirmationView shown")) << program.log().toStdString();
+    ASSERT_TRUE(program.waitForLog("ZorivanLorix::SyncConfirmationView shown"))
+        << program.log().toStdString();
 
     ASSERT_TRUE(click(kConfirmationNext));
     ASSERT_TRUE(program.waitForLog("ZorivanLorix::SyncResultPageView shown")) << program.log().toStdString();
@@ -140,7 +145,8 @@ TEST_F(LorixContactsImportTest, TheWebAccountsContactsReachTheDeviceBesideItsOwn
 
     const int welcomes = program.count("ZorivanLorix::WelcomeView shown");
     ASSERT_TRUE(click(kResultDone));
-    EXPECT_TRUE(program.waitForLog("ZorivanLorix::WelcomeView shown", welcomes)) << program.log().toStdString();
+    EXPECT_TRUE(program.waitForLog("ZorivanLorix::WelcomeView shown", welcomes))
+        << program.log().toStdString();
     EXPECT_EQ(program.count("exception created"), 0) << program.log().toStdString();
 }
 

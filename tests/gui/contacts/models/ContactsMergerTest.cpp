@@ -65,7 +65,8 @@ TEST_F(ContactsMergerTest, DeviceLinesNotImportedAgainGoInFrontInFileOrder) {
     } encodings[] = {
         {"UTF-8 without mark", file.toUtf8()},
         {"UTF-8 with mark", "\xEF\xBB\xBF" + file.toUtf8()},
-        {"UTF-16 with mark, CR LF", [&] {
+        {"UTF-16 with mark, CR LF",
+         [&] {
              QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
              return QByteArray(encoder(QString(file).replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
          }()},

@@ -57,26 +57,27 @@ QJsonObject place(const char* number, const char* street, const char* city, cons
 // Carl without an address.
 QJsonObject addressBook() {
     const QJsonArray contacts{
-        QJsonObject{{QStringLiteral("name"), QStringLiteral("Ann")},
-                    {QStringLiteral("company"), QStringLiteral("Acme")},
-                    {QStringLiteral("phones"),
-                     QJsonArray{QJsonArray{"work", "W1"}, QJsonArray{"home", "H1"}, QJsonArray{"work", "W2"},
-                                QJsonArray{"mobile", "M1"}, QJsonArray{"work", "W3"},
-                                QJsonArray{"mobile", "M2"}}},
-                    {QStringLiteral("addresses"),
-                     QJsonArray{address("home", "", "1 Hill Road, Leeds"),
-                                address("work", "", "2 Main Street, Berlin")}}},
+        QJsonObject{
+            {QStringLiteral("name"), QStringLiteral("Ann")},
+            {QStringLiteral("company"), QStringLiteral("Acme")},
+            {QStringLiteral("phones"),
+             QJsonArray{QJsonArray{"work", "W1"}, QJsonArray{"home", "H1"}, QJsonArray{"work", "W2"},
+                        QJsonArray{"mobile", "M1"}, QJsonArray{"work", "W3"}, QJsonArray{"mobile", "M2"}}},
+            {QStringLiteral("addresses"), QJsonArray{address("home", "", "1 Hill Road, Leeds"),
+                                                     address("work", "", "2 Main Street, Berlin")}}},
         QJsonObject{{QStringLiteral("name"), QStringLiteral("Bob")},
                     {QStringLiteral("addresses"), QJsonArray{address("", "Office", "3 Quay, Paris")}}},
         QJsonObject{{QStringLiteral("name"), QStringLiteral("Carl")}},
     };
-    return QJsonObject{
-        {QStringLiteral("contacts"), QJsonObject{{GoogleServicesFixture::kEmail, contacts}}},
-        {QStringLiteral("geocode"),
-         QJsonObject{{QStringLiteral("1 Hill Road, Leeds"), place("1", "Hill Road", "Leeds", "LS1", "United Kingdom", "GB")},
-                     // No short name: the country comes from its long name.
-                     {QStringLiteral("2 Main Street, Berlin"), place("2", "Main Street", "Berlin", "10115", "Germany", nullptr)},
-                     {QStringLiteral("3 Quay, Paris"), place("3", "Quay", "Paris", "75001", "France", "FR")}}}};
+    return QJsonObject{{QStringLiteral("contacts"), QJsonObject{{GoogleServicesFixture::kEmail, contacts}}},
+                       {QStringLiteral("geocode"),
+                        QJsonObject{{QStringLiteral("1 Hill Road, Leeds"),
+                                     place("1", "Hill Road", "Leeds", "LS1", "United Kingdom", "GB")},
+                                    // No short name: the country comes from its long name.
+                                    {QStringLiteral("2 Main Street, Berlin"),
+                                     place("2", "Main Street", "Berlin", "10115", "Germany", nullptr)},
+                                    {QStringLiteral("3 Quay, Paris"),
+                                     place("3", "Quay", "Paris", "75001", "France", "FR")}}}};
 }
 
 class ContactImporterGoogleTest : public ::testing::Test {
@@ -145,8 +146,9 @@ TEST_F(ContactImporterGoogleTest, TheThirdOverLimitAnswerEndsTheGeocoding) {
     QJsonObject scenario = addressBook();
     QJsonObject book = scenario[QStringLiteral("contacts")].toObject();
     QJsonArray contacts = book[GoogleServicesFixture::kEmail].toArray();
-    contacts.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("Dora")},
-                                {QStringLiteral("addresses"), QJsonArray{address("home", "", "4 Lane, Rome")}}});
+    contacts.append(
+        QJsonObject{{QStringLiteral("name"), QStringLiteral("Dora")},
+                    {QStringLiteral("addresses"), QJsonArray{address("home", "", "4 Lane, Rome")}}});
     book[GoogleServicesFixture::kEmail] = contacts;
     scenario[QStringLiteral("contacts")] = book;
     const struct {
@@ -157,12 +159,16 @@ TEST_F(ContactImporterGoogleTest, TheThirdOverLimitAnswerEndsTheGeocoding) {
     } rows[] = {
         {"two, then OK", {"OVER_QUERY_LIMIT", "OVER_QUERY_LIMIT"}, 4, {"Ann - Work", "Ann - Home"}},
         {"three", {"OVER_QUERY_LIMIT", "OVER_QUERY_LIMIT", "OVER_QUERY_LIMIT"}, 3, {}},
-        {"two, not in a row", {"OVER_QUERY_LIMIT", "OK", "OVER_QUERY_LIMIT"}, 4, {"Bob - Office", "Ann - Home"}},
+        {"two, not in a row",
+         {"OVER_QUERY_LIMIT", "OK", "OVER_QUERY_LIMIT"},
+         4,
+         {"Bob - Office", "Ann - Home"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         GoogleServicesFixture fresh;
-        settings.urls.googleLogin = settings.urls.googleContacts = settings.urls.googleGeocode = fresh.address();
+        settings.urls.googleLogin = settings.urls.googleContacts = settings.urls.googleGeocode =
+            fresh.address();
         scenario[QStringLiteral("geocodeStatuses")] = row.statuses;
         fresh.setScenario(scenario);
         import();
@@ -189,13 +195,13 @@ TEST_F(ContactImporterGoogleTest, FailuresEndTheImportWithTheirCode) {
     } rows[] = {
         {"wrong password", book, QStringLiteral("wrong"), QStringLiteral("CG2021"), 0},
         {"sign-in answer without a token",
-         QJsonObject{{QStringLiteral("login"), QJsonObject{{QStringLiteral("body"), QStringLiteral("SID=1\nLSID=2\n")}}}},
+         QJsonObject{{QStringLiteral("login"),
+                      QJsonObject{{QStringLiteral("body"), QStringLiteral("SID=1\nLSID=2\n")}}}},
          GoogleServicesFixture::kPassword, QStringLiteral("CG2021"), 0},
         {"stalled sign-in",
          QJsonObject{{QStringLiteral("login"), QJsonObject{{QStringLiteral("stall"), true}}}},
          GoogleServicesFixture::kPassword, QStringLiteral("CG2021"), 0},
-        {"stalled feed",
-         QJsonObject{{QStringLiteral("feed"), QJsonObject{{QStringLiteral("stall"), true}}}},
+        {"stalled feed", QJsonObject{{QStringLiteral("feed"), QJsonObject{{QStringLiteral("stall"), true}}}},
          GoogleServicesFixture::kPassword, QStringLiteral("CG2021"), 0},
         {"empty address book", QJsonObject(), GoogleServicesFixture::kPassword, QStringLiteral("CG2023"), 0},
     };
