@@ -37,12 +37,26 @@ demo_prepare() {
         [ $waited -lt 100 ] || { echo "The stand-in account server did not start" >&2; return 1; }
     done
     DEMO_PORT=$(head -1 "$DEMO_DIR/server/port")
+    # The web account services of the contacts import: the account and contacts of the example scenario.
+    cp "$ROOT/examples/demo-contacts.json" "$DEMO_DIR/server/contacts.json"
+    : > "$DEMO_DIR/server/contacts-port"
+    python3 "$ROOT/tests/fakes/google_services.py" --scenario "$DEMO_DIR/server/contacts.json" \
+        --log "$DEMO_DIR/server/contacts-requests.jsonl" > "$DEMO_DIR/server/contacts-port" &
+    DEMO_CONTACTS_PID=$!
+    waited=0
+    until [ -s "$DEMO_DIR/server/contacts-port" ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+        [ $waited -lt 100 ] || { echo "The stand-in contacts services did not start" >&2; return 1; }
+    done
+    local contacts="http://127.0.0.1:$(head -1 "$DEMO_DIR/server/contacts-port")"
     cat > "$program/etc/Lorix/app.xml" <<XML
 <?xml version="1.0" encoding="utf-8"?>
 <config>
  <serverSettings><URIs>
   <lorixDefault>http://127.0.0.1:$DEMO_PORT/lorix/client</lorixDefault>
   <lorixShop><resolveSite>http://127.0.0.1:$DEMO_PORT/resolveSite</resolveSite></lorixShop>
+  <googleLogin>$contacts</googleLogin><googleContacts>$contacts</googleContacts><googleGeocode>$contacts</googleGeocode>
  </URIs></serverSettings>
  <logfile>true</logfile>
  <detailedGUIlogging>true</detailedGUIlogging>
@@ -78,4 +92,9 @@ demo_stop() {
         wait "$DEMO_SERVER_PID" 2>/dev/null || true
     fi
     DEMO_SERVER_PID=
+    if [ -n "${DEMO_CONTACTS_PID:-}" ]; then
+        kill "$DEMO_CONTACTS_PID" 2>/dev/null || true
+        wait "$DEMO_CONTACTS_PID" 2>/dev/null || true
+    fi
+    DEMO_CONTACTS_PID=
 }

@@ -247,10 +247,12 @@ bool StatusProgress::read() {
     if (rootName == QLatin1String("GetContactsResponse") && type == OperationGetContacts) {
         if (hasChild("contacts")) {
             m_record.attribute3 = document.children.value(QStringLiteral("contacts")).text;
-            m_finalAnswerRead = true;
             if (hasChild("utf8"))
                 m_record.attribute1 = document.children.value(QStringLiteral("utf8")).text;
         }
+        // The answer is the back end's last document even without contacts (a device that has no
+        // contacts file yet): read as unfinished, it would fail every first import.
+        m_finalAnswerRead = true;
         m_record.stat = 9;
         return true;
     }

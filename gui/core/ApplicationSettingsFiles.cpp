@@ -97,6 +97,9 @@ void ApplicationSettingsFiles::readAppXml(const QString& path, ServerUrlRecord& 
     urls.serviceCenter = nonEmptyText(uris, QStringLiteral("zorivanServiceCenter"));
     if (urls.makerBaseUrl.isEmpty() || urls.serviceCenter.isEmpty())
         raiseConfigurationError(QString());
+    takeAddress(nonEmptyText(uris, QStringLiteral("googleLogin")), urls.googleLogin);
+    takeAddress(nonEmptyText(uris, QStringLiteral("googleContacts")), urls.googleContacts);
+    takeAddress(nonEmptyText(uris, QStringLiteral("googleGeocode")), urls.googleGeocode);
 
     const QString appVersion = root.attribute(QStringLiteral("appVersion"));
     const QString build = root.attribute(QStringLiteral("build"));
@@ -155,6 +158,9 @@ void ApplicationSettingsFiles::readAppXmlOverride(const QString& path, ServerUrl
     takeAddress(
         nonEmptyText(uris.firstChildElement(QStringLiteral("lorixShop")), QStringLiteral("resolveSite")),
         urls.siteQuery);
+    takeAddress(nonEmptyText(uris, QStringLiteral("googleLogin")), urls.googleLogin);
+    takeAddress(nonEmptyText(uris, QStringLiteral("googleContacts")), urls.googleContacts);
+    takeAddress(nonEmptyText(uris, QStringLiteral("googleGeocode")), urls.googleGeocode);
     readLogFlags(root, general);
 }
 

@@ -36,6 +36,10 @@ struct ServerUrlRecord {
     QString unused5;
     QString serviceCenter;
     QString makerBaseUrl; // the maker's web site host, without scheme
+    // The contacts import's web services (scheme, host and optional port; the paths are the importer's).
+    QString googleLogin;
+    QString googleContacts;
+    QString googleGeocode;
 };
 
 struct AppVersionInfo {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "gui/contacts/SyncController.h"
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
@@ -10,6 +11,7 @@
 #include "gui/controllers/shop/ShopController.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/StartFileReader.h"
+#include "gui/errors/ViewResult.h"
 #include "gui/errors/LinkOpener.h"
 #include "gui/shell/ShellControllers.h"
 #include "gui/shell/ShellTexts.h"
@@ -109,11 +111,12 @@ void PageOperations::showCsvPage() {
 }
 
 void PageOperations::showContactsImportPage() {
+    const boost::shared_ptr<SyncController> controller = createSyncController(m_views.workArea);
     m_host.setHeaderTitle(
         shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1797||Import Contacts")));
-    recordStandInCall(QStringLiteral("SyncController::run"));
-    // The import's own pages are not part of the program yet: as if the user left them.
-    m_host.slot_showWelcomeWidget();
+    const int result = controller->run();
+    if (result == ViewResultCancel || result == ViewResultNext)
+        m_host.slot_showWelcomeWidget();
 }
 
 void PageOperations::showMySystemPage() {

@@ -237,6 +237,15 @@ TEST_F(StatusProgressTest, ContactsAnswerCarriesTheFileAndItsEncoding) {
     EXPECT_EQ(record().attribute1, QStringLiteral("true"));
 }
 
+TEST_F(StatusProgressTest, AContactsAnswerWithoutContactsIsTheFinalAnswerToo) {
+    script({QStringLiteral("write <GetContactsResponse/>")});
+    follow(28, [&] { return manager->getContacts(); });
+    EXPECT_EQ(record().stat, 9);
+    EXPECT_TRUE(record().attribute3.isEmpty());
+    BackendStatusRecord out;
+    EXPECT_NO_THROW(monitor.checkBackendStatus(out));
+}
+
 TEST_F(StatusProgressTest, ABackupListFailureIsRaisedWithBothStatusWords) {
     script({status(4), status(7, QStringLiteral("<exitCode>1234</exitCode><PATH>/b</PATH>"))});
     EXPECT_EQ(follow(2, [&] { return manager->getBackups(); }), 1234);

@@ -53,10 +53,6 @@ TEST(PageOperationsTest, EachPageSetsItsTextsInOrderAndRecordsItsStep) {
          [&pages]() { pages.showMySystemPage(); },
          {"header 1331||My ZORIVAN device", "info 1332"},
          nullptr},
-        {"contacts",
-         [&pages]() { pages.showContactsImportPage(); },
-         {"header 1797||Import Contacts", "welcome"},
-         "SyncController::run"},
         {"file from the web", [&pages]() { pages.importWebFile(); }, {}, "Web2PndAction::run()"},
     };
     for (const auto& row : rows) {

@@ -108,8 +108,9 @@ public:
     }
     int count(const QByteArray& line) const { return log().count(line); }
     // Waits until the log holds `line` more than `before` times.
-    bool waitForLog(const QByteArray& line, int before = 0) const {
-        return waitUntil([&] { return count(line) > before || m_process.state() == QProcess::NotRunning; }) &&
+    bool waitForLog(const QByteArray& line, int before = 0, int timeoutMs = kPatienceMs) const {
+        return waitUntil([&] { return count(line) > before || m_process.state() == QProcess::NotRunning; },
+                         timeoutMs) &&
                count(line) > before;
     }
 

@@ -1,0 +1,431 @@
+#include "gui/contacts/models/ContactImporterGoogle.h"
+
+#include <QDomDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkRequest>
+#include <QTimerEvent>
+#include <QUrl>
+
+#include "gui/contacts/models/CountryTable.h"
+#include "gui/core/GuiLogger.h"
+#include "gui/core/IStatusProgress.h"
+#include "gui/core/ProgramEnvironment.h"
+#include "gui/core/SettingsManager.h"
+#include "gui/errors/ExceptionFactories.h"
+
+namespace ZorivanLorix {
+
+namespace {
+
+const char kLoginPath[] = "/accounts/ClientLogin";
+const char kContactsPath[] = "/m8/feeds/contacts/";
+const char kContactsQuery[] = "/full?max-results=999999";
+const char kGeocodePath[] = "/maps/api/geocode/xml?address=";
+const char kGeocodeQuery[] = "&sensor=false";
+const int kTimeoutMs = 30000;
+const int kPacingMs = 125;
+const int kOverLimitEnd = 2; // the third over-limit answer ends the geocoding
+
+void log(const QString& text) {
+    GuiLogger::instance()->addEntry(text);
+}
+
+QString firstChildValue(const QDomNode& node) {
+    return node.firstChild().nodeValue();
+}
+
+// The base address of a service without a trailing "/" (the paths bring their own).
+QString baseOf(const QString& address) {
+    QString base = address;
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base;
+}
+
+} // namespace
+
+ContactImporterGoogle::ContactImporterGoogle(ISettingsManager* settings)
+    : m_network(new QNetworkAccessManager(this)), m_contacts(new std::list<boost::shared_ptr<ContactData>>),
+      m_loop(new QEventLoop), m_monitor(IStatusProgress::instance()), m_pacing(new QTimer),
+      m_settings(settings ? settings : SettingsManager::instance()) {
+    m_pacing->setSingleShot(true);
+    connect(m_pacing, &QTimer::timeout, this, &ContactImporterGoogle::RequestParsedAddress);
+
+    const ServerUrlRecord urls = m_settings->getServerUrls();
+    m_loginAddress = baseOf(urls.googleLogin);
+    m_contactsAddress = baseOf(urls.googleContacts);
+    m_geocodeAddress = baseOf(urls.googleGeocode);
+
+    const ProxySettingsRecord proxy = m_settings->getUserSettings().proxy;
+    if (!proxy.host.isEmpty() && !proxy.port.isEmpty()) {
+        QNetworkProxy networkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port.toUShort());
+        if (!proxy.user.isEmpty() && !proxy.password.isEmpty()) {
+            networkProxy.setUser(proxy.user);
+            networkProxy.setPassword(proxy.password);
+        }
+        m_network->setProxy(networkProxy);
+    } else {
+        m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    }
+}
+
+ContactImporterGoogle::~ContactImporterGoogle() {
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    m_buffer.clear();
+    m_token.clear();
+    m_password.clear();
+    m_queue.clear();
+    m_loop->quit();
+    delete m_loop;
+    m_pacing->disconnect();
+    delete m_pacing;
+    delete m_network;
+}
+
+ContactPointerListPtr ContactImporterGoogle::getContacts() {
+    if (m_errorFlag)
+        throw createApplicationException(QStringLiteral("CG2021"), false);
+    if (!m_contacts->empty())
+        return m_contacts;
+    throw createApplicationException(QStringLiteral("CG2023"), false);
+}
+
+void ContactImporterGoogle::startImport(boost::shared_ptr<SyncDataModel> model) {
+    m_email = model->email;
+    m_password = model->password;
+    m_monitor->startNetworkOperation();
+    m_contacts.reset(new std::list<boost::shared_ptr<ContactData>>);
+    m_ended = false;
+    requestToken();
+    if (!m_ended)
+        m_loop->exec();
+}
+
+int ContactImporterGoogle::getValidCount() {
+    return static_cast<int>(m_contacts->size());
+}
+
+int ContactImporterGoogle::getInvalidCount() {
+    return m_withoutAddress;
+}
+
+QString ContactImporterGoogle::getUserName() {
+    return QString();
+}
+
+void ContactImporterGoogle::end() {
+    m_queue.clear();
+    m_pacing->stop();
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_loop->quit();
+    m_monitor->runNetworkOperationFinish();
+}
+
+void ContactImporterGoogle::send(const QNetworkRequest& request, const QByteArray* body,
+                                 const char* finishSlot) {
+    m_reply = body ? m_network->post(request, *body) : m_network->get(request);
+    connect(m_reply, SIGNAL(readyRead()), this, SLOT(readyRead()), Qt::QueuedConnection);
+    connect(m_reply, SIGNAL(errorOccurred(QNetworkReply::NetworkError)), this,
+            SLOT(slotError(QNetworkReply::NetworkError)), Qt::QueuedConnection);
+    connect(m_reply, SIGNAL(finished()), this, finishSlot, Qt::QueuedConnection);
+    m_timeoutTimer = startTimer(timeoutMilliseconds(kTimeoutMs));
+}
+
+int ContactImporterGoogle::finishReply(const char* finishSlot) {
+    if (m_timeoutTimer != -1) {
+        killTimer(m_timeoutTimer);
+        m_timeoutTimer = -1;
+    }
+    if (!m_reply)
+        return 0;
+    disconnect(m_reply, SIGNAL(readyRead()), this, SLOT(readyRead()));
+    disconnect(m_reply, SIGNAL(errorOccurred(QNetworkReply::NetworkError)), this,
+               SLOT(slotError(QNetworkReply::NetworkError)));
+    disconnect(m_reply, SIGNAL(finished()), this, finishSlot);
+    // Queued signals may still be on their way: what the reply holds now is the rest of the answer,
+    // and an error it ended with counts even when its signal has not arrived yet.
+    if (m_reply->isOpen())
+        m_buffer += m_reply->readAll();
+    if (m_reply->error() != QNetworkReply::NoError)
+        m_errorFlag = true;
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    m_reply->close();
+    m_reply->deleteLater();
+    m_reply = nullptr;
+    return status;
+}
+
+void ContactImporterGoogle::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != m_timeoutTimer)
+        return QObject::timerEvent(event);
+    killTimer(m_timeoutTimer);
+    m_timeoutTimer = -1;
+    if (m_reply) {
+        log(QStringLiteral("IMPORT CONTACTS request timed out"));
+        m_reply->abort();
+    }
+}
+
+void ContactImporterGoogle::readyRead() {
+    if (m_reply && m_reply->isOpen())
+        m_buffer += m_reply->readAll();
+}
+
+void ContactImporterGoogle::slotError(QNetworkReply::NetworkError) {
+    m_errorFlag = true;
+}
+
+void ContactImporterGoogle::requestToken() {
+    m_queue.clear();
+    m_withoutAddress = 0;
+    m_errorFlag = false;
+    // The password travels in the form body, never in an address that proxies and logs keep.
+    QNetworkRequest request(QUrl(m_loginAddress + QLatin1String(kLoginPath)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    const QByteArray body = "Email=" + QUrl::toPercentEncoding(m_email) +
+                            "&Passwd=" + QUrl::toPercentEncoding(m_password) + "&service=cp";
+    send(request, &body, SLOT(commandFinishedGetToken()));
+}
+
+void ContactImporterGoogle::commandFinishedGetToken() {
+    const int status = finishReply(SLOT(commandFinishedGetToken()));
+    // The sign-in answer holds the token: only its status and length reach the log.
+    const QString answer = QStringLiteral("HTTP %1, %2 bytes").arg(status).arg(m_buffer.size());
+    if (m_errorFlag || m_buffer.isEmpty()) {
+        log(QStringLiteral("IMPORT CONTACTS request token error! Response: ") + answer);
+        m_buffer.clear();
+        end();
+        return;
+    }
+    const QString text = QString::fromUtf8(m_buffer);
+    m_buffer.clear();
+    const int at = text.indexOf(QLatin1String("Auth="));
+    if (at < 0) {
+        // An answer without a token is a refused sign-in, not a token made of the whole answer.
+        log(QStringLiteral("IMPORT CONTACTS request token error! Response: ") + answer);
+        m_errorFlag = true;
+        end();
+        return;
+    }
+    m_token = text.mid(at + 5).trimmed();
+    requestContacts();
+}
+
+void ContactImporterGoogle::requestContacts() {
+    m_errorFlag = false;
+    const QByteArray address =
+        m_contactsAddress.toUtf8() + kContactsPath + QUrl::toPercentEncoding(m_email) + kContactsQuery;
+    QNetworkRequest request(QUrl::fromEncoded(address, QUrl::StrictMode));
+    request.setRawHeader("Authorization", "GoogleLogin auth=" + m_token.toUtf8());
+    request.setRawHeader("GData-Version", "3.0");
+    send(request, nullptr, SLOT(commandFinishGetContacts()));
+}
+
+void ContactImporterGoogle::commandFinishGetContacts() {
+    const int status = finishReply(SLOT(commandFinishGetContacts()));
+    if (!m_errorFlag && !m_buffer.isEmpty()) {
+        parseFeed();
+        m_buffer.clear();
+        m_overLimit = 0;
+        if (m_queue.empty())
+            end();
+        else
+            RequestParsedAddress();
+        return;
+    }
+    log(QStringLiteral("IMPORT CONTACTS get contacts error! Response: HTTP %1, %2 bytes")
+            .arg(status)
+            .arg(m_buffer.size()));
+    m_buffer.clear();
+    end();
+}
+
+void ContactImporterGoogle::parseFeed() {
+    QDomDocument document;
+    if (!document.setContent(m_buffer) || document.documentElement().tagName() != QLatin1String("feed"))
+        return;
+    const QDomNodeList entries = document.documentElement().elementsByTagName(QStringLiteral("entry"));
+    for (int i = 0; i < entries.count(); ++i) {
+        if (!parseEntry(entries.at(i).toElement()))
+            ++m_withoutAddress;
+    }
+}
+
+bool ContactImporterGoogle::parseEntry(const QDomElement& entry) {
+    const QDomElement title = entry.firstChildElement(QStringLiteral("title"));
+    if (title.isNull())
+        return false;
+    const QString name = firstChildValue(title);
+    const QDomNodeList addresses = entry.elementsByTagName(QStringLiteral("gd:structuredPostalAddress"));
+    if (addresses.isEmpty())
+        return false;
+
+    GeocodeEntry found;
+    const QDomElement organisation = entry.firstChildElement(QStringLiteral("gd:organization"));
+    const QDomElement orgName = organisation.firstChildElement(QStringLiteral("gd:orgName"));
+    if (!orgName.isNull())
+        found.company = firstChildValue(orgName);
+
+    const QDomNodeList numbers = entry.elementsByTagName(QStringLiteral("gd:phoneNumber"));
+    for (int i = 0; i < numbers.count(); ++i) {
+        const QDomElement number = numbers.at(i).toElement();
+        const QString rel = number.attribute(QStringLiteral("rel"));
+        const QString value = firstChildValue(number);
+        if (rel.contains(QLatin1String("#mobile")) && found.mobileTelephone.isEmpty())
+            found.mobileTelephone = value;
+        if (rel.contains(QLatin1String("#home"))) {
+            if (found.homeTelephone.isEmpty())
+                found.homeTelephone = value;
+            else if (found.home2Telephone.isEmpty())
+                found.home2Telephone = value;
+        }
+        if (rel.contains(QLatin1String("#work"))) {
+            if (found.businessTelephone.isEmpty())
+                found.businessTelephone = value;
+            else if (found.business2Telephone.isEmpty())
+                found.business2Telephone = value;
+        }
+    }
+
+    for (int i = 0; i < addresses.count(); ++i) {
+        const QDomElement address = addresses.at(i).toElement();
+        const QString rel = address.attribute(QStringLiteral("rel"));
+        const QString label = address.attribute(QStringLiteral("label"));
+        GeocodeEntry queued = found;
+        queued.name = name;
+        if (rel.contains(QLatin1String("#home")))
+            queued.name += QLatin1String(" - Home");
+        else if (rel.contains(QLatin1String("#work")))
+            queued.name += QLatin1String(" - Work");
+        else if (!label.isEmpty())
+            queued.name += QLatin1String(" - ") + label;
+        queued.formattedAddress =
+            firstChildValue(address.firstChildElement(QStringLiteral("gd:formattedAddress")));
+        m_queue.push_back(queued);
+    }
+    return true;
+}
+
+void ContactImporterGoogle::RequestParsedAddress() {
+    m_pacing->stop();
+    if (m_queue.empty()) {
+        end();
+        return;
+    }
+    m_current = m_queue.back();
+    m_queue.pop_back();
+    m_errorFlag = false;
+    QByteArray location = QUrl::toPercentEncoding(m_current.formattedAddress, " ");
+    location.replace(' ', '+');
+    const QByteArray address = m_geocodeAddress.toUtf8() + kGeocodePath + location + kGeocodeQuery;
+    send(QNetworkRequest(QUrl::fromEncoded(address, QUrl::StrictMode)), nullptr,
+         SLOT(CommandFinishRequestParsedAddress()));
+}
+
+void ContactImporterGoogle::CommandFinishRequestParsedAddress() {
+    finishReply(SLOT(CommandFinishRequestParsedAddress()));
+    if (!m_errorFlag) {
+        parseGeocodeResponse();
+        m_buffer.clear();
+        if (m_overLimit > kOverLimitEnd)
+            end();
+        else
+            m_pacing->start(kPacingMs);
+        return;
+    }
+    // A failed or timed-out geocoding ends the import with the contacts made so far.
+    log(QStringLiteral("IMPORT CONTACTS request parsed address error! Response: ") +
+        QString::fromLatin1(m_buffer.toBase64()));
+    m_errorFlag = false;
+    m_buffer.clear();
+    end();
+}
+
+void ContactImporterGoogle::parseGeocodeResponse() {
+    QDomDocument document;
+    if (!document.setContent(m_buffer) ||
+        document.documentElement().tagName() != QLatin1String("GeocodeResponse"))
+        return;
+    const QDomElement root = document.documentElement();
+    const QDomElement status = root.firstChildElement(QStringLiteral("status"));
+    if (!status.isNull()) {
+        const QString value = firstChildValue(status);
+        if (value == QLatin1String("OVER_QUERY_LIMIT")) {
+            log(QStringLiteral("!!! OVER_QUERY_LIMIT !!! %1").arg(m_queue.size()));
+            ++m_overLimit;
+            return;
+        }
+        if (value != QLatin1String("OK"))
+            return;
+    }
+
+    const CountryTable countries(m_settings);
+    const QDomNodeList results = document.elementsByTagName(QStringLiteral("result"));
+    for (int r = 0; r < results.count(); ++r) {
+        const QDomNodeList components =
+            results.at(r).toElement().elementsByTagName(QStringLiteral("address_component"));
+        if (components.isEmpty())
+            return;
+        QString street, city, country, postalCode, houseNumber, streetNumber;
+        for (int c = 0; c < components.count(); ++c) {
+            const QDomElement component = components.at(c).toElement();
+            const QDomNodeList types = component.elementsByTagName(QStringLiteral("type"));
+            const QDomElement longNameElement = component.firstChildElement(QStringLiteral("long_name"));
+            const QString longName = longNameElement.isNull() ? QString() : firstChildValue(longNameElement);
+            if (types.count() > 0 || longNameElement.isNull()) {
+                for (int t = 0; t < types.count(); ++t) {
+                    const QString type = firstChildValue(types.at(t));
+                    if (type == QLatin1String("route") || type == QLatin1String("street_address") ||
+                        type == QLatin1String("intersection")) {
+                        street = longName;
+                    } else if (type == QLatin1String("locality")) {
+                        city = longName;
+                    } else if (type == QLatin1String("country")) {
+                        const QDomElement shortName =
+                            component.firstChildElement(QStringLiteral("short_name"));
+                        country = shortName.isNull() ? countries.iso3ForName(longName)
+                                                     : countries.iso3ForIso2(firstChildValue(shortName));
+                    } else if (type == QLatin1String("street_number")) {
+                        houseNumber = longName;
+                        streetNumber = longName;
+                    } else if (type == QLatin1String("postal_code")) {
+                        postalCode = longName;
+                    }
+                }
+            } else if (!streetNumber.isEmpty()) {
+                houseNumber = longName + u'/' + streetNumber;
+                streetNumber.clear();
+            }
+        }
+        if (!street.isEmpty() && !city.isEmpty() && !country.isEmpty()) {
+            boost::shared_ptr<ContactData> contact(new ContactData);
+            contact->setName(m_current.name);
+            contact->setStreetName(street);
+            contact->setCityName(city);
+            contact->setCountryCode(country);
+            if (!postalCode.isEmpty())
+                contact->setCityPostal(postalCode);
+            if (!houseNumber.isEmpty())
+                contact->setHouseNumber(houseNumber);
+            contact->setCompany(m_current.company);
+            contact->setHomeTelephone(m_current.homeTelephone);
+            contact->setHome2Telephone(m_current.home2Telephone);
+            contact->setBusinessTelephone(m_current.businessTelephone);
+            contact->setBusiness2Telephone(m_current.business2Telephone);
+            contact->setMobileTelephone(m_current.mobileTelephone);
+            m_contacts->push_back(contact);
+            return;
+        }
+    }
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,101 @@
+#pragma once
+// The import from a web mail account: sign-in with the typed e-mail address and password, the account's
+// contacts feed, then one geocoding request per postal address (from the back of the queue, 125 ms
+// apart) that turns the address into street, city and country. Runs on the GUI thread: startImport
+// waits in the importer's own loop while the replies drive it from slot to slot.
+
+#include <QByteArray>
+#include <QDomElement>
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <vector>
+
+#include "gui/contacts/models/IContactImporter.h"
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+namespace ZorivanLorix {
+
+class ISettingsManager;
+class IStatusProgress;
+
+// One postal address waiting for its geocoding, with what the contact takes from its entry.
+struct GeocodeEntry {
+    QString name;
+    QString formattedAddress;
+    QString company;
+    QString homeTelephone;
+    QString home2Telephone;
+    QString businessTelephone;
+    QString business2Telephone;
+    QString mobileTelephone;
+};
+
+class ContactImporterGoogle : public QObject, public IContactImporter {
+    Q_OBJECT
+public:
+    // Settings null: the program's settings store (the service addresses and the user's proxy).
+    explicit ContactImporterGoogle(ISettingsManager* settings = nullptr);
+    ~ContactImporterGoogle() override;
+
+    ContactPointerListPtr getContacts() override;
+    void startImport(boost::shared_ptr<SyncDataModel> model) override;
+    int getValidCount() override;
+    int getInvalidCount() override;
+    QString getUserName() override;
+
+public Q_SLOTS:
+    void readyRead();
+    void commandFinishedGetToken();
+    void commandFinishGetContacts();
+    void slotError(QNetworkReply::NetworkError error);
+    void RequestParsedAddress();
+    void CommandFinishRequestParsedAddress();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void requestToken();
+    void requestContacts();
+    void parseFeed();
+    bool parseEntry(const QDomElement& entry);
+    void parseGeocodeResponse();
+
+    // Sends the request (a POST when a body is given) with the time-out, its end going to `finishSlot`.
+    void send(const QNetworkRequest& request, const QByteArray* body, const char* finishSlot);
+    // The start of every finish slot: the reply's connections gone, the time-out stopped, the rest of
+    // the answer read, the reply closed. The reply's HTTP status for the log.
+    int finishReply(const char* finishSlot);
+    // Quits the loop and ends the busy state, once per import.
+    void end();
+
+    QString m_email;
+    QString m_password;
+    QNetworkAccessManager* m_network;
+    QNetworkReply* m_reply = nullptr;
+    int m_timeoutTimer = -1;
+    QByteArray m_buffer;
+    QString m_token;
+    bool m_errorFlag = false;
+    std::vector<GeocodeEntry> m_queue;
+    GeocodeEntry m_current;
+    int m_withoutAddress = 0;
+    ContactPointerListPtr m_contacts;
+    QEventLoop* m_loop;
+    IStatusProgress* m_monitor;
+    QTimer* m_pacing;
+    int m_overLimit = 0;
+
+    ISettingsManager* m_settings;
+    QString m_loginAddress;
+    QString m_contactsAddress;
+    QString m_geocodeAddress;
+    bool m_ended = true;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,233 @@
+// The web account import against the stand-in services: what the requests carry (no password in an
+// address, the token and version headers on the feed), how entries become contacts, the over-limit
+// rule, and each failure with its code; secrets never reach the log.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <functional>
+
+#include "gui/contacts/models/ContactImporterGoogle.h"
+#include "gui/errors/Exceptions.h"
+#include "tests/support/gui/GoogleServicesFixture.h"
+#include "tests/support/gui/RecordingGuiLogger.h"
+#include "tests/support/gui/ServerPeersDouble.h"
+
+namespace ZorivanLorix {
+namespace {
+
+QString errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const boost::shared_ptr<ApplicationException>& exception) {
+        return exception->getErrorCode()->code;
+    }
+    return QString();
+}
+
+QString describe(const ContactData& c) {
+    return QStringList({c.getName(), c.getCompany(), c.getCountryCode(), c.getCityName(), c.getCityPostal(),
+                        c.getStreetName(), c.getHouseNumber(), c.getHomeTelephone(), c.getHome2Telephone(),
+                        c.getBusinessTelephone(), c.getBusiness2Telephone(), c.getMobileTelephone()})
+        .join(u'|');
+}
+
+QJsonObject address(const char* rel, const char* label, const char* formatted) {
+    QJsonObject result{{QStringLiteral("formatted"), QString::fromUtf8(formatted)}};
+    if (*rel)
+        result[QStringLiteral("rel")] = QString::fromLatin1(rel);
+    if (*label)
+        result[QStringLiteral("label")] = QString::fromLatin1(label);
+    return result;
+}
+
+QJsonObject place(const char* number, const char* street, const char* city, const char* postal,
+                  const char* country, const char* countryShort) {
+    QJsonObject result{{QStringLiteral("number"), number},
+                       {QStringLiteral("street"), street},
+                       {QStringLiteral("city"), city},
+                       {QStringLiteral("postal"), postal},
+                       {QStringLiteral("country"), country}};
+    if (countryShort)
+        result[QStringLiteral("countryShort")] = countryShort;
+    return result;
+}
+
+// Ann with a home and a work address and three work numbers, Bob with an address labelled Office,
+// Carl without an address.
+QJsonObject addressBook() {
+    const QJsonArray contacts{
+        QJsonObject{
+            {QStringLiteral("name"), QStringLiteral("Ann")},
+            {QStringLiteral("company"), QStringLiteral("Acme")},
+            {QStringLiteral("phones"),
+             QJsonArray{QJsonArray{"work", "W1"}, QJsonArray{"home", "H1"}, QJsonArray{"work", "W2"},
+                        QJsonArray{"mobile", "M1"}, QJsonArray{"work", "W3"}, QJsonArray{"mobile", "M2"}}},
+            {QStringLiteral("addresses"), QJsonArray{address("home", "", "1 Hill Road, Leeds"),
+                                                     address("work", "", "2 Main Street, Berlin")}}},
+        QJsonObject{{QStringLiteral("name"), QStringLiteral("Bob")},
+                    {QStringLiteral("addresses"), QJsonArray{address("", "Office", "3 Quay, Paris")}}},
+        QJsonObject{{QStringLiteral("name"), QStringLiteral("Carl")}},
+    };
+    return QJsonObject{{QStringLiteral("contacts"), QJsonObject{{GoogleServicesFixture::kEmail, contacts}}},
+                       {QStringLiteral("geocode"),
+                        QJsonObject{{QStringLiteral("1 Hill Road, Leeds"),
+                                     place("1", "Hill Road", "Leeds", "LS1", "United Kingdom", "GB")},
+                                    // No short name: the country comes from its long name.
+                                    {QStringLiteral("2 Main Street, Berlin"),
+                                     place("2", "Main Street", "Berlin", "10115", "Germany", nullptr)},
+                                    {QStringLiteral("3 Quay, Paris"),
+                                     place("3", "Quay", "Paris", "75001", "France", "FR")}}}};
+}
+
+class ContactImporterGoogleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(services.running());
+        settings.urls.googleLogin = services.address();
+        settings.urls.googleContacts = services.address() + QLatin1Char('/');
+        settings.urls.googleGeocode = services.address();
+    }
+    void TearDown() override { qunsetenv("LORIX_TIMEOUT_MS"); }
+
+    void import(const QString& password = GoogleServicesFixture::kPassword) {
+        importer.reset(new ContactImporterGoogle(&settings));
+        boost::shared_ptr<SyncDataModel> model(new SyncDataModel);
+        model->email = GoogleServicesFixture::kEmail;
+        model->password = password;
+        importer->startImport(model);
+    }
+    // One line per contact.
+    std::string contacts() {
+        QStringList result;
+        for (const auto& contact : *importer->getContacts())
+            result << describe(*contact);
+        return result.join(u'\n').toStdString();
+    }
+    void expectNoSecretsLogged() {
+        for (const QString& entry : log.entries()) {
+            EXPECT_FALSE(entry.contains(GoogleServicesFixture::kPassword)) << entry.toStdString();
+            EXPECT_FALSE(entry.contains(QLatin1String("TOK"))) << entry.toStdString();
+        }
+    }
+
+    RecordingLogScope log;
+    SettingsDouble settings;
+    GoogleServicesFixture services;
+    boost::shared_ptr<ContactImporterGoogle> importer;
+};
+
+TEST_F(ContactImporterGoogleTest, EntriesBecomeOneContactPerResolvedAddress) {
+    services.setScenario(addressBook());
+    import();
+    // The queue is geocoded from its back.
+    EXPECT_EQ(contacts(), "Bob - Office||FRA|Paris|75001|Quay|3|||||\n"
+                          "Ann - Work|Acme|DEU|Berlin|10115|Main Street|2|H1||W1|W2|M1\n"
+                          "Ann - Home|Acme|GBR|Leeds|LS1|Hill Road|1|H1||W1|W2|M1");
+    EXPECT_EQ(importer->getValidCount(), 3);
+    EXPECT_EQ(importer->getInvalidCount(), 1);
+    EXPECT_TRUE(importer->getUserName().isEmpty());
+
+    const QList<QJsonObject> login = services.requestsTo(QStringLiteral("/accounts/"));
+    ASSERT_EQ(login.size(), 1);
+    EXPECT_EQ(login[0].value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
+    EXPECT_TRUE(login[0].value(QStringLiteral("query")).toArray().isEmpty());
+    const QList<QJsonObject> feed = services.requestsTo(QStringLiteral("/m8/"));
+    ASSERT_EQ(feed.size(), 1);
+    EXPECT_TRUE(feed[0].value(QStringLiteral("authorized")).toBool());
+    EXPECT_EQ(feed[0].value(QStringLiteral("gdataVersion")).toString(), QStringLiteral("3.0"));
+    EXPECT_EQ(feed[0].value(QStringLiteral("email")).toString(), GoogleServicesFixture::kEmail);
+    EXPECT_EQ(services.requestsTo(QStringLiteral("/maps/")).size(), 3);
+    expectNoSecretsLogged();
+}
+
+TEST_F(ContactImporterGoogleTest, TheThirdOverLimitAnswerEndsTheGeocoding) {
+    // A fourth address, so that the end after the third answer shows.
+    QJsonObject scenario = addressBook();
+    QJsonObject book = scenario[QStringLiteral("contacts")].toObject();
+    QJsonArray contacts = book[GoogleServicesFixture::kEmail].toArray();
+    contacts.append(
+        QJsonObject{{QStringLiteral("name"), QStringLiteral("Dora")},
+                    {QStringLiteral("addresses"), QJsonArray{address("home", "", "4 Lane, Rome")}}});
+    book[GoogleServicesFixture::kEmail] = contacts;
+    scenario[QStringLiteral("contacts")] = book;
+    const struct {
+        const char* name;
+        QJsonArray statuses;
+        int requests;
+        QStringList names;
+    } rows[] = {
+        {"two, then OK", {"OVER_QUERY_LIMIT", "OVER_QUERY_LIMIT"}, 4, {"Ann - Work", "Ann - Home"}},
+        {"three", {"OVER_QUERY_LIMIT", "OVER_QUERY_LIMIT", "OVER_QUERY_LIMIT"}, 3, {}},
+        {"two, not in a row",
+         {"OVER_QUERY_LIMIT", "OK", "OVER_QUERY_LIMIT"},
+         4,
+         {"Bob - Office", "Ann - Home"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        GoogleServicesFixture fresh;
+        settings.urls.googleLogin = settings.urls.googleContacts = settings.urls.googleGeocode =
+            fresh.address();
+        scenario[QStringLiteral("geocodeStatuses")] = row.statuses;
+        fresh.setScenario(scenario);
+        import();
+        EXPECT_EQ(fresh.requestsTo(QStringLiteral("/maps/")).size(), row.requests);
+        QStringList names;
+        if (row.names.isEmpty()) {
+            EXPECT_EQ(errorOf([&] { importer->getContacts(); }), QStringLiteral("CG2023"));
+        } else {
+            for (const auto& contact : *importer->getContacts())
+                names << contact->getName();
+        }
+        EXPECT_EQ(names, row.names);
+    }
+}
+
+TEST_F(ContactImporterGoogleTest, FailuresEndTheImportWithTheirCode) {
+    const QJsonObject book = addressBook();
+    const struct {
+        const char* name;
+        QJsonObject scenario;
+        QString password;
+        QString code;
+        int geocodings;
+    } rows[] = {
+        {"wrong password", book, QStringLiteral("wrong"), QStringLiteral("CG2021"), 0},
+        {"sign-in answer without a token",
+         QJsonObject{{QStringLiteral("login"),
+                      QJsonObject{{QStringLiteral("body"), QStringLiteral("SID=1\nLSID=2\n")}}}},
+         GoogleServicesFixture::kPassword, QStringLiteral("CG2021"), 0},
+        {"stalled sign-in",
+         QJsonObject{{QStringLiteral("login"), QJsonObject{{QStringLiteral("stall"), true}}}},
+         GoogleServicesFixture::kPassword, QStringLiteral("CG2021"), 0},
+        {"stalled feed", QJsonObject{{QStringLiteral("feed"), QJsonObject{{QStringLiteral("stall"), true}}}},
+         GoogleServicesFixture::kPassword, QStringLiteral("CG2021"), 0},
+        {"empty address book", QJsonObject(), GoogleServicesFixture::kPassword, QStringLiteral("CG2023"), 0},
+    };
+    qputenv("LORIX_TIMEOUT_MS", "1500");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        services.setScenario(row.scenario);
+        import(row.password);
+        EXPECT_EQ(errorOf([&] { importer->getContacts(); }), row.code);
+    }
+    EXPECT_TRUE(services.requestsTo(QStringLiteral("/maps/")).isEmpty());
+    expectNoSecretsLogged();
+}
+
+TEST_F(ContactImporterGoogleTest, AStalledGeocodingEndsTheImportWithWhatItMade) {
+    QJsonObject scenario = addressBook();
+    scenario[QStringLiteral("geocodeStatuses")] = QJsonArray{"OK", "stall"};
+    services.setScenario(scenario);
+    qputenv("LORIX_TIMEOUT_MS", "1500");
+    import();
+    QStringList names;
+    for (const auto& contact : *importer->getContacts())
+        names << contact->getName();
+    EXPECT_EQ(names, QStringList{"Bob - Office"});
+    EXPECT_EQ(services.requestsTo(QStringLiteral("/maps/")).size(), 2);
+}
+
+} // namespace
+} // namespace ZorivanLorix
