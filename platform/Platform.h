@@ -176,7 +176,9 @@ bool makePrivateFolder(const std::string& native);
 // The effective user id.
 unsigned userId();
 // The system object that holds the shared segment of this logical name for this user, "/<name>-<uid>":
-// two users' programs never meet in one segment.
+// two users' programs never meet in one segment. A scope in LORIX_SEGMENT_SCOPE (letters, digits and
+// "_", at most 32) is added as "-<scope>": programs started under different scopes (test runs side by
+// side) never meet either; a program and the back end it starts share their environment, so their scope.
 std::string segmentObjectName(const std::string& name);
 
 // ---- Power, error mode, message box, time ----------------------------------------------------------

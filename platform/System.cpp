@@ -3,7 +3,10 @@
 #include "platform/PathText.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -108,7 +111,15 @@ unsigned userId() {
 }
 
 std::string segmentObjectName(const std::string& name) {
-    return "/" + name + "-" + std::to_string(userId());
+    std::string object = "/" + name + "-" + std::to_string(userId());
+    const char* scope = std::getenv("LORIX_SEGMENT_SCOPE");
+    if (scope == nullptr || *scope == '\0' || std::strlen(scope) > 32)
+        return object;
+    for (const char* c = scope; *c != '\0'; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '_')
+            return object;
+    }
+    return object + "-" + scope;
 }
 
 // Linux has no keep-awake request a console program could make without a desktop session, so the

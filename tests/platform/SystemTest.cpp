@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <unistd.h>
 
@@ -71,6 +72,36 @@ TEST_F(SystemTest, EnvironmentVariable) {
     ::unsetenv("LORIX_TEST_VALUE");
     EXPECT_EQ(environmentVariable("LORIX_TEST_VALUE"), "");
     EXPECT_EQ(environmentVariable(""), "");
+}
+
+TEST_F(SystemTest, SegmentNamesCarryTheUserAndAScopeOnlyWhenItIsPlain) {
+    const char* before = std::getenv("LORIX_SEGMENT_SCOPE");
+    const std::string saved = before ? before : "";
+    const std::string plain = "/Lorix_tmp-" + std::to_string(::geteuid());
+    const struct {
+        const char* scope;
+        std::string object;
+    } cases[] = {
+        {nullptr, plain},
+        {"", plain},
+        {"test4711", plain + "-test4711"},
+        {"a/b", plain},
+        {"../x", plain},
+        {"with space", plain},
+        {"x123456789012345678901234567890123", plain}, // 34 characters
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scope ? c.scope : "(unset)");
+        if (c.scope)
+            ::setenv("LORIX_SEGMENT_SCOPE", c.scope, 1);
+        else
+            ::unsetenv("LORIX_SEGMENT_SCOPE");
+        EXPECT_EQ(segmentObjectName("Lorix_tmp"), c.object);
+    }
+    if (before)
+        ::setenv("LORIX_SEGMENT_SCOPE", saved.c_str(), 1);
+    else
+        ::unsetenv("LORIX_SEGMENT_SCOPE");
 }
 
 TEST_F(SystemTest, TickCountIsTheMonotonicClockInMilliseconds) {

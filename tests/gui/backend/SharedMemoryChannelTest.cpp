@@ -58,7 +58,8 @@ TEST_F(SharedMemoryChannelTest, ANewSegmentIsEmptyPrivateAndCarriesTheUserId) {
     again.create(); // replaces the segment a previous run left
     EXPECT_EQ(readBack(), "");
     struct stat info {};
-    const std::string object = "/dev/shm/" + name + "-" + std::to_string(::geteuid());
+    const std::string object = "/dev/shm" + platform::segmentObjectName(name);
+    EXPECT_EQ(object.rfind("/dev/shm/" + name + "-" + std::to_string(::geteuid()), 0), 0u) << object;
     ASSERT_EQ(::stat(object.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(static_cast<std::size_t>(info.st_size), segment::kSegmentSize);

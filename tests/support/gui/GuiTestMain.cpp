@@ -18,6 +18,10 @@ using TestApplication = QCoreApplication;
 #endif
 
 int main(int argc, char** argv) {
+    // The back ends and programs this run starts talk through segments of its own: another run on the
+    // machine (a second build's tests, a demo) never answers in its place.
+    if (qEnvironmentVariableIsEmpty("LORIX_SEGMENT_SCOPE"))
+        qputenv("LORIX_SEGMENT_SCOPE", "test" + QByteArray::number(QCoreApplication::applicationPid()));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef LORIX_TEST_WITH_WEB_ENGINE
