@@ -31,20 +31,6 @@ private:
     QString m_text;
 };
 
-QString deviceLine(const QString& name, const QString& city) {
-    return QStringLiteral("|%1|GBR|X1|%2|Road|1|-|-|-|-|-|-|-|-|-|||||").arg(name, city);
-}
-
-QStringList namesIn(const QByteArray& file) {
-    QStringList names;
-    for (const QString& line : QString::fromUtf8(file).split(u'\n')) {
-        const QStringList fields = line.split(u'|');
-        if (fields.size() == 21)
-            names << fields.at(1) + u'@' + fields.at(4);
-    }
-    return names;
-}
-
 class TwoContactsImporter : public IContactImporter {
 public:
     ContactPointerListPtr getContacts() override {
@@ -129,8 +115,8 @@ TEST_F(ContactsJourneyTest, ImportedContactsJoinTheDeviceLinesSortedByName) {
                                                    {"country", "France"},
                                                    {"countryShort", "FR"}}}}}});
     writeDriveFile(contactsFile,
-                   ("\xEF\xBB\xBF[Lorix imported contacts]\n" + deviceLine("Zoe", "York") + "\n" +
-                    deviceLine("Ann - Home", "Hull") + "\n" + deviceLine("Abe", "Bath") + "\n")
+                   ("\xEF\xBB\xBF[Lorix imported contacts]\n" + contactsFileLine("Zoe", "York") + "\n" +
+                    contactsFileLine("Ann - Home", "Hull") + "\n" + contactsFileLine("Abe", "Bath") + "\n")
                        .toUtf8());
     SettingsDouble settings;
     settings.urls.googleLogin = settings.urls.googleContacts = settings.urls.googleGeocode =
@@ -141,8 +127,8 @@ TEST_F(ContactsJourneyTest, ImportedContactsJoinTheDeviceLinesSortedByName) {
               }),
               ViewResultNext);
     EXPECT_TRUE(dialog.shown.isEmpty()) << dialog.shown.join(',').toStdString();
-    EXPECT_EQ(namesIn(deviceFile()), (QStringList{"Abe@Bath", "Ann - Home@Leeds", "Ann - Work@Berlin",
-                                                  "Bob - Office@Paris", "Zoe@York"}));
+    EXPECT_EQ(contactNamesIn(deviceFile()), (QStringList{"Abe@Bath", "Ann - Home@Leeds", "Ann - Work@Berlin",
+                                                         "Bob - Office@Paris", "Zoe@York"}));
     ASSERT_EQ(resultPage->shown.size(), 1);
     EXPECT_TRUE(resultPage->shown.first().contains(QLatin1String("imported: 3\n")));
     EXPECT_TRUE(resultPage->shown.first().contains(QLatin1String("contacts: 1\n")));
@@ -154,7 +140,7 @@ TEST_F(ContactsJourneyTest, AFirstImportMakesTheDeviceFile) {
     EXPECT_EQ(runImport([](int) { return boost::shared_ptr<IContactImporter>(new TwoContactsImporter); }),
               ViewResultNext);
     EXPECT_TRUE(dialog.shown.isEmpty()) << dialog.shown.join(',').toStdString();
-    EXPECT_EQ(namesIn(deviceFile()), (QStringList{"Ann@Leeds", "Bob@Leeds"}));
+    EXPECT_EQ(contactNamesIn(deviceFile()), (QStringList{"Ann@Leeds", "Bob@Leeds"}));
 }
 
 // 10,000 long contacts and 3,000 device lines make a contacts document larger than the channel.
@@ -184,7 +170,7 @@ public:
 TEST_F(ContactsJourneyTest, AnImportTooLargeForTheChannelLeavesTheDeviceFileAsItWas) {
     QByteArray file = "\xEF\xBB\xBF[Lorix imported contacts]\n";
     for (int i = 0; i < 3000; ++i)
-        file += deviceLine(QStringLiteral("Device %1").arg(i), QStringLiteral("York")).toUtf8() + "\n";
+        file += contactsFileLine(QStringLiteral("Device %1").arg(i), QStringLiteral("York")).toUtf8() + "\n";
     writeDriveFile(contactsFile, file);
     // The hint about 10,000 contacts is taken; then the size refusal, and the user cancels.
     dialog.answers = {ViewResultOk, ViewResultCancel};

@@ -27,20 +27,6 @@ const QPoint kSourceListNext(896, 462);
 const QPoint kConfirmationNext(896, 427);
 const QPoint kResultDone(896, 347);
 
-QString deviceLine(const QString& name, const QString& city) {
-    return QStringLiteral("|%1|GBR|X1|%2|Road|1|-|-|-|-|-|-|-|-|-|||||").arg(name, city);
-}
-
-QStringList namesIn(const QByteArray& file) {
-    QStringList names;
-    for (const QString& line : QString::fromUtf8(file).split(u'\n')) {
-        const QStringList fields = line.split(u'|');
-        if (fields.size() == 21)
-            names << fields.at(1) + u'@' + fields.at(4);
-    }
-    return names;
-}
-
 QJsonObject contactsScenario() {
     const auto address = [](const char* rel, const char* label, const char* formatted) {
         QJsonObject a{{"formatted", formatted}};
@@ -88,9 +74,10 @@ protected:
         ignoreOtherPrograms(tree);
         installDevice(drives->internal());
         contactsFile = drives->internal() + QStringLiteral("/ZORIVAN/Contacts/contacts.txt");
-        writeDriveFile(contactsFile, ("\xEF\xBB\xBF[Lorix imported contacts]\n" + deviceLine("Zoe", "York") +
-                                      "\n" + deviceLine("Ann - Home", "Hull") + "\n")
-                                         .toUtf8());
+        writeDriveFile(contactsFile,
+                       ("\xEF\xBB\xBF[Lorix imported contacts]\n" + contactsFileLine("Zoe", "York") + "\n" +
+                        contactsFileLine("Ann - Home", "Hull") + "\n")
+                           .toUtf8());
     }
     QByteArray deviceFile() const {
         QFile file(contactsFile);
@@ -136,7 +123,7 @@ TEST_F(LorixContactsImportTest, TheWebAccountsContactsReachTheDeviceBesideItsOwn
 
     ASSERT_TRUE(click(kConfirmationNext));
     ASSERT_TRUE(program.waitForLog("ZorivanLorix::SyncResultPageView shown")) << program.log().toStdString();
-    EXPECT_EQ(namesIn(deviceFile()),
+    EXPECT_EQ(contactNamesIn(deviceFile()),
               (QStringList{"Ann - Home@Leeds", "Ann - Work@Berlin", "Bob - Office@Paris", "Zoe@York"}));
     // The password went in the sign-in's form, never into the program's log.
     EXPECT_EQ(services.requestsTo(QStringLiteral("/accounts/")).size(), 1);

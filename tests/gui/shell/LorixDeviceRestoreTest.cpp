@@ -30,6 +30,16 @@ const QPoint kConfirmationBox(64, 450);
 // The menu bar's "My ZORIVAN device" title; Factory Reset is the last entry of its menu.
 const QPoint kDeviceMenu(275, 9);
 
+// The account's registrations: another device's, and the simulated device's with these further fields.
+QJsonArray otherCarAndDevice(const QJsonObject& deviceFields) {
+    QJsonObject device = simulatedDeviceRegistration();
+    for (auto field = deviceFields.begin(); field != deviceFields.end(); ++field)
+        device.insert(field.key(), field.value());
+    return QJsonArray{
+        QJsonObject{{"id", "R1"}, {"name", "Other car"}, {"deviceUID", "UID-9"}, {"hardwareID", "HW-9"}},
+        device};
+}
+
 class LorixDeviceRestoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,22 +47,12 @@ protected:
         ASSERT_FALSE(x.display().isEmpty()) << "no X server for the program";
         fillProgramTree(tree, server.port());
         // Signed in at the start with the saved account (the file keeps the password: no secret store).
-        QByteArray settings = tree.read(tree.userSettingsPath());
-        settings.replace("<myZorivan><user/><pw/></myZorivan>",
-                         "<myZorivan><user>" + AccountServerFixture::kTestEmail.toUtf8().toBase64() +
-                             "</user><pw>" + AccountServerFixture::kTestPassword.toUtf8().toBase64() +
-                             "</pw></myZorivan>");
-        tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"), settings);
+        saveAccount(tree, AccountServerFixture::kTestEmail, AccountServerFixture::kTestPassword);
         drives.reset(new SimulatedDrives(tree));
         ignoreOtherPrograms(tree);
         installDevice(drives->internal());
     }
-    void useAccount(const QJsonArray& registrations) {
-        server.setScenario(QJsonObject{{QStringLiteral("getSoftwareVersion"), serverResult("103")},
-                                       {QStringLiteral("getSoftwareVersion2"), serverResult("103")},
-                                       {QStringLiteral("registrations"), registrations},
-                                       {QStringLiteral("displayNames"), true}});
-    }
+    void useAccount(const QJsonArray& registrations) { server.setScenario(noUpdateScenario(registrations)); }
     bool click(const Program& program, const QPoint& inPage) {
         const QPoint at = kWorkArea + inPage;
         return program.clickAt(at.x(), at.y());
@@ -107,13 +107,7 @@ protected:
 };
 
 TEST_F(LorixDeviceRestoreTest, ARegisteredDeviceReachesTheConfirmationWithItsRegistration) {
-    useAccount(QJsonArray{
-        QJsonObject{{"id", "R1"}, {"name", "Other car"}, {"deviceUID", "UID-9"}, {"hardwareID", "HW-9"}},
-        QJsonObject{{"id", "R2"},
-                    {"name", "My car"},
-                    {"deviceUID", "UID-1"},
-                    {"hardwareID", "HW-1"},
-                    {"deviceInfo", "NX4_EU_20"}}});
+    useAccount(otherCarAndDevice({{"deviceInfo", "NX4_EU_20"}}));
     Program program(tree, x.display());
     restoreUpToTheConfirmation(program);
     EXPECT_EQ(program.count("Device restore chosen: drive E:, registration R2"), 1)
@@ -133,13 +127,7 @@ TEST_F(LorixDeviceRestoreTest, ARegisteredDeviceReachesTheConfirmationWithItsReg
 TEST_F(LorixDeviceRestoreTest, AnUnregisteredDeviceIsRegisteredOnTheWay) {
     // The start still finds the device's registration; it is gone from the account when the restore
     // asks (the stand-in lists it once), so the restore registers the device anew.
-    useAccount(QJsonArray{
-        QJsonObject{{"id", "R1"}, {"name", "Other car"}, {"deviceUID", "UID-9"}, {"hardwareID", "HW-9"}},
-        QJsonObject{{"id", "R2"},
-                    {"name", "My car"},
-                    {"deviceUID", "UID-1"},
-                    {"hardwareID", "HW-1"},
-                    {"listedTimes", 1}}});
+    useAccount(otherCarAndDevice({{"listedTimes", 1}}));
     Program program(tree, x.display());
     restoreUpToTheConfirmation(program);
     const QList<QJsonObject> registered = requestsOf(server, QStringLiteral("registerDevice"));

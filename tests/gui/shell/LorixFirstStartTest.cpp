@@ -26,23 +26,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.running());
         ASSERT_FALSE(x.display().isEmpty()) << "no X server for the program";
-        server.setScenario(QJsonObject{
-            {QStringLiteral("getSoftwareVersion"), serverResult("103")},
-            {QStringLiteral("getSoftwareVersion2"), serverResult("103")},
-            {QStringLiteral("registrations"),
-             QJsonArray{QJsonObject{
-                 {"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
-            {QStringLiteral("displayNames"), true}});
+        server.setScenario(noUpdateScenario(QJsonArray{simulatedDeviceRegistration()}));
         fillProgramTree(tree, server.port());
         // Nothing of an earlier start: no settings file, no folders of the program's own.
         QFile::remove(tree.userSettingsPath());
         QDir(tree.path(QStringLiteral("data"))).removeRecursively();
         drives.reset(new SimulatedDrives(tree));
         installDevice(drives->internal());
-        // A Lorix of another run on this machine is none of the simulated machine's processes.
-        QByteArray simulation = tree.read(QStringLiteral("sim/sim.xml"));
-        simulation.replace("<platform>", "<platform realProcesses=\"false\">");
-        tree.write(QStringLiteral("sim/sim.xml"), simulation);
+        ignoreOtherPrograms(tree);
     }
     // Presses the keys once the page they are meant for has been logged as shown: each page gives the
     // keyboard to its control when it appears.

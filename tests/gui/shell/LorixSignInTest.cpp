@@ -27,13 +27,7 @@ protected:
         ASSERT_TRUE(server.running());
         ASSERT_FALSE(x.display().isEmpty()) << "no X server for the program";
         // No update for the program or the device; the account holds this device's registration.
-        server.setScenario(QJsonObject{
-            {QStringLiteral("getSoftwareVersion"), serverResult("103")},
-            {QStringLiteral("getSoftwareVersion2"), serverResult("103")},
-            {QStringLiteral("registrations"),
-             QJsonArray{QJsonObject{
-                 {"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
-            {QStringLiteral("displayNames"), true}});
+        server.setScenario(noUpdateScenario(QJsonArray{simulatedDeviceRegistration()}));
         fillProgramTree(tree, server.port());
         drives.reset(new SimulatedDrives(tree));
         installDevice(drives->internal());
@@ -149,11 +143,7 @@ TEST_F(LorixSignInTest, AWrongPasswordIsRefusedWithTheErrorDialogAndNeverSentAga
 // for by POST below the site the server named, signed in with the saved account, its extras sent once,
 // the password never in the log; the restore start opens its introduction page.
 TEST_F(LorixSignInTest, TheStartFilesShopPageLoadsSignedInAndTheRestoreStartShowsItsIntroduction) {
-    QByteArray settings = tree.read(tree.userSettingsPath());
-    settings.replace("<myZorivan><user/><pw/></myZorivan>",
-                     "<myZorivan><user>" + kEmail.toUtf8().toBase64() + "</user><pw>" +
-                         kPassword.toUtf8().toBase64() + "</pw></myZorivan>");
-    tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"), settings);
+    saveAccount(tree, kEmail, kPassword);
     tree.write(QStringLiteral("shop.xml"),
                "<?xml version=\"1.0\"?><lorixStart><action><name>SHOP</name><URL>/lorix/x.html</URL>"
                "<extraStringParams><p><key>campaign</key><value>spring</value></p></extraStringParams>"

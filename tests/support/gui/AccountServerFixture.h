@@ -4,45 +4,27 @@
 // knows one account (kTestEmail, kTestPassword) unless the scenario names its own "accounts"; a request
 // it found against the protocol fails the test when the fixture ends, unless the test expects that.
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "tests/support/gui/ScriptedServerProcess.h"
 
 namespace ZorivanLorix {
 
 class AccountServerFixture {
 public:
     AccountServerFixture() {
-        QDir(m_dir.path()).mkpath(QStringLiteral("files"));
+        QDir().mkpath(path(QStringLiteral("files")));
         setScenario(QJsonObject());
-        m_process.setProgram(QStringLiteral(LORIX_PYTHON));
-        m_process.setArguments({QStringLiteral(LORIX_SOURCE_DIR "/tests/fakes/account_server.py"),
-                                QStringLiteral("--log"), path(QStringLiteral("requests.jsonl")),
-                                QStringLiteral("--scenario"), path(QStringLiteral("scenario.json")),
-                                QStringLiteral("--files"), path(QStringLiteral("files"))});
-        m_process.start();
-        // The interpreter can take seconds to start on a loaded machine; the wait ends with the port line.
-        QDeadlineTimer deadline(60000);
-        if (m_process.waitForStarted(60000)) {
-            while (!m_process.canReadLine() && !deadline.hasExpired() &&
-                   m_process.waitForReadyRead(int(deadline.remainingTime()))) {
-            }
-            m_port = m_process.readLine().trimmed().toInt();
-        }
+        m_server.start(QStringLiteral("account_server.py"),
+                       {QStringLiteral("--files"), path(QStringLiteral("files"))});
     }
     ~AccountServerFixture() {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
+        m_server.stop();
         if (!m_protocolErrorsExpected) {
             for (const QString& error : protocolErrors())
                 ADD_FAILURE() << "the account server found a protocol error: " << error.toStdString();
@@ -64,29 +46,21 @@ public:
         return result;
     }
 
-    bool running() const { return m_port > 0; }
-    int port() const { return m_port; }
+    bool running() const { return m_server.port() > 0; }
+    int port() const { return m_server.port(); }
     QString address(const QString& path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.port()).arg(path);
     }
     QString clientAddress() const { return address(QStringLiteral("/lorix/client")); }
     QString siteQueryAddress() const { return address(QStringLiteral("/resolveSite")); }
-    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+    QString path(const QString& relative) const { return m_server.path(relative); }
 
     // Replaces the whole scenario; the server reads it again at its next request.
     void setScenario(QJsonObject scenario) {
         m_lastScenario = scenario;
         if (!scenario.contains(QStringLiteral("accounts")))
             scenario[QStringLiteral("accounts")] = m_accounts;
-        // A new file each time, so its change time changes even within one clock tick.
-        const QString target = path(QStringLiteral("scenario.json"));
-        const QString temporary = target + QStringLiteral(".new");
-        QFile file(temporary);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(QJsonDocument(scenario).toJson());
-        file.close();
-        QFile::remove(target);
-        QFile::rename(temporary, target);
+        m_server.writeScenario(scenario);
     }
     // The accounts of every scenario that names none of its own, from now on.
     void setAccounts(const QList<QPair<QString, QString>>& accounts) {
@@ -102,18 +76,8 @@ public:
         setScenario(m_scenario);
     }
 
-    QList<QJsonObject> requests() const {
-        QList<QJsonObject> result;
-        QFile file(path(QStringLiteral("requests.jsonl")));
-        if (!file.open(QIODevice::ReadOnly))
-            return result;
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            if (!line.trimmed().isEmpty())
-                result.append(QJsonDocument::fromJson(line).object());
-        }
-        return result;
-    }
-    void clearRequests() { QFile::remove(path(QStringLiteral("requests.jsonl"))); }
+    QList<QJsonObject> requests() const { return m_server.requests(); }
+    void clearRequests() { m_server.clearRequests(); }
     // The client events (raised errors send theirs on their own), or all the other requests.
     QList<QJsonObject> requestsOfKind(bool clientEvents) const {
         QList<QJsonObject> result;
@@ -164,14 +128,12 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
+    ScriptedServerProcess m_server;
     bool m_protocolErrorsExpected = false;
     QJsonArray m_accounts{
         QJsonObject{{QStringLiteral("email"), kTestEmail}, {QStringLiteral("password"), kTestPassword}}};
     QJsonObject m_lastScenario;
-    QProcess m_process;
     QJsonObject m_scenario;
-    int m_port = 0;
 };
 
 } // namespace ZorivanLorix

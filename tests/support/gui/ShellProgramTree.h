@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QRegularExpression>
@@ -77,6 +78,16 @@ inline void fillProgramTree(SettingsTestTree& tree, int serverPort, bool firstSt
                    "<logfile>true</logfile><detailedGUIlogging>true</detailedGUIlogging></config>\n");
 }
 
+// The account the program keeps in usersettings.xml (password too: there is no secret store), with which
+// it signs in at its start.
+inline void saveAccount(const SettingsTestTree& tree, const QString& email, const QString& password) {
+    QByteArray settings = tree.read(tree.userSettingsPath());
+    settings.replace("<myZorivan><user/><pw/></myZorivan>",
+                     "<myZorivan><user>" + email.toUtf8().toBase64() + "</user><pw>" +
+                         password.toUtf8().toBase64() + "</pw></myZorivan>");
+    tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"), settings);
+}
+
 // Lets the progress monitor end the start's last back-end operation (it does so at its next poll, and
 // hides its wait view then), so that the test sees the window as the user finds it once it is idle.
 inline void settle(const UserInteractionManager& manager) {
@@ -107,6 +118,20 @@ inline QMap<QString, QTranslator*>* englishTranslators(const SettingsTestTree& t
 // The stand-in server's answer with this result code for one command.
 inline QJsonObject serverResult(const char* code) {
     return QJsonObject{{QStringLiteral("result"), QLatin1String(code)}};
+}
+
+// The stand-in server's scenario of a start that finds no update for the program or the device, for an
+// account holding these registrations, which the server names by its display names.
+inline QJsonObject noUpdateScenario(const QJsonArray& registrations) {
+    return QJsonObject{{QStringLiteral("getSoftwareVersion"), serverResult("103")},
+                       {QStringLiteral("getSoftwareVersion2"), serverResult("103")},
+                       {QStringLiteral("registrations"), registrations},
+                       {QStringLiteral("displayNames"), true}};
+}
+
+// The account's registration of the simulated device (SimulatedDevice's identifiers).
+inline QJsonObject simulatedDeviceRegistration() {
+    return QJsonObject{{"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}};
 }
 
 // The client events the server was sent, oldest first: of each, its fields whose names match

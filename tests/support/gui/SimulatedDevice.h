@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include "gui/core/ActionXml.h"
 #include "gui/core/Constants.h"
@@ -24,6 +25,22 @@ inline void writeDriveFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write(bytes);
+}
+
+// A line of the device's contacts file: a contact of that name in that city.
+inline QString contactsFileLine(const QString& name, const QString& city) {
+    return QStringLiteral("|%1|GBR|X1|%2|Road|1|-|-|-|-|-|-|-|-|-|||||").arg(name, city);
+}
+
+// "name@city" of every contact line of a contacts file, in the file's order.
+inline QStringList contactNamesIn(const QByteArray& file) {
+    QStringList names;
+    for (const QString& line : QString::fromUtf8(file).split(u'\n')) {
+        const QStringList fields = line.split(u'|');
+        if (fields.size() == 21)
+            names << fields.at(1) + u'@' + fields.at(4);
+    }
+    return names;
 }
 
 // The device software on the drive whose folder is given.

@@ -1,13 +1,13 @@
 #include "gui/views/features/device/DriveSelectionView.h"
 
 #include <QEvent>
-#include <QListWidgetItem>
 
 #include "gui/backend/DeviceInformation.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/IQueryManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/errors/ViewResult.h"
+#include "gui/views/common/ListRows.h"
 #include "gui/views/features/device/DriveSelectionComponentView.h"
 #include "gui/views/features/device/ui_DriveSelectionView.h"
 
@@ -89,39 +89,28 @@ void DriveSelectionView::addDriveRow(GETINFORESPONSEFORDRIVE_T device, int index
         }
     }
 
-    QListWidgetItem* item = new QListWidgetItem;
-    item->setSizeHint(QSize(597, 30));
     DriveSelectionComponentView* row = new DriveSelectionComponentView(index, m_ui->listWidget);
-    m_ui->listWidget->addItem(item);
-    m_ui->listWidget->setItemWidget(item, row);
+    appendListRow(m_ui->listWidget, row);
     connect(row, &DriveSelectionComponentView::selected, this, &DriveSelectionView::itemSelected);
 
-    QString driveLetter;
+    const ListedDrive drive = listedDrive(device);
+    const QString& brand = device.software.brand;
+    const QString& platform = device.software.platform;
+    // A row always says which device it is: a disk without a name goes by its letter.
     QString name;
-    QString bytes;
-    if (device.driveLetter.isEmpty() && !device.disks.isEmpty()) {
-        const DiskRecord& disk = device.disks.first();
-        driveLetter = disk.driveLetter;
-        // A row always says which device it is: a disk without a name goes by its letter.
-        name = disk.name.isEmpty() ? disk.driveLetter : disk.name;
-        bytes = disk.total;
-    } else {
-        driveLetter = device.driveLetter;
-        const QString& brand = device.software.brand;
-        const QString& platform = device.software.platform;
-        if (!device.generalDeviceName.isEmpty())
-            name = device.generalDeviceName + QLatin1Char(' ') + platform;
-        else if (!brand.isEmpty() || !platform.isEmpty())
-            name = brand + QLatin1Char(' ') + platform;
-        else if (!device.name.isEmpty())
-            name = device.name;
-        else
-            name = driveLetter;
-        bytes = device.totalSpace;
-    }
-    row->setDriveLetter(driveLetter);
+    if (drive.disk)
+        name = drive.disk->name.isEmpty() ? drive.letter : drive.disk->name;
+    else if (!device.generalDeviceName.isEmpty())
+        name = device.generalDeviceName + QLatin1Char(' ') + platform;
+    else if (!brand.isEmpty() || !platform.isEmpty())
+        name = brand + QLatin1Char(' ') + platform;
+    else if (!device.name.isEmpty())
+        name = device.name;
+    else
+        name = drive.letter;
+    row->setDriveLetter(drive.letter);
     row->setName(name);
-    row->setSize(formatMegabytes(bytes));
+    row->setSize(formatMegabytes(drive.bytes));
     m_rows.append(row);
 }
 

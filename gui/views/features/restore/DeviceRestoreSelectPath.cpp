@@ -2,12 +2,12 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QListWidgetItem>
 
 #include "gui/backend/DeviceInformation.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/IQueryManager.h"
 #include "gui/core/IStatusProgress.h"
+#include "gui/views/common/ListRows.h"
 #include "gui/views/features/device/DriveSelectionComponentView.h"
 #include "gui/views/features/restore/ui_DeviceRestoreSelectPath.h"
 
@@ -87,32 +87,21 @@ void DeviceRestoreSelectPath::addDriveRow(GETINFORESPONSEFORDRIVE_T& device, int
         progress->runNetworkOperationFinish();
     }
 
-    QListWidgetItem* item = new QListWidgetItem;
-    item->setSizeHint(QSize(597, 30));
     DriveSelectionComponentView* row = new DriveSelectionComponentView(index, m_ui->listWidget);
-    m_ui->listWidget->addItem(item);
+    appendListRow(m_ui->listWidget, row);
     connect(row, &DriveSelectionComponentView::selected, this, &DeviceRestoreSelectPath::itemSelected);
 
-    QString driveLetter;
+    const ListedDrive drive = listedDrive(device);
     QString name;
-    QString bytes;
-    if (device.driveLetter.isEmpty() && !device.disks.isEmpty()) {
-        const DiskRecord& disk = device.disks.first();
-        driveLetter = disk.driveLetter;
-        name = disk.name.isEmpty() ? disk.driveLetter : displayNameOr(device, disk.name);
-        bytes = disk.total;
-    } else {
-        driveLetter = device.driveLetter;
-        if (brand.isEmpty() && platform.isEmpty())
-            name = displayNameOr(device, device.name.isEmpty() ? driveLetter : device.name);
-        else
-            name = displayNameOr(device, brand + QLatin1Char(' ') + platform);
-        bytes = device.totalSpace;
-    }
-    row->setDriveLetter(driveLetter);
+    if (drive.disk)
+        name = drive.disk->name.isEmpty() ? drive.letter : displayNameOr(device, drive.disk->name);
+    else if (brand.isEmpty() && platform.isEmpty())
+        name = displayNameOr(device, device.name.isEmpty() ? drive.letter : device.name);
+    else
+        name = displayNameOr(device, brand + QLatin1Char(' ') + platform);
+    row->setDriveLetter(drive.letter);
     row->setName(name);
-    row->setSize(formatMegabytes(bytes));
-    m_ui->listWidget->setItemWidget(item, row);
+    row->setSize(formatMegabytes(drive.bytes));
     m_rows.append(row);
 }
 

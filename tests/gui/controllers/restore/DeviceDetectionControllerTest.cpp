@@ -14,16 +14,6 @@
 namespace ZorivanLorix {
 namespace {
 
-// A next step that only counts its runs.
-class NextStep : public IController {
-public:
-    int runs = 0;
-    void run(const boost::shared_ptr<DeviceRestoreDataStorage>&) override { ++runs; }
-    void setNext(IController*) override {}
-    void hideAllViews() override {}
-    void abandonRun() override {}
-};
-
 class DeviceDetectionControllerTest : public RestoreTest {
 protected:
     void SetUp() override {

@@ -19,15 +19,6 @@
 namespace ZorivanLorix {
 namespace {
 
-class NextStep : public IController {
-public:
-    int runs = 0;
-    void run(const boost::shared_ptr<DeviceRestoreDataStorage>&) override { ++runs; }
-    void setNext(IController*) override {}
-    void hideAllViews() override {}
-    void abandonRun() override {}
-};
-
 class RegistrationDetectionControllerTest : public RestoreTest {
 protected:
     void SetUp() override {

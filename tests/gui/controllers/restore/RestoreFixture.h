@@ -1,12 +1,15 @@
 #pragma once
 // What the tests of the device-restore steps share: an account server whose registration answers a
 // test scripts, the fake back end with a simulated device (E: internal memory, F: card, G: a drive
-// whose volume serial cannot be read), and device records as GET_INFO gives them.
+// whose volume serial cannot be read), device records as GET_INFO gives them, and a next step that
+// counts its runs.
 
 #include <QList>
 #include <QTranslator>
 #include <QVector>
 
+#include "gui/controllers/restore/DeviceRestoreDataStorage.h"
+#include "gui/controllers/restore/IController.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "tests/support/gui/CommandTestSupport.h"
 #include "tests/support/gui/SimulatedDrives.h"
@@ -91,6 +94,16 @@ inline DeviceRecordPtr deviceRecord(const QString& letter, bool withSoftware, qu
     }
     return device;
 }
+
+// A next step that only counts its runs.
+class NextStep : public IController {
+public:
+    int runs = 0;
+    void run(const boost::shared_ptr<DeviceRestoreDataStorage>&) override { ++runs; }
+    void setNext(IController*) override {}
+    void hideAllViews() override {}
+    void abandonRun() override {}
+};
 
 class RestoreTest : public CommandTest {
 protected:

@@ -9,28 +9,13 @@
 
 #include "gui/contacts/models/ContactImporterGoogle.h"
 #include "gui/errors/Exceptions.h"
+#include "tests/gui/contacts/models/ImporterTesting.h"
 #include "tests/support/gui/GoogleServicesFixture.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 
 namespace ZorivanLorix {
 namespace {
-
-QString errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const boost::shared_ptr<ApplicationException>& exception) {
-        return exception->getErrorCode()->code;
-    }
-    return QString();
-}
-
-QString describe(const ContactData& c) {
-    return QStringList({c.getName(), c.getCompany(), c.getCountryCode(), c.getCityName(), c.getCityPostal(),
-                        c.getStreetName(), c.getHouseNumber(), c.getHomeTelephone(), c.getHome2Telephone(),
-                        c.getBusinessTelephone(), c.getBusiness2Telephone(), c.getMobileTelephone()})
-        .join(u'|');
-}
 
 QJsonObject address(const char* rel, const char* label, const char* formatted) {
     QJsonObject result{{QStringLiteral("formatted"), QString::fromUtf8(formatted)}};

@@ -9,29 +9,13 @@
 
 #include "gui/contacts/models/ContactImporterOutlook.h"
 #include "gui/errors/Exceptions.h"
+#include "tests/gui/contacts/models/ImporterTesting.h"
 #include "tests/gui/contacts/models/outlook/AutomationStandIn.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 
 namespace ZorivanLorix {
 namespace {
-
-// The code of the ApplicationException the call throws; empty when it throws none.
-QString errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const boost::shared_ptr<ApplicationException>& exception) {
-        return exception->getErrorCode()->code;
-    }
-    return QString();
-}
-
-QString describe(const ContactData& c) {
-    return QStringList({c.getName(), c.getCompany(), c.getCountryCode(), c.getCityName(), c.getCityPostal(),
-                        c.getStreetName(), c.getHouseNumber(), c.getHomeTelephone(), c.getHome2Telephone(),
-                        c.getBusinessTelephone(), c.getBusiness2Telephone(), c.getMobileTelephone()})
-        .join(u'|');
-}
 
 class ContactImporterOutlookTest : public ::testing::Test {
 protected:
