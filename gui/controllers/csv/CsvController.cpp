@@ -74,6 +74,10 @@ CsvController::CsvController(QWidget* workArea)
 
 CsvController::~CsvController() = default;
 
+void CsvController::init() {
+    init(Managers());
+}
+
 void CsvController::init(const Managers& given) {
     m_progress = given.progress ? given.progress : IStatusProgress::instance();
     m_commands = given.commands ? given.commands : CommandManager::instance();

@@ -42,7 +42,8 @@ public:
     // Its views are made in the work area, which owns them.
     explicit CsvController(QWidget* workArea);
     ~CsvController() override;
-    void init(const Managers& given = Managers());
+    void init();
+    void init(const Managers& given);
     void HideViews();
     void SendImportFilesCommand(const QString& path, bool overwrite);
     // The answer in the segment: 0 for a POI file list, -1 otherwise (the list then stays as it was).

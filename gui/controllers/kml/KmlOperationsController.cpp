@@ -8,6 +8,7 @@
 
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
+#include "gui/core/Constants.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/ISettingsManager.h"
@@ -43,6 +44,11 @@ KmlOperationsController::KmlOperationsController(QWidget*) : QObject(nullptr) {}
 KmlOperationsController::~KmlOperationsController() = default;
 
 void KmlOperationsController::init(KmlManagerView* view, GeneralConfirmationView* successView,
+                                   IQuestionView* question) {
+    init(view, successView, question, Managers());
+}
+
+void KmlOperationsController::init(KmlManagerView* view, GeneralConfirmationView* successView,
                                    IQuestionView* question, const Managers& given) {
     m_settings = given.settings ? given.settings : SettingsManager::instance(QString(), QString());
     m_commands = given.commands ? given.commands : CommandManager::instance();
@@ -64,12 +70,11 @@ void KmlOperationsController::HideView() {
         m_view->hide();
 }
 
-bool KmlOperationsController::follow(bool, int operation, void (KmlOperationsController::*finish)(int)) {
+void KmlOperationsController::follow(int operation, void (KmlOperationsController::*finish)(int)) {
     if (m_commands->getStatus())
-        return false;
+        return;
     connect(m_progress, &IStatusProgress::operationFinish_signal, this, finish, Qt::UniqueConnection);
     m_progress->startOperation(operation, QString());
-    return true;
 }
 
 void KmlOperationsController::stopFollowing(void (KmlOperationsController::*finish)(int)) {
@@ -77,7 +82,8 @@ void KmlOperationsController::stopFollowing(void (KmlOperationsController::*fini
 }
 
 void KmlOperationsController::requestKmlFiles() {
-    follow(m_commands->getKmlFiles(), kListOperation, &KmlOperationsController::GetKmlFilesFinish_slot);
+    m_commands->getKmlFiles();
+    follow(kListOperation, &KmlOperationsController::GetKmlFilesFinish_slot);
 }
 
 bool KmlOperationsController::CheckOperationStatus(int& answer) {
@@ -143,7 +149,7 @@ int KmlOperationsController::ReadKmlResponse(const QByteArray& answer) {
 }
 
 void KmlOperationsController::CopyToDevice_slot() {
-    const QString path = FileChooser::current().openFile(nullptr, QString(), QString(), QStringLiteral("*.kml"));
+    const QString path = FileChooser::current().openFile(nullptr, QString(), QString(), kKmlFileFilter);
     if (path.isEmpty())
         return;
     m_chosenFile = path;
@@ -156,8 +162,8 @@ void KmlOperationsController::SendImportKmlCommand(QString path, bool overwrite)
     forgetQuestion();
     if (m_question)
         m_question->questionWidget()->hide();
-    follow(m_commands->importKmlFile(path, overwrite), kImportOperation,
-           &KmlOperationsController::ImportKmlFinish_slot);
+    m_commands->importKmlFile(path, overwrite);
+    follow(kImportOperation, &KmlOperationsController::ImportKmlFinish_slot);
 }
 
 void KmlOperationsController::SendImportKmlCommand(QString path) {
@@ -214,8 +220,8 @@ void KmlOperationsController::SendExportKmlCommand() {
     forgetQuestion();
     if (m_question)
         m_question->questionWidget()->hide();
-    follow(m_commands->exportKmlFile(m_exportName, m_exportFolder), kExportOperation,
-           &KmlOperationsController::ExportKmlFinish_slot);
+    m_commands->exportKmlFile(m_exportName, m_exportFolder);
+    follow(kExportOperation, &KmlOperationsController::ExportKmlFinish_slot);
 }
 
 void KmlOperationsController::ExportKmlFinish_slot(int) {
@@ -238,7 +244,8 @@ void KmlOperationsController::ExportKmlFinish_slot(int) {
 
 void KmlOperationsController::callDeleteKml_slot(QString name) {
     m_deleteName = name;
-    follow(m_commands->deleteKmlFile(name), kDeleteOperation, &KmlOperationsController::DeleteKmlFinish_slot);
+    m_commands->deleteKmlFile(name);
+    follow(kDeleteOperation, &KmlOperationsController::DeleteKmlFinish_slot);
 }
 
 void KmlOperationsController::DeleteKmlFinish_slot(int) {

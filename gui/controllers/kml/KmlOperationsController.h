@@ -34,8 +34,9 @@ public:
     ~KmlOperationsController() override;
 
     // The success page and the overwrite question may be null (then nothing is shown or asked).
+    void init(KmlManagerView* view, GeneralConfirmationView* successView, IQuestionView* question);
     void init(KmlManagerView* view, GeneralConfirmationView* successView, IQuestionView* question,
-              const Managers& given = Managers());
+              const Managers& given);
     void requestKmlFiles();
     void HideView();
     // The back end's final status; on a failure its dialog was shown and answer holds the user's choice.
@@ -61,8 +62,8 @@ public Q_SLOTS:
     void OverwriteFileOnDevice(QString path);
 
 private:
-    // Starts the followed operation once the command was accepted; false when the start was refused.
-    bool follow(bool accepted, int operation, void (KmlOperationsController::*finish)(int));
+    // Follows the operation the command manager has just started, unless it refused the start.
+    void follow(int operation, void (KmlOperationsController::*finish)(int));
     void stopFollowing(void (KmlOperationsController::*finish)(int));
     // Shows the welcome page when the device went away during the operation; the last exit code.
     int commonStart();

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IDeviceManager.h"
@@ -20,15 +21,14 @@
 
 namespace ZorivanLorix {
 
-const char* const kDeviceContactsFileName = "lorixcontacts.txt";
-const char* const kContactsFileHeader = "[PluginVersion=1.0.0]";
-
 namespace {
+// What a contacts file the transfer creates begins with (no line break after it).
+const char* const kContactsFileHeader = "[PluginVersion=1.0.0]";
 // What must stay free on the device beside the transferred file.
 const qint64 kSpaceReserve = 8388608;
 
-QString s_routesFolder = QStringLiteral("/ZORIVAN/Routes/");
-QString s_contactsFolder = QStringLiteral("/ZORIVAN/Contacts/");
+QString s_routesFolder = kDeviceRoutesFolder;
+QString s_contactsFolder = kDeviceContactsFolder;
 
 QString text(const char* key) {
     return QCoreApplication::translate("ZorivanLorix::Web2PndAction", key);
@@ -112,8 +112,8 @@ void Web2PndAction::run(QString path) {
         s_routesFolder = QStringLiteral("/QX6/Routes/");
         s_contactsFolder = QStringLiteral("/QX6/Contacts/");
     } else {
-        s_routesFolder = QStringLiteral("/ZORIVAN/Routes/");
-        s_contactsFolder = QStringLiteral("/ZORIVAN/Contacts/");
+        s_routesFolder = kDeviceRoutesFolder;
+        s_contactsFolder = kDeviceContactsFolder;
     }
     if (path.isEmpty()) {
         log(QStringLiteral("Open file dialog window!"));
@@ -241,10 +241,10 @@ void Web2PndAction::transferContacts(const QString& source) {
     const QString folder = device.driveLetter + s_contactsFolder;
     if (!prepareDeviceFolder(folder))
         return;
-    const QString internalFile = folder + QLatin1String(kDeviceContactsFileName);
+    const QString internalFile = folder + kDeviceContactsFileName;
     QString deviceFile = internalFile;
     if (!device.secondDriveLetter.isEmpty()) {
-        const QString cardFile = device.secondDriveLetter + s_contactsFolder + QLatin1String(kDeviceContactsFileName);
+        const QString cardFile = device.secondDriveLetter + s_contactsFolder + kDeviceContactsFileName;
         const QString nativeCard = deviceFilePath(cardFile);
         const QString nativeInternal = deviceFilePath(internalFile);
         if (!nativeCard.isEmpty() && QFileInfo::exists(nativeCard) &&

@@ -12,11 +12,6 @@ namespace ZorivanLorix {
 class GeneralConfirmationView;
 class IWaitView;
 
-// The device's contacts file, in its contacts folder.
-extern const char* const kDeviceContactsFileName;
-// What a contacts file the transfer creates begins with (no line break after it).
-extern const char* const kContactsFileHeader;
-
 class Web2PndAction : public QObject {
     Q_OBJECT
 public:

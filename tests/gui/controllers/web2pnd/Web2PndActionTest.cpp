@@ -37,6 +37,8 @@ protected:
         IDeviceManager::registerInstance(&devices);
         QDir().mkpath(drives.internal() + QStringLiteral("/ZORIVAN"));
         QDir().mkpath(source(QString()));
+        area.show();
+        success.hide();
     }
     ~Web2PndActionTest() override { IDeviceManager::registerInstance(nullptr); }
 
@@ -207,6 +209,7 @@ TEST_F(Web2PndActionTest, EightMebibytesMustStayFreeBesideTheFile) {
     // Without a software storage the device's own free space counts.
     devices.device.softwareStorageFree.clear();
     devices.device.freeSpace = QStringLiteral("100000000");
+    QDir(internal(QStringLiteral("ZORIVAN/Routes"))).removeRecursively();
     dialog.shown.clear();
     run(source(QStringLiteral("r.lorixroute")));
     EXPECT_EQ(dialog.shown, QStringList());
