@@ -64,11 +64,11 @@ QString buildFileDialogFilter(const QString& extensions) {
 }
 
 CsvController::CsvController(QWidget* workArea)
-    : QObject(nullptr), m_mainView(new CsvMainView(workArea)), m_deleteQuestion(new DeleteBackupView(workArea)),
-      m_errorView(new GeneralConfirmationView(workArea)), m_informationView(new GeneralConfirmationView(workArea)),
-      m_iconView(new CsvIconChangeView(workArea)) {
+    : QObject(nullptr), m_mainView(new CsvMainView(workArea)),
+      m_deleteQuestion(new DeleteBackupView(workArea)), m_errorView(new GeneralConfirmationView(workArea)),
+      m_informationView(new GeneralConfirmationView(workArea)), m_iconView(new CsvIconChangeView(workArea)) {
     for (QWidget* view : std::initializer_list<QWidget*>{m_mainView, m_deleteQuestion, m_errorView,
-                                                        m_informationView, m_iconView})
+                                                         m_informationView, m_iconView})
         view->hide();
 }
 
@@ -147,12 +147,13 @@ void CsvController::SaveFilesList(int exitCode) {
     }
     m_mainView->raise();
     m_mainView->show();
-    const bool limitReached = (m_maxPoiFiles != 0 && m_files.size() >= m_maxPoiFiles) ||
-                              (m_maxPois != 0 && total >= m_maxPois);
+    const bool limitReached =
+        (m_maxPoiFiles != 0 && m_files.size() >= m_maxPoiFiles) || (m_maxPois != 0 && total >= m_maxPois);
     if (limitReached && importOk)
-        m_informationView->showInformationMessage(
-            text("1758||Please note that you reach the maximum number of Poi's or Poi's files on device! You "
-                 "may consider to delete some of them!"));
+        m_informationView->showInformationMessage(text(QT_TRANSLATE_NOOP(
+            "ZorivanLorix::CsvController",
+            "1758||Please note that you reach the maximum number of Poi's or Poi's files on device! You "
+            "may consider to delete some of them!")));
 }
 
 int CsvController::ReadFilesResponse() {
@@ -219,7 +220,8 @@ QString CsvController::PrepareIcon(const QString& iconPath, const QString& folde
 
 void CsvController::ChooseFileToCopyOnDevice() {
     const QString path = FileChooser::current().openFile(
-        nullptr, QString(), QString(), buildFileDialogFilter(m_settings->getFileManagerSettings().extensions));
+        nullptr, QString(), QString(),
+        buildFileDialogFilter(m_settings->getFileManagerSettings().extensions));
     if (!path.isEmpty())
         CopyFileToDevice(path);
 }
@@ -231,7 +233,8 @@ void CsvController::CopyFileToDevice(QString path) {
     // The extension must be one of the list as a whole: "c" or "sv" is none of "csv".
     const QStringList allowed = m_settings->getFileManagerSettings().extensions.split(QLatin1Char(';'));
     if (dot < 0 || !allowed.contains(name.mid(dot + 1))) {
-        m_errorView->showErrorMessage(text("1540||Please select a file with a valid extension."));
+        m_errorView->showErrorMessage(text(QT_TRANSLATE_NOOP(
+            "ZorivanLorix::CsvController", "1540||Please select a file with a valid extension.")));
         return;
     }
     SendImportFilesCommand(path, false);
@@ -245,7 +248,8 @@ void CsvController::SendImportFilesCommand(const QString& path, bool overwrite) 
 }
 
 void CsvController::SaveImportFileResponse(int) {
-    disconnect(m_progress, &IStatusProgress::operationFinish_signal, this, &CsvController::SaveImportFileResponse);
+    disconnect(m_progress, &IStatusProgress::operationFinish_signal, this,
+               &CsvController::SaveImportFileResponse);
     m_importOk = true;
     int exitCode = 0;
     int answer = ViewResultNone;
@@ -278,11 +282,15 @@ void CsvController::ImportWithOverwrite(QString) {
 // ---- deleting a POI file ----
 
 void CsvController::AskIfDeleteFile(QString name) {
-    m_deleteQuestion->setQuestionText(text("1559||You can delete the POIs '[FileName]' from your device.")
-                                          .replace(QStringLiteral("[FileName]"), name.toHtmlEscaped()));
+    m_deleteQuestion->setQuestionText(
+        text(QT_TRANSLATE_NOOP("ZorivanLorix::CsvController",
+                               "1559||You can delete the POIs '[FileName]' from your device."))
+            .replace(QStringLiteral("[FileName]"), name.toHtmlEscaped()));
     m_deleteQuestion->setOperationArgument(name);
-    m_deleteQuestion->setOkButtonText(text("1560||Delete POIs"));
-    m_deleteQuestion->setCancelButtonText(text("1561||Cancel"));
+    m_deleteQuestion->setOkButtonText(
+        text(QT_TRANSLATE_NOOP("ZorivanLorix::CsvController", "1560||Delete POIs")));
+    m_deleteQuestion->setCancelButtonText(
+        text(QT_TRANSLATE_NOOP("ZorivanLorix::CsvController", "1561||Cancel")));
     connect(m_deleteQuestion, &DeleteBackupView::callBackupOperation_signal, this, &CsvController::DeleteFile,
             Qt::UniqueConnection);
     m_deleteQuestion->raise();
@@ -291,14 +299,16 @@ void CsvController::AskIfDeleteFile(QString name) {
 
 void CsvController::DeleteFile(QString name) {
     m_deleteQuestion->hide();
-    disconnect(m_deleteQuestion, &DeleteBackupView::callBackupOperation_signal, this, &CsvController::DeleteFile);
+    disconnect(m_deleteQuestion, &DeleteBackupView::callBackupOperation_signal, this,
+               &CsvController::DeleteFile);
     m_deleteName = name;
     m_commands->deleteFiles(name);
     follow(kDeleteOperation, &CsvController::SaveDeleteFileResponse);
 }
 
 void CsvController::SaveDeleteFileResponse(int) {
-    disconnect(m_progress, &IStatusProgress::operationFinish_signal, this, &CsvController::SaveDeleteFileResponse);
+    disconnect(m_progress, &IStatusProgress::operationFinish_signal, this,
+               &CsvController::SaveDeleteFileResponse);
     int exitCode = 0;
     int answer = ViewResultNone;
     if (checkStatus(exitCode, answer))
@@ -348,12 +358,13 @@ void CsvController::ChangeIconToDefault() {
     m_iconView->hide();
     const FileManagerSettingsRecord files = m_settings->getFileManagerSettings();
     const QString style = m_devices ? m_devices->getCurrentDevice().software.style : QString();
-    const QString image = style == QLatin1String(kTormelStyle) ? files.defaultCSVImagePathTORMEL
-                                                               : files.defaultCSVImagePath;
+    const QString image =
+        style == QLatin1String(kTormelStyle) ? files.defaultCSVImagePathTORMEL : files.defaultCSVImagePath;
     // The setting is relative to the program's folder; the back end runs in another working folder.
     const QString path =
-        image.isEmpty() ? image
-                        : QDir::cleanPath(QDir(m_settings->getPathSettings().programFolder).absoluteFilePath(image));
+        image.isEmpty()
+            ? image
+            : QDir::cleanPath(QDir(m_settings->getPathSettings().programFolder).absoluteFilePath(image));
     m_commands->addFile(path, m_iconTarget);
     m_defaultIcon = true;
     follow(kAddFileOperation, &CsvController::SaveAddFileCommandResponse);
@@ -390,7 +401,8 @@ void CsvController::HideViews() {
 }
 
 void CsvController::DisconnectTemporaryConnections() {
-    disconnect(m_deleteQuestion, &DeleteBackupView::callBackupOperation_signal, this, &CsvController::DeleteFile);
+    disconnect(m_deleteQuestion, &DeleteBackupView::callBackupOperation_signal, this,
+               &CsvController::DeleteFile);
     for (void (CsvController::*finish)(int) :
          {&CsvController::SaveFilesList, &CsvController::SaveImportFileResponse,
           &CsvController::SaveDeleteFileResponse, &CsvController::SaveAddFileCommandResponse})

@@ -60,8 +60,10 @@ void KmlOperationsController::init(KmlManagerView* view, GeneralConfirmationView
         m_question = question;
     if (!m_view)
         return;
-    connect(m_view, &KmlManagerView::callDeleteKml_signal, this, &KmlOperationsController::callDeleteKml_slot);
-    connect(m_view, &KmlManagerView::fileSelectedForCopyToDevice, this, &KmlOperationsController::SelectExportPath);
+    connect(m_view, &KmlManagerView::callDeleteKml_signal, this,
+            &KmlOperationsController::callDeleteKml_slot);
+    connect(m_view, &KmlManagerView::fileSelectedForCopyToDevice, this,
+            &KmlOperationsController::SelectExportPath);
     connect(m_view, &KmlManagerView::copyToDevice_signal, this, &KmlOperationsController::CopyToDevice_slot);
 }
 
@@ -178,8 +180,10 @@ void KmlOperationsController::ImportKmlFinish_slot(int exitCode) {
     stopFollowing(&KmlOperationsController::ImportKmlFinish_slot);
     if (exitCode == kFileExistsOnDevice) {
         const QString name = m_chosenFile.mid(m_chosenFile.lastIndexOf(QLatin1Char('/')) + 1);
-        ask(text("1502||A file '[FileName]' already exists on the ZORIVAN device. Do you want to overwrite "
-                 "this file?")
+        ask(text(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
+                                   "1502||A file '[FileName]' already exists on the ZORIVAN device. Do you "
+                                   "want to overwrite "
+                                   "this file?"))
                 .replace(QStringLiteral("[FileName]"), name.toHtmlEscaped()),
             m_chosenFile, SLOT(OverwriteFileOnDevice(QString)));
         return;
@@ -194,8 +198,10 @@ void KmlOperationsController::ImportKmlFinish_slot(int exitCode) {
 
 void KmlOperationsController::SelectExportPath(QString name) {
     m_exportName = name;
-    const QString caption = text("1729||Please select the folder on the PC where to copy [FileName].")
-                                .replace(QStringLiteral("[FileName]"), name);
+    const QString caption =
+        text(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
+                               "1729||Please select the folder on the PC where to copy [FileName]."))
+            .replace(QStringLiteral("[FileName]"), name);
     const QString folder = FileChooser::current().existingFolder(nullptr, caption, QString());
     if (!folder.isEmpty())
         callExportKml_slot(folder);
@@ -207,8 +213,10 @@ void KmlOperationsController::callExportKml_slot(QString folder) {
     const QString baseName = QFileInfo(m_exportName).fileName();
     const QString target = folder + m_settings->getGeneralSettings().pathSeparator + baseName;
     if (!baseName.isEmpty() && QFileInfo::exists(target)) {
-        ask(text("1796||A file '[FileName]' already exists on your computer. Do you want to overwrite this "
-                 "file?")
+        ask(text(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
+                                   "1796||A file '[FileName]' already exists on your computer. Do you want "
+                                   "to overwrite this "
+                                   "file?"))
                 .replace(QStringLiteral("[FileName]"), m_exportName.toHtmlEscaped()),
             m_exportName, SLOT(SendExportKmlCommand()));
         return;
@@ -230,7 +238,8 @@ void KmlOperationsController::ExportKmlFinish_slot(int) {
     int answer = ViewResultNone;
     if (CheckOperationStatus(answer)) {
         if (m_successView) {
-            m_successView->showSuccessMessage(text("1240||Copying completed successfully."));
+            m_successView->showSuccessMessage(text(QT_TRANSLATE_NOOP(
+                "ZorivanLorix::KmlOperationsController", "1240||Copying completed successfully.")));
             m_successView->raise();
             m_successView->show();
         }

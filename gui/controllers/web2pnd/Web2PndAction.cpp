@@ -150,7 +150,7 @@ void Web2PndAction::transferRoute(const QString& source) {
     const QString name = QFileInfo(source).fileName();
     if (!isPlainFileName(name)) {
         raiseClientError(QStringLiteral("CG2027"), {{QStringLiteral("PATH"), folder.left(folder.size() - 1)},
-                                                     {QStringLiteral("DRIVE"), device.driveLetter}});
+                                                    {QStringLiteral("DRIVE"), device.driveLetter}});
         return;
     }
     const QString target = folder + name;
@@ -191,7 +191,8 @@ bool Web2PndAction::copyRouteToDevice(const QString& source, const QString& targ
         raiseClientError(QStringLiteral("CB1218"), {{QStringLiteral("FILE"), source}});
         return false;
     }
-    m_waitView->setAdditionalInfo(text("Lorix_1835||Transferring data..."));
+    m_waitView->setAdditionalInfo(
+        text(QT_TRANSLATE_NOOP("ZorivanLorix::Web2PndAction", "Lorix_1835||Transferring data...")));
     m_waitView->showView();
     const QString nativeTarget = deviceFilePath(target);
     bool copied = false;
@@ -207,9 +208,10 @@ bool Web2PndAction::copyRouteToDevice(const QString& source, const QString& targ
         showSuccess();
         return true;
     }
-    const int answer = raiseClientError(QStringLiteral("CG2027"),
-                                        {{QStringLiteral("PATH"), target.left(target.lastIndexOf(QLatin1Char('/')))},
-                                         {QStringLiteral("DRIVE"), device.driveLetter}});
+    const int answer =
+        raiseClientError(QStringLiteral("CG2027"),
+                         {{QStringLiteral("PATH"), target.left(target.lastIndexOf(QLatin1Char('/')))},
+                          {QStringLiteral("DRIVE"), device.driveLetter}});
     if (answer == ViewResultRetry)
         transferRoute(source);
     return false;
@@ -227,9 +229,9 @@ bool Web2PndAction::prepareDeviceFolder(const QString& folder) {
     while (parent.endsWith(QLatin1Char('/')))
         parent.chop(1);
     parent = parent.left(parent.lastIndexOf(QLatin1Char('/')));
-    const int answer = raiseClientError(QStringLiteral("CG2027"), {{QStringLiteral("PATH"), parent},
-                                                                   {QStringLiteral("DRIVE"),
-                                                                    currentDevice().driveLetter}});
+    const int answer =
+        raiseClientError(QStringLiteral("CG2027"), {{QStringLiteral("PATH"), parent},
+                                                    {QStringLiteral("DRIVE"), currentDevice().driveLetter}});
     return answer == ViewResultRetry && prepareDeviceFolder(folder);
 }
 
@@ -247,8 +249,7 @@ void Web2PndAction::transferContacts(const QString& source) {
         const QString cardFile = device.secondDriveLetter + s_contactsFolder + kDeviceContactsFileName;
         const QString nativeCard = deviceFilePath(cardFile);
         const QString nativeInternal = deviceFilePath(internalFile);
-        if (!nativeCard.isEmpty() && QFileInfo::exists(nativeCard) &&
-            !(QFileInfo::exists(nativeInternal)))
+        if (!nativeCard.isEmpty() && QFileInfo::exists(nativeCard) && !(QFileInfo::exists(nativeInternal)))
             deviceFile = cardFile;
     }
     appendToDeviceFile(source, deviceFile);
@@ -312,7 +313,8 @@ void Web2PndAction::appendToDeviceFile(const QString& source, const QString& dev
 
 bool Web2PndAction::enoughSpaceFor(qint64 size) const {
     const GETINFORESPONSEFORDRIVE_T device = currentDevice();
-    const QString freeText = device.softwareStorageFree.isEmpty() ? device.freeSpace : device.softwareStorageFree;
+    const QString freeText =
+        device.softwareStorageFree.isEmpty() ? device.freeSpace : device.softwareStorageFree;
     bool ok = false;
     qint64 free = freeText.toLongLong(&ok);
     if (!ok)
@@ -331,10 +333,11 @@ void Web2PndAction::raiseNotEnoughSpace() const {
 void Web2PndAction::showSuccess() {
     if (!m_successView)
         return;
-    m_successView->showSuccessMessage(
-        text("Lorix_1834||The data have been successfully transferred.\nWhen you next start your navigation "
-             "system you will find:\n- imported routes under\nOptions > Route Planning > Options > Saved "
-             "Routes\n- imported addresses under\nMy Destinations > Imported addresses"));
+    m_successView->showSuccessMessage(text(QT_TRANSLATE_NOOP(
+        "ZorivanLorix::Web2PndAction",
+        "Lorix_1834||The data have been successfully transferred.\nWhen you next start your navigation "
+        "system you will find:\n- imported routes under\nOptions > Route Planning > Options > Saved "
+        "Routes\n- imported addresses under\nMy Destinations > Imported addresses")));
     m_successView->raise();
     m_successView->show();
 }

@@ -62,6 +62,11 @@ protected:
     const ShellViews& views() const { return shell.manager->views(); }
     QString pc(const QString& relative) const { return shell.tree.path(QStringLiteral("pc/")) + relative; }
     QString device(const QString& relative) const { return drives->internal() + QLatin1Char('/') + relative; }
+    // A file the back end copied onto the device: on the card while it has room, else internally.
+    QString copied(const QString& relative) const {
+        const QString onCard = drives->card() + QLatin1Char('/') + relative;
+        return QFile::exists(onCard) ? onCard : device(relative);
+    }
 
     // A menu entry of the main window, once the device allows it.
     void choose(const char* name) {
@@ -101,19 +106,21 @@ TEST_F(DeviceFilesJourneyTest, ARouteAndAContactFileFromTheWebGoOntoTheDevice) {
     writeDriveFile(pc(QStringLiteral("Trip.LorixRoute")), "route bytes\r\n");
     writeDriveFile(pc(QStringLiteral("friends.lorixcontact")), "Anna;Berlin\r\n\r\nBen;Rome\n");
 
+    // The hidden menu entry's own road (its action is tested with the menus).
     chooser->answers = {pc(QStringLiteral("Trip.LorixRoute"))};
-    choose("actionWeb2Pnd");
+    shell.manager->RunWeb2Pnd();
     GeneralConfirmationView* message = views().thirdConfirmation;
     ASSERT_TRUE(QTest::qWaitFor([message]() { return message->isVisible(); }, kPatienceMs))
         << dialogs.descriptions.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(messageOf(message).startsWith(QStringLiteral("The data have been successfully transferred.")))
         << messageOf(message).toStdString();
-    EXPECT_EQ(readAll(device(QStringLiteral("ZORIVAN/Routes/Trip.LorixRoute"))), QByteArray("route bytes\r\n"));
+    EXPECT_EQ(readAll(device(QStringLiteral("ZORIVAN/Routes/Trip.LorixRoute"))),
+              QByteArray("route bytes\r\n"));
     EXPECT_EQ(chooser->filters, QStringList{QStringLiteral("*.lorixroute *.lorixcontact")});
     click(message, "returnButton");
 
     chooser->answers = {pc(QStringLiteral("friends.lorixcontact"))};
-    choose("actionWeb2Pnd");
+    shell.manager->RunWeb2Pnd();
     ASSERT_TRUE(QTest::qWaitFor([message]() { return message->isVisible(); }, kPatienceMs));
     EXPECT_EQ(readAll(device(QStringLiteral("ZORIVAN/Contacts/lorixcontacts.txt"))),
               QByteArray("[PluginVersion=1.0.0]\nAnna;Berlin\nBen;Rome"));
@@ -128,8 +135,11 @@ TEST_F(DeviceFilesJourneyTest, TracksAreCopiedBothWaysReplacedAfterTheQuestionAn
     KmlManagerView* page = views().kmlManager;
     QListWidget* list = page->trackList();
     ASSERT_TRUE(rowsShown(page, list, 1)) << dialogs.descriptions.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(views().generalInfo->text().endsWith(QStringLiteral("GoogleEarth®."))) << views().generalInfo->text().toStdString();
-    auto row = [list](int index) { return qobject_cast<KmlComponentView*>(list->itemWidget(list->item(index))); };
+    EXPECT_TRUE(views().generalInfo->text().endsWith(QStringLiteral("GoogleEarth®.")))
+        << views().generalInfo->text().toStdString();
+    auto row = [list](int index) {
+        return qobject_cast<KmlComponentView*>(list->itemWidget(list->item(index)));
+    };
     EXPECT_EQ(row(0)->name(), QStringLiteral("morning.kml"));
 
     // From the PC to the device.
@@ -137,20 +147,24 @@ TEST_F(DeviceFilesJourneyTest, TracksAreCopiedBothWaysReplacedAfterTheQuestionAn
     chooser->answers = {pc(QStringLiteral("evening.kml"))};
     click(page, "copyToDevice");
     ASSERT_TRUE(rowsShown(page, list, 2));
-    EXPECT_EQ(readAll(device(QStringLiteral("ZORIVAN/Tracks/evening.kml"))), QByteArray("<kml>evening</kml>"));
+    EXPECT_EQ(readAll(copied(QStringLiteral("ZORIVAN/Tracks/evening.kml"))),
+              QByteArray("<kml>evening</kml>"));
 
     // The same name again: replaced once the user agrees.
     writeDriveFile(pc(QStringLiteral("again/evening.kml")), "<kml>evening 2</kml>");
     chooser->answers = {pc(QStringLiteral("again/evening.kml"))};
     click(page, "copyToDevice");
     IQuestionView* question = views().kmlQuestion;
-    ASSERT_TRUE(QTest::qWaitFor([question]() { return question->questionWidget()->isVisible(); }, kPatienceMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([question]() { return question->questionWidget()->isVisible(); }, kPatienceMs));
     EXPECT_EQ(static_cast<DeleteBackupView*>(question)->questionText(),
               QStringLiteral("A file 'evening.kml' already exists on the ZORIVAN device. Do you want to "
                              "overwrite this file?"));
     click(question->questionWidget(), "okPushButton");
     ASSERT_TRUE(QTest::qWaitFor(
-        [&]() { return readAll(device(QStringLiteral("ZORIVAN/Tracks/evening.kml"))) == "<kml>evening 2</kml>"; },
+        [&]() {
+            return readAll(copied(QStringLiteral("ZORIVAN/Tracks/evening.kml"))) == "<kml>evening 2</kml>";
+        },
         kPatienceMs));
     ASSERT_TRUE(rowsShown(page, list, 2));
 
@@ -202,16 +216,17 @@ TEST_F(DeviceFilesJourneyTest, PoiFilesAreListedCopiedWithTheirIconAndDeleted) {
     chooser->answers = {pc(QStringLiteral("Food.csv"))};
     click(page, "copyButton");
     ASSERT_TRUE(rowsShown(page, list, 2)) << dialogs.descriptions.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(readAll(device(QStringLiteral("ZORIVAN/MyPOIs/Food.csv"))), QByteArray("5;6;c\n"));
-    auto* notes = shell.manager->mainWindow()->findChildren<GeneralConfirmationView*>();
+    EXPECT_EQ(readAll(copied(QStringLiteral("ZORIVAN/MyPOIs/Food.csv"))), QByteArray("5;6;c\n"));
+    const auto notes = shell.manager->mainWindow()->findChildren<GeneralConfirmationView*>();
     bool limitShown = false;
     for (GeneralConfirmationView* view : notes)
-        limitShown = limitShown || (view->isVisible() && messageOf(view).contains(QStringLiteral("maximum number")));
+        limitShown =
+            limitShown || (view->isVisible() && messageOf(view).contains(QStringLiteral("maximum number")));
     EXPECT_TRUE(limitShown);
 
     // Deleted after the question.
     click(row(1), "deleteButton");
-    auto* questions = shell.manager->mainWindow()->findChildren<DeleteBackupView*>();
+    const auto questions = shell.manager->mainWindow()->findChildren<DeleteBackupView*>();
     DeleteBackupView* question = nullptr;
     for (DeleteBackupView* candidate : questions)
         question = candidate->isVisible() ? candidate : question;
@@ -219,7 +234,7 @@ TEST_F(DeviceFilesJourneyTest, PoiFilesAreListedCopiedWithTheirIconAndDeleted) {
     EXPECT_EQ(question->questionText(), QStringLiteral("You can delete the POIs 'Food' from your device."));
     click(question, "okPushButton");
     ASSERT_TRUE(rowsShown(page, list, 1));
-    EXPECT_FALSE(QFile::exists(device(QStringLiteral("ZORIVAN/MyPOIs/Food.csv"))));
+    EXPECT_FALSE(QFile::exists(copied(QStringLiteral("ZORIVAN/MyPOIs/Food.csv"))));
 
     // A file without an icon: the user must choose one, here the default.
     writeDriveFile(pc(QStringLiteral("plain/Park.csv")), "7;8;d\n");
@@ -231,7 +246,7 @@ TEST_F(DeviceFilesJourneyTest, PoiFilesAreListedCopiedWithTheirIconAndDeleted) {
     EXPECT_FALSE(iconView->findChild<QAbstractButton*>(QStringLiteral("cancelButton"))->isVisible());
     click(iconView, "defaultIconButton");
     ASSERT_TRUE(rowsShown(page, list, 2)) << dialogs.descriptions.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(readAll(device(QStringLiteral("ZORIVAN/MyPOIs/Park.png"))),
+    EXPECT_EQ(readAll(copied(QStringLiteral("ZORIVAN/MyPOIs/Park.png"))),
               readAll(shell.tree.path(QStringLiteral("share/Lorix/pixmaps/grfx/MyPOIs.png"))));
     EXPECT_EQ(dialogs.descriptions, QStringList());
 }

@@ -50,7 +50,8 @@ TEST(LorixTransferTest, ARouteAndAContactFileGivenToTheProgramGoOntoTheDevice) {
         SCOPED_TRACE(run.file);
         Program program(tree, x.display(), {tree.path(QLatin1String(run.file))});
         const QString target = drives.internal() + QLatin1Char('/') + QLatin1String(run.onDevice);
-        EXPECT_TRUE(program.waitForLog("ZorivanLorix::GeneralConfirmationView shown")) << program.log().toStdString();
+        EXPECT_TRUE(program.waitForLog("ZorivanLorix::GeneralConfirmationView shown"))
+            << program.log().toStdString();
         EXPECT_EQ(readAll(target), run.expected);
         EXPECT_EQ(program.count("ZorivanLorix::ErrorHandlerView shown"), 0) << program.log().toStdString();
         program.screenshot(QStringLiteral(LORIX_BUILD_DIR "/screenshots/transfer-") +

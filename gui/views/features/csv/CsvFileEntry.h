@@ -6,8 +6,8 @@
 namespace ZorivanLorix {
 
 struct CsvFileEntry {
-    QString baseName;  // the file name without folder and extension
-    QString folder;    // the device path up to the last "/"
+    QString baseName; // the file name without folder and extension
+    QString folder;   // the device path up to the last "/"
     QString creationDate;
     QString iconPath;  // the icon's full path on the device, empty when the file has none
     QString poiCount;  // decimal text

@@ -11,12 +11,14 @@ KmlComponentView::KmlComponentView(KmlManagerView* owner)
     : BaseWidget(owner), m_ui(new Ui::KmlComponentView), m_owner(owner) {
     m_ui->setupUi(this);
     if (m_owner)
-        connect(this, &KmlComponentView::deleteButton_signal, m_owner, &KmlManagerView::deleteKmlClicked_slot);
+        connect(this, &KmlComponentView::deleteButton_signal, m_owner,
+                &KmlManagerView::deleteKmlClicked_slot);
 }
 
 KmlComponentView::~KmlComponentView() {
     if (m_owner)
-        disconnect(this, &KmlComponentView::deleteButton_signal, m_owner, &KmlManagerView::deleteKmlClicked_slot);
+        disconnect(this, &KmlComponentView::deleteButton_signal, m_owner,
+                   &KmlManagerView::deleteKmlClicked_slot);
 }
 
 void KmlComponentView::setName(const QString& name) {

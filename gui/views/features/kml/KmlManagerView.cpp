@@ -12,7 +12,8 @@
 namespace ZorivanLorix {
 
 KmlManagerView::KmlManagerView(QWidget* parent, IQuestionView* deleteQuestion, IWaitView* waitView)
-    : BaseWidget(parent), m_ui(new Ui::KmlManagerView), m_deleteQuestion(deleteQuestion), m_waitView(waitView) {
+    : BaseWidget(parent), m_ui(new Ui::KmlManagerView), m_deleteQuestion(deleteQuestion),
+      m_waitView(waitView) {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("KmlManagerView"));
     setAccessibleName(QStringLiteral("KmlFilesView"));

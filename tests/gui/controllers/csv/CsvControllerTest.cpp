@@ -48,7 +48,8 @@ protected:
         settings.files.extensions = QStringLiteral("csv");
         settings.files.optionalExtension = QStringLiteral("png;bmp;PNG;BMP");
         settings.files.defaultCSVImagePath = QStringLiteral("../share/Lorix/pixmaps/grfx/MyPOIs.png");
-        settings.files.defaultCSVImagePathTORMEL = QStringLiteral("../share/Lorix/pixmaps/grfx/MyPOIs_TORMEL.png");
+        settings.files.defaultCSVImagePathTORMEL =
+            QStringLiteral("../share/Lorix/pixmaps/grfx/MyPOIs_TORMEL.png");
         settings.paths.programFolder = QStringLiteral("/opt/lorix/bin");
         controller.init({&commands, &progress, &settings, &devices});
         workArea.show();
@@ -65,9 +66,10 @@ protected:
     }
     // A File element of the answer for a POI file with an icon on drive E:.
     static QString file(const QString& base, int count, const QString& icon = QStringLiteral("png")) {
-        return QStringLiteral("<File nr=\"%2\"><FileName CreationDate=\"2026-12-0%2\">E:/ZORIVAN/MyPOIs/%1.csv"
-                              "</FileName><OptionalFileName CreationDate=\"d\">E:/ZORIVAN/MyPOIs\\%1.%3"
-                              "</OptionalFileName></File>")
+        return QStringLiteral(
+                   "<File nr=\"%2\"><FileName CreationDate=\"2026-12-0%2\">E:/ZORIVAN/MyPOIs/%1.csv"
+                   "</FileName><OptionalFileName CreationDate=\"d\">E:/ZORIVAN/MyPOIs\\%1.%3"
+                   "</OptionalFileName></File>")
             .arg(base)
             .arg(count)
             .arg(icon);
@@ -91,7 +93,9 @@ protected:
         parent->findChild<QPushButton*>(QLatin1String(name))->click();
     }
     QString infoText() {
-        return controller.informationView()->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"))->text();
+        return controller.informationView()
+            ->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"))
+            ->text();
     }
 
     SettingsTestTree tree;
@@ -110,12 +114,15 @@ protected:
 TEST_F(CsvControllerTest, TheListShowsTheFilesAndReducesIconsTooLargeForTheDevice) {
     const QString big = picture(drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/Fuel.png"), 400, 100);
     const QString fits = picture(drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/Food.png"), 40, 25);
-    list(QStringLiteral("<GetFilesResponse>") + file(QStringLiteral("Fuel"), 3) + file(QStringLiteral("Food"), 7) +
-         QStringLiteral("<Other nr=\"1\"><OptionalFileName>E:/x.png</OptionalFileName></Other></GetFilesResponse>"));
+    list(QStringLiteral("<GetFilesResponse>") + file(QStringLiteral("Fuel"), 3) +
+         file(QStringLiteral("Food"), 7) +
+         QStringLiteral(
+             "<Other nr=\"1\"><OptionalFileName>E:/x.png</OptionalFileName></Other></GetFilesResponse>"));
     EXPECT_EQ(commands.calls, QStringList{QStringLiteral("getFiles")});
     EXPECT_EQ(progress.operations.value(0).first, 20);
-    EXPECT_EQ(rows(), (QStringList{QStringLiteral("Fuel|3 1564||POIs|2026-12-03"),
-                                   QStringLiteral("Food|7 1564||POIs|2026-12-07"), QStringLiteral("| 1564||POIs|")}));
+    EXPECT_EQ(rows(),
+              (QStringList{QStringLiteral("Fuel|3 1564||POIs|2026-12-03"),
+                           QStringLiteral("Food|7 1564||POIs|2026-12-07"), QStringLiteral("| 1564||POIs|")}));
     EXPECT_TRUE(controller.mainView()->isVisible());
     EXPECT_EQ(sizeOf(big), QSize(40, 25));
     EXPECT_EQ(sizeOf(fits), QSize(40, 25));
@@ -135,8 +142,8 @@ TEST_F(CsvControllerTest, OnlyAFileWithAnExtensionOfTheListIsCopied) {
         const char* path;
         bool copied;
     } cases[] = {
-        {"/pc/Fuel.csv", true},   {"/pc/Fuel.CSV", false}, {"/pc/Fuel.cs", false},
-        {"/pc/Fuel.sv", false},   {"/pc/Fuel", false},     {"/pc/v1.2/Fuel", false},
+        {"/pc/Fuel.csv", true}, {"/pc/Fuel.CSV", false}, {"/pc/Fuel.cs", false},
+        {"/pc/Fuel.sv", false}, {"/pc/Fuel", false},     {"/pc/v1.2/Fuel", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -144,15 +151,16 @@ TEST_F(CsvControllerTest, OnlyAFileWithAnExtensionOfTheListIsCopied) {
         controller.errorView()->closeView();
         chooser->answers = {QLatin1String(c.path)};
         click(controller.mainView(), "copyButton");
-        EXPECT_EQ(commands.calls, c.copied ? QStringList{QStringLiteral("importFiles ") + QLatin1String(c.path) +
-                                                         QStringLiteral(" keep")}
+        EXPECT_EQ(commands.calls, c.copied ? QStringList{QStringLiteral("importFiles ") +
+                                                         QLatin1String(c.path) + QStringLiteral(" keep")}
                                            : QStringList());
         EXPECT_EQ(controller.errorView()->isVisible(), !c.copied);
     }
     EXPECT_EQ(chooser->filters.value(0), QStringLiteral("*.csv"));
     EXPECT_EQ(controller.errorView()->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"))->text(),
               QStringLiteral("1540||Please select a file with a valid extension."));
-    EXPECT_EQ(buildFileDialogFilter(QStringLiteral("png;bmp;PNG;BMP")), QStringLiteral("*.png *.bmp *.PNG *.BMP"));
+    EXPECT_EQ(buildFileDialogFilter(QStringLiteral("png;bmp;PNG;BMP")),
+              QStringLiteral("*.png *.bmp *.PNG *.BMP"));
 }
 
 TEST_F(CsvControllerTest, AnImportAsksToOverwriteAndForAnIconWhenTheFileCameWithout) {
@@ -169,7 +177,8 @@ TEST_F(CsvControllerTest, AnImportAsksToOverwriteAndForAnIconWhenTheFileCameWith
     progress.finish();
     EXPECT_TRUE(controller.iconView()->isVisible());
     EXPECT_FALSE(controller.iconView()->findChild<QPushButton*>(QStringLiteral("cancelButton"))->isVisible());
-    EXPECT_TRUE(controller.iconView()->findChild<QPushButton*>(QStringLiteral("defaultIconButton"))->isVisible());
+    EXPECT_TRUE(
+        controller.iconView()->findChild<QPushButton*>(QStringLiteral("defaultIconButton"))->isVisible());
     progress.outcomes.clear();
 
     devices.device.software.style = QStringLiteral("TORMEL");
@@ -196,11 +205,12 @@ TEST_F(CsvControllerTest, ANewIconLargerThanTheDeviceShowsIsSentReduced) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString icon = picture(tree.path(QStringLiteral("pc/%1x%2/Fuel.png").arg(c.width).arg(c.height)),
-                                     c.width, c.height);
+        const QString icon = picture(
+            tree.path(QStringLiteral("pc/%1x%2/Fuel.png").arg(c.width).arg(c.height)), c.width, c.height);
         commands.calls.clear();
         controller.UpdateIcon(QStringLiteral("Fuel.csv"));
-        EXPECT_TRUE(controller.iconView()->findChild<QPushButton*>(QStringLiteral("cancelButton"))->isVisible());
+        EXPECT_TRUE(
+            controller.iconView()->findChild<QPushButton*>(QStringLiteral("cancelButton"))->isVisible());
         chooser->answers = {icon};
         click(controller.iconView(), "newIconButton");
         ASSERT_EQ(commands.calls.size(), 1);
@@ -266,14 +276,15 @@ TEST_F(CsvControllerTest, TheLimitMessageFollowsOnlyAnImportThatReachedIt) {
     controller.informationView()->closeView();
     controller.CopyFileToDevice(QStringLiteral("/pc/C.csv"));
     progress.finish();
-    answer(QStringLiteral("<GetFilesResponse MaxPois=\"10\" MaxPoiFiles=\"40\">") + file(QStringLiteral("A"), 10) +
-           QStringLiteral("</GetFilesResponse>"));
+    answer(QStringLiteral("<GetFilesResponse MaxPois=\"10\" MaxPoiFiles=\"40\">") +
+           file(QStringLiteral("A"), 10) + QStringLiteral("</GetFilesResponse>"));
     progress.finish();
     EXPECT_TRUE(controller.informationView()->isVisible());
     controller.informationView()->closeView();
     controller.CopyFileToDevice(QStringLiteral("/pc/D.csv"));
     progress.finish();
-    answer(QStringLiteral("<GetFilesResponse>") + file(QStringLiteral("A"), 99999) + QStringLiteral("</GetFilesResponse>"));
+    answer(QStringLiteral("<GetFilesResponse>") + file(QStringLiteral("A"), 99999) +
+           QStringLiteral("</GetFilesResponse>"));
     progress.finish();
     EXPECT_FALSE(controller.informationView()->isVisible());
 }

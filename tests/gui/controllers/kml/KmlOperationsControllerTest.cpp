@@ -41,8 +41,8 @@ class KmlOperationsControllerTest : public ::testing::Test {
 protected:
     KmlOperationsControllerTest()
         : segment(QStringLiteral("lorix-kml-test-%1").arg(getpid())), deleteQuestion(&workArea),
-          question(&workArea), message(&workArea), view(new KmlManagerView(&workArea, &deleteQuestion, &wait)),
-          controller(&workArea) {
+          question(&workArea), message(&workArea),
+          view(new KmlManagerView(&workArea, &deleteQuestion, &wait)), controller(&workArea) {
         settings.general.pathSeparator = QStringLiteral("/");
         controller.init(view, &message, &question, {&commands, &progress, &settings});
         workArea.show();
@@ -65,7 +65,8 @@ protected:
         QListWidget* tracks = view->trackList();
         for (int i = 0; i < tracks->count(); ++i) {
             auto* row = qobject_cast<KmlComponentView*>(tracks->itemWidget(tracks->item(i)));
-            result << row->name() + QLatin1Char('|') + row->findChild<QLabel*>(QStringLiteral("label_date"))->text();
+            result << row->name() + QLatin1Char('|') +
+                          row->findChild<QLabel*>(QStringLiteral("label_date"))->text();
         }
         return result;
     }
@@ -94,8 +95,9 @@ protected:
 };
 
 TEST_F(KmlOperationsControllerTest, TheListShowsTheTracksOfTheAnswer) {
-    list(QStringLiteral("<KmlResponse><kmlFile creationDate=\"2026-12-01\">a.kml</kmlFile>"
-                        "<kmlFile>b &amp; c.kml</kmlFile><kmlFile creationDate=\"x\">a.kml</kmlFile></KmlResponse>"));
+    list(QStringLiteral(
+        "<KmlResponse><kmlFile creationDate=\"2026-12-01\">a.kml</kmlFile>"
+        "<kmlFile>b &amp; c.kml</kmlFile><kmlFile creationDate=\"x\">a.kml</kmlFile></KmlResponse>"));
     EXPECT_EQ(commands.calls, QStringList{QStringLiteral("getKmlFiles")});
     EXPECT_EQ(progress.operations.value(0).first, 14);
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("a.kml|2026-12-01"), QStringLiteral("b & c.kml|"),
@@ -135,8 +137,9 @@ TEST_F(KmlOperationsControllerTest, AFileOfANameTheDeviceHasIsReplacedOnlyAfterT
     progress.outcomes.clear();
     EXPECT_EQ(dialog.shown, QStringList());
     ASSERT_TRUE(question.isVisible());
-    EXPECT_EQ(question.questionText(), QStringLiteral("1502||A file 'a &amp; b.kml' already exists "
-                                                      "on the ZORIVAN device. Do you want to overwrite this file?"));
+    EXPECT_EQ(question.questionText(),
+              QStringLiteral("1502||A file 'a &amp; b.kml' already exists "
+                             "on the ZORIVAN device. Do you want to overwrite this file?"));
     click(&question, "okPushButton");
     EXPECT_EQ(commands.calls.value(1), QStringLiteral("importKmlFile /pc/tracks/a & b.kml overwrite"));
     EXPECT_FALSE(question.isVisible());
@@ -175,8 +178,9 @@ TEST_F(KmlOperationsControllerTest, ATrackIsCopiedToThePcAfterAQuestionWhenTheFo
     EXPECT_EQ(chooser->captions,
               QStringList{QStringLiteral("1729||Please select the folder on the PC where to copy old.kml.")});
     ASSERT_TRUE(question.isVisible());
-    EXPECT_EQ(question.questionText(), QStringLiteral("1796||A file 'old.kml' already exists on your computer. "
-                                                      "Do you want to overwrite this file?"));
+    EXPECT_EQ(question.questionText(),
+              QStringLiteral("1796||A file 'old.kml' already exists on your computer. "
+                             "Do you want to overwrite this file?"));
     EXPECT_EQ(commands.calls, QStringList());
     click(&question, "okPushButton");
     EXPECT_EQ(commands.calls, QStringList{QStringLiteral("exportKmlFile old.kml to ") + folder});
@@ -199,7 +203,9 @@ TEST_F(KmlOperationsControllerTest, ATrackIsCopiedToThePcAfterAQuestionWhenTheFo
 
 TEST_F(KmlOperationsControllerTest, AfterAFailureTheAnswerDecidesAndAGoneDeviceLeavesThePage) {
     using Start = std::function<void(KmlOperationsController&)>;
-    const Start deleteTrack = [](KmlOperationsController& c) { c.callDeleteKml_slot(QStringLiteral("a.kml")); };
+    const Start deleteTrack = [](KmlOperationsController& c) {
+        c.callDeleteKml_slot(QStringLiteral("a.kml"));
+    };
     const QString nowhere = tree.path(QStringLiteral("none"));
     const struct {
         const char* name;
@@ -209,18 +215,36 @@ TEST_F(KmlOperationsControllerTest, AfterAFailureTheAnswerDecidesAndAGoneDeviceL
         QStringList calls;
         int welcome;
     } cases[] = {
-        {"delete, Retry: the same track again", deleteTrack, 1099, ViewResultRetry,
-         {QStringLiteral("deleteKmlFile a.kml"), QStringLiteral("deleteKmlFile a.kml")}, 0},
-        {"delete, Ok: the list again", deleteTrack, 1099, ViewResultOk,
-         {QStringLiteral("deleteKmlFile a.kml"), QStringLiteral("getKmlFiles")}, 0},
-        {"delete on a gone device, Ok: the welcome page only", deleteTrack, 1233, ViewResultOk,
-         {QStringLiteral("deleteKmlFile a.kml")}, 1},
+        {"delete, Retry: the same track again",
+         deleteTrack,
+         1099,
+         ViewResultRetry,
+         {QStringLiteral("deleteKmlFile a.kml"), QStringLiteral("deleteKmlFile a.kml")},
+         0},
+        {"delete, Ok: the list again",
+         deleteTrack,
+         1099,
+         ViewResultOk,
+         {QStringLiteral("deleteKmlFile a.kml"), QStringLiteral("getKmlFiles")},
+         0},
+        {"delete on a gone device, Ok: the welcome page only",
+         deleteTrack,
+         1233,
+         ViewResultOk,
+         {QStringLiteral("deleteKmlFile a.kml")},
+         1},
         {"export on a gone device, Back: the list again",
-         [nowhere](KmlOperationsController& c) { c.callExportKml_slot(nowhere); }, 1233, ViewResultBack,
-         {QStringLiteral("exportKmlFile  to ") + nowhere, QStringLiteral("getKmlFiles")}, 1},
+         [nowhere](KmlOperationsController& c) { c.callExportKml_slot(nowhere); },
+         1233,
+         ViewResultBack,
+         {QStringLiteral("exportKmlFile  to ") + nowhere, QStringLiteral("getKmlFiles")},
+         1},
         {"import, Cancel: nothing more",
-         [](KmlOperationsController& c) { c.SendImportKmlCommand(QStringLiteral("/pc/x.kml"), false); }, 1099,
-         ViewResultCancel, {QStringLiteral("importKmlFile /pc/x.kml keep")}, 0},
+         [](KmlOperationsController& c) { c.SendImportKmlCommand(QStringLiteral("/pc/x.kml"), false); },
+         1099,
+         ViewResultCancel,
+         {QStringLiteral("importKmlFile /pc/x.kml keep")},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

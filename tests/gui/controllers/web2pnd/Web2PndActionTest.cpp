@@ -43,7 +43,9 @@ protected:
     ~Web2PndActionTest() override { IDeviceManager::registerInstance(nullptr); }
 
     QString source(const QString& name) const { return tree.path(QStringLiteral("downloads/")) + name; }
-    QString internal(const QString& relative) const { return drives.internal() + QLatin1Char('/') + relative; }
+    QString internal(const QString& relative) const {
+        return drives.internal() + QLatin1Char('/') + relative;
+    }
     QString card(const QString& relative) const { return drives.card() + QLatin1Char('/') + relative; }
     // One run as the user starts it; what it threw ("none", or the code).
     QString run(const QString& path) {
@@ -100,7 +102,8 @@ TEST_F(Web2PndActionTest, ARouteIsCopiedIntoTheRoutesFolderOfItsLayout) {
         EXPECT_TRUE(succeeded());
         EXPECT_EQ(dialog.shown, QStringList());
         // Nothing but the route is left in the folder (no passing copy).
-        EXPECT_EQ(QDir(QFileInfo(internal(QString::fromUtf8(c.landsAt))).path()).entryList(QDir::Files).size(), 1);
+        EXPECT_EQ(
+            QDir(QFileInfo(internal(QString::fromUtf8(c.landsAt))).path()).entryList(QDir::Files).size(), 1);
     }
 }
 
@@ -138,8 +141,7 @@ TEST_F(Web2PndActionTest, ARouteOpenedFromTheDeviceIsAlreadyThereAndStays) {
     } cases[] = {
         {"internal", internal(QStringLiteral("ZORIVAN/Routes/r.lorixroute"))},
         {"the card's copy", card(QStringLiteral("ZORIVAN/Routes/r.lorixroute"))},
-        {"the card's copy by a longer road",
-         card(QStringLiteral("ZORIVAN/Routes/../Routes/r.lorixroute"))},
+        {"the card's copy by a longer road", card(QStringLiteral("ZORIVAN/Routes/../Routes/r.lorixroute"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,7 +258,8 @@ TEST_F(Web2PndActionTest, ContactLinesAreMergedWholeIntoTheDevicesFile) {
         QByteArray sourceText;
         QByteArray fileAfter;
     } steps[] = {
-        {"a new file: the header, then each line that has text", "L1\n\nL2\n", "[PluginVersion=1.0.0]\nL1\nL2"},
+        {"a new file: the header, then each line that has text", "L1\n\nL2\n",
+         "[PluginVersion=1.0.0]\nL1\nL2"},
         {"only what is new", "L1\r\nL3", "[PluginVersion=1.0.0]\nL1\nL2\nL3"},
         {"a part of a longer line is a line of its own", "L", "[PluginVersion=1.0.0]\nL1\nL2\nL3\nL"},
         {"a line the source repeats comes twice", "M\nM\nL1", "[PluginVersion=1.0.0]\nL1\nL2\nL3\nL\nM\nM"},
@@ -289,7 +292,8 @@ TEST_F(Web2PndActionTest, AContactsFileThatCannotBeReadIsLeftAsItIs) {
     QDir().mkpath(deviceFile + QStringLiteral("/inside"));
     run(source(QStringLiteral("c.lorixcontact")));
     EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CG2028")});
-    EXPECT_EQ(dialog.last->parameters.at(QStringLiteral("FILE")), QStringLiteral("E:/ZORIVAN/Contacts/lorixcontacts.txt"));
+    EXPECT_EQ(dialog.last->parameters.at(QStringLiteral("FILE")),
+              QStringLiteral("E:/ZORIVAN/Contacts/lorixcontacts.txt"));
     EXPECT_FALSE(succeeded());
     EXPECT_TRUE(QFileInfo(deviceFile + QStringLiteral("/inside")).isDir());
 
