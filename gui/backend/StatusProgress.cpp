@@ -144,6 +144,15 @@ void StatusProgress::raiseWaitView() {
 }
 
 void StatusProgress::startOperation(int type, QString moreInfo) {
+    // The device reader goes on once its run has ended, before the next poll has ended following it: an
+    // operation started right then takes the monitor over. The earlier run's end is no one's any more,
+    // but the controls it took must come back, and its poll must stop.
+    if (m_pollTimer != -1) {
+        killTimer(m_pollTimer);
+        m_pollTimer = -1;
+        log(m_operationName + QStringLiteral(" followed no more"));
+        Q_EMIT enableLorixMainWindowsButtons_signal();
+    }
     m_display.clearEstimate();
     m_operationType = type;
     m_operationName = QString::fromLatin1(operationInfo(type).name);

@@ -6,17 +6,23 @@
 #include "gui/contacts/SyncController.h"
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
+#include "gui/controllers/csv/CsvController.h"
+#include "gui/controllers/kml/KmlOperationsController.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/controllers/shop/ShopController.h"
+#include "gui/controllers/web2pnd/Web2PndAction.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/StartFileReader.h"
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/errors/LinkOpener.h"
 #include "gui/shell/ShellControllers.h"
 #include "gui/shell/ShellTexts.h"
 #include "gui/shell/StandInCalls.h"
 #include "gui/views/common/LorixMainMenu.h"
+#include "gui/views/common/WaitView.h"
 
 namespace ZorivanLorix {
 
@@ -95,7 +101,8 @@ void PageOperations::showKmlPage() {
                                     "1325||Tracks are recorded by your ZORIVAN device as .kml files. KML is "
                                     "a widely established standard which is also used for example by "
                                     "GoogleEarth®.")));
-    recordStandInCall(QStringLiteral("KmlOperationsController::requestKmlFiles"));
+    if (m_controllers && m_controllers->kml)
+        m_controllers->kml->requestKmlFiles();
 }
 
 void PageOperations::showCsvPage() {
@@ -107,7 +114,8 @@ void PageOperations::showCsvPage() {
                                     "for your device.")));
     m_host.setHeaderTitle(
         shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1545||POI-Manager (CSV)")));
-    recordStandInCall(QStringLiteral("CsvController::GetFiles"));
+    if (m_controllers && m_controllers->csv)
+        m_controllers->csv->GetFiles();
 }
 
 void PageOperations::showContactsImportPage() {
@@ -135,12 +143,23 @@ void PageOperations::showMySystemPage() {
 
 
 void PageOperations::importWebFile() {
-    recordStandInCall(QStringLiteral("Web2PndAction::run()"));
+    transferToDevice(QString());
 }
 
 void PageOperations::importStartFile() {
-    recordStandInCall(QStringLiteral("Web2PndAction::run(") + StartFileReader::instance(QString())->getPath() +
-                      QLatin1Char(')'));
+    transferToDevice(StartFileReader::instance(QString())->getPath());
+}
+
+void PageOperations::transferToDevice(const QString& path) {
+    Web2PndAction action(m_views.thirdConfirmation, m_views.waitView);
+    try {
+        action.run(path);
+    } catch (const boost::shared_ptr<DeviceException>&) {
+        m_host.slot_noDeviceSelectedHandler();
+    } catch (const boost::shared_ptr<ServerException>& error) {
+        // A route the device's software cannot take: nothing was written, the user learns why.
+        handleException(error);
+    }
 }
 
 } // namespace ZorivanLorix

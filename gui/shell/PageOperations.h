@@ -39,6 +39,8 @@ public:
 
 private:
     void prepareShopView();
+    // A route or contact file onto the device (an empty path lets the user choose one).
+    void transferToDevice(const QString& path);
 
     IPageOperationsHost& m_host;
     const ShellViews& m_views;

@@ -27,6 +27,7 @@
 #include "gui/views/features/download/DownloadContentView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
+#include "gui/views/features/kml/KmlManagerView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/CreateBackupView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
@@ -46,6 +47,7 @@ void PageSwitcher::build(LorixSplash* splash) {
     ShellViews& v = m_views;
     registerPage(v.welcome);
     registerPage(v.progress);
+    registerPageReset([kml = v.kmlManager]() { kml->hide(); });
     registerPage(v.downloadContent);
     registerPage(v.productGroupSelection);
     registerPageReset([selectDownload = v.selectDownload]() { selectDownload->hide(); });
@@ -62,7 +64,8 @@ void PageSwitcher::build(LorixSplash* splash) {
     registerPage(v.backupManager);
     registerPage(v.createBackupView);
     for (IQuestionView* question : {v.backupDeleteQuestion, v.backupRestoreQuestion, v.backupUpdateQuestion,
-                                    v.mySystemFirstQuestion, v.mySystemSecondQuestion})
+                                    v.mySystemFirstQuestion, v.mySystemSecondQuestion, v.kmlDeleteQuestion,
+                                    v.kmlQuestion})
         registerPage(question->questionWidget());
     registerPage(v.deviceConnection);
     registerPageReset([confirmation = v.secondConfirmation]() { confirmation->closeView(); });

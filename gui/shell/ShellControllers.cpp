@@ -1,6 +1,8 @@
 #include "gui/shell/ShellControllers.h"
 
 #include "gui/controllers/backup/BackupRestoreController.h"
+#include "gui/controllers/csv/CsvController.h"
+#include "gui/controllers/kml/KmlOperationsController.h"
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/shell/PageSwitcher.h"
 #include "gui/shell/ShellViews.h"
@@ -23,6 +25,17 @@ void ShellControllers::create(const ShellViews& views, PageSwitcher& pages) {
     pages.registerPageReset([system]() { system->HideView(); });
     BackupRestoreController* backups = backupRestore.get();
     pages.registerPageReset([backups]() { backups->HideViews(); });
+    kml.reset(new KmlOperationsController(views.workArea));
+    kml->init(views.kmlManager, views.confirmation, views.kmlQuestion);
+    KmlOperationsController* tracks = kml.get();
+    pages.registerPageReset([tracks]() { tracks->HideView(); });
+}
+
+void ShellControllers::createPoiManager(const ShellViews& views, PageSwitcher& pages) {
+    csv.reset(new CsvController(views.workArea));
+    csv->init();
+    CsvController* poi = csv.get();
+    pages.registerPageReset([poi]() { poi->HideViews(); });
 }
 
 } // namespace ZorivanLorix

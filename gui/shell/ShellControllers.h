@@ -11,6 +11,8 @@
 namespace ZorivanLorix {
 
 class BackupRestoreController;
+class CsvController;
+class KmlOperationsController;
 class MySystemController;
 class PageSwitcher;
 struct ShellViews;
@@ -23,9 +25,13 @@ struct ShellControllers {
     boost::shared_ptr<BackupRestoreController> backupRestore;
     std::unique_ptr<SettingsController> settings;
     std::unique_ptr<LanguageSelectionController> languageSelection;
+    boost::shared_ptr<KmlOperationsController> kml;
+    std::unique_ptr<CsvController> csv;
 
     // Makes them in the start-up order and registers what the work-area reset must end of them.
     void create(const ShellViews& views, PageSwitcher& pages);
+    // The POI manager, made later in the start-up order.
+    void createPoiManager(const ShellViews& views, PageSwitcher& pages);
 };
 
 } // namespace ZorivanLorix

@@ -21,6 +21,7 @@
 #include "gui/views/features/download/DownloadContentView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
+#include "gui/views/features/kml/KmlManagerView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/CreateBackupView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
@@ -110,6 +111,10 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     plainBackground = new QWidget(background);
     plainBackground->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     shopWebView = new QWebEngineView(background);
+    kmlDeleteQuestion = makeQuestionView(workArea);
+    kmlDeleteQuestion->questionWidget()->hide();
+    kmlManager = new KmlManagerView(workArea, kmlDeleteQuestion, waitView);
+    kmlManager->hide();
     mySystemFirstQuestion = makeQuestionView(workArea);
     about = findFormWidget(window, QStringLiteral("copyrightView"));
     confirmation = new GeneralConfirmationView(workArea);
@@ -120,6 +125,8 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
         replacePlaceholder<DataTransmissionConfirmationView>(window, QStringLiteral("dataTransmissionConfirmationView"));
     integrityCheckPopUp = window.findChild<IntegrityCheckPopUp*>(QStringLiteral("integrityCheckPopUp"));
     programUpdateOffer = new UpdateSoftwareView(workArea);
+    kmlQuestion = makeQuestionView(workArea);
+    kmlQuestion->questionWidget()->hide();
     contentNotFit = new ContentNotFitInfoView(workArea);
     contentNotFit->hide();
     deviceConnection = new DeviceConnectionMessageView(workArea);

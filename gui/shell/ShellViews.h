@@ -21,6 +21,7 @@ class GeneralInfoView;
 class IQuestionView;
 class InformationView;
 class IntegrityCheckPopUp;
+class KmlManagerView;
 class LanguageSelectionView;
 class LorixMainFooterView;
 class LorixMainHeaderView;
@@ -68,6 +69,10 @@ struct ShellViews {
     // Lies under the work area where a page needs the whole width (placed by the layout direction).
     QWidget* plainBackground = nullptr;
     QWidget* shopWebView = nullptr;
+    // The recorded-tracks page with its delete question, and the track controller's overwrite question.
+    IQuestionView* kmlDeleteQuestion = nullptr;
+    KmlManagerView* kmlManager = nullptr;
+    IQuestionView* kmlQuestion = nullptr;
     QWidget* about = nullptr;
     // The common message page; its Retry chooses the device again.
     GeneralConfirmationView* confirmation = nullptr;

@@ -5,6 +5,7 @@
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
+#include "gui/controllers/csv/CsvController.h"
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/controllers/shop/ShopController.h"
@@ -20,6 +21,7 @@
 #include "gui/views/common/WelcomeView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
+#include "gui/views/features/kml/KmlManagerView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
 #include "gui/views/features/restore/MessageView.h"
@@ -156,6 +158,8 @@ void SignalWiring::addControllerRows(ISignalWiringHost& host, const ShellViews& 
         row(system, &S::DownloadMap, views.menu, &LorixMainMenu::on_m_downloadButton_clicked),
         row(system, &S::return_clicked, manager, &H::slot_showWelcomeWidget),
         row(system, &S::ContentDeleted, manager, &H::slot_mySystemHandler),
+        row(views.kmlManager, &KmlManagerView::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
+        row(controllers.csv.get(), &CsvController::csvMainViewHidden, manager, &H::slot_showWelcomeWidget),
     };
     m_rows.insert(m_rows.end(), rows);
 }

@@ -226,6 +226,7 @@ void UserInteractionManager::createControllers() {
         m_controllers->languageSelection.reset(new LanguageSelectionController);
         m_controllers->languageSelection->init(shellViews.languageSelection,
                                                shellViews.dataTransmissionConfirmation);
+        m_controllers->createPoiManager(shellViews, *m_pages);
         m_deviceRestoreSequencer.reset(new DeviceRestoreSequencer(workArea()));
         // The restore itself is not part of the program yet: its step records that it was reached.
         DeviceRestoreController::setStandInRecorder(&recordStandInCall);

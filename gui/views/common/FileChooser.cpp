@@ -12,6 +12,11 @@ public:
         return QFileDialog::getExistingDirectory(parent, caption, startFolder,
                                                  QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     }
+    QString openFile(QWidget* parent, const QString& caption, const QString& startFolder,
+                     const QString& filter) override {
+        return QFileDialog::getOpenFileName(parent, caption, startFolder, filter, nullptr,
+                                            QFileDialog::DontUseNativeDialog);
+    }
 };
 
 std::shared_ptr<IFileChooser>& registeredChooser() {

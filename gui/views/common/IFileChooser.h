@@ -13,6 +13,9 @@ public:
     virtual ~IFileChooser() = default;
     // An existing folder the user chose, starting in startFolder; empty when the user cancelled.
     virtual QString existingFolder(QWidget* parent, const QString& caption, const QString& startFolder) = 0;
+    // An existing file the user chose, shown through filter ("*.kml", "*.a *.b"); empty when cancelled.
+    virtual QString openFile(QWidget* parent, const QString& caption, const QString& startFolder,
+                             const QString& filter) = 0;
 };
 
 } // namespace ZorivanLorix

@@ -217,6 +217,17 @@ TEST_F(StatusProgressTest, TheCommandDocumentIsSkippedAndTheWaitViewStaysUp) {
     ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
 }
 
+TEST_F(StatusProgressTest, AnOperationStartedBeforeTheLastOneEndedGivesItsControlsBack) {
+    QSignalSpy disabled(&monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal);
+    QSignalSpy enabled(&monitor, &IStatusProgress::enableLorixMainWindowsButtons_signal);
+    // Nothing runs: each start is followed until a poll sees its end, which the second start forestalls.
+    monitor.startOperation(1, QString());
+    monitor.startOperation(14, QString());
+    EXPECT_EQ(disabled.count(), 2);
+    // Only the operation followed now holds the controls.
+    EXPECT_EQ(disabled.count() - enabled.count(), 1);
+}
+
 TEST_F(StatusProgressTest, AFinalStatusWaitsForTheProcessToEnd) {
     script({status(9, QStringLiteral("<exitCode>1010</exitCode>")), QStringLiteral("sleep 2500")});
     QStringList order;

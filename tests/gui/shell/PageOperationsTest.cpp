@@ -22,6 +22,7 @@ public:
     QStringList calls;
     void resetToWelcomePage() override { calls << QStringLiteral("reset"); }
     void slot_showWelcomeWidget() override { calls << QStringLiteral("welcome"); }
+    void slot_noDeviceSelectedHandler() override { calls << QStringLiteral("no device"); }
     void setHeaderTitle(const QString& title) override { calls << QStringLiteral("header ") + title; }
     void setInfoText(const QString& text) override { calls << QStringLiteral("info ") + text.left(4); }
 };
@@ -44,16 +45,15 @@ TEST(PageOperationsTest, EachPageSetsItsTextsInOrderAndRecordsItsStep) {
         {"tracks",
          [&pages]() { pages.showKmlPage(); },
          {"reset", "header 1324||Recorded tracks (.kml)", "info 1325"},
-         "KmlOperationsController::requestKmlFiles"},
+         nullptr},
         {"POI files",
          [&pages]() { pages.showCsvPage(); },
          {"welcome", "info 1550", "header 1545||POI-Manager (CSV)"},
-         "CsvController::GetFiles"},
+         nullptr},
         {"my system",
          [&pages]() { pages.showMySystemPage(); },
          {"header 1331||My ZORIVAN device", "info 1332"},
          nullptr},
-        {"file from the web", [&pages]() { pages.importWebFile(); }, {}, "Web2PndAction::run()"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

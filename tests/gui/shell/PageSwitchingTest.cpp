@@ -319,10 +319,6 @@ TEST(PageSwitchingTest, PagesNotBuiltYetLeaveTheWelcomePageWithTheirTexts) {
         const char* header;
         const char* step;
     } pages[] = {
-        {"tracks", [&manager]() { manager.showKmlPage(); }, "Recorded tracks (.kml)",
-         "KmlOperationsController::requestKmlFiles"},
-        {"POI files", [&manager]() { manager.showCsvPage(); }, "POI-Manager (CSV)",
-         "CsvController::GetFiles"},
         {"feedback", [&manager]() { manager.slot_showFeedback(); }, "Feedback",
          "FeedbackController::ShowView(opened at start: false)"},
     };
@@ -336,8 +332,6 @@ TEST(PageSwitchingTest, PagesNotBuiltYetLeaveTheWelcomePageWithTheirTexts) {
         EXPECT_TRUE(manager.views().welcome->isVisible());
     }
     EXPECT_TRUE(infoText(manager).isEmpty() == false);
-    manager.showKmlPage();
-    EXPECT_TRUE(infoText(manager).endsWith(QStringLiteral("GoogleEarth®."))) << qPrintable(infoText(manager));
     // The about box gives the controls back when it closes.
     manager.slot_copyrightClickHandler();
     EXPECT_EQ(manager.disabledButtonsCount(), 0);

@@ -39,19 +39,27 @@ public:
         return record(QStringLiteral("installPackage"));
     }
     bool getKmlFiles() override { return record(QStringLiteral("getKmlFiles")); }
-    bool importKmlFile(QString, bool) override { return record(QStringLiteral("importKmlFile")); }
-    bool deleteKmlFile(QString) override { return record(QStringLiteral("deleteKmlFile")); }
-    bool exportKmlFile(QString, QString) override { return record(QStringLiteral("exportKmlFile")); }
+    bool importKmlFile(QString path, bool overwrite) override {
+        return record(QStringLiteral("importKmlFile %1 %2").arg(path, overwrite ? "overwrite" : "keep"));
+    }
+    bool deleteKmlFile(QString name) override { return record(QStringLiteral("deleteKmlFile ") + name); }
+    bool exportKmlFile(QString name, QString folder) override {
+        return record(QStringLiteral("exportKmlFile %1 to %2").arg(name, folder));
+    }
     bool installLorix(DownloadPackage_T&) override { return record(QStringLiteral("installLorix")); }
     bool moveTempFolder(QString, QString) override { return record(QStringLiteral("moveTempFolder")); }
     bool moveBackupFolder(QString, QString) override { return record(QStringLiteral("moveBackupFolder")); }
     bool uploadFiles(QString) override { return record(QStringLiteral("uploadFiles")); }
     bool removeDevice() override { return record(QStringLiteral("removeDevice")); }
     bool getFiles() override { return record(QStringLiteral("getFiles")); }
-    bool deleteFiles(QString) override { return record(QStringLiteral("deleteFiles")); }
+    bool deleteFiles(QString name) override { return record(QStringLiteral("deleteFiles ") + name); }
     bool exportFiles(QString, QString) override { return record(QStringLiteral("exportFiles")); }
-    bool importFiles(QString, bool) override { return record(QStringLiteral("importFiles")); }
-    bool addFile(QString, QString) override { return record(QStringLiteral("addFile")); }
+    bool importFiles(QString path, bool overwrite) override {
+        return record(QStringLiteral("importFiles %1 %2").arg(path, overwrite ? "overwrite" : "keep"));
+    }
+    bool addFile(QString file, QString target) override {
+        return record(QStringLiteral("addFile %1 as %2").arg(file, target));
+    }
     bool restoreDevice(QVector<DownloadPackage_T>&, GETINFORESPONSEFORDRIVE_T, bool, QString) override {
         return record(QStringLiteral("restoreDevice"));
     }

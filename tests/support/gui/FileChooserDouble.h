@@ -1,6 +1,7 @@
 #pragma once
-// A chooser for tests: answers with the texts a test gives, in order (then as the user cancelling), and
-// records the folder each choice started in. Registered while it lives.
+// A chooser for tests: answers folder and file choices alike with the texts a test gives, in order (then
+// as the user cancelling), and records the folder each choice started in and the filter and caption of
+// each file choice. Registered while it lives.
 
 #include <QStringList>
 #include <memory>
@@ -13,8 +14,18 @@ class FileChooserDouble : public IFileChooser {
 public:
     QStringList answers;
     QStringList startedIn;
-    QString existingFolder(QWidget*, const QString&, const QString& startFolder) override {
+    QStringList filters;
+    QStringList captions;
+    QString existingFolder(QWidget*, const QString& caption, const QString& startFolder) override {
         startedIn << startFolder;
+        captions << caption;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QString openFile(QWidget*, const QString& caption, const QString& startFolder,
+                     const QString& filter) override {
+        startedIn << startFolder;
+        captions << caption;
+        filters << filter;
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
 };

@@ -15,6 +15,8 @@ public:
     AppVersionInfo version;
     GeneralSettingsRecord general;
     UserSettingsRecord user;
+    PathSettingsRecord paths;
+    FileManagerSettingsRecord files;
 
     SettingsDouble() {
         version.version = QStringLiteral("3.5.1");
@@ -25,12 +27,12 @@ public:
     }
 
     void init(QMap<QString, QTranslator*>*) override {}
-    PathSettingsRecord getPathSettings() override { return PathSettingsRecord(); }
+    PathSettingsRecord getPathSettings() override { return paths; }
     ServerUrlRecord getServerUrls() override { return urls; }
     AppVersionInfo getApplicationVersion() override { return version; }
     GeneralSettingsRecord getGeneralSettings() override { return general; }
     UserSettingsRecord getUserSettings() override { return user; }
-    FileManagerSettingsRecord getFileManagerSettings() override { return FileManagerSettingsRecord(); }
+    FileManagerSettingsRecord getFileManagerSettings() override { return files; }
     AllSettingsRecord getAllSettings() override { return AllSettingsRecord(); }
     void setUserSettings(const UserSettingsRecord& settings) override { user = settings; }
     LanguageTable getLanguages() override { return LanguageTable(); }

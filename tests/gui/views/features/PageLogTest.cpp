@@ -18,11 +18,16 @@
 #include "gui/views/common/StyledWidgets.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/csv/CsvComponent.h"
+#include "gui/views/features/csv/CsvIconChangeView.h"
+#include "gui/views/features/csv/CsvMainView.h"
 #include "gui/views/features/device/DeviceSelectionView.h"
 #include "gui/views/features/device/DriveSelectionComponentView.h"
 #include "gui/views/features/device/DriveSelectionView.h"
 #include "gui/views/features/device/RegisterNewDeviceView.h"
 #include "gui/views/features/device/RegistrationSelectionComponentView.h"
+#include "gui/views/features/kml/KmlComponentView.h"
+#include "gui/views/features/kml/KmlManagerView.h"
 #include "gui/views/features/language/DataTransmissionConfirmationView.h"
 #include "gui/views/features/language/LanguageComponentView.h"
 #include "gui/views/features/language/LanguageSelectionView.h"
@@ -80,6 +85,14 @@ const Screen kScreens[] = {
     {"ZorivanLorix::DataTransmissionConfirmationView", "ZorivanLorix::DataTransmissionConfirmationView",
      page<DataTransmissionConfirmationView>},
     {"ZorivanLorix::SettingsView", "ZorivanLorix::SettingsView", page<SettingsView>},
+    {"ZorivanLorix::KmlManagerView", "KmlFilesView",
+     [](QWidget* area) -> QWidget* {
+         auto* view = new KmlManagerView(area, nullptr, nullptr);
+         view->show();
+         return view;
+     }},
+    {"ZorivanLorix::CsvMainView", "CsvFileView", page<CsvMainView>},
+    {"ZorivanLorix::CsvIconChangeView", "CsvIconChangeConfirmationView", page<CsvIconChangeView>},
 };
 
 const Screen kParts[] = {
@@ -97,6 +110,20 @@ const Screen kParts[] = {
          list->addLanguageEntry(QString(), QString());
          list->show();
          return list->findChild<LanguageComponentView*>();
+     }},
+    {"ZorivanLorix::KmlComponentView", "",
+     [](QWidget* area) -> QWidget* {
+         auto* view = new KmlManagerView(area, nullptr, nullptr);
+         view->addKmlEntry(QString(), QString(), QString());
+         view->show();
+         return view->findChild<KmlComponentView*>();
+     }},
+    {"ZorivanLorix::CsvComponent", "",
+     [](QWidget* area) -> QWidget* {
+         auto* view = new CsvMainView(area);
+         view->addFileEntry(CsvFileEntry());
+         view->show();
+         return view->findChild<CsvComponent*>();
      }},
 };
 

@@ -1,0 +1,115 @@
+#pragma once
+// The POI manager: lists the POI files on the device (each a CSV file with an icon of its name), copies
+// a POI file from the PC to the device (asking before it replaces one, and for an icon when the file
+// came without), deletes one, and changes or resets the icon the device shows for it. Each action is
+// one back-end command whose end decides the next step.
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+#include <memory>
+
+#include "gui/views/features/csv/CsvFileEntry.h"
+
+class QTemporaryDir;
+class QWidget;
+
+namespace ZorivanLorix {
+
+class CsvIconChangeView;
+class CsvMainView;
+class DeleteBackupView;
+class GeneralConfirmationView;
+class ICommandManager;
+class IDeviceManager;
+class ISettingsManager;
+class IStatusProgress;
+
+// The file dialog's filter of a ";"-separated extension list: "png;bmp" gives "*.png *.bmp".
+QString buildFileDialogFilter(const QString& extensions);
+
+class CsvController : public QObject {
+    Q_OBJECT
+public:
+    // What the controller works with; init fetches the program's own for those left null.
+    struct Managers {
+        ICommandManager* commands = nullptr;
+        IStatusProgress* progress = nullptr;
+        ISettingsManager* settings = nullptr;
+        IDeviceManager* devices = nullptr;
+    };
+
+    // Its views are made in the work area, which owns them.
+    explicit CsvController(QWidget* workArea);
+    ~CsvController() override;
+    void init();
+    void init(const Managers& given);
+    void HideViews();
+    void SendImportFilesCommand(const QString& path, bool overwrite);
+    // The answer in the segment: 0 for a POI file list, -1 otherwise (the list then stays as it was).
+    int ReadFilesResponse();
+    int ReadFilesResponse(const QByteArray& answer);
+    // The icon as the device may show it: a picture larger than 40 x 25 is written reduced to exactly that
+    // size into folder (replacing a file of its name there only once complete) and that copy's path is
+    // returned; any other picture's own path.
+    QString PrepareIcon(const QString& iconPath, const QString& folder);
+
+    CsvMainView* mainView() const { return m_mainView; }
+    DeleteBackupView* deleteQuestion() const { return m_deleteQuestion; }
+    GeneralConfirmationView* errorView() const { return m_errorView; }
+    GeneralConfirmationView* informationView() const { return m_informationView; }
+    CsvIconChangeView* iconView() const { return m_iconView; }
+    const QVector<CsvFileEntry>& files() const { return m_files; }
+
+Q_SIGNALS:
+    void csvMainViewHidden();
+
+public Q_SLOTS:
+    void GetFiles();
+    void SaveFilesList(int exitCode);
+    void DeleteFile(QString name);
+    void AskIfDeleteFile(QString name);
+    void ChooseFileToCopyOnDevice();
+    void CopyFileToDevice(QString path);
+    void SaveDeleteFileResponse(int exitCode);
+    void SaveImportFileResponse(int exitCode);
+    void ImportWithOverwrite(QString ignored);
+    void ShowIconChangeView(QString name);
+    void ChangeIcon();
+    void ChangeIconToDefault();
+    void SendAddFileCommand(QString iconPath);
+    void SaveAddFileCommandResponse(int exitCode);
+    void DisconnectTemporaryConnections();
+    void UpdateIcon(QString name);
+
+private:
+    // Starts the followed operation unless the command was refused.
+    void follow(int operation, void (CsvController::*finish)(int));
+    // The back end's final status; on a failure its dialog was shown and answer holds the user's choice.
+    bool checkStatus(int& exitCode, int& answer);
+
+    ICommandManager* m_commands = nullptr;
+    IStatusProgress* m_progress = nullptr;
+    ISettingsManager* m_settings = nullptr;
+    IDeviceManager* m_devices = nullptr;
+    CsvMainView* m_mainView;
+    DeleteBackupView* m_deleteQuestion;
+    GeneralConfirmationView* m_errorView;
+    GeneralConfirmationView* m_informationView;
+    CsvIconChangeView* m_iconView;
+    QVector<CsvFileEntry> m_files;
+    QString m_copyPath;
+    QString m_iconTarget;
+    qint32 m_maxPois = 0;
+    qint32 m_maxPoiFiles = 0;
+    QString m_importPath;
+    bool m_overwrite = false;
+    QString m_iconPath;
+    bool m_defaultIcon = false;
+    QString m_deleteName;
+    bool m_importOk = false;
+    // Where reduced icons wait for the back end: a folder of this program's alone.
+    std::unique_ptr<QTemporaryDir> m_iconFolder;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,289 @@
+#include "gui/controllers/kml/KmlOperationsController.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFileInfo>
+#include <QWidget>
+
+#include "gui/backend/CommandManager.h"
+#include "gui/backend/SharedMemoryChannelOwner.h"
+#include "gui/core/Constants.h"
+#include "gui/core/GuiLogger.h"
+#include "gui/core/ICommandManager.h"
+#include "gui/core/ISettingsManager.h"
+#include "gui/core/IStatusProgress.h"
+#include "gui/core/IUserInteractionManager.h"
+#include "gui/core/SettingsManager.h"
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/Exceptions.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/views/common/FileChooser.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/IQuestionView.h"
+#include "gui/views/features/kml/KmlManagerView.h"
+
+namespace ZorivanLorix {
+
+namespace {
+const int kListOperation = 14;
+const int kImportOperation = 15;
+const int kExportOperation = 16;
+const int kDeleteOperation = 17;
+const int kSuccess = 1010;
+const int kFileExistsOnDevice = 1232;
+const int kDeviceDisconnected = 1233;
+
+QString text(const char* key) {
+    return QCoreApplication::translate("ZorivanLorix::KmlOperationsController", key);
+}
+} // namespace
+
+KmlOperationsController::KmlOperationsController(QWidget*) : QObject(nullptr) {}
+
+KmlOperationsController::~KmlOperationsController() = default;
+
+void KmlOperationsController::init(KmlManagerView* view, GeneralConfirmationView* successView,
+                                   IQuestionView* question) {
+    init(view, successView, question, Managers());
+}
+
+void KmlOperationsController::init(KmlManagerView* view, GeneralConfirmationView* successView,
+                                   IQuestionView* question, const Managers& given) {
+    m_settings = given.settings ? given.settings : SettingsManager::instance(QString(), QString());
+    m_commands = given.commands ? given.commands : CommandManager::instance();
+    m_progress = given.progress ? given.progress : IStatusProgress::instance();
+    m_view = view;
+    if (successView)
+        m_successView = successView;
+    if (question)
+        m_question = question;
+    if (!m_view)
+        return;
+    connect(m_view, &KmlManagerView::callDeleteKml_signal, this,
+            &KmlOperationsController::callDeleteKml_slot);
+    connect(m_view, &KmlManagerView::fileSelectedForCopyToDevice, this,
+            &KmlOperationsController::SelectExportPath);
+    connect(m_view, &KmlManagerView::copyToDevice_signal, this, &KmlOperationsController::CopyToDevice_slot);
+}
+
+void KmlOperationsController::HideView() {
+    if (m_view)
+        m_view->hide();
+}
+
+void KmlOperationsController::follow(int operation, void (KmlOperationsController::*finish)(int)) {
+    if (m_commands->getStatus())
+        return;
+    connect(m_progress, &IStatusProgress::operationFinish_signal, this, finish, Qt::UniqueConnection);
+    m_progress->startOperation(operation, QString());
+}
+
+void KmlOperationsController::stopFollowing(void (KmlOperationsController::*finish)(int)) {
+    disconnect(m_progress, &IStatusProgress::operationFinish_signal, this, finish);
+}
+
+void KmlOperationsController::requestKmlFiles() {
+    m_commands->getKmlFiles();
+    follow(kListOperation, &KmlOperationsController::GetKmlFilesFinish_slot);
+}
+
+bool KmlOperationsController::CheckOperationStatus(int& answer) {
+    try {
+        BackendStatusRecord status;
+        m_progress->checkBackendStatus(status);
+        return true;
+    } catch (const boost::shared_ptr<CliException>& failure) {
+        answer = handleException(failure);
+        return false;
+    }
+}
+
+int KmlOperationsController::commonStart() {
+    BackendStatusRecord status;
+    m_progress->getBackendStatus(status);
+    if (status.exitCode == kDeviceDisconnected) {
+        if (IUserInteractionManager* manager = IUserInteractionManager::registered())
+            manager->slot_showWelcomeWidget();
+    }
+    return status.exitCode;
+}
+
+void KmlOperationsController::GetKmlFilesFinish_slot(int exitCode) {
+    stopFollowing(&KmlOperationsController::GetKmlFilesFinish_slot);
+    if (exitCode != -1 && exitCode != kSuccess) {
+        commonStart();
+        int answer = ViewResultNone;
+        if (!CheckOperationStatus(answer) && answer == ViewResultRetry)
+            requestKmlFiles();
+        return;
+    }
+    if (ReadKmlResponse() != 0 || !m_view)
+        return;
+    m_view->clearList();
+    for (const QPair<QString, QString>& track : m_tracks)
+        m_view->addKmlEntry(track.first, track.second, QString());
+    m_view->raise();
+    m_view->show();
+}
+
+int KmlOperationsController::ReadKmlResponse() {
+    QByteArray answer;
+    if (!readSharedMemoryText(answer)) {
+        GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 5!"));
+        answer.clear();
+    }
+    return ReadKmlResponse(answer);
+}
+
+int KmlOperationsController::ReadKmlResponse(const QByteArray& answer) {
+    m_tracks.clear();
+    QDomDocument document;
+    if (!document.setContent(answer))
+        return -1;
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("KmlResponse"))
+        return -1;
+    for (QDomElement track = root.firstChildElement(QStringLiteral("kmlFile")); !track.isNull();
+         track = track.nextSiblingElement())
+        m_tracks.append({track.firstChild().nodeValue(), track.attribute(QStringLiteral("creationDate"))});
+    return 0;
+}
+
+void KmlOperationsController::CopyToDevice_slot() {
+    const QString path = FileChooser::current().openFile(nullptr, QString(), QString(), kKmlFileFilter);
+    if (path.isEmpty())
+        return;
+    m_chosenFile = path;
+    SendImportKmlCommand(path, false);
+}
+
+void KmlOperationsController::SendImportKmlCommand(QString path, bool overwrite) {
+    m_importPath = path;
+    m_overwrite = overwrite;
+    forgetQuestion();
+    if (m_question)
+        m_question->questionWidget()->hide();
+    m_commands->importKmlFile(path, overwrite);
+    follow(kImportOperation, &KmlOperationsController::ImportKmlFinish_slot);
+}
+
+void KmlOperationsController::SendImportKmlCommand(QString path) {
+    SendImportKmlCommand(path, true);
+}
+
+void KmlOperationsController::OverwriteFileOnDevice(QString path) {
+    SendImportKmlCommand(path, true);
+}
+
+void KmlOperationsController::ImportKmlFinish_slot(int exitCode) {
+    stopFollowing(&KmlOperationsController::ImportKmlFinish_slot);
+    if (exitCode == kFileExistsOnDevice) {
+        const QString name = m_chosenFile.mid(m_chosenFile.lastIndexOf(QLatin1Char('/')) + 1);
+        ask(text(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
+                                   "1502||A file '[FileName]' already exists on the ZORIVAN device. Do you "
+                                   "want to overwrite "
+                                   "this file?"))
+                .replace(QStringLiteral("[FileName]"), name.toHtmlEscaped()),
+            m_chosenFile, SLOT(OverwriteFileOnDevice(QString)));
+        return;
+    }
+    commonStart();
+    int answer = ViewResultNone;
+    if (CheckOperationStatus(answer))
+        requestKmlFiles();
+    else if (answer == ViewResultRetry)
+        SendImportKmlCommand(m_importPath, m_overwrite);
+}
+
+void KmlOperationsController::SelectExportPath(QString name) {
+    m_exportName = name;
+    const QString caption =
+        text(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
+                               "1729||Please select the folder on the PC where to copy [FileName]."))
+            .replace(QStringLiteral("[FileName]"), name);
+    const QString folder = FileChooser::current().existingFolder(nullptr, caption, QString());
+    if (!folder.isEmpty())
+        callExportKml_slot(folder);
+}
+
+void KmlOperationsController::callExportKml_slot(QString folder) {
+    m_exportFolder = folder;
+    // Only the track's own name reaches the PC's folder, whatever the device's list said.
+    const QString baseName = QFileInfo(m_exportName).fileName();
+    const QString target = folder + m_settings->getGeneralSettings().pathSeparator + baseName;
+    if (!baseName.isEmpty() && QFileInfo::exists(target)) {
+        ask(text(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
+                                   "1796||A file '[FileName]' already exists on your computer. Do you want "
+                                   "to overwrite this "
+                                   "file?"))
+                .replace(QStringLiteral("[FileName]"), m_exportName.toHtmlEscaped()),
+            m_exportName, SLOT(SendExportKmlCommand()));
+        return;
+    }
+    SendExportKmlCommand();
+}
+
+void KmlOperationsController::SendExportKmlCommand() {
+    forgetQuestion();
+    if (m_question)
+        m_question->questionWidget()->hide();
+    m_commands->exportKmlFile(m_exportName, m_exportFolder);
+    follow(kExportOperation, &KmlOperationsController::ExportKmlFinish_slot);
+}
+
+void KmlOperationsController::ExportKmlFinish_slot(int) {
+    stopFollowing(&KmlOperationsController::ExportKmlFinish_slot);
+    const int exitCode = commonStart();
+    int answer = ViewResultNone;
+    if (CheckOperationStatus(answer)) {
+        if (m_successView) {
+            m_successView->showSuccessMessage(text(QT_TRANSLATE_NOOP(
+                "ZorivanLorix::KmlOperationsController", "1240||Copying completed successfully.")));
+            m_successView->raise();
+            m_successView->show();
+        }
+        return;
+    }
+    if (answer == ViewResultRetry)
+        SendExportKmlCommand();
+    else if ((answer == ViewResultOk && exitCode != kDeviceDisconnected) || answer == ViewResultBack)
+        requestKmlFiles();
+}
+
+void KmlOperationsController::callDeleteKml_slot(QString name) {
+    m_deleteName = name;
+    m_commands->deleteKmlFile(name);
+    follow(kDeleteOperation, &KmlOperationsController::DeleteKmlFinish_slot);
+}
+
+void KmlOperationsController::DeleteKmlFinish_slot(int) {
+    stopFollowing(&KmlOperationsController::DeleteKmlFinish_slot);
+    const int exitCode = commonStart();
+    int answer = ViewResultNone;
+    if (CheckOperationStatus(answer))
+        requestKmlFiles();
+    else if (answer == ViewResultRetry)
+        callDeleteKml_slot(m_deleteName);
+    else if ((answer == ViewResultOk && exitCode != kDeviceDisconnected) || answer == ViewResultBack)
+        requestKmlFiles();
+}
+
+void KmlOperationsController::ask(const QString& question, const QString& argument, const char* slot) {
+    if (!m_question)
+        return;
+    // An earlier question the user left unanswered must not act on this one's OK.
+    forgetQuestion();
+    m_question->setQuestionText(question);
+    m_question->setOperationArgument(argument);
+    connect(m_question->questionWidget(), SIGNAL(callBackupOperation_signal(QString)), this, slot);
+    m_question->questionWidget()->raise();
+    m_question->questionWidget()->show();
+}
+
+void KmlOperationsController::forgetQuestion() {
+    if (m_question)
+        disconnect(m_question->questionWidget(), SIGNAL(callBackupOperation_signal(QString)), this, nullptr);
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,89 @@
+#pragma once
+// The recorded tracks (.kml files) on the device: lists them, copies a .kml file from the PC to the
+// device (asking before it replaces one), copies a track to a folder on the PC (asking before it
+// replaces a file there) and deletes a track, each through one back-end command whose end decides the
+// next step.
+
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+class QWidget;
+
+namespace ZorivanLorix {
+
+class GeneralConfirmationView;
+class ICommandManager;
+class IQuestionView;
+class ISettingsManager;
+class IStatusProgress;
+class KmlManagerView;
+
+class KmlOperationsController : public QObject {
+    Q_OBJECT
+public:
+    // What the controller works with; init fetches the program's own for those left null.
+    struct Managers {
+        ICommandManager* commands = nullptr;
+        IStatusProgress* progress = nullptr;
+        ISettingsManager* settings = nullptr;
+    };
+
+    explicit KmlOperationsController(QWidget* workArea);
+    ~KmlOperationsController() override;
+
+    // The success page and the overwrite question may be null (then nothing is shown or asked).
+    void init(KmlManagerView* view, GeneralConfirmationView* successView, IQuestionView* question);
+    void init(KmlManagerView* view, GeneralConfirmationView* successView, IQuestionView* question,
+              const Managers& given);
+    void requestKmlFiles();
+    void HideView();
+    // The back end's final status; on a failure its dialog was shown and answer holds the user's choice.
+    bool CheckOperationStatus(int& answer);
+    // The track list from the answer in the segment: 0 for a track answer, -1 otherwise.
+    int ReadKmlResponse();
+    // The same reading of an answer document's text.
+    int ReadKmlResponse(const QByteArray& answer);
+    const QVector<QPair<QString, QString>>& tracks() const { return m_tracks; }
+
+public Q_SLOTS:
+    void GetKmlFilesFinish_slot(int exitCode);
+    void CopyToDevice_slot();
+    void ImportKmlFinish_slot(int exitCode);
+    void callDeleteKml_slot(QString name);
+    void DeleteKmlFinish_slot(int exitCode);
+    void callExportKml_slot(QString folder);
+    void ExportKmlFinish_slot(int exitCode);
+    void SendImportKmlCommand(QString path, bool overwrite);
+    void SendImportKmlCommand(QString path);
+    void SendExportKmlCommand();
+    void SelectExportPath(QString name);
+    void OverwriteFileOnDevice(QString path);
+
+private:
+    // Follows the operation the command manager has just started, unless it refused the start.
+    void follow(int operation, void (KmlOperationsController::*finish)(int));
+    void stopFollowing(void (KmlOperationsController::*finish)(int));
+    // Shows the welcome page when the device went away during the operation; the last exit code.
+    int commonStart();
+    // Asks the question, whose OK goes to slot alone.
+    void ask(const QString& text, const QString& argument, const char* slot);
+    void forgetQuestion();
+
+    ICommandManager* m_commands = nullptr;
+    IStatusProgress* m_progress = nullptr;
+    ISettingsManager* m_settings = nullptr;
+    KmlManagerView* m_view = nullptr;
+    GeneralConfirmationView* m_successView = nullptr;
+    IQuestionView* m_question = nullptr;
+    QString m_exportFolder;
+    QString m_exportName;
+    QString m_chosenFile;
+    QVector<QPair<QString, QString>> m_tracks;
+    QString m_importPath;
+    bool m_overwrite = false;
+    QString m_deleteName;
+};
+
+} // namespace ZorivanLorix

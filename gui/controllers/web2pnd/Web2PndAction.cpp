@@ -1,0 +1,345 @@
+#include "gui/controllers/web2pnd/Web2PndAction.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringList>
+
+#include "gui/core/Constants.h"
+#include "gui/core/DevicePath.h"
+#include "gui/core/GuiLogger.h"
+#include "gui/core/IDeviceManager.h"
+#include "gui/core/IWaitView.h"
+#include "gui/errors/ExceptionFactories.h"
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/views/common/FileChooser.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+
+namespace ZorivanLorix {
+
+namespace {
+// What a contacts file the transfer creates begins with (no line break after it).
+const char* const kContactsFileHeader = "[PluginVersion=1.0.0]";
+// What must stay free on the device beside the transferred file.
+const qint64 kSpaceReserve = 8388608;
+
+QString s_routesFolder = kDeviceRoutesFolder;
+QString s_contactsFolder = kDeviceContactsFolder;
+
+QString text(const char* key) {
+    return QCoreApplication::translate("ZorivanLorix::Web2PndAction", key);
+}
+
+GETINFORESPONSEFORDRIVE_T currentDevice() {
+    IDeviceManager* devices = IDeviceManager::registered();
+    return devices ? devices->getCurrentDevice() : GETINFORESPONSEFORDRIVE_T();
+}
+
+void log(const QString& line) {
+    GuiLogger::instance()->addEntry(line);
+}
+
+bool hasSuffix(const QFileInfo& file, const QString& suffix) {
+    return file.completeSuffix().toLower() == suffix || file.suffix().toLower() == suffix;
+}
+
+// A route keeps its own name on the device; a name that would land elsewhere, or nowhere, is refused.
+bool isPlainFileName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20 ||
+            c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+QString canonical(const QString& nativePath) {
+    return nativePath.isEmpty() ? QString() : QFileInfo(nativePath).canonicalFilePath();
+}
+
+int raiseClientError(const QString& code, const ErrorParameters& parameters) {
+    boost::shared_ptr<ErrorCode> error = makeErrorCode(code);
+    error->parameters = parameters;
+    return handleException(createClientException(error, false));
+}
+
+// The device's text's lines, each whole and without a line end's carriage return.
+QSet<QString> linesOf(const QString& textOfFile) {
+    QSet<QString> lines;
+    for (QString line : textOfFile.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        lines.insert(line);
+    }
+    return lines;
+}
+} // namespace
+
+QString readTextFileAsUtf8(const QString& file) {
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(source.readAll());
+}
+
+Web2PndAction::Web2PndAction(GeneralConfirmationView* successView, IWaitView* waitView)
+    : QObject(nullptr), m_successView(successView), m_waitView(waitView) {}
+
+QString Web2PndAction::routesFolder() {
+    return s_routesFolder;
+}
+
+QString Web2PndAction::contactsFolder() {
+    return s_contactsFolder;
+}
+
+void Web2PndAction::run(QString path) {
+    // The path is taken as it stands: a file whose name holds an apostrophe is found like any other.
+    const GETINFORESPONSEFORDRIVE_T device = currentDevice();
+    const bool zorivan = deviceFolderExists(device.driveLetter + QStringLiteral("/ZORIVAN"));
+    const bool qx6 = deviceFolderExists(device.driveLetter + QStringLiteral("/QX6"));
+    if (device.driveLetter.isEmpty() || (!zorivan && !qx6)) {
+        handleException(createApplicationException(QStringLiteral("CG2001"), false));
+        return;
+    }
+    if (qx6 && !zorivan) {
+        s_routesFolder = QStringLiteral("/QX6/Routes/");
+        s_contactsFolder = QStringLiteral("/QX6/Contacts/");
+    } else {
+        s_routesFolder = kDeviceRoutesFolder;
+        s_contactsFolder = kDeviceContactsFolder;
+    }
+    if (path.isEmpty()) {
+        log(QStringLiteral("Open file dialog window!"));
+        path = FileChooser::current().openFile(nullptr, QString(), QString(),
+                                               QStringLiteral("*.lorixroute *.lorixcontact"));
+        log(QStringLiteral("After file selected: ") + path);
+    }
+    const QFileInfo file(path);
+    m_fileSize = file.exists() ? file.size() : 0;
+    if (hasSuffix(file, QStringLiteral("lorixroute")))
+        transferRoute(path);
+    else if (hasSuffix(file, QStringLiteral("lorixcontact")))
+        transferContacts(path);
+}
+
+bool Web2PndAction::deviceDrivePresent(void (Web2PndAction::*step)(const QString&), const QString& source) {
+    if (deviceFolderExists(currentDevice().driveLetter))
+        return true;
+    if (handleException(createApplicationException(QStringLiteral("CG2001"), false)) == ViewResultNext) {
+        (this->*step)(source);
+        return false;
+    }
+    throw createDeviceException(QStringLiteral("CG2001"));
+}
+
+void Web2PndAction::transferRoute(const QString& source) {
+    if (!deviceDrivePresent(&Web2PndAction::transferRoute, source))
+        return;
+    const GETINFORESPONSEFORDRIVE_T device = currentDevice();
+    if (device.software.version.startsWith(QLatin1Char('6')))
+        throw createServerException(makeErrorCode(QStringLiteral("FS201")), false);
+
+    const QString folder = device.driveLetter + s_routesFolder;
+    const QString name = QFileInfo(source).fileName();
+    if (!isPlainFileName(name)) {
+        raiseClientError(QStringLiteral("CG2027"), {{QStringLiteral("PATH"), folder.left(folder.size() - 1)},
+                                                    {QStringLiteral("DRIVE"), device.driveLetter}});
+        return;
+    }
+    const QString target = folder + name;
+    const QString cardTarget =
+        device.secondDriveLetter.isEmpty() ? QString() : device.secondDriveLetter + s_routesFolder + name;
+    if (!prepareDeviceFolder(folder))
+        return;
+
+    const QString nativeTarget = deviceFilePath(target);
+    const QString nativeCardTarget = cardTarget.isEmpty() ? QString() : deviceFilePath(cardTarget);
+    const bool targetExists = !nativeTarget.isEmpty() && QFileInfo::exists(nativeTarget);
+    const bool cardExists = !nativeCardTarget.isEmpty() && QFileInfo::exists(nativeCardTarget);
+    if (!targetExists && !cardExists) {
+        copyRouteToDevice(source, target);
+        return;
+    }
+    // A route opened from the device itself (either drive) is already where it belongs.
+    const QString own = canonical(source);
+    if (!own.isEmpty() && (own == canonical(nativeTarget) || own == canonical(nativeCardTarget))) {
+        showSuccess();
+        return;
+    }
+    if (handleException(createApplicationException(QStringLiteral("CG2029"), false)) != ViewResultNext)
+        return;
+    // The device's copies give way only once the new one is complete.
+    if (copyRouteToDevice(source, target) && cardExists)
+        QFile::remove(nativeCardTarget);
+}
+
+bool Web2PndAction::copyRouteToDevice(const QString& source, const QString& target) {
+    const GETINFORESPONSEFORDRIVE_T device = currentDevice();
+    QFile input(source);
+    if (!enoughSpaceFor(QFileInfo(source).size())) {
+        raiseNotEnoughSpace();
+        return false;
+    }
+    if (!input.open(QIODevice::ReadOnly)) {
+        raiseClientError(QStringLiteral("CB1218"), {{QStringLiteral("FILE"), source}});
+        return false;
+    }
+    m_waitView->setAdditionalInfo(
+        text(QT_TRANSLATE_NOOP("ZorivanLorix::Web2PndAction", "Lorix_1835||Transferring data...")));
+    m_waitView->showView();
+    const QString nativeTarget = deviceFilePath(target);
+    bool copied = false;
+    if (!nativeTarget.isEmpty()) {
+        // Written under a temporary name beside the target, which it replaces only when complete.
+        QSaveFile output(nativeTarget);
+        const QByteArray bytes = input.readAll();
+        copied = input.error() == QFileDevice::NoError && output.open(QIODevice::WriteOnly) &&
+                 output.write(bytes) == bytes.size() && output.commit();
+    }
+    m_waitView->hideView();
+    if (copied) {
+        showSuccess();
+        return true;
+    }
+    const int answer =
+        raiseClientError(QStringLiteral("CG2027"),
+                         {{QStringLiteral("PATH"), target.left(target.lastIndexOf(QLatin1Char('/')))},
+                          {QStringLiteral("DRIVE"), device.driveLetter}});
+    if (answer == ViewResultRetry)
+        transferRoute(source);
+    return false;
+}
+
+bool Web2PndAction::prepareDeviceFolder(const QString& folder) {
+    if (!enoughSpaceFor(m_fileSize)) {
+        raiseNotEnoughSpace();
+        return false;
+    }
+    const QString native = deviceFilePath(folder);
+    if (!native.isEmpty() && (QFileInfo(native).isDir() || QDir().mkdir(native)))
+        return true;
+    QString parent = folder;
+    while (parent.endsWith(QLatin1Char('/')))
+        parent.chop(1);
+    parent = parent.left(parent.lastIndexOf(QLatin1Char('/')));
+    const int answer =
+        raiseClientError(QStringLiteral("CG2027"), {{QStringLiteral("PATH"), parent},
+                                                    {QStringLiteral("DRIVE"), currentDevice().driveLetter}});
+    return answer == ViewResultRetry && prepareDeviceFolder(folder);
+}
+
+void Web2PndAction::transferContacts(const QString& source) {
+    log(QStringLiteral("Entering add contacts to device!"));
+    if (!deviceDrivePresent(&Web2PndAction::transferContacts, source))
+        return;
+    const GETINFORESPONSEFORDRIVE_T device = currentDevice();
+    const QString folder = device.driveLetter + s_contactsFolder;
+    if (!prepareDeviceFolder(folder))
+        return;
+    const QString internalFile = folder + kDeviceContactsFileName;
+    QString deviceFile = internalFile;
+    if (!device.secondDriveLetter.isEmpty()) {
+        const QString cardFile = device.secondDriveLetter + s_contactsFolder + kDeviceContactsFileName;
+        const QString nativeCard = deviceFilePath(cardFile);
+        const QString nativeInternal = deviceFilePath(internalFile);
+        if (!nativeCard.isEmpty() && QFileInfo::exists(nativeCard) && !(QFileInfo::exists(nativeInternal)))
+            deviceFile = cardFile;
+    }
+    appendToDeviceFile(source, deviceFile);
+}
+
+void Web2PndAction::appendToDeviceFile(const QString& source, const QString& deviceFile) {
+    if (!enoughSpaceFor(QFileInfo(source).size())) {
+        raiseNotEnoughSpace();
+        return;
+    }
+    const QString native = deviceFilePath(deviceFile);
+    const ErrorParameters deviceFileParameter{{QStringLiteral("FILE"), deviceFile}};
+    // A contacts file that is there but cannot be read is never written: its lines would be lost to
+    // the comparison and the header would land in its middle.
+    QString oldText;
+    if (!native.isEmpty() && QFileInfo::exists(native)) {
+        QFile existing(native);
+        if (!existing.open(QIODevice::ReadOnly)) {
+            if (raiseClientError(QStringLiteral("CG2028"), deviceFileParameter) == ViewResultRetry)
+                appendToDeviceFile(source, deviceFile);
+            return;
+        }
+        oldText = QString::fromUtf8(existing.readAll());
+    }
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly)) {
+        raiseClientError(QStringLiteral("CB1218"), {{QStringLiteral("FILE"), source}});
+        return;
+    }
+    const QStringList sourceLines = QString::fromUtf8(input.readAll()).split(QLatin1Char('\n'));
+    QFile output(native);
+    if (native.isEmpty() || !output.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (raiseClientError(QStringLiteral("CG2028"), deviceFileParameter) == ViewResultRetry)
+            appendToDeviceFile(source, deviceFile);
+        return;
+    }
+    m_waitView->showView();
+    QByteArray added;
+    if (oldText.isEmpty())
+        added += kContactsFileHeader;
+    // Lines are compared whole with what the device held before this run; a line the source repeats is
+    // written as often as it comes.
+    const QSet<QString> present = linesOf(oldText);
+    for (QString line : sourceLines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty() || present.contains(line))
+            continue;
+        added += '\n' + line.toUtf8();
+    }
+    const bool written = output.write(added) == added.size();
+    output.close();
+    m_waitView->hideView();
+    if (!written) {
+        if (raiseClientError(QStringLiteral("CG2028"), deviceFileParameter) == ViewResultRetry)
+            appendToDeviceFile(source, deviceFile);
+        return;
+    }
+    showSuccess();
+}
+
+bool Web2PndAction::enoughSpaceFor(qint64 size) const {
+    const GETINFORESPONSEFORDRIVE_T device = currentDevice();
+    const QString freeText =
+        device.softwareStorageFree.isEmpty() ? device.freeSpace : device.softwareStorageFree;
+    bool ok = false;
+    qint64 free = freeText.toLongLong(&ok);
+    if (!ok)
+        free = 0;
+    return free - size >= kSpaceReserve;
+}
+
+void Web2PndAction::raiseNotEnoughSpace() const {
+    const QString drive = currentDevice().driveLetter;
+    raiseClientError(QStringLiteral("CB1215"), {{QStringLiteral("PATH_SIZE"), QStringLiteral("10")},
+                                                {QStringLiteral("UNIT"), QStringLiteral("MB")},
+                                                {QStringLiteral("DRIVE"), drive},
+                                                {QStringLiteral("PATH"), drive}});
+}
+
+void Web2PndAction::showSuccess() {
+    if (!m_successView)
+        return;
+    m_successView->showSuccessMessage(text(QT_TRANSLATE_NOOP(
+        "ZorivanLorix::Web2PndAction",
+        "Lorix_1834||The data have been successfully transferred.\nWhen you next start your navigation "
+        "system you will find:\n- imported routes under\nOptions > Route Planning > Options > Saved "
+        "Routes\n- imported addresses under\nMy Destinations > Imported addresses")));
+    m_successView->raise();
+    m_successView->show();
+}
+
+} // namespace ZorivanLorix

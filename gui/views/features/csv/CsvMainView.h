@@ -1,0 +1,46 @@
+#pragma once
+// The POI manager's page: the POI files on the device (icon, name, number of POIs, date; change of the
+// icon, delete), the copy of a POI file to the device, and Back. The POI controller fills it and acts
+// on its signals.
+
+#include <memory>
+
+#include "gui/views/common/BaseWidget.h"
+#include "gui/views/features/csv/CsvFileEntry.h"
+
+class QListWidget;
+
+namespace Ui {
+class CsvMainView;
+}
+
+namespace ZorivanLorix {
+
+class CsvMainView : public BaseWidget {
+    Q_OBJECT
+public:
+    explicit CsvMainView(QWidget* parent);
+    ~CsvMainView() override;
+
+    void addFileEntry(const CsvFileEntry& entry);
+    void clearList();
+    QListWidget* fileList() const;
+
+Q_SIGNALS:
+    void copyToDeviceSelected();
+    void csvMainViewHidden();
+    void updateIconSelected(QString nameWithExtension);
+    void deleteFileSelected(QString baseName);
+
+public Q_SLOTS:
+    void on_copyButton_clicked();
+    void on_backButton_clicked();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::CsvMainView> m_ui;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,56 @@
+#include "gui/views/features/kml/KmlComponentView.h"
+
+#include <QEvent>
+
+#include "gui/views/features/kml/KmlManagerView.h"
+#include "gui/views/features/kml/ui_KmlComponentView.h"
+
+namespace ZorivanLorix {
+
+KmlComponentView::KmlComponentView(KmlManagerView* owner)
+    : BaseWidget(owner), m_ui(new Ui::KmlComponentView), m_owner(owner) {
+    m_ui->setupUi(this);
+    if (m_owner)
+        connect(this, &KmlComponentView::deleteButton_signal, m_owner,
+                &KmlManagerView::deleteKmlClicked_slot);
+}
+
+KmlComponentView::~KmlComponentView() {
+    if (m_owner)
+        disconnect(this, &KmlComponentView::deleteButton_signal, m_owner,
+                   &KmlManagerView::deleteKmlClicked_slot);
+}
+
+void KmlComponentView::setName(const QString& name) {
+    m_name = name;
+    m_ui->label_name->setText(name);
+    setAccessibleName(name);
+    m_ui->copyKMLButton->setAccessibleName(m_ui->copyKMLButton->text() + QLatin1Char(' ') + name);
+    m_ui->deleteButton->setAccessibleName(QStringLiteral("Delete ") + name);
+}
+
+void KmlComponentView::setDate(const QString& date) {
+    m_ui->label_date->setText(date);
+}
+
+void KmlComponentView::setCopyButtonText(const QString& caption) {
+    m_ui->copyKMLButton->setText(caption);
+}
+
+void KmlComponentView::on_deleteButton_clicked() {
+    Q_EMIT deleteButton_signal(m_name);
+}
+
+void KmlComponentView::on_copyKMLButton_clicked() {
+    Q_EMIT setKmlFileNameForCopy_signal(m_name);
+}
+
+void KmlComponentView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        m_ui->retranslateUi(this);
+        m_ui->label_name->setText(m_name);
+    }
+    BaseWidget::changeEvent(event);
+}
+
+} // namespace ZorivanLorix

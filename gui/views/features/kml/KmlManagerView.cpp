@@ -1,0 +1,91 @@
+#include "gui/views/features/kml/KmlManagerView.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QListWidget>
+
+#include "gui/core/IWaitView.h"
+#include "gui/views/common/IQuestionView.h"
+#include "gui/views/features/kml/KmlComponentView.h"
+#include "gui/views/features/kml/ui_KmlManagerView.h"
+
+namespace ZorivanLorix {
+
+KmlManagerView::KmlManagerView(QWidget* parent, IQuestionView* deleteQuestion, IWaitView* waitView)
+    : BaseWidget(parent), m_ui(new Ui::KmlManagerView), m_deleteQuestion(deleteQuestion),
+      m_waitView(waitView) {
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("KmlManagerView"));
+    setAccessibleName(QStringLiteral("KmlFilesView"));
+    setWindowTitle(QString());
+    if (m_deleteQuestion)
+        connect(m_deleteQuestion->questionWidget(), SIGNAL(callBackupOperation_signal(QString)), this,
+                SLOT(callDeleteKml_slot(QString)));
+}
+
+KmlManagerView::~KmlManagerView() = default;
+
+QListWidget* KmlManagerView::trackList() const {
+    return m_ui->listWidget;
+}
+
+void KmlManagerView::addKmlEntry(const QString& name, const QString& date, const QString& caption) {
+    auto* row = new KmlComponentView(this);
+    connect(row, &KmlComponentView::setKmlFileNameForCopy_signal, this,
+            &KmlManagerView::fileSelectedForCopyToDevice);
+    if (!caption.isEmpty())
+        row->setCopyButtonText(caption);
+    row->setName(name);
+    row->setDate(date);
+    auto* item = new QListWidgetItem(QString());
+    item->setSizeHint(QSize(597, 35));
+    m_ui->listWidget->addItem(item);
+    m_ui->listWidget->setItemWidget(item, row);
+}
+
+void KmlManagerView::clearList() {
+    m_ui->listWidget->clear();
+}
+
+void KmlManagerView::on_back_clicked() {
+    hide();
+    Q_EMIT showWelcomeWidget_signal();
+}
+
+void KmlManagerView::on_copyToDevice_clicked() {
+    Q_EMIT copyToDevice_signal();
+}
+
+void KmlManagerView::deleteKmlClicked_slot(QString name) {
+    if (!m_deleteQuestion)
+        return;
+    m_deleteQuestion->setOperationArgument(name);
+    m_deleteQuestion->setQuestionText(
+        QCoreApplication::translate("ZorivanLorix::KmlManagerView",
+                                    "1239||Do you really want to delete the file \"[FileName]\"?")
+            .replace(QStringLiteral("[FileName]"), name.toHtmlEscaped()));
+    m_deleteQuestion->questionWidget()->raise();
+    m_deleteQuestion->questionWidget()->show();
+}
+
+void KmlManagerView::callDeleteKml_slot(QString name) {
+    if (m_waitView)
+        m_waitView->showView();
+    if (m_deleteQuestion)
+        m_deleteQuestion->questionWidget()->hide();
+    Q_EMIT callDeleteKml_signal(name);
+}
+
+void KmlManagerView::hide() {
+    BaseWidget::hide();
+    if (m_deleteQuestion)
+        m_deleteQuestion->questionWidget()->hide();
+}
+
+void KmlManagerView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+    BaseWidget::changeEvent(event);
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,293 @@
+// The POI manager with its peers doubled and the device's drives simulated: the list read from the
+// back end's answer (oversized icons on the device reduced), the copy of a POI file with its extension
+// test, overwrite question and icon choice, the icon change, the deletion and the limit message.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <unistd.h>
+
+#include "gui/backend/SharedMemoryChannel.h"
+#include "gui/backend/SharedMemoryChannelOwner.h"
+#include "gui/controllers/csv/CsvController.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/views/common/DeleteBackupView.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/features/csv/CsvComponent.h"
+#include "gui/views/features/csv/CsvIconChangeView.h"
+#include "gui/views/features/csv/CsvMainView.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
+#include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/FeatureDoubles.h"
+#include "tests/support/gui/FileChooserDouble.h"
+#include "tests/support/gui/ServerPeersDouble.h"
+#include "tests/support/gui/SimulatedDrives.h"
+
+namespace ZorivanLorix {
+namespace {
+
+QString picture(const QString& path, int width, int height) {
+    QDir().mkpath(QFileInfo(path).path());
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+QSize sizeOf(const QString& path) {
+    return QImage(path).size();
+}
+
+class CsvControllerTest : public ::testing::Test {
+protected:
+    CsvControllerTest() : segment(QStringLiteral("lorix-csv-test-%1").arg(getpid())), controller(&workArea) {
+        settings.files.extensions = QStringLiteral("csv");
+        settings.files.optionalExtension = QStringLiteral("png;bmp;PNG;BMP");
+        settings.files.defaultCSVImagePath = QStringLiteral("../share/Lorix/pixmaps/grfx/MyPOIs.png");
+        settings.files.defaultCSVImagePathTORMEL =
+            QStringLiteral("../share/Lorix/pixmaps/grfx/MyPOIs_TORMEL.png");
+        settings.paths.programFolder = QStringLiteral("/opt/lorix/bin");
+        controller.init({&commands, &progress, &settings, &devices});
+        workArea.show();
+    }
+
+    void answer(const QString& document) {
+        sharedMemoryChannel()->open();
+        sharedMemoryChannel()->write(document.toStdString());
+    }
+    void list(const QString& document) {
+        controller.GetFiles();
+        answer(document);
+        progress.finish();
+    }
+    // A File element of the answer for a POI file with an icon on drive E:.
+    static QString file(const QString& base, int count, const QString& icon = QStringLiteral("png")) {
+        return QStringLiteral(
+                   "<File nr=\"%2\"><FileName CreationDate=\"2026-12-0%2\">E:/ZORIVAN/MyPOIs/%1.csv"
+                   "</FileName><OptionalFileName CreationDate=\"d\">E:/ZORIVAN/MyPOIs\\%1.%3"
+                   "</OptionalFileName></File>")
+            .arg(base)
+            .arg(count)
+            .arg(icon);
+    }
+    QStringList rows() {
+        QStringList result;
+        QListWidget* files = controller.mainView()->fileList();
+        for (int i = 0; i < files->count(); ++i) {
+            auto* row = qobject_cast<CsvComponent*>(files->itemWidget(files->item(i)));
+            result << row->name() + QLatin1Char('|') +
+                          row->findChild<QLabel*>(QStringLiteral("poiNoLabel"))->text() + QLatin1Char('|') +
+                          row->findChild<QLabel*>(QStringLiteral("dateLabel"))->text();
+        }
+        return result;
+    }
+    CsvComponent* row(int index) {
+        QListWidget* files = controller.mainView()->fileList();
+        return qobject_cast<CsvComponent*>(files->itemWidget(files->item(index)));
+    }
+    static void click(QWidget* parent, const char* name) {
+        parent->findChild<QPushButton*>(QLatin1String(name))->click();
+    }
+    QString infoText() {
+        return controller.informationView()
+            ->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"))
+            ->text();
+    }
+
+    SettingsTestTree tree;
+    SimulatedDrives drives{tree};
+    SharedMemoryChannelOwner segment;
+    QWidget workArea;
+    SettingsDouble settings;
+    CommandManagerDouble commands;
+    FeatureProgressDouble progress;
+    DeviceManagerDouble devices;
+    ErrorDialogDouble dialog;
+    RegisteredFileChooser chooser;
+    CsvController controller;
+};
+
+TEST_F(CsvControllerTest, TheListShowsTheFilesAndReducesIconsTooLargeForTheDevice) {
+    const QString big = picture(drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/Fuel.png"), 400, 100);
+    const QString fits = picture(drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/Food.png"), 40, 25);
+    list(QStringLiteral("<GetFilesResponse>") + file(QStringLiteral("Fuel"), 3) +
+         file(QStringLiteral("Food"), 7) +
+         QStringLiteral(
+             "<Other nr=\"1\"><OptionalFileName>E:/x.png</OptionalFileName></Other></GetFilesResponse>"));
+    EXPECT_EQ(commands.calls, QStringList{QStringLiteral("getFiles")});
+    EXPECT_EQ(progress.operations.value(0).first, 20);
+    EXPECT_EQ(rows(),
+              (QStringList{QStringLiteral("Fuel|3 1564||POIs|2026-12-03"),
+                           QStringLiteral("Food|7 1564||POIs|2026-12-07"), QStringLiteral("| 1564||POIs|")}));
+    EXPECT_TRUE(controller.mainView()->isVisible());
+    EXPECT_EQ(sizeOf(big), QSize(40, 25));
+    EXPECT_EQ(sizeOf(fits), QSize(40, 25));
+    // Nothing but the two icons is left in the device's folder.
+    EXPECT_EQ(QDir(QFileInfo(big).path()).entryList(QDir::Files).size(), 2);
+    EXPECT_FALSE(row(0)->findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap().isNull());
+    EXPECT_EQ(controller.files().at(0).extension, QStringLiteral(".csv"));
+    EXPECT_EQ(controller.files().at(0).folder, QStringLiteral("E:/ZORIVAN/MyPOIs"));
+
+    // A foreign answer leaves the list as it was.
+    list(QStringLiteral("<LorixCLI/>"));
+    EXPECT_EQ(rows().size(), 3);
+}
+
+TEST_F(CsvControllerTest, OnlyAFileWithAnExtensionOfTheListIsCopied) {
+    const struct {
+        const char* path;
+        bool copied;
+    } cases[] = {
+        {"/pc/Fuel.csv", true}, {"/pc/Fuel.CSV", false}, {"/pc/Fuel.cs", false},
+        {"/pc/Fuel.sv", false}, {"/pc/Fuel", false},     {"/pc/v1.2/Fuel", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        commands.calls.clear();
+        controller.errorView()->closeView();
+        chooser->answers = {QLatin1String(c.path)};
+        click(controller.mainView(), "copyButton");
+        EXPECT_EQ(commands.calls, c.copied ? QStringList{QStringLiteral("importFiles ") +
+                                                         QLatin1String(c.path) + QStringLiteral(" keep")}
+                                           : QStringList());
+        EXPECT_EQ(controller.errorView()->isVisible(), !c.copied);
+    }
+    EXPECT_EQ(chooser->filters.value(0), QStringLiteral("*.csv"));
+    EXPECT_EQ(controller.errorView()->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"))->text(),
+              QStringLiteral("1540||Please select a file with a valid extension."));
+    EXPECT_EQ(buildFileDialogFilter(QStringLiteral("png;bmp;PNG;BMP")),
+              QStringLiteral("*.png *.bmp *.PNG *.BMP"));
+}
+
+TEST_F(CsvControllerTest, AnImportAsksToOverwriteAndForAnIconWhenTheFileCameWithout) {
+    controller.CopyFileToDevice(QStringLiteral("/pc/Fuel.csv"));
+    EXPECT_EQ(progress.operations.value(0).first, 21);
+    dialog.answers = {ViewResultOk};
+    progress.outcomes = {{-1, 1203}};
+    progress.finish();
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1203")});
+    EXPECT_EQ(commands.calls.value(1), QStringLiteral("importFiles /pc/Fuel.csv overwrite"));
+
+    // Copied, but no icon of its name: the choice of one, without a way out.
+    progress.outcomes = {{0, 1225}};
+    progress.finish();
+    EXPECT_TRUE(controller.iconView()->isVisible());
+    EXPECT_FALSE(controller.iconView()->findChild<QPushButton*>(QStringLiteral("cancelButton"))->isVisible());
+    EXPECT_TRUE(
+        controller.iconView()->findChild<QPushButton*>(QStringLiteral("defaultIconButton"))->isVisible());
+    progress.outcomes.clear();
+
+    devices.device.software.style = QStringLiteral("TORMEL");
+    click(controller.iconView(), "defaultIconButton");
+    EXPECT_FALSE(controller.iconView()->isVisible());
+    EXPECT_EQ(commands.calls.value(2),
+              QStringLiteral("addFile /opt/lorix/share/Lorix/pixmaps/grfx/MyPOIs_TORMEL.png as Fuel.csv"));
+    EXPECT_EQ(progress.operations.last().first, 24);
+    progress.finish();
+    EXPECT_EQ(commands.calls.value(3), QStringLiteral("getFiles"));
+}
+
+TEST_F(CsvControllerTest, ANewIconLargerThanTheDeviceShowsIsSentReduced) {
+    const struct {
+        const char* name;
+        int width;
+        int height;
+        bool reduced;
+    } cases[] = {
+        {"40 x 25 as it is", 40, 25, false},
+        {"41 x 25 reduced", 41, 25, true},
+        {"40 x 26 reduced", 40, 26, true},
+        {"400 x 100 reduced", 400, 100, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString icon = picture(
+            tree.path(QStringLiteral("pc/%1x%2/Fuel.png").arg(c.width).arg(c.height)), c.width, c.height);
+        commands.calls.clear();
+        controller.UpdateIcon(QStringLiteral("Fuel.csv"));
+        EXPECT_TRUE(
+            controller.iconView()->findChild<QPushButton*>(QStringLiteral("cancelButton"))->isVisible());
+        chooser->answers = {icon};
+        click(controller.iconView(), "newIconButton");
+        ASSERT_EQ(commands.calls.size(), 1);
+        const QString sent = commands.calls.at(0).section(QLatin1Char(' '), 1, 1);
+        EXPECT_EQ(commands.calls.at(0).section(QLatin1Char(' '), 2), QStringLiteral("as Fuel.csv"));
+        EXPECT_EQ(sent == icon, !c.reduced);
+        EXPECT_EQ(sizeOf(sent), QSize(40, 25));
+        EXPECT_EQ(QFileInfo(sent).fileName(), QStringLiteral("Fuel.png"));
+        // The user's own picture is never changed.
+        EXPECT_EQ(sizeOf(icon), QSize(c.width, c.height));
+        progress.finish();
+    }
+    EXPECT_EQ(chooser->filters.value(0), QStringLiteral("*.png *.bmp *.PNG *.BMP"));
+
+    // A cancelled choice reads the list again; so does the cancel button.
+    commands.calls.clear();
+    controller.UpdateIcon(QStringLiteral("Fuel.csv"));
+    click(controller.iconView(), "newIconButton");
+    controller.UpdateIcon(QStringLiteral("Fuel.csv"));
+    click(controller.iconView(), "cancelButton");
+    EXPECT_EQ(commands.calls, (QStringList{QStringLiteral("getFiles"), QStringLiteral("getFiles")}));
+}
+
+TEST_F(CsvControllerTest, AFileIsDeletedAfterTheQuestionAndAgainOnRetry) {
+    list(QStringLiteral("<GetFilesResponse>") + file(QStringLiteral("Fuel &amp; Food"), 3) +
+         QStringLiteral("</GetFilesResponse>"));
+    commands.calls.clear();
+    click(row(0), "deleteButton");
+    DeleteBackupView* question = controller.deleteQuestion();
+    ASSERT_TRUE(question->isVisible());
+    EXPECT_EQ(question->questionText(),
+              QStringLiteral("1559||You can delete the POIs 'Fuel &amp; Food' from your device."));
+    EXPECT_EQ(question->findChild<QPushButton*>(QStringLiteral("okPushButton"))->text(),
+              QStringLiteral("1560||Delete POIs"));
+    dialog.answers = {ViewResultRetry, ViewResultCancel};
+    progress.outcomes = {{-1, 1219}, {-1, 1219}};
+    click(question, "okPushButton");
+    EXPECT_FALSE(question->isVisible());
+    EXPECT_EQ(progress.operations.last().first, 23);
+    QSignalSpy left(&controller, &CsvController::csvMainViewHidden);
+    progress.finish();
+    progress.finish();
+    EXPECT_EQ(commands.calls, (QStringList{QStringLiteral("deleteFiles Fuel & Food"),
+                                           QStringLiteral("deleteFiles Fuel & Food")}));
+    EXPECT_EQ(left.count(), 1);
+}
+
+TEST_F(CsvControllerTest, TheLimitMessageFollowsOnlyAnImportThatReachedIt) {
+    const QString two = QStringLiteral("<GetFilesResponse MaxPois=\"0\" MaxPoiFiles=\"2\">") +
+                        file(QStringLiteral("A"), 1) + file(QStringLiteral("B"), 1) +
+                        QStringLiteral("</GetFilesResponse>");
+    list(two);
+    EXPECT_FALSE(controller.informationView()->isVisible());
+
+    controller.CopyFileToDevice(QStringLiteral("/pc/B.csv"));
+    progress.finish();
+    answer(two);
+    progress.finish();
+    EXPECT_TRUE(controller.informationView()->isVisible());
+    EXPECT_TRUE(infoText().startsWith(QStringLiteral("1758||"))) << infoText().toStdString();
+
+    // Counted in POIs too; no limit when the device names none.
+    controller.informationView()->closeView();
+    controller.CopyFileToDevice(QStringLiteral("/pc/C.csv"));
+    progress.finish();
+    answer(QStringLiteral("<GetFilesResponse MaxPois=\"10\" MaxPoiFiles=\"40\">") +
+           file(QStringLiteral("A"), 10) + QStringLiteral("</GetFilesResponse>"));
+    progress.finish();
+    EXPECT_TRUE(controller.informationView()->isVisible());
+    controller.informationView()->closeView();
+    controller.CopyFileToDevice(QStringLiteral("/pc/D.csv"));
+    progress.finish();
+    answer(QStringLiteral("<GetFilesResponse>") + file(QStringLiteral("A"), 99999) +
+           QStringLiteral("</GetFilesResponse>"));
+    progress.finish();
+    EXPECT_FALSE(controller.informationView()->isVisible());
+}
+
+} // namespace
+} // namespace ZorivanLorix

@@ -1,0 +1,313 @@
+// The transfer of route and contact files onto a simulated device (drives E: and F: in a temporary
+// tree): where a route lands and when it replaces a file, how contact lines are merged, and what the
+// user is told when the device, the space or a file is not as needed.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <functional>
+#include <unistd.h>
+
+#include "gui/controllers/web2pnd/Web2PndAction.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
+#include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/FileChooserDouble.h"
+#include "tests/support/gui/QuietProgressViews.h"
+#include "tests/support/gui/SimulatedDevice.h"
+#include "tests/support/gui/SimulatedDrives.h"
+
+namespace ZorivanLorix {
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class Web2PndActionTest : public ::testing::Test {
+protected:
+    Web2PndActionTest() {
+        devices.device.driveLetter = QStringLiteral("E:");
+        devices.device.secondDriveLetter = QStringLiteral("F:");
+        devices.device.software.version = QStringLiteral("7.2");
+        devices.device.softwareStorageFree = QStringLiteral("1000000000");
+        IDeviceManager::registerInstance(&devices);
+        QDir().mkpath(drives.internal() + QStringLiteral("/ZORIVAN"));
+        QDir().mkpath(source(QString()));
+        area.show();
+        success.hide();
+    }
+    ~Web2PndActionTest() override { IDeviceManager::registerInstance(nullptr); }
+
+    QString source(const QString& name) const { return tree.path(QStringLiteral("downloads/")) + name; }
+    QString internal(const QString& relative) const {
+        return drives.internal() + QLatin1Char('/') + relative;
+    }
+    QString card(const QString& relative) const { return drives.card() + QLatin1Char('/') + relative; }
+    // One run as the user starts it; what it threw ("none", or the code).
+    QString run(const QString& path) {
+        Web2PndAction action(&success, &wait);
+        try {
+            action.run(path);
+        } catch (const boost::shared_ptr<DeviceException>& error) {
+            return QStringLiteral("device ") + error->getErrorCode()->code;
+        } catch (const boost::shared_ptr<ServerException>& error) {
+            return QStringLiteral("server ") + error->getErrorCode()->code;
+        }
+        return QStringLiteral("none");
+    }
+    bool succeeded() const { return success.isVisible(); }
+
+    SettingsTestTree tree;
+    SimulatedDrives drives{tree};
+    DeviceManagerDouble devices;
+    ErrorDialogDouble dialog;
+    RegisteredFileChooser chooser;
+    QWidget area;
+    GeneralConfirmationView success{&area};
+    QuietWaitView wait;
+};
+
+TEST_F(Web2PndActionTest, ARouteIsCopiedIntoTheRoutesFolderOfItsLayout) {
+    const QByteArray bytes("\x00route\r\nbytes\xff", 14);
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        const char* file;
+        const char* landsAt;
+    } cases[] = {
+        {"new file, name with two dots", [] {}, "a.b.LorixRoute", "ZORIVAN/Routes/a.b.LorixRoute"},
+        {"a name with an apostrophe", [] {}, "it's.lorixroute", "ZORIVAN/Routes/it's.lorixroute"},
+        {"both layouts: ZORIVAN's", [this] { QDir().mkpath(internal(QStringLiteral("QX6"))); },
+         "r.lorixroute", "ZORIVAN/Routes/r.lorixroute"},
+        {"only QX6",
+         [this] {
+             QDir(internal(QStringLiteral("ZORIVAN"))).removeRecursively();
+             QDir().mkpath(internal(QStringLiteral("QX6")));
+         },
+         "r.lorixroute", "QX6/Routes/r.lorixroute"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(drives.internal()).removeRecursively();
+        QDir().mkpath(internal(QStringLiteral("ZORIVAN")));
+        c.prepare();
+        success.hide();
+        writeDriveFile(source(QLatin1String(c.file)), bytes);
+        EXPECT_EQ(run(source(QString::fromUtf8(c.file))), QStringLiteral("none"));
+        EXPECT_EQ(readAll(internal(QString::fromUtf8(c.landsAt))), bytes);
+        EXPECT_TRUE(succeeded());
+        EXPECT_EQ(dialog.shown, QStringList());
+        // Nothing but the route is left in the folder (no passing copy).
+        EXPECT_EQ(
+            QDir(QFileInfo(internal(QString::fromUtf8(c.landsAt))).path()).entryList(QDir::Files).size(), 1);
+    }
+}
+
+TEST_F(Web2PndActionTest, AnExistingRouteIsReplacedOnlyWithTheUsersConsent) {
+    writeDriveFile(source(QStringLiteral("r.lorixroute")), "new");
+    const QString target = internal(QStringLiteral("ZORIVAN/Routes/r.lorixroute"));
+    writeDriveFile(target, "old");
+    dialog.answers = {ViewResultCancel};
+    run(source(QStringLiteral("r.lorixroute")));
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CG2029")});
+    EXPECT_EQ(readAll(target), QByteArray("old"));
+    EXPECT_FALSE(succeeded());
+
+    dialog.answers = {ViewResultNext};
+    run(source(QStringLiteral("r.lorixroute")));
+    EXPECT_EQ(readAll(target), QByteArray("new"));
+    EXPECT_TRUE(succeeded());
+
+    // A copy on the card only: the route goes to the internal drive, the card's copy away afterwards.
+    QFile::remove(target);
+    const QString cardCopy = card(QStringLiteral("ZORIVAN/Routes/r.lorixroute"));
+    writeDriveFile(cardCopy, "card");
+    dialog.shown.clear();
+    dialog.answers = {ViewResultNext};
+    run(source(QStringLiteral("r.lorixroute")));
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CG2029")});
+    EXPECT_EQ(readAll(target), QByteArray("new"));
+    EXPECT_FALSE(QFile::exists(cardCopy));
+}
+
+TEST_F(Web2PndActionTest, ARouteOpenedFromTheDeviceIsAlreadyThereAndStays) {
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"internal", internal(QStringLiteral("ZORIVAN/Routes/r.lorixroute"))},
+        {"the card's copy", card(QStringLiteral("ZORIVAN/Routes/r.lorixroute"))},
+        {"the card's copy by a longer road", card(QStringLiteral("ZORIVAN/Routes/../Routes/r.lorixroute"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(internal(QStringLiteral("ZORIVAN/Routes"))).removeRecursively();
+        QDir(card(QStringLiteral("ZORIVAN"))).removeRecursively();
+        writeDriveFile(QDir::cleanPath(c.path), "device's own");
+        success.hide();
+        dialog.shown.clear();
+        run(c.path);
+        EXPECT_EQ(dialog.shown, QStringList());
+        EXPECT_TRUE(succeeded());
+        EXPECT_EQ(readAll(QDir::cleanPath(c.path)), QByteArray("device's own"));
+    }
+}
+
+TEST_F(Web2PndActionTest, ARouteNameNeverLeavesTheRoutesFolder) {
+    // Only the last component counts: the file lands in the routes folder under its own name.
+    writeDriveFile(source(QStringLiteral("x.lorixroute")), "x");
+    QDir().mkpath(source(QStringLiteral("sub")));
+    run(source(QStringLiteral("sub/../x.lorixroute")));
+    EXPECT_EQ(readAll(internal(QStringLiteral("ZORIVAN/Routes/x.lorixroute"))), QByteArray("x"));
+
+    // Names the device's file system would read as a path or a drive are refused.
+    for (const char* name : {"a\\..\\b.lorixroute", "c:d.lorixroute"}) {
+        SCOPED_TRACE(name);
+        writeDriveFile(source(QLatin1String(name)), "y");
+        dialog.shown.clear();
+        success.hide();
+        run(source(QLatin1String(name)));
+        EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CG2027")});
+        EXPECT_FALSE(succeeded());
+    }
+    EXPECT_EQ(QDir(internal(QStringLiteral("ZORIVAN/Routes"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("x.lorixroute")});
+    EXPECT_EQ(QDir(drives.internal()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(Web2PndActionTest, EightMebibytesMustStayFreeBesideTheFile) {
+    writeDriveFile(source(QStringLiteral("r.lorixroute")), QByteArray(1000, 'r'));
+    const struct {
+        const char* name;
+        qint64 free;
+        QStringList dialogs;
+        bool copied;
+    } cases[] = {
+        {"one byte short", 1000 + 8388607, {QStringLiteral("CB1215")}, false},
+        {"just enough", 1000 + 8388608, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(internal(QStringLiteral("ZORIVAN/Routes"))).removeRecursively();
+        devices.device.softwareStorageFree = QString::number(c.free);
+        dialog.shown.clear();
+        run(source(QStringLiteral("r.lorixroute")));
+        EXPECT_EQ(dialog.shown, c.dialogs);
+        EXPECT_EQ(QFile::exists(internal(QStringLiteral("ZORIVAN/Routes/r.lorixroute"))), c.copied);
+    }
+    // The message asks for the designed 10 MB on the device's drive.
+    ASSERT_TRUE(dialog.last);
+    devices.device.softwareStorageFree = QStringLiteral("12");
+    run(source(QStringLiteral("r.lorixroute")));
+    EXPECT_EQ(dialog.last->code, QStringLiteral("CB1215"));
+    EXPECT_EQ(dialog.last->parameters, (ErrorParameters{{QStringLiteral("PATH_SIZE"), QStringLiteral("10")},
+                                                        {QStringLiteral("UNIT"), QStringLiteral("MB")},
+                                                        {QStringLiteral("DRIVE"), QStringLiteral("E:")},
+                                                        {QStringLiteral("PATH"), QStringLiteral("E:")}}));
+    // Without a software storage the device's own free space counts.
+    devices.device.softwareStorageFree.clear();
+    devices.device.freeSpace = QStringLiteral("100000000");
+    QDir(internal(QStringLiteral("ZORIVAN/Routes"))).removeRecursively();
+    dialog.shown.clear();
+    run(source(QStringLiteral("r.lorixroute")));
+    EXPECT_EQ(dialog.shown, QStringList());
+}
+
+TEST_F(Web2PndActionTest, WhatIsNoTransferEndsWithoutAMessageOrWithItsError) {
+    writeDriveFile(source(QStringLiteral("r.lorixroute.txt")), "t");
+    writeDriveFile(source(QStringLiteral("r.lorixroute")), "r");
+    EXPECT_EQ(run(source(QStringLiteral("r.lorixroute.txt"))), QStringLiteral("none"));
+    EXPECT_EQ(dialog.shown, QStringList());
+
+    // The user chooses: a cancelled choice ends the run quietly.
+    EXPECT_EQ(run(QString()), QStringLiteral("none"));
+    EXPECT_EQ(chooser->filters, QStringList{QStringLiteral("*.lorixroute *.lorixcontact")});
+    EXPECT_FALSE(succeeded());
+
+    // A source that cannot be read is named, never reported as transferred.
+    run(source(QStringLiteral("gone.lorixroute")));
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1218")});
+    EXPECT_EQ(dialog.last->parameters.at(QStringLiteral("FILE")), source(QStringLiteral("gone.lorixroute")));
+    EXPECT_FALSE(succeeded());
+
+    // Software 6 takes no route; contacts it takes.
+    devices.device.software.version = QStringLiteral("6.2");
+    EXPECT_EQ(run(source(QStringLiteral("r.lorixroute"))), QStringLiteral("server FS201"));
+    EXPECT_FALSE(QFile::exists(internal(QStringLiteral("ZORIVAN/Routes/r.lorixroute"))));
+    writeDriveFile(source(QStringLiteral("c.lorixcontact")), "L1");
+    EXPECT_EQ(run(source(QStringLiteral("c.lorixcontact"))), QStringLiteral("none"));
+    EXPECT_TRUE(succeeded());
+
+    // No device software on the drive: the user is asked to connect the device, before any choice.
+    QDir(internal(QStringLiteral("ZORIVAN"))).removeRecursively();
+    dialog.shown.clear();
+    chooser->filters.clear();
+    EXPECT_EQ(run(QString()), QStringLiteral("none"));
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CG2001")});
+    EXPECT_EQ(chooser->filters, QStringList());
+}
+
+TEST_F(Web2PndActionTest, ContactLinesAreMergedWholeIntoTheDevicesFile) {
+    const QString deviceFile = internal(QStringLiteral("ZORIVAN/Contacts/lorixcontacts.txt"));
+    const struct {
+        const char* name;
+        QByteArray sourceText;
+        QByteArray fileAfter;
+    } steps[] = {
+        {"a new file: the header, then each line that has text", "L1\n\nL2\n",
+         "[PluginVersion=1.0.0]\nL1\nL2"},
+        {"only what is new", "L1\r\nL3", "[PluginVersion=1.0.0]\nL1\nL2\nL3"},
+        {"a part of a longer line is a line of its own", "L", "[PluginVersion=1.0.0]\nL1\nL2\nL3\nL"},
+        {"a line the source repeats comes twice", "M\nM\nL1", "[PluginVersion=1.0.0]\nL1\nL2\nL3\nL\nM\nM"},
+        {"nothing new: nothing written", "L1\nM", "[PluginVersion=1.0.0]\nL1\nL2\nL3\nL\nM\nM"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        writeDriveFile(source(QStringLiteral("c.lorixcontact")), step.sourceText);
+        success.hide();
+        run(source(QStringLiteral("c.lorixcontact")));
+        EXPECT_EQ(readAll(deviceFile), step.fileAfter);
+        EXPECT_TRUE(succeeded());
+        EXPECT_EQ(dialog.shown, QStringList());
+    }
+}
+
+TEST_F(Web2PndActionTest, TheContactsFileOfTheCardIsUsedWhenOnlyItExists) {
+    const QString cardFile = card(QStringLiteral("ZORIVAN/Contacts/lorixcontacts.txt"));
+    writeDriveFile(cardFile, "[PluginVersion=1.0.0]\nL1");
+    writeDriveFile(source(QStringLiteral("c.lorixcontact")), "L1\nL2");
+    run(source(QStringLiteral("c.lorixcontact")));
+    EXPECT_EQ(readAll(cardFile), QByteArray("[PluginVersion=1.0.0]\nL1\nL2"));
+    EXPECT_FALSE(QFile::exists(internal(QStringLiteral("ZORIVAN/Contacts/lorixcontacts.txt"))));
+}
+
+TEST_F(Web2PndActionTest, AContactsFileThatCannotBeReadIsLeftAsItIs) {
+    writeDriveFile(source(QStringLiteral("c.lorixcontact")), "L1");
+    // Something is there under the file's name that no one can read as a file.
+    const QString deviceFile = internal(QStringLiteral("ZORIVAN/Contacts/lorixcontacts.txt"));
+    QDir().mkpath(deviceFile + QStringLiteral("/inside"));
+    run(source(QStringLiteral("c.lorixcontact")));
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CG2028")});
+    EXPECT_EQ(dialog.last->parameters.at(QStringLiteral("FILE")),
+              QStringLiteral("E:/ZORIVAN/Contacts/lorixcontacts.txt"));
+    EXPECT_FALSE(succeeded());
+    EXPECT_TRUE(QFileInfo(deviceFile + QStringLiteral("/inside")).isDir());
+
+    if (geteuid() == 0)
+        return; // permissions do not stop the administrator
+    QDir(deviceFile).removeRecursively();
+    writeDriveFile(deviceFile, "[PluginVersion=1.0.0]\nOLD");
+    QFile::setPermissions(deviceFile, QFileDevice::WriteOwner);
+    dialog.shown.clear();
+    run(source(QStringLiteral("c.lorixcontact")));
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CG2028")});
+    QFile::setPermissions(deviceFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(readAll(deviceFile), QByteArray("[PluginVersion=1.0.0]\nOLD"));
+}
+
+} // namespace
+} // namespace ZorivanLorix
