@@ -41,7 +41,8 @@ TEST(LorixProgramTest, ASecondCopyEndsAtOnceShowingNothing) {
     first.start(QStringLiteral(LORIX_BIN_DIR "/Lorix"), {});
     ASSERT_TRUE(first.waitForStarted());
     // The first copy is up once it has made its work folder, then its segment.
-    const QString segment = QStringLiteral("/dev/shm/ZORIVANLorix_tmp-%1").arg(platform::userId());
+    const QString segment =
+        QStringLiteral("/dev/shm") + QString::fromStdString(platform::segmentObjectName("ZORIVANLorix_tmp"));
     const QDir workFolder(temp.filePath(QStringLiteral("ZORIVANLorix_tmp")));
     for (int i = 0; i < 200 && !(workFolder.exists() && QFile::exists(segment)); ++i)
         QThread::msleep(50);

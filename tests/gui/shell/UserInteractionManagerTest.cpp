@@ -39,7 +39,8 @@ namespace {
 const QString kWorkFolderName = kShellWorkFolderName;
 
 QString segmentPath() {
-    return QStringLiteral("/dev/shm/%1-%2").arg(kWorkFolderName).arg(platform::userId());
+    return QStringLiteral("/dev/shm") +
+           QString::fromStdString(platform::segmentObjectName(kWorkFolderName.toStdString()));
 }
 
 QStringList menuTexts(const LorixMainWindow& window) {
