@@ -17,6 +17,8 @@
 #include "gui/errors/ViewResult.h"
 #include "gui/shell/StandInCalls.h"
 #include "gui/shell/UserInteractionManager.h"
+#include "gui/views/common/CopyrightView.h"
+#include "gui/views/common/FeedBackView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainFooterView.h"
@@ -323,8 +325,6 @@ TEST(PageSwitchingTest, PagesNotBuiltYetLeaveTheWelcomePageWithTheirTexts) {
          "KmlOperationsController::requestKmlFiles"},
         {"POI files", [&manager]() { manager.showCsvPage(); }, "POI-Manager (CSV)",
          "CsvController::GetFiles"},
-        {"feedback", [&manager]() { manager.slot_showFeedback(); }, "Feedback",
-         "FeedbackController::ShowView(opened at start: false)"},
     };
     for (const auto& page : pages) {
         SCOPED_TRACE(page.what);
@@ -338,9 +338,33 @@ TEST(PageSwitchingTest, PagesNotBuiltYetLeaveTheWelcomePageWithTheirTexts) {
     EXPECT_TRUE(infoText(manager).isEmpty() == false);
     manager.showKmlPage();
     EXPECT_TRUE(infoText(manager).endsWith(QStringLiteral("GoogleEarth®."))) << qPrintable(infoText(manager));
-    // The about box gives the controls back when it closes.
-    manager.slot_copyrightClickHandler();
-    EXPECT_EQ(manager.disabledButtonsCount(), 0);
+}
+
+// The about box and the feedback form from the menu: the box holds the controls until it is left,
+// and the form opens outside the start sequence.
+TEST(PageSwitchingTest, TheAboutBoxAndTheFeedbackFormOpenFromTheMenu) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    const int before = manager.disabledButtonsCount();
+    Q_EMIT manager.mainWindow()->showAboutView();
+    CopyrightView* about = manager.views().about;
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(manager.disabledButtonsCount(), before + 1);
+    EXPECT_FALSE(about->findChild<QLabel*>(QStringLiteral("versionText"))->text().isEmpty());
+    about->findChild<QAbstractButton*>(QStringLiteral("returnButton"))->click();
+    EXPECT_FALSE(about->isVisible());
+    EXPECT_EQ(manager.disabledButtonsCount(), before);
+
+    manager.views().feedback->openedAtStart = true;
+    Q_EMIT manager.mainWindow()->giveFeedback();
+    EXPECT_EQ(headerTitle(manager), QStringLiteral("Feedback"));
+    EXPECT_TRUE(manager.views().feedback->isVisible());
+    EXPECT_FALSE(manager.views().feedback->openedAtStart);
+    // Its return leads back to the welcome page.
+    manager.views().feedback->findChild<QAbstractButton*>(QStringLiteral("returnButton"))->click();
+    EXPECT_FALSE(manager.views().feedback->isVisible());
+    EXPECT_TRUE(manager.views().welcome->isVisible());
 }
 
 } // namespace
