@@ -40,6 +40,7 @@
 #include "gui/shell/StandInCalls.h"
 #include "gui/shell/StandInDownloadSteps.h"
 #include "gui/views/common/BetaWelcomeView.h"
+#include "gui/views/common/CopyrightView.h"
 #include "gui/views/common/FeedBackView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -602,6 +603,9 @@ void UserInteractionManager::RunWeb2Pnd() {
 }
 
 void UserInteractionManager::slot_copyrightClickHandler() {
+    // The menu stays reachable beside the box: a second opening would hold the controls for good.
+    if (m_pages->views().about->isVisible())
+        return;
     slot_disableAllButtons();
     // The box gives the controls back when the user leaves it.
     m_controllers->copyright->ShowView();
@@ -761,8 +765,10 @@ void UserInteractionManager::slot_BetaScreenExit() {
 }
 
 void UserInteractionManager::slot_exitHandler() {
-    // Never in the middle of a server exchange: its answer would reach a program being torn down.
-    if (m_statusProgress->isNetworkOperationRunning())
+    // Never in the middle of a server exchange: its answer would reach a program being torn down. Nor
+    // while the question is up (the menu stays reachable beside it): a second one would hold the
+    // controls for good.
+    if (m_statusProgress->isNetworkOperationRunning() || !m_controllers->exit->isExitViewHidden())
         return;
     m_controllers->exit->startExit(m_settingsManager->getUserSettings().askOnExit);
 }

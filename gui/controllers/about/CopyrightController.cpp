@@ -14,7 +14,8 @@ CopyrightController::CopyrightController() : QObject(nullptr) {}
 
 CopyrightController::~CopyrightController() {
     if (m_view)
-        disconnect(m_view, &CopyrightView::returnClicked_signal, this, &CopyrightController::returnOnViewClicked_slot);
+        disconnect(m_view, &CopyrightView::returnClicked_signal, this,
+                   &CopyrightController::returnOnViewClicked_slot);
 }
 
 void CopyrightController::init(CopyrightView* view, ISettingsManager* settings) {
@@ -22,7 +23,8 @@ void CopyrightController::init(CopyrightView* view, ISettingsManager* settings) 
         throw createCriticalApplicationException(CG2008, false);
     m_view = view;
     m_settings = settings ? settings : SettingsManager::instance();
-    connect(m_view, &CopyrightView::returnClicked_signal, this, &CopyrightController::returnOnViewClicked_slot);
+    connect(m_view, &CopyrightView::returnClicked_signal, this,
+            &CopyrightController::returnOnViewClicked_slot);
 }
 
 void CopyrightController::ShowView() {
@@ -30,8 +32,8 @@ void CopyrightController::ShowView() {
     if (auto* label = m_view->findChild<QLabel*>(QStringLiteral("versionText")))
         label->setText(version.version + QStringLiteral(" (") + version.build + QLatin1Char(')'));
     if (auto* label = m_view->findChild<QLabel*>(QStringLiteral("copyrightText")))
-        label->setText(QCoreApplication::translate("ZorivanLorix::CopyrightController",
-                                                   "1151||(c) ZORIVAN GmbH"));
+        label->setText(
+            QCoreApplication::translate("ZorivanLorix::CopyrightController", "1151||(c) ZORIVAN GmbH"));
     m_view->show();
     m_view->raise();
 }

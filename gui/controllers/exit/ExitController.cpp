@@ -26,6 +26,9 @@ IUserInteractionManager* shell() {
 }
 } // namespace
 
+ExitController::ExitController(ExitView* exitView, ExitViewRemoveDevice* exitViewRemoveDevice)
+    : ExitController(exitView, exitViewRemoveDevice, Managers()) {}
+
 ExitController::ExitController(ExitView* exitView, ExitViewRemoveDevice* exitViewRemoveDevice,
                                const Managers& managers)
     : QObject(nullptr), m_exitView(exitView), m_exitViewRemoveDevice(exitViewRemoveDevice),
@@ -150,8 +153,8 @@ void ExitController::removeDeviceAndExit() {
         shell()->slot_showWelcomeWidget();
     m_commands->removeDevice();
     if (!m_commands->getStatus()) {
-        m_removeFinished =
-            connect(m_progress, &IStatusProgress::operationFinish_signal, this, &ExitController::removeDeviceFinish);
+        m_removeFinished = connect(m_progress, &IStatusProgress::operationFinish_signal, this,
+                                   &ExitController::removeDeviceFinish);
         m_progress->startOperation(kRemoveDeviceOperation, QString());
     }
     Hide();

@@ -30,8 +30,8 @@ public:
     };
 
     // Both views are hidden at once; they stay the window's.
-    ExitController(ExitView* exitView, ExitViewRemoveDevice* exitViewRemoveDevice,
-                   const Managers& managers = Managers());
+    ExitController(ExitView* exitView, ExitViewRemoveDevice* exitViewRemoveDevice);
+    ExitController(ExitView* exitView, ExitViewRemoveDevice* exitViewRemoveDevice, const Managers& managers);
     ~ExitController() override;
 
     void startExit(bool ask) override;

@@ -44,7 +44,8 @@ FeedbackController::FeedbackController() : QObject(nullptr) {}
 
 FeedbackController::~FeedbackController() = default;
 
-void FeedbackController::init(FeedBackView* view, GeneralConfirmationView* messageView, IDeviceManager* devices) {
+void FeedbackController::init(FeedBackView* view, GeneralConfirmationView* messageView,
+                              IDeviceManager* devices) {
     if (!view)
         throw createCriticalApplicationException(CG2008, false);
     m_view = view;
@@ -55,8 +56,12 @@ void FeedbackController::init(FeedBackView* view, GeneralConfirmationView* messa
 void FeedbackController::ShowView() {
     field<QLabel>(m_view, "osTypeText")->setText(windowsVersionName());
     const QString platform = m_devices ? m_devices->getCurrentDevice().software.platform : QString();
-    field<QLabel>(m_view, "detectedDeviceText")->setText(platform.isEmpty() ? text("1415||not detected") : platform);
-    field<QComboBox>(m_view, "problemCombo")->setCurrentIndex(platform.isEmpty() ? kDeviceNotDetectedProblem : 0);
+    field<QLabel>(m_view, "detectedDeviceText")
+        ->setText(platform.isEmpty()
+                      ? text(QT_TRANSLATE_NOOP("ZorivanLorix::FeedbackController", "1415||not detected"))
+                      : platform);
+    field<QComboBox>(m_view, "problemCombo")
+        ->setCurrentIndex(platform.isEmpty() ? kDeviceNotDetectedProblem : 0);
     m_view->show();
     m_view->raise();
 }
@@ -93,7 +98,9 @@ void FeedbackController::on_SendFeedback(bool openedAtStart) {
     if (openedAtStart) {
         Q_EMIT signal_FeedbackFinished();
     } else if (m_messageView) {
-        m_messageView->showSuccessMessage(text("1440||An e-mail was sent to ZORIVAN. Thank you for your help."));
+        m_messageView->showSuccessMessage(
+            text(QT_TRANSLATE_NOOP("ZorivanLorix::FeedbackController",
+                                   "1440||An e-mail was sent to ZORIVAN. Thank you for your help.")));
     }
 }
 
@@ -101,11 +108,10 @@ bool FeedbackController::send() {
     GuiEventMap event;
     event.insert(kEventKey, kEventUserFeedback);
     event.insert(kResultCode, kEventUf1000);
-    event.insert(kResultText, squeezedToLatin1(field<QLineEdit>(m_view, "emailText")->text()) +
-                                  QLatin1Char('\n') +
-                                  squeezedToLatin1(field<QLineEdit>(m_view, "userNameText")->text()) +
-                                  QLatin1Char('\n') +
-                                  squeezedToLatin1(field<QComboBox>(m_view, "problemCombo")->currentText()));
+    event.insert(kResultText,
+                 squeezedToLatin1(field<QLineEdit>(m_view, "emailText")->text()) + QLatin1Char('\n') +
+                     squeezedToLatin1(field<QLineEdit>(m_view, "userNameText")->text()) + QLatin1Char('\n') +
+                     squeezedToLatin1(field<QComboBox>(m_view, "problemCombo")->currentText()));
     event.insert(kFileNameKey, squeezedToLatin1(field<QTextEdit>(m_view, "commentText")->toPlainText()));
     for (;;) {
         const QString failure = NotifyGuiEvents().notifyEvent(event);

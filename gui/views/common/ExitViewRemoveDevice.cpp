@@ -6,7 +6,8 @@
 
 namespace ZorivanLorix {
 
-ExitViewRemoveDevice::ExitViewRemoveDevice(QWidget* parent) : BaseWidget(parent), m_ui(new Ui::ExitViewRemoveDevice) {
+ExitViewRemoveDevice::ExitViewRemoveDevice(QWidget* parent)
+    : BaseWidget(parent), m_ui(new Ui::ExitViewRemoveDevice) {
     m_ui->setupUi(this);
     setAccessibleName(QString::fromLatin1(metaObject()->className()));
     m_ui->askOnExitCheckBox->setAccessibleName(QStringLiteral("askOnExitCheckBox"));

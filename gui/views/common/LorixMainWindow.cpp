@@ -184,7 +184,9 @@ void LorixMainWindow::setExitController(IExitController* controller) {
 bool LorixMainWindow::close() {
     if (IUserInteractionManager* manager = IUserInteractionManager::registered())
         manager->setExitRequested();
-    QCoreApplication::quit();
+    // Not quit(): that asks every window to close first, and this one refuses (its close request is
+    // what started the exit flow).
+    QCoreApplication::exit(0);
     return true;
 }
 

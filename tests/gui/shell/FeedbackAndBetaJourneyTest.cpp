@@ -28,8 +28,9 @@ protected:
         // Signed in at the start with the saved account.
         QByteArray settings = shell.tree.read(shell.tree.userSettingsPath());
         settings.replace("<myZorivan><user/><pw/></myZorivan>",
-                         "<myZorivan><user>" + AccountServerFixture::kTestEmail.toUtf8().toBase64() + "</user><pw>" +
-                             AccountServerFixture::kTestPassword.toUtf8().toBase64() + "</pw></myZorivan>");
+                         "<myZorivan><user>" + AccountServerFixture::kTestEmail.toUtf8().toBase64() +
+                             "</user><pw>" + AccountServerFixture::kTestPassword.toUtf8().toBase64() +
+                             "</pw></myZorivan>");
         shell.tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"), settings);
         ASSERT_TRUE(shell.start());
         form = shell.manager->views().feedback;
@@ -40,19 +41,23 @@ protected:
         form->findChild<QLineEdit*>(QStringLiteral("userNameText"))->setText(QStringLiteral("Ann Example"));
         form->findChild<QLineEdit*>(QStringLiteral("emailText"))->setText(QStringLiteral("ann@example.test"));
         form->findChild<QComboBox*>(QStringLiteral("problemCombo"))->setCurrentIndex(1);
-        form->findChild<QTextEdit*>(QStringLiteral("commentText"))->setPlainText(QStringLiteral("Nice & quick"));
+        form->findChild<QTextEdit*>(QStringLiteral("commentText"))
+            ->setPlainText(QStringLiteral("Nice & quick"));
     }
     void send() { form->findChild<QAbstractButton*>(QStringLiteral("sendButton"))->click(); }
     QList<QJsonObject> feedbackEvents() {
         QList<QJsonObject> result;
         for (const QJsonObject& request : requestsOf(shell.server, QStringLiteral("notifyClientEvent"))) {
-            if (AccountServerFixture::field(request, QStringLiteral("eventKey")) == QLatin1String("USER_FEEDBACK"))
+            if (AccountServerFixture::field(request, QStringLiteral("eventKey")) ==
+                QLatin1String("USER_FEEDBACK"))
                 result << request;
         }
         return result;
     }
     QString message() {
-        return shell.manager->views().confirmation->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"))->text();
+        return shell.manager->views()
+            .confirmation->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"))
+            ->text();
     }
 
     ShellFixture shell;
@@ -66,26 +71,29 @@ TEST_F(FeedbackJourneyTest, TheFormReachesTheServerWithTheAccountAndIsThanked) {
     const QList<QJsonObject> events = feedbackEvents();
     ASSERT_EQ(events.size(), 1);
     const QJsonObject event = events.first();
-    EXPECT_FALSE(event.contains(QStringLiteral("protocolError"))) << event.value("protocolError").toString().toStdString();
+    EXPECT_FALSE(event.contains(QStringLiteral("protocolError")))
+        << event.value("protocolError").toString().toStdString();
     EXPECT_EQ(AccountServerFixture::field(event, QStringLiteral("resultCode")), "UF1000");
     EXPECT_EQ(AccountServerFixture::field(event, QStringLiteral("resultText")),
               "ann@example.test\nAnn Example\nSuggestions");
     EXPECT_EQ(AccountServerFixture::field(event, QStringLiteral("fileName")), "Nice & quick");
-    EXPECT_EQ(credentials(event), AccountServerFixture::kTestEmail + QLatin1Char('|') + AccountServerFixture::kTestPassword);
+    EXPECT_EQ(credentials(event),
+              AccountServerFixture::kTestEmail + QLatin1Char('|') + AccountServerFixture::kTestPassword);
     EXPECT_TRUE(message().contains(QStringLiteral("An e-mail was sent to ZORIVAN"))) << qPrintable(message());
     EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(FeedbackJourneyTest, AServerThatDoesNotTakeItLeavesTheFormWithTheConnectionError) {
     openAndFill();
-    shell.server.setCommand(QStringLiteral("notifyClientEvent"), QJsonObject{{QStringLiteral("status"), 500}});
+    shell.server.setCommand(QStringLiteral("notifyClientEvent"), QJsonObject{{QStringLiteral("notXml"), true}});
     DialogWatch dialogs(QStringLiteral("cancel"));
     send();
     EXPECT_EQ(dialogs.shown, 1);
     EXPECT_TRUE(dialogs.descriptions.value(0).contains(QStringLiteral("not possible to connect")))
         << qPrintable(dialogs.descriptions.value(0));
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->findChild<QTextEdit*>(QStringLiteral("commentText"))->toPlainText(), QStringLiteral("Nice & quick"));
+    EXPECT_EQ(form->findChild<QTextEdit*>(QStringLiteral("commentText"))->toPlainText(),
+              QStringLiteral("Nice & quick"));
     EXPECT_FALSE(message().contains(QStringLiteral("An e-mail was sent")));
 }
 

@@ -19,12 +19,12 @@ namespace {
 
 // Places in the main window (1020 x 720): the two buttons of either exit question, the question's
 // "Don't ask me again", and the error dialog's Retry and Cancel.
-const QPoint kExitOk(562, 414);
-const QPoint kExitCancel(752, 414);
-const QPoint kDontAskAgain(570, 372);
-const QPoint kRemoveOk(560, 412);
-const QPoint kErrorRetry(0, 0);
-const QPoint kErrorCancel(0, 0);
+const QPoint kExitOk(561, 414);
+const QPoint kExitCancel(751, 414);
+const QPoint kDontAskAgain(542, 388);
+const QPoint kRemoveOk(560, 417);
+const QPoint kErrorRetry(682, 621);
+const QPoint kErrorCancel(544, 621);
 
 class LorixExitTest : public ::testing::Test {
 protected:
@@ -87,13 +87,15 @@ TEST_F(LorixExitTest, WithTheDeviceTheAnswerIsKeptAndTheDeviceEjectedBeforeTheEn
     waitForWelcome(program);
     ASSERT_TRUE(program.waitForLog("GET_INFO finish")) << program.log().toStdString();
     ASSERT_TRUE(program.requestClose());
-    ASSERT_TRUE(program.waitForLog("ZorivanLorix::ExitViewRemoveDevice shown")) << program.log().toStdString();
+    ASSERT_TRUE(program.waitForLog("ZorivanLorix::ExitViewRemoveDevice shown"))
+        << program.log().toStdString();
     program.screenshot(QStringLiteral(LORIX_BUILD_DIR "/screenshots/exit-remove-question.png"));
     ASSERT_TRUE(click(program, kDontAskAgain));
     ASSERT_TRUE(click(program, kRemoveOk));
     ASSERT_TRUE(program.waitForLog("ZorivanLorix::ErrorHandlerView shown")) << program.log().toStdString();
     EXPECT_TRUE(userSettings().contains("<askOnExit>false</askOnExit>")) << "stored before the ejection";
     EXPECT_TRUE(program.log().contains("CB1072")) << program.log().toStdString();
+    program.screenshot(QStringLiteral(LORIX_BUILD_DIR "/screenshots/exit-ejection-failed.png"));
     ASSERT_TRUE(click(program, kErrorRetry));
     EXPECT_EQ(program.waitForExit(), 0) << program.log().toStdString();
 }

@@ -352,6 +352,9 @@ TEST(PageSwitchingTest, TheAboutBoxAndTheFeedbackFormOpenFromTheMenu) {
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(manager.disabledButtonsCount(), before + 1);
     EXPECT_FALSE(about->findChild<QLabel*>(QStringLiteral("versionText"))->text().isEmpty());
+    // The menu is beside the box: choosing About again changes nothing.
+    Q_EMIT manager.mainWindow()->showAboutView();
+    EXPECT_EQ(manager.disabledButtonsCount(), before + 1);
     about->findChild<QAbstractButton*>(QStringLiteral("returnButton"))->click();
     EXPECT_FALSE(about->isVisible());
     EXPECT_EQ(manager.disabledButtonsCount(), before);

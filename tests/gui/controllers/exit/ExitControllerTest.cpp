@@ -38,10 +38,11 @@ protected:
         removeView = new ExitViewRemoveDevice(&window);
         commands.settings = &settings;
         settings.user.askOnExit = true;
-        controller.reset(new ExitController(exitView, removeView, {&settings, &devices, &progress, &commands}));
+        controller.reset(
+            new ExitController(exitView, removeView, {&settings, &devices, &progress, &commands}));
         window.show();
     }
-    void connectDevice() { devices.device.driveLetter = QStringLiteral("E"); }
+    void connectDevice() { devices.device.driveLetter = QStringLiteral("E:"); }
     void click(QWidget* view, const char* button) {
         view->findChild<QAbstractButton*>(QLatin1String(button))->click();
     }
@@ -79,7 +80,7 @@ TEST_F(ExitControllerTest, TheQuestionOrTheExitFollowTheSettingAndTheDevice) {
         SCOPED_TRACE(c.what);
         SetUp();
         shell.calls.clear();
-        devices.device.driveLetter = c.device ? QStringLiteral("E") : QString();
+        devices.device.driveLetter = c.device ? QStringLiteral("E:") : QString();
         QSignalSpy quit(controller.get(), &ExitController::exitButton_clicked);
         controller->startExit(c.ask);
         EXPECT_EQ(exitView->isVisible(), c.exitQuestion);

@@ -106,7 +106,8 @@ TEST_F(FeedbackControllerTest, TheEventCarriesTheFormSqueezedToLatin1AndEndsWith
     EXPECT_EQ(event.value(kFileNameKey), QStringLiteral("???????? <b>bold</b> ü ?"));
     EXPECT_EQ(welcome.size(), 1);
     EXPECT_TRUE(finished.isEmpty());
-    EXPECT_TRUE(messageText().contains(QStringLiteral("An e-mail was sent to ZORIVAN"))) << qPrintable(messageText());
+    EXPECT_TRUE(messageText().contains(QStringLiteral("An e-mail was sent to ZORIVAN")))
+        << qPrintable(messageText());
 
     // Sent from the start sequence: the start goes on instead of the thank-you.
     message.closeView();

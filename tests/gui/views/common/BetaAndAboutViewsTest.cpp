@@ -47,7 +47,8 @@ TEST(BetaWelcomeViewTest, TheButtonsPassTheStartFlagOnOnce) {
 TEST(CopyrightViewTest, OkHidesTheBoxFirstAndALanguageChangeEmptiesItsLines) {
     CopyrightView view;
     bool visibleWhenHeard = true;
-    QObject::connect(&view, &CopyrightView::returnClicked_signal, [&]() { visibleWhenHeard = view.isVisible(); });
+    QObject::connect(&view, &CopyrightView::returnClicked_signal,
+                     [&]() { visibleWhenHeard = view.isVisible(); });
     QSignalSpy shown(&view, &CopyrightView::shown);
     view.show();
     EXPECT_EQ(shown.size(), 1);

@@ -11,15 +11,18 @@
 namespace ZorivanLorix {
 namespace {
 
-template <class View> QStringList answer(View& view, bool ticked, const char* button, const char* exitSignalName) {
+template <class View>
+QStringList answer(View& view, bool ticked, const char* button, const char* exitSignalName) {
     QStringList emitted;
     QObject listening; // the connections end with the answer
-    QObject::connect(&view, &View::doNotAskOnExitChecked_signal, &listening, [&]() { emitted << "don't ask"; });
+    QObject::connect(&view, &View::doNotAskOnExitChecked_signal, &listening,
+                     [&]() { emitted << "don't ask"; });
     QObject::connect(&view, &View::cancelButton_clicked, &listening, [&]() { emitted << "cancel"; });
     QObject::connect(&view, &View::hidden, &listening, [&]() { emitted << "hidden"; });
     QObject::connect(&view, &View::shown, &listening, [&]() { emitted << "shown"; });
     if constexpr (std::is_same_v<View, ExitView>)
-        QObject::connect(&view, &ExitView::exitButton_clicked, &listening, [&]() { emitted << exitSignalName; });
+        QObject::connect(&view, &ExitView::exitButton_clicked, &listening,
+                         [&]() { emitted << exitSignalName; });
     else
         QObject::connect(&view, &ExitViewRemoveDevice::exitWithRemoveDevice_clicked, &listening,
                          [&]() { emitted << exitSignalName; });
@@ -44,7 +47,8 @@ template <class View> void checkAnswers(const char* exitSignalName) {
     }
     {
         View view;
-        EXPECT_EQ(answer(view, true, "cancelButton", exitSignalName), (QStringList{"shown", "cancel", "hidden"}));
+        EXPECT_EQ(answer(view, true, "cancelButton", exitSignalName),
+                  (QStringList{"shown", "cancel", "hidden"}));
         view.hide();
         view.show();
         EXPECT_FALSE(view.template findChild<QCheckBox*>(QStringLiteral("askOnExitCheckBox"))->isChecked());

@@ -29,9 +29,11 @@ TEST(FeedBackViewTest, ALongCommentIsCutToItsFirst512CharactersAsPlainText) {
         QString kept;
     } cases[] = {
         // Markup is what the user wrote: it is kept as text, never read as rich text.
-        {"markup", QStringLiteral("<b>") + QString(597, QLatin1Char('x')), QStringLiteral("<b>") + QString(509, QLatin1Char('x'))},
+        {"markup", QStringLiteral("<b>") + QString(597, QLatin1Char('x')),
+         QStringLiteral("<b>") + QString(509, QLatin1Char('x'))},
         // The cut would fall between the two halves of the emoji: it goes whole.
-        {"emoji at the cut", QString(511, QLatin1Char('a')) + emoji + QString(87, QLatin1Char('b')), QString(511, QLatin1Char('a'))},
+        {"emoji at the cut", QString(511, QLatin1Char('a')) + emoji + QString(87, QLatin1Char('b')),
+         QString(511, QLatin1Char('a'))},
         {"emoji before the cut", QString(510, QLatin1Char('a')) + emoji + QString(88, QLatin1Char('b')),
          QString(510, QLatin1Char('a')) + emoji},
     };
