@@ -230,7 +230,7 @@ TEST_F(QueryServerTest, AMalformedAnswerSendsItsEventOnlyWhenTheGetterReportsIt)
 
     // A malformed answer to an event is only logged.
     server.setCommand("notifyClientEvent", QJsonObject{{"wrongRoot", true}});
-    ASSERT_TRUE(run(NOTIFY_CLIENT_EVENT, {{"eventKey", "LORIX_GUI"}}));
+    ASSERT_TRUE(run(NOTIFY_CLIENT_EVENT, {{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2040"}}));
     EXPECT_TRUE(log.entries().contains("NOTIFY_CLIENT_EVENT received connection lost!"));
 }
 
@@ -317,6 +317,7 @@ TEST_F(QueryServerTest, ClientEventsAreSentAndWaitedForInTurnAndTellHowTheyEnded
     server.setScenario({{"notifyClientEvent", answer("203")}});
     EXPECT_EQ(NotifyGuiEvents().notifyEvent({{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2040"}}), "FS203");
     server.setScenario({});
+    server.expectProtocolErrors();
     EXPECT_EQ(NotifyGuiEvents().notifyEvent({{"eventKey", "USER_FEEDBACK"}, {"resultCode", "UF1000"}}), "CG2009");
     EXPECT_TRUE(events().last().contains(QStringLiteral("protocolError")));
     QSignalSpy finished(manager.get(), &IQueryManager::ServerReplyFinish_signal);

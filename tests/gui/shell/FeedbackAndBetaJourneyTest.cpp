@@ -1,7 +1,7 @@
 // The feedback form and the beta terms in the program's own composition against the stand-in account
 // server: the form, filled as a user does, reaches the server as one USER_FEEDBACK event with the
-// signed-in account and is thanked for; a server that does not take it leaves the form as it was,
-// with the connection error and no thank-you. The beta terms' continue runs the start's workflow.
+// signed-in account and is thanked for; a server that does not take it gets the connection error and
+// no thank-you, and the form keeps what the user wrote. The beta terms' continue runs the start's workflow.
 // (The menu's feedback entry is hidden, so the form is reached through its action.)
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ TEST_F(FeedbackJourneyTest, TheFormReachesTheServerWithTheAccountAndIsThanked) {
     EXPECT_FALSE(form->isVisible());
 }
 
-TEST_F(FeedbackJourneyTest, AServerThatDoesNotTakeItLeavesTheFormWithTheConnectionError) {
+TEST_F(FeedbackJourneyTest, AServerThatDoesNotTakeItShowsTheConnectionErrorAndTheFormKeepsItsText) {
     openAndFill();
     shell.server.setCommand(QStringLiteral("notifyClientEvent"), QJsonObject{{QStringLiteral("notXml"), true}});
     DialogWatch dialogs(QStringLiteral("cancel"));
@@ -91,10 +91,13 @@ TEST_F(FeedbackJourneyTest, AServerThatDoesNotTakeItLeavesTheFormWithTheConnecti
     EXPECT_EQ(dialogs.shown, 1);
     EXPECT_TRUE(dialogs.descriptions.value(0).contains(QStringLiteral("not possible to connect")))
         << qPrintable(dialogs.descriptions.value(0));
+    EXPECT_FALSE(message().contains(QStringLiteral("An e-mail was sent")));
+    // Cancel led back to the welcome page; the form, opened again, still holds what the user wrote.
+    shell.manager->mainWindow()->findChild<QAction*>(QStringLiteral("actionFeedback"))->trigger();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->findChild<QTextEdit*>(QStringLiteral("commentText"))->toPlainText(),
               QStringLiteral("Nice & quick"));
-    EXPECT_FALSE(message().contains(QStringLiteral("An e-mail was sent")));
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("emailText"))->text(), QStringLiteral("ann@example.test"));
 }
 
 TEST_F(FeedbackJourneyTest, TheBetaTermsContinueIntoTheStartWorkflow) {
