@@ -85,7 +85,8 @@ TEST_F(FeedbackJourneyTest, TheFormReachesTheServerWithTheAccountAndIsThanked) {
 
 TEST_F(FeedbackJourneyTest, AServerThatDoesNotTakeItShowsTheConnectionErrorAndTheFormKeepsItsText) {
     openAndFill();
-    shell.server.setCommand(QStringLiteral("notifyClientEvent"), QJsonObject{{QStringLiteral("notXml"), true}});
+    shell.server.setCommand(QStringLiteral("notifyClientEvent"),
+                            QJsonObject{{QStringLiteral("notXml"), true}});
     DialogWatch dialogs(QStringLiteral("cancel"));
     send();
     EXPECT_EQ(dialogs.shown, 1);
@@ -97,7 +98,8 @@ TEST_F(FeedbackJourneyTest, AServerThatDoesNotTakeItShowsTheConnectionErrorAndTh
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->findChild<QTextEdit*>(QStringLiteral("commentText"))->toPlainText(),
               QStringLiteral("Nice & quick"));
-    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("emailText"))->text(), QStringLiteral("ann@example.test"));
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("emailText"))->text(),
+              QStringLiteral("ann@example.test"));
 }
 
 TEST_F(FeedbackJourneyTest, TheBetaTermsContinueIntoTheStartWorkflow) {
