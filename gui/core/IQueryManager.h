@@ -61,6 +61,10 @@ public:
     virtual void getDrfPackageResult(DrfPackageInfo& result) = 0;
     // Never throws.
     virtual void getDeviceInformationResult(ServerListResult<DeviceInfoEntry>& result) = 0;
+    // How the last client event ended, without raising (a failed report is never reported again):
+    // empty when the server took it, else the error code of its failure ("CG2009" when no readable
+    // answer came, "FS" + the server's result code when it refused the event).
+    virtual QString getNotifyClientEventResult() = 0;
 
 Q_SIGNALS:
     // Once per sent query, when its reply has been handled, whatever the outcome.

@@ -35,6 +35,8 @@ public:
     virtual void slot_showWelcomeWidget() = 0;
     virtual void slot_disableAllButtons() = 0;
     virtual void slot_enableAllButtons() = 0;
+    // Ends every outstanding disable at once (a flow that gives the controls back for good).
+    virtual void forceEnableAllButtons() {}
     virtual void RefreshDeviceInformation() = 0;
     virtual void ShowLogin() = 0;
     virtual void Logout() = 0;

@@ -7,18 +7,24 @@
 
 namespace ZorivanLorix {
 
-void NotifyGuiEvents::notifyEvent(const GuiEventMap& event) {
+QString NotifyGuiEvents::notifyEvent(const GuiEventMap& event) {
     IQueryManager* manager = IQueryManager::registered();
     if (!manager) {
         GuiLogger::instance()->addEntry(QStringLiteral("Client event not sent (no server client): ") +
                                         event.value(QStringLiteral("resultCode")));
-        return;
+        return CG2009;
     }
     IStatusProgress* progress = IStatusProgress::instance();
     progress->startNetworkOperation();
-    startQueryAndWait(*manager,
-                      [manager, &event]() { return manager->startQuery(NOTIFY_CLIENT_EVENT, event); });
+    const bool sent = startQueryAndWait(
+        *manager, [manager, &event]() { return manager->startQuery(NOTIFY_CLIENT_EVENT, event); });
     progress->runNetworkOperationFinish();
+    if (!sent) {
+        GuiLogger::instance()->addEntry(QStringLiteral("Client event not sent (another query runs): ") +
+                                        event.value(QStringLiteral("resultCode")));
+        return CG2009;
+    }
+    return manager->getNotifyClientEventResult();
 }
 
 void NotifyGuiEvents::notifyGuiEvent(const QString& resultCode, const QString& fileName) {

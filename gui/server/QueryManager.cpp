@@ -495,7 +495,6 @@ void QueryManager::dispatch(const QDomDocument& document) {
         }
     };
     QString code;
-    QString notKept;
     bool ok = false;
     switch (m_queryType) {
     case ADD_CUSTOMER:
@@ -556,7 +555,8 @@ void QueryManager::dispatch(const QDomDocument& document) {
         ok = keepAnswer(document, parseDrfPackageAnswer, m_drfPackage, code);
         break;
     case NOTIFY_CLIENT_EVENT:
-        ok = keepAnswer(document, parseResultCodeAnswer, notKept, code);
+        m_clientEventResult.clear();
+        ok = keepAnswer(document, parseResultCodeAnswer, m_clientEventResult, code);
         break;
     case GET_DEVICE_INFORMATION:
         ok = keepAnswer(document, parseDeviceInformationAnswer, m_deviceInformation, code);
@@ -711,6 +711,12 @@ void QueryManager::getDrfPackageResult(DrfPackageInfo& result) {
         parameters[kRestoreNumberKey] = kRestoreNumberValue;
     checkResult(result.resultCode, {kResultOk}, parameters);
     overwritePackageUrls(result.packages);
+}
+
+QString QueryManager::getNotifyClientEventResult() {
+    if (m_error || m_clientEventResult.isEmpty())
+        return CG2009;
+    return m_clientEventResult == kResultOk ? QString() : kServerErrorPrefix + m_clientEventResult;
 }
 
 void QueryManager::getDeviceInformationResult(ServerListResult<DeviceInfoEntry>& result) {

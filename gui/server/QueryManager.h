@@ -59,6 +59,7 @@ public:
     void getContentCardUrlResult(WebsiteInfo& result) override;
     void getDrfPackageResult(DrfPackageInfo& result) override;
     void getDeviceInformationResult(ServerListResult<DeviceInfoEntry>& result) override;
+    QString getNotifyClientEventResult() override;
 
     // Every occurrence of `from` in `url`, found without regard to case, replaced by `to`; an empty
     // `from` changes nothing.
@@ -119,6 +120,8 @@ private:
     WebsiteInfo m_contentCardUrl;
     DrfPackageInfo m_drfPackage;
     ServerListResult<DeviceInfoEntry> m_deviceInformation;
+    // The result code of the last client event's answer (empty when it could not be read).
+    QString m_clientEventResult;
 };
 
 } // namespace ZorivanLorix

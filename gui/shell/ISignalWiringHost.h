@@ -6,6 +6,7 @@
 
 namespace ZorivanLorix {
 
+class CommandManager;
 class DownloadContentController;
 
 class ISignalWiringHost : public QObject {
@@ -51,6 +52,11 @@ public:
     // The first-start flag of the settings save.
     virtual void slot_handleSettingsChanged(bool firstStart) = 0;
     virtual void RunBannerService() = 0;
+    virtual void slot_feedbackClickHandler(bool openedAtStart) = 0;
+    virtual void slot_BetaScreenExit() = 0;
+    virtual void slot_FeedbackFromUserFinish() = 0;
+    // The command manager, whose busy ends lead back here; null where the shell has none.
+    virtual CommandManager* commandManager() const { return nullptr; }
 };
 
 } // namespace ZorivanLorix

@@ -17,6 +17,9 @@
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/IntegrityCheckPopUp.h"
 #include "gui/views/common/LorixMainFooterView.h"
+#include "gui/views/common/BetaWelcomeView.h"
+#include "gui/views/common/CopyrightView.h"
+#include "gui/views/common/FeedBackView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
@@ -57,7 +60,9 @@ void PageSwitcher::build(LorixSplash* splash) {
     registerPage(v.waitView);
     registerPage(v.shopWebView);
     registerPage(v.about);
+    registerPage(v.feedback);
     registerPageReset([confirmation = v.confirmation]() { confirmation->closeView(); });
+    registerPage(v.beta);
     registerPage(v.dataTransmissionConfirmation);
     registerPage(v.programUpdateOffer);
     registerPage(v.contentNotFit);

@@ -6,7 +6,10 @@
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/shell/PageSwitcher.h"
 #include "gui/shell/ShellViews.h"
+#include "gui/views/common/ExitView.h"
+#include "gui/views/common/ExitViewRemoveDevice.h"
 #include "gui/views/common/IQuestionView.h"
+#include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WaitView.h"
 
 namespace ZorivanLorix {
@@ -36,6 +39,24 @@ void ShellControllers::createPoiManager(const ShellViews& views, PageSwitcher& p
     csv->init();
     CsvController* poi = csv.get();
     pages.registerPageReset([poi]() { poi->HideViews(); });
+}
+
+void ShellControllers::createCopyright(const ShellViews& views) {
+    copyright.reset(new CopyrightController);
+    copyright->init(views.about);
+}
+
+void ShellControllers::createFeedback(const ShellViews& views) {
+    feedback.reset(new FeedbackController);
+    feedback->init(views.feedback, views.confirmation);
+}
+
+void ShellControllers::createExit(LorixMainWindow& window, PageSwitcher& pages) {
+    exit.reset(new ExitController(window.findChild<ExitView*>(QStringLiteral("exitView")),
+                                  window.findChild<ExitViewRemoveDevice*>(QStringLiteral("exitViewRemoveDevice"))));
+    window.setExitController(exit.get());
+    ExitController* controller = exit.get();
+    pages.registerPageReset([controller]() { controller->Hide(); });
 }
 
 } // namespace ZorivanLorix

@@ -5,6 +5,9 @@
 #include <boost/shared_ptr.hpp>
 #include <memory>
 
+#include "gui/controllers/about/CopyrightController.h"
+#include "gui/controllers/exit/ExitController.h"
+#include "gui/controllers/feedback/FeedbackController.h"
 #include "gui/controllers/language/LanguageSelectionController.h"
 #include "gui/controllers/settings/SettingsController.h"
 
@@ -13,6 +16,7 @@ namespace ZorivanLorix {
 class BackupRestoreController;
 class CsvController;
 class KmlOperationsController;
+class LorixMainWindow;
 class MySystemController;
 class PageSwitcher;
 struct ShellViews;
@@ -27,11 +31,19 @@ struct ShellControllers {
     std::unique_ptr<LanguageSelectionController> languageSelection;
     boost::shared_ptr<KmlOperationsController> kml;
     std::unique_ptr<CsvController> csv;
+    std::unique_ptr<CopyrightController> copyright;
+    std::unique_ptr<FeedbackController> feedback;
+    std::unique_ptr<ExitController> exit;
 
     // Makes them in the start-up order and registers what the work-area reset must end of them.
     void create(const ShellViews& views, PageSwitcher& pages);
     // The POI manager, made later in the start-up order.
     void createPoiManager(const ShellViews& views, PageSwitcher& pages);
+    // The about box's and the feedback form's controllers (a missing view ends the start).
+    void createCopyright(const ShellViews& views);
+    void createFeedback(const ShellViews& views);
+    // The exit flow with the window's two questions; the window's close request goes through it.
+    void createExit(LorixMainWindow& window, PageSwitcher& pages);
 };
 
 } // namespace ZorivanLorix

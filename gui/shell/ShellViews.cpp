@@ -4,6 +4,8 @@
 #include <QWebEngineView>
 
 #include "gui/shell/LorixSplash.h"
+#include "gui/views/common/BetaWelcomeView.h"
+#include "gui/views/common/CopyrightView.h"
 #include "gui/views/common/DeviceConnectionMessageView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -14,6 +16,7 @@
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/DeleteBackupView.h"
+#include "gui/views/common/FeedBackView.h"
 #include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
@@ -111,16 +114,17 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     plainBackground = new QWidget(background);
     plainBackground->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     shopWebView = new QWebEngineView(background);
+    feedback = new FeedBackView(workArea, waitView);
     kmlDeleteQuestion = makeQuestionView(workArea);
     kmlDeleteQuestion->questionWidget()->hide();
     kmlManager = new KmlManagerView(workArea, kmlDeleteQuestion, waitView);
     kmlManager->hide();
     mySystemFirstQuestion = makeQuestionView(workArea);
-    about = findFormWidget(window, QStringLiteral("copyrightView"));
+    about = window.findChild<CopyrightView*>(QStringLiteral("copyrightView"));
     confirmation = new GeneralConfirmationView(workArea);
     footer = placeIn(findFormWidget(window, QStringLiteral("footer")),
                      new LorixMainFooterView(findFormWidget(window, QStringLiteral("footer"))));
-    (void)scrollContents; // the beta welcome page's parent, when it comes
+    beta = new BetaWelcomeView(scrollContents);
     dataTransmissionConfirmation =
         replacePlaceholder<DataTransmissionConfirmationView>(window, QStringLiteral("dataTransmissionConfirmationView"));
     integrityCheckPopUp = window.findChild<IntegrityCheckPopUp*>(QStringLiteral("integrityCheckPopUp"));

@@ -14,8 +14,11 @@ class DownloadContentView;
 class BackupManagerView;
 class CreateBackupView;
 class BackupTypeSelectionView;
+class BetaWelcomeView;
+class CopyrightView;
 class DeviceConnectionMessageView;
 class DataTransmissionConfirmationView;
+class FeedBackView;
 class GeneralConfirmationView;
 class GeneralInfoView;
 class IQuestionView;
@@ -69,14 +72,19 @@ struct ShellViews {
     // Lies under the work area where a page needs the whole width (placed by the layout direction).
     QWidget* plainBackground = nullptr;
     QWidget* shopWebView = nullptr;
+    // The feedback form.
+    FeedBackView* feedback = nullptr;
     // The recorded-tracks page with its delete question, and the track controller's overwrite question.
     IQuestionView* kmlDeleteQuestion = nullptr;
     KmlManagerView* kmlManager = nullptr;
     IQuestionView* kmlQuestion = nullptr;
-    QWidget* about = nullptr;
+    // The about box, over the whole window.
+    CopyrightView* about = nullptr;
     // The common message page; its Retry chooses the device again.
     GeneralConfirmationView* confirmation = nullptr;
     LorixMainFooterView* footer = nullptr;
+    // The terms of a public beta, over the whole frame.
+    BetaWelcomeView* beta = nullptr;
     DataTransmissionConfirmationView* dataTransmissionConfirmation = nullptr;
     IntegrityCheckPopUp* integrityCheckPopUp = nullptr;
     // The offer of a newer version of this program.

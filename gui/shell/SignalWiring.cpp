@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "gui/backend/CommandManager.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
@@ -11,6 +12,8 @@
 #include "gui/controllers/shop/ShopController.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/ShellControllers.h"
+#include "gui/views/common/BetaWelcomeView.h"
+#include "gui/views/common/FeedBackView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
@@ -63,6 +66,10 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     MessageView* restoreMessage = views.deviceRestoreMessage;
     SettingsController* settings = controllers ? controllers->settings.get() : nullptr;
     LanguageSelectionController* language = controllers ? controllers->languageSelection.get() : nullptr;
+    ExitController* exit = controllers ? controllers->exit.get() : nullptr;
+    FeedbackController* feedback = controllers ? controllers->feedback.get() : nullptr;
+    CopyrightController* about = controllers ? controllers->copyright.get() : nullptr;
+    CommandManager* commands = host.commandManager();
     m_rows = {
         row(menu, &M::downloadMaps_pushButton_clicked, manager, &H::slot_downloadContentHandler),
         row(menu, &M::backupAndRestore_pushButton_clicked, manager, &H::slot_backupRestoreHandler),
@@ -119,8 +126,16 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(settings, &SettingsController::enableLorixMainWindowsButtons_signal, manager,
             &H::slot_enableAllButtons),
         row(settings, &SettingsController::signal_settingsSaved, manager, &H::slot_handleSettingsChanged),
+        row(exit, &ExitController::exitButton_clicked, w, &W::close),
         row(views.header, &LorixMainHeaderView::signal_GoToWelcome, manager, &H::slot_showWelcomeWidget),
         row(views.footer, &LorixMainFooterView::copyrightClick, manager, &H::slot_copyrightClickHandler),
+        row(views.beta, &BetaWelcomeView::feedbackSignal, manager, &H::slot_feedbackClickHandler),
+        row(views.beta, &BetaWelcomeView::signal_FeedbackFinished, manager, &H::slot_BetaScreenExit),
+        row(views.feedback, &FeedBackView::signal_sendFeedback, feedback, &FeedbackController::on_SendFeedback),
+        row(views.feedback, &FeedBackView::signal_FeedbackFinished, manager, &H::slot_FeedbackFromUserFinish),
+        row(views.feedback, &FeedBackView::signal_showFirstPage, manager, &H::slot_showWelcomeWidget),
+        row(feedback, &FeedbackController::signal_FeedbackFinished, manager, &H::slot_FeedbackFromUserFinish),
+        row(feedback, &FeedbackController::signal_showFirstPage, manager, &H::slot_showWelcomeWidget),
         row(monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal, manager,
             &H::slot_disableAllButtons),
         // Queued: the controls come back only after the event that ended the operation is handled.
@@ -138,7 +153,10 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(restoreMessage, &MessageView::nextSelected, manager, &H::RunDeviceRestore),
         row(language, &LanguageSelectionController::languageSelectionFinished, manager, &H::RunBannerService),
         row(language, &LanguageSelectionController::enableAllButtons_signal, manager, &H::slot_enableAllButtons),
+        row(commands, &CommandManager::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
+        row(commands, &CommandManager::enableAllButtons_signal, manager, &H::slot_enableAllButtons),
         row(store, &SettingsManager::userSettingsChanged, manager, &H::ChangeLayoutDirection),
+        row(about, &CopyrightController::returnOnViewClicked_signal, manager, &H::slot_enableAllButtons),
     };
 }
 

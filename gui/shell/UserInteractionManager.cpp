@@ -39,6 +39,9 @@
 #include "gui/shell/SignalWiring.h"
 #include "gui/shell/StandInCalls.h"
 #include "gui/shell/StandInDownloadSteps.h"
+#include "gui/views/common/BetaWelcomeView.h"
+#include "gui/views/common/CopyrightView.h"
+#include "gui/views/common/FeedBackView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
@@ -210,6 +213,7 @@ void UserInteractionManager::createControllers() {
         m_controllers.reset(new ShellControllers);
         m_controllers->settings.reset(new SettingsController);
         m_controllers->settings->init(shellViews.settings, shellViews.languageSelection);
+        m_controllers->createCopyright(shellViews);
         m_downloadSteps.reset(new StandInDownloadSteps);
         m_downloadController.reset(new DownloadContentController(
             shellViews.workArea, shellViews.productGroupSelection, shellViews.integrityCheckPopUp));
@@ -220,6 +224,7 @@ void UserInteractionManager::createControllers() {
         m_controllers->backupRestore->setHeaderTitleSetter(
             [this](const QString& title) { setHeaderTitle(title); });
         m_pageOperations->attachControllers(m_controllers.get());
+        m_controllers->createFeedback(shellViews);
         m_workflowController = new WorkflowController(this);
         m_workflowController->init(this);
         m_menus.attach(m_workflowController);
@@ -235,6 +240,7 @@ void UserInteractionManager::createControllers() {
         m_pageOperations->setShopController(m_accountFlows->createShopController(m_statusProgress));
         m_banner->init(new BannerService(nullptr));
         m_segmentOwner.reset(new SharedMemoryChannelOwner(theWorkFolderName()));
+        m_controllers->createExit(*m_window, *m_pages);
         showSplashStep(m_splash, 3);
         FeatureFlags::set(false, false, false, false);
         GetInfoRequestFlag::set(false);
@@ -256,6 +262,8 @@ void UserInteractionManager::showFirstPage() {
     shellViews.generalInfo->show();
     shellViews.welcome->show();
     setInfoText(hint);
+    shellViews.beta->openedAtStart = true;
+    shellViews.feedback->openedAtStart = true;
     shellViews.header->setTitle(
         QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1313||Welcome"));
     showSplashStep(m_splash, 5);
@@ -297,6 +305,10 @@ void UserInteractionManager::showMainWindow() {
 
 QString UserInteractionManager::getWorkFolderName() const {
     return theWorkFolderName();
+}
+
+CommandManager* UserInteractionManager::commandManager() const {
+    return qobject_cast<CommandManager*>(m_commandManager);
 }
 
 QWidget* UserInteractionManager::workArea() const {
@@ -592,10 +604,12 @@ void UserInteractionManager::RunWeb2Pnd() {
 }
 
 void UserInteractionManager::slot_copyrightClickHandler() {
+    // The menu stays reachable beside the box: a second opening would hold the controls for good.
+    if (m_pages->views().about->isVisible())
+        return;
     slot_disableAllButtons();
-    // The about box gives the controls back when it is closed; the stand-in closes at once.
-    recordStandInCall(QStringLiteral("CopyrightController::ShowView"));
-    slot_enableAllButtons();
+    // The box gives the controls back when the user leaves it.
+    m_controllers->copyright->ShowView();
 }
 
 // ---- the page operations ----
@@ -728,14 +742,13 @@ void UserInteractionManager::setBannerRequested(bool requested) {
 
 void UserInteractionManager::slot_showFeedback() {
     resetToWelcomePage();
-    setHeaderTitle(shellText(kFeedbackTitleKey));
-    recordStandInCall(QStringLiteral("FeedbackController::ShowView(opened at start: false)"));
+    slot_feedbackClickHandler(false);
 }
 
 void UserInteractionManager::slot_feedbackClickHandler(bool openedAtStart) {
     setHeaderTitle(shellText(kFeedbackTitleKey));
-    recordStandInCall(QStringLiteral("FeedbackController::ShowView(opened at start: %1)")
-                          .arg(openedAtStart ? QStringLiteral("true") : QStringLiteral("false")));
+    m_pages->views().feedback->openedAtStart = openedAtStart;
+    m_controllers->feedback->ShowView();
 }
 
 void UserInteractionManager::slot_FeedbackFromUserFinish() {
@@ -753,14 +766,12 @@ void UserInteractionManager::slot_BetaScreenExit() {
 }
 
 void UserInteractionManager::slot_exitHandler() {
-    // Never in the middle of a server exchange: its answer would reach a program being torn down.
-    if (m_statusProgress->isNetworkOperationRunning())
+    // Never in the middle of a server exchange: its answer would reach a program being torn down. Nor
+    // while the question is up (the menu stays reachable beside it): a second one would hold the
+    // controls for good.
+    if (m_statusProgress->isNetworkOperationRunning() || !m_controllers->exit->isExitViewHidden())
         return;
-    const bool askOnExit = m_settingsManager->getUserSettings().askOnExit;
-    // The exit questions are not part of the program yet: the stand-in leaves as if the user agreed.
-    recordStandInCall(QStringLiteral("ExitController::startExit(%1)")
-                          .arg(askOnExit ? QStringLiteral("true") : QStringLiteral("false")));
-    m_window->close();
+    m_controllers->exit->startExit(m_settingsManager->getUserSettings().askOnExit);
 }
 
 void UserInteractionManager::slot_doNotAskOnExitChecked() {

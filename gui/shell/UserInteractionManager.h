@@ -99,7 +99,7 @@ public:
     void setInfoText(const QString& text) override;
     void showSuccessMessage(const QString& text) override;
     // Ends every outstanding disable at once (the exit flow).
-    void forceEnableAllButtons();
+    void forceEnableAllButtons() override;
     void enableRegisterNewDeviceAction() override;
     void disableRegisterNewDeviceAction() override;
     void enableFileManagerAction() override;
@@ -149,6 +149,7 @@ public:
     MenuTable& menuTable() { return m_menus; }
     bool startUpFailed() const { return m_startUpFailed; }
     DownloadContentController* downloadContentController() const override { return m_downloadController.get(); }
+    CommandManager* commandManager() const override;
     DeviceRestoreSequencer* deviceRestoreSequencer() const { return m_deviceRestoreSequencer.get(); }
 
 Q_SIGNALS:
@@ -162,7 +163,7 @@ public Q_SLOTS:
     void slotShowWelcomeWidgetWithoutBannerRequest() override;
     void slot_resolveSiteRequestFinish();
     int slot_CheckSoftwareUpToDateFinish();
-    void slot_FeedbackFromUserFinish();
+    void slot_FeedbackFromUserFinish() override;
     void slot_backupRestoreHandler() override;
     void slot_kmlFilesHandler() override;
     void slot_downloadContentHandler() override;
@@ -171,7 +172,7 @@ public Q_SLOTS:
     void slot_settingsWidgetHandler() override;
     void slot_driveSelectionHandler() override;
     void slot_copyrightClickHandler() override;
-    void slot_feedbackClickHandler(bool openedAtStart);
+    void slot_feedbackClickHandler(bool openedAtStart) override;
     void slot_shopHandler() override;
     void slot_exitHandler() override;
     void slot_manualOpenHandler() override;
@@ -188,7 +189,7 @@ public Q_SLOTS:
     void slot_ResizeWorkArea();
     void slot_DecreaseWorkArea();
     void slot_showFeedback() override;
-    void slot_BetaScreenExit();
+    void slot_BetaScreenExit() override;
     void slot_updateDeviceRegistration() override;
     void slot_doNotAskOnExitChecked();
     void slot_createBackupFromDownload() override;

@@ -63,7 +63,9 @@ The stand-in checks what a real account server checks, before the scenario's beh
                    as for an anonymous user; non-empty credentials must always name an account.
   protocol         a query that lacks a parameter its type always sends, carries a name that neither its
                    type nor that type's callers send, or names no known cmd is answered with HTTP 400 and
-                   its log line gets "protocolError" (what was wrong). A caller's name may repeat one the
+                   its log line gets "protocolError" (what was wrong). A client event must name its
+                   eventKey and resultCode (non-empty); a USER_FEEDBACK event has the code UF1000 and a
+                   non-empty resultText and fileName (EVENT_KINDS). A caller's name may repeat one the
                    type sent already. The site queries are checked the same way.
 The site path is served both at --site-path and at the path of the program's compiled-in address
 (COMPILED_IN_SITE_PATH); so is the client interface at any other path.
@@ -148,7 +150,27 @@ def protocol_error(cmd, fields):
         problems.append("missing " + ", ".join(missing))
     if unknown:
         problems.append("unknown " + ", ".join(sorted(set(unknown))))
+    if cmd == "notifyClientEvent":
+        problems += event_problems(dict(fields))
     return "%s: %s" % (cmd, "; ".join(problems)) if problems else None
+
+
+# What every client event names, and what an event of a kind must carry besides.
+EVENT_REQUIRED = ("eventKey", "resultCode")
+EVENT_KINDS = {
+    "USER_FEEDBACK": {"resultCode": "UF1000", "required": ("resultText", "fileName")},
+}
+
+
+def event_problems(field):
+    """What a client event lacks: its kind and code, and the values its kind always carries."""
+    missing = [name for name in EVENT_REQUIRED if not field.get(name)]
+    kind = EVENT_KINDS.get(field.get("eventKey", ""))
+    if kind:
+        missing += [name for name in kind["required"] if not field.get(name)]
+        if field.get("resultCode") and field.get("resultCode") != kind["resultCode"]:
+            return ["event %s with result code %s" % (field["eventKey"], field["resultCode"])]
+    return ["event without " + ", ".join(missing)] if missing else []
 
 
 def names_account(email, password):

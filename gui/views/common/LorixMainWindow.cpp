@@ -8,9 +8,11 @@
 #include <initializer_list>
 
 #include "gui/core/GuiLogger.h"
+#include "gui/core/IStatusProgress.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/core/SettingsManager.h"
+#include "gui/views/common/IExitController.h"
 #include "ui_LorixMainWindow.h"
 
 namespace ZorivanLorix {
@@ -175,14 +177,16 @@ ISettingsManager* LorixMainWindow::attachSettingsManager() {
     return m_settingsManager;
 }
 
-void LorixMainWindow::setExitController(ExitController* controller) {
+void LorixMainWindow::setExitController(IExitController* controller) {
     m_exitController = controller;
 }
 
 bool LorixMainWindow::close() {
     if (IUserInteractionManager* manager = IUserInteractionManager::registered())
         manager->setExitRequested();
-    QCoreApplication::quit();
+    // Not quit(): that asks every window to close first, and this one refuses (its close request is
+    // what started the exit flow).
+    QCoreApplication::exit(0);
     return true;
 }
 
@@ -197,9 +201,11 @@ void LorixMainWindow::LogAction(QAction* action) {
 }
 
 void LorixMainWindow::closeEvent(QCloseEvent* event) {
-    // The window never closes itself: the exit flow ends the program. Until the exit question
-    // exists, a close request ends it at once.
-    close();
+    // The window never closes itself: the exit flow ends the program. Not in the middle of a server
+    // exchange, and not a second time while its question is on screen.
+    if (m_exitController && m_settingsManager && !IStatusProgress::instance()->isNetworkOperationRunning() &&
+        m_exitController->isExitViewHidden())
+        m_exitController->startExit(m_settingsManager->getUserSettings().askOnExit);
     event->ignore();
 }
 

@@ -15,7 +15,7 @@ class LorixMainWindow;
 
 namespace ZorivanLorix {
 
-class ExitController;
+class IExitController;
 class ISettingsManager;
 
 class LorixMainWindow : public QMainWindow {
@@ -41,8 +41,9 @@ public:
     // Everything but the actions whose flag says they do not apply now.
     void enableAllActions();
     ISettingsManager* attachSettingsManager();
-    void setExitController(ExitController* controller);
-    ExitController* exitController() const { return m_exitController; }
+    // The close request goes through its exit flow.
+    void setExitController(IExitController* controller);
+    IExitController* exitController() const { return m_exitController; }
 
 Q_SIGNALS:
     void showAboutView();
@@ -81,7 +82,7 @@ private:
     void setClassTexts();
 
     std::unique_ptr<Ui::LorixMainWindow> m_ui;
-    ExitController* m_exitController = nullptr;
+    IExitController* m_exitController = nullptr;
     ISettingsManager* m_settingsManager = nullptr;
     bool m_kmlDisabled = true;
     bool m_manualDisabled = true;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 #include "gui/errors/NotifyGuiEvents.h"
 #include "tests/gui/server/QueryServerFixture.h"
@@ -229,7 +230,7 @@ TEST_F(QueryServerTest, AMalformedAnswerSendsItsEventOnlyWhenTheGetterReportsIt)
 
     // A malformed answer to an event is only logged.
     server.setCommand("notifyClientEvent", QJsonObject{{"wrongRoot", true}});
-    ASSERT_TRUE(run(NOTIFY_CLIENT_EVENT, {{"eventKey", "LORIX_GUI"}}));
+    ASSERT_TRUE(run(NOTIFY_CLIENT_EVENT, {{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2040"}}));
     EXPECT_TRUE(log.entries().contains("NOTIFY_CLIENT_EVENT received connection lost!"));
 }
 
@@ -297,14 +298,32 @@ TEST_F(QueryServerTest, ASiteIsKeptOnlyWhenItIsSafeToLoad) {
     EXPECT_TRUE(log.entries().contains("GET_CONTENT_CARD_URL finish with code 105"));
 }
 
-TEST_F(QueryServerTest, ClientEventsAreSentAndWaitedForInTurn) {
-    NotifyGuiEvents().notifyEvent(
-        {{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2008"}, {"fileName", "detail"}});
-    NotifyGuiEvents().notifyEvent({{"eventKey", "USER_FEEDBACK"}, {"resultCode", "UF1000"}});
+TEST_F(QueryServerTest, ClientEventsAreSentAndWaitedForInTurnAndTellHowTheyEnded) {
+    EXPECT_EQ(NotifyGuiEvents().notifyEvent(
+                  {{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2008"}, {"fileName", "detail"}}),
+              QString());
+    EXPECT_EQ(NotifyGuiEvents().notifyEvent({{"eventKey", "USER_FEEDBACK"},
+                                             {"resultCode", "UF1000"},
+                                             {"resultText", "a@b\nAnn\nNo problem"},
+                                             {"fileName", "hello"}}),
+              QString());
     ASSERT_EQ(events().size(), 2);
     EXPECT_TRUE(events()[0].value("body").toString().endsWith("&fileName=ZGV0YWls&resultCode=CG2008"));
     EXPECT_TRUE(AccountServerFixture::fields(events()[1]).contains("resultCode=UF1000"));
+    EXPECT_TRUE(AccountServerFixture::fields(events()[1]).contains("fileName=hello"));
     EXPECT_TRUE(log.entries().contains("NOTIFY_CLIENT_EVENT finish with code 100"));
+
+    // Refused by the server, refused for what it lacks (no answer to read), and not sent at all.
+    server.setScenario({{"notifyClientEvent", answer("203")}});
+    EXPECT_EQ(NotifyGuiEvents().notifyEvent({{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2040"}}), "FS203");
+    server.setScenario({});
+    server.expectProtocolErrors();
+    EXPECT_EQ(NotifyGuiEvents().notifyEvent({{"eventKey", "USER_FEEDBACK"}, {"resultCode", "UF1000"}}), "CG2009");
+    EXPECT_TRUE(events().last().contains(QStringLiteral("protocolError")));
+    QSignalSpy finished(manager.get(), &IQueryManager::ServerReplyFinish_signal);
+    ASSERT_TRUE(manager->startQuery(GET_SOFTWARE_VERSION));
+    EXPECT_EQ(NotifyGuiEvents().notifyEvent({{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2040"}}), "CG2009");
+    EXPECT_TRUE(finished.wait(60000));
 }
 
 TEST(QueryManagerUrlTest, TheBaseAddressIsReplacedWithoutRegardToCase) {

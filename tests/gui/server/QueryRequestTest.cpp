@@ -261,18 +261,23 @@ TEST_F(QueryServerTest, ValuesArePercentEncodedAndTheCallersEntriesFollowInKeyOr
 TEST_F(QueryServerTest, AClientEventsFileNameIsBase64UnlessItIsFeedback) {
     ASSERT_TRUE(run(NOTIFY_CLIENT_EVENT, {{"eventKey", "LORIX_GUI"},
                                           {"fileName", "?"
-                                                       "?>>"}}));
-    EXPECT_TRUE(events().last().value("body").toString().endsWith("&eventKey=LORIX_GUI&fileName=Pz8+Pg=="));
+                                                       "?>>"},
+                                          {"resultCode", "CG2040"}}));
+    EXPECT_TRUE(events().last().value("body").toString().endsWith(
+        "&eventKey=LORIX_GUI&fileName=Pz8+Pg==&resultCode=CG2040"));
     ASSERT_TRUE(run(NOTIFY_CLIENT_EVENT, {{"eventKey", "USER_FEEDBACK"},
                                           {"fileName", "?"
-                                                       "?>> a"}}));
-    EXPECT_TRUE(events().last().value("body").toString().endsWith("&fileName=%3F%3F%3E%3E%20a"));
+                                                       "?>> a"},
+                                          {"resultCode", "UF1000"},
+                                          {"resultText", "a@b"}}));
+    EXPECT_TRUE(events().last().value("body").toString().endsWith(
+        "&fileName=%3F%3F%3E%3E%20a&resultCode=UF1000&resultText=a%40b"));
 
     // Nobody signed in: no credentials at all.
     accounts->logout();
-    ASSERT_TRUE(run(NOTIFY_CLIENT_EVENT, {{"eventKey", "LORIX_GUI"}}));
+    ASSERT_TRUE(run(NOTIFY_CLIENT_EVENT, {{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2040"}}));
     EXPECT_EQ(AccountServerFixture::fieldNames(events().last()),
-              QStringList({"cmd", "version", "buildNumber", "platform", "eventKey"}));
+              QStringList({"cmd", "version", "buildNumber", "platform", "eventKey", "resultCode"}));
 }
 
 TEST_F(QueryServerTest, TheUsersProxyIsUsedOnlyWithHostAndPort) {

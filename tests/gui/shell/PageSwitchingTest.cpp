@@ -17,6 +17,8 @@
 #include "gui/errors/ViewResult.h"
 #include "gui/shell/StandInCalls.h"
 #include "gui/shell/UserInteractionManager.h"
+#include "gui/views/common/CopyrightView.h"
+#include "gui/views/common/FeedBackView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainFooterView.h"
@@ -307,34 +309,34 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
     EXPECT_TRUE(runs.value(0) == &WorkflowController::RunWeb2Pnd);
 }
 
-// The menu choices whose pages are not part of the program yet: the welcome page stays and the
-// step is recorded.
-TEST(PageSwitchingTest, PagesNotBuiltYetLeaveTheWelcomePageWithTheirTexts) {
+// The about box and the feedback form from the menu: the box holds the controls until it is left,
+// and the form opens outside the start sequence.
+TEST(PageSwitchingTest, TheAboutBoxAndTheFeedbackFormOpenFromTheMenu) {
     ShellFixture shell;
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
-    const struct {
-        const char* what;
-        std::function<void()> open;
-        const char* header;
-        const char* step;
-    } pages[] = {
-        {"feedback", [&manager]() { manager.slot_showFeedback(); }, "Feedback",
-         "FeedbackController::ShowView(opened at start: false)"},
-    };
-    for (const auto& page : pages) {
-        SCOPED_TRACE(page.what);
-        manager.slot_showWelcomeWidget();
-        clearStandInCalls();
-        page.open();
-        EXPECT_EQ(headerTitle(manager), QString::fromUtf8(page.header));
-        EXPECT_EQ(standInCalls(), QStringList{QString::fromUtf8(page.step)});
-        EXPECT_TRUE(manager.views().welcome->isVisible());
-    }
-    EXPECT_TRUE(infoText(manager).isEmpty() == false);
-    // The about box gives the controls back when it closes.
-    manager.slot_copyrightClickHandler();
-    EXPECT_EQ(manager.disabledButtonsCount(), 0);
+    const int before = manager.disabledButtonsCount();
+    Q_EMIT manager.mainWindow()->showAboutView();
+    CopyrightView* about = manager.views().about;
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(manager.disabledButtonsCount(), before + 1);
+    EXPECT_FALSE(about->findChild<QLabel*>(QStringLiteral("versionText"))->text().isEmpty());
+    // The menu is beside the box: choosing About again changes nothing.
+    Q_EMIT manager.mainWindow()->showAboutView();
+    EXPECT_EQ(manager.disabledButtonsCount(), before + 1);
+    about->findChild<QAbstractButton*>(QStringLiteral("returnButton"))->click();
+    EXPECT_FALSE(about->isVisible());
+    EXPECT_EQ(manager.disabledButtonsCount(), before);
+
+    manager.views().feedback->openedAtStart = true;
+    Q_EMIT manager.mainWindow()->giveFeedback();
+    EXPECT_EQ(headerTitle(manager), QStringLiteral("Feedback"));
+    EXPECT_TRUE(manager.views().feedback->isVisible());
+    EXPECT_FALSE(manager.views().feedback->openedAtStart);
+    // Its return leads back to the welcome page.
+    manager.views().feedback->findChild<QAbstractButton*>(QStringLiteral("returnButton"))->click();
+    EXPECT_FALSE(manager.views().feedback->isVisible());
+    EXPECT_TRUE(manager.views().welcome->isVisible());
 }
 
 } // namespace

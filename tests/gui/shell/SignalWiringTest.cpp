@@ -1,13 +1,17 @@
 // The shell's wiring against a recording receiver: each sender's signal, in the order of the list,
 // reaches the slot its row names (through the side menu where the row says so), and the progress
-// monitor's enable arrives only after the current event.
+// monitor's enable arrives only after the current event. Every menu action and side-menu button the
+// window has reaches the shell, so a new one cannot be left without its road.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QMenu>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <functional>
 
+#include "gui/backend/CommandManager.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
@@ -16,6 +20,10 @@
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/controllers/shop/ShopController.h"
 #include "gui/shell/SignalWiring.h"
+#include "gui/views/common/BetaWelcomeView.h"
+#include "gui/views/common/ExitView.h"
+#include "gui/views/common/ExitViewRemoveDevice.h"
+#include "gui/views/common/FeedBackView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/IQuestionView.h"
@@ -32,6 +40,8 @@
 #include "gui/views/features/restore/MessageView.h"
 #include "gui/views/features/settings/SettingsView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
+#include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/ManagerDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -80,10 +90,29 @@ public:
     LORIX_RECORD(RunDeviceRestore)
     LORIX_RECORD(slot_hideSettingsWidget)
     LORIX_RECORD(RunBannerService)
+    LORIX_RECORD(slot_BetaScreenExit)
+    LORIX_RECORD(slot_FeedbackFromUserFinish)
     void slot_handleSettingsChanged(bool firstStart) override {
         reached << QStringLiteral("slot_handleSettingsChanged(%1)").arg(firstStart ? "true" : "false");
     }
+    void slot_feedbackClickHandler(bool openedAtStart) override {
+        reached << QStringLiteral("slot_feedbackClickHandler(%1)").arg(openedAtStart ? "true" : "false");
+    }
+    CommandManager* commands = nullptr;
+    CommandManager* commandManager() const override { return commands; }
 };
+
+// The controllers whose rows lead to the shell, made without their managers: the rows only need
+// their signals.
+void addFeatureControllers(ShellControllers& controllers, LorixMainWindow& window, const ShellViews& views) {
+    controllers.settings.reset(new SettingsController);
+    controllers.languageSelection.reset(new LanguageSelectionController);
+    controllers.copyright.reset(new CopyrightController);
+    controllers.feedback.reset(new FeedbackController);
+    controllers.feedback->init(views.feedback, views.confirmation);
+    controllers.exit.reset(new ExitController(window.findChild<ExitView*>(QStringLiteral("exitView")),
+                                              window.findChild<ExitViewRemoveDevice*>(QStringLiteral("exitViewRemoveDevice"))));
+}
 
 #undef LORIX_RECORD
 
@@ -97,10 +126,13 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
     StatusProgress* monitor = StatusProgress::instance();
     ShopController shop;
     ShellControllers controllers;
-    controllers.settings.reset(new SettingsController);
-    controllers.languageSelection.reset(new LanguageSelectionController);
+    addFeatureControllers(controllers, window, views);
+    CommandManager* commands = CommandManager::instance();
+    host.commands = commands;
     SignalWiring wiring(host, window, views, monitor, nullptr, &shop, &controllers);
     wiring.connectAll();
+    // The exit controller's end closes the window, which tells the shell.
+    ManagerDouble shell;
 
     LorixMainWindow* w = &window;
     LorixMainMenu* menu = views.menu;
@@ -177,9 +209,22 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "slot_displayGroupSelectionShowMessage"},
         {"package page hidden", [&views]() { Q_EMIT views.productGroupSelection->productGroup_hidden(); },
          "slot_displayGroupSelectionHideMessage"},
+        {"exit confirmed, through the window's close",
+         [&controllers]() { Q_EMIT controllers.exit->exitButton_clicked(); }, nullptr},
         {"header home", [&views]() { Q_EMIT views.header->signal_GoToWelcome(); }, "slot_showWelcomeWidget"},
         {"footer copyright", [&views]() { Q_EMIT views.footer->copyrightClick(); },
          "slot_copyrightClickHandler"},
+        {"beta feedback", [&views]() { Q_EMIT views.beta->feedbackSignal(true); },
+         "slot_feedbackClickHandler(true)"},
+        {"beta continue", [&views]() { Q_EMIT views.beta->signal_FeedbackFinished(); }, "slot_BetaScreenExit"},
+        {"feedback form left at start", [&views]() { Q_EMIT views.feedback->signal_FeedbackFinished(); },
+         "slot_FeedbackFromUserFinish"},
+        {"feedback form returns", [&views]() { Q_EMIT views.feedback->signal_showFirstPage(); },
+         "slot_showWelcomeWidget"},
+        {"feedback sent at start", [&controllers]() { Q_EMIT controllers.feedback->signal_FeedbackFinished(); },
+         "slot_FeedbackFromUserFinish"},
+        {"feedback sent", [&controllers]() { Q_EMIT controllers.feedback->signal_showFirstPage(); },
+         "slot_showWelcomeWidget"},
         {"monitor disable", [monitor]() { Q_EMIT monitor->disableLorixMainWindowsButtons_signal(); },
          "slot_disableAllButtons"},
         {"program offer OK", [&views]() { Q_EMIT views.programUpdateOffer->nextButton_clicked(); },
@@ -210,6 +255,12 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "RunBannerService"},
         {"language controls", [&controllers]() { Q_EMIT controllers.languageSelection->enableAllButtons_signal(); },
          "slot_enableAllButtons"},
+        {"size check back to welcome", [commands]() { Q_EMIT commands->showWelcomeWidget_signal(); },
+         "slot_showWelcomeWidget"},
+        {"size check controls", [commands]() { Q_EMIT commands->enableAllButtons_signal(); },
+         "slot_enableAllButtons"},
+        {"about box left", [&controllers]() { Q_EMIT controllers.copyright->returnOnViewClicked_signal(); },
+         "slot_enableAllButtons"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sender);
@@ -217,6 +268,12 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         row.send();
         EXPECT_EQ(host.reached, row.slot ? QStringList{QLatin1String(row.slot)} : QStringList());
     }
+    EXPECT_TRUE(shell.calls.contains(QStringLiteral("exit requested")));
+
+    // The feedback form's send reaches its controller, which checks the form first.
+    ErrorDialogDouble dialog;
+    Q_EMIT views.feedback->signal_sendFeedback(false);
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CG2013")});
 
     // The monitor's enable comes once the event that ended the operation is handled.
     host.reached.clear();
@@ -237,6 +294,43 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
     host.reached.clear();
     Q_EMIT w->downloadMapsAndServices();
     EXPECT_TRUE(host.reached.isEmpty());
+}
+
+// Each action of the menu bar and each button of the side menu leads to exactly one slot of the shell
+// (directly or through the side menu): an action or button without a row would lead nowhere.
+TEST(SignalWiringTest, EveryMenuActionAndSideMenuButtonReachesTheShell) {
+    LorixMainWindow window;
+    ShellViews views;
+    views.build(window, nullptr);
+    WiringHostDouble host;
+    ShellControllers controllers;
+    addFeatureControllers(controllers, window, views);
+    SignalWiring wiring(host, window, views, nullptr, nullptr, nullptr, &controllers);
+    wiring.connectAll();
+
+    int actions = 0;
+    for (QMenu* menu : window.findChildren<QMenu*>()) {
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || action->menu())
+                continue;
+            SCOPED_TRACE(action->objectName().toStdString());
+            ++actions;
+            action->setEnabled(true);
+            host.reached.clear();
+            action->trigger();
+            EXPECT_EQ(host.reached.size(), 1) << host.reached.join(QLatin1Char(',')).toStdString();
+        }
+    }
+    EXPECT_EQ(actions, 22);
+
+    const QList<QAbstractButton*> buttons = views.menu->findChildren<QAbstractButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (QAbstractButton* button : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        host.reached.clear();
+        button->click();
+        EXPECT_EQ(host.reached.size(), 1) << host.reached.join(QLatin1Char(',')).toStdString();
+    }
 }
 
 TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {

@@ -20,7 +20,7 @@ public:
     QWidget* workArea() const override { return area; }
     bool init() override { return true; }
     QString getWorkFolderName() const override { return QString(); }
-    void setExitRequested() override {}
+    void setExitRequested() override { calls << QStringLiteral("exit requested"); }
     void setBackupDisabled(bool disabled) override {
         calls << (disabled ? QStringLiteral("backup disabled") : QStringLiteral("backup enabled"));
     }
@@ -43,6 +43,7 @@ public:
     void slot_showWelcomeWidget() override {}
     void slot_disableAllButtons() override { calls << QStringLiteral("buttons disabled"); }
     void slot_enableAllButtons() override {}
+    void forceEnableAllButtons() override { calls << QStringLiteral("buttons force-enabled"); }
     void RefreshDeviceInformation() override { calls << QStringLiteral("device panel refilled"); }
     void ShowLogin() override {}
     void Logout() override {}

@@ -22,6 +22,7 @@ public:
     ServerListResult<DeviceInfoEntry> deviceInformation; // the GET_DEVICE_INFORMATION answer
     QStringList deviceInformationClientTypes;            // the client type of each one sent
     ContentListResult contentList;                       // the GET_CONTENT_LIST answer
+    QString clientEventFailure;                          // how every client event ends ("" taken)
     std::function<void()> contentListFailure;            // throws the getter's failure, when set
 
     QueryManagerDouble() { registerInstance(this); }
@@ -76,6 +77,7 @@ public:
     void getDeviceInformationResult(ServerListResult<DeviceInfoEntry>& result) override {
         result = deviceInformation;
     }
+    QString getNotifyClientEventResult() override { return clientEventFailure; }
 
     // The events sent as NOTIFY_CLIENT_EVENT, oldest first.
     QList<QMap<QString, QString>> events() const {

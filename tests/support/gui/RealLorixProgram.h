@@ -197,6 +197,25 @@ public:
         return ok;
     }
     bool running() const { return m_process.state() == QProcess::Running; }
+    // Asks the main window to close, as a window manager's close button does.
+    bool requestClose() const {
+        const QString window = mainWindowId();
+        if (window.isEmpty())
+            return false;
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral("python3"),
+                   {QStringLiteral(LORIX_SOURCE_DIR "/tests/support/gui/close_window.py"), window});
+        return tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    }
+    // Waits for the program's end; its exit code, or -1 when it did not end normally in time.
+    int waitForExit(int timeoutMs = kPatienceMs) {
+        if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
 
 private:
     const SettingsTestTree& m_tree;

@@ -1,0 +1,185 @@
+#include "gui/controllers/exit/ExitController.h"
+
+#include <QCoreApplication>
+
+#include "gui/backend/CommandManager.h"
+#include "gui/core/BackendStatusRecord.h"
+#include "gui/core/DevicePath.h"
+#include "gui/core/ICommandManager.h"
+#include "gui/core/IDeviceManager.h"
+#include "gui/core/IStatusProgress.h"
+#include "gui/core/IUserInteractionManager.h"
+#include "gui/core/SettingsManager.h"
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/Exceptions.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/views/common/ExitView.h"
+#include "gui/views/common/ExitViewRemoveDevice.h"
+
+namespace ZorivanLorix {
+
+namespace {
+const int kRemoveDeviceOperation = 19;
+
+IUserInteractionManager* shell() {
+    return IUserInteractionManager::registered();
+}
+} // namespace
+
+ExitController::ExitController(ExitView* exitView, ExitViewRemoveDevice* exitViewRemoveDevice)
+    : ExitController(exitView, exitViewRemoveDevice, Managers()) {}
+
+ExitController::ExitController(ExitView* exitView, ExitViewRemoveDevice* exitViewRemoveDevice,
+                               const Managers& managers)
+    : QObject(nullptr), m_exitView(exitView), m_exitViewRemoveDevice(exitViewRemoveDevice),
+      m_settings(managers.settings), m_devices(managers.devices), m_progress(managers.progress),
+      m_commands(managers.commands) {
+    if (m_exitView)
+        m_exitView->hide();
+    if (m_exitViewRemoveDevice)
+        m_exitViewRemoveDevice->hide();
+}
+
+ExitController::~ExitController() {
+    if (!m_setUp)
+        return;
+    for (QWidget* view : {static_cast<QWidget*>(m_exitView), static_cast<QWidget*>(m_exitViewRemoveDevice)}) {
+        if (view) {
+            view->disconnect();
+            view->deleteLater();
+        }
+    }
+}
+
+void ExitController::setUp() {
+    if (m_setUp)
+        return;
+    if (!m_settings)
+        m_settings = SettingsManager::instance();
+    if (!m_devices)
+        m_devices = IDeviceManager::registered();
+    if (!m_commands)
+        m_commands = CommandManager::instance();
+    if (!m_progress)
+        m_progress = IStatusProgress::instance();
+    if (!m_exitView || !m_exitViewRemoveDevice)
+        return;
+    m_setUp = true;
+    connect(m_exitView, &ExitView::cancelButton_clicked, this, &ExitController::cancelButton_slot);
+    connect(m_exitView, &ExitView::exitButton_clicked, this, &ExitController::exitButton_clicked);
+    connect(m_exitView, &ExitView::doNotAskOnExitChecked_signal, this,
+            &ExitController::doNotAskOnExitChecked_slot);
+    connect(m_exitViewRemoveDevice, &ExitViewRemoveDevice::cancelButton_clicked, this,
+            &ExitController::cancelButton_slot);
+    connect(m_exitViewRemoveDevice, &ExitViewRemoveDevice::doNotAskOnExitChecked_signal, this,
+            &ExitController::doNotAskOnExitChecked_slot);
+    connect(m_exitViewRemoveDevice, &ExitViewRemoveDevice::exitWithRemoveDevice_clicked, this,
+            &ExitController::removeDeviceAndExit);
+}
+
+bool ExitController::devicePresent() {
+    return m_devices && deviceFolderExists(m_devices->getCurrentDevice().driveLetter);
+}
+
+void ExitController::startExit(bool ask) {
+    setUp();
+    if (!m_setUp || !m_exitView || !m_exitViewRemoveDevice)
+        return;
+    if (ask) {
+        if (shell())
+            shell()->slot_disableAllButtons();
+        QWidget* window = m_exitView->window();
+        if (window->isMinimized()) {
+            window->showNormal();
+            window->activateWindow();
+        }
+        if (devicePresent()) {
+            m_exitViewRemoveDevice->raise();
+            m_exitViewRemoveDevice->activateWindow();
+            m_exitViewRemoveDevice->show();
+        } else {
+            m_exitView->raise();
+            m_exitView->activateWindow();
+            m_exitView->show();
+        }
+        return;
+    }
+    if (shell())
+        shell()->slotShowWelcomeWidgetWithoutBannerRequest();
+    if (devicePresent()) {
+        removeDeviceAndExit();
+        return;
+    }
+    if (shell())
+        shell()->setExitRequested();
+    QCoreApplication::exit(0);
+}
+
+bool ExitController::isExitViewHidden() {
+    return !m_setUp || !m_exitView || !m_exitViewRemoveDevice ||
+           (!m_exitView->isVisible() && !m_exitViewRemoveDevice->isVisible());
+}
+
+void ExitController::cancelButton_slot() {
+    if (shell())
+        shell()->slot_enableAllButtons();
+    Hide();
+}
+
+void ExitController::Hide() {
+    if (!m_setUp || !m_exitView || !m_exitViewRemoveDevice)
+        return;
+    m_exitView->hide();
+    m_exitViewRemoveDevice->hide();
+}
+
+void ExitController::doNotAskOnExitChecked_slot() {
+    m_progress->showWaitView();
+    try {
+        UserSettingsRecord settings = m_settings->getUserSettings();
+        settings.askOnExit = false;
+        m_settings->setUserSettings(settings);
+    } catch (const boost::shared_ptr<CriticalApplicationException>&) {
+        // The program is being closed: a setting that could not be kept does not hold that up.
+    }
+}
+
+void ExitController::removeDeviceAndExit() {
+    if (!devicePresent()) {
+        Q_EMIT exitButton_clicked();
+        return;
+    }
+    if (shell())
+        shell()->slot_showWelcomeWidget();
+    m_commands->removeDevice();
+    if (!m_commands->getStatus()) {
+        m_removeFinished = connect(m_progress, &IStatusProgress::operationFinish_signal, this,
+                                   &ExitController::removeDeviceFinish);
+        m_progress->startOperation(kRemoveDeviceOperation, QString());
+    }
+    Hide();
+}
+
+void ExitController::removeDeviceFinish(int) {
+    disconnect(m_removeFinished);
+    int choice = ViewResultNone;
+    try {
+        BackendStatusRecord status;
+        m_progress->checkBackendStatus(status);
+        if (shell())
+            shell()->setExitRequested();
+        Q_EMIT exitButton_clicked();
+        return;
+    } catch (const boost::shared_ptr<CliException>& failure) {
+        choice = handleException(failure);
+    }
+    if (choice == ViewResultRetry) {
+        removeDeviceAndExit();
+    } else if (choice != ViewResultNone) {
+        cancelButton_slot();
+        if (shell())
+            shell()->forceEnableAllButtons();
+    }
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,66 @@
+#pragma once
+// Ends the program: asks first when the user wants to be asked (the plain question, or the one that
+// also removes the connected device safely), keeps "don't ask me again", ejects a connected device
+// through the back end and quits. A failed ejection keeps the program running unless the user retries.
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+#include "gui/views/common/IExitController.h"
+
+namespace ZorivanLorix {
+
+class ExitView;
+class ExitViewRemoveDevice;
+class ICommandManager;
+class IDeviceManager;
+class ISettingsManager;
+class IStatusProgress;
+
+class ExitController : public QObject, public IExitController {
+    Q_OBJECT
+public:
+    // The managers it works with; those left null are the program's own, fetched at the first use.
+    struct Managers {
+        ISettingsManager* settings = nullptr;
+        IDeviceManager* devices = nullptr;
+        IStatusProgress* progress = nullptr;
+        ICommandManager* commands = nullptr;
+    };
+
+    // Both views are hidden at once; they stay the window's.
+    ExitController(ExitView* exitView, ExitViewRemoveDevice* exitViewRemoveDevice);
+    ExitController(ExitView* exitView, ExitViewRemoveDevice* exitViewRemoveDevice, const Managers& managers);
+    ~ExitController() override;
+
+    void startExit(bool ask) override;
+    bool isExitViewHidden() override;
+
+Q_SIGNALS:
+    // The program is to quit now (the shell connects the main window's close).
+    void exitButton_clicked();
+
+public Q_SLOTS:
+    void cancelButton_slot();
+    void Hide();
+    void doNotAskOnExitChecked_slot();
+    void removeDeviceAndExit();
+    void removeDeviceFinish(int exitCode);
+
+private:
+    void setUp();
+    bool devicePresent();
+
+    // The window's children: gone with the window, whichever ends first.
+    QPointer<ExitView> m_exitView;
+    QPointer<ExitViewRemoveDevice> m_exitViewRemoveDevice;
+    ISettingsManager* m_settings;
+    IDeviceManager* m_devices;
+    IStatusProgress* m_progress;
+    ICommandManager* m_commands;
+    bool m_setUp = false;
+    QMetaObject::Connection m_removeFinished;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,188 @@
+// The exit flow: with and without the question, with and without a connected device; "don't ask me
+// again" kept before the device is ejected; a failed ejection retried or given up with the program
+// still running; a refused ejection and a second close while a question is on screen.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QSignalSpy>
+
+#include "gui/controllers/exit/ExitController.h"
+#include "gui/views/common/ExitView.h"
+#include "gui/views/common/ExitViewRemoveDevice.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
+#include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/FeatureDoubles.h"
+#include "tests/support/gui/ManagerDouble.h"
+#include "tests/support/gui/ServerPeersDouble.h"
+#include "tests/support/gui/SimulatedDrives.h"
+
+namespace ZorivanLorix {
+namespace {
+
+// Records what the settings said when the ejection was asked for.
+class EjectionCommands : public CommandManagerDouble {
+public:
+    SettingsDouble* settings = nullptr;
+    QList<bool> askOnExitAtEjection;
+    bool removeDevice() override {
+        askOnExitAtEjection << settings->user.askOnExit;
+        return CommandManagerDouble::removeDevice();
+    }
+};
+
+class ExitControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        exitView = new ExitView(&window);
+        removeView = new ExitViewRemoveDevice(&window);
+        commands.settings = &settings;
+        settings.user.askOnExit = true;
+        controller.reset(
+            new ExitController(exitView, removeView, {&settings, &devices, &progress, &commands}));
+        window.show();
+    }
+    void connectDevice() { devices.device.driveLetter = QStringLiteral("E:"); }
+    void click(QWidget* view, const char* button) {
+        view->findChild<QAbstractButton*>(QLatin1String(button))->click();
+    }
+    bool exitRequested() const { return shell.calls.contains(QStringLiteral("exit requested")); }
+
+    SettingsTestTree tree;
+    SimulatedDrives drives{tree};
+    QWidget window;
+    ExitView* exitView = nullptr;
+    ExitViewRemoveDevice* removeView = nullptr;
+    SettingsDouble settings;
+    DeviceManagerDouble devices;
+    FeatureProgressDouble progress;
+    EjectionCommands commands;
+    ManagerDouble shell;
+    ErrorDialogDouble dialog;
+    std::unique_ptr<ExitController> controller;
+};
+
+TEST_F(ExitControllerTest, TheQuestionOrTheExitFollowTheSettingAndTheDevice) {
+    const struct {
+        const char* what;
+        bool ask;
+        bool device;
+        bool exitQuestion;
+        bool removeQuestion;
+        bool ejected;
+    } cases[] = {
+        {"ask, no device", true, false, true, false, false},
+        {"ask, device", true, true, false, true, false},
+        {"no question, no device", false, false, false, false, false},
+        {"no question, device", false, true, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        shell.calls.clear();
+        devices.device.driveLetter = c.device ? QStringLiteral("E:") : QString();
+        QSignalSpy quit(controller.get(), &ExitController::exitButton_clicked);
+        controller->startExit(c.ask);
+        EXPECT_EQ(exitView->isVisible(), c.exitQuestion);
+        EXPECT_EQ(removeView->isVisible(), c.removeQuestion);
+        EXPECT_EQ(controller->isExitViewHidden(), !c.ask);
+        EXPECT_EQ(commands.calls.contains(QStringLiteral("removeDevice")), c.ejected);
+        EXPECT_EQ(shell.calls.contains(QStringLiteral("buttons disabled")), c.ask);
+        if (c.ejected) {
+            ASSERT_EQ(progress.operations.size(), 1);
+            EXPECT_EQ(progress.operations[0].first, 19);
+            EXPECT_TRUE(quit.isEmpty()) << "not before the device is out";
+            progress.finish();
+            EXPECT_EQ(quit.size(), 1);
+        }
+        // Without the question the program ends (quit here, or the exit of the event loop).
+        EXPECT_EQ(exitRequested(), !c.ask);
+        commands.calls.clear();
+        progress.operations.clear();
+    }
+}
+
+TEST_F(ExitControllerTest, DontAskAgainIsKeptBeforeTheDeviceIsEjected) {
+    connectDevice();
+    controller->startExit(true);
+    ASSERT_TRUE(removeView->isVisible());
+    removeView->findChild<QCheckBox*>(QStringLiteral("askOnExitCheckBox"))->setChecked(true);
+    click(removeView, "okButton");
+    EXPECT_EQ(commands.askOnExitAtEjection, QList<bool>{false});
+    EXPECT_FALSE(removeView->isVisible());
+
+    // The plain question: the setting kept, then the program quits without touching a device.
+    SetUp();
+    settings.user.askOnExit = true;
+    devices.device.driveLetter.clear();
+    QSignalSpy quit(controller.get(), &ExitController::exitButton_clicked);
+    controller->startExit(true);
+    exitView->findChild<QCheckBox*>(QStringLiteral("askOnExitCheckBox"))->setChecked(true);
+    click(exitView, "okButton");
+    EXPECT_FALSE(settings.user.askOnExit);
+    EXPECT_EQ(quit.size(), 1);
+    EXPECT_EQ(commands.askOnExitAtEjection.size(), 1);
+}
+
+TEST_F(ExitControllerTest, AFailedEjectionIsRetriedOrGivenUpWithTheProgramRunning) {
+    connectDevice();
+    QSignalSpy quit(controller.get(), &ExitController::exitButton_clicked);
+    // The back end's three tries failed: Retry ejects again, and the second run succeeds.
+    progress.outcomes = {{7, 1072}, {0, 1010}};
+    dialog.answers = {ViewResultRetry};
+    controller->startExit(false);
+    progress.finish();
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1072")});
+    EXPECT_EQ(commands.calls.count(QStringLiteral("removeDevice")), 2);
+    progress.finish();
+    EXPECT_EQ(quit.size(), 1);
+
+    // Failed again: Cancel keeps the program running with its controls back.
+    shell.calls.clear();
+    dialog.shown.clear();
+    progress.outcomes = {{7, 1072}};
+    dialog.answers = {ViewResultCancel};
+    controller->startExit(true);
+    click(removeView, "okButton");
+    progress.finish();
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1072")});
+    EXPECT_EQ(quit.size(), 1);
+    EXPECT_FALSE(exitRequested());
+    EXPECT_TRUE(shell.calls.contains(QStringLiteral("buttons force-enabled")));
+    EXPECT_TRUE(controller->isExitViewHidden());
+}
+
+TEST_F(ExitControllerTest, CancelAndARefusedEjectionLeaveTheProgramRunning) {
+    controller->startExit(true);
+    EXPECT_FALSE(controller->isExitViewHidden());
+    exitView->findChild<QCheckBox*>(QStringLiteral("askOnExitCheckBox"))->setChecked(true);
+    click(exitView, "cancelButton");
+    EXPECT_TRUE(controller->isExitViewHidden());
+    EXPECT_TRUE(settings.user.askOnExit) << "Cancel does not look at the box";
+
+    // Another back-end run refuses the ejection: the question goes, nothing else happens.
+    connectDevice();
+    commands.refuse = true;
+    QSignalSpy quit(controller.get(), &ExitController::exitButton_clicked);
+    controller->startExit(true);
+    click(removeView, "okButton");
+    EXPECT_TRUE(progress.operations.isEmpty());
+    EXPECT_TRUE(controller->isExitViewHidden());
+    EXPECT_TRUE(quit.isEmpty());
+    EXPECT_FALSE(exitRequested());
+}
+
+TEST(ExitControllerWithoutViewsTest, NothingCanEndTheProgram) {
+    ManagerDouble shell;
+    SettingsDouble settings;
+    DeviceManagerDouble devices;
+    FeatureProgressDouble progress;
+    CommandManagerDouble commands;
+    ExitController controller(nullptr, nullptr, {&settings, &devices, &progress, &commands});
+    controller.startExit(false);
+    EXPECT_TRUE(shell.calls.isEmpty());
+    EXPECT_TRUE(controller.isExitViewHidden());
+}
+
+} // namespace
+} // namespace ZorivanLorix
