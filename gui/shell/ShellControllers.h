@@ -12,6 +12,9 @@ namespace ZorivanLorix {
 
 class BackupRestoreController;
 class MySystemController;
+class OperationalInformationController;
+class SelectDownloadView;
+class UpdateSoftwareController;
 class PageSwitcher;
 struct ShellViews;
 
@@ -23,6 +26,11 @@ struct ShellControllers {
     boost::shared_ptr<BackupRestoreController> backupRestore;
     std::unique_ptr<SettingsController> settings;
     std::unique_ptr<LanguageSelectionController> languageSelection;
+    // The result page of long operations, shared by the device software update.
+    std::unique_ptr<OperationalInformationController> operationalInformation;
+    std::unique_ptr<UpdateSoftwareController> updateSoftware;
+    // The device software update's release-notes page (the work area owns it).
+    SelectDownloadView* updateReleaseNotes = nullptr;
 
     // Makes them in the start-up order and registers what the work-area reset must end of them.
     void create(const ShellViews& views, PageSwitcher& pages);

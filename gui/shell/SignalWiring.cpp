@@ -8,6 +8,7 @@
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/controllers/shop/ShopController.h"
+#include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/ShellControllers.h"
 #include "gui/views/common/GeneralConfirmationView.h"
@@ -145,9 +146,11 @@ void SignalWiring::addControllerRows(ISignalWiringHost& host, const ShellViews& 
     using H = ISignalWiringHost;
     using B = BackupRestoreController;
     using S = MySystemController;
+    using U = UpdateSoftwareController;
     H* manager = &host;
     B* backups = controllers.backupRestore.get();
     S* system = controllers.mySystem.get();
+    U* update = controllers.updateSoftware.get();
     const std::initializer_list<Row> rows = {
         row(views.backupManager, &BackupManagerView::backButton_clicked, manager, &H::slot_showWelcomeWidget),
         row(backups, &B::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
@@ -156,6 +159,8 @@ void SignalWiring::addControllerRows(ISignalWiringHost& host, const ShellViews& 
         row(system, &S::DownloadMap, views.menu, &LorixMainMenu::on_m_downloadButton_clicked),
         row(system, &S::return_clicked, manager, &H::slot_showWelcomeWidget),
         row(system, &S::ContentDeleted, manager, &H::slot_mySystemHandler),
+        row(update, &U::return_clicked, manager, &H::slot_enableAllButtons),
+        row(update, &U::return_clicked, manager, &H::RemoveDeviceSlot),
     };
     m_rows.insert(m_rows.end(), rows);
 }

@@ -20,14 +20,18 @@ namespace ZorivanLorix {
 
 class AccountServerFixture {
 public:
-    AccountServerFixture() {
+    // Its default package addresses start with packageBase when one is given (a package server's).
+    explicit AccountServerFixture(const QString& packageBase = QString()) {
         QDir(m_dir.path()).mkpath(QStringLiteral("files"));
         setScenario(QJsonObject());
         m_process.setProgram(QStringLiteral(LORIX_PYTHON));
-        m_process.setArguments({QStringLiteral(LORIX_SOURCE_DIR "/tests/fakes/account_server.py"),
-                                QStringLiteral("--log"), path(QStringLiteral("requests.jsonl")),
-                                QStringLiteral("--scenario"), path(QStringLiteral("scenario.json")),
-                                QStringLiteral("--files"), path(QStringLiteral("files"))});
+        QStringList arguments{QStringLiteral(LORIX_SOURCE_DIR "/tests/fakes/account_server.py"),
+                              QStringLiteral("--log"), path(QStringLiteral("requests.jsonl")),
+                              QStringLiteral("--scenario"), path(QStringLiteral("scenario.json")),
+                              QStringLiteral("--files"), path(QStringLiteral("files"))};
+        if (!packageBase.isEmpty())
+            arguments << QStringLiteral("--package-base") << packageBase;
+        m_process.setArguments(arguments);
         m_process.start();
         // The interpreter can take seconds to start on a loaded machine; the wait ends with the port line.
         QDeadlineTimer deadline(60000);
