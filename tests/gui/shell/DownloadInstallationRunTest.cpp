@@ -27,7 +27,7 @@ TEST(DownloadInstallationRunTest, ADeviceThatStoppedTakingWritesIsReportedAndRet
     settings.replace("<myZorivan><user/><pw/></myZorivan>",
                      "<myZorivan><user>" + AccountServerFixture::kTestEmail.toUtf8().toBase64() + "</user><pw>" +
                          AccountServerFixture::kTestPassword.toUtf8().toBase64() + "</pw></myZorivan>");
-    shell.tree.write(shell.tree.userSettingsPath(), settings);
+    shell.tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"), settings);
     QFile::remove(shell.tree.path(QStringLiteral("bin/LorixCLI")));
     ASSERT_TRUE(
         QFile::link(QStringLiteral(LORIX_FAKE_BACKEND), shell.tree.path(QStringLiteral("bin/LorixCLI"))));

@@ -23,7 +23,7 @@ const QPoint kWorkArea(296, 96);
 const QPoint kSelectedDownloadNext(616, 559);
 const QPoint kUpdateOfferNext(600, 316);
 // The side menu's "Update software" button.
-const QPoint kUpdateMenuButton(120, 330);
+const QPoint kUpdateMenuButton(174, 163);
 
 QByteArray downloadStartFile(const QString& productKey) {
     return ("<?xml version=\"1.0\"?><lorixStart><action><name>DOWNLOAD</name><extraStringParams>"
@@ -43,11 +43,9 @@ protected:
         fillProgramTree(tree, server.port());
         drives.reset(new SimulatedDrives(tree));
         installDevice(drives->internal());
+        // The simulation lists no process: the program counts none but itself, and the packages are small
+        // enough for the back end to fetch before it looks for the program.
         ignoreOtherPrograms(tree);
-        // The back end downloads only while the program that started it runs.
-        QByteArray sim = tree.read(QStringLiteral("sim/sim.xml"));
-        sim.replace("</platform>", "<process name=\"Lorix\"/>\n</platform>");
-        tree.write(QStringLiteral("sim/sim.xml"), sim);
     }
     QJsonObject scenario() const {
         return QJsonObject{
@@ -163,7 +161,13 @@ TEST_F(LorixInstallTest, TheDeviceSoftwareIsUpdated) {
              .arg(software.element(QStringLiteral("installXML")))}};
     server.setScenario(s);
 
-    std::unique_ptr<Program> program = startSignedIn({});
+    // Signed in at the start with the saved account.
+    QByteArray settings = tree.read(tree.userSettingsPath());
+    settings.replace("<myZorivan><user/><pw/></myZorivan>",
+                     "<myZorivan><user>" + AccountServerFixture::kTestEmail.toUtf8().toBase64() + "</user><pw>" +
+                         AccountServerFixture::kTestPassword.toUtf8().toBase64() + "</pw></myZorivan>");
+    tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"), settings);
+    std::unique_ptr<Program> program(new Program(tree, x.display()));
     ASSERT_TRUE(program->waitForLog("ZorivanLorix::WelcomeView shown")) << program->log().toStdString();
     // The offer, by the side menu, once the start has let go of the window.
     ASSERT_TRUE(waitUntil([&] {
@@ -196,6 +200,8 @@ TEST_F(LorixInstallTest, TheDeviceSoftwareIsUpdated) {
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(AccountServerFixture::field(events[0], QStringLiteral("resultCode")), "CB1010");
     EXPECT_EQ(AccountServerFixture::field(events[0], QStringLiteral("downloadPackageIDList")), "S7");
+    EXPECT_EQ(credentials(events[0]), AccountServerFixture::kTestEmail + "|" + AccountServerFixture::kTestPassword)
+        << program->log().toStdString();
     EXPECT_EQ(program->count("ZorivanLorix::ErrorHandlerView shown"), 0) << program->log().toStdString();
 }
 

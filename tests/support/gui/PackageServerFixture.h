@@ -101,7 +101,8 @@ public:
         ServedPackage package;
         package.id = id;
         package.name = name;
-        package.url = base() + QLatin1Char('/') + name + QStringLiteral(".zip");
+        // Download addresses carry a query (the back end refuses one without).
+        package.url = base() + QLatin1Char('/') + name + QStringLiteral(".zip?package=") + id;
         const QByteArray bytes = read(archive);
         package.fileSize = bytes.size();
         package.fileSizeUncompressed = uncompressed;
