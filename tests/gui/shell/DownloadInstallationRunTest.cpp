@@ -32,7 +32,7 @@ TEST(DownloadInstallationRunTest, ADeviceThatStoppedTakingWritesIsReportedAndRet
     ASSERT_TRUE(
         QFile::link(QStringLiteral(LORIX_FAKE_BACKEND), shell.tree.path(QStringLiteral("bin/LorixCLI"))));
     shell.tree.write(QStringLiteral("script"),
-                     "write <LorixCLI><stat>7</stat><exitCode>1234</exitCode></LorixCLI>\nexit 1\n");
+                     "write <LorixCLI><stat>7</stat><exitCode>1234</exitCode></LorixCLI>\nsleep 1500\nexit 1\n");
     shell.tree.set("LORIX_FAKE_BACKEND_SCRIPT", shell.tree.path(QStringLiteral("script")));
     PayloadItem europe{QStringLiteral("C100"), QStringLiteral("Europe")};
     europe.packages = {{"P1", "europe_map", "true", 4096}};
@@ -55,15 +55,18 @@ TEST(DownloadInstallationRunTest, ADeviceThatStoppedTakingWritesIsReportedAndRet
     ASSERT_TRUE(QTest::qWaitFor([reconnect]() { return reconnect->isVisible(); }, 60000))
         << dialog.shown.join(',').toStdString();
 
-    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1234")});
+    // The back end's error first; the device read after every installation then finds no device here.
+    ASSERT_FALSE(dialog.shown.isEmpty());
+    EXPECT_EQ(dialog.shown.first(), QStringLiteral("CB1234"));
     EXPECT_EQ(labelText(*reconnect, "confirmationMessageLabel"),
               QStringLiteral("Please make sure you have reconnected the device and then press retry!"));
     EXPECT_FALSE(download->resultPage()->isVisible());
     const QStringList events = clientEvents(shell.server, QStringLiteral("eventKey|resultCode|contentItemID"));
-    EXPECT_TRUE(events.contains(QStringLiteral("eventKey=DOWNLOAD_PACKAGE,resultCode=CB1234,contentItemID=C100")))
+    EXPECT_TRUE(events.contains(QStringLiteral("contentItemID=C100,eventKey=DOWNLOAD_PACKAGE,resultCode=CB1234")))
         << events.join('|').toStdString();
-    // The back end was not started again: the device is not back.
-    EXPECT_EQ(manager.disabledButtonsCount(), 0);
+    // The window's controls come back once the operation's end is handled.
+    EXPECT_TRUE(QTest::qWaitFor([&manager]() { return manager.disabledButtonsCount() == 0; }, 10000))
+        << manager.disabledButtonsCount();
 }
 
 } // namespace
