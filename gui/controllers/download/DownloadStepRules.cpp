@@ -2,6 +2,7 @@
 
 #include <QDomDocument>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "gui/core/Constants.h"
@@ -61,7 +62,9 @@ bool readCheckSizeDocument(const QByteArray& text, const QString& backendName, C
 int memoryUsagePercent(qint64 totalSpace, qint64 freeAfterInstallation) {
     if (totalSpace <= 0)
         return 100;
-    return int(std::floor(double(totalSpace - freeAfterInstallation) * 100.0 / double(totalSpace) + 0.5));
+    // More free space than the device's total (the card counted in the one, not the other) is an empty
+    // device, not one that does not fit.
+    return std::max(0, int(std::floor(double(totalSpace - freeAfterInstallation) * 100.0 / double(totalSpace) + 0.5)));
 }
 
 qint64 freeAfterInstallation(const CheckSizeAnswer& answer) {

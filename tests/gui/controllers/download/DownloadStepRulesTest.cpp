@@ -33,6 +33,7 @@ TEST(DownloadStepRulesTest, TheFillIsTheUsedShareAfterTheInstallationRoundedHalf
         {"beyond 32 bits", 64000000000, 16000000000, 75},
         {"a device without total counts as full", 0, 0, 100},
         {"nor with a negative total", -5, 0, 100},
+        {"more free than the total is empty, not full", 1000, 1500, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
