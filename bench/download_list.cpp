@@ -20,7 +20,6 @@
 #include <cstdio>
 
 #include "gui/controllers/download/DownloadContentController.h"
-#include "gui/controllers/download/IContentDownloadSteps.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/server/UpdateResponseParsers.h"
 #include "gui/views/features/download/DownloadContentView.h"
@@ -31,13 +30,6 @@
 using namespace ZorivanLorix;
 
 namespace {
-
-class NoSteps : public IContentDownloadSteps {
-public:
-    void checkSize(const ContentItem&, const QVector<QString>&) override {}
-    void requestContentUrl(const ContentItem&, const QVector<QString>&) override {}
-    void install(const ContentItem&) override {}
-};
 
 QByteArray fetchContentList(const QString& address, const QString& email, const QString& password) {
     QNetworkAccessManager network;
@@ -89,10 +81,9 @@ int main(int argc, char** argv) {
     area.show();
     QCoreApplication::processEvents();
 
-    NoSteps steps;
     StartFileReader noStartFile{QString()};
     DownloadContentController controller(&area, group, nullptr);
-    controller.init(&steps, &noStartFile);
+    controller.init(&noStartFile);
 
     QElapsedTimer clock;
     qint64 filled = -1;

@@ -73,7 +73,20 @@ public:
     // Whether the device at index of all devices is still the one in its drive (unreadable counts as yes).
     virtual bool isDeviceConnected(int index) = 0;
     virtual SoftwareVersionInfo getSoftwareUpdateInfo() = 0;
+    // The next device software installation checks the installed files whatever the user's setting.
     virtual void setForceIntegrityCheck(bool force) = 0;
+
+Q_SIGNALS:
+    // The end of an InstallLatestVersion installation: success; the check of the installed files
+    // cancelled by the user; that check failed (the package's name).
+    void installationCompleted();
+    void installationCompletedCanceledIntegrityCheck();
+    void installationCompletedFailedIntegrityCheck(QString packageName);
+
+public Q_SLOTS:
+    // Downloads and installs the offered device software through the back end; one of the three
+    // signals above tells how it ended (none after a failure shown to the user).
+    virtual void InstallLatestVersion() = 0;
 };
 
 } // namespace ZorivanLorix

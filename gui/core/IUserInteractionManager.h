@@ -54,6 +54,8 @@ public:
     virtual void slot_driveSelectionHandler() = 0;
     // Asks the server for a newer program and offers it (the program-update action of the menu).
     virtual void slot_checkSoftwareUpToDate_fromMenu() {}
+    // Starts the safe removal of the current device.
+    virtual void RemoveDeviceSlot() {}
     // The parent of every page and of the views the view factory makes; null before the window exists.
     virtual QWidget* workArea() const { return nullptr; }
 };

@@ -4,6 +4,8 @@
 #include "gui/controllers/csv/CsvController.h"
 #include "gui/controllers/kml/KmlOperationsController.h"
 #include "gui/controllers/mysystem/MySystemController.h"
+#include "gui/controllers/operation/OperationalInformationController.h"
+#include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/shell/PageSwitcher.h"
 #include "gui/shell/ShellViews.h"
 #include "gui/views/common/ExitView.h"
@@ -11,6 +13,7 @@
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WaitView.h"
+#include "gui/views/features/download/SelectDownloadView.h"
 
 namespace ZorivanLorix {
 
@@ -18,12 +21,15 @@ ShellControllers::ShellControllers() = default;
 ShellControllers::~ShellControllers() = default;
 
 void ShellControllers::create(const ShellViews& views, PageSwitcher& pages) {
+    operationalInformation.reset(new OperationalInformationController(views.workArea));
     mySystem.reset(
         new MySystemController(views.workArea, views.mySystemFirstQuestion, views.mySystemSecondQuestion));
     mySystem->init();
     backupRestore.reset(new BackupRestoreController(views.workArea));
     backupRestore->init(views.backupDeleteQuestion, views.backupRestoreQuestion, views.backupUpdateQuestion,
                         views.waitView, views.confirmation);
+    OperationalInformationController* finishPage = operationalInformation.get();
+    pages.registerPageReset([finishPage]() { finishPage->HideView(); });
     MySystemController* system = mySystem.get();
     pages.registerPageReset([system]() { system->HideView(); });
     BackupRestoreController* backups = backupRestore.get();
@@ -32,6 +38,14 @@ void ShellControllers::create(const ShellViews& views, PageSwitcher& pages) {
     kml->init(views.kmlManager, views.confirmation, views.kmlQuestion);
     KmlOperationsController* tracks = kml.get();
     pages.registerPageReset([tracks]() { tracks->HideView(); });
+    updateSoftware.reset(new UpdateSoftwareController);
+    updateReleaseNotes = new SelectDownloadView(views.workArea, views.progress, views.waitView);
+    updateReleaseNotes->hide();
+    // The download controller finds its own page by the form's name.
+    updateReleaseNotes->setObjectName(QStringLiteral("UpdateReleaseNotesView"));
+    updateSoftware->init(views.deviceUpdateOffer, operationalInformation.get(), updateReleaseNotes);
+    SelectDownloadView* releaseNotes = updateReleaseNotes;
+    pages.registerPageReset([releaseNotes]() { releaseNotes->hide(); });
 }
 
 void ShellControllers::createPoiManager(const ShellViews& views, PageSwitcher& pages) {

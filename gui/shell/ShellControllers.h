@@ -18,6 +18,9 @@ class CsvController;
 class KmlOperationsController;
 class LorixMainWindow;
 class MySystemController;
+class OperationalInformationController;
+class SelectDownloadView;
+class UpdateSoftwareController;
 class PageSwitcher;
 struct ShellViews;
 
@@ -34,6 +37,11 @@ struct ShellControllers {
     std::unique_ptr<CopyrightController> copyright;
     std::unique_ptr<FeedbackController> feedback;
     std::unique_ptr<ExitController> exit;
+    // The result page of long operations, shared by the device software update.
+    std::unique_ptr<OperationalInformationController> operationalInformation;
+    std::unique_ptr<UpdateSoftwareController> updateSoftware;
+    // The device software update's release-notes page (the work area owns it).
+    SelectDownloadView* updateReleaseNotes = nullptr;
 
     // Makes them in the start-up order and registers what the work-area reset must end of them.
     void create(const ShellViews& views, PageSwitcher& pages);

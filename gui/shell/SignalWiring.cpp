@@ -10,6 +10,7 @@
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/controllers/shop/ShopController.h"
+#include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/ShellControllers.h"
 #include "gui/views/common/BetaWelcomeView.h"
@@ -165,9 +166,11 @@ void SignalWiring::addControllerRows(ISignalWiringHost& host, const ShellViews& 
     using H = ISignalWiringHost;
     using B = BackupRestoreController;
     using S = MySystemController;
+    using U = UpdateSoftwareController;
     H* manager = &host;
     B* backups = controllers.backupRestore.get();
     S* system = controllers.mySystem.get();
+    U* update = controllers.updateSoftware.get();
     const std::initializer_list<Row> rows = {
         row(views.backupManager, &BackupManagerView::backButton_clicked, manager, &H::slot_showWelcomeWidget),
         row(backups, &B::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
@@ -178,6 +181,8 @@ void SignalWiring::addControllerRows(ISignalWiringHost& host, const ShellViews& 
         row(system, &S::ContentDeleted, manager, &H::slot_mySystemHandler),
         row(views.kmlManager, &KmlManagerView::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
         row(controllers.csv.get(), &CsvController::csvMainViewHidden, manager, &H::slot_showWelcomeWidget),
+        row(update, &U::return_clicked, manager, &H::slot_enableAllButtons),
+        row(update, &U::return_clicked, manager, &H::RemoveDeviceSlot),
     };
     m_rows.insert(m_rows.end(), rows);
 }

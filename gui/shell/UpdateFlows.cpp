@@ -15,7 +15,7 @@
 #include "gui/errors/ViewResult.h"
 #include "gui/shell/InstallerStart.h"
 #include "gui/shell/ShellTexts.h"
-#include "gui/shell/StandInCalls.h"
+#include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
@@ -255,7 +255,8 @@ void UpdateFlows::showDeviceSoftwareOffer() {
                                     "speed of your Internet connection and the size of the update.")));
     if (devices)
         devices->setSoftwareUpdateInfo(info);
-    recordStandInCall(QStringLiteral("UpdateSoftwareController::ShowView"));
+    if (m_updateSoftware)
+        m_updateSoftware->ShowView();
 }
 
 void UpdateFlows::resolveSiteSync() {

@@ -10,6 +10,7 @@
 
 namespace ZorivanLorix {
 
+class UpdateSoftwareController;
 class ICommandManager;
 class IQueryManager;
 class ISettingsManager;
@@ -34,6 +35,8 @@ public:
     void siteResolved();
     void checkDeviceSoftwareVersion();
     void showDeviceSoftwareOffer();
+    // Shows the device software offer once the server confirmed an update.
+    void attachUpdateSoftwareController(UpdateSoftwareController* controller) { m_updateSoftware = controller; }
     // OK on the program-update offer: the back end downloads and unpacks the new version.
     void installProgramUpdate();
 
@@ -58,6 +61,7 @@ private:
     const ShellViews& m_views;
     IQueryManager* m_queries = nullptr;
     IStatusProgress* m_monitor = nullptr;
+    UpdateSoftwareController* m_updateSoftware = nullptr;
     ICommandManager* m_commands = nullptr;
     ISettingsManager* m_settings = nullptr;
     // Whether the last query of these flows was sent (a refused one has no answer to read).

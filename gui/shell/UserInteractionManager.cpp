@@ -38,7 +38,6 @@
 #include "gui/shell/ShellTexts.h"
 #include "gui/shell/SignalWiring.h"
 #include "gui/shell/StandInCalls.h"
-#include "gui/shell/StandInDownloadSteps.h"
 #include "gui/views/common/BetaWelcomeView.h"
 #include "gui/views/common/CopyrightView.h"
 #include "gui/views/common/FeedBackView.h"
@@ -214,10 +213,9 @@ void UserInteractionManager::createControllers() {
         m_controllers->settings.reset(new SettingsController);
         m_controllers->settings->init(shellViews.settings, shellViews.languageSelection);
         m_controllers->createCopyright(shellViews);
-        m_downloadSteps.reset(new StandInDownloadSteps);
         m_downloadController.reset(new DownloadContentController(
             shellViews.workArea, shellViews.productGroupSelection, shellViews.integrityCheckPopUp));
-        m_downloadController->init(m_downloadSteps.get());
+        m_downloadController->init();
         m_pageOperations->attachDownloadController(m_downloadController.get());
         m_pages->registerPageReset([controller = m_downloadController.get()]() { controller->HideViews(); });
         m_controllers->create(m_pages->views(), *m_pages);
@@ -225,6 +223,7 @@ void UserInteractionManager::createControllers() {
             [this](const QString& title) { setHeaderTitle(title); });
         m_pageOperations->attachControllers(m_controllers.get());
         m_controllers->createFeedback(shellViews);
+        m_updates->attachUpdateSoftwareController(m_controllers->updateSoftware.get());
         m_workflowController = new WorkflowController(this);
         m_workflowController->init(this);
         m_menus.attach(m_workflowController);

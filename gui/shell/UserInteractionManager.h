@@ -40,7 +40,6 @@ namespace ZorivanLorix {
 class DownloadContentController;
 class DeviceRestoreSequencer;
 class ICommandManager;
-class StandInDownloadSteps;
 class IGuiLogger;
 class IQueryManager;
 class ISettingsManager;
@@ -281,7 +280,6 @@ private:
     boost::shared_ptr<IGuiLogger> m_logger;
 
     WorkflowController* m_workflowController = nullptr; // a child of the manager
-    std::unique_ptr<StandInDownloadSteps> m_downloadSteps;
     boost::shared_ptr<DownloadContentController> m_downloadController;
     std::unique_ptr<DeviceRestoreSequencer> m_deviceRestoreSequencer;
     std::unique_ptr<SharedMemoryChannelOwner> m_segmentOwner;

@@ -1,6 +1,7 @@
 #include "gui/controllers/device/DeviceManager.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QStringList>
 
@@ -8,6 +9,7 @@
 #include "gui/backend/DeviceInformation.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/DeviceInformationHolder.h"
+#include "gui/core/ActionXml.h"
 #include "gui/core/Constants.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/core/SettingsManager.h"
@@ -15,6 +17,7 @@
 #include "gui/core/VolumeSerialNumber.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/server/LoginSequencer.h"
 #include "gui/server/QueryManager.h"
@@ -24,6 +27,12 @@ namespace ZorivanLorix {
 namespace {
 
 const QString kMapInfo = QStringLiteral("mapInfo");
+// The back-end operation of an installation, and the statuses and exit code its end is read by.
+constexpr int kInstallPackageOperation = 7;
+constexpr int kAbortStatus = 8;
+constexpr int kValidationStatus = 17;
+// The download server refused the package: its address has expired.
+constexpr int kExpiredAddressExitCode = 1142;
 const QString kName = QStringLiteral("name");
 // The first device software with the POI manager.
 
@@ -69,6 +78,8 @@ void DeviceManager::init(ISettingsManager* settings, IQueryManager* queries, Com
     m_settings = settings;
     m_queries = queries;
     m_commands = commands;
+    if (!m_installCommands)
+        m_installCommands = commands;
     m_progress = progress;
 }
 
@@ -450,6 +461,127 @@ void DeviceManager::SaveUpdateLatestMapResponse() {
         Q_EMIT latestMapUpdated();
     else if (viewResult == ViewResultRetry)
         sendUpdateLatestMap();
+}
+
+// ---- the device software update ----
+
+QString DeviceManager::buildSoftwareUpdateAction() {
+    const UserSettingsRecord settings = m_settings->getUserSettings();
+    ActionRecord record;
+    record[QStringLiteral("actionType")] = QStringLiteral("UPDATE_SOFTWARE");
+    record[QStringLiteral("confirmedByUser")] = QStringLiteral("false");
+    record[QStringLiteral("locale")] = settings.languageToken + QLatin1Char('-') + settings.country;
+    record[QStringLiteral("startDate")] = QDateTime::currentDateTime().toString(Qt::ISODate);
+    record[QStringLiteral("stringForDevice")] = QString();
+    return writeActionXml(record);
+}
+
+void DeviceManager::InstallLatestVersion() {
+    const SoftwareVersionInfo offer = getSoftwareUpdateInfo();
+    m_downloadPackageIDList = offer.package.id;
+    QVector<DownloadPackage_T> packages{offer.package};
+    QString text = QCoreApplication::translate(
+        "ZorivanLorix::DeviceManager",
+        "1406||The update to [Version] is being installed. Please wait until the installation is complete. Do "
+        "not remove the card or disconnect the device until then.");
+    text.replace(QStringLiteral("[Version]"), offer.clientVersion);
+    const bool checkHash = m_forceIntegrityCheck || m_integrityCheck;
+    m_installCommands->installPackage(packages, true, checkHash, buildSoftwareUpdateAction());
+    if (m_installCommands->getStatus())
+        return;
+    connect(m_progress, &IStatusProgress::operationFinish_signal, this, &DeviceManager::ClientUpdateNotificationSlot,
+            Qt::UniqueConnection);
+    m_progress->startOperation(kInstallPackageOperation, text);
+}
+
+void DeviceManager::ClientUpdateNotificationSlot(int) {
+    disconnect(m_progress, &IStatusProgress::operationFinish_signal, this,
+               &DeviceManager::ClientUpdateNotificationSlot);
+    const GETINFORESPONSEFORDRIVE_T device = getCurrentDevice();
+    const DeviceSoftwareRecord& software = device.software;
+    BackendStatusRecord status;
+    m_progress->getBackendStatus(status);
+    QMap<QString, QString> event;
+    event.insert(kEventKey, kEventUpdateSoftware);
+    event.insert(kResultCode, kBackendErrorPrefix + QString::number(status.exitCode));
+    event.insert(QStringLiteral("clientType"), software.brand + QLatin1Char('_') + software.platform);
+    event.insert(QStringLiteral("clientVersion"), software.version);
+    if (!software.hardwareID.isEmpty())
+        event.insert(QStringLiteral("hardwareID"), software.hardwareID);
+    if (!software.deviceUID.isEmpty())
+        event.insert(QStringLiteral("deviceUID"), software.deviceUID);
+    event.insert(kDownloadPackageIdList, m_downloadPackageIDList);
+    const QString registrationId = getCurrentRegistration().id;
+    if (!registrationId.isEmpty())
+        event.insert(QStringLiteral("registrationID"), registrationId);
+    event.insert(kExecutionTime, status.executionTime);
+    for (const auto& value : {std::make_pair(kDownloadPackageId, status.downloadPackageID),
+                              std::make_pair(kDownloadPackageSize, status.downloadPackageSize),
+                              std::make_pair(kDownloadPackageOffset, status.downloadPackageOffset),
+                              std::make_pair(kFileNameKey, status.fileName)}) {
+        if (!value.second.isEmpty())
+            event.insert(value.first, value.second);
+    }
+    // The outcome is read also when its report could not go out.
+    startQuery(NOTIFY_CLIENT_EVENT, event, &DeviceManager::ReadInstallationResponse);
+}
+
+void DeviceManager::ReadInstallationResponse() {
+    endQuery();
+    int viewResult = ViewResultNone;
+    if (checkInstallationStatus(viewResult)) {
+        m_information->setSoftwareVersion(getSoftwareUpdateInfo().clientVersion);
+        Q_EMIT installationCompleted();
+        return;
+    }
+    if (viewResult != ViewResultRetry)
+        return;
+    BackendStatusRecord status;
+    m_progress->getBackendStatus(status);
+    if (status.exitCode == kExpiredAddressExitCode)
+        requestRenewedOffer();
+    else
+        InstallLatestVersion();
+}
+
+bool DeviceManager::checkInstallationStatus(int& viewResult) {
+    try {
+        BackendStatusRecord status;
+        m_progress->checkBackendStatus(status);
+        return true;
+    } catch (const boost::shared_ptr<CliException>& failure) {
+        const boost::shared_ptr<ErrorCode> code = failure->getErrorCode();
+        if (code->previousStatus == kValidationStatus && code->finalStatus == kAbortStatus) {
+            Q_EMIT installationCompletedCanceledIntegrityCheck();
+        } else if (code->previousStatus == kValidationStatus) {
+            Q_EMIT installationCompletedFailedIntegrityCheck(getSoftwareUpdateInfo().package.name);
+        } else if (code->finalStatus == kAbortStatus) {
+            showInfoText(QCoreApplication::translate("ZorivanLorix::DeviceManager", "1162||The action was aborted."));
+            viewResult = ViewResultOk;
+        } else {
+            viewResult = handleException(failure);
+        }
+        return false;
+    }
+}
+
+void DeviceManager::requestRenewedOffer() {
+    startQuery(GET_SOFTWARE_VERSION2, {}, &DeviceManager::RenewExpiredUrlSlot);
+}
+
+void DeviceManager::RenewExpiredUrlSlot() {
+    endQuery();
+    SoftwareVersionInfo offer;
+    int viewResult = ViewResultNone;
+    if (fetchQueryResult(&IQueryManager::getSoftwareVersion2Result, offer, viewResult, true)) {
+        if (offer.resultCode == kResultOk) {
+            setSoftwareUpdateInfo(offer);
+            InstallLatestVersion();
+        }
+        return;
+    }
+    if (viewResult == ViewResultRetry)
+        requestRenewedOffer();
 }
 
 } // namespace ZorivanLorix

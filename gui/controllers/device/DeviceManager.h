@@ -13,6 +13,7 @@
 namespace ZorivanLorix {
 
 class CommandManager;
+class ICommandManager;
 class DeviceInformation;
 class IQueryManager;
 class ISettingsManager;
@@ -68,6 +69,10 @@ public:
     bool isDeviceConnected(int index) override;
     SoftwareVersionInfo getSoftwareUpdateInfo() override;
     void setForceIntegrityCheck(bool force) override;
+    // The back end the device software installation runs on, in place of the command manager's (tests).
+    void setInstallCommands(ICommandManager* commands) { m_installCommands = commands; }
+    // The pending-action document of a device software update.
+    QString buildSoftwareUpdateAction();
 
 Q_SIGNALS:
     // The account server took the latest map for the registration.
@@ -82,6 +87,10 @@ public Q_SLOTS:
     void SaveGetFtpUploadUrlResponse();
     void SaveUpdateRegistrationQueryResponse();
     void SetIntegrityCheckSlot(bool check);
+    void InstallLatestVersion() override;
+    void ClientUpdateNotificationSlot(int exitCode);
+    void ReadInstallationResponse();
+    void RenewExpiredUrlSlot();
 
 private:
     // One query, waited for in a local event loop; false when it was refused (another query ran).
@@ -99,12 +108,19 @@ private:
     // Enables the Register-New-Device action unless the current device is registered; true when it is.
     bool applyRegisterActionRule();
     void showInfoText(const QString& text);
+    // Reads the final back-end status of the installation; on a failure viewResult is the error
+    // dialog's answer (0 after an abort, unchanged after a failed or cancelled check of the files).
+    bool checkInstallationStatus(int& viewResult);
+    void requestRenewedOffer();
 
     LatestMapInfo m_latestMapInfo;
     boost::shared_ptr<DeviceInformation> m_information;
     ISettingsManager* m_settings = nullptr;
     IQueryManager* m_queries = nullptr;
     CommandManager* m_commands = nullptr;
+    ICommandManager* m_installCommands = nullptr;
+    // The ids of the packages being installed, for the client event.
+    QString m_downloadPackageIDList;
     IStatusProgress* m_progress = nullptr;
     QString m_renameName;
     QString m_registerName;

@@ -1,7 +1,7 @@
 // The real Lorix program on a private X server against the stand-in account server and a simulated
 // device: a start file that asks for the download page leads, after the sign-in, to the content lists,
-// to the package page of the item it names, or to the server's refusal of that item. The page log
-// tells where the program stands.
+// to the package page of the item it names (with its size check), to the chosen download, or to the
+// server's refusal of that item. The page log tells where the program stands.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -111,9 +111,9 @@ TEST_F(LorixDownloadTest, TheStartFileLeadsToTheListsTheNamedItemOrItsRefusal) {
          {"ZorivanLorix::DownloadContentView shown", "Alps shown", "Europe shown"}},
         {"an item with optional packages: its package page and the first size check", "C300", "ACTIVE",
          {"ZorivanLorix::ProductGroupSelectionView shown", "Austria shown", "Switzerland shown",
-          "DownloadContentController::checkSize(C300: ): not part of this program yet"}},
-        {"an item with required packages only: their addresses", "C200", "ACTIVE",
-         {"DownloadContentController::requestContentUrl(C200: P2): not part of this program yet"}},
+          "Starting CHECK_SIZE"}},
+        {"an item with required packages only: their addresses and the chosen download", "C200", "ACTIVE",
+         {"ZorivanLorix::SelectDownloadView shown"}},
         {"an item for sale only", "C400", "ACTIVE",
          {"Server exception created: FS202_a", "ZorivanLorix::ErrorHandlerView shown"}},
         {"no such item on an upgraded registration", "C999", "UPGRADED",
@@ -140,6 +140,14 @@ TEST_F(LorixDownloadTest, TheStartFileLeadsToTheListsTheNamedItemOrItsRefusal) {
             << program->log().toStdString();
         // The priced item never became a row.
         EXPECT_EQ(program->count("Traffic shown"), 0);
+        // The addresses of exactly the item's required packages were asked for.
+        const QList<QJsonObject> addresses = requestsOf(server, QStringLiteral("getContentURL"));
+        if (QByteArray(c.productKey) == "C200") {
+            ASSERT_EQ(addresses.size(), 1);
+            EXPECT_EQ(AccountServerFixture::field(addresses[0], QStringLiteral("contentInfo")), "C200,P2");
+        } else {
+            EXPECT_TRUE(addresses.isEmpty());
+        }
     }
 }
 

@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "gui/controllers/download/DownloadContentController.h"
-#include "gui/controllers/download/IContentDownloadSteps.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/shell/PageOperations.h"
 #include "gui/shell/StandInCalls.h"
@@ -65,13 +64,6 @@ TEST(PageOperationsTest, EachPageSetsItsTextsInOrderAndRecordsItsStep) {
     }
 }
 
-class NoSteps : public IContentDownloadSteps {
-public:
-    void checkSize(const ContentItem&, const QVector<QString>&) override {}
-    void requestContentUrl(const ContentItem&, const QVector<QString>&) override {}
-    void install(const ContentItem&) override {}
-};
-
 TEST(PageOperationsTest, TheDownloadPagesAskTheControllerForTheContentList) {
     LorixMainWindow window;
     ShellViews views;
@@ -79,10 +71,9 @@ TEST(PageOperationsTest, TheDownloadPagesAskTheControllerForTheContentList) {
     PageOperationsHostDouble host;
     PageOperations pages(host, views);
     QueryManagerDouble queries;
-    NoSteps steps;
     StartFileReader noStartFile{QString()};
     DownloadContentController download(views.workArea, views.productGroupSelection, nullptr);
-    download.init(&steps, &noStartFile);
+    download.init(&noStartFile);
     pages.attachDownloadController(&download);
     const struct {
         const char* name;

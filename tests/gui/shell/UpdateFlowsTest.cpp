@@ -275,7 +275,7 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
         QStringLiteral("Your software on your ZORIVAN device is up to date. An update is not necessary. "
                        "\nInstalled version: 7.5.9"));
     EXPECT_EQ(buttonText(page, "returnButton"), QStringLiteral("OK"));
-    EXPECT_TRUE(standInCalls().filter(QStringLiteral("UpdateSoftwareController")).isEmpty());
+    EXPECT_FALSE(manager.views().deviceUpdateOffer->isVisible());
     // For a look at the page as users see it: the window at its designed size.
     manager.mainWindow()->resize(1020, 720);
     QApplication::processEvents();
@@ -292,7 +292,8 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
     EXPECT_TRUE(fileManager->isEnabled());
     EXPECT_FALSE(page->isVisible());
     EXPECT_EQ(devices.softwareInfo.clientVersion, QStringLiteral("7.7.0"));
-    EXPECT_EQ(standInCalls(), QStringList{QStringLiteral("UpdateSoftwareController::ShowView")});
+    EXPECT_TRUE(manager.views().deviceUpdateOffer->isVisible());
+    EXPECT_TRUE(devices.calls.contains(QStringLiteral("force integrity 1")));
     EXPECT_TRUE(manager.views().generalInfo->text().startsWith(QStringLiteral("Note: The time required")));
 
     // A server error: Retry asks again, Cancel ends it.

@@ -17,11 +17,14 @@ namespace ZorivanLorix {
 
 class AccountServerFixture {
 public:
-    AccountServerFixture() {
+    // Its default package addresses start with packageBase when one is given (a package server's).
+    explicit AccountServerFixture(const QString& packageBase = QString()) {
         QDir().mkpath(path(QStringLiteral("files")));
         setScenario(QJsonObject());
-        m_server.start(QStringLiteral("account_server.py"),
-                       {QStringLiteral("--files"), path(QStringLiteral("files"))});
+        QStringList arguments{QStringLiteral("--files"), path(QStringLiteral("files"))};
+        if (!packageBase.isEmpty())
+            arguments << QStringLiteral("--package-base") << packageBase;
+        m_server.start(QStringLiteral("account_server.py"), arguments);
     }
     ~AccountServerFixture() {
         m_server.stop();

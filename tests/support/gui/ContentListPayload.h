@@ -12,6 +12,10 @@ struct PayloadPackage {
     QString name;
     QString required; // "true" or "false"
     qint64 size = 1024;
+    // A real package's values; a made-up one has half its size as archive, a dummy digest and description.
+    QString md5 = QStringLiteral("0123456789abcdef0123456789abcdef");
+    QString installXML = QStringLiteral("<install/>");
+    qint64 fileSize = -1;
 };
 
 struct PayloadItem {
@@ -39,10 +43,10 @@ inline QString contentListPayload(const QList<PayloadItem>& items) {
         for (const PayloadPackage& p : item.packages)
             packages += QStringLiteral("<downloadPackage>") + element("id", p.id) + element("name", p.name) +
                         element("description", p.name + QStringLiteral(" package")) +
-                        element("required", p.required) + element("fileSize", QString::number(p.size / 2)) +
+                        element("required", p.required) + element("fileSize", QString::number(p.fileSize < 0 ? p.size / 2 : p.fileSize)) +
                         element("fileSizeUncompressed", QString::number(p.size)) +
-                        element("md5", QStringLiteral("0123456789abcdef0123456789abcdef")) +
-                        element("installXML", QStringLiteral("<install/>")) + QStringLiteral("</downloadPackage>");
+                        element("md5", p.md5) + element("installXML", p.installXML) +
+                        QStringLiteral("</downloadPackage>");
         xml += QStringLiteral("<contentItem>") + element("id", item.id) + QStringLiteral("<productKeys>") +
                element("productKey", QStringLiteral("PK-") + item.id) + QStringLiteral("</productKeys>") +
                element("name", item.name) + element("description", item.description) +

@@ -117,6 +117,7 @@ public:
     void setForceIntegrityCheck(bool force) override {
         calls << QStringLiteral("force integrity %1").arg(force ? 1 : 0);
     }
+    void InstallLatestVersion() override { calls << QStringLiteral("install latest version"); }
 };
 
 } // namespace ZorivanLorix

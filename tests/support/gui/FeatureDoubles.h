@@ -17,6 +17,11 @@ class CommandManagerDouble : public ICommandManager {
 public:
     QStringList calls;
     QString pendingAction; // the last pending-action document handed over
+    // What the last size check and installation were given.
+    QVector<DownloadPackage_T> checkedPackages;
+    QVector<DownloadPackage_T> installedPackages;
+    bool installFlag = false;
+    bool installCheckHash = false;
     bool refuse = false;
 
     bool init() override { return true; }
@@ -34,8 +39,16 @@ public:
         return record(
             QStringLiteral("uninstall %1/%2/%3").arg(content.company, content.name, content.version));
     }
-    bool checkSize(QVector<DownloadPackage_T>&) override { return record(QStringLiteral("checkSize")); }
-    bool installPackage(QVector<DownloadPackage_T>&, bool, bool, QString) override {
+    bool checkSize(QVector<DownloadPackage_T>& packages) override {
+        checkedPackages = packages;
+        return record(QStringLiteral("checkSize"));
+    }
+    bool installPackage(QVector<DownloadPackage_T>& packages, bool flag, bool checkHashFile,
+                        QString action) override {
+        installedPackages = packages;
+        installFlag = flag;
+        installCheckHash = checkHashFile;
+        pendingAction = action;
         return record(QStringLiteral("installPackage"));
     }
     bool getKmlFiles() override { return record(QStringLiteral("getKmlFiles")); }
@@ -90,6 +103,7 @@ public:
     struct Outcome {
         int stat;
         int exitCode;
+        int previous = 0; // the status before the final one (17: the installed files were checked)
     };
     QList<QPair<int, QString>> operations;
     QList<Outcome> outcomes;
@@ -102,15 +116,19 @@ public:
     void startNetworkOperation() override { ++networkStarts; }
     void runNetworkOperationFinish() override { ++networkEnds; }
     void getBackendStatus(BackendStatusRecord& out) override { out = last; }
+    bool networkRunning = false; // a server query runs
+    bool isNetworkOperationRunning() override { return networkRunning; }
     void checkBackendStatus(BackendStatusRecord& out) override {
         const Outcome outcome = outcomes.isEmpty() ? Outcome{0, 1010} : outcomes.takeFirst();
         last.stat = outcome.stat;
         last.exitCode = outcome.exitCode;
+        last.previousStat = outcome.previous;
         out = last;
         if (outcome.stat == 7 || outcome.stat == 8 || outcome.stat == 10 || outcome.stat == 16 ||
             outcome.stat == -1) {
             boost::shared_ptr<ErrorCode> code = makeErrorCode(QStringLiteral("CB%1").arg(outcome.exitCode));
             code->finalStatus = outcome.stat;
+            code->previousStatus = outcome.previous;
             throw boost::shared_ptr<CliException>(new CliException(code));
         }
     }
@@ -119,6 +137,7 @@ public:
         const Outcome outcome = outcomes.isEmpty() ? Outcome{0, 1010} : outcomes.first();
         last.stat = outcome.stat;
         last.exitCode = outcome.exitCode;
+        last.previousStat = outcome.previous;
         Q_EMIT operationFinish_signal(outcome.exitCode);
     }
 };

@@ -24,6 +24,12 @@ public:
     ContentListResult contentList;                       // the GET_CONTENT_LIST answer
     QString clientEventFailure;                          // how every client event ends ("" taken)
     std::function<void()> contentListFailure;            // throws the getter's failure, when set
+    ServerListResult<DownloadPackage_T> contentUrl;      // the GET_CONTENT_URL answer
+    std::function<void()> contentUrlFailure;
+    std::function<void()> mapVersionFailure;             // CHECK_MAP_VERSION: returns normally unless set
+    std::function<void()> upgradeFailure;                // UPGRADE_PRODUCT
+    SoftwareVersionInfo softwareVersion2;                // the GET_SOFTWARE_VERSION2 answer
+    std::function<void()> softwareVersion2Failure;
 
     QueryManagerDouble() { registerInstance(this); }
     ~QueryManagerDouble() override {
@@ -54,23 +60,37 @@ public:
     void getAddCustomerResult(QString&) override {}
     void getAuthenticateResult(ServerListResult<QString>&) override {}
     void getLatestMapResult(LatestMapInfo&) override {}
-    void getMapVersionResult(QString&) override {}
+    void getMapVersionResult(QString&) override {
+        if (mapVersionFailure)
+            mapVersionFailure();
+    }
     void getClientInfoResult(ClientInfoResult&) override {}
     void getContentListResult(ContentListResult& result) override {
         result = contentList;
         if (contentListFailure)
             contentListFailure();
     }
-    void getContentUrlResult(ServerListResult<DownloadPackage_T>&) override {}
+    void getContentUrlResult(ServerListResult<DownloadPackage_T>& result) override {
+        result = contentUrl;
+        if (contentUrlFailure)
+            contentUrlFailure();
+    }
     void getFtpUploadUrlResult(StringPair&) override {}
     void getRegistrationListResult(ServerListResult<RegistrationRecord>&) override {}
     void getSoftwareVersionResult(SoftwareFileInfo&) override {}
-    void getSoftwareVersion2Result(SoftwareVersionInfo&) override {}
+    void getSoftwareVersion2Result(SoftwareVersionInfo& result) override {
+        result = softwareVersion2;
+        if (softwareVersion2Failure)
+            softwareVersion2Failure();
+    }
     void getRegisterAdditionalContentResult(RegistrationResult&) override {}
     void getRegisterDeviceResult(RegistrationResult&) override {}
     void getUpdateLatestMapResult(QString&) override {}
     void getUpdateRegistrationResult(RegistrationResult&) override {}
-    void getUpgradeProductResult(RegistrationResult&) override {}
+    void getUpgradeProductResult(RegistrationResult&) override {
+        if (upgradeFailure)
+            upgradeFailure();
+    }
     void getResolveSiteResult(WebsiteInfo&) override {}
     void getContentCardUrlResult(WebsiteInfo&) override {}
     void getDrfPackageResult(DrfPackageInfo&) override {}
@@ -78,6 +98,16 @@ public:
         result = deviceInformation;
     }
     QString getNotifyClientEventResult() override { return clientEventFailure; }
+
+    // The queries of that type, oldest first.
+    QList<QMap<QString, QString>> of(int type) const {
+        QList<QMap<QString, QString>> result;
+        for (const Started& s : started) {
+            if (s.first == type)
+                result.append(s.second);
+        }
+        return result;
+    }
 
     // The events sent as NOTIFY_CLIENT_EVENT, oldest first.
     QList<QMap<QString, QString>> events() const {

@@ -127,11 +127,12 @@ void ProductGroupSelectionView::showContentItem(const ContentItem& item) {
     show();
 
     // The size of the required packages alone; the user cannot change the selection meanwhile.
+    // The controller may leave the check pending (it cannot run yet): the timer's next tick asks again.
+    sizeCheckPending = false;
     m_tree->setSelectionMode(QAbstractItemView::NoSelection);
     Q_EMIT CallCheckSize_signal(item.id, QVector<QString>());
     m_tree->setSelectionMode(QAbstractItemView::MultiSelection);
 
-    sizeCheckPending = false;
     stopSizeCheckTimer();
     m_timerId = startTimer(kSizeCheckIntervalMs);
 }
@@ -202,8 +203,8 @@ void ProductGroupSelectionView::timerEvent(QTimerEvent* event) {
         return;
     m_tree->setSelectionMode(QAbstractItemView::NoSelection);
     const QVector<QString> names = selectedNames();
-    Q_EMIT CallCheckSize_signal(m_item.id, names);
     sizeCheckPending = false;
+    Q_EMIT CallCheckSize_signal(m_item.id, names);
     if (m_tree)
         m_tree->setSelectionMode(QAbstractItemView::MultiSelection);
 }

@@ -1,7 +1,8 @@
 // The content download controller against a server client, a device manager and an error dialog of the
 // test's own, with the real download pages in a work area: the lists and their texts and tab, the row's
 // download button, the item a start file names, failed answers and the way back from the selected
-// download. What follows the user's choice is recorded by a steps double.
+// download. What follows the user's choice (size check, addresses, map version) is read from the
+// doubles' records.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QTreeWidget>
 
 #include "gui/controllers/download/DownloadContentController.h"
-#include "gui/controllers/download/IContentDownloadSteps.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/views/features/download/DownloadComponentView.h"
@@ -21,25 +21,15 @@
 #include "gui/views/features/download/SelectDownloadView.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/FeatureDoubles.h"
 #include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/QueryManagerDouble.h"
+#include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SimulatedDrives.h"
 #include "tests/support/gui/ViewTesting.h"
 
 namespace ZorivanLorix {
 namespace {
-
-class StepsDouble : public IContentDownloadSteps {
-public:
-    QStringList calls;
-    void checkSize(const ContentItem& item, const QVector<QString>& names) override {
-        calls << QStringLiteral("size %1: %2").arg(item.id, QStringList(names.begin(), names.end()).join(','));
-    }
-    void requestContentUrl(const ContentItem& item, const QVector<QString>& ids) override {
-        calls << QStringLiteral("urls %1: %2").arg(item.id, QStringList(ids.begin(), ids.end()).join(','));
-    }
-    void install(const ContentItem& item) override { calls << QStringLiteral("install ") + item.id; }
-};
 
 DownloadPackage_T package(const QString& id, const QString& required) {
     DownloadPackage_T p;
@@ -98,13 +88,31 @@ protected:
         reader.reset(new StartFileReader(path));
         reader->parse();
         std::unique_ptr<DownloadContentController> made(new DownloadContentController(&area, group, nullptr));
-        made->init(&steps, reader.get());
+        made->init(reader.get(), {&commands, &settings, &progress});
         return made;
     }
     // Runs the query's answer (the double finishes it from the event loop).
     void answer() {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
+    }
+    // What the controller went on to after the user's choice: size checks, address queries (with their
+    // contentInfo) and map version checks.
+    QStringList steps() const {
+        QStringList result;
+        for (const QString& call : commands.calls)
+            result << (call == QLatin1String("checkSize") ? QStringLiteral("size") : call);
+        for (const auto& query : queries.started) {
+            if (query.first == GET_CONTENT_URL)
+                result << QStringLiteral("urls ") + query.second.value(QStringLiteral("contentInfo"));
+            else if (query.first == CHECK_MAP_VERSION)
+                result << QStringLiteral("map version ") + query.second.value(QStringLiteral("contentItemID"));
+        }
+        return result;
+    }
+    void clearSteps() {
+        commands.calls.clear();
+        queries.started.clear();
     }
     QStringList titles(QListWidget* list) {
         QStringList result;
@@ -122,7 +130,9 @@ protected:
     QueryManagerDouble queries;
     DeviceManagerDouble devices;
     ErrorDialogDouble errors;
-    StepsDouble steps;
+    CommandManagerDouble commands;
+    SettingsDouble settings;
+    FeatureProgressDouble progress;
     std::unique_ptr<StartFileReader> reader;
     QWidget area;
     DownloadContentView* lists;
@@ -197,18 +207,20 @@ TEST_F(DownloadContentControllerTest, ARowShowsItsItemAndItsButtonLeadsToTheAddr
     EXPECT_EQ(labelText(*endedRow, "sizeLabel"), "1218||4 KB");
     // After the subscription's end: all packages, the optional one included, and no package page.
     child<QPushButton>(*endedRow, "downloadButton")->click();
-    EXPECT_EQ(steps.calls, QStringList{"urls S1: S1-1,S1-2"});
+    EXPECT_EQ(steps(), QStringList{"urls S1,S1-1;S1,S1-2"});
     EXPECT_FALSE(group->isVisible());
 
-    steps.calls.clear();
+    clearSteps();
     child<QPushButton>(*row(lists->purchasedList(), 1), "downloadButton")->click();
     EXPECT_TRUE(group->isVisible());
-    EXPECT_EQ(steps.calls, QStringList{"size O1: "}) << "the required packages' size first";
+    EXPECT_EQ(steps(), QStringList{"size"});
+    ASSERT_EQ(commands.checkedPackages.size(), 1) << "the required packages' size first";
+    EXPECT_EQ(commands.checkedPackages[0].id, "O1-1");
     EXPECT_EQ(manager.groupSelectionStopFlag, 0);
 
-    steps.calls.clear();
+    clearSteps();
     child<QPushButton>(*row(lists->freeList(), 0), "downloadButton")->click();
-    EXPECT_EQ(steps.calls, QStringList{"urls R1: R1-1,R1-2"});
+    EXPECT_EQ(steps(), QStringList{"urls R1,R1-1;R1,R1-2"});
     EXPECT_EQ(download->contentItemId(), "R1");
 }
 
@@ -224,7 +236,8 @@ TEST_F(DownloadContentControllerTest, AVanishedDriveIsReportedAndRetriedOrLeftFo
     child<QPushButton>(*row(lists->purchasedList(), 0), "downloadButton")->click();
     EXPECT_EQ(errors.shown, (QStringList{"CG2004", "CG2004"}));
     EXPECT_EQ(welcome.count(), 1);
-    EXPECT_TRUE(steps.calls.isEmpty());
+    clearSteps();
+    EXPECT_TRUE(steps().isEmpty());
 
     devices.device.driveLetter = QString();
     errors.shown.clear();
@@ -288,8 +301,8 @@ TEST_F(DownloadContentControllerTest, TheStartFilesItemIsChosenRefusedOrLeftToTh
         int welcome;
     } cases[] = {
         {"an item with required packages only", startFile("PK-R1", "2012.1", "ZORIVAN_P5"), "ACTIVE",
-         {"urls R1: R1-1"}, {}, false, false, 0},
-        {"an item with optional packages", startFile("PK-O1", "2012.1", ""), "ACTIVE", {"size O1: "}, {},
+         {"urls R1,R1-1"}, {}, false, false, 0},
+        {"an item with optional packages", startFile("PK-O1", "2012.1", ""), "ACTIVE", {"size"}, {},
          true, false, 0},
         {"neither purchased nor free", startFile("PK-X1", "2012.1", "ZORIVAN_P5"), "ACTIVE", {}, {"FS202_a"},
          false, false, 1},
@@ -304,15 +317,15 @@ TEST_F(DownloadContentControllerTest, TheStartFilesItemIsChosenRefusedOrLeftToTh
         SCOPED_TRACE(c.name);
         lists->hide();
         group->hide();
-        steps.calls.clear();
         errors.shown.clear();
         devices.registration.registrationStatus = QLatin1String(c.status);
         queries.contentList.items = {contentItem("R1", "false", "0"), optional, contentItem("X1", "false", "4.99")};
         std::unique_ptr<DownloadContentController> download = controller(c.file);
         QSignalSpy welcome(download.get(), &DownloadContentController::showWelcomeWidget_signal);
         download->requestContentList();
+        clearSteps();
         answer();
-        EXPECT_EQ(steps.calls, c.steps);
+        EXPECT_EQ(steps(), c.steps);
         EXPECT_EQ(errors.shown, c.errorsShown);
         EXPECT_EQ(group->isVisible(), c.groupShown);
         EXPECT_EQ(lists->isVisible(), c.listsShown);
@@ -362,10 +375,10 @@ TEST_F(DownloadContentControllerTest, LeavingThePackagePageOrTheSelectedDownload
     select->show();
     child<QPushButton>(*select, "back")->click();
     EXPECT_EQ(welcome.count(), 0);
-    // Next hands the item to the installation.
-    steps.calls.clear();
+    // Next checks the map version of the item first.
+    clearSteps();
     child<QPushButton>(*select, "next")->click();
-    EXPECT_EQ(steps.calls, QStringList{"install R1"});
+    EXPECT_EQ(steps(), QStringList{"map version R1"});
 }
 
 } // namespace

@@ -1,0 +1,106 @@
+#include "gui/controllers/download/InstallationResultPage.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include "gui/core/Constants.h"
+#include "gui/core/GuiLogger.h"
+#include "gui/core/IUserInteractionManager.h"
+#include "gui/views/common/OperationalInformationView.h"
+
+namespace ZorivanLorix {
+
+namespace {
+// The texts belong to the download controller, whose page this is.
+QString text(const char* key) {
+    return QCoreApplication::translate("ZorivanLorix::DownloadContentController", key);
+}
+
+QString outcomeText(InstallationResultPage::Outcome outcome, bool deviceUpgrade, bool checked) {
+    switch (outcome) {
+    case InstallationResultPage::Outcome::CheckFailed:
+        return (deviceUpgrade
+                    ? text(QT_TRANSLATE_NOOP(
+                          "ZorivanLorix::DownloadContentController",
+                          "1822||[PackageName] was installed.\n\nStatus Integrity Check: While comparing the "
+                          "installed files, ZORIVAN Lorix has recognized that the data is corrupted.\nIf you "
+                          "experience problems with the newly installed files we suggest to perform a restore of "
+                          "your device."))
+                    : text(QT_TRANSLATE_NOOP(
+                          "ZorivanLorix::DownloadContentController",
+                          "1823||[PackageName] was installed.\n\nStatus Integrity Check: While comparing the "
+                          "installed files, ZORIVAN Lorix has recognized that the data is corrupted.\nIf you "
+                          "experience problems with the newly installed files please try to solve this issue with "
+                          "reinstalling the last installed content. If this is not fixing the issue we suggest to "
+                          "perform a restore of your device."))) +
+               kTwoLineFeeds;
+    case InstallationResultPage::Outcome::CheckAborted:
+        return text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
+                                      "1821||[PackageName] was installed successfully.\n\nStatus Integrity Check: "
+                                      "Has been aborted."));
+    case InstallationResultPage::Outcome::Installed:
+        break;
+    }
+    return checked ? text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
+                                            "1215||[PackageName] was installed successfully.\n\nStatus Integrity "
+                                            "Check: Success"))
+                   : text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
+                                            "1824||[PackageName] was installed successfully.\n\nStatus Integrity "
+                                            "Check: Has not been performed as it was disabled."));
+}
+} // namespace
+
+InstallationResultPage::InstallationResultPage(QWidget* workArea)
+    : QObject(nullptr), m_view(new OperationalInformationView(workArea)) {
+    m_view->closeView();
+}
+
+InstallationResultPage::~InstallationResultPage() {
+    if (m_view) {
+        m_view->disconnect(this);
+        m_view->deleteLater();
+    }
+}
+
+OperationalInformationView* InstallationResultPage::view() const {
+    return m_view;
+}
+
+void InstallationResultPage::close() {
+    m_view->closeView();
+}
+
+void InstallationResultPage::show(Outcome outcome, const ContentItem& item, bool deviceUpgrade, bool checked) {
+    OperationalInformationView* page = m_view;
+    IUserInteractionManager* shell = IUserInteractionManager::registered();
+    disconnect(page, &OperationalInformationView::returnButtonClicked_signal, this,
+               &InstallationResultPage::returnToWelcome);
+    disconnect(m_removeDevice);
+    if (deviceUpgrade) {
+        if (shell) {
+            shell->slot_disableAllButtons();
+            m_removeDevice =
+                connect(page, &OperationalInformationView::returnButtonClicked_signal, this, [shell]() {
+                    shell->slot_enableAllButtons();
+                    shell->RemoveDeviceSlot();
+                });
+        }
+        page->showRemoveDeviceText();
+    } else {
+        connect(page, &OperationalInformationView::returnButtonClicked_signal, this,
+                &InstallationResultPage::returnToWelcome);
+    }
+    const QString shown = outcomeText(outcome, deviceUpgrade, checked)
+                              .replace(QStringLiteral("[PackageName]"), item.name)
+                              .replace(QStringLiteral("[ContentItemName]"), item.name);
+    page->setText(shown);
+    GuiLogger::instance()->addEntry(QStringLiteral("Installation result: ") + shown);
+    if (!item.installNotes.isEmpty())
+        page->setServerMessage(QString(item.installNotes).replace(kLineBreakPlaceholder, kLineFeed));
+    if (outcome == Outcome::CheckFailed)
+        page->showWarningIcon();
+    page->raise();
+    page->show();
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,42 @@
+#pragma once
+// The result page of a content installation: what was installed and how the check of the installed
+// files went, the item's install notes, and where the page's Return leads (the welcome page, or after a
+// device upgrade the safe removal of the device, the user's only way on).
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "gui/core/ServerRecords.h"
+
+class QWidget;
+
+namespace ZorivanLorix {
+
+class OperationalInformationView;
+
+class InstallationResultPage : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome { Installed, CheckAborted, CheckFailed };
+
+    // The page is made in the work area (which deletes it) and starts closed.
+    explicit InstallationResultPage(QWidget* workArea);
+    ~InstallationResultPage() override;
+
+    // `checked`: the installed files were checked (for an installation without failure).
+    void show(Outcome outcome, const ContentItem& item, bool deviceUpgrade, bool checked);
+    void close();
+    OperationalInformationView* view() const;
+
+Q_SIGNALS:
+    // Return after an installation that was no device upgrade.
+    void returnToWelcome();
+
+private:
+    QPointer<OperationalInformationView> m_view;
+    // Return after a device upgrade: the window enabled again, then the device's safe removal.
+    QMetaObject::Connection m_removeDevice;
+};
+
+} // namespace ZorivanLorix
