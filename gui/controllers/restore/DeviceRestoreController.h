@@ -6,12 +6,14 @@
 // restore is retried with the same packages once the drives are back, with newly fetched packages when
 // the download server refused a package address, or from the introduction when a card is needed.
 
+#include <QMap>
 #include <QMetaObject>
 #include <QString>
 #include <QVector>
 #include <memory>
 
 #include "gui/controllers/restore/IController.h"
+#include "gui/core/DeviceRecords.h"
 #include "gui/core/DownloadPackage.h"
 #include "gui/core/ServerRecords.h"
 

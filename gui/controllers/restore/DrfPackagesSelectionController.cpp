@@ -193,6 +193,8 @@ void DrfPackagesSelectionController::readCheckSizeResult() {
 }
 
 void DrfPackagesSelectionController::EmitSelectionFinishedSignal(QString, QVector<QString> ids) {
+    // The end of a check still running must not be taken for the end of what follows the choice.
+    endWait();
     m_view->hide();
     Q_EMIT SelectionFinished(ids);
 }

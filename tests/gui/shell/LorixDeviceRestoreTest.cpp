@@ -24,6 +24,8 @@ namespace {
 // The work area's place in the main window, and the controls of the wizard's pages in it.
 const QPoint kWorkArea(296, 96);
 const QPoint kNextButton(610, 531);
+// The message pages (the restore's introduction and step 1) are taller: their Next sits lower.
+const QPoint kMessagePageNextButton(614, 566);
 const QPoint kFirstDriveRow(300, 170);
 const QPoint kFirstRegistrationRow(300, 155);
 const QPoint kConfirmationBox(64, 450);
@@ -229,12 +231,12 @@ protected:
                 program.key(QStringLiteral("Escape"));
         }
         ASSERT_TRUE(shown) << program.log().toStdString();
-        // The introduction first; its Next leads to step 1.
-        ASSERT_TRUE(click(program, kNextButton));
-        ASSERT_TRUE(program.waitForLog("ZorivanLorix::MessageView shown", 1)) << program.log().toStdString();
-
+        // The introduction, then step 1's request to connect the device.
+        ASSERT_TRUE(click(program, kMessagePageNextButton));
+        ASSERT_TRUE(waitUntil([&] { return program.count("ZorivanLorix::MessageView shown") > 1; }))
+            << program.log().toStdString();
         const int getInfos = program.count("GET_INFO");
-        ASSERT_TRUE(click(program, kNextButton));
+        ASSERT_TRUE(click(program, kMessagePageNextButton));
         ASSERT_TRUE(program.waitForLog("ZorivanLorix::DeviceRestoreSelectPath shown"))
             << program.log().toStdString();
         EXPECT_GT(program.count("GET_INFO"), getInfos);

@@ -4,12 +4,14 @@
 // of RESTORE_DEVICE is reported to the accountServer.
 #include <QLabel>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include "gui/controllers/restore/DeviceRestoreController.h"
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
 #include "gui/controllers/restore/DrfPackagesSelectionController.h"
 #include "gui/controllers/restore/RestoreInformationPage.h"
+#include "gui/core/Constants.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/IntegrityCheckPopUp.h"
 #include "gui/views/common/OperationalInformationView.h"
@@ -80,7 +82,7 @@ protected:
     }
     // The answer the integrity question gets when it is asked next: "yes", "no" or "abort".
     void answerQuestion(const QString& answer) {
-        connect(
+        QObject::connect(
             popUp, &IntegrityCheckPopUp::shown, popUp,
             [this, answer] {
                 if (answer == QLatin1String("abort"))
@@ -136,8 +138,9 @@ TEST_F(DeviceRestoreControllerTest, ThePackageAnswerLeadsToTheChoiceTheInstructi
         if (!commands.restores.isEmpty())
             restored = commands.restores.first().ids;
         EXPECT_EQ(restored, c.restored);
-        if (c.choice)
+        if (c.choice) {
             EXPECT_EQ(choice->findChild<QTreeWidget*>()->topLevelItemCount(), 2);
+        }
         if (c.instructions) {
             EXPECT_EQ(label(instructions(), "topLabel"), QStringLiteral("Step 4 of 5"));
             EXPECT_EQ(label(instructions(), "operationCompleteLabel"), QStringLiteral("4. Download and Installation"));
@@ -197,11 +200,11 @@ TEST_F(DeviceRestoreControllerTest, TheIntegrityDecisionFollowsTheSettingsAndThe
             ASSERT_EQ(commands.restores.size(), c.started ? 1 : 0);
             EXPECT_EQ(monitor.operations.isEmpty() ? 0 : monitor.operations.last(), c.started ? 25 : 0);
             monitor.operations.clear();
-            if (c.started)
+            if (c.started) {
                 EXPECT_EQ(commands.restores[0].integrity, c.integrity);
-            if (c.started)
                 EXPECT_TRUE(log->has(c.integrity ? QStringLiteral("DRF: integrity check ENABLE!")
                                                  : QStringLiteral("DRF: integrity check DISABLE!")));
+            }
         }
     }
 }
@@ -274,8 +277,9 @@ TEST_F(DeviceRestoreControllerTest, EveryOutcomeOfTheRestoreLeadsToItsPage) {
         EXPECT_EQ(commands.restores.size(), c.restores);
         EXPECT_EQ(accountServer.sent(GET_DRF_PACKAGE_FOR_REGISTRATION).size(), c.packageQueries);
         // A retry installs the same packages without a page between.
-        if (c.restores == 2)
+        if (c.restores == 2) {
             EXPECT_EQ(commands.restores[1].ids, commands.restores[0].ids);
+        }
         EXPECT_FALSE(shown(instructions()));
         const QList<QMap<QString, QString>> events = accountServer.events();
         ASSERT_FALSE(events.isEmpty());
@@ -354,8 +358,8 @@ TEST_F(DeviceRestoreControllerTest, TheFinishPageEndsTheWorkflowAndEjectsTheDevi
     endRestore(9, 1010);
     ASSERT_TRUE(shown(finish()));
     QStringList order;
-    connect(step.get(), &IController::actionCancelled, [&] { order << "cancelled"; });
-    connect(step.get(), &DeviceRestoreController::removeDevice_signal, [&] { order << "eject"; });
+    QObject::connect(step.get(), &IController::actionCancelled, [&] { order << "cancelled"; });
+    QObject::connect(step.get(), &DeviceRestoreController::removeDevice_signal, [&] { order << "eject"; });
     finish()->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
     EXPECT_EQ(order, (QStringList{"cancelled", "eject"}));
     EXPECT_FALSE(shown(finish()));

@@ -26,6 +26,9 @@ protected:
         device.totalSpace = QStringLiteral("8000000000");
         choice->showPackages(packages, &device);
         view = choice->view();
+        // The page checks the required packages alone at once.
+        EXPECT_EQ(commands.checks, QList<QStringList>{(QStringList{"base", "voices"})});
+        choice->abandonCheck();
         commands.checks.clear();
         monitor.operations.clear();
     }
