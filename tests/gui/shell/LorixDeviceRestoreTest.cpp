@@ -72,7 +72,7 @@ public:
     }
     bool running() const { return m_port > 0; }
 
-    // The getDRFPackageForRegistration payload.
+    // The getDRFPackageForRegistration payload; the download addresses carry a query, as signed ones do.
     QString restoreAnswer() const {
         QString packages;
         int index = 0;
@@ -86,7 +86,7 @@ public:
             packages += QStringLiteral(
                             "<downloadPackage><id>%1</id><index>%2</index><name>%3</name><description>%3"
                             "</description><required>true</required><fileSize>%4</fileSize><fileSizeUncompressed>"
-                            "%5</fileSizeUncompressed><md5>%6</md5><url>http://127.0.0.1:%7/%3.zip</url>"
+                            "%5</fileSizeUncompressed><md5>%6</md5><url>http://127.0.0.1:%7/%3.zip?key=delivered</url>"
                             "<installXML>%8</installXML></downloadPackage>")
                             .arg(package.id)
                             .arg(++index)
@@ -381,8 +381,8 @@ TEST_F(LorixDeviceRestoreTest, TheDeviceIsEmptiedAndHoldsTheDeliveredPackages) {
         EXPECT_FALSE(QFile::exists(drives->internal() + QStringLiteral("/lorix-action.xml")));
         // Formatting leaves its mark in the simulation; with the flags the back end only empties.
         const QByteArray formatted = tree.read(QStringLiteral("sim/sim.xml.format"));
-        EXPECT_EQ(formatted.contains("letter=\"E\""), !formatDisabled) << formatted.toStdString();
-        EXPECT_EQ(formatted.contains("letter=\"F\""), !formatDisabled) << formatted.toStdString();
+        EXPECT_EQ(formatted.contains("drive=\"E\""), !formatDisabled) << formatted.toStdString();
+        EXPECT_EQ(formatted.contains("drive=\"F\""), !formatDisabled) << formatted.toStdString();
 
         // OK ejects the device and returns to the welcome page.
         const int welcomes = program.count("ZorivanLorix::WelcomeView shown");
