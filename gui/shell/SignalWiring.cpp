@@ -8,7 +8,9 @@
 #include "gui/controllers/backup/BackupRestoreController.h"
 #include "gui/controllers/csv/CsvController.h"
 #include "gui/controllers/mysystem/MySystemController.h"
+#include "gui/controllers/restore/DeviceRestoreController.h"
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
+#include "gui/controllers/restore/DeviceRestoreWorkflowBuilder.h"
 #include "gui/controllers/shop/ShopController.h"
 #include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/core/SettingsManager.h"
@@ -193,6 +195,10 @@ void SignalWiring::addDeviceRestoreRows(DeviceRestoreSequencer* sequencer) {
     ISignalWiringHost* manager = m_host;
     m_rows.push_back(row(sequencer, &S::actionCancelled, manager, &H::slot_showWelcomeWidget));
     m_rows.push_back(row(sequencer, &S::backSelected, manager, &H::FactoryDeviceRestore));
+    using R = DeviceRestoreController;
+    R* restore = sequencer ? sequencer->builder()->getThirdStep() : nullptr;
+    m_rows.push_back(row(restore, &R::RestartDrfWorkflow, manager, &H::FactoryDeviceRestore));
+    m_rows.push_back(row(restore, &R::removeDevice_signal, manager, &H::RemoveDeviceSlot));
 }
 
 void SignalWiring::connectAll() {

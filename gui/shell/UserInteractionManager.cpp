@@ -11,7 +11,6 @@
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
-#include "gui/controllers/restore/DeviceRestoreController.h"
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/controllers/device/DeviceHelperFactory.h"
@@ -232,8 +231,6 @@ void UserInteractionManager::createControllers() {
                                                shellViews.dataTransmissionConfirmation);
         m_controllers->createPoiManager(shellViews, *m_pages);
         m_deviceRestoreSequencer.reset(new DeviceRestoreSequencer(workArea()));
-        // The restore itself is not part of the program yet: its step records that it was reached.
-        DeviceRestoreController::setStandInRecorder(&recordStandInCall);
         DeviceRestoreSequencer* sequencer = m_deviceRestoreSequencer.get();
         m_pages->registerPageReset([sequencer]() { sequencer->hideAllViews(); });
         m_pageOperations->setShopController(m_accountFlows->createShopController(m_statusProgress));

@@ -42,7 +42,8 @@ Scenario entries beside the cmds, for the account's registrations and the device
                    the next free number, the request's name, deviceUID and hardwareID) and answers it, or,
                    when the name is taken, answers nameClashResult (default "302") and adds nothing;
                    updateRegistration answers the registration of the request's registrationID, renamed
-                   when the request carries a "name" (an unknown id answers "201"). An entry gives any of
+                   when the request carries a "name" (an unknown id answers "201"; so does
+                   getDRFPackageForRegistration). An entry gives any of
                    id, name, deviceUID, hardwareID, deviceInfo, baseProduct, latestMapSupported,
                    drfSupported, registrationStatus (default "ACTIVE"; other devices' registrations are
                    simply ones with other ids), and "listedTimes": n to be left out of the lists after the
@@ -125,7 +126,9 @@ PROTOCOL = {
     "updateRegistration": (("cmd", "email", "password", "registrationID", "clientVersion", "deviceUID", "hardwareID"),
                            ("name",)),
     "upgradeProduct": (("cmd", "email", "password", "registrationID", "name", "hardwareID"), ("contentItemID",)),
-    "getDRFPackageForRegistration": (("cmd", "email", "password", "locale"), ()),
+    # The device restore names the registration, and the device's software when it is known.
+    "getDRFPackageForRegistration": (("cmd", "email", "password", "locale", "registrationID"),
+                                     ("clientType", "clientVersion")),
     "notifyClientEvent": (("cmd", "version", "buildNumber", "platform"),
                           CREDENTIALS + ("contentItemID", "eventKey", "resultCode", "resultText", "fileName", "clientType",
                                          "clientVersion", "hardwareID", "deviceUID", "downloadPackageIDList",
@@ -296,6 +299,9 @@ def registration_answer(cmd, data, fields):
                      "listed": 0}
             registrations.append(entry)
             return "100", registration_of(entry)
+        if cmd == "getDRFPackageForRegistration":
+            known = any(e.get("id") == field.get("registrationID") for e in registrations)
+            return None if known else ("201", "")
         if cmd == "updateRegistration":
             entry = next((e for e in registrations if e.get("id") == field.get("registrationID")), None)
             if entry is None:

@@ -1,8 +1,11 @@
 #include "gui/controllers/restore/ControllerFactory.h"
 
+#include <QWidget>
+
 #include "gui/controllers/restore/DeviceDetectionController.h"
 #include "gui/controllers/restore/DeviceRestoreController.h"
 #include "gui/controllers/restore/RegistrationDetectionController.h"
+#include "gui/views/common/IntegrityCheckPopUp.h"
 
 namespace ZorivanLorix {
 
@@ -18,7 +21,11 @@ RegistrationDetectionController* ControllerFactory::createRegistrationDetectionC
 }
 
 DeviceRestoreController* ControllerFactory::createDeviceRestoreController() {
-    return new DeviceRestoreController(m_parentWidget);
+    // The main window's integrity question, which the window's form made.
+    IntegrityCheckPopUp* popUp =
+        m_parentWidget ? m_parentWidget->window()->findChild<IntegrityCheckPopUp*>(QStringLiteral("integrityCheckPopUp"))
+                       : nullptr;
+    return new DeviceRestoreController(m_parentWidget, popUp);
 }
 
 } // namespace ZorivanLorix

@@ -1,43 +1,550 @@
 #include "gui/controllers/restore/DeviceRestoreController.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QWidget>
+#include <algorithm>
+
+#include "gui/backend/CommandManager.h"
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
+#include "gui/controllers/restore/DrfPackagesSelectionController.h"
+#include "gui/controllers/restore/RestoreInformationPage.h"
+#include "gui/core/ActionXml.h"
+#include "gui/core/Constants.h"
+#include "gui/core/DevicePath.h"
 #include "gui/core/GuiLogger.h"
+#include "gui/core/ICommandManager.h"
+#include "gui/core/IDeviceManager.h"
+#include "gui/core/IQueryManager.h"
+#include "gui/core/IStatusProgress.h"
+#include "gui/core/IUserInteractionManager.h"
+#include "gui/core/SettingsManager.h"
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/Exceptions.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/IntegrityCheckPopUp.h"
 
 namespace ZorivanLorix {
 
 namespace {
-std::function<void(const QString&)>& standInRecorder() {
-    static std::function<void(const QString&)> recorder;
-    return recorder;
+const char kContext[] = "ZorivanLorix::DeviceRestoreController";
+const int kRestoreDeviceOperation = 25;
+const int kAbortStatus = 8;
+const int kValidationStatus = 17;
+const int kPackageAddressRefused = 1142;
+const int kMemoryCardNeeded = 1241;
+const double kSmallRestoreBytes = 104857600.0;
+
+QString text(const char* key) {
+    return QCoreApplication::translate(kContext, key);
+}
+
+QString notesText(QString notes) {
+    return notes.replace(QStringLiteral("[BR]"), QStringLiteral("\n"));
+}
+
+bool devicePresent(const GETINFORESPONSEFORDRIVE_T& device) {
+    if (deviceFolderExists(device.driveLetter))
+        return true;
+    return !device.disks.isEmpty() && deviceFolderExists(device.disks.first().driveLetter);
+}
+
+bool deviceReady(const GETINFORESPONSEFORDRIVE_T& device) {
+    return deviceFolderExists(device.driveLetter) &&
+           (device.secondDriveLetter.isEmpty() || deviceFolderExists(device.secondDriveLetter));
 }
 } // namespace
 
-DeviceRestoreController::DeviceRestoreController(QWidget*) : IController(nullptr) {}
+DeviceRestoreController::DeviceRestoreController(QWidget* parentWidget, IntegrityCheckPopUp* popUp)
+    : IController(nullptr), m_popUp(popUp) {
+    m_instructions.reset(new RestoreInformationPage(parentWidget));
+    m_finish.reset(new RestoreInformationPage(parentWidget));
+    m_disconnectionView = new GeneralConfirmationView(parentWidget);
+    m_packageSelection = new DrfPackagesSelectionController(parentWidget);
+    m_reconnectView.reset(new GeneralConfirmationView(parentWidget));
+    m_instructions->showBackButton();
 
-void DeviceRestoreController::setStandInRecorder(std::function<void(const QString&)> recorder) {
-    standInRecorder() = std::move(recorder);
+    using Self = DeviceRestoreController;
+    connect(m_instructions.get(), &RestoreInformationPage::returnButton_clicked, this, &IController::actionCancelled);
+    connect(m_instructions.get(), &RestoreInformationPage::retry, this, &Self::CheckIntegrityAndStartInstall);
+    connect(m_instructions.get(), &RestoreInformationPage::backSelected, this, &IController::backSelected);
+    connect(m_finish.get(), &RestoreInformationPage::returnButton_clicked, this, &Self::finishPageClosed);
+    connect(m_reconnectView.get(), &GeneralConfirmationView::retry, this, &Self::InstallPackageFromRetry);
+    connect(m_disconnectionView, &GeneralConfirmationView::retry, this, &IController::retry);
+    connect(m_disconnectionView, &GeneralConfirmationView::returnButtonClicked_signal, this,
+            &IController::actionCancelled);
+    connect(m_packageSelection, &DrfPackagesSelectionController::SelectionFinished, this,
+            &Self::PreparePackagesForInstall);
+    connect(m_packageSelection, &DrfPackagesSelectionController::cancelSelected, this,
+            &IController::actionCancelled);
+    connect(m_packageSelection, &DrfPackagesSelectionController::backSelected, this, &IController::backSelected);
+    HideViews();
 }
+
+DeviceRestoreController::~DeviceRestoreController() {
+    endQueryWait();
+    endOperationWait();
+}
+
+void DeviceRestoreController::setManagers(const Managers& managers) {
+    m_queries = managers.queries;
+    m_progress = managers.progress;
+    m_commands = managers.commands;
+    m_settings = managers.settings;
+    m_devices = managers.devices;
+    m_packageSelection->setManagers(m_commands, m_progress, m_settings);
+    m_initialised = true;
+}
+
+void DeviceRestoreController::init() {
+    Managers managers;
+    managers.queries = IQueryManager::registered();
+    managers.progress = IStatusProgress::instance();
+    managers.commands = CommandManager::instance();
+    managers.settings = SettingsManager::instance();
+    managers.devices = IDeviceManager::registered();
+    setManagers(managers);
+}
+
+void DeviceRestoreController::setNext(IController* next) {
+    m_next = next;
+    connect(next, &IController::actionCancelled, this, &DeviceRestoreController::HideViews);
+    connect(next, &IController::actionCancelled, this, &IController::actionCancelled);
+}
+
+void DeviceRestoreController::HideViews() {
+    m_instructions->HideView();
+    m_finish->HideView();
+    m_reconnectView->closeView();
+    m_disconnectionView->closeView();
+    m_packageSelection->HideViews();
+}
+
+void DeviceRestoreController::hideAllViews() {
+    HideViews();
+    if (m_next)
+        m_next->hideAllViews();
+}
+
+void DeviceRestoreController::abandonRun() {
+    if (m_pendingQuery) {
+        endQueryWait();
+        m_progress->runNetworkOperationFinish();
+    }
+    endOperationWait();
+    m_packageSelection->abandonCheck();
+    m_refetch = false;
+    if (m_next)
+        m_next->abandonRun();
+}
+
+void DeviceRestoreController::endQueryWait() {
+    disconnect(m_pendingQuery);
+    m_pendingQuery = QMetaObject::Connection();
+}
+
+void DeviceRestoreController::endOperationWait() {
+    disconnect(m_pendingOperation);
+    m_pendingOperation = QMetaObject::Connection();
+}
+
+void DeviceRestoreController::disableAllButtons() {
+    if (IUserInteractionManager* manager = IUserInteractionManager::registered())
+        manager->slot_disableAllButtons();
+}
+
+void DeviceRestoreController::enableAllButtons() {
+    if (IUserInteractionManager* manager = IUserInteractionManager::registered())
+        manager->slot_enableAllButtons();
+}
+
+QString DeviceRestoreController::stepText(int step) const {
+    QString steps = text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
+                                           "1586||Step [stepNumber] of [totalNumberOfSteps]"));
+    steps.replace(QStringLiteral("[stepNumber]"), QString::number(step));
+    steps.replace(QStringLiteral("[totalNumberOfSteps]"), QStringLiteral("5"));
+    return steps;
+}
+
+// ---- the packages ----
 
 void DeviceRestoreController::run(const boost::shared_ptr<DeviceRestoreDataStorage>& storage) {
-    const QString call = QStringLiteral("DeviceRestoreController::Run");
-    if (standInRecorder())
-        standInRecorder()(call);
-    else
-        GuiLogger::instance()->addEntry(call + QStringLiteral(": not part of this program yet"));
-    const GETINFORESPONSEFORDRIVE_T* drive = storage ? storage->getDrive() : nullptr;
-    const RegistrationRecord* registration = storage ? storage->getRegistration() : nullptr;
-    GuiLogger::instance()->addEntry(
-        QStringLiteral("Device restore chosen: drive %1, registration %2")
-            .arg(drive ? drive->driveLetter : QString(), registration ? registration->id : QString()));
-    Q_EMIT actionCancelled();
+    if (!m_initialised)
+        init();
+    m_storage = storage;
+    m_registration = storage ? storage->getRegistration() : nullptr;
+    const GETINFORESPONSEFORDRIVE_T* device = storage ? storage->getDrive() : nullptr;
+    if (device && m_registration && devicePresent(*device)) {
+        StartInstallation();
+        return;
+    }
+    m_disconnectionView->showRetryButton();
+    m_disconnectionView->setReturnButtonText(text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1710||Cancel")));
+    m_disconnectionView->showErrorMessage(text(QT_TRANSLATE_NOOP(
+        "ZorivanLorix::DeviceRestoreController", "1711||Your device has been disconnected. Please reconnect it and press \"Retry\".")));
 }
 
-void DeviceRestoreController::setNext(IController*) {}
+QMap<QString, QString> DeviceRestoreController::buildDrfQueryParameters(const RegistrationRecord& registration,
+                                                                        const GETINFORESPONSEFORDRIVE_T& device) {
+    QMap<QString, QString> parameters;
+    parameters[QStringLiteral("registrationID")] = registration.id;
+    const DeviceSoftwareRecord& software = device.software;
+    if (!software.brand.isEmpty() && !software.platform.isEmpty())
+        parameters[QStringLiteral("clientType")] = software.brand + QLatin1Char('_') + software.platform;
+    if (!software.version.isEmpty())
+        parameters[QStringLiteral("clientVersion")] = software.version;
+    return parameters;
+}
 
-void DeviceRestoreController::hideAllViews() {}
+void DeviceRestoreController::StartInstallation() {
+    if (!m_storage || !m_registration || !m_storage->getDrive())
+        return;
+    endQueryWait();
+    m_pendingQuery = connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
+                             &DeviceRestoreController::SaveDrfData);
+    m_progress->startNetworkOperation();
+    if (!m_queries->startQuery(GET_DRF_PACKAGE_FOR_REGISTRATION,
+                               buildDrfQueryParameters(*m_registration, *m_storage->getDrive()))) {
+        // Another query runs: nothing was sent and no answer comes.
+        endQueryWait();
+        m_progress->runNetworkOperationFinish();
+        m_refetch = false;
+    }
+}
 
-void DeviceRestoreController::abandonRun() {}
+void DeviceRestoreController::SaveDrfData() {
+    endQueryWait();
+    m_progress->runNetworkOperationFinish();
+    DrfPackageInfo answer;
+    int choice = ViewResultNone;
+    bool read = false;
+    try {
+        m_queries->getDrfPackageResult(answer);
+        read = true;
+    } catch (const boost::shared_ptr<ServerException>& error) {
+        choice = handleException(error);
+    } catch (const boost::shared_ptr<ConnectionLostException>& error) {
+        choice = handleException(error);
+    }
+    if (!read) {
+        m_refetch = false;
+        if (choice == ViewResultCancel)
+            hideAllViews();
+        else if (choice == ViewResultRetry)
+            StartInstallation();
+        return;
+    }
+    m_releaseNotes = answer.releaseNotes;
+    if (m_refetch) {
+        m_refetch = false;
+        // The new addresses, for the packages the user chose before.
+        m_packages = m_choiceMade ? selectPackages(answer.packages, m_chosenIds) : answer.packages;
+        InstallPackages();
+        return;
+    }
+    m_packages = answer.packages;
+    m_installNotes = answer.installNotes;
+    choosePackagesOrInstall();
+}
 
-void DeviceRestoreController::HideViews() {}
+void DeviceRestoreController::choosePackagesOrInstall() {
+    const bool anyOptional = std::any_of(m_packages.begin(), m_packages.end(), [](const DownloadPackage_T& p) {
+        return p.required == QLatin1String("false");
+    });
+    if (anyOptional) {
+        m_packageSelection->showPackages(m_packages, m_storage->getDrive());
+        return;
+    }
+    m_choiceMade = false;
+    m_chosenIds.clear();
+    installOrShowInstructions();
+}
+
+QVector<DownloadPackage_T> DeviceRestoreController::selectPackages(const QVector<DownloadPackage_T>& packages,
+                                                                   const QVector<QString>& ids) {
+    QVector<DownloadPackage_T> selected;
+    for (const DownloadPackage_T& package : packages) {
+        if (package.required == QLatin1String("true"))
+            selected << package;
+    }
+    for (const QString& id : ids) {
+        const auto found = std::find_if(packages.begin(), packages.end(),
+                                        [&id](const DownloadPackage_T& package) { return package.id == id; });
+        if (found != packages.end())
+            selected << *found;
+    }
+    return selected;
+}
+
+void DeviceRestoreController::PreparePackagesForInstall(QVector<QString> ids) {
+    m_chosenIds = ids;
+    m_choiceMade = true;
+    m_packages = selectPackages(m_packages, ids);
+    installOrShowInstructions();
+}
+
+void DeviceRestoreController::installOrShowInstructions() {
+    if (!m_installNotes.isEmpty()) {
+        ShowInstructions();
+        return;
+    }
+    // Without instructions the decision is made here, as Next on them would make it.
+    updateSmallRestore();
+    if (decideIntegrity())
+        InstallPackages();
+}
+
+// ---- instructions and the integrity decision ----
+
+void DeviceRestoreController::updateSmallRestore() {
+    double sum = 0;
+    for (const DownloadPackage_T& package : m_packages)
+        sum += double(package.fileSizeUncompressed.toLongLong());
+    m_smallRestore = sum <= kSmallRestoreBytes;
+}
+
+void DeviceRestoreController::ShowInstructions() {
+    m_instructions->setOperationCompleteText(text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1581||4. Download and Installation")));
+    m_instructions->setText(text(QT_TRANSLATE_NOOP(
+        "ZorivanLorix::DeviceRestoreController", "1582||Please read carefully the following instructions, before you proceed.")));
+    m_instructions->setServerMessage(notesText(m_installNotes));
+    m_instructions->hideSuccessIcon();
+    m_instructions->setButtonText(text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1584||Cancel")));
+    m_instructions->setRetryButtonText(text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1574||Next")));
+    m_instructions->showRetryButton();
+    m_instructions->hideSafeJourneyText();
+    m_instructions->setTitle(stepText(4));
+    updateSmallRestore();
+    if (m_smallRestore) {
+        m_integrity = true;
+    } else {
+        const int checkFileHash = m_settings->getUserSettings().checkFileHash;
+        if (checkFileHash == FileHashAlways)
+            m_instructions->setIntegrityCheckText(
+                text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1812||Integrity test is activated")));
+        else if (checkFileHash == FileHashNever)
+            m_instructions->setIntegrityCheckText(text(QT_TRANSLATE_NOOP(
+                "ZorivanLorix::DeviceRestoreController", "1813||Integrity test is deactivated - You can activate it again in the Setting menu.")));
+    }
+    m_instructions->ShowView();
+}
+
+bool DeviceRestoreController::decideIntegrity() {
+    const int checkFileHash = m_settings->getUserSettings().checkFileHash;
+    if (checkFileHash == FileHashAlways || m_smallRestore) {
+        m_integrity = true;
+        return true;
+    }
+    if (checkFileHash == FileHashNever) {
+        m_integrity = false;
+        return true;
+    }
+    // A question reset with the page, or the program quitting, never erases the device.
+    if (!m_popUp)
+        return false;
+    const bool answer = m_popUp->ask();
+    if (m_popUp->wasAborted())
+        return false;
+    m_integrity = answer;
+    return true;
+}
+
+void DeviceRestoreController::CheckIntegrityAndStartInstall() {
+    ShowInstructions();
+    if (decideIntegrity())
+        InstallPackages();
+}
+
+// ---- the restore ----
+
+QString DeviceRestoreController::buildPendingAction() const {
+    const UserSettingsRecord settings = m_settings->getUserSettings();
+    ActionRecord record;
+    record[QStringLiteral("actionType")] = QStringLiteral("RESTORE_DEVICE");
+    record[QStringLiteral("locale")] = settings.languageToken + QLatin1Char('-') + settings.country;
+    record[QStringLiteral("stringForDevice")] = QString();
+    record[QStringLiteral("startDate")] = QDateTime::currentDateTime().toString(Qt::ISODate);
+    record[QStringLiteral("confirmedByUser")] = QStringLiteral("false");
+    return writeActionXml(record);
+}
+
+void DeviceRestoreController::InstallPackages() {
+    GETINFORESPONSEFORDRIVE_T* device = m_storage ? m_storage->getDrive() : nullptr;
+    if (!device)
+        return;
+    m_progress->showWaitView();
+    disableAllButtons();
+    m_refetch = false;
+    GuiLogger::instance()->addEntry(m_integrity ? QStringLiteral("DRF: integrity check ENABLE!")
+                                                : QStringLiteral("DRF: integrity check DISABLE!"));
+    const QString document = buildPendingAction();
+    m_commands->restoreDevice(m_packages, *device, m_integrity, document);
+    if (m_commands->getStatus()) {
+        // Another back-end run goes on: nothing started, the user stays where the restore was asked for.
+        m_progress->hideWaitView();
+        enableAllButtons();
+        return;
+    }
+    endOperationWait();
+    m_pendingOperation = connect(m_progress, &IStatusProgress::operationFinish_signal, this,
+                                 &DeviceRestoreController::ClientDRFNotification);
+    m_progress->startOperation(
+        kRestoreDeviceOperation,
+        text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1723||Your device is being restored. Please wait until the installation "
+                                         "is complete. Do not remove the card or disconnect the device until "
+                                         "then.")));
+}
+
+void DeviceRestoreController::ClientDRFNotification(int exitCode) {
+    m_instructions->HideView();
+    endOperationWait();
+    m_progress->startNetworkOperation();
+    const GETINFORESPONSEFORDRIVE_T* device = m_storage->getDrive();
+    const DeviceSoftwareRecord& software = device->software;
+    QMap<QString, QString> event;
+    event[kEventKey] = kEventDrf;
+    event[kResultCode] = kBackendErrorPrefix + QString::number(exitCode);
+    if (!software.brand.isEmpty()) {
+        event[QStringLiteral("clientType")] = software.brand + QLatin1Char('_') + software.platform;
+        event[QStringLiteral("clientVersion")] = software.version;
+    }
+    if (!software.hardwareID.isEmpty())
+        event[QStringLiteral("hardwareID")] = software.hardwareID;
+    if (!software.deviceUID.isEmpty())
+        event[QStringLiteral("deviceUID")] = software.deviceUID;
+    if (!m_packages.isEmpty()) {
+        QStringList ids;
+        for (const DownloadPackage_T& package : m_packages)
+            ids << package.id;
+        event[kDownloadPackageIdList] = ids.join(QLatin1Char(';'));
+    }
+    if (m_registration)
+        event[QStringLiteral("registrationID")] = m_registration->id;
+    BackendStatusRecord status;
+    m_progress->getBackendStatus(status);
+    event[kExecutionTime] = status.executionTime;
+    const std::pair<const QString&, const QString&> optional[] = {
+        {kDownloadPackageId, status.downloadPackageID},
+        {kDownloadPackageSize, status.downloadPackageSize},
+        {kDownloadPackageOffset, status.downloadPackageOffset},
+        {kFileNameKey, status.fileName}};
+    for (const auto& [key, value] : optional) {
+        if (!value.isEmpty())
+            event[key] = value;
+    }
+    endQueryWait();
+    m_pendingQuery = connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
+                             &DeviceRestoreController::FinishInstallation);
+    // A report that cannot go out must not keep the user from the outcome.
+    if (!m_queries->startQuery(NOTIFY_CLIENT_EVENT, event))
+        FinishInstallation();
+}
+
+void DeviceRestoreController::FinishInstallation() {
+    m_refetch = false;
+    endQueryWait();
+    m_progress->runNetworkOperationFinish();
+    try {
+        BackendStatusRecord status;
+        m_progress->checkBackendStatus(status);
+    } catch (const boost::shared_ptr<CliException>& failure) {
+        const boost::shared_ptr<ErrorCode> code = failure->getErrorCode();
+        int choice = ViewResultNone;
+        bool dialogShown = false;
+        if (code->previousStatus == kValidationStatus) {
+            if (code->finalStatus == kAbortStatus)
+                showValidationAborted();
+            else
+                showValidationFailed();
+        } else if (code->finalStatus == kAbortStatus) {
+            Q_EMIT backSelected();
+        } else {
+            choice = handleException(failure);
+            dialogShown = true;
+        }
+        enableAllButtons();
+        if (!dialogShown)
+            return;
+        BackendStatusRecord last;
+        m_progress->getBackendStatus(last);
+        if (choice == ViewResultRetry) {
+            if (last.exitCode == kPackageAddressRefused) {
+                m_refetch = true;
+                StartInstallation();
+            } else {
+                InstallPackageFromRetry();
+            }
+        } else if (choice == ViewResultOk && last.exitCode == kMemoryCardNeeded) {
+            Q_EMIT RestartDrfWorkflow();
+        }
+        return;
+    }
+    showFinishPage(m_integrity ? text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1589||The device is now restored correctly."
+                                                                  "\n\nStatus Integrity Check: Success"))
+                               : text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
+                                                        "1816||The device is now restored correctly.\n\nStatus "
+                                                        "Integrity Check: Has not been performed as it was "
+                                                        "disabled.")),
+                   false);
+}
+
+void DeviceRestoreController::makeRestoredDeviceCurrent() {
+    if (m_devices && m_storage && m_storage->getDrive())
+        m_devices->setCurrentDevice(*m_storage->getDrive());
+}
+
+void DeviceRestoreController::showFinishPage(const QString& message, bool warning) {
+    makeRestoredDeviceCurrent();
+    m_finish->setOperationCompleteText(text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1588||5. Device Restore  finished")));
+    m_finish->setText(message);
+    m_finish->hideSafeJourneyText();
+    if (warning)
+        m_finish->showWarningIcon();
+    if (!m_releaseNotes.isEmpty())
+        m_finish->setServerMessage(notesText(m_releaseNotes));
+    m_finish->showRemoveDeviceText();
+    m_finish->hideSafeJourneyText();
+    m_finish->setTitle(stepText(5));
+    m_finish->ShowView();
+}
+
+void DeviceRestoreController::showValidationFailed() {
+    disableAllButtons();
+    showFinishPage(text(QT_TRANSLATE_NOOP(
+                       "ZorivanLorix::DeviceRestoreController",
+                       "1840||The device is now restored.\n\nStatus Integrity Check: While comparing the installed "
+                       "files, ZORIVAN Lorix has recognized that the data is corrupted.\nIf you experience "
+                       "problems with the newly installed files please try to solve this issue with "
+                       "reinstalling the last installed content.")) +
+                       QStringLiteral("\n\n"),
+                   true);
+}
+
+void DeviceRestoreController::showValidationAborted() {
+    disableAllButtons();
+    showFinishPage(text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1814||The device is now restored correctly.\n\nStatus "
+                                                    "Integrity Check: Has been aborted.")),
+                   true);
+}
+
+void DeviceRestoreController::InstallPackageFromRetry() {
+    m_progress->showWaitView();
+    const GETINFORESPONSEFORDRIVE_T* device = m_storage ? m_storage->getDrive() : nullptr;
+    if (device && deviceReady(*device)) {
+        InstallPackages();
+        return;
+    }
+    m_reconnectView->showRetryButton();
+    m_reconnectView->showInformationMessage(text(QT_TRANSLATE_NOOP(
+        "ZorivanLorix::DeviceRestoreController", "1641||Please make sure you have reconnected the device and then press retry!")));
+    m_progress->hideWaitView();
+}
+
+void DeviceRestoreController::finishPageClosed() {
+    Q_EMIT actionCancelled();
+    enableAllButtons();
+    Q_EMIT removeDevice_signal();
+}
 
 } // namespace ZorivanLorix

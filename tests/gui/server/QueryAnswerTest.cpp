@@ -188,6 +188,8 @@ TEST_F(QueryServerTest, GettersAcceptTheirCodesAndCarryTheirParameters) {
         server.setCommand(row.cmd, row.behaviour);
         if (row.type == GET_DEVICE_INFORMATION)
             ASSERT_TRUE(run([](QueryManager& m) { return m.getDeviceInformation("X_Y"); })) << row.what;
+        else if (row.type == GET_DRF_PACKAGE_FOR_REGISTRATION) // its caller always names the registration
+            ASSERT_TRUE(run(row.type, {{"registrationID", "R1"}})) << row.what;
         else
             ASSERT_TRUE(run(row.type)) << row.what;
         ErrorParameters parameters;

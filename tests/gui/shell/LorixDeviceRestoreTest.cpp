@@ -1,13 +1,15 @@
 // The device restore in the real Lorix program, with its own composition, on a private X server
-// against the stand-in account server, the real back end and a simulated device: the user, signed in
-// with the saved account, chooses Factory Reset, connects the device (step 1), picks its drive, finds
-// the registration that belongs to the device (step 2) and confirms (step 3), after the restore's
-// introduction. Where the account has no registration of the device, the device is registered on the
-// way. The restore itself is not part of the program yet: its step records the choice in the GUI log.
-// Clicks go to the places of the pages' controls in the main window; the page log tells which page is
-// shown.
+// against the stand-in account server, a stand-in download server, the real back end and a simulated
+// device with internal memory and card: the user, signed in with the saved account, chooses Factory
+// Reset, goes on from the introduction, connects the device (step 1), picks its drive, finds the
+// registration that belongs to the device (step 2), confirms (step 3), reads the instructions (step 4)
+// and the device is emptied and restored from the delivered packages (step 5). Where the account has no
+// registration of the device, the device is registered on the way. Clicks go to the places of the pages'
+// controls in the main window; the page log tells which page is shown.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QJsonArray>
 
 #include "tests/support/gui/AccountServerFixture.h"
@@ -27,18 +29,160 @@ const QPoint kMessagePageNextButton(614, 566);
 const QPoint kFirstDriveRow(300, 170);
 const QPoint kFirstRegistrationRow(300, 155);
 const QPoint kConfirmationBox(64, 450);
+// The result page's buttons: OK at the left, Next (its retry button) at the right.
+const QPoint kResultOkButton(116, 567);
+const QPoint kResultNextButton(617, 567);
 // The menu bar's "My ZORIVAN device" title; Factory Reset is the last entry of its menu.
 const QPoint kDeviceMenu(275, 9);
 
-// The account's registrations: another device's, and the simulated device's with these further fields.
-QJsonArray otherCarAndDevice(const QJsonObject& deviceFields) {
-    QJsonObject device = simulatedDeviceRegistration();
-    for (auto field = deviceFields.begin(); field != deviceFields.end(); ++field)
-        device.insert(field.key(), field.value());
-    return QJsonArray{
-        QJsonObject{{"id", "R1"}, {"name", "Other car"}, {"deviceUID", "UID-9"}, {"hardwareID", "HW-9"}},
-        device};
+
+// A delivered package: its files, for the internal memory or the card.
+struct DeliveredPackage {
+    QString id;
+    QString name;
+    bool onCard;
+    QList<QPair<QString, QByteArray>> files;
+};
+
+// A stand-in download server over a folder of real packages (zip archives with their install
+// description), and the restore answer of the account server that names them with their digests and
+// sizes.
+class DeliveredPackages {
+public:
+    explicit DeliveredPackages(const QList<DeliveredPackage>& packages) : m_packages(packages) {
+        for (const DeliveredPackage& package : packages)
+            zip(m_dir.filePath(package.name + QStringLiteral(".zip")), package.files);
+        m_server.setProgram(QStringLiteral(LORIX_PYTHON));
+        m_server.setArguments({QStringLiteral(LORIX_SOURCE_DIR "/tests/fakes/package_server.py"),
+                               QStringLiteral("--root"), m_dir.path()});
+        m_server.start();
+        QDeadlineTimer deadline(60000);
+        if (m_server.waitForStarted(60000)) {
+            while (!m_server.canReadLine() && !deadline.hasExpired() &&
+                   m_server.waitForReadyRead(int(deadline.remainingTime()))) {
+            }
+            m_port = m_server.readLine().trimmed().toInt();
+        }
+    }
+    ~DeliveredPackages() {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+    bool running() const { return m_port > 0; }
+
+    // The getDRFPackageForRegistration payload; the download addresses carry a query, as signed ones do.
+    QString restoreAnswer() const {
+        QString packages;
+        int index = 0;
+        for (const DeliveredPackage& package : m_packages) {
+            QFile archive(m_dir.filePath(package.name + QStringLiteral(".zip")));
+            archive.open(QIODevice::ReadOnly);
+            const QByteArray bytes = archive.readAll();
+            qint64 unpacked = 0;
+            for (const auto& file : package.files)
+                unpacked += file.second.size();
+            packages += QStringLiteral(
+                            "<downloadPackage><id>%1</id><index>%2</index><name>%3</name><description>%3"
+                            "</description><required>true</required><fileSize>%4</fileSize><fileSizeUncompressed>"
+                            "%5</fileSizeUncompressed><md5>%6</md5><url>http://127.0.0.1:%7/%3.zip?key=delivered</url>"
+                            "<installXML>%8</installXML></downloadPackage>")
+                            .arg(package.id)
+                            .arg(++index)
+                            .arg(package.name)
+                            .arg(bytes.size())
+                            .arg(unpacked)
+                            .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()))
+                            .arg(m_port)
+                            .arg(QString::fromLatin1(description(package).toBase64()));
+        }
+        return QStringLiteral("<drfPackage><packages>%1</packages><installNotes>Keep the device connected."
+                              "</installNotes><releaseNotes>Delivered state</releaseNotes></drfPackage>")
+            .arg(packages);
+    }
+
+private:
+    void zip(const QString& path, const QList<QPair<QString, QByteArray>>& files) const {
+        QStringList arguments{QStringLiteral("-c"),
+                              QStringLiteral("import sys, zipfile\n"
+                                             "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                             "    for name, source in zip(sys.argv[2::2], sys.argv[3::2]):\n"
+                                             "        z.write(source, name)\n"),
+                              path};
+        int n = 0;
+        for (const auto& file : files) {
+            const QString source = m_dir.filePath(QStringLiteral("part%1-%2").arg(QFileInfo(path).baseName()).arg(n++));
+            QFile out(source);
+            out.open(QIODevice::WriteOnly);
+            out.write(file.second);
+            out.close();
+            arguments << file.first << source;
+        }
+        QProcess python;
+        python.start(QStringLiteral(LORIX_PYTHON), arguments);
+        python.waitForFinished(60000);
+    }
+    // The install description, zipped as the back end expects it.
+    QByteArray description(const DeliveredPackage& package) const {
+        qint64 size = 0;
+        QString files;
+        for (const auto& file : package.files) {
+            size += file.second.size();
+            files += QStringLiteral("<file file_size=\"%1\" hash_key=\"%2\"><client updateflag=\"0\">%3</client>"
+                                    "<local>%3</local></file>")
+                         .arg(file.second.size())
+                         .arg(QString::fromLatin1(QCryptographicHash::hash(file.second, QCryptographicHash::Md5).toHex()))
+                         .arg(file.first);
+        }
+        const QString text =
+            QStringLiteral("<install version=\"1\"><update install_location=\"%1\" update_size=\"%2\"><company>"
+                           "Zorivan</company><name>%3</name><version>1.0</version><update>0</update><uninstall>1"
+                           "</uninstall>%4</update></install>")
+                .arg(package.onCard ? QStringLiteral("storage_for_content") : QStringLiteral("storage_for_software"))
+                .arg(size)
+                .arg(package.name)
+                .arg(files);
+        const QString source = m_dir.filePath(package.name + QStringLiteral("-install.xml"));
+        QFile out(source);
+        out.open(QIODevice::WriteOnly);
+        out.write(text.toUtf8());
+        out.close();
+        const QString archive = m_dir.filePath(package.name + QStringLiteral("-install.zip"));
+        QProcess python;
+        python.start(QStringLiteral(LORIX_PYTHON),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                     "    z.write(sys.argv[2], 'install.xml')\n"),
+                      archive, source});
+        python.waitForFinished(60000);
+        QFile zipped(archive);
+        zipped.open(QIODevice::ReadOnly);
+        return zipped.readAll();
+    }
+
+    QList<DeliveredPackage> m_packages;
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    int m_port = 0;
+};
+
+// Every file below the folder, by its path relative to it.
+QMap<QString, QByteArray> filesBelow(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        files[QDir(folder).relativeFilePath(path)] = file.readAll();
+    }
+    return files;
 }
+
+const QByteArray kDeliveredVersion =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><software><brand>ZORIVAN</brand><platform>NX4</platform>"
+    "<version>7.0</version><id>HW-1</id><productid>UID-1</productid></software></config>\n";
 
 class LorixDeviceRestoreTest : public ::testing::Test {
 protected:
@@ -47,12 +191,22 @@ protected:
         ASSERT_FALSE(x.display().isEmpty()) << "no X server for the program";
         fillProgramTree(tree, server.port());
         // Signed in at the start with the saved account (the file keeps the password: no secret store).
-        saveAccount(tree, AccountServerFixture::kTestEmail, AccountServerFixture::kTestPassword);
+        QByteArray settings = tree.read(tree.userSettingsPath());
+        settings.replace("<myZorivan><user/><pw/></myZorivan>",
+                         "<myZorivan><user>" + AccountServerFixture::kTestEmail.toUtf8().toBase64() +
+                             "</user><pw>" + AccountServerFixture::kTestPassword.toUtf8().toBase64() +
+                             "</pw></myZorivan>");
+        tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"), settings);
         drives.reset(new SimulatedDrives(tree));
         ignoreOtherPrograms(tree);
         installDevice(drives->internal());
     }
-    void useAccount(const QJsonArray& registrations) { server.setScenario(noUpdateScenario(registrations)); }
+    void useAccount(const QJsonArray& registrations) {
+        server.setScenario(QJsonObject{{QStringLiteral("getSoftwareVersion"), serverResult("103")},
+                                       {QStringLiteral("getSoftwareVersion2"), serverResult("103")},
+                                       {QStringLiteral("registrations"), registrations},
+                                       {QStringLiteral("displayNames"), true}});
+    }
     bool click(const Program& program, const QPoint& inPage) {
         const QPoint at = kWorkArea + inPage;
         return program.clickAt(at.x(), at.y());
@@ -77,7 +231,6 @@ protected:
                 program.key(QStringLiteral("Escape"));
         }
         ASSERT_TRUE(shown) << program.log().toStdString();
-
         // The introduction, then step 1's request to connect the device.
         ASSERT_TRUE(click(program, kMessagePageNextButton));
         ASSERT_TRUE(waitUntil([&] { return program.count("ZorivanLorix::MessageView shown") > 1; }))
@@ -96,8 +249,15 @@ protected:
         ASSERT_TRUE(program.waitForLog("ZorivanLorix::ValidationView shown")) << program.log().toStdString();
         ASSERT_TRUE(click(program, kConfirmationBox));
         ASSERT_TRUE(click(program, kNextButton));
-        ASSERT_TRUE(program.waitForLog("DeviceRestoreController::Run: not part of this program yet"))
-            << program.log().toStdString();
+        // The restore step asks for the packages of the chosen registration.
+        ASSERT_TRUE(waitUntil([&] {
+            return !requestsOf(server, QStringLiteral("getDRFPackageForRegistration")).isEmpty();
+        })) << program.log().toStdString();
+    }
+    QString askedRegistration() const {
+        const QList<QJsonObject> asked = requestsOf(server, QStringLiteral("getDRFPackageForRegistration"));
+        return asked.isEmpty() ? QString()
+                               : AccountServerFixture::field(asked.last(), QStringLiteral("registrationID"));
     }
 
     XServer x;
@@ -107,13 +267,17 @@ protected:
 };
 
 TEST_F(LorixDeviceRestoreTest, ARegisteredDeviceReachesTheConfirmationWithItsRegistration) {
-    useAccount(otherCarAndDevice({{"deviceInfo", "NX4_EU_20"}}));
+    useAccount(QJsonArray{
+        QJsonObject{{"id", "R1"}, {"name", "Other car"}, {"deviceUID", "UID-9"}, {"hardwareID", "HW-9"}},
+        QJsonObject{{"id", "R2"},
+                    {"name", "My car"},
+                    {"deviceUID", "UID-1"},
+                    {"hardwareID", "HW-1"},
+                    {"deviceInfo", "NX4_EU_20"}}});
     Program program(tree, x.display());
     restoreUpToTheConfirmation(program);
-    EXPECT_EQ(program.count("Device restore chosen: drive E:, registration R2"), 1)
-        << program.log().toStdString();
-    // Back on the welcome page; nothing was registered, and every query carried the account.
-    EXPECT_TRUE(program.waitForLog("ZorivanLorix::WelcomeView shown", 1));
+    EXPECT_EQ(askedRegistration(), QStringLiteral("R2"));
+    // Nothing was registered, and every query carried the account.
     EXPECT_TRUE(requestsOf(server, QStringLiteral("registerDevice")).isEmpty());
     const QList<QJsonObject> lists = requestsOf(server, QStringLiteral("getRegistrationList"));
     ASSERT_FALSE(lists.isEmpty());
@@ -127,7 +291,13 @@ TEST_F(LorixDeviceRestoreTest, ARegisteredDeviceReachesTheConfirmationWithItsReg
 TEST_F(LorixDeviceRestoreTest, AnUnregisteredDeviceIsRegisteredOnTheWay) {
     // The start still finds the device's registration; it is gone from the account when the restore
     // asks (the stand-in lists it once), so the restore registers the device anew.
-    useAccount(otherCarAndDevice({{"listedTimes", 1}}));
+    useAccount(QJsonArray{
+        QJsonObject{{"id", "R1"}, {"name", "Other car"}, {"deviceUID", "UID-9"}, {"hardwareID", "HW-9"}},
+        QJsonObject{{"id", "R2"},
+                    {"name", "My car"},
+                    {"deviceUID", "UID-1"},
+                    {"hardwareID", "HW-1"},
+                    {"listedTimes", 1}}});
     Program program(tree, x.display());
     restoreUpToTheConfirmation(program);
     const QList<QJsonObject> registered = requestsOf(server, QStringLiteral("registerDevice"));
@@ -136,8 +306,92 @@ TEST_F(LorixDeviceRestoreTest, AnUnregisteredDeviceIsRegisteredOnTheWay) {
               QStringLiteral("UID-1"));
     EXPECT_EQ(AccountServerFixture::field(registered[0], QStringLiteral("exactMatch")),
               QStringLiteral("true"));
-    EXPECT_EQ(program.count("Device restore chosen: drive E:, registration R3"), 1)
-        << program.log().toStdString();
+    EXPECT_EQ(askedRegistration(), QStringLiteral("R3"));
+}
+
+TEST_F(LorixDeviceRestoreTest, TheDeviceIsEmptiedAndHoldsTheDeliveredPackages) {
+    for (const bool formatDisabled : {false, true}) {
+        SCOPED_TRACE(formatDisabled ? "formatting disabled by the server" : "formatted");
+        drives.reset();
+        drives.reset(new SimulatedDrives(tree));
+        ignoreOtherPrograms(tree);
+        installDevice(drives->internal());
+        QFile::remove(tree.path(QStringLiteral("sim/sim.xml.format")));
+        QFile::remove(tree.path(QStringLiteral("sim/sim.xml.state")));
+        // What the user had on the device goes.
+        writeDriveFile(drives->internal() + QStringLiteral("/Favourites/home.fav"), "home");
+        writeDriveFile(drives->card() + QStringLiteral("/Music/song.mp3"), "song");
+        const DeliveredPackages packages(
+            {{QStringLiteral("D1"), QStringLiteral("restore_base"), false,
+              {{QStringLiteral("ZORIVAN/version.xml"), kDeliveredVersion},
+               {QStringLiteral("ZORIVAN/App/navi.bin"), QByteArray(5000, 'n')}}},
+             {QStringLiteral("D2"), QStringLiteral("restore_maps"), true,
+              {{QStringLiteral("Maps/europe.map"), QByteArray(7000, 'm')}}}});
+        ASSERT_TRUE(packages.running());
+        server.clearRequests();
+        QJsonObject scenario{
+            {QStringLiteral("getSoftwareVersion"), serverResult("103")},
+            {QStringLiteral("getSoftwareVersion2"), serverResult("103")},
+            {QStringLiteral("registrations"),
+             QJsonArray{QJsonObject{{"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
+            {QStringLiteral("displayNames"), true},
+            {QStringLiteral("getDRFPackageForRegistration"),
+             QJsonObject{{QStringLiteral("payload"), packages.restoreAnswer()}}}};
+        if (formatDisabled)
+            scenario[QStringLiteral("getClientInfo")] = QJsonObject{
+                {QStringLiteral("payload"),
+                 QStringLiteral("<clientInfo><media></media><featureFlags><featureFlag>DISABLE_FLASH_FORMAT"
+                                "</featureFlag><featureFlag>DISABLE_CARD_FORMAT</featureFlag></featureFlags>"
+                                "</clientInfo>")}};
+        server.setScenario(scenario);
+
+        Program program(tree, x.display());
+        restoreUpToTheConfirmation(program);
+        // The instructions (step 4), then the restore.
+        ASSERT_TRUE(program.waitForLog("GeneralPurposeInformationView shown")) << program.log().toStdString();
+        program.screenshot(QStringLiteral(LORIX_BUILD_DIR "/screenshots/restore-instructions.png"));
+        ASSERT_TRUE(click(program, kResultNextButton));
+        const auto drfEvents = [&] {
+            QList<QJsonObject> events;
+            for (const QJsonObject& r : requestsOf(server, QStringLiteral("notifyClientEvent")))
+                if (AccountServerFixture::field(r, QStringLiteral("eventKey")) == QLatin1String("DRF"))
+                    events << r;
+            return events;
+        };
+        ASSERT_TRUE(waitUntil([&] { return !drfEvents().isEmpty(); })) << program.log().toStdString();
+        // The finish page (step 5).
+        ASSERT_TRUE(program.waitForLog("GeneralPurposeInformationView shown", 1)) << program.log().toStdString();
+        program.screenshot(QStringLiteral(LORIX_BUILD_DIR "/screenshots/restore-finished.png"));
+        const QJsonObject event = drfEvents().first();
+        EXPECT_EQ(AccountServerFixture::field(event, QStringLiteral("resultCode")), QStringLiteral("CB1010"));
+        EXPECT_EQ(AccountServerFixture::field(event, QStringLiteral("registrationID")), QStringLiteral("R2"));
+        EXPECT_EQ(AccountServerFixture::field(event, QStringLiteral("downloadPackageIDList")), QStringLiteral("D1;D2"));
+        EXPECT_EQ(program.count("DRF: integrity check ENABLE!"), 1);
+
+        // Exactly the delivered files (and the record of the installed packages) are on the device.
+        QMap<QString, QByteArray> internal = filesBelow(drives->internal());
+        EXPECT_EQ(internal.take(QStringLiteral("ZORIVAN/version.xml")), kDeliveredVersion);
+        EXPECT_EQ(internal.take(QStringLiteral("ZORIVAN/App/navi.bin")), QByteArray(5000, 'n'));
+        internal.remove(QStringLiteral("ZORIVAN/updates.xml"));
+        EXPECT_TRUE(internal.isEmpty()) << internal.keys().join(QLatin1Char(' ')).toStdString();
+        QMap<QString, QByteArray> card = filesBelow(drives->card());
+        EXPECT_EQ(card.take(QStringLiteral("Maps/europe.map")), QByteArray(7000, 'm'));
+        card.remove(QStringLiteral("ZORIVAN/updates.xml"));
+        EXPECT_TRUE(card.isEmpty()) << card.keys().join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(QFile::exists(drives->internal() + QStringLiteral("/lorix-action.xml")));
+        // Formatting leaves its mark in the simulation; with the flags the back end only empties.
+        const QByteArray formatted = tree.read(QStringLiteral("sim/sim.xml.format"));
+        EXPECT_EQ(formatted.contains("drive=\"E\""), !formatDisabled) << formatted.toStdString();
+        EXPECT_EQ(formatted.contains("drive=\"F\""), !formatDisabled) << formatted.toStdString();
+
+        // OK ejects the device and returns to the welcome page.
+        const int welcomes = program.count("ZorivanLorix::WelcomeView shown");
+        ASSERT_TRUE(click(program, kResultOkButton));
+        EXPECT_TRUE(program.waitForLog("ZorivanLorix::WelcomeView shown", welcomes)) << program.log().toStdString();
+        // The simulation keeps the ejected drives.
+        EXPECT_TRUE(waitUntil([&] { return tree.read(QStringLiteral("sim/sim.xml.state")).contains("E"); }))
+            << program.log().toStdString();
+    }
 }
 
 } // namespace

@@ -32,10 +32,15 @@ protected:
         third = sequencer->builder()->getThirdStep();
         first->setManagers(manager.get(), &progress);
         second->setManagers(&registrations, &progress, nullptr);
-        DeviceRestoreController::setStandInRecorder([this](const QString& call) { recorded << call; });
+        DeviceRestoreController::Managers managers;
+        managers.queries = &registrations;
+        managers.progress = &progress;
+        managers.commands = manager.get();
+        managers.settings = store.get();
+        managers.devices = &devices;
+        third->setManagers(managers);
     }
     void TearDown() override {
-        DeviceRestoreController::setStandInRecorder(nullptr);
         sequencer.reset();
         RestoreTest::TearDown();
     }
@@ -52,7 +57,6 @@ protected:
     DeviceDetectionController* first = nullptr;
     RegistrationDetectionController* second = nullptr;
     DeviceRestoreController* third = nullptr;
-    QStringList recorded;
 };
 
 TEST_F(DeviceRestoreSequencerTest, EveryRunStartsWithANewEmptyStorage) {
@@ -155,10 +159,13 @@ TEST_F(DeviceRestoreSequencerTest, NextOnTheConfirmationReachesTheThirdStepWithT
     second->confirmationView()->findChild<QCheckBox*>(QStringLiteral("confirmationCheckBox"))->click();
     second->confirmationView()->findChild<QPushButton*>(QStringLiteral("nextButton"))->click();
 
-    EXPECT_EQ(recorded, QStringList{QStringLiteral("DeviceRestoreController::Run")});
-    EXPECT_TRUE(log->has(QStringLiteral("Device restore chosen: drive E:, registration R7")));
+    // The third step asks for the restore packages of the chosen registration.
+    ASSERT_FALSE(registrations.started.isEmpty());
+    EXPECT_EQ(registrations.started.last().first, int(GET_DRF_PACKAGE_FOR_REGISTRATION));
+    EXPECT_EQ(registrations.started.last().second.value(QStringLiteral("registrationID")), QStringLiteral("R7"));
     EXPECT_EQ(sequencer->storage()->getRegistration()->id, QStringLiteral("R7"));
-    EXPECT_EQ(cancelled.count(), 1);
+    EXPECT_EQ(sequencer->storage()->getDrive()->driveLetter, QStringLiteral("E:"));
+    EXPECT_EQ(cancelled.count(), 0);
 }
 
 } // namespace

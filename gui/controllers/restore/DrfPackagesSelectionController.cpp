@@ -1,0 +1,202 @@
+#include "gui/controllers/restore/DrfPackagesSelectionController.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "gui/backend/CommandManager.h"
+#include "gui/backend/SharedMemoryChannelOwner.h"
+#include "gui/core/Constants.h"
+#include "gui/core/DownloadTexts.h"
+#include "gui/core/GuiLogger.h"
+#include "gui/core/ICommandManager.h"
+#include "gui/core/IStatusProgress.h"
+#include "gui/core/SettingsManager.h"
+#include "gui/errors/ExceptionFactories.h"
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/Exceptions.h"
+#include "gui/views/features/download/ProductGroupSelectionView.h"
+
+namespace ZorivanLorix {
+
+namespace {
+const int kCheckSizeRestoreOperation = 26;
+const QString kNotEnoughSpaceStat = QStringLiteral("10");
+const QString kSuccessExitCode = QStringLiteral("1010");
+
+bool isOptional(const DownloadPackage_T& package) {
+    return package.required == QLatin1String("false");
+}
+bool isRequired(const DownloadPackage_T& package) {
+    return package.required == QLatin1String("true");
+}
+} // namespace
+
+DrfPackagesSelectionController::DrfPackagesSelectionController(QWidget* parentWidget)
+    : QObject(parentWidget), m_parentWidget(parentWidget) {}
+
+DrfPackagesSelectionController::~DrfPackagesSelectionController() {
+    endWait();
+}
+
+void DrfPackagesSelectionController::setManagers(ICommandManager* commands, IStatusProgress* progress,
+                                                 ISettingsManager* settings) {
+    m_commands = commands;
+    m_progress = progress;
+    m_settings = settings;
+}
+
+void DrfPackagesSelectionController::init() {
+    if (!m_progress)
+        m_progress = IStatusProgress::instance();
+    if (!m_commands)
+        m_commands = CommandManager::instance();
+    if (!m_settings)
+        m_settings = SettingsManager::instance();
+    m_view = new ProductGroupSelectionView(m_parentWidget);
+    m_view->hideDescription();
+    using Self = DrfPackagesSelectionController;
+    connect(m_view, &ProductGroupSelectionView::CallCheckSize_signal, this, &Self::SendCheckSizeCommand);
+    connect(m_view, &ProductGroupSelectionView::RequestContentUrl_signal, this,
+            &Self::EmitSelectionFinishedSignal);
+    connect(m_view, &ProductGroupSelectionView::cancelSelected, this, &Self::cancelSelected);
+    connect(m_view, &ProductGroupSelectionView::productGroup_hidden, this, &Self::backSelected);
+    m_view->hide();
+    m_initialised = true;
+}
+
+void DrfPackagesSelectionController::showPackages(const QVector<DownloadPackage_T>& packages,
+                                                  const GETINFORESPONSEFORDRIVE_T* device) {
+    if (!m_initialised)
+        init();
+    m_device = device ? *device : GETINFORESPONSEFORDRIVE_T();
+    m_packages = packages;
+    ContentItem item;
+    for (const DownloadPackage_T& package : packages) {
+        if (!isOptional(package))
+            continue;
+        DownloadPackage_T copy = package;
+        copy.index.clear();
+        item.downloadPackages << copy;
+    }
+    m_view->showContentItem(item);
+    m_view->setTitle(
+        QCoreApplication::translate("ZorivanLorix::DrfPackagesSelectionController", "1739||Please select your maps"));
+    m_view->showCancelButton();
+}
+
+void DrfPackagesSelectionController::HideViews() {
+    if (m_view)
+        m_view->hide();
+}
+
+void DrfPackagesSelectionController::abandonCheck() {
+    endWait();
+}
+
+void DrfPackagesSelectionController::endWait() {
+    disconnect(m_pendingCheck);
+    m_pendingCheck = QMetaObject::Connection();
+}
+
+void DrfPackagesSelectionController::SendCheckSizeCommand(QString, QVector<QString> packageNames) {
+    // A check that cannot run now stays due: the page's next tick asks again.
+    if (m_progress->isNetworkOperationRunning() || m_pendingCheck) {
+        m_view->sizeCheckPending = true;
+        return;
+    }
+    QVector<DownloadPackage_T> toCheck;
+    for (const DownloadPackage_T& package : m_packages) {
+        if (isRequired(package))
+            toCheck << package;
+    }
+    for (const QString& name : packageNames) {
+        const auto found = std::find_if(m_packages.begin(), m_packages.end(),
+                                        [&name](const DownloadPackage_T& package) { return package.name == name; });
+        if (found != m_packages.end())
+            toCheck << *found;
+    }
+    m_commands->checkSizeRestoreDevice(toCheck, m_device);
+    if (m_commands->getStatus()) {
+        m_view->sizeCheckPending = true;
+        return;
+    }
+    m_pendingCheck = connect(m_progress, &IStatusProgress::operationFinish_signal, this,
+                             &DrfPackagesSelectionController::SaveCheckSizeResult);
+    m_progress->startOperation(kCheckSizeRestoreOperation, QString());
+}
+
+unsigned int DrfPackagesSelectionController::fillLevel(qint64 total, qint64 free) {
+    if (total <= 0)
+        return 100;
+    const double level = std::floor(100.0 * double(total - free) / double(total) + 0.5);
+    return static_cast<unsigned int>(std::clamp(level, 0.0, 100.0));
+}
+
+void DrfPackagesSelectionController::SaveCheckSizeResult() {
+    endWait();
+    try {
+        readCheckSizeResult();
+    } catch (const boost::shared_ptr<CliException>& failure) {
+        m_view->setNextDisabled(true);
+        // No check follows until the choice changes again.
+        m_view->sizeCheckPending = false;
+        handleException(failure);
+        if (m_result.stat == kNotEnoughSpaceStat) {
+            m_view->setMemoryUsage(static_cast<unsigned int>(-1));
+            const qint64 missing = std::max<qint64>(m_result.neededSpaceSoftwareStorage.toLongLong(), 0) +
+                                   std::max<qint64>(m_result.neededSpaceContentStorage.toLongLong(), 0);
+            m_view->setMemoryText(memoryMissingText().replace(QStringLiteral("[MissingSpace]"),
+                                                              formatMegabytesDecimal(QString::number(missing))));
+        }
+        return;
+    }
+    const qint64 total = m_device.totalSpace.toLongLong();
+    const qint64 free = m_result.availableSpacePostInstSoftwareStorage.toLongLong() +
+                        m_result.availableSpacePostInstContentStorage.toLongLong();
+    m_view->setMemoryUsage(fillLevel(total, free));
+    m_view->setMemoryText(memoryAvailableText().replace(QStringLiteral("[FreeMemory]"),
+                                                        formatMegabytesDecimal(QString::number(free))));
+}
+
+void DrfPackagesSelectionController::checkBackendStatus() {
+    BackendStatusRecord status;
+    m_progress->checkBackendStatus(status);
+}
+
+void DrfPackagesSelectionController::readCheckSizeResult() {
+    m_result = CheckSizeResult();
+    const QString expectedRoot = m_settings->getGeneralSettings().backendBaseName;
+    QByteArray text;
+    if (!readSharedMemoryText(text)) {
+        GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 8!"));
+        // Without the answer nothing is known of the space: the check failed.
+        throw createClientException(makeErrorCode(CB1028), false);
+    }
+    QDomDocument document;
+    if (!document.setContent(text) || document.documentElement().tagName() != expectedRoot)
+        checkBackendStatus();
+    const QDomElement root = document.documentElement();
+    const auto child = [&root](const char* name) { return root.firstChildElement(QLatin1String(name)).text(); };
+    m_result.stat = child("stat");
+    m_result.exitCode = child("exitCode");
+    m_result.availableSpaceSoftwareStorage = child("availableSpaceSoftwareStorage");
+    m_result.availableSpaceContentStorage = child("availableSpaceContentStorage");
+    m_result.availableSpacePostInstSoftwareStorage = child("availableSpacePostInstSoftwareStorage");
+    m_result.availableSpacePostInstContentStorage = child("availableSpacePostInstContentStorage");
+    m_result.neededSpaceSoftwareStorage = child("neededSpaceSoftwareStorage");
+    m_result.neededSpaceContentStorage = child("neededSpaceContentStorage");
+    if (m_result.exitCode != kSuccessExitCode)
+        checkBackendStatus();
+}
+
+void DrfPackagesSelectionController::EmitSelectionFinishedSignal(QString, QVector<QString> ids) {
+    // The end of a check still running must not be taken for the end of what follows the choice.
+    endWait();
+    m_view->hide();
+    Q_EMIT SelectionFinished(ids);
+}
+
+} // namespace ZorivanLorix

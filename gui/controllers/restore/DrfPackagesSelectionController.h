@@ -1,0 +1,87 @@
+#pragma once
+// The choice of the optional restore packages (the maps a user may leave out): shows them on a product
+// group page, checks after every change of the choice whether the required packages and the chosen ones
+// fit on the device (CHECK_SIZE_RESTORE_DEVICE), shows the fill level and the free or missing memory, and
+// hands the identifiers of the packages to install back to the restore step.
+
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include "gui/core/DeviceRecords.h"
+#include "gui/core/DownloadPackage.h"
+
+class QWidget;
+
+namespace ZorivanLorix {
+
+class ICommandManager;
+class ISettingsManager;
+class IStatusProgress;
+class ProductGroupSelectionView;
+
+class DrfPackagesSelectionController : public QObject {
+    Q_OBJECT
+public:
+    // The figures of the last size check, as the back end wrote them (empty when it wrote none).
+    struct CheckSizeResult {
+        QString stat;
+        QString exitCode;
+        QString availableSpaceSoftwareStorage;
+        QString availableSpaceContentStorage;
+        QString availableSpacePostInstSoftwareStorage;
+        QString availableSpacePostInstContentStorage;
+        QString neededSpaceSoftwareStorage;
+        QString neededSpaceContentStorage;
+    };
+
+    explicit DrfPackagesSelectionController(QWidget* parentWidget);
+    ~DrfPackagesSelectionController() override;
+
+    // Tests give their own; otherwise the first showPackages fetches the program's.
+    void setManagers(ICommandManager* commands, IStatusProgress* progress, ISettingsManager* settings);
+
+    // Shows one row per optional package of `packages` for the device; the first size check follows.
+    void showPackages(const QVector<DownloadPackage_T>& packages, const GETINFORESPONSEFORDRIVE_T* device);
+    void HideViews();
+    // Cuts the wait for a running size check.
+    void abandonCheck();
+
+    // The share of the device that is used after the installation, 0 to 100: total space `total`, `free`
+    // bytes left after it. A device that names no total counts as full.
+    static unsigned int fillLevel(qint64 total, qint64 free);
+
+    ProductGroupSelectionView* view() const { return m_view; }
+    const CheckSizeResult& lastResult() const { return m_result; }
+
+Q_SIGNALS:
+    void SelectionFinished(QVector<QString> ids);
+    void cancelSelected();
+    void backSelected();
+
+public Q_SLOTS:
+    void SendCheckSizeCommand(QString itemId, QVector<QString> packageNames);
+    void SaveCheckSizeResult();
+    void EmitSelectionFinishedSignal(QString itemId, QVector<QString> ids);
+
+private:
+    void init();
+    // Reads the answer of the check; throws the back end's failure.
+    void readCheckSizeResult();
+    void checkBackendStatus();
+    void endWait();
+
+    IStatusProgress* m_progress = nullptr;
+    ICommandManager* m_commands = nullptr;
+    ISettingsManager* m_settings = nullptr;
+    ProductGroupSelectionView* m_view = nullptr;
+    QVector<DownloadPackage_T> m_packages;
+    QWidget* m_parentWidget;
+    bool m_initialised = false;
+    CheckSizeResult m_result;
+    GETINFORESPONSEFORDRIVE_T m_device;
+    QMetaObject::Connection m_pendingCheck;
+};
+
+} // namespace ZorivanLorix
