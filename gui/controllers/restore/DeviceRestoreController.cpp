@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "gui/backend/CommandManager.h"
+#include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
 #include "gui/controllers/restore/DrfPackagesSelectionController.h"
-#include "gui/controllers/restore/RestoreInformationPage.h"
 #include "gui/core/ActionXml.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
@@ -58,18 +58,22 @@ bool deviceReady(const GETINFORESPONSEFORDRIVE_T& device) {
 
 DeviceRestoreController::DeviceRestoreController(QWidget* parentWidget, IntegrityCheckPopUp* popUp)
     : IController(nullptr), m_popUp(popUp) {
-    m_instructions.reset(new RestoreInformationPage(parentWidget));
-    m_finish.reset(new RestoreInformationPage(parentWidget));
+    m_instructions.reset(new OperationalInformationController(parentWidget));
+    m_finish.reset(new OperationalInformationController(parentWidget));
     m_disconnectionView = new GeneralConfirmationView(parentWidget);
     m_packageSelection = new DrfPackagesSelectionController(parentWidget);
     m_reconnectView.reset(new GeneralConfirmationView(parentWidget));
     m_instructions->showBackButton();
 
     using Self = DeviceRestoreController;
-    connect(m_instructions.get(), &RestoreInformationPage::returnButton_clicked, this, &IController::actionCancelled);
-    connect(m_instructions.get(), &RestoreInformationPage::retry, this, &Self::CheckIntegrityAndStartInstall);
-    connect(m_instructions.get(), &RestoreInformationPage::backSelected, this, &IController::backSelected);
-    connect(m_finish.get(), &RestoreInformationPage::returnButton_clicked, this, &Self::finishPageClosed);
+    connect(m_instructions.get(), &OperationalInformationController::returnButton_clicked, this,
+            &IController::actionCancelled);
+    connect(m_instructions.get(), &OperationalInformationController::retry, this,
+            &Self::CheckIntegrityAndStartInstall);
+    connect(m_instructions.get(), &OperationalInformationController::backSelected, this,
+            &IController::backSelected);
+    connect(m_finish.get(), &OperationalInformationController::returnButton_clicked, this,
+            &Self::finishPageClosed);
     connect(m_reconnectView.get(), &GeneralConfirmationView::retry, this, &Self::InstallPackageFromRetry);
     connect(m_disconnectionView, &GeneralConfirmationView::retry, this, &IController::retry);
     connect(m_disconnectionView, &GeneralConfirmationView::returnButtonClicked_signal, this,
@@ -78,7 +82,8 @@ DeviceRestoreController::DeviceRestoreController(QWidget* parentWidget, Integrit
             &Self::PreparePackagesForInstall);
     connect(m_packageSelection, &DrfPackagesSelectionController::cancelSelected, this,
             &IController::actionCancelled);
-    connect(m_packageSelection, &DrfPackagesSelectionController::backSelected, this, &IController::backSelected);
+    connect(m_packageSelection, &DrfPackagesSelectionController::backSelected, this,
+            &IController::backSelected);
     HideViews();
 }
 
@@ -180,13 +185,16 @@ void DeviceRestoreController::run(const boost::shared_ptr<DeviceRestoreDataStora
         return;
     }
     m_disconnectionView->showRetryButton();
-    m_disconnectionView->setReturnButtonText(text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1710||Cancel")));
+    m_disconnectionView->setReturnButtonText(
+        text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1710||Cancel")));
     m_disconnectionView->showErrorMessage(text(QT_TRANSLATE_NOOP(
-        "ZorivanLorix::DeviceRestoreController", "1711||Your device has been disconnected. Please reconnect it and press \"Retry\".")));
+        "ZorivanLorix::DeviceRestoreController",
+        "1711||Your device has been disconnected. Please reconnect it and press \"Retry\".")));
 }
 
-QMap<QString, QString> DeviceRestoreController::buildDrfQueryParameters(const RegistrationRecord& registration,
-                                                                        const GETINFORESPONSEFORDRIVE_T& device) {
+QMap<QString, QString>
+DeviceRestoreController::buildDrfQueryParameters(const RegistrationRecord& registration,
+                                                 const GETINFORESPONSEFORDRIVE_T& device) {
     QMap<QString, QString> parameters;
     parameters[QStringLiteral("registrationID")] = registration.id;
     const DeviceSoftwareRecord& software = device.software;
@@ -249,9 +257,9 @@ void DeviceRestoreController::SaveDrfData() {
 }
 
 void DeviceRestoreController::choosePackagesOrInstall() {
-    const bool anyOptional = std::any_of(m_packages.begin(), m_packages.end(), [](const DownloadPackage_T& p) {
-        return p.required == QLatin1String("false");
-    });
+    const bool anyOptional =
+        std::any_of(m_packages.begin(), m_packages.end(),
+                    [](const DownloadPackage_T& p) { return p.required == QLatin1String("false"); });
     if (anyOptional) {
         m_packageSelection->showPackages(m_packages, m_storage->getDrive());
         return;
@@ -305,13 +313,17 @@ void DeviceRestoreController::updateSmallRestore() {
 }
 
 void DeviceRestoreController::ShowInstructions() {
-    m_instructions->setOperationCompleteText(text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1581||4. Download and Installation")));
-    m_instructions->setText(text(QT_TRANSLATE_NOOP(
-        "ZorivanLorix::DeviceRestoreController", "1582||Please read carefully the following instructions, before you proceed.")));
+    m_instructions->setOperationCompleteText(text(
+        QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1581||4. Download and Installation")));
+    m_instructions->setText(text(
+        QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
+                          "1582||Please read carefully the following instructions, before you proceed.")));
     m_instructions->setServerMessage(notesText(m_installNotes));
     m_instructions->hideSuccessIcon();
-    m_instructions->setButtonText(text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1584||Cancel")));
-    m_instructions->setRetryButtonText(text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1574||Next")));
+    m_instructions->setButtonText(
+        text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1584||Cancel")));
+    m_instructions->setRetryButtonText(
+        text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1574||Next")));
     m_instructions->showRetryButton();
     m_instructions->hideSafeJourneyText();
     m_instructions->setTitle(stepText(4));
@@ -321,11 +333,12 @@ void DeviceRestoreController::ShowInstructions() {
     } else {
         const int checkFileHash = m_settings->getUserSettings().checkFileHash;
         if (checkFileHash == FileHashAlways)
-            m_instructions->setIntegrityCheckText(
-                text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1812||Integrity test is activated")));
+            m_instructions->setIntegrityCheckText(text(QT_TRANSLATE_NOOP(
+                "ZorivanLorix::DeviceRestoreController", "1812||Integrity test is activated")));
         else if (checkFileHash == FileHashNever)
             m_instructions->setIntegrityCheckText(text(QT_TRANSLATE_NOOP(
-                "ZorivanLorix::DeviceRestoreController", "1813||Integrity test is deactivated - You can activate it again in the Setting menu.")));
+                "ZorivanLorix::DeviceRestoreController",
+                "1813||Integrity test is deactivated - You can activate it again in the Setting menu.")));
     }
     m_instructions->ShowView();
 }
@@ -391,9 +404,10 @@ void DeviceRestoreController::InstallPackages() {
                                  &DeviceRestoreController::ClientDRFNotification);
     m_progress->startOperation(
         kRestoreDeviceOperation,
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1723||Your device is being restored. Please wait until the installation "
-                                         "is complete. Do not remove the card or disconnect the device until "
-                                         "then.")));
+        text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
+                               "1723||Your device is being restored. Please wait until the installation "
+                               "is complete. Do not remove the card or disconnect the device until "
+                               "then.")));
 }
 
 void DeviceRestoreController::ClientDRFNotification(int exitCode) {
@@ -480,12 +494,14 @@ void DeviceRestoreController::FinishInstallation() {
         }
         return;
     }
-    showFinishPage(m_integrity ? text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1589||The device is now restored correctly."
-                                                                  "\n\nStatus Integrity Check: Success"))
-                               : text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
-                                                        "1816||The device is now restored correctly.\n\nStatus "
-                                                        "Integrity Check: Has not been performed as it was "
-                                                        "disabled.")),
+    showFinishPage(m_integrity
+                       ? text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
+                                                "1589||The device is now restored correctly."
+                                                "\n\nStatus Integrity Check: Success"))
+                       : text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
+                                                "1816||The device is now restored correctly.\n\nStatus "
+                                                "Integrity Check: Has not been performed as it was "
+                                                "disabled.")),
                    false);
 }
 
@@ -496,7 +512,8 @@ void DeviceRestoreController::makeRestoredDeviceCurrent() {
 
 void DeviceRestoreController::showFinishPage(const QString& message, bool warning) {
     makeRestoredDeviceCurrent();
-    m_finish->setOperationCompleteText(text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1588||5. Device Restore  finished")));
+    m_finish->setOperationCompleteText(text(
+        QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1588||5. Device Restore  finished")));
     m_finish->setText(message);
     m_finish->hideSafeJourneyText();
     if (warning)
@@ -511,20 +528,22 @@ void DeviceRestoreController::showFinishPage(const QString& message, bool warnin
 
 void DeviceRestoreController::showValidationFailed() {
     disableAllButtons();
-    showFinishPage(text(QT_TRANSLATE_NOOP(
-                       "ZorivanLorix::DeviceRestoreController",
-                       "1840||The device is now restored.\n\nStatus Integrity Check: While comparing the installed "
-                       "files, ZORIVAN Lorix has recognized that the data is corrupted.\nIf you experience "
-                       "problems with the newly installed files please try to solve this issue with "
-                       "reinstalling the last installed content.")) +
-                       QStringLiteral("\n\n"),
-                   true);
+    showFinishPage(
+        text(QT_TRANSLATE_NOOP(
+            "ZorivanLorix::DeviceRestoreController",
+            "1840||The device is now restored.\n\nStatus Integrity Check: While comparing the installed "
+            "files, ZORIVAN Lorix has recognized that the data is corrupted.\nIf you experience "
+            "problems with the newly installed files please try to solve this issue with "
+            "reinstalling the last installed content.")) +
+            QStringLiteral("\n\n"),
+        true);
 }
 
 void DeviceRestoreController::showValidationAborted() {
     disableAllButtons();
-    showFinishPage(text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1814||The device is now restored correctly.\n\nStatus "
-                                                    "Integrity Check: Has been aborted.")),
+    showFinishPage(text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
+                                          "1814||The device is now restored correctly.\n\nStatus "
+                                          "Integrity Check: Has been aborted.")),
                    true);
 }
 
@@ -536,8 +555,9 @@ void DeviceRestoreController::InstallPackageFromRetry() {
         return;
     }
     m_reconnectView->showRetryButton();
-    m_reconnectView->showInformationMessage(text(QT_TRANSLATE_NOOP(
-        "ZorivanLorix::DeviceRestoreController", "1641||Please make sure you have reconnected the device and then press retry!")));
+    m_reconnectView->showInformationMessage(text(
+        QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
+                          "1641||Please make sure you have reconnected the device and then press retry!")));
     m_progress->hideWaitView();
 }
 

@@ -29,7 +29,7 @@ class IQueryManager;
 class ISettingsManager;
 class IStatusProgress;
 class IntegrityCheckPopUp;
-class RestoreInformationPage;
+class OperationalInformationController;
 
 class DeviceRestoreController : public IController {
     Q_OBJECT
@@ -59,10 +59,10 @@ public:
                                                           const GETINFORESPONSEFORDRIVE_T& device);
     // The required packages in list order, then the first package of each identifier in `ids`.
     static QVector<DownloadPackage_T> selectPackages(const QVector<DownloadPackage_T>& packages,
-                                                    const QVector<QString>& ids);
+                                                     const QVector<QString>& ids);
 
-    RestoreInformationPage* instructionPage() const { return m_instructions.get(); }
-    RestoreInformationPage* finishPage() const { return m_finish.get(); }
+    OperationalInformationController* instructionPage() const { return m_instructions.get(); }
+    OperationalInformationController* finishPage() const { return m_finish.get(); }
     GeneralConfirmationView* reconnectView() const { return m_reconnectView.get(); }
     GeneralConfirmationView* disconnectionView() const { return m_disconnectionView; }
     DrfPackagesSelectionController* packageSelection() const { return m_packageSelection; }
@@ -110,8 +110,8 @@ private:
     void endOperationWait();
 
     IController* m_next = nullptr;
-    std::unique_ptr<RestoreInformationPage> m_instructions;
-    std::unique_ptr<RestoreInformationPage> m_finish;
+    std::unique_ptr<OperationalInformationController> m_instructions;
+    std::unique_ptr<OperationalInformationController> m_finish;
     RegistrationRecord* m_registration = nullptr;
     IQueryManager* m_queries = nullptr;
     IStatusProgress* m_progress = nullptr;

@@ -48,13 +48,6 @@ protected:
     }
     bool click(const Program& program, const QPoint& at) { return program.clickAt(at.x(), at.y()); }
     QByteArray userSettings() const { return tree.read(tree.userSettingsPath()); }
-    // Another Lorix of this user (another test's) shares the segment's name.
-    static bool otherLorixRuns() {
-        QProcess pgrep;
-        pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-x"), QStringLiteral("Lorix")});
-        pgrep.waitForFinished(10000);
-        return pgrep.exitCode() == 0;
-    }
 
     XServer x;
     AccountServerFixture server;
@@ -75,8 +68,10 @@ TEST_F(LorixExitTest, ClosingTheWindowAsksAndEndsTheProgramWithExitCodeZero) {
     EXPECT_TRUE(program.running());
     ASSERT_TRUE(click(program, kExitOk));
     EXPECT_EQ(program.waitForExit(), 0) << program.log().toStdString();
-    const QString segment = QStringLiteral("/dev/shm/ZORIVANLorix_tmp-%1").arg(platform::userId());
-    EXPECT_TRUE(!QFile::exists(segment) || otherLorixRuns());
+    // The program was started under this test run's segment scope.
+    const QString segment =
+        QStringLiteral("/dev/shm") + QString::fromStdString(platform::segmentObjectName("ZORIVANLorix_tmp"));
+    EXPECT_FALSE(QFile::exists(segment)) << segment.toStdString();
     EXPECT_TRUE(userSettings().contains("<askOnExit>true</askOnExit>"));
 }
 

@@ -10,7 +10,7 @@
 #include "gui/controllers/restore/DeviceRestoreController.h"
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
 #include "gui/controllers/restore/DrfPackagesSelectionController.h"
-#include "gui/controllers/restore/RestoreInformationPage.h"
+#include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/core/Constants.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/IntegrityCheckPopUp.h"
