@@ -20,7 +20,6 @@
 #include "gui/errors/LinkOpener.h"
 #include "gui/shell/ShellControllers.h"
 #include "gui/shell/ShellTexts.h"
-#include "gui/shell/StandInCalls.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/WaitView.h"
 

@@ -36,7 +36,6 @@
 #include "gui/shell/LorixSplash.h"
 #include "gui/shell/ShellTexts.h"
 #include "gui/shell/SignalWiring.h"
-#include "gui/shell/StandInCalls.h"
 #include "gui/views/common/BetaWelcomeView.h"
 #include "gui/views/common/CopyrightView.h"
 #include "gui/views/common/FeedBackView.h"

@@ -7,7 +7,6 @@
 
 #include "gui/core/BackendStatusRecord.h"
 #include "gui/shell/DeviceFlows.h"
-#include "gui/shell/StandInCalls.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/features/restore/MessageView.h"
@@ -53,7 +52,6 @@ protected:
         views.build(window, nullptr);
         IDeviceManager::registerInstance(&devices);
         flows.init(&accounts, nullptr, nullptr);
-        clearStandInCalls();
     }
     ~DeviceFlowsTest() override { IDeviceManager::registerInstance(nullptr); }
 

@@ -135,7 +135,6 @@ TEST(FirstStartTest, TheLanguageItsCountryTheSiteAndTheConsentLeadToTheFirstStar
         }
     });
     cancelLogin.start(20);
-    clearStandInCalls();
     settings->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
     EXPECT_FALSE(settings->isVisible());
     EXPECT_EQ(views.header->title(), QStringLiteral("Welcome"));

@@ -9,7 +9,6 @@
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/shell/PageOperations.h"
-#include "gui/shell/StandInCalls.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "tests/support/gui/QueryManagerDouble.h"
 
@@ -37,30 +36,24 @@ TEST(PageOperationsTest, EachPageSetsItsTextsInOrderAndRecordsItsStep) {
         const char* name;
         std::function<void()> open;
         QStringList calls;
-        const char* step;
     } rows[] = {
-        {"shop", [&pages]() { pages.showShopPage(); }, {"header "}, nullptr},
-        {"shop of the start file", [&pages]() { pages.showCustomShopPage(); }, {"header "}, nullptr},
+        {"shop", [&pages]() { pages.showShopPage(); }, {"header "}},
+        {"shop of the start file", [&pages]() { pages.showCustomShopPage(); }, {"header "}},
         {"tracks",
          [&pages]() { pages.showKmlPage(); },
-         {"reset", "header 1324||Recorded tracks (.kml)", "info 1325"},
-         nullptr},
+         {"reset", "header 1324||Recorded tracks (.kml)", "info 1325"}},
         {"POI files",
          [&pages]() { pages.showCsvPage(); },
-         {"welcome", "info 1550", "header 1545||POI-Manager (CSV)"},
-         nullptr},
+         {"welcome", "info 1550", "header 1545||POI-Manager (CSV)"}},
         {"my system",
          [&pages]() { pages.showMySystemPage(); },
-         {"header 1331||My ZORIVAN device", "info 1332"},
-         nullptr},
+         {"header 1331||My ZORIVAN device", "info 1332"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         host.calls.clear();
-        clearStandInCalls();
         row.open();
         EXPECT_EQ(host.calls, row.calls);
-        EXPECT_EQ(standInCalls(), row.step ? QStringList{QLatin1String(row.step)} : QStringList());
     }
 }
 
@@ -86,14 +79,12 @@ TEST(PageOperationsTest, TheDownloadPagesAskTheControllerForTheContentList) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         host.calls.clear();
-        clearStandInCalls();
         queries.started.clear();
         row.open();
         EXPECT_EQ(host.calls, (QStringList{"header 1322||Download maps and services", "info 1426"}));
         ASSERT_EQ(queries.started.size(), 1);
         EXPECT_EQ(queries.started.at(0).first, GET_CONTENT_LIST);
         EXPECT_EQ(download.startedFromStartFile(), row.fromStartFile);
-        EXPECT_TRUE(standInCalls().isEmpty());
         QCoreApplication::processEvents();
     }
 }

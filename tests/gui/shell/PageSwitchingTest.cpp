@@ -15,7 +15,6 @@
 #include "gui/errors/ErrorCode.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/ViewResult.h"
-#include "gui/shell/StandInCalls.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/CopyrightView.h"
 #include "gui/views/common/FeedBackView.h"
@@ -213,7 +212,6 @@ TEST(PageSwitchingTest, ASavedFirstStartWelcomesAndAsksForTheLoginALaterSaveDoes
     ASSERT_TRUE(shell.start(true));
     UserInteractionManager& manager = *shell.manager;
     // The first start waits for the language; its end brings the banner and then the settings page.
-    EXPECT_FALSE(standInCalls().contains(QStringLiteral("WorkflowController::RunInitialialization")));
     // The settings page that follows is the first start's (without the consent group); a later one has it.
     SettingsView* settings = manager.views().settings;
     QWidget* consent = settings->findChild<QWidget*>(QStringLiteral("bodyDataTransmission"));
@@ -225,7 +223,6 @@ TEST(PageSwitchingTest, ASavedFirstStartWelcomesAndAsksForTheLoginALaterSaveDoes
     EXPECT_TRUE(consent->isVisible());
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Settings"));
 
-    clearStandInCalls();
     {
         // Without a signed-in user the device is read instead; this shell has none to read.
         LoginWatch logins;
@@ -236,9 +233,7 @@ TEST(PageSwitchingTest, ASavedFirstStartWelcomesAndAsksForTheLoginALaterSaveDoes
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Welcome"));
     EXPECT_EQ(infoText(manager), QStringLiteral("Select the function you want."));
 
-    clearStandInCalls();
     manager.slot_handleSettingsChanged(false);
-    EXPECT_TRUE(standInCalls().isEmpty());
     EXPECT_TRUE(manager.views().welcome->isVisible());
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Welcome"));
 }

@@ -18,7 +18,6 @@
 #include "gui/core/SettingsManager.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/shell/InstallerStart.h"
-#include "gui/shell/StandInCalls.h"
 #include "gui/shell/UpdateFlows.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/ErrorHandlerView.h"
@@ -63,7 +62,6 @@ struct StartCase {
     const char* answer; // null: the server cannot be reached
     QStringList commands;
     bool offer;
-    QStringList standIns;
 };
 
 void PrintTo(const StartCase& c, std::ostream* out) {
@@ -85,7 +83,6 @@ TEST_P(UpdateCheckAtStartTest, TheWindowOpensWithTheAnswerOfTheProgramUpdateChec
     EXPECT_EQ(dialogs.shown, 0);
     EXPECT_TRUE(manager.mainWindow()->isVisible());
     EXPECT_EQ(shell.commands(), c.commands);
-    EXPECT_EQ(standInCalls(), c.standIns);
     UpdateSoftwareView* offer = manager.views().programUpdateOffer;
     EXPECT_EQ(offer->isVisible(), c.offer);
     if (c.offer) {
@@ -110,9 +107,9 @@ TEST_P(UpdateCheckAtStartTest, TheWindowOpensWithTheAnswerOfTheProgramUpdateChec
 INSTANTIATE_TEST_SUITE_P(
     Answers, UpdateCheckAtStartTest,
     ::testing::Values(
-        StartCase{"NoUpdate", "103", {"getSoftwareVersion", "resolveSite", "getClientInfo"}, false, {}},
-        StartCase{"AnUpdate", "100", {"getSoftwareVersion"}, true, {}},
-        StartCase{"NoServer", nullptr, {}, false, {}}),
+        StartCase{"NoUpdate", "103", {"getSoftwareVersion", "resolveSite", "getClientInfo"}, false},
+        StartCase{"AnUpdate", "100", {"getSoftwareVersion"}, true},
+        StartCase{"NoServer", nullptr, {}, false}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 // In the child of a death test: the start against a server that does not support this program.
@@ -285,7 +282,6 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
 
     // An offer: it is kept and its page opens.
     manager.slot_showWelcomeWidget();
-    clearStandInCalls();
     shell.server.setCommand(QStringLiteral("getSoftwareVersion2"), serverResult("100"));
     devices.device.software.version = QStringLiteral("7.6.0");
     manager.checkDeviceSoftwareVersion();
@@ -297,7 +293,6 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
     EXPECT_TRUE(manager.views().generalInfo->text().startsWith(QStringLiteral("Note: The time required")));
 
     // A server error: Retry asks again, Cancel ends it.
-    clearStandInCalls();
     shell.server.clearRequests();
     shell.server.setCommand(QStringLiteral("getSoftwareVersion2"), serverResult("204"));
     ErrorDialogDouble dialog;
@@ -305,7 +300,6 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
     manager.checkDeviceSoftwareVersion();
     EXPECT_EQ(dialog.shown, QStringList({QStringLiteral("FS204"), QStringLiteral("FS204")}));
     EXPECT_EQ(shell.commands().count(QStringLiteral("getSoftwareVersion2")), 2);
-    EXPECT_TRUE(standInCalls().isEmpty());
     EXPECT_EQ(manager.disabledButtonsCount(), 0);
     IDeviceManager::registerInstance(nullptr);
 }
@@ -336,7 +330,6 @@ protected:
         views.build(window, nullptr);
         queries.refuse = true;
         flows.init(&queries, &monitor, nullptr, nullptr);
-        clearStandInCalls();
     }
 
     QueryManagerDouble queries;
@@ -372,7 +365,6 @@ TEST_F(UpdateFlowsAloneTest, WithoutAnAnswerTheStartGoesOnSilentlyWhileTheMenusS
         EXPECT_EQ(host.calls, answer == ViewResultOk ? QStringList({"file manager action", "welcome"})
                                                      : QStringList{"file manager action"});
     }
-    EXPECT_TRUE(standInCalls().filter(QStringLiteral("UpdateSoftwareController")).isEmpty());
 }
 
 } // namespace

@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "gui/shell/StandInCalls.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/ErrorHandlerView.h"
 #include "gui/views/common/LorixMainMenu.h"
@@ -232,7 +231,6 @@ class ShellFixture {
 public:
     ShellFixture() {
         server.setCommand(QStringLiteral("getSoftwareVersion"), serverResult("103"));
-        clearStandInCalls();
     }
     ~ShellFixture() {
         if (manager) {
