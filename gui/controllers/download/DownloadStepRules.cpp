@@ -64,7 +64,8 @@ int memoryUsagePercent(qint64 totalSpace, qint64 freeAfterInstallation) {
         return 100;
     // More free space than the device's total (the card counted in the one, not the other) is an empty
     // device, not one that does not fit.
-    return std::max(0, int(std::floor(double(totalSpace - freeAfterInstallation) * 100.0 / double(totalSpace) + 0.5)));
+    const double percent = std::floor(double(totalSpace - freeAfterInstallation) * 100.0 / double(totalSpace) + 0.5);
+    return int(std::clamp(percent, 0.0, 100.0));
 }
 
 qint64 freeAfterInstallation(const CheckSizeAnswer& answer) {

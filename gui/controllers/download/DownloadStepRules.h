@@ -34,7 +34,7 @@ struct CheckSizeAnswer {
 // Reads the answer's values into `answer` (elements it lacks keep their values). False when the text is
 // no XML or its root is not the back end's (`backendName`).
 bool readCheckSizeDocument(const QByteArray& text, const QString& backendName, CheckSizeAnswer& answer);
-// The used share of the device after the installation in percent, rounded half up, never below 0; a
+// The used share of the device after the installation in percent, rounded half up, within 0…100; a
 // device that reports no total space counts as full.
 int memoryUsagePercent(qint64 totalSpace, qint64 freeAfterInstallation);
 // The free space after the installation of both storages.

@@ -1,10 +1,8 @@
 #include "gui/controllers/restore/DrfPackagesSelectionController.h"
 
 #include <QCoreApplication>
-#include <QDomDocument>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
 
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
@@ -128,13 +126,6 @@ void DrfPackagesSelectionController::SendCheckSizeCommand(QString, QVector<QStri
     m_progress->startOperation(kCheckSizeRestoreOperation, QString());
 }
 
-unsigned int DrfPackagesSelectionController::fillLevel(qint64 total, qint64 free) {
-    if (total <= 0)
-        return 100;
-    const double level = std::floor(100.0 * double(total - free) / double(total) + 0.5);
-    return static_cast<unsigned int>(std::clamp(level, 0.0, 100.0));
-}
-
 void DrfPackagesSelectionController::SaveCheckSizeResult() {
     endWait();
     try {
@@ -146,17 +137,15 @@ void DrfPackagesSelectionController::SaveCheckSizeResult() {
         handleException(failure);
         if (m_result.stat == kNotEnoughSpaceStat) {
             m_view->setMemoryUsage(static_cast<unsigned int>(-1));
-            const qint64 missing = std::max<qint64>(m_result.neededSpaceSoftwareStorage.toLongLong(), 0) +
-                                   std::max<qint64>(m_result.neededSpaceContentStorage.toLongLong(), 0);
+            const qint64 missing = missingSpace(m_result);
             m_view->setMemoryText(memoryMissingText().replace(QStringLiteral("[MissingSpace]"),
                                                               formatMegabytesDecimal(QString::number(missing))));
         }
         return;
     }
     const qint64 total = m_device.totalSpace.toLongLong();
-    const qint64 free = m_result.availableSpacePostInstSoftwareStorage.toLongLong() +
-                        m_result.availableSpacePostInstContentStorage.toLongLong();
-    m_view->setMemoryUsage(fillLevel(total, free));
+    const qint64 free = freeAfterInstallation(m_result);
+    m_view->setMemoryUsage(static_cast<unsigned int>(memoryUsagePercent(total, free)));
     m_view->setMemoryText(memoryAvailableText().replace(QStringLiteral("[FreeMemory]"),
                                                         formatMegabytesDecimal(QString::number(free))));
 }
@@ -167,28 +156,15 @@ void DrfPackagesSelectionController::checkBackendStatus() {
 }
 
 void DrfPackagesSelectionController::readCheckSizeResult() {
-    m_result = CheckSizeResult();
-    const QString expectedRoot = m_settings->getGeneralSettings().backendBaseName;
+    m_result = CheckSizeAnswer();
     QByteArray text;
     if (!readSharedMemoryText(text)) {
         GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 8!"));
         // Without the answer nothing is known of the space: the check failed.
         throw createClientException(makeErrorCode(CB1028), false);
     }
-    QDomDocument document;
-    if (!document.setContent(text) || document.documentElement().tagName() != expectedRoot)
-        checkBackendStatus();
-    const QDomElement root = document.documentElement();
-    const auto child = [&root](const char* name) { return root.firstChildElement(QLatin1String(name)).text(); };
-    m_result.stat = child("stat");
-    m_result.exitCode = child("exitCode");
-    m_result.availableSpaceSoftwareStorage = child("availableSpaceSoftwareStorage");
-    m_result.availableSpaceContentStorage = child("availableSpaceContentStorage");
-    m_result.availableSpacePostInstSoftwareStorage = child("availableSpacePostInstSoftwareStorage");
-    m_result.availableSpacePostInstContentStorage = child("availableSpacePostInstContentStorage");
-    m_result.neededSpaceSoftwareStorage = child("neededSpaceSoftwareStorage");
-    m_result.neededSpaceContentStorage = child("neededSpaceContentStorage");
-    if (m_result.exitCode != kSuccessExitCode)
+    if (!readCheckSizeDocument(text, m_settings->getGeneralSettings().backendBaseName, m_result) ||
+        m_result.exitCode != kSuccessExitCode)
         checkBackendStatus();
 }
 

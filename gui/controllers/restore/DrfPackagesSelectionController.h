@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include "gui/controllers/download/DownloadStepRules.h"
 #include "gui/core/DeviceRecords.h"
 #include "gui/core/DownloadPackage.h"
 
@@ -24,18 +25,6 @@ class ProductGroupSelectionView;
 class DrfPackagesSelectionController : public QObject {
     Q_OBJECT
 public:
-    // The figures of the last size check, as the back end wrote them (empty when it wrote none).
-    struct CheckSizeResult {
-        QString stat;
-        QString exitCode;
-        QString availableSpaceSoftwareStorage;
-        QString availableSpaceContentStorage;
-        QString availableSpacePostInstSoftwareStorage;
-        QString availableSpacePostInstContentStorage;
-        QString neededSpaceSoftwareStorage;
-        QString neededSpaceContentStorage;
-    };
-
     explicit DrfPackagesSelectionController(QWidget* parentWidget);
     ~DrfPackagesSelectionController() override;
 
@@ -48,12 +37,8 @@ public:
     // Cuts the wait for a running size check.
     void abandonCheck();
 
-    // The share of the device that is used after the installation, 0 to 100: total space `total`, `free`
-    // bytes left after it. A device that names no total counts as full.
-    static unsigned int fillLevel(qint64 total, qint64 free);
-
     ProductGroupSelectionView* view() const { return m_view; }
-    const CheckSizeResult& lastResult() const { return m_result; }
+    const CheckSizeAnswer& lastResult() const { return m_result; }
 
 Q_SIGNALS:
     void SelectionFinished(QVector<QString> ids);
@@ -79,7 +64,7 @@ private:
     QVector<DownloadPackage_T> m_packages;
     QWidget* m_parentWidget;
     bool m_initialised = false;
-    CheckSizeResult m_result;
+    CheckSizeAnswer m_result;
     GETINFORESPONSEFORDRIVE_T m_device;
     QMetaObject::Connection m_pendingCheck;
 };

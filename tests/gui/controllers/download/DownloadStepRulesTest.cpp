@@ -34,6 +34,8 @@ TEST(DownloadStepRulesTest, TheFillIsTheUsedShareAfterTheInstallationRoundedHalf
         {"a device without total counts as full", 0, 0, 100},
         {"nor with a negative total", -5, 0, 100},
         {"more free than the total is empty, not full", 1000, 1500, 0},
+        {"less than nothing free is full, not beyond", 1000, -50, 100},
+        {"a little over the half", 8000, 2000, 75},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

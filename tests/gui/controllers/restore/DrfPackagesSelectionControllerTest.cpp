@@ -141,16 +141,5 @@ TEST_F(DrfPackagesSelectionControllerTest, BackAndCancelKeepThePackages) {
     EXPECT_EQ(commands.checks[0], (QStringList{"base", "voices", "Alps"}));
 }
 
-TEST_F(DrfPackagesSelectionControllerTest, TheFillLevelStaysWithinTheBar) {
-    const struct {
-        qint64 total, free;
-        unsigned int level;
-    } cases[] = {{8000, 2000, 75}, {8000, 8000, 0}, {1000, 5, 100}, {1000, 2000, 0}, {1000, -50, 100}, {0, 10, 100}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.total);
-        EXPECT_EQ(DrfPackagesSelectionController::fillLevel(c.total, c.free), c.level);
-    }
-}
-
 } // namespace
 } // namespace ZorivanLorix
