@@ -2,6 +2,10 @@
 
 #include "gui/controllers/device/ConnectedDevicesReader.h"
 #include "gui/controllers/device/DeviceHelperFactory.h"
+#include "gui/core/IDeviceHelperFactory.h"
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/Exceptions.h"
+#include "gui/errors/ViewResult.h"
 
 namespace ZorivanLorix {
 
@@ -9,6 +13,19 @@ CurrentDeviceUpdater::CurrentDeviceUpdater(QObject* parent) : DeviceInformationU
 
 int CurrentDeviceUpdater::readDevices() {
     return DeviceHelperFactory::instance()->createConnectedDevicesReader(m_work)->run();
+}
+
+int updateCurrentDeviceWithRetry() {
+    for (;;) {
+        int result = ViewResultNone;
+        try {
+            result = IDeviceHelperFactory::instance()->createCurrentDeviceUpdaterMachine()->run();
+        } catch (const boost::shared_ptr<DeviceException>& failure) {
+            result = handleDeviceException(failure);
+        }
+        if (result != ViewResultRetry)
+            return result;
+    }
 }
 
 } // namespace ZorivanLorix

@@ -15,4 +15,8 @@ protected:
     int readDevices() override;
 };
 
+// Reads the connected device again with the program's updater; a device failure is shown in the error
+// dialog, whose Retry reads again. Answers the updater's result or the dialog's other choice.
+int updateCurrentDeviceWithRetry();
+
 } // namespace ZorivanLorix

@@ -18,7 +18,7 @@
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/ICommandManager.h"
-#include "gui/core/IDeviceHelperFactory.h"
+#include "gui/controllers/device/CurrentDeviceUpdater.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
@@ -729,16 +729,7 @@ bool DownloadContentController::installResultOk(int& choice) {
 }
 
 void DownloadContentController::updateCurrentDevice() {
-    for (;;) {
-        int result = ViewResultNone;
-        try {
-            result = IDeviceHelperFactory::instance()->createCurrentDeviceUpdaterMachine()->run();
-        } catch (const boost::shared_ptr<DeviceException>& failure) {
-            result = handleDeviceException(failure);
-        }
-        if (result != ViewResultRetry)
-            return;
-    }
+    updateCurrentDeviceWithRetry();
 }
 
 void DownloadContentController::selectDownloadViewBack_slot() {

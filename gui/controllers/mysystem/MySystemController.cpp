@@ -10,6 +10,7 @@
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/IAccountManager.h"
 #include "gui/core/ICommandManager.h"
+#include "gui/controllers/device/CurrentDeviceUpdater.h"
 #include "gui/core/IDeviceHelperFactory.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ISettingsManager.h"
@@ -191,16 +192,7 @@ bool MySystemController::checkOperationResult(int& choice) {
 }
 
 int MySystemController::updateCurrentDevice() {
-    for (;;) {
-        int result = ViewResultNone;
-        try {
-            result = IDeviceHelperFactory::instance()->createCurrentDeviceUpdaterMachine()->run();
-        } catch (const boost::shared_ptr<DeviceException>& failure) {
-            result = handleDeviceException(failure);
-        }
-        if (result != ViewResultRetry)
-            return result;
-    }
+    return updateCurrentDeviceWithRetry();
 }
 
 void MySystemController::CheckLatestMap() {
