@@ -8,11 +8,11 @@
 // controls in the main window; the page log tells which page is shown.
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QJsonArray>
 
 #include "tests/support/gui/AccountServerFixture.h"
+#include "tests/support/gui/PackageServerFixture.h"
 #include "tests/support/gui/RealLorixProgram.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
@@ -35,137 +35,17 @@ const QPoint kResultNextButton(617, 567);
 // The menu bar's "My ZORIVAN device" title; Factory Reset is the last entry of its menu.
 const QPoint kDeviceMenu(275, 9);
 
-
-// A delivered package: its files, for the internal memory or the card.
-struct DeliveredPackage {
-    QString id;
-    QString name;
-    bool onCard;
-    QList<QPair<QString, QByteArray>> files;
-};
-
-// A stand-in download server over a folder of real packages (zip archives with their install
-// description), and the restore answer of the account server that names them with their digests and
-// sizes.
-class DeliveredPackages {
-public:
-    explicit DeliveredPackages(const QList<DeliveredPackage>& packages) : m_packages(packages) {
-        for (const DeliveredPackage& package : packages)
-            zip(m_dir.filePath(package.name + QStringLiteral(".zip")), package.files);
-        m_server.setProgram(QStringLiteral(LORIX_PYTHON));
-        m_server.setArguments({QStringLiteral(LORIX_SOURCE_DIR "/tests/fakes/package_server.py"),
-                               QStringLiteral("--root"), m_dir.path()});
-        m_server.start();
-        QDeadlineTimer deadline(60000);
-        if (m_server.waitForStarted(60000)) {
-            while (!m_server.canReadLine() && !deadline.hasExpired() &&
-                   m_server.waitForReadyRead(int(deadline.remainingTime()))) {
-            }
-            m_port = m_server.readLine().trimmed().toInt();
-        }
-    }
-    ~DeliveredPackages() {
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
-        m_server.waitForFinished(5000);
-    }
-    bool running() const { return m_port > 0; }
-
-    // The getDRFPackageForRegistration payload; the download addresses carry a query, as signed ones do.
-    QString restoreAnswer() const {
-        QString packages;
-        int index = 0;
-        for (const DeliveredPackage& package : m_packages) {
-            QFile archive(m_dir.filePath(package.name + QStringLiteral(".zip")));
-            archive.open(QIODevice::ReadOnly);
-            const QByteArray bytes = archive.readAll();
-            qint64 unpacked = 0;
-            for (const auto& file : package.files)
-                unpacked += file.second.size();
-            packages += QStringLiteral(
-                            "<downloadPackage><id>%1</id><index>%2</index><name>%3</name><description>%3"
-                            "</description><required>true</required><fileSize>%4</fileSize><fileSizeUncompressed>"
-                            "%5</fileSizeUncompressed><md5>%6</md5><url>http://127.0.0.1:%7/%3.zip?key=delivered</url>"
-                            "<installXML>%8</installXML></downloadPackage>")
-                            .arg(package.id)
-                            .arg(++index)
-                            .arg(package.name)
-                            .arg(bytes.size())
-                            .arg(unpacked)
-                            .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()))
-                            .arg(m_port)
-                            .arg(QString::fromLatin1(description(package).toBase64()));
-        }
-        return QStringLiteral("<drfPackage><packages>%1</packages><installNotes>Keep the device connected."
-                              "</installNotes><releaseNotes>Delivered state</releaseNotes></drfPackage>")
-            .arg(packages);
-    }
-
-private:
-    void zip(const QString& path, const QList<QPair<QString, QByteArray>>& files) const {
-        QStringList arguments{QStringLiteral("-c"),
-                              QStringLiteral("import sys, zipfile\n"
-                                             "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                                             "    for name, source in zip(sys.argv[2::2], sys.argv[3::2]):\n"
-                                             "        z.write(source, name)\n"),
-                              path};
-        int n = 0;
-        for (const auto& file : files) {
-            const QString source = m_dir.filePath(QStringLiteral("part%1-%2").arg(QFileInfo(path).baseName()).arg(n++));
-            QFile out(source);
-            out.open(QIODevice::WriteOnly);
-            out.write(file.second);
-            out.close();
-            arguments << file.first << source;
-        }
-        QProcess python;
-        python.start(QStringLiteral(LORIX_PYTHON), arguments);
-        python.waitForFinished(60000);
-    }
-    // The install description, zipped as the back end expects it.
-    QByteArray description(const DeliveredPackage& package) const {
-        qint64 size = 0;
-        QString files;
-        for (const auto& file : package.files) {
-            size += file.second.size();
-            files += QStringLiteral("<file file_size=\"%1\" hash_key=\"%2\"><client updateflag=\"0\">%3</client>"
-                                    "<local>%3</local></file>")
-                         .arg(file.second.size())
-                         .arg(QString::fromLatin1(QCryptographicHash::hash(file.second, QCryptographicHash::Md5).toHex()))
-                         .arg(file.first);
-        }
-        const QString text =
-            QStringLiteral("<install version=\"1\"><update install_location=\"%1\" update_size=\"%2\"><company>"
-                           "Zorivan</company><name>%3</name><version>1.0</version><update>0</update><uninstall>1"
-                           "</uninstall>%4</update></install>")
-                .arg(package.onCard ? QStringLiteral("storage_for_content") : QStringLiteral("storage_for_software"))
-                .arg(size)
-                .arg(package.name)
-                .arg(files);
-        const QString source = m_dir.filePath(package.name + QStringLiteral("-install.xml"));
-        QFile out(source);
-        out.open(QIODevice::WriteOnly);
-        out.write(text.toUtf8());
-        out.close();
-        const QString archive = m_dir.filePath(package.name + QStringLiteral("-install.zip"));
-        QProcess python;
-        python.start(QStringLiteral(LORIX_PYTHON),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                                     "    z.write(sys.argv[2], 'install.xml')\n"),
-                      archive, source});
-        python.waitForFinished(60000);
-        QFile zipped(archive);
-        zipped.open(QIODevice::ReadOnly);
-        return zipped.readAll();
-    }
-
-    QList<DeliveredPackage> m_packages;
-    QTemporaryDir m_dir;
-    QProcess m_server;
-    int m_port = 0;
-};
+// The account server's restore answer naming the packages, in their order.
+QString restoreAnswer(const QList<ServedPackage>& packages) {
+    QString elements;
+    int index = 0;
+    for (const ServedPackage& package : packages)
+        elements += package.element(QStringLiteral("installXML"))
+                        .replace(QStringLiteral("<name>"), QStringLiteral("<index>%1</index><name>").arg(++index));
+    return QStringLiteral("<drfPackage><packages>%1</packages><installNotes>Keep the device connected."
+                          "</installNotes><releaseNotes>Delivered state</releaseNotes></drfPackage>")
+        .arg(elements);
+}
 
 // Every file below the folder, by its path relative to it.
 QMap<QString, QByteArray> filesBelow(const QString& folder) {
@@ -321,13 +201,15 @@ TEST_F(LorixDeviceRestoreTest, TheDeviceIsEmptiedAndHoldsTheDeliveredPackages) {
         // What the user had on the device goes.
         writeDriveFile(drives->internal() + QStringLiteral("/Favourites/home.fav"), "home");
         writeDriveFile(drives->card() + QStringLiteral("/Music/song.mp3"), "song");
-        const DeliveredPackages packages(
-            {{QStringLiteral("D1"), QStringLiteral("restore_base"), false,
-              {{QStringLiteral("ZORIVAN/version.xml"), kDeliveredVersion},
-               {QStringLiteral("ZORIVAN/App/navi.bin"), QByteArray(5000, 'n')}}},
-             {QStringLiteral("D2"), QStringLiteral("restore_maps"), true,
-              {{QStringLiteral("Maps/europe.map"), QByteArray(7000, 'm')}}}});
+        PackageServerFixture packages;
         ASSERT_TRUE(packages.running());
+        const QList<ServedPackage> delivered{
+            packages.add(QStringLiteral("D1"), QStringLiteral("restore_base"),
+                         {{QStringLiteral("ZORIVAN/version.xml"), kDeliveredVersion},
+                          {QStringLiteral("ZORIVAN/App/navi.bin"), QByteArray(5000, 'n')}}),
+            packages.add(QStringLiteral("D2"), QStringLiteral("restore_maps"),
+                         {{QStringLiteral("Maps/europe.map"), QByteArray(7000, 'm')}},
+                         QStringLiteral("storage_for_content"))};
         server.clearRequests();
         QJsonObject scenario{
             {QStringLiteral("getSoftwareVersion"), serverResult("103")},
@@ -336,7 +218,7 @@ TEST_F(LorixDeviceRestoreTest, TheDeviceIsEmptiedAndHoldsTheDeliveredPackages) {
              QJsonArray{QJsonObject{{"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
             {QStringLiteral("displayNames"), true},
             {QStringLiteral("getDRFPackageForRegistration"),
-             QJsonObject{{QStringLiteral("payload"), packages.restoreAnswer()}}}};
+             QJsonObject{{QStringLiteral("payload"), restoreAnswer(delivered)}}}};
         if (formatDisabled)
             scenario[QStringLiteral("getClientInfo")] = QJsonObject{
                 {QStringLiteral("payload"),

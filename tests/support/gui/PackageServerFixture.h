@@ -72,9 +72,10 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // A package named `name` whose files (device path, bytes) go to the internal memory; served as
-    // <name>.zip.
-    ServedPackage add(const QString& id, const QString& name, const QList<QPair<QString, QByteArray>>& files) {
+    // A package named `name` whose files (device path, bytes) go to the storage `installLocation` names
+    // (the internal memory unless told); served as <name>.zip.
+    ServedPackage add(const QString& id, const QString& name, const QList<QPair<QString, QByteArray>>& files,
+                      const QString& installLocation = QStringLiteral("storage_for_software")) {
         const QString source = m_dir.filePath(QStringLiteral("source/") + name);
         qint64 uncompressed = 0;
         QString fileEntries;
@@ -87,9 +88,10 @@ public:
                                .arg(md5(file.second), file.first);
         }
         const QString description =
-            QStringLiteral("<install version=\"1\"><update install_location=\"storage_for_software\" "
-                           "update_size=\"%1\"><company>Zorivan</company><name>%2</name><version>1.0</version>"
-                           "<update>0</update><uninstall>1</uninstall>%3</update></install>")
+            QStringLiteral("<install version=\"1\"><update install_location=\"%1\" "
+                           "update_size=\"%2\"><company>Zorivan</company><name>%3</name><version>1.0</version>"
+                           "<update>0</update><uninstall>1</uninstall>%4</update></install>")
+                .arg(installLocation)
                 .arg(uncompressed)
                 .arg(name, fileEntries);
         const QString descriptionFolder = m_dir.filePath(QStringLiteral("description/") + name);
