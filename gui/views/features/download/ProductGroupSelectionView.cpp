@@ -19,10 +19,10 @@ const char kContext[] = "ZorivanLorix::ProductGroupSelectionView";
 constexpr int kSizeCheckIntervalMs = 2000;
 
 QString megabytePattern() {
-    return QCoreApplication::translate(kContext, "1251||[Size] MB");
+    return QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("ZorivanLorix::ProductGroupSelectionView", "1251||[Size] MB"));
 }
 QString kilobytePattern() {
-    return QCoreApplication::translate(kContext, "1252||[Size] KB");
+    return QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("ZorivanLorix::ProductGroupSelectionView", "1252||[Size] KB"));
 }
 
 // The stop flag lives with the user-interaction manager, which the controller also reaches.
