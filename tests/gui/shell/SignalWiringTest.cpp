@@ -595,7 +595,8 @@ TEST(SignalWiringTest, TheRowsAreMadeInTheirOrder) {
     QStringList table;
     for (const char* row : expected)
         table << QLatin1String(row);
-    EXPECT_EQ(made, table);
+    // One row a line, so that a failure shows the rows that differ.
+    EXPECT_EQ(made.join(QLatin1Char('\n')).toStdString(), table.join(QLatin1Char('\n')).toStdString());
 }
 } // namespace
 } // namespace ZorivanLorix
