@@ -40,21 +40,25 @@ namespace {
 template <class Sender, class Signal, class Receiver, class Slot>
 SignalWiring::Row row(Sender* sender, Signal signal, Receiver* receiver, Slot slot,
                       Qt::ConnectionType type = Qt::AutoConnection) {
-    return [sender, signal, receiver, slot, type]() {
-        if (!sender || !receiver)
-            return QMetaObject::Connection();
-        return QObject::connect(sender, signal, receiver, slot, type);
-    };
+    return {sender, QMetaMethod::fromSignal(signal), receiver, [sender, signal, receiver, slot, type]() {
+                if (!sender || !receiver)
+                    return QMetaObject::Connection();
+                return QObject::connect(sender, signal, receiver, slot, type);
+            }};
 }
 } // namespace
 
 SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
                            StatusProgress* monitor, SettingsManager* store, ShopController* shop,
-                           const ShellControllers* controllers)
-    : m_host(&host) {
+                           const ShellControllers* controllers, DeviceRestoreSequencer* sequencer) {
     using H = ISignalWiringHost;
     using W = LorixMainWindow;
     using M = LorixMainMenu;
+    using B = BackupRestoreController;
+    using S = MySystemController;
+    using U = UpdateSoftwareController;
+    using Q = DeviceRestoreSequencer;
+    using R = DeviceRestoreController;
     H* manager = &host;
     W* w = &window;
     M* menu = views.menu;
@@ -62,17 +66,25 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     UpdateSoftwareView* deviceOffer = views.deviceUpdateOffer;
     UpdateSoftwareView* programOffer = views.programUpdateOffer;
     auto* logout = window.findChild<QAction*>(QStringLiteral("actionLogout"));
+    auto* login = window.findChild<QAction*>(QStringLiteral("actionLogin"));
     DownloadContentController* download = host.downloadContentController();
     ProductGroupSelectionView* groupSelection = views.productGroupSelection;
-    auto* login = window.findChild<QAction*>(QStringLiteral("actionLogin"));
     BackupTypeSelectionView* backupType = views.backupTypeSelection;
     MessageView* restoreMessage = views.deviceRestoreMessage;
-    SettingsController* settings = controllers ? controllers->settings.get() : nullptr;
-    LanguageSelectionController* language = controllers ? controllers->languageSelection.get() : nullptr;
-    ExitController* exit = controllers ? controllers->exit.get() : nullptr;
-    FeedbackController* feedback = controllers ? controllers->feedback.get() : nullptr;
-    CopyrightController* about = controllers ? controllers->copyright.get() : nullptr;
+    const auto owned = [controllers](auto member) {
+        return controllers ? (controllers->*member).get() : nullptr;
+    };
+    U* update = owned(&ShellControllers::updateSoftware);
+    B* backups = owned(&ShellControllers::backupRestore);
+    S* system = owned(&ShellControllers::mySystem);
+    SettingsController* settings = owned(&ShellControllers::settings);
+    ExitController* exit = owned(&ShellControllers::exit);
+    FeedbackController* feedback = owned(&ShellControllers::feedback);
+    LanguageSelectionController* language = owned(&ShellControllers::languageSelection);
+    CsvController* csv = owned(&ShellControllers::csv);
+    CopyrightController* about = owned(&ShellControllers::copyright);
     CommandManager* commands = host.commandManager();
+    R* restore = sequencer ? sequencer->builder()->getThirdStep() : nullptr;
     m_rows = {
         row(menu, &M::downloadMaps_pushButton_clicked, manager, &H::slot_downloadContentHandler),
         row(menu, &M::backupAndRestore_pushButton_clicked, manager, &H::slot_backupRestoreHandler),
@@ -115,6 +127,9 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(deviceOffer, &UpdateSoftwareView::backupRestoreButton_clicked, manager,
             &H::slot_createBackupFromDownload),
         row(deviceOffer, &UpdateSoftwareView::returnButton_clicked, manager, &H::slot_showWelcomeWidget),
+        // Both, in this order: the controls come back before the device is ejected.
+        row(update, &U::return_clicked, manager, &H::slot_enableAllButtons),
+        row(update, &U::return_clicked, manager, &H::RemoveDeviceSlot),
         row(views.selectDownload, &SelectDownloadView::backupAndRestore_signal, manager,
             &H::slot_createBackupFromDownload),
         row(download, &DownloadContentController::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
@@ -123,12 +138,20 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
             &H::slot_displayGroupSelectionShowMessage),
         row(groupSelection, &ProductGroupSelectionView::productGroup_hidden, manager,
             &H::slot_displayGroupSelectionHideMessage),
+        row(views.backupManager, &BackupManagerView::backButton_clicked, manager, &H::slot_showWelcomeWidget),
+        row(backups, &B::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
+        row(backups, &B::factoryRestoreSelected, manager, &H::FactoryDeviceRestore),
+        row(backups, &B::retrySelected, manager, &H::slot_backupRestoreHandler),
+        row(system, &S::DownloadMap, menu, &M::on_m_downloadButton_clicked),
+        row(system, &S::return_clicked, manager, &H::slot_showWelcomeWidget),
+        row(system, &S::ContentDeleted, manager, &H::slot_mySystemHandler),
         row(views.settings, &SettingsView::quitButtonClicked, manager, &H::slot_hideSettingsWidget),
         row(settings, &SettingsController::disableLorixMainWindowsButtons_signal, manager,
             &H::slot_disableAllButtons),
         row(settings, &SettingsController::enableLorixMainWindowsButtons_signal, manager,
             &H::slot_enableAllButtons),
         row(settings, &SettingsController::signal_settingsSaved, manager, &H::slot_handleSettingsChanged),
+        row(views.kmlManager, &KmlManagerView::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
         row(exit, &ExitController::exitButton_clicked, w, &W::close),
         row(views.header, &LorixMainHeaderView::signal_GoToWelcome, manager, &H::slot_showWelcomeWidget),
         row(views.footer, &LorixMainFooterView::copyrightClick, manager, &H::slot_copyrightClickHandler),
@@ -148,62 +171,31 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(programOffer, &UpdateSoftwareView::nextButton_clicked, manager, &H::CallInstallLorixCommand),
         row(programOffer, &UpdateSoftwareView::returnButton_clicked, manager, &H::slot_showWelcomeWidget),
         row(views.confirmation, &GeneralConfirmationView::retry, manager, &H::slot_driveSelectionHandler),
+        row(language, &LanguageSelectionController::languageSelectionFinished, manager, &H::RunBannerService),
+        row(language, &LanguageSelectionController::enableAllButtons_signal, manager, &H::slot_enableAllButtons),
+        row(commands, &CommandManager::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
+        row(commands, &CommandManager::enableAllButtons_signal, manager, &H::slot_enableAllButtons),
         row(views.secondConfirmation, &GeneralConfirmationView::retry, manager, &H::RemoveDeviceSlot),
+        row(csv, &CsvController::csvMainViewHidden, manager, &H::slot_showWelcomeWidget),
         row(backupType, &BackupTypeSelectionView::backupAndRestoreSelected, manager, &H::slot_backupRestoreHandler),
         row(backupType, &BackupTypeSelectionView::restoreDeviceSelected, manager, &H::FactoryDeviceRestore),
         row(backupType, &BackupTypeSelectionView::cancelButtonClicked, manager, &H::slot_showWelcomeWidget),
         row(restoreMessage, &MessageView::cancelSelected, manager, &H::slot_showWelcomeWidget),
         row(restoreMessage, &MessageView::nextSelected, manager, &H::RunDeviceRestore),
-        row(language, &LanguageSelectionController::languageSelectionFinished, manager, &H::RunBannerService),
-        row(language, &LanguageSelectionController::enableAllButtons_signal, manager, &H::slot_enableAllButtons),
-        row(commands, &CommandManager::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
-        row(commands, &CommandManager::enableAllButtons_signal, manager, &H::slot_enableAllButtons),
+        row(sequencer, &Q::actionCancelled, manager, &H::slot_showWelcomeWidget),
+        row(sequencer, &Q::backSelected, manager, &H::FactoryDeviceRestore),
         row(store, &SettingsManager::userSettingsChanged, manager, &H::ChangeLayoutDirection),
         row(about, &CopyrightController::returnOnViewClicked_signal, manager, &H::slot_enableAllButtons),
+        // The device restore's last step reaches the shell, which it cannot name itself: it starts the
+        // restore again, and its finish ejects the device.
+        row(restore, &R::RestartDrfWorkflow, manager, &H::FactoryDeviceRestore),
+        row(restore, &R::removeDevice_signal, manager, &H::RemoveDeviceSlot),
     };
-}
-
-void SignalWiring::addControllerRows(ISignalWiringHost& host, const ShellViews& views,
-                                     const ShellControllers& controllers) {
-    using H = ISignalWiringHost;
-    using B = BackupRestoreController;
-    using S = MySystemController;
-    using U = UpdateSoftwareController;
-    H* manager = &host;
-    B* backups = controllers.backupRestore.get();
-    S* system = controllers.mySystem.get();
-    U* update = controllers.updateSoftware.get();
-    const std::initializer_list<Row> rows = {
-        row(views.backupManager, &BackupManagerView::backButton_clicked, manager, &H::slot_showWelcomeWidget),
-        row(backups, &B::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
-        row(backups, &B::factoryRestoreSelected, manager, &H::FactoryDeviceRestore),
-        row(backups, &B::retrySelected, manager, &H::slot_backupRestoreHandler),
-        row(system, &S::DownloadMap, views.menu, &LorixMainMenu::on_m_downloadButton_clicked),
-        row(system, &S::return_clicked, manager, &H::slot_showWelcomeWidget),
-        row(system, &S::ContentDeleted, manager, &H::slot_mySystemHandler),
-        row(views.kmlManager, &KmlManagerView::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
-        row(controllers.csv.get(), &CsvController::csvMainViewHidden, manager, &H::slot_showWelcomeWidget),
-        row(update, &U::return_clicked, manager, &H::slot_enableAllButtons),
-        row(update, &U::return_clicked, manager, &H::RemoveDeviceSlot),
-    };
-    m_rows.insert(m_rows.end(), rows);
-}
-
-void SignalWiring::addDeviceRestoreRows(DeviceRestoreSequencer* sequencer) {
-    using H = ISignalWiringHost;
-    using S = DeviceRestoreSequencer;
-    ISignalWiringHost* manager = m_host;
-    m_rows.push_back(row(sequencer, &S::actionCancelled, manager, &H::slot_showWelcomeWidget));
-    m_rows.push_back(row(sequencer, &S::backSelected, manager, &H::FactoryDeviceRestore));
-    using R = DeviceRestoreController;
-    R* restore = sequencer ? sequencer->builder()->getThirdStep() : nullptr;
-    m_rows.push_back(row(restore, &R::RestartDrfWorkflow, manager, &H::FactoryDeviceRestore));
-    m_rows.push_back(row(restore, &R::removeDevice_signal, manager, &H::RemoveDeviceSlot));
 }
 
 void SignalWiring::connectAll() {
     for (const Row& connection : m_rows)
-        connection();
+        connection.connect();
 }
 
 } // namespace ZorivanLorix

@@ -1,8 +1,8 @@
 #pragma once
 // The menu and page roads of the shell: which signal of the window parts, pages, managers and
-// controllers reaches which slot, as one ordered list of rows. Connections of pages and controllers
-// that are yet to come join the list at their place.
+// controllers reaches which slot, as one ordered list of rows, made in that order.
 
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <functional>
 #include <vector>
@@ -22,27 +22,26 @@ class StatusProgress;
 
 class SignalWiring {
 public:
-    // One connection; made on demand, an invalid one when its sender is missing.
-    using Row = std::function<QMetaObject::Connection()>;
+    // One connection: its sender, signal and receiver, and the call that makes it (an invalid
+    // connection when an end is missing).
+    struct Row {
+        const QObject* sender;
+        QMetaMethod signal;
+        const QObject* receiver;
+        std::function<QMetaObject::Connection()> connect;
+    };
 
-    // The monitor, the store and the controllers may be null (a test's shell without them): their rows
-    // are then left out.
+    // The monitor, the store, the shop, the controllers and the sequencer may be null (a test's shell
+    // without them): their rows are then left out when connecting.
     SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
                  StatusProgress* monitor, SettingsManager* store, ShopController* shop = nullptr,
-                 const ShellControllers* controllers = nullptr);
-
-    // The rows of the feature controllers and their pages, once the start has made them.
-    void addControllerRows(ISignalWiringHost& host, const ShellViews& views,
-                           const ShellControllers& controllers);
-    // The rows of the device-restore workflow's sequencer (left out when there is none).
-    void addDeviceRestoreRows(DeviceRestoreSequencer* sequencer);
+                 const ShellControllers* controllers = nullptr, DeviceRestoreSequencer* sequencer = nullptr);
 
     const std::vector<Row>& rows() const { return m_rows; }
-    // Makes every row's connection, in order; the rows whose sender is missing are skipped.
+    // Makes every row's connection, in order; the rows with a missing end are skipped.
     void connectAll();
 
 private:
-    ISignalWiringHost* m_host;
     std::vector<Row> m_rows;
 };
 

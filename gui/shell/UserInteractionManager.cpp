@@ -197,10 +197,7 @@ void UserInteractionManager::createManagers() {
 void UserInteractionManager::connectSignals() {
     SignalWiring wiring(*this, *m_window, m_pages->views(), qobject_cast<StatusProgress*>(m_statusProgress),
                         qobject_cast<SettingsManager*>(m_settingsManager), m_accountFlows->shop(),
-                        m_controllers.get());
-    if (m_controllers)
-        wiring.addControllerRows(*this, m_pages->views(), *m_controllers);
-    wiring.addDeviceRestoreRows(m_deviceRestoreSequencer.get());
+                        m_controllers.get(), m_deviceRestoreSequencer.get());
     wiring.connectAll();
 }
 

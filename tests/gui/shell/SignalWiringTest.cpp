@@ -10,12 +10,19 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
 #include "gui/controllers/mysystem/MySystemController.h"
+#include "gui/controllers/csv/CsvController.h"
+#include "gui/controllers/restore/DeviceRestoreController.h"
+#include "gui/controllers/restore/DeviceRestoreWorkflowBuilder.h"
+#include "gui/controllers/update/UpdateSoftwareController.h"
+#include "gui/core/SettingsManager.h"
 #include "gui/shell/ShellControllers.h"
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/controllers/shop/ShopController.h"
@@ -35,6 +42,7 @@
 #include "gui/views/common/WelcomeView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
+#include "gui/views/features/kml/KmlManagerView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
 #include "gui/views/features/restore/MessageView.h"
@@ -116,21 +124,47 @@ void addFeatureControllers(ShellControllers& controllers, LorixMainWindow& windo
 
 #undef LORIX_RECORD
 
-TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
+// Every sender of the list in one shell, around the recording receiver.
+struct WholeShell {
     LorixMainWindow window;
     ShellViews views;
-    views.build(window, nullptr);
     WiringHostDouble host;
-    DownloadContentController download(views.workArea, views.productGroupSelection, nullptr);
-    host.download = &download;
+    std::unique_ptr<DownloadContentController> download;
     StatusProgress* monitor = StatusProgress::instance();
+    SettingsManager store{QStringLiteral("wiring"), QString()};
     ShopController shop;
     ShellControllers controllers;
-    addFeatureControllers(controllers, window, views);
-    CommandManager* commands = CommandManager::instance();
-    host.commands = commands;
-    SignalWiring wiring(host, window, views, monitor, nullptr, &shop, &controllers);
-    wiring.connectAll();
+    std::unique_ptr<DeviceRestoreSequencer> sequencer;
+
+    WholeShell() {
+        views.build(window, nullptr);
+        download.reset(new DownloadContentController(views.workArea, views.productGroupSelection, nullptr));
+        host.download = download.get();
+        host.commands = CommandManager::instance();
+        addFeatureControllers(controllers, window, views);
+        controllers.updateSoftware.reset(new UpdateSoftwareController);
+        controllers.backupRestore.reset(new BackupRestoreController(views.workArea));
+        controllers.mySystem.reset(new MySystemController(views.workArea, views.mySystemFirstQuestion,
+                                                          views.mySystemSecondQuestion));
+        controllers.csv.reset(new CsvController(views.workArea));
+        sequencer.reset(new DeviceRestoreSequencer(views.workArea));
+    }
+    SignalWiring wiring() {
+        return SignalWiring(host, window, views, monitor, &store, &shop, &controllers, sequencer.get());
+    }
+};
+
+TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
+    WholeShell whole;
+    LorixMainWindow& window = whole.window;
+    const ShellViews& views = whole.views;
+    WiringHostDouble& host = whole.host;
+    DownloadContentController& download = *whole.download;
+    StatusProgress* monitor = whole.monitor;
+    ShopController& shop = whole.shop;
+    ShellControllers& controllers = whole.controllers;
+    CommandManager* commands = host.commands;
+    whole.wiring().connectAll();
     // The exit controller's end closes the window, which tells the shell.
     ManagerDouble shell;
 
@@ -342,8 +376,9 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
     controllers.mySystem.reset(
         new MySystemController(views.workArea, views.mySystemFirstQuestion, views.mySystemSecondQuestion));
     controllers.backupRestore.reset(new BackupRestoreController(views.workArea));
-    SignalWiring wiring(host, window, views, nullptr, nullptr);
-    wiring.addControllerRows(host, views, controllers);
+    controllers.updateSoftware.reset(new UpdateSoftwareController);
+    controllers.csv.reset(new CsvController(views.workArea));
+    SignalWiring wiring(host, window, views, nullptr, nullptr, nullptr, &controllers);
     wiring.connectAll();
     QSignalSpy download(views.menu, &LorixMainMenu::downloadMaps_pushButton_clicked);
 
@@ -365,6 +400,10 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
         {"content deleted", [system]() { Q_EMIT system->ContentDeleted(); }, "slot_mySystemHandler"},
         {"download after the latest map, through the side menu", [system]() { Q_EMIT system->DownloadMap(); },
          "slot_downloadContentHandler"},
+        {"tracks back", [&views]() { Q_EMIT views.kmlManager->showWelcomeWidget_signal(); },
+         "slot_showWelcomeWidget"},
+        {"contacts page left", [&controllers]() { Q_EMIT controllers.csv->csvMainViewHidden(); },
+         "slot_showWelcomeWidget"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sender);
@@ -374,23 +413,190 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
     }
     // The side menu's own signal was wired by the rows this test left out.
     EXPECT_EQ(download.count(), 1);
+
+    // The device software update's return reaches two slots: the controls come back, then the device
+    // is ejected.
+    host.reached.clear();
+    Q_EMIT controllers.updateSoftware->return_clicked();
+    EXPECT_EQ(host.reached,
+              (QStringList{QStringLiteral("slot_enableAllButtons"), QStringLiteral("RemoveDeviceSlot")}));
 }
 
-TEST(SignalWiringTest, TheDeviceRestoreSequencersCancelAndBackReachTheShell) {
+TEST(SignalWiringTest, TheDeviceRestoreWorkflowReachesTheShell) {
     LorixMainWindow window;
     ShellViews views;
     views.build(window, nullptr);
     WiringHostDouble host;
     DeviceRestoreSequencer sequencer(views.workArea);
-    SignalWiring wiring(host, window, views, nullptr, nullptr);
-    wiring.addDeviceRestoreRows(&sequencer);
-    wiring.addDeviceRestoreRows(nullptr); // a shell without the workflow: its rows are left out
+    SignalWiring wiring(host, window, views, nullptr, nullptr, nullptr, nullptr, &sequencer);
     wiring.connectAll();
     Q_EMIT sequencer.actionCancelled();
     Q_EMIT sequencer.backSelected();
+    // The last step starts the restore again, and its finish ejects the device.
+    DeviceRestoreController* last = sequencer.builder()->getThirdStep();
+    Q_EMIT last->RestartDrfWorkflow();
+    Q_EMIT last->removeDevice_signal();
     EXPECT_EQ(host.reached,
-              (QStringList{QStringLiteral("slot_showWelcomeWidget"), QStringLiteral("FactoryDeviceRestore")}));
+              (QStringList{QStringLiteral("slot_showWelcomeWidget"), QStringLiteral("FactoryDeviceRestore"),
+                           QStringLiteral("FactoryDeviceRestore"), QStringLiteral("RemoveDeviceSlot")}));
 }
 
+// The connections are made in one fixed order, which decides the order in which two slots of one signal
+// run: the rows of a whole shell, read from the list, sender by sender and signal by signal.
+TEST(SignalWiringTest, TheRowsAreMadeInTheirOrder) {
+    WholeShell whole;
+    const ShellViews& views = whole.views;
+    ShellControllers& controllers = whole.controllers;
+    const SignalWiring wiring = whole.wiring();
+
+    const std::map<const QObject*, QString> names = {
+        {&whole.host, QStringLiteral("manager")},
+        {views.menu, QStringLiteral("side menu")},
+        {&whole.window, QStringLiteral("main window")},
+        {whole.window.findChild<QAction*>(QStringLiteral("actionLogout")), QStringLiteral("actionLogout")},
+        {whole.window.findChild<QAction*>(QStringLiteral("actionLogin")), QStringLiteral("actionLogin")},
+        {views.welcome, QStringLiteral("welcome view")},
+        {views.information, QStringLiteral("information panel")},
+        {&whole.shop, QStringLiteral("shop controller")},
+        {views.deviceUpdateOffer, QStringLiteral("device update offer")},
+        {controllers.updateSoftware.get(), QStringLiteral("update controller")},
+        {views.selectDownload, QStringLiteral("select-download view")},
+        {whole.download.get(), QStringLiteral("download controller")},
+        {views.generalInfo, QStringLiteral("general information view")},
+        {views.productGroupSelection, QStringLiteral("product group view")},
+        {views.backupManager, QStringLiteral("backup manager view")},
+        {controllers.backupRestore.get(), QStringLiteral("backup controller")},
+        {controllers.mySystem.get(), QStringLiteral("my-system controller")},
+        {views.settings, QStringLiteral("settings view")},
+        {controllers.settings.get(), QStringLiteral("settings controller")},
+        {views.kmlManager, QStringLiteral("KML manager view")},
+        {controllers.exit.get(), QStringLiteral("exit controller")},
+        {views.header, QStringLiteral("header")},
+        {views.footer, QStringLiteral("footer")},
+        {views.beta, QStringLiteral("beta view")},
+        {views.feedback, QStringLiteral("feedback view")},
+        {controllers.feedback.get(), QStringLiteral("feedback controller")},
+        {whole.monitor, QStringLiteral("monitor")},
+        {views.programUpdateOffer, QStringLiteral("program update offer")},
+        {views.confirmation, QStringLiteral("confirmation")},
+        {controllers.languageSelection.get(), QStringLiteral("language controller")},
+        {whole.host.commands, QStringLiteral("command manager")},
+        {views.secondConfirmation, QStringLiteral("second confirmation")},
+        {controllers.csv.get(), QStringLiteral("CSV controller")},
+        {views.backupTypeSelection, QStringLiteral("backup type view")},
+        {views.deviceRestoreMessage, QStringLiteral("restore message view")},
+        {whole.sequencer.get(), QStringLiteral("sequencer")},
+        {&whole.store, QStringLiteral("store")},
+        {controllers.copyright.get(), QStringLiteral("about controller")},
+        {whole.sequencer->builder()->getThirdStep(), QStringLiteral("restore last step")},
+    };
+    const auto name = [&names](const QObject* object) {
+        const auto found = names.find(object);
+        return found == names.end() ? QStringLiteral("?") : found->second;
+    };
+    QStringList made;
+    for (const SignalWiring::Row& row : wiring.rows())
+        made << name(row.sender) + QLatin1Char(' ') + QLatin1String(row.signal.methodSignature()) +
+                    QStringLiteral(" -> ") + name(row.receiver);
+
+    const char* const expected[] = {
+        "side menu downloadMaps_pushButton_clicked() -> manager",
+        "side menu backupAndRestore_pushButton_clicked() -> manager",
+        "side menu updateSoftware_pushButton_clicked() -> manager",
+        "side menu mySystem_pushButton_clicked() -> manager",
+        "side menu shop_pushButton_clicked() -> manager",
+        "side menu manual_pushButton_clicked() -> manager",
+        "main window showAboutView() -> manager",
+        "main window changeMyDevice() -> manager",
+        "main window changeSettings() -> manager",
+        "main window downloadMapsAndServices() -> side menu",
+        "main window exit() -> manager",
+        "main window manageKmlFiles() -> manager",
+        "main window openManual() -> manager",
+        "main window showSystemInformation() -> side menu",
+        "main window updateDeviceSoftware() -> side menu",
+        "main window updateLorixSoftware() -> manager",
+        "main window showShop() -> side menu",
+        "main window giveFeedback() -> manager",
+        "main window updateDeviceRegistration() -> manager",
+        "main window registerNewDevice() -> manager",
+        "main window removeDeviceSignal() -> manager",
+        "main window getFilesSignal() -> manager",
+        "main window restoreDevice() -> manager",
+        "main window backupDevice() -> side menu",
+        "main window importContacts() -> manager",
+        "main window web2Pnd() -> manager",
+        "main window actionPressed() -> side menu",
+        "actionLogout triggered(bool) -> manager",
+        "actionLogin triggered(bool) -> manager",
+        "welcome view handleBackupRestore_signal() -> side menu",
+        "welcome view handleDownloadContent_signal() -> side menu",
+        "welcome view handleLorixShop_signal() -> side menu",
+        "welcome view handleUpdateSoftware_signal() -> side menu",
+        "information panel accountButton_clicked() -> manager",
+        "information panel deviceButton_clicked() -> manager",
+        "information panel removeDeviceButton_clicked() -> manager",
+        "shop controller ShowWelcomeWidgetSignal() -> manager",
+        "device update offer backupRestoreButton_clicked() -> manager",
+        "device update offer returnButton_clicked() -> manager",
+        "update controller return_clicked() -> manager",
+        "update controller return_clicked() -> manager",
+        "select-download view backupAndRestore_signal() -> manager",
+        "download controller showWelcomeWidget_signal() -> manager",
+        "download controller hideInfoView() -> general information view",
+        "product group view productGroup_shown() -> manager",
+        "product group view productGroup_hidden() -> manager",
+        "backup manager view backButton_clicked() -> manager",
+        "backup controller showWelcomeWidget_signal() -> manager",
+        "backup controller factoryRestoreSelected() -> manager",
+        "backup controller retrySelected() -> manager",
+        "my-system controller DownloadMap() -> side menu",
+        "my-system controller return_clicked() -> manager",
+        "my-system controller ContentDeleted() -> manager",
+        "settings view quitButtonClicked() -> manager",
+        "settings controller disableLorixMainWindowsButtons_signal() -> manager",
+        "settings controller enableLorixMainWindowsButtons_signal() -> manager",
+        "settings controller signal_settingsSaved(bool) -> manager",
+        "KML manager view showWelcomeWidget_signal() -> manager",
+        "exit controller exitButton_clicked() -> main window",
+        "header signal_GoToWelcome() -> manager",
+        "footer copyrightClick() -> manager",
+        "beta view feedbackSignal(bool) -> manager",
+        "beta view signal_FeedbackFinished() -> manager",
+        "feedback view signal_sendFeedback(bool) -> feedback controller",
+        "feedback view signal_FeedbackFinished() -> manager",
+        "feedback view signal_showFirstPage() -> manager",
+        "feedback controller signal_FeedbackFinished() -> manager",
+        "feedback controller signal_showFirstPage() -> manager",
+        "monitor disableLorixMainWindowsButtons_signal() -> manager",
+        "monitor enableLorixMainWindowsButtons_signal() -> manager",
+        "monitor operationInProgress() -> general information view",
+        "program update offer nextButton_clicked() -> manager",
+        "program update offer returnButton_clicked() -> manager",
+        "confirmation retry() -> manager",
+        "language controller languageSelectionFinished() -> manager",
+        "language controller enableAllButtons_signal() -> manager",
+        "command manager showWelcomeWidget_signal() -> manager",
+        "command manager enableAllButtons_signal() -> manager",
+        "second confirmation retry() -> manager",
+        "CSV controller csvMainViewHidden() -> manager",
+        "backup type view backupAndRestoreSelected() -> manager",
+        "backup type view restoreDeviceSelected() -> manager",
+        "backup type view cancelButtonClicked() -> manager",
+        "restore message view cancelSelected() -> manager",
+        "restore message view nextSelected() -> manager",
+        "sequencer actionCancelled() -> manager",
+        "sequencer backSelected() -> manager",
+        "store userSettingsChanged() -> manager",
+        "about controller returnOnViewClicked_signal() -> manager",
+        "restore last step RestartDrfWorkflow() -> manager",
+        "restore last step removeDevice_signal() -> manager",
+    };
+    QStringList table;
+    for (const char* row : expected)
+        table << QLatin1String(row);
+    // One row a line, so that a failure shows the rows that differ.
+    EXPECT_EQ(made.join(QLatin1Char('\n')).toStdString(), table.join(QLatin1Char('\n')).toStdString());
+}
 } // namespace
 } // namespace ZorivanLorix
