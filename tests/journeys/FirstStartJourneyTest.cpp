@@ -24,8 +24,6 @@ TEST_F(FirstStartJourney, LanguageConsentSettingsNoSignInAndTheWelcomePage) {
             QStringLiteral("FirstStart-2-consent"));
     pressOn("ZorivanLorix::SettingsView", QStringLiteral("space"), QStringLiteral("FirstStart-3-settings"));
     pressOn("ZorivanLorix::LoginView", QString::fromLatin1(kLoginCancel), QStringLiteral("FirstStart-4-login"));
-    reach("ZorivanLorix::WelcomeView");
-    picture(QStringLiteral("FirstStart-5-welcome"));
 
     const QByteArray settings = world.read(world.userSettingsPath());
     for (const char* element : {"<code>0</code>", "<language>21</language>", "<country>US</country>",
@@ -33,18 +31,29 @@ TEST_F(FirstStartJourney, LanguageConsentSettingsNoSignInAndTheWelcomePage) {
         EXPECT_TRUE(settings.contains(element)) << element << "\n" << settings.constData();
 
     // The version, then the site, then the shop page the site named.
-    const QStringList names = world.requestNames();
-    const qsizetype version = names.indexOf(QStringLiteral("getSoftwareVersion"));
-    const qsizetype site = names.indexOf(QStringLiteral("/resolveSite"));
+    QStringList names;
+    qsizetype version = -1;
+    qsizetype site = -1;
     qsizetype shop = -1;
-    for (qsizetype i = site + 1; site >= 0 && i < names.size() && shop < 0; ++i) {
-        if (names[i].contains(QLatin1String("/lorix/")) && names[i].endsWith(QLatin1String(".html")))
-            shop = i;
-    }
+    EXPECT_TRUE(waitUntil([&] {
+        names = world.requestNames();
+        version = names.indexOf(QStringLiteral("getSoftwareVersion"));
+        site = names.indexOf(QStringLiteral("/resolveSite"));
+        shop = -1;
+        for (qsizetype i = site + 1; site >= 0 && i < names.size() && shop < 0; ++i) {
+            if (names[i].contains(QLatin1String("/lorix/")) && names[i].endsWith(QLatin1String(".html")))
+                shop = i;
+        }
+        return shop >= 0;
+    }, 30000));
     EXPECT_EQ(version, 0) << names.join(QLatin1Char(' ')).toStdString();
     EXPECT_GT(site, version) << names.join(QLatin1Char(' ')).toStdString();
     EXPECT_GT(shop, site) << names.join(QLatin1Char(' ')).toStdString();
 
+    // Back on the welcome page the first-start pages lay over: nothing but the wait shows after Cancel.
+    for (const QString& page : pagesSinceLastAction())
+        EXPECT_EQ(page.toStdString(), "ZorivanLorix::WaitView");
+    picture(QStringLiteral("FirstStart-5-welcome"));
     exitAsAUser();
 }
 
