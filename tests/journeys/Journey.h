@@ -12,6 +12,8 @@ namespace ZorivanLorix {
 
 // The File menu's title on the main window; Exit is the last entry of its menu.
 inline const QPoint kFileMenu(19, 9);
+// How long one step of a journey may take: a failed step still leaves the journey time to report.
+inline constexpr int kJourneyPatienceMs = 45000;
 // OK of the exit question on the main window, and of the one that ejects the connected device.
 inline const QPoint kExitOk(561, 414);
 inline const QPoint kRemoveOk(560, 417);
@@ -23,11 +25,11 @@ protected:
         ASSERT_TRUE(world.ready());
     }
     void TearDown() override {
+        for (const QString& error : world.protocolErrors())
+            ADD_FAILURE() << "a stand-in found a protocol error: " << error.toStdString();
         if (HasFailure() && program)
             world.report(*program, QString::fromLatin1(
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        for (const QString& error : world.protocolErrors())
-            ADD_FAILURE() << "a stand-in found a protocol error: " << error.toStdString();
         program.reset();
     }
 
@@ -37,7 +39,8 @@ protected:
     }
     // Waits until the page is shown after the user's last action and its window has the keyboard.
     void reach(const QByteArray& page) {
-        ASSERT_TRUE(waitUntil([&] { return program->log().indexOf(page + " shown", m_mark) >= 0 || !program->running(); }))
+        ASSERT_TRUE(waitUntil([&] { return program->log().indexOf(page + " shown", m_mark) >= 0 || !program->running(); },
+                              kJourneyPatienceMs))
             << "waiting for " << page.constData();
         ASSERT_GE(program->log().indexOf(page + " shown", m_mark), 0) << "the program ended before " << page.constData();
         // The first page logs itself before the window is mapped.
