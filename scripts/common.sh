@@ -8,8 +8,9 @@ PACKAGES=(cmake g++ make pkg-config python3 libboost-dev libboost-filesystem-dev
           libgtest-dev libgmock-dev
           qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-webengine-dev qtkeychain-qt6-dev
           libgl-dev xvfb xauth
-          # The test that drives the real program types and clicks through the X server.
-          xdotool
+          # The tests that drive the real program type and click through the X server and picture it
+          # (ImageMagick's import).
+          xdotool imagemagick
           # The style sheets name Arial; Liberation Sans has its metrics, so texts fit as laid out.
           fonts-liberation2)
 # The sanitizer build and the fuzz targets (libFuzzer comes with clang's runtime libraries).

@@ -7,6 +7,8 @@
 #   - an empty home, so the user's own settings stay untouched,
 # starts the stand-in account server with $DEMO_SCENARIO (a JSON file; the demo's own by default) and
 # exports what Lorix needs to run in it. demo_stop ends the server.
+# A caller that runs its own stand-ins (the journey tests) sets DEMO_PORT and DEMO_CONTACTS_PORT; their
+# scenarios and logs then are the caller's, and only the world is laid out here.
 # Needs: ROOT and BUILD_DIR (scripts/common.sh sets them).
 
 demo_prepare() {
@@ -24,32 +26,37 @@ demo_prepare() {
     sed -e "s#@WORK@/internal#$DEMO_DIR/device/internal#; s#@WORK@/card#$DEMO_DIR/device/card#" \
         -e "s#@WORK@/usertemp#$DEMO_DIR/tmp#" -e '/<process /d' "$ROOT/examples/sim.xml" > "$DEMO_DIR/sim.xml"
 
-    local scenario=${DEMO_SCENARIO:-$ROOT/examples/demo-scenario.json}
-    cp "$scenario" "$DEMO_DIR/server/scenario.json"
-    : > "$DEMO_DIR/server/port"
-    python3 "$ROOT/tests/fakes/account_server.py" --scenario "$DEMO_DIR/server/scenario.json" \
-        --files "$DEMO_DIR/server/files" --log "$DEMO_DIR/server/requests.jsonl" > "$DEMO_DIR/server/port" &
-    DEMO_SERVER_PID=$!
     local waited=0
-    until [ -s "$DEMO_DIR/server/port" ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-        [ $waited -lt 100 ] || { echo "The stand-in account server did not start" >&2; return 1; }
-    done
-    DEMO_PORT=$(head -1 "$DEMO_DIR/server/port")
-    # The web account services of the contacts import: the account and contacts of the example scenario.
-    cp "$ROOT/examples/demo-contacts.json" "$DEMO_DIR/server/contacts.json"
-    : > "$DEMO_DIR/server/contacts-port"
-    python3 "$ROOT/tests/fakes/google_services.py" --scenario "$DEMO_DIR/server/contacts.json" \
-        --log "$DEMO_DIR/server/contacts-requests.jsonl" > "$DEMO_DIR/server/contacts-port" &
-    DEMO_CONTACTS_PID=$!
-    waited=0
-    until [ -s "$DEMO_DIR/server/contacts-port" ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-        [ $waited -lt 100 ] || { echo "The stand-in contacts services did not start" >&2; return 1; }
-    done
-    local contacts="http://127.0.0.1:$(head -1 "$DEMO_DIR/server/contacts-port")"
+    if [ -z "${DEMO_PORT:-}" ]; then
+        local scenario=${DEMO_SCENARIO:-$ROOT/examples/demo-scenario.json}
+        cp "$scenario" "$DEMO_DIR/server/scenario.json"
+        : > "$DEMO_DIR/server/port"
+        python3 "$ROOT/tests/fakes/account_server.py" --scenario "$DEMO_DIR/server/scenario.json" \
+            --files "$DEMO_DIR/server/files" --log "$DEMO_DIR/server/requests.jsonl" > "$DEMO_DIR/server/port" &
+        DEMO_SERVER_PID=$!
+        until [ -s "$DEMO_DIR/server/port" ]; do
+            sleep 0.1
+            waited=$((waited + 1))
+            [ $waited -lt 100 ] || { echo "The stand-in account server did not start" >&2; return 1; }
+        done
+        DEMO_PORT=$(head -1 "$DEMO_DIR/server/port")
+    fi
+    if [ -z "${DEMO_CONTACTS_PORT:-}" ]; then
+        # The web account services of the contacts import: the account and contacts of the example scenario.
+        cp "$ROOT/examples/demo-contacts.json" "$DEMO_DIR/server/contacts.json"
+        : > "$DEMO_DIR/server/contacts-port"
+        python3 "$ROOT/tests/fakes/google_services.py" --scenario "$DEMO_DIR/server/contacts.json" \
+            --log "$DEMO_DIR/server/contacts-requests.jsonl" > "$DEMO_DIR/server/contacts-port" &
+        DEMO_CONTACTS_PID=$!
+        waited=0
+        until [ -s "$DEMO_DIR/server/contacts-port" ]; do
+            sleep 0.1
+            waited=$((waited + 1))
+            [ $waited -lt 100 ] || { echo "The stand-in contacts services did not start" >&2; return 1; }
+        done
+        DEMO_CONTACTS_PORT=$(head -1 "$DEMO_DIR/server/contacts-port")
+    fi
+    local contacts="http://127.0.0.1:$DEMO_CONTACTS_PORT"
     cat > "$program/etc/Lorix/app.xml" <<XML
 <?xml version="1.0" encoding="utf-8"?>
 <config>

@@ -70,7 +70,10 @@ private:
 class Program {
 public:
     Program(const SettingsTestTree& tree, const QString& display, const QStringList& arguments = {})
-        : m_tree(tree), m_display(display), m_earlierLogs(logFiles()) {
+        : Program(tree.path(QStringLiteral("config")), display, arguments) {}
+    // A run whose environment is this process's own; its GUI logs are found under logFolder.
+    Program(const QString& logFolder, const QString& display, const QStringList& arguments = {})
+        : m_logFolder(logFolder), m_display(display), m_earlierLogs(logFiles()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -87,10 +90,10 @@ public:
         m_process.waitForFinished(15000);
     }
 
-    // The GUI logs of the tree.
+    // The GUI logs of the run's folder.
     QStringList logFiles() const {
         QStringList files;
-        QDirIterator logs(m_tree.path(QStringLiteral("config")), {QStringLiteral("Lorix_*.xml")}, QDir::Files,
+        QDirIterator logs(m_logFolder, {QStringLiteral("Lorix_*.xml")}, QDir::Files,
                           QDirIterator::Subdirectories);
         while (logs.hasNext())
             files << logs.next();
@@ -218,7 +221,7 @@ public:
     }
 
 private:
-    const SettingsTestTree& m_tree;
+    QString m_logFolder;
     QString m_display;
     QStringList m_earlierLogs;
     QProcess m_process;

@@ -1,0 +1,184 @@
+#pragma once
+// One journey's world: the demo world of scripts/demo-env.sh (demo_prepare) laid out in a folder of its
+// own, with its stand-in servers started through the test harness on free ports (the account server with
+// its scenario and request log, the package server it names, the web account services), and the
+// environment demo_prepare exports taken over by this process, so the programs it starts run in the
+// world. The journey acts as a user only: X input on the program's window and the page log.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "tests/harness/FakeServer.h"
+#include "platform/Platform.h"
+#include "tests/support/gui/RealLorixProgram.h"
+
+namespace ZorivanLorix {
+
+class JourneyWorld {
+public:
+    JourneyWorld() {
+        m_dir.setAutoRemove(qEnvironmentVariableIsEmpty("LORIX_KEEP_JOURNEY"));
+        QDir().mkpath(path(QStringLiteral("server/files")));
+        QDir().mkpath(path(QStringLiteral("server/packages")));
+        QFile::copy(QStringLiteral(LORIX_SOURCE_DIR "/examples/demo-scenario.json"),
+                    path(QStringLiteral("server/scenario.json")));
+        QFile::copy(QStringLiteral(LORIX_SOURCE_DIR "/examples/demo-contacts.json"),
+                    path(QStringLiteral("server/contacts.json")));
+        m_packages.start("package_server.py",
+                         {"--root", native("server/packages"), "--log", native("server/package-requests.jsonl")});
+        m_account.start("account_server.py",
+                        {"--scenario", native("server/scenario.json"), "--files", native("server/files"), "--log",
+                         native("server/requests.jsonl"), "--package-base", m_packages.address("")});
+        m_contacts.start("google_services.py", {"--scenario", native("server/contacts.json"), "--log",
+                                                native("server/contacts-requests.jsonl")});
+        if (m_packages.port() <= 0 || m_account.port() <= 0 || m_contacts.port() <= 0)
+            return;
+        m_ready = prepare();
+    }
+
+    bool ready() const { return m_ready; }
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+    QString home() const { return path(QStringLiteral("home")); }
+    // Where the programs keep their settings and GUI logs.
+    QString settingsFolder() const { return path(QStringLiteral("home/.config/ZORIVAN Lorix")); }
+    QString userSettingsPath() const { return settingsFolder() + QStringLiteral("/usersettings.xml"); }
+    QByteArray read(const QString& file) const {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The home as nobody has started the program in it yet.
+    void emptyHome() {
+        QFile::remove(userSettingsPath());
+        QDir(path(QStringLiteral("home/.local/share/ZORIVAN Lorix"))).removeRecursively();
+    }
+
+    // The account server's requests in order; the cmd of each (the path of one without a cmd).
+    QList<QJsonObject> requests(const QString& log = QStringLiteral("server/requests.jsonl")) const {
+        QList<QJsonObject> result;
+        for (const QByteArray& line : read(path(log)).split('\n')) {
+            if (!line.trimmed().isEmpty())
+                result << QJsonDocument::fromJson(line).object();
+        }
+        return result;
+    }
+    static QString field(const QJsonObject& request, const QString& name) {
+        for (const QJsonValue& pair : request.value(QStringLiteral("fields")).toArray()) {
+            if (pair.toArray().at(0).toString() == name)
+                return pair.toArray().at(1).toString();
+        }
+        return QString();
+    }
+    static QString nameOf(const QJsonObject& request) {
+        const QString cmd = field(request, QStringLiteral("cmd"));
+        return cmd.isEmpty() ? request.value(QStringLiteral("path")).toString() : cmd;
+    }
+    QStringList requestNames() const {
+        QStringList names;
+        for (const QJsonObject& request : requests())
+            names << nameOf(request);
+        return names;
+    }
+    QStringList protocolErrors() const {
+        QStringList errors;
+        for (const QString& log : {QStringLiteral("server/requests.jsonl"), QStringLiteral("server/contacts-requests.jsonl")}) {
+            for (const QJsonObject& request : requests(log)) {
+                if (request.contains(QStringLiteral("protocolError")))
+                    errors << request.value(QStringLiteral("protocolError")).toString();
+            }
+        }
+        return errors;
+    }
+
+    // The program's shared-memory segment under this journey's scope.
+    QString segment() const {
+        return QStringLiteral("/dev/shm") + QString::fromStdString(platform::segmentObjectName("ZORIVANLorix_tmp"));
+    }
+    // The processes besides this one that run with the world's home: what a journey's end leaves running.
+    QStringList leftRunning() const {
+        QStringList left;
+        const QByteArray mark = "HOME=" + home().toLocal8Bit() + '\0';
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            if (!number || pid == QCoreApplication::applicationPid())
+                continue;
+            if (('\0' + read(QStringLiteral("/proc/") + entry + QStringLiteral("/environ"))).contains('\0' + mark))
+                left << entry + QLatin1Char(' ') + QString::fromLocal8Bit(read(QStringLiteral("/proc/") + entry + QStringLiteral("/comm"))).trimmed();
+        }
+        return left;
+    }
+
+    // What a person needs to see where a failed journey stopped: the last page shown, a picture of the
+    // screen and the stand-ins' requests.
+    void report(const Program& program, const QString& journey) const {
+        QByteArray lastPage = "none";
+        for (const QByteArray& line : program.log().split('\n')) {
+            const int shown = line.indexOf(" shown");
+            if (shown > 0)
+                lastPage = line.trimmed();
+        }
+        const QString picture = QStringLiteral(LORIX_BUILD_DIR "/screenshots/journeys/") + journey + QStringLiteral("-failed.png");
+        QDir().mkpath(QFileInfo(picture).path());
+        program.screenshot(picture);
+        ADD_FAILURE() << "the journey stopped on: " << lastPage.constData() << "\nscreen: " << picture.toStdString()
+                      << "\naccount server: " << read(path(QStringLiteral("server/requests.jsonl"))).constData()
+                      << "\npackage server: " << read(path(QStringLiteral("server/package-requests.jsonl"))).constData()
+                      << "\nweb account services: "
+                      << read(path(QStringLiteral("server/contacts-requests.jsonl"))).constData();
+    }
+
+private:
+    std::string native(const char* relative) const { return path(QString::fromLatin1(relative)).toStdString(); }
+
+    // demo_prepare with this world's folder and servers; its exported environment becomes this process's.
+    bool prepare() {
+        QProcess shell;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ROOT"), QStringLiteral(LORIX_SOURCE_DIR));
+        environment.insert(QStringLiteral("BUILD_DIR"), QStringLiteral(LORIX_BUILD_DIR));
+        environment.insert(QStringLiteral("DEMO_DIR"), m_dir.path());
+        environment.insert(QStringLiteral("DEMO_PORT"), QString::number(m_account.port()));
+        environment.insert(QStringLiteral("DEMO_CONTACTS_PORT"), QString::number(m_contacts.port()));
+        shell.setProcessEnvironment(environment);
+        shell.start(QStringLiteral("bash"),
+                    {QStringLiteral("-c"), QStringLiteral("set -eu; source \"$ROOT/scripts/demo-env.sh\"; demo_prepare; env -0")});
+        if (!shell.waitForFinished(60000) || shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0) {
+            ADD_FAILURE() << "demo_prepare failed: " << shell.readAllStandardError().constData();
+            return false;
+        }
+        const QStringList exported{QStringLiteral("LORIX_PROGRAM_DIR"), QStringLiteral("LORIX_PLATFORM"),
+                                   QStringLiteral("LORIX_SECRET_STORE"), QStringLiteral("HOME"),
+                                   QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("XDG_DATA_HOME"),
+                                   QStringLiteral("TMP")};
+        for (const QByteArray& pair : shell.readAllStandardOutput().split('\0')) {
+            const int equals = pair.indexOf('=');
+            if (equals > 0 && exported.contains(QString::fromLatin1(pair.left(equals))))
+                qputenv(pair.left(equals).constData(), pair.mid(equals + 1));
+        }
+        // The journey's own segment, and no other program named Lorix on this machine (another test's, a
+        // demo) taken for a first copy of the journey's.
+        qputenv("LORIX_SEGMENT_SCOPE", "journey" + QByteArray::number(QCoreApplication::applicationPid()));
+        QByteArray sim = read(path(QStringLiteral("sim.xml")));
+        sim.replace("<platform>", "<platform realProcesses=\"false\">");
+        QFile file(path(QStringLiteral("sim.xml")));
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(sim) == sim.size() &&
+               qgetenv("HOME") == home().toLocal8Bit();
+    }
+
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/lorix-journey.XXXXXX")};
+    harness::FakeServer m_packages;
+    harness::FakeServer m_account;
+    harness::FakeServer m_contacts;
+    bool m_ready = false;
+};
+
+} // namespace ZorivanLorix
