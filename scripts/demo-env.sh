@@ -11,6 +11,16 @@
 # scenarios and logs then are the caller's, and only the world is laid out here.
 # Needs: ROOT and BUILD_DIR (scripts/common.sh sets them).
 
+# Waits up to 10 s for a started stand-in to write its port into the file.
+demo_wait_for_port() { # FILE WHAT
+    local waited=0
+    until [ -s "$1" ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+        [ $waited -lt 100 ] || { echo "$2 did not start" >&2; return 1; }
+    done
+}
+
 demo_prepare() {
     DEMO_DIR=${DEMO_DIR:-$(mktemp -d -t lorix-demo.XXXXXX)}
     local program="$DEMO_DIR/program"
@@ -26,7 +36,6 @@ demo_prepare() {
     sed -e "s#@WORK@/internal#$DEMO_DIR/device/internal#; s#@WORK@/card#$DEMO_DIR/device/card#" \
         -e "s#@WORK@/usertemp#$DEMO_DIR/tmp#" -e '/<process /d' "$ROOT/examples/sim.xml" > "$DEMO_DIR/sim.xml"
 
-    local waited=0
     if [ -z "${DEMO_PORT:-}" ]; then
         local scenario=${DEMO_SCENARIO:-$ROOT/examples/demo-scenario.json}
         cp "$scenario" "$DEMO_DIR/server/scenario.json"
@@ -34,11 +43,7 @@ demo_prepare() {
         python3 "$ROOT/tests/fakes/account_server.py" --scenario "$DEMO_DIR/server/scenario.json" \
             --files "$DEMO_DIR/server/files" --log "$DEMO_DIR/server/requests.jsonl" > "$DEMO_DIR/server/port" &
         DEMO_SERVER_PID=$!
-        until [ -s "$DEMO_DIR/server/port" ]; do
-            sleep 0.1
-            waited=$((waited + 1))
-            [ $waited -lt 100 ] || { echo "The stand-in account server did not start" >&2; return 1; }
-        done
+        demo_wait_for_port "$DEMO_DIR/server/port" "The stand-in account server" || return 1
         DEMO_PORT=$(head -1 "$DEMO_DIR/server/port")
     fi
     if [ -z "${DEMO_CONTACTS_PORT:-}" ]; then
@@ -48,12 +53,7 @@ demo_prepare() {
         python3 "$ROOT/tests/fakes/google_services.py" --scenario "$DEMO_DIR/server/contacts.json" \
             --log "$DEMO_DIR/server/contacts-requests.jsonl" > "$DEMO_DIR/server/contacts-port" &
         DEMO_CONTACTS_PID=$!
-        waited=0
-        until [ -s "$DEMO_DIR/server/contacts-port" ]; do
-            sleep 0.1
-            waited=$((waited + 1))
-            [ $waited -lt 100 ] || { echo "The stand-in contacts services did not start" >&2; return 1; }
-        done
+        demo_wait_for_port "$DEMO_DIR/server/contacts-port" "The stand-in contacts services" || return 1
         DEMO_CONTACTS_PORT=$(head -1 "$DEMO_DIR/server/contacts-port")
     fi
     local contacts="http://127.0.0.1:$DEMO_CONTACTS_PORT"
