@@ -61,6 +61,14 @@ public:
         QDir(path(QStringLiteral("home/.local/share/ZORIVAN Lorix"))).removeRecursively();
     }
 
+    // The account the program keeps after a sign-in with "save" (the passwords stay in usersettings.xml
+    // in this world), with which it signs in at its start.
+    void saveAccount(const QString& email, const QString& password) {
+        const QByteArray settings = withSavedAccount(read(userSettingsPath()), email, password);
+        QFile file(userSettingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(settings) == settings.size());
+    }
+
     // The account server's requests in order; the cmd of each (the path of one without a cmd).
     QList<QJsonObject> requests(const QString& log = QStringLiteral("server/requests.jsonl")) const {
         QList<QJsonObject> result;

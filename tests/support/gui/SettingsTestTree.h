@@ -13,6 +13,15 @@
 
 namespace ZorivanLorix {
 
+// A user settings file as the program leaves it after a sign-in with "save" when the passwords stay in
+// the file: the account's e-mail and password in place of the empty pair.
+inline QByteArray withSavedAccount(QByteArray settings, const QString& email, const QString& password) {
+    settings.replace("<myZorivan><user/><pw/></myZorivan>",
+                     "<myZorivan><user>" + email.toUtf8().toBase64() + "</user><pw>" +
+                         password.toUtf8().toBase64() + "</pw></myZorivan>");
+    return settings;
+}
+
 class SettingsTestTree {
 public:
     SettingsTestTree() {

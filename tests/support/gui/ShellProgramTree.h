@@ -80,11 +80,8 @@ inline void fillProgramTree(SettingsTestTree& tree, int serverPort, bool firstSt
 // The account the program keeps in usersettings.xml (password too: there is no secret store), with which
 // it signs in at its start.
 inline void saveAccount(const SettingsTestTree& tree, const QString& email, const QString& password) {
-    QByteArray settings = tree.read(tree.userSettingsPath());
-    settings.replace("<myZorivan><user/><pw/></myZorivan>",
-                     "<myZorivan><user>" + email.toUtf8().toBase64() + "</user><pw>" +
-                         password.toUtf8().toBase64() + "</pw></myZorivan>");
-    tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"), settings);
+    tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"),
+               withSavedAccount(tree.read(tree.userSettingsPath()), email, password));
 }
 
 // Lets the progress monitor end the start's last back-end operation (it does so at its next poll, and
