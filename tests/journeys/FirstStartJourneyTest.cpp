@@ -19,11 +19,11 @@ TEST_F(FirstStartJourney, LanguageConsentSettingsNoSignInAndTheWelcomePage) {
     world.emptyHome();
     start();
     pressOn("ZorivanLorix::LanguageSelectionView", QString::fromLatin1(kToNorthAmericanEnglish),
-            QStringLiteral("FirstStart-1-language"));
+            QStringLiteral("first-start"));
     pressOn("ZorivanLorix::DataTransmissionConfirmationView", QStringLiteral("space"),
-            QStringLiteral("FirstStart-2-consent"));
-    pressOn("ZorivanLorix::SettingsView", QStringLiteral("space"), QStringLiteral("FirstStart-3-settings"));
-    pressOn("ZorivanLorix::LoginView", QString::fromLatin1(kLoginCancel), QStringLiteral("FirstStart-4-login"));
+            QStringLiteral("consent"));
+    pressOn("ZorivanLorix::SettingsView", QStringLiteral("space"), QStringLiteral("settings"));
+    pressOn("ZorivanLorix::LoginView", QString::fromLatin1(kLoginCancel), QStringLiteral("login"));
 
     const QByteArray settings = world.read(world.userSettingsPath());
     for (const char* element : {"<code>0</code>", "<language>21</language>", "<country>US</country>",
@@ -53,7 +53,7 @@ TEST_F(FirstStartJourney, LanguageConsentSettingsNoSignInAndTheWelcomePage) {
     // Back on the welcome page the first-start pages lay over: nothing but the wait shows after Cancel.
     for (const QString& page : pagesSinceLastAction())
         EXPECT_EQ(page.toStdString(), "ZorivanLorix::WaitView");
-    picture(QStringLiteral("FirstStart-5-welcome"));
+    picture(QStringLiteral("welcome"));
     exitAsAUser();
 }
 

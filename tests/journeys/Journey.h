@@ -29,7 +29,7 @@ protected:
             ADD_FAILURE() << "a stand-in found a protocol error: " << error.toStdString();
         if (HasFailure() && program)
             world.report(*program, QString::fromLatin1(
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()));
         program.reset();
     }
 
@@ -60,11 +60,14 @@ protected:
     }
     // From here on, reach() waits for what the user's next action brings.
     void markAction() { m_mark = program->log().size(); }
-    // A picture of the screen for the person who reviews the journey.
-    void picture(const QString& name) {
+    // A picture of the screen for the person who reviews the journey: screenshots/journeys/<journey>-<page>.png
+    // in the build tree (the pages README shows are copied from there by scripts/screenshots).
+    void picture(const QString& page) {
         const QString folder = QStringLiteral(LORIX_BUILD_DIR "/screenshots/journeys");
         QDir().mkpath(folder);
-        program->screenshot(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        program->screenshot(folder + QLatin1Char('/') +
+                            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+                            QLatin1Char('-') + page + QStringLiteral(".png"));
     }
     // Presses the keys (X names, blank-separated) once the page is shown, after its picture.
     void pressOn(const QByteArray& page, const QString& keys, const QString& pictureName) {
@@ -93,8 +96,7 @@ protected:
             program->key(QStringLiteral("Up Return"));
             return waitUntil(asked, 3000);
         }, 60000));
-        picture(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                QStringLiteral("-exit"));
+        picture(QStringLiteral("exit-question"));
         ASSERT_TRUE(click(pagesSinceLastAction().contains(QStringLiteral("ZorivanLorix::ExitView")) ? kExitOk : kRemoveOk));
         EXPECT_EQ(program->waitForExit(), 0);
         EXPECT_FALSE(QFile::exists(world.segment())) << world.segment().toStdString();
