@@ -26,6 +26,7 @@
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
 #include "tests/support/gui/QueryManagerDouble.h"
+#include "bench/StallProbe.h"
 
 using namespace ZorivanLorix;
 
@@ -100,15 +101,7 @@ int main(int argc, char** argv) {
 
     QListWidget* list = lists->purchasedList();
     QScrollBar* bar = list->verticalScrollBar();
-    qint64 last = 0;
-    qint64 worst = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        worst = std::max(worst, now - last - 10);
-        last = now;
-    });
+    StallProbe probe(clock);
     QTimer scroll;
     int steps_done = 0;
     QObject::connect(&scroll, &QTimer::timeout, [&] {
@@ -119,13 +112,12 @@ int main(int argc, char** argv) {
             app.quit();
     });
     clock.restart();
-    last = 0;
-    probe.start(10);
+    probe.start();
     scroll.start(16);
     app.exec();
 
     std::printf("items=%d purchased_rows=%d free_rows=%d filled_ms=%lld scroll_pages=%d worst_stall_ms=%lld\n",
                 int(queries.contentList.items.size()), lists->purchasedList()->count(), lists->freeList()->count(),
-                static_cast<long long>(filled), steps_done, static_cast<long long>(worst));
+                static_cast<long long>(filled), steps_done, static_cast<long long>(probe.worstMs()));
     return 0;
 }

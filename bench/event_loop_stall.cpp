@@ -21,6 +21,7 @@
 #include "gui/backend/StatusProgress.h"
 #include "gui/core/SettingsManager.h"
 #include "tests/support/gui/QuietProgressViews.h"
+#include "bench/StallProbe.h"
 
 using namespace ZorivanLorix;
 
@@ -52,17 +53,7 @@ int main(int argc, char** argv) {
     monitor.init(&progressView, &waitView, &store, &commands);
 
     QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 worst = 0;
-    qint64 ticks = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        worst = std::max(worst, now - last - 10);
-        last = now;
-        ++ticks;
-    });
+    StallProbe probe(clock);
 
     QProcess backend;
     backend.setStandardOutputFile(QProcess::nullDevice());
@@ -88,12 +79,12 @@ int main(int argc, char** argv) {
     }
 
     clock.start();
-    probe.start(10);
+    probe.start();
     monitor.startOperation(type, QString());
     app.exec();
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     std::printf("run %.2f s, exit code %d, %lld timer ticks, %d progress updates, longest stall %lld ms\n",
-                seconds, finishCode, static_cast<long long>(ticks),
-                static_cast<int>(progressView.overall.size()), static_cast<long long>(worst));
+                seconds, finishCode, static_cast<long long>(probe.ticks()),
+                static_cast<int>(progressView.overall.size()), static_cast<long long>(probe.worstMs()));
     return 0;
 }

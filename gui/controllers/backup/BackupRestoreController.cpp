@@ -10,6 +10,7 @@
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/core/ActionXml.h"
+#include "gui/core/ClientEvent.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
 #include "gui/core/FeatureFlags.h"
@@ -252,17 +253,8 @@ void BackupRestoreController::notifyOutcome(const QString& eventKey, bool restor
     const DeviceSoftwareRecord& software = device.software;
     BackendStatusRecord status;
     m_statusProgress->getBackendStatus(status);
-    QMap<QString, QString> event;
-    event.insert(kEventKey, eventKey);
-    event.insert(kResultCode, kBackendErrorPrefix + QString::number(status.exitCode));
-    if (!restore || !software.brand.isEmpty()) {
-        event.insert(QStringLiteral("clientType"), software.brand + QLatin1Char('_') + software.platform);
-        event.insert(QStringLiteral("clientVersion"), software.version);
-    }
-    if (!software.hardwareID.isEmpty())
-        event.insert(QStringLiteral("hardwareID"), software.hardwareID);
-    if (!software.deviceUID.isEmpty())
-        event.insert(QStringLiteral("deviceUID"), software.deviceUID);
+    QMap<QString, QString> event = deviceClientEvent(eventKey, status.exitCode, software,
+                                                     restore ? ClientTypeWhen::Known : ClientTypeWhen::Always);
     const QString registrationId = m_deviceManager->getCurrentRegistration().id;
     if (!registrationId.isEmpty())
         event.insert(QStringLiteral("registrationID"), registrationId);

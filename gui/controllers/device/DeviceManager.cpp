@@ -10,6 +10,7 @@
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/DeviceInformationHolder.h"
 #include "gui/core/ActionXml.h"
+#include "gui/core/ClientEvent.h"
 #include "gui/core/Constants.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/core/SettingsManager.h"
@@ -501,15 +502,7 @@ void DeviceManager::ClientUpdateNotificationSlot(int) {
     const DeviceSoftwareRecord& software = device.software;
     BackendStatusRecord status;
     m_progress->getBackendStatus(status);
-    QMap<QString, QString> event;
-    event.insert(kEventKey, kEventUpdateSoftware);
-    event.insert(kResultCode, kBackendErrorPrefix + QString::number(status.exitCode));
-    event.insert(QStringLiteral("clientType"), software.brand + QLatin1Char('_') + software.platform);
-    event.insert(QStringLiteral("clientVersion"), software.version);
-    if (!software.hardwareID.isEmpty())
-        event.insert(QStringLiteral("hardwareID"), software.hardwareID);
-    if (!software.deviceUID.isEmpty())
-        event.insert(QStringLiteral("deviceUID"), software.deviceUID);
+    QMap<QString, QString> event = deviceClientEvent(kEventUpdateSoftware, status.exitCode, software);
     event.insert(kDownloadPackageIdList, m_downloadPackageIDList);
     const QString registrationId = getCurrentRegistration().id;
     if (!registrationId.isEmpty())

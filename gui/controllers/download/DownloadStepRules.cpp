@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gui/core/ClientEvent.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
 #include "gui/core/DownloadTexts.h"
@@ -130,20 +131,12 @@ IntegrityChoice integrityChoice(int checkFileHashSetting, bool smallDownload) {
 }
 
 QMap<QString, QString> installEventParameters(const InstallEvent& event) {
-    QMap<QString, QString> parameters;
-    const DeviceSoftwareRecord& software = event.device.software;
+    QMap<QString, QString> parameters =
+        deviceClientEvent(event.eventKey, event.status.exitCode, event.device.software);
     parameters.insert(QStringLiteral("contentItemID"), event.contentItemId);
-    parameters.insert(kEventKey, event.eventKey);
     if (!event.packageIds.isEmpty())
         parameters.insert(kDownloadPackageIdList,
                           QStringList(event.packageIds.begin(), event.packageIds.end()).join(QLatin1Char(';')));
-    parameters.insert(kResultCode, kBackendErrorPrefix + QString::number(event.status.exitCode));
-    parameters.insert(QStringLiteral("clientType"), software.brand + QLatin1Char('_') + software.platform);
-    parameters.insert(QStringLiteral("clientVersion"), software.version);
-    if (!software.hardwareID.isEmpty())
-        parameters.insert(QStringLiteral("hardwareID"), software.hardwareID);
-    if (!software.deviceUID.isEmpty())
-        parameters.insert(QStringLiteral("deviceUID"), software.deviceUID);
     parameters.insert(QStringLiteral("registrationID"), event.registrationId);
     parameters.insert(kExecutionTime, event.status.executionTime);
     const struct {

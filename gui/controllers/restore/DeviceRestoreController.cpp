@@ -10,6 +10,7 @@
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
 #include "gui/controllers/restore/DrfPackagesSelectionController.h"
 #include "gui/core/ActionXml.h"
+#include "gui/core/ClientEvent.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
 #include "gui/core/GuiLogger.h"
@@ -416,17 +417,7 @@ void DeviceRestoreController::ClientDRFNotification(int exitCode) {
     m_progress->startNetworkOperation();
     const GETINFORESPONSEFORDRIVE_T* device = m_storage->getDrive();
     const DeviceSoftwareRecord& software = device->software;
-    QMap<QString, QString> event;
-    event[kEventKey] = kEventDrf;
-    event[kResultCode] = kBackendErrorPrefix + QString::number(exitCode);
-    if (!software.brand.isEmpty()) {
-        event[QStringLiteral("clientType")] = software.brand + QLatin1Char('_') + software.platform;
-        event[QStringLiteral("clientVersion")] = software.version;
-    }
-    if (!software.hardwareID.isEmpty())
-        event[QStringLiteral("hardwareID")] = software.hardwareID;
-    if (!software.deviceUID.isEmpty())
-        event[QStringLiteral("deviceUID")] = software.deviceUID;
+    QMap<QString, QString> event = deviceClientEvent(kEventDrf, exitCode, software, ClientTypeWhen::Known);
     if (!m_packages.isEmpty()) {
         QStringList ids;
         for (const DownloadPackage_T& package : m_packages)

@@ -93,14 +93,7 @@ protected:
         ASSERT_NE(menuButton, nullptr) << button;
         menuButton->click();
     }
-    static void click(QWidget* parent, const char* name) {
-        auto* button = parent ? parent->findChild<QAbstractButton*>(QLatin1String(name)) : nullptr;
-        ASSERT_NE(button, nullptr) << name;
-        ASSERT_TRUE(
-            QTest::qWaitFor([button]() { return button->isVisible() && button->isEnabled(); }, kPatienceMs))
-            << name;
-        button->click();
-    }
+    static void click(QWidget* parent, const char* name) { clickWhenShown(parent, name, kPatienceMs); }
     static void confirm(IQuestionView* question) {
         ASSERT_TRUE(
             QTest::qWaitFor([question]() { return question->questionWidget()->isVisible(); }, kPatienceMs));

@@ -75,14 +75,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([action]() { return action->isEnabled(); }, kPatienceMs)) << name;
         action->trigger();
     }
-    static void click(QWidget* parent, const char* name) {
-        auto* button = parent ? parent->findChild<QAbstractButton*>(QLatin1String(name)) : nullptr;
-        ASSERT_NE(button, nullptr) << name;
-        ASSERT_TRUE(
-            QTest::qWaitFor([button]() { return button->isVisible() && button->isEnabled(); }, kPatienceMs))
-            << name;
-        button->click();
-    }
+    static void click(QWidget* parent, const char* name) { clickWhenShown(parent, name, kPatienceMs); }
     static QString messageOf(QWidget* page) {
         return page->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"))->text();
     }

@@ -102,6 +102,15 @@ inline QAbstractButton* enabledMenuButton(const UserInteractionManager& manager,
     return button;
 }
 
+// Clicks the page's button of that name once it is shown and can be clicked.
+inline void clickWhenShown(QWidget* parent, const char* name, int patienceMs) {
+    auto* button = parent ? parent->findChild<QAbstractButton*>(QLatin1String(name)) : nullptr;
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(QTest::qWaitFor([button]() { return button->isVisible() && button->isEnabled(); }, patienceMs))
+        << name;
+    button->click();
+}
+
 inline QMap<QString, QTranslator*>* englishTranslators(const SettingsTestTree& tree) {
     auto* english = new QTranslator;
     EXPECT_TRUE(english->load(tree.path(QStringLiteral("share/Lorix/lang/1.qm"))));

@@ -19,13 +19,8 @@
 #include "gui/views/features/download/DownloadContentView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
-#include "tests/support/gui/DeviceManagerDouble.h"
-#include "tests/support/gui/ErrorDialogDouble.h"
-#include "tests/support/gui/FeatureDoubles.h"
-#include "tests/support/gui/ManagerDouble.h"
-#include "tests/support/gui/QueryManagerDouble.h"
+#include "tests/support/gui/DownloadControllerDoubles.h"
 #include "tests/support/gui/ServerPeersDouble.h"
-#include "tests/support/gui/SimulatedDrives.h"
 #include "tests/support/gui/ViewTesting.h"
 
 namespace ZorivanLorix {
@@ -58,7 +53,7 @@ const char kNothingPurchased[] =
     "1220||Up until now you have not purchased any maps or services for the specified device, or the connected "
     "ZORIVAN device has not been registered.";
 
-class DownloadContentControllerTest : public ::testing::Test {
+class DownloadContentControllerTest : public ::testing::Test, protected DownloadControllerDoubles {
 protected:
     void SetUp() override {
         IDeviceManager::registerInstance(&devices);
@@ -124,15 +119,6 @@ protected:
         return qobject_cast<DownloadComponentView*>(list->itemWidget(list->item(position)));
     }
 
-    SettingsTestTree tree;
-    SimulatedDrives drives{tree};
-    ManagerDouble manager;
-    QueryManagerDouble queries;
-    DeviceManagerDouble devices;
-    ErrorDialogDouble errors;
-    CommandManagerDouble commands;
-    SettingsDouble settings;
-    FeatureProgressDouble progress;
     std::unique_ptr<StartFileReader> reader;
     QWidget area;
     DownloadContentView* lists;

@@ -25,13 +25,8 @@
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
 #include "tests/support/gui/DeviceHelperFactoryDouble.h"
-#include "tests/support/gui/DeviceManagerDouble.h"
-#include "tests/support/gui/ErrorDialogDouble.h"
-#include "tests/support/gui/FeatureDoubles.h"
-#include "tests/support/gui/ManagerDouble.h"
-#include "tests/support/gui/QueryManagerDouble.h"
+#include "tests/support/gui/DownloadControllerDoubles.h"
 #include "tests/support/gui/ServerPeersDouble.h"
-#include "tests/support/gui/SimulatedDrives.h"
 #include "tests/support/gui/ViewTesting.h"
 
 namespace ZorivanLorix {
@@ -51,7 +46,7 @@ DownloadPackage_T sized(const QString& id, const QString& required, qint64 bytes
     return p;
 }
 
-class DownloadInstallationTest : public ::testing::Test {
+class DownloadInstallationTest : public ::testing::Test, protected DownloadControllerDoubles {
 protected:
     void SetUp() override {
         IDeviceManager::registerInstance(&devices);
@@ -123,15 +118,6 @@ protected:
     int installs() const { return commands.calls.count(QStringLiteral("installPackage")); }
     QString pageText() { return labelText(*download->resultPage(), "textLabel"); }
 
-    SettingsTestTree tree;
-    SimulatedDrives drives{tree};
-    ManagerDouble manager;
-    QueryManagerDouble queries;
-    DeviceManagerDouble devices;
-    ErrorDialogDouble errors;
-    CommandManagerDouble commands;
-    SettingsDouble settings;
-    FeatureProgressDouble progress;
     DeviceHelperFactoryDouble helpers;
     StartFileReader noStartFile{QString()};
     ContentItem item;
