@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <boost/make_shared.hpp>
@@ -16,6 +17,9 @@
 #include <memory>
 
 #include "gui/backend/ProgressDisplay.h"
+#include "gui/contacts/SyncApplicationsList.h"
+#include "gui/contacts/SyncConfirmationView.h"
+#include "gui/contacts/models/ImportersFactory.h"
 #include "gui/controllers/DialogControllerFactory.h"
 #include "gui/controllers/ViewFactory.h"
 #include "gui/controllers/csv/CsvController.h"
@@ -23,10 +27,8 @@
 #include "gui/controllers/download/DownloadListRules.h"
 #include "gui/controllers/download/InstallationResultPage.h"
 #include "gui/controllers/errors/ErrorHandlerController.h"
+#include "gui/controllers/kml/KmlOperationsController.h"
 #include "gui/controllers/mysystem/MySystemController.h"
-#include "gui/contacts/SyncApplicationsList.h"
-#include "gui/contacts/SyncConfirmationView.h"
-#include "gui/contacts/models/ImportersFactory.h"
 #include "gui/core/DownloadTexts.h"
 #include "gui/errors/ErrorCode.h"
 #include "gui/errors/ErrorDataReader.h"
@@ -66,6 +68,7 @@
 #include "gui/views/features/restore/RegistrationListEntry.h"
 #include "gui/views/features/restore/ValidationView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
+#include "tests/support/gui/FileChooserDouble.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/ShownTexts.h"
 
@@ -126,22 +129,57 @@ template <class T> std::shared_ptr<void> keep(T* object) {
 
 const PageRow kPages[] = {
     {"window at start", [](Shell&) { return std::shared_ptr<void>(); }},
-    {"welcome", [](Shell& s) { s.manager.slot_showWelcomeWidget(); return std::shared_ptr<void>(); }},
+    {"welcome",
+     [](Shell& s) {
+         s.manager.slot_showWelcomeWidget();
+         return std::shared_ptr<void>();
+     }},
     {"device panel",
      [](Shell& s) {
          s.manager.setCurrentDevice(sampleDevice());
          s.manager.slot_handleDriveChange();
          return std::shared_ptr<void>();
      }},
-    {"settings", [](Shell& s) { s.manager.slot_settingsWidgetHandler(); return std::shared_ptr<void>(); }},
-    {"about", [](Shell& s) { s.manager.slot_copyrightClickHandler(); return std::shared_ptr<void>(); }},
-    {"feedback", [](Shell& s) { s.manager.slot_feedbackClickHandler(false); return std::shared_ptr<void>(); }},
-    {"exit question", [](Shell& s) { s.manager.slot_exitHandler(); return std::shared_ptr<void>(); }},
-    {"device connection", [](Shell& s) { s.manager.ShowDeviceConnectionView(); return std::shared_ptr<void>(); }},
+    {"settings",
+     [](Shell& s) {
+         s.manager.slot_settingsWidgetHandler();
+         return std::shared_ptr<void>();
+     }},
+    {"about",
+     [](Shell& s) {
+         s.manager.slot_copyrightClickHandler();
+         return std::shared_ptr<void>();
+     }},
+    {"feedback",
+     [](Shell& s) {
+         s.manager.slot_feedbackClickHandler(false);
+         return std::shared_ptr<void>();
+     }},
+    {"exit question",
+     [](Shell& s) {
+         s.manager.slot_exitHandler();
+         return std::shared_ptr<void>();
+     }},
+    {"device connection",
+     [](Shell& s) {
+         s.manager.ShowDeviceConnectionView();
+         return std::shared_ptr<void>();
+     }},
     {"device already registered",
-     [](Shell& s) { s.manager.ShowDeviceAlreadyRegisteredWarning(); return std::shared_ptr<void>(); }},
-    {"backup type", [](Shell& s) { s.manager.ChooseBackupType(); return std::shared_ptr<void>(); }},
-    {"device restore introduction", [](Shell& s) { s.manager.ShowDeviceRestore(); return std::shared_ptr<void>(); }},
+     [](Shell& s) {
+         s.manager.ShowDeviceAlreadyRegisteredWarning();
+         return std::shared_ptr<void>();
+     }},
+    {"backup type",
+     [](Shell& s) {
+         s.manager.ChooseBackupType();
+         return std::shared_ptr<void>();
+     }},
+    {"device restore introduction",
+     [](Shell& s) {
+         s.manager.ShowDeviceRestore();
+         return std::shared_ptr<void>();
+     }},
     {"general information",
      [](Shell& s) {
          s.manager.setInfoText(QStringLiteral("Sample information"));
@@ -180,10 +218,9 @@ const PageRow kPages[] = {
          row->setContentItem(item);
          row->setTitle(item.name);
          row->setDescription(shortDescription(item, DownloadListKind::Purchased));
-         row->setSize(listSizeText(item, QCoreApplication::translate("ZorivanLorix::DownloadContentController",
-                                                                       "1217||[Size] MB"),
-                                   QCoreApplication::translate("ZorivanLorix::DownloadContentController",
-                                                               "1218||[Size] KB")));
+         row->setSize(listSizeText(
+             item, QCoreApplication::translate("ZorivanLorix::DownloadContentController", "1217||[Size] MB"),
+             QCoreApplication::translate("ZorivanLorix::DownloadContentController", "1218||[Size] KB")));
          row->setMoreInfoText(moreInfoText(item));
          row->setValidUntil(item.subscriptionEndDate);
          page.purchasedList()->setItemWidget(listItem, row);
@@ -214,7 +251,11 @@ const PageRow kPages[] = {
          page.show();
          return std::shared_ptr<void>();
      }},
-    {"content does not fit", [](Shell& s) { s.views.contentNotFit->show(); return std::shared_ptr<void>(); }},
+    {"content does not fit",
+     [](Shell& s) {
+         s.views.contentNotFit->show();
+         return std::shared_ptr<void>();
+     }},
     {"installation result",
      [](Shell& s) {
          auto* result = new InstallationResultPage(s.workArea);
@@ -270,6 +311,26 @@ const PageRow kPages[] = {
          page.deleteKmlClicked_slot(QStringLiteral("Alps"));
          return std::shared_ptr<void>();
      }},
+    {"track export: the folder choice and the overwrite question",
+     [](Shell& s) {
+         struct Export {
+             QTemporaryDir folder;
+             RegisteredFileChooser chooser;
+             KmlOperationsController controller;
+             explicit Export(QWidget* workArea) : controller(workArea) {}
+         };
+         auto* run = new Export(s.workArea);
+         QFile existing(run->folder.filePath(QStringLiteral("Alps.kml")));
+         EXPECT_TRUE(existing.open(QIODevice::WriteOnly));
+         run->chooser->answers = {run->folder.path()};
+         run->controller.init(s.views.kmlManager, s.views.confirmation, s.views.kmlQuestion);
+         run->controller.SelectExportPath(QStringLiteral("Alps.kml"));
+         // The folder dialog's title.
+         EXPECT_EQ(run->chooser->captions.size(), 1);
+         EXPECT_EQ(unfinishedPiece(run->chooser->captions.value(0)), QString());
+         EXPECT_TRUE(s.views.kmlQuestion->questionWidget()->isVisible());
+         return keep(run);
+     }},
     {"points of interest with the delete question",
      [](Shell& s) {
          auto* controller = new CsvController(s.workArea);
@@ -294,8 +355,8 @@ const PageRow kPages[] = {
      }},
     {"my system with the delete question",
      [](Shell& s) {
-         auto* controller =
-             new MySystemController(s.workArea, s.views.mySystemFirstQuestion, s.views.mySystemSecondQuestion);
+         auto* controller = new MySystemController(s.workArea, s.views.mySystemFirstQuestion,
+                                                   s.views.mySystemSecondQuestion);
          controller->init();
          MySystemView& page = *controller->view();
          page.setDeviceName(QStringLiteral("Trail 5"));
@@ -333,8 +394,16 @@ const PageRow kPages[] = {
          s.views.languageSelection->show();
          return std::shared_ptr<void>();
      }},
-    {"data transmission", [](Shell& s) { s.views.dataTransmissionConfirmation->show(); return std::shared_ptr<void>(); }},
-    {"beta terms", [](Shell& s) { s.views.beta->show(); return std::shared_ptr<void>(); }},
+    {"data transmission",
+     [](Shell& s) {
+         s.views.dataTransmissionConfirmation->show();
+         return std::shared_ptr<void>();
+     }},
+    {"beta terms",
+     [](Shell& s) {
+         s.views.beta->show();
+         return std::shared_ptr<void>();
+     }},
     {"device restore drive",
      [](Shell& s) {
          auto* page = new DeviceRestoreSelectPath(s.workArea);
@@ -345,8 +414,8 @@ const PageRow kPages[] = {
     {"device restore registration",
      [](Shell& s) {
          auto* page = new ListSelectionView(s.workArea);
-         RegistrationListEntry entry{QStringLiteral("My car"), QStringLiteral("Trail 5"), QStringLiteral("Europe Map"),
-                                     true};
+         RegistrationListEntry entry{QStringLiteral("My car"), QStringLiteral("Trail 5"),
+                                     QStringLiteral("Europe Map"), true};
          page->setRegistrations({&entry});
          page->show();
          return keep(page);
@@ -404,8 +473,9 @@ struct DialogRow {
     std::function<QStringList(Shell&, bool&)> open;
 };
 
-template <class View> QStringList modelDialog(const boost::shared_ptr<IView>& view,
-                                             const boost::shared_ptr<Model>& model, bool& shown) {
+template <class View>
+QStringList modelDialog(const boost::shared_ptr<IView>& view, const boost::shared_ptr<Model>& model,
+                        bool& shown) {
     view->setModel(model);
     return unfinishedWhileShown<View>([view]() { view->showModal(); }, shown);
 }
@@ -464,12 +534,24 @@ const DialogRow kDialogs[] = {
 
 // The placeholder names of the catalogue's texts, each with a sample value.
 const std::pair<const char*, const char*> kErrorParameters[] = {
-    {"FILE", "/media/trail/a.kml"}, {"PATH", "/media/trail"},        {"PATH_SIZE", "12"},
-    {"UNIT", "MB"},                 {"DRIVE", "/media/trail"},       {"DRIVENAMEINT", "/media/trail"},
-    {"DRIVENAMEEXT", "/media/card"}, {"AVAILABLESPACEINT", "10"},    {"AVAILABLESPACEEXT", "20"},
-    {"NEEDEDSPACEINT", "30"},       {"NEEDEDSPACEEXT", "40"},        {"MISSINGSPACEINT", "20"},
-    {"MISSINGSPACEEXT", "20"},      {"REGISTRATION_NAME", "My car"}, {"UPGRADED_REGISTRATION_NAME", "My van"},
-    {"backupName", "Holiday"},      {"packageName", "Europe Map"},   {"startDate", "2026-05-01"},
+    {"FILE", "/media/trail/a.kml"},
+    {"PATH", "/media/trail"},
+    {"PATH_SIZE", "12"},
+    {"UNIT", "MB"},
+    {"DRIVE", "/media/trail"},
+    {"DRIVENAMEINT", "/media/trail"},
+    {"DRIVENAMEEXT", "/media/card"},
+    {"AVAILABLESPACEINT", "10"},
+    {"AVAILABLESPACEEXT", "20"},
+    {"NEEDEDSPACEINT", "30"},
+    {"NEEDEDSPACEEXT", "40"},
+    {"MISSINGSPACEINT", "20"},
+    {"MISSINGSPACEEXT", "20"},
+    {"REGISTRATION_NAME", "My car"},
+    {"UPGRADED_REGISTRATION_NAME", "My van"},
+    {"backupName", "Holiday"},
+    {"packageName", "Europe Map"},
+    {"startDate", "2026-05-01"},
 };
 
 // The check itself: what counts as unfinished, and only what the user can see is read.
@@ -538,7 +620,8 @@ TEST_F(ShownTextsTest, NoDialogShowsARawKeyOrAPlaceholder) {
     }
     bool shown = false;
     IntegrityCheckPopUp& question = *s.views.integrityCheckPopUp;
-    EXPECT_EQ(unfinishedWhileShown<IntegrityCheckPopUp>([&question]() { question.ask(); }, shown), QStringList());
+    EXPECT_EQ(unfinishedWhileShown<IntegrityCheckPopUp>([&question]() { question.ask(); }, shown),
+              QStringList());
     EXPECT_TRUE(shown) << "integrity check question";
 }
 
@@ -563,4 +646,3 @@ TEST_F(ShownTextsTest, NoErrorOfTheCatalogueShowsARawKeyOrAPlaceholder) {
 
 } // namespace
 } // namespace ZorivanLorix
-
