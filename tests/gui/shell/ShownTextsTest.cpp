@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -23,12 +24,15 @@
 #include "gui/controllers/DialogControllerFactory.h"
 #include "gui/controllers/ViewFactory.h"
 #include "gui/controllers/csv/CsvController.h"
+#include "gui/controllers/device/DeviceManager.h"
+#include "gui/controllers/device/PendingActionCheck.h"
 #include "gui/controllers/device/RegisterNewDeviceController.h"
 #include "gui/controllers/download/DownloadListRules.h"
 #include "gui/controllers/download/InstallationResultPage.h"
 #include "gui/controllers/errors/ErrorHandlerController.h"
 #include "gui/controllers/kml/KmlOperationsController.h"
 #include "gui/controllers/mysystem/MySystemController.h"
+#include "gui/core/ActionXml.h"
 #include "gui/core/DownloadTexts.h"
 #include "gui/errors/ErrorCode.h"
 #include "gui/errors/ErrorDataReader.h"
@@ -108,6 +112,11 @@ ContentItem sampleItem() {
         item.downloadPackages.append(package);
     }
     return item;
+}
+
+// The unfinished texts one per line, for a readable failure.
+std::string listed(const QStringList& found) {
+    return found.join(QLatin1Char('\n')).toStdString();
 }
 
 struct Shell {
@@ -606,7 +615,7 @@ TEST_F(ShownTextsTest, NoPageOfTheWindowShowsARawKeyOrAPlaceholder) {
         s.manager.hideAllPages();
         const std::shared_ptr<void> alive = row.open(s);
         QCoreApplication::processEvents();
-        EXPECT_EQ(unfinishedTexts(*window), QStringList()) << row.name;
+        EXPECT_EQ(listed(unfinishedTexts(*window)), "") << row.name;
     }
 }
 
@@ -615,13 +624,13 @@ TEST_F(ShownTextsTest, NoDialogShowsARawKeyOrAPlaceholder) {
     for (const DialogRow& row : kDialogs) {
         SCOPED_TRACE(row.name);
         bool shown = false;
-        EXPECT_EQ(row.open(s, shown), QStringList()) << row.name;
+        EXPECT_EQ(listed(row.open(s, shown)), "") << row.name;
         EXPECT_TRUE(shown) << row.name;
     }
     bool shown = false;
     IntegrityCheckPopUp& question = *s.views.integrityCheckPopUp;
-    EXPECT_EQ(unfinishedWhileShown<IntegrityCheckPopUp>([&question]() { question.ask(); }, shown),
-              QStringList());
+    EXPECT_EQ(listed(unfinishedWhileShown<IntegrityCheckPopUp>([&question]() { question.ask(); }, shown)),
+              "");
     EXPECT_TRUE(shown) << "integrity check question";
 }
 
@@ -639,8 +648,51 @@ TEST_F(ShownTextsTest, NoErrorOfTheCatalogueShowsARawKeyOrAPlaceholder) {
         const QStringList found = unfinishedWhileShown<AbstractView>(
             [error]() { DialogControllerFactory::instance()->createErrorHandlerController()->handle(error); },
             shown);
-        EXPECT_EQ(found, QStringList()) << code.toStdString();
+        EXPECT_EQ(listed(found), "") << code.toStdString();
         EXPECT_TRUE(shown) << code.toStdString();
+    }
+}
+
+// The report of an operation the device never finished, with the values its pending-action document
+// carries (as the program's own builders write it, or with the fields each action type records).
+TEST_F(ShownTextsTest, NoReportOfAnUnfinishedOperationShowsAPlaceholder) {
+    const QString started = QStringLiteral("2026-05-01T10:00:00");
+    auto document = [&started](const char* type, const char* field, const char* value) {
+        ActionRecord record{{QStringLiteral("actionType"), QLatin1String(type)},
+                            {QStringLiteral("startDate"), started}};
+        if (field)
+            record[QLatin1String(field)] = QLatin1String(value);
+        return writeActionXml(record);
+    };
+    auto* devices = dynamic_cast<DeviceManager*>(IDeviceManager::registered());
+    ASSERT_NE(devices, nullptr);
+    MySystemController mySystem(shell.manager->workArea(), shell.manager->views().mySystemFirstQuestion,
+                                shell.manager->views().mySystemSecondQuestion);
+    mySystem.init();
+    const struct {
+        const char* action;
+        QString document;
+    } reports[] = {
+        {"INSTALL_PACKAGE", document("INSTALL_PACKAGE", "packageName", "Europe Map")},
+        {"UPGRADE_DEVICE", document("UPGRADE_DEVICE", "packageName", "Europe Map")},
+        {"RESTORE_BACKUP", document("RESTORE_BACKUP", "backupName", "Holiday")},
+        {"RESTORE_DEVICE", document("RESTORE_DEVICE", nullptr, nullptr)},
+        {"UPDATE_SOFTWARE", devices->buildSoftwareUpdateAction()},
+        {"UNINSTALL_PACKAGE", mySystem.buildUninstallAction(QStringLiteral("Europe Map"))},
+    };
+    for (const auto& report : reports) {
+        SCOPED_TRACE(report.action);
+        QByteArray text = report.document.toUtf8();
+        QBuffer file(&text);
+        boost::shared_ptr<ErrorCode> error =
+            makeErrorCode(pendingActionErrorCode(QLatin1String(report.action)));
+        error->parameters = parseActionXml(&file);
+        bool shown = false;
+        const QStringList found = unfinishedWhileShown<AbstractView>(
+            [error]() { DialogControllerFactory::instance()->createErrorHandlerController()->handle(error); },
+            shown);
+        EXPECT_EQ(listed(found), "") << report.action;
+        EXPECT_TRUE(shown) << report.action;
     }
 }
 
