@@ -269,19 +269,19 @@ const PageRow kPages[] = {
      [](Shell& s) {
          auto* result = new InstallationResultPage(s.workArea);
          result->show(InstallationResultPage::Outcome::Installed, sampleItem(), false, true);
-         return std::shared_ptr<void>();
+         return keep(result);
      }},
     {"installation result, check failed",
      [](Shell& s) {
          auto* result = new InstallationResultPage(s.workArea);
          result->show(InstallationResultPage::Outcome::CheckFailed, sampleItem(), false, true);
-         return std::shared_ptr<void>();
+         return keep(result);
      }},
     {"installation result, check aborted",
      [](Shell& s) {
          auto* result = new InstallationResultPage(s.workArea);
          result->show(InstallationResultPage::Outcome::CheckAborted, sampleItem(), true, false);
-         return std::shared_ptr<void>();
+         return keep(result);
      }},
     {"backups with the delete question",
      [](Shell& s) {
