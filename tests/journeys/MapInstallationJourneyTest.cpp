@@ -11,7 +11,7 @@
 namespace ZorivanLorix {
 namespace {
 
-// The side menu's "Download" entry.
+// The side menu's "Download Maps & Services" entry.
 const QPoint kDownloadMenu(174, 185);
 // The first row's download button on the list of purchased items.
 const QPoint kFirstRowDownload(850, 264);
