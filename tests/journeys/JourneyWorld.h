@@ -14,10 +14,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include "tests/harness/FakeServer.h"
 #include "platform/Platform.h"
+#include "tests/support/gui/PackageServerFixture.h"
 #include "tests/support/gui/RealLorixProgram.h"
 
 namespace ZorivanLorix {
@@ -40,6 +42,8 @@ public:
         m_contacts.start("google_services.py", {"--scenario", native("server/contacts.json"), "--log",
                                                 native("server/contacts-requests.jsonl")});
         if (m_packages.port() <= 0 || m_account.port() <= 0 || m_contacts.port() <= 0)
+            return;
+        if (!startUploads())
             return;
         m_ready = prepare();
     }
@@ -187,6 +191,38 @@ private:
     harness::FakeServer m_account;
     harness::FakeServer m_contacts;
     bool m_ready = false;
+
+public:
+    // The account server's scenario, which it reads again whenever the file changes. One the journey
+    // sets keeps naming the upload server unless it answers getFtpUploadURL itself.
+    QJsonObject scenario() const {
+        return QJsonDocument::fromJson(read(path(QStringLiteral("server/scenario.json")))).object();
+    }
+    bool setScenario(QJsonObject scenario) {
+        if (!scenario.contains(QStringLiteral("getFtpUploadURL")))
+            scenario[QStringLiteral("getFtpUploadURL")] = QJsonObject{
+                {QStringLiteral("payload"), QStringLiteral("<ftpUploadURL>%1</ftpUploadURL>").arg(uploadAddress())}};
+        QSaveFile file(path(QStringLiteral("server/scenario.json")));
+        return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(scenario).toJson()) > 0 && file.commit();
+    }
+    // Where the device reports go: the upload server, which keeps what it takes in server/uploads.
+    QString uploadAddress() const { return QString::fromStdString(m_uploads.address("/reports")); }
+    // A package of device files (path below the drive, bytes) served by the package server, with the
+    // values the account server's answers give it.
+    ServedPackage servePackage(const QString& id, const QString& name, const QList<QPair<QString, QByteArray>>& files) {
+        return PackageServerFixture::pack(path(QStringLiteral("server/package-sources")),
+                                          path(QStringLiteral("server/packages")),
+                                          QString::fromStdString(m_packages.address("")), id, name, files);
+    }
+
+private:
+    bool startUploads() {
+        return m_uploads.start("upload_server.py", {"--root", native("server/uploads"), "--log",
+                                                    native("server/upload-requests.jsonl")}) &&
+               m_uploads.port() > 0 && setScenario(scenario());
+    }
+
+    harness::FakeServer m_uploads;
 };
 
 } // namespace ZorivanLorix

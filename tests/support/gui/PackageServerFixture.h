@@ -76,7 +76,15 @@ public:
     // (the internal memory unless told); served as <name>.zip.
     ServedPackage add(const QString& id, const QString& name, const QList<QPair<QString, QByteArray>>& files,
                       const QString& installLocation = QStringLiteral("storage_for_software")) {
-        const QString source = m_dir.filePath(QStringLiteral("source/") + name);
+        return pack(m_dir.path(), m_dir.filePath(QStringLiteral("served")), base(), id, name, files, installLocation);
+    }
+    // The same for a package server started elsewhere: the archive goes to `served` (the server's root,
+    // reached at `base`), what it is made of below `work`.
+    static ServedPackage pack(const QString& work, const QString& served, const QString& base, const QString& id,
+                              const QString& name, const QList<QPair<QString, QByteArray>>& files,
+                              const QString& installLocation = QStringLiteral("storage_for_software")) {
+        const QDir folder(work);
+        const QString source = folder.filePath(QStringLiteral("source/") + name);
         qint64 uncompressed = 0;
         QString fileEntries;
         for (const auto& file : files) {
@@ -94,17 +102,17 @@ public:
                 .arg(installLocation)
                 .arg(uncompressed)
                 .arg(name, fileEntries);
-        const QString descriptionFolder = m_dir.filePath(QStringLiteral("description/") + name);
+        const QString descriptionFolder = folder.filePath(QStringLiteral("description/") + name);
         write(descriptionFolder + QStringLiteral("/install.xml"), description.toUtf8());
-        const QString archive = m_dir.filePath(QStringLiteral("served/") + name + QStringLiteral(".zip"));
-        const QString descriptionArchive = m_dir.filePath(QStringLiteral("description/") + name + QStringLiteral(".zip"));
+        const QString archive = served + QLatin1Char('/') + name + QStringLiteral(".zip");
+        const QString descriptionArchive = folder.filePath(QStringLiteral("description/") + name + QStringLiteral(".zip"));
         zip(source, archive);
         zip(descriptionFolder, descriptionArchive);
         ServedPackage package;
         package.id = id;
         package.name = name;
         // Download addresses carry a query (the back end refuses one without).
-        package.url = base() + QLatin1Char('/') + name + QStringLiteral(".zip?package=") + id;
+        package.url = base + QLatin1Char('/') + name + QStringLiteral(".zip?package=") + id;
         const QByteArray bytes = read(archive);
         package.fileSize = bytes.size();
         package.fileSizeUncompressed = uncompressed;
