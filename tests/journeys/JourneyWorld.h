@@ -187,6 +187,10 @@ private:
     harness::FakeServer m_account;
     harness::FakeServer m_contacts;
     bool m_ready = false;
+
+public:
+    // The package server's address: the package addresses of a scenario start with it.
+    QString packageBase() const { return QString::fromStdString(m_packages.address("")); }
 };
 
 } // namespace ZorivanLorix
