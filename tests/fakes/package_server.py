@@ -11,10 +11,19 @@ server covers every case of a test:
   cut=N           close the connection after N body bytes (abruptly: a reset when reset=1)
   cutTimes=K      ... only for the first K requests of this path (default: every request)
   stall=S         wait S seconds (fractions allowed) after the header block before the body
+  hold=N          stop after N body bytes until the hold is released through the control path (below)
   garbage=1       answer with a line that is no HTTP status line
   chunk=N         send the body in pieces of N bytes (default 65536)
   endlessHead=1   after the status line, send header lines without end (until the peer goes)
   extra=N         send N more bytes after the file (N=-1: without end, until the peer goes)
+
+The control path is the test's, not the peer's: its requests are not logged, and anything else below it
+is refused.
+  GET  /_control/held                 200 with a JSON list of the paths whose bodies wait at a hold now
+                                      (one entry per waiting request, in the order they reached it)
+  POST /_control/release?path=/P      releases every request of path P waiting at its hold: 200 with the
+                                      number released; 409 when none waits there, 400 without a path
+                                      (a release never reaches a hold that comes later)
 
 Proxy mode forwards plain requests (absolute-form targets) to the host and port they name, and opens a
 tunnel for CONNECT after checking "Proxy-Authorization: Basic" against --user/--password (407 when it
@@ -40,6 +49,10 @@ ARGS = None
 LOG_LOCK = threading.Lock()
 COUNT_LOCK = threading.Lock()
 REQUEST_COUNTS = {}
+CONTROL_PATH = "/_control/"
+# The requests waiting at their hold: [path, event] in the order they reached it.
+HOLD_LOCK = threading.Lock()
+HELD = []
 
 
 def log_request(method, target, version, headers, raw):
@@ -143,6 +156,7 @@ def serve_file(conn, target, headers):
         time.sleep(float(query["stall"]))
 
     cut = int(query["cut"]) if "cut" in query else None
+    hold = int(query["hold"]) if "hold" in query else None
     if cut is not None and "cutTimes" in query and count > int(query["cutTimes"]):
         cut = None
     piece_size = int(query.get("chunk", "65536"))
@@ -151,11 +165,16 @@ def serve_file(conn, target, headers):
     with open(local, "rb") as source:
         source.seek(start)
         while True:
+            if hold is not None and sent >= hold:
+                wait_at_hold(path)
+                hold = None
             want = piece_size
             if cut is not None:
                 want = min(want, cut - sent)
                 if want <= 0:
                     break
+            if hold is not None:
+                want = min(want, hold - sent)
             piece = source.read(want)
             if not piece:
                 break
@@ -181,6 +200,41 @@ def serve_file(conn, target, headers):
     if cut is not None and query.get("reset"):
         # An abortive close: the peer sees the connection reset instead of a clean end.
         conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
+
+
+def wait_at_hold(path):
+    """Waits until the control path releases this request's hold."""
+    entry = [path, threading.Event()]
+    with HOLD_LOCK:
+        HELD.append(entry)
+    entry[1].wait()
+
+
+def control(conn, method, target):
+    url = urllib.parse.urlsplit(target)
+    action = url.path[len(CONTROL_PATH):]
+    query = dict(urllib.parse.parse_qsl(url.query))
+    if action == "held" and method == "GET":
+        with HOLD_LOCK:
+            body = json.dumps([path for path, _ in HELD]).encode("utf-8")
+        send_simple(conn, 200, "OK", body, "Content-Type: application/json\r\n")
+    elif action == "release" and method == "POST":
+        if not query.get("path"):
+            send_simple(conn, 400, "Bad Request", b"release names no path\n")
+            return
+        with HOLD_LOCK:
+            released = [entry for entry in HELD if entry[0] == query["path"]]
+            HELD[:] = [entry for entry in HELD if entry[0] != query["path"]]
+        for _, event in released:
+            event.set()
+        if not released:
+            send_simple(conn, 409, "Conflict", b"nothing waits at a hold of that path\n")
+            return
+        send_simple(conn, 200, "OK", b"%d\n" % len(released))
+    elif action in ("held", "release"):
+        send_simple(conn, 405, "Method Not Allowed")
+    else:
+        send_simple(conn, 404, "Not Found", b"no such control\n")
 
 
 def authorized(headers):
@@ -251,6 +305,9 @@ class Handler(socketserver.BaseRequestHandler):
         if head is None:
             return
         method, target, version, headers = parse_head(head)
+        if not ARGS.proxy and target.startswith(CONTROL_PATH):
+            control(self.request, method, target)
+            return
         log_request(method, target, version, headers, head)
         if ARGS.proxy:
             proxy(conn, method, target, head, rest, headers)

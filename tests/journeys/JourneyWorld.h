@@ -210,10 +210,11 @@ public:
     // A package of device files (path below the drive, bytes) served by the package server, with the
     // values the account server's answers give it.
     ServedPackage servePackage(const QString& id, const QString& name, const QList<QPair<QString, QByteArray>>& files) {
-        return PackageServerFixture::pack(path(QStringLiteral("server/package-sources")),
-                                          path(QStringLiteral("server/packages")),
-                                          QString::fromStdString(m_packages.address("")), id, name, files);
+        return buildServedPackage(path(QStringLiteral("server/package-sources")), path(QStringLiteral("server/packages")),
+                                  packageBase(), id, name, files);
     }
+    // The package server's address: the package addresses of a scenario start with it.
+    QString packageBase() const { return QString::fromStdString(m_packages.address("")); }
 
 private:
     bool startUploads() {

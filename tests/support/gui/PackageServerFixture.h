@@ -39,6 +39,81 @@ struct ServedPackage {
     }
 };
 
+namespace packaging {
+inline QString md5(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+inline void write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+inline QByteArray read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+// The folder's files, by their paths below it, into a zip archive.
+inline void zip(const QString& folder, const QString& archive) {
+    QProcess python;
+    python.start(QStringLiteral(LORIX_PYTHON),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import os, sys, zipfile\n"
+                                 "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                                 "    for root, _, names in os.walk(sys.argv[1]):\n"
+                                 "        for n in sorted(names):\n"
+                                 "            p = os.path.join(root, n)\n"
+                                 "            z.write(p, os.path.relpath(p, sys.argv[1]))\n"),
+                  folder, archive});
+    python.waitForFinished(60000);
+}
+} // namespace packaging
+
+// A package named `name` whose files (device path, bytes) go to the storage `installLocation` names
+// (the internal memory unless told): built below `workFolder`, served as <name>.zip from
+// `servedFolder` by the package server whose address is `base`.
+inline ServedPackage buildServedPackage(const QString& workFolder, const QString& servedFolder, const QString& base,
+                                        const QString& id, const QString& name,
+                                        const QList<QPair<QString, QByteArray>>& files,
+                                        const QString& installLocation = QStringLiteral("storage_for_software")) {
+    using namespace packaging;
+    const QString source = workFolder + QStringLiteral("/source/") + name;
+    qint64 uncompressed = 0;
+    QString fileEntries;
+    for (const auto& file : files) {
+        write(source + QLatin1Char('/') + file.first, file.second);
+        uncompressed += file.second.size();
+        fileEntries += QStringLiteral("<file file_size=\"%1\" hash_key=\"%2\"><client updateflag=\"0\">%3</client>"
+                                      "<local>%3</local></file>")
+                           .arg(file.second.size())
+                           .arg(md5(file.second), file.first);
+    }
+    const QString description =
+        QStringLiteral("<install version=\"1\"><update install_location=\"%1\" "
+                       "update_size=\"%2\"><company>Zorivan</company><name>%3</name><version>1.0</version>"
+                       "<update>0</update><uninstall>1</uninstall>%4</update></install>")
+            .arg(installLocation)
+            .arg(uncompressed)
+            .arg(name, fileEntries);
+    const QString descriptionFolder = workFolder + QStringLiteral("/description/") + name;
+    write(descriptionFolder + QStringLiteral("/install.xml"), description.toUtf8());
+    const QString archive = servedFolder + QLatin1Char('/') + name + QStringLiteral(".zip");
+    const QString descriptionArchive = workFolder + QStringLiteral("/description/") + name + QStringLiteral(".zip");
+    zip(source, archive);
+    zip(descriptionFolder, descriptionArchive);
+    ServedPackage package;
+    package.id = id;
+    package.name = name;
+    // Download addresses carry a query (the back end refuses one without).
+    package.url = base + QLatin1Char('/') + name + QStringLiteral(".zip?package=") + id;
+    const QByteArray bytes = read(archive);
+    package.fileSize = bytes.size();
+    package.fileSizeUncompressed = uncompressed;
+    package.md5 = md5(bytes);
+    package.installXML = QString::fromLatin1(read(descriptionArchive).toBase64());
+    return package;
+}
+
 class PackageServerFixture {
 public:
     PackageServerFixture() {
@@ -67,89 +142,16 @@ public:
     // The address the account server's package addresses start with.
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     // The request log (one JSON object per request).
-    QByteArray requests() const {
-        QFile file(m_dir.filePath(QStringLiteral("requests.jsonl")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray requests() const { return packaging::read(m_dir.filePath(QStringLiteral("requests.jsonl"))); }
 
-    // A package named `name` whose files (device path, bytes) go to the storage `installLocation` names
-    // (the internal memory unless told); served as <name>.zip.
+    // A package served as <name>.zip (see buildServedPackage).
     ServedPackage add(const QString& id, const QString& name, const QList<QPair<QString, QByteArray>>& files,
                       const QString& installLocation = QStringLiteral("storage_for_software")) {
-        return pack(m_dir.path(), m_dir.filePath(QStringLiteral("served")), base(), id, name, files, installLocation);
-    }
-    // The same for a package server started elsewhere: the archive goes to `served` (the server's root,
-    // reached at `base`), what it is made of below `work`.
-    static ServedPackage pack(const QString& work, const QString& served, const QString& base, const QString& id,
-                              const QString& name, const QList<QPair<QString, QByteArray>>& files,
-                              const QString& installLocation = QStringLiteral("storage_for_software")) {
-        const QDir folder(work);
-        const QString source = folder.filePath(QStringLiteral("source/") + name);
-        qint64 uncompressed = 0;
-        QString fileEntries;
-        for (const auto& file : files) {
-            write(source + QLatin1Char('/') + file.first, file.second);
-            uncompressed += file.second.size();
-            fileEntries += QStringLiteral("<file file_size=\"%1\" hash_key=\"%2\"><client updateflag=\"0\">%3</client>"
-                                          "<local>%3</local></file>")
-                               .arg(file.second.size())
-                               .arg(md5(file.second), file.first);
-        }
-        const QString description =
-            QStringLiteral("<install version=\"1\"><update install_location=\"%1\" "
-                           "update_size=\"%2\"><company>Zorivan</company><name>%3</name><version>1.0</version>"
-                           "<update>0</update><uninstall>1</uninstall>%4</update></install>")
-                .arg(installLocation)
-                .arg(uncompressed)
-                .arg(name, fileEntries);
-        const QString descriptionFolder = folder.filePath(QStringLiteral("description/") + name);
-        write(descriptionFolder + QStringLiteral("/install.xml"), description.toUtf8());
-        const QString archive = served + QLatin1Char('/') + name + QStringLiteral(".zip");
-        const QString descriptionArchive = folder.filePath(QStringLiteral("description/") + name + QStringLiteral(".zip"));
-        zip(source, archive);
-        zip(descriptionFolder, descriptionArchive);
-        ServedPackage package;
-        package.id = id;
-        package.name = name;
-        // Download addresses carry a query (the back end refuses one without).
-        package.url = base + QLatin1Char('/') + name + QStringLiteral(".zip?package=") + id;
-        const QByteArray bytes = read(archive);
-        package.fileSize = bytes.size();
-        package.fileSizeUncompressed = uncompressed;
-        package.md5 = md5(bytes);
-        package.installXML = QString::fromLatin1(read(descriptionArchive).toBase64());
-        return package;
+        return buildServedPackage(m_dir.path(), m_dir.filePath(QStringLiteral("served")), base(), id, name, files,
+                                  installLocation);
     }
 
 private:
-    static QString md5(const QByteArray& bytes) {
-        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-    }
-    static void write(const QString& path, const QByteArray& bytes) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(bytes);
-    }
-    static QByteArray read(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    // The folder's files, by their paths below it, into a zip archive.
-    static void zip(const QString& folder, const QString& archive) {
-        QProcess python;
-        python.start(QStringLiteral(LORIX_PYTHON),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import os, sys, zipfile\n"
-                                     "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                                     "    for root, _, names in os.walk(sys.argv[1]):\n"
-                                     "        for n in sorted(names):\n"
-                                     "            p = os.path.join(root, n)\n"
-                                     "            z.write(p, os.path.relpath(p, sys.argv[1]))\n"),
-                      folder, archive});
-        python.waitForFinished(60000);
-    }
-
     QTemporaryDir m_dir;
     QProcess m_process;
     int m_port = 0;

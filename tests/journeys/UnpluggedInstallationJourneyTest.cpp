@@ -1,0 +1,191 @@
+// An installation the device does not live through: a signed-in user with a registered device starts a
+// map installation; while its package is held on the way, the device's drive goes away (its folder is
+// moved), then the package comes. The user sees the back end's error; the drive comes back only once the
+// back end has ended, so the file of the unfinished operation stays on the device. The user leaves (the
+// device is ejected), plugs the device in again and starts the program: the unfinished installation is
+// reported once, answered with OK, and its file is gone. The user then leaves by File › Exit.
+#include <QJsonArray>
+
+#include "tests/journeys/Journey.h"
+#include "tests/support/gui/ContentListPayload.h"
+#include "tests/support/gui/PackageServerFixture.h"
+#include "tests/support/gui/SimulatedDevice.h"
+
+namespace ZorivanLorix {
+namespace {
+
+// The side menu's "Download Maps & Services", the download button of the list's first row, Next of the
+// selected download, and OK of an error dialog that offers nothing else (window coordinates).
+const QPoint kDownloadMenuButton(174, 186);
+const QPoint kFirstRowDownload(850, 264);
+const QPoint kSelectedDownloadNext(912, 655);
+const QPoint kErrorOk(544, 621);
+// Where the package's body waits for the drive to go: well inside the archive.
+constexpr int kHoldAfterBytes = 4096;
+
+// Bytes a zip archive cannot shrink: the archive stays larger than the hold.
+QByteArray noise(int size) {
+    QByteArray bytes(size, '\0');
+    quint32 state = 2463534242u;
+    for (char& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = char(state & 0xFF);
+    }
+    return bytes;
+}
+
+class UnpluggedInstallationJourney : public Journey {
+protected:
+    // A request to the package server's control path; false when it was refused.
+    bool control(const QString& method, const QString& target, QByteArray* answer = nullptr) {
+        QProcess python;
+        python.start(QStringLiteral(LORIX_PYTHON),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys, urllib.request\n"
+                                     "request = urllib.request.Request(sys.argv[1], method=sys.argv[2],"
+                                     " data=b'' if sys.argv[2] == 'POST' else None)\n"
+                                     "sys.stdout.buffer.write(urllib.request.urlopen(request, timeout=30).read())\n"),
+                      world.packageBase() + QStringLiteral("/_control/") + target, method});
+        const bool done = python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit &&
+                          python.exitCode() == 0;
+        if (answer)
+            *answer = python.readAllStandardOutput();
+        return done;
+    }
+    bool held(const QString& path) {
+        QByteArray answer;
+        return control(QStringLiteral("GET"), QStringLiteral("held"), &answer) &&
+               QJsonDocument::fromJson(answer).array().contains(QJsonValue(path));
+    }
+    bool backEndRunning() const {
+        for (const QString& process : world.leftRunning()) {
+            if (process.endsWith(QLatin1String(" LorixCLI")))
+                return true;
+        }
+        return false;
+    }
+    // The scenario's entries besides the demo's own.
+    void extendScenario(const QJsonObject& entries) {
+        const QString file = world.path(QStringLiteral("server/scenario.json"));
+        QJsonObject scenario = QJsonDocument::fromJson(world.read(file)).object();
+        for (auto entry = entries.begin(); entry != entries.end(); ++entry)
+            scenario[entry.key()] = entry.value();
+        const QByteArray text = QJsonDocument(scenario).toJson();
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size());
+    }
+    // Clicks at the point until the log holds the line (the window's controls stay off while the
+    // program is busy).
+    void clickUntil(const QPoint& at, const QByteArray& line) {
+        const qsizetype from = program->log().size();
+        const auto logged = [&] { return program->log().indexOf(line, from) >= 0; };
+        ASSERT_TRUE(waitUntil([&] { return logged() || (click(at) && waitUntil(logged, 3000)); }, kJourneyPatienceMs))
+            << "waiting for " << line.constData();
+    }
+};
+
+TEST_F(UnpluggedInstallationJourney, TheDriveGoesDuringTheDownloadAndTheNextStartReportsTheInstallation) {
+    const QString drive = world.path(QStringLiteral("device/internal"));
+    const QString away = world.path(QStringLiteral("device/internal-away"));
+    const QString pendingAction = drive + QLatin1Char('/') + kPendingActionFileName;
+    installDevice(drive);
+    const ServedPackage map = buildServedPackage(
+        world.path(QStringLiteral("server/package-work")), world.path(QStringLiteral("server/packages")),
+        world.packageBase(), QStringLiteral("P9"), QStringLiteral("Alps"),
+        {{QStringLiteral("ZORIVAN/MAP/Alps.map"), noise(256 * 1024)}});
+    ASSERT_GT(map.fileSize, 4 * kHoldAfterBytes);
+    ServedPackage waiting = map;
+    waiting.url += QStringLiteral("&hold=%1").arg(kHoldAfterBytes);
+    PayloadItem alps{QStringLiteral("C900"), QStringLiteral("Alps")};
+    alps.purchaseDate = QStringLiteral("2012-06-01T10:00:00");
+    PayloadPackage listed{map.id, map.name, QStringLiteral("true"), map.fileSizeUncompressed};
+    listed.md5 = map.md5;
+    listed.fileSize = map.fileSize;
+    listed.installXML = map.installXML;
+    alps.packages = {listed};
+    extendScenario(QJsonObject{
+        {QStringLiteral("registrations"),
+         QJsonArray{QJsonObject{{"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
+        {QStringLiteral("displayNames"), true},
+        // "100" would say the device has the newest map already.
+        {QStringLiteral("checkMapVersion"), QJsonObject{{QStringLiteral("result"), QStringLiteral("101")}}},
+        {QStringLiteral("getContentList"), QJsonObject{{QStringLiteral("payload"), contentListPayload({alps})}}},
+        {QStringLiteral("getContentURL"),
+         QJsonObject{{QStringLiteral("payload"),
+                      QStringLiteral("<contentURL><packages>%1</packages></contentURL>").arg(waiting.element())}}},
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    world.saveAccount(QStringLiteral("demo@example.com"), QStringLiteral("demo1234"));
+
+    start();
+    reach("ZorivanLorix::WelcomeView");
+    ASSERT_NO_FATAL_FAILURE(clickUntil(kDownloadMenuButton, "ZorivanLorix::DownloadContentView shown"));
+    picture(QStringLiteral("download-list"));
+    ASSERT_NO_FATAL_FAILURE(clickUntil(kFirstRowDownload, "ZorivanLorix::SelectDownloadView shown"));
+    picture(QStringLiteral("selected"));
+    ASSERT_NO_FATAL_FAILURE(clickUntil(kSelectedDownloadNext, "Starting INSTALL_PACKAGE"));
+
+    // The drive goes while the package waits on its way, and the package comes after that.
+    ASSERT_TRUE(waitUntil([&] { return held(QStringLiteral("/Alps.zip")); }, kJourneyPatienceMs));
+    picture(QStringLiteral("download-held"));
+    EXPECT_TRUE(QFile::exists(pendingAction));
+    ASSERT_TRUE(QDir().rename(drive, away));
+    ASSERT_TRUE(control(QStringLiteral("POST"), QStringLiteral("release?path=/Alps.zip")));
+
+    // The back end's error; the drive comes back only after the back end has ended.
+    reach("ZorivanLorix::ErrorHandlerView");
+    ASSERT_TRUE(waitUntil([&] { return !backEndRunning(); }, kJourneyPatienceMs));
+    picture(QStringLiteral("error"));
+    ASSERT_TRUE(QDir().rename(away, drive));
+    EXPECT_TRUE(QFile::exists(pendingAction)) << "the unfinished installation left no trace on the device";
+    // The dialog shows the back end's code, the one the server heard as the installation's outcome.
+    const QByteArray firstRun = program->log();
+    const qsizetype created = firstRun.indexOf("Client exception created: CB");
+    ASSERT_GE(created, 0) << firstRun.constData();
+    EXPECT_EQ(firstRun.count("Client exception created: "), 1) << firstRun.constData();
+    const QString shown = QString::fromLatin1(firstRun.mid(created + 26, 6));
+    QStringList outcomes;
+    for (const QJsonObject& request : world.requests()) {
+        if (JourneyWorld::field(request, QStringLiteral("eventKey")) == QLatin1String("DOWNLOAD_PACKAGE"))
+            outcomes << JourneyWorld::field(request, QStringLiteral("resultCode"));
+    }
+    EXPECT_EQ(outcomes, QStringList{shown});
+    EXPECT_FALSE(world.read(drive + QStringLiteral("/ZORIVAN/updates.xml")).contains("<name>Alps</name>"));
+    ASSERT_TRUE(click(kErrorOk));
+    exitAsAUser();
+
+    // Plugged in again: the simulation forgets the ejection.
+    ASSERT_TRUE(QFile::remove(world.path(QStringLiteral("sim.xml.state"))))
+        << "the exit did not eject the device";
+    start();
+    reach("ZorivanLorix::ErrorHandlerView");
+    picture(QStringLiteral("unfinished-installation"));
+    EXPECT_EQ(program->count("Client exception created: CG2032"), 1) << program->log().constData();
+    EXPECT_FALSE(QFile::exists(pendingAction));
+    ASSERT_TRUE(click(kErrorOk));
+    // The start goes on with the device: its registration is brought up to date after the report.
+    const auto reportedThenRegistered = [&] {
+        const QList<QJsonObject> requests = world.requests();
+        qsizetype reported = -1;
+        for (qsizetype i = 0; i < requests.size(); ++i) {
+            const QString name = JourneyWorld::nameOf(requests[i]);
+            if (name == QLatin1String("notifyClientEvent") &&
+                JourneyWorld::field(requests[i], QStringLiteral("resultCode")) == QLatin1String("CG2032"))
+                reported = i;
+            if (reported >= 0 && i > reported && name == QLatin1String("updateRegistration"))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(reportedThenRegistered, kJourneyPatienceMs)) << world.requestNames().join(' ').toStdString();
+    picture(QStringLiteral("welcome-device"));
+    EXPECT_EQ(program->count("Client exception created: CG2032"), 1);
+    EXPECT_EQ(program->count("ZorivanLorix::ErrorHandlerView shown"), 1) << program->log().constData();
+    EXPECT_FALSE(QFile::exists(pendingAction));
+    exitAsAUser();
+}
+
+} // namespace
+} // namespace ZorivanLorix
