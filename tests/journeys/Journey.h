@@ -17,6 +17,8 @@ inline constexpr int kJourneyPatienceMs = 45000;
 // OK of the exit question on the main window, and of the one that ejects the connected device.
 inline const QPoint kExitOk(561, 414);
 inline const QPoint kRemoveOk(560, 417);
+// "Don't ask me again!" on the question that ejects the device.
+inline const QPoint kRemoveDoNotAskAgain(541, 388);
 
 class Journey : public ::testing::Test {
 protected:
@@ -79,8 +81,9 @@ protected:
     bool click(const QPoint& at) { return program->clickAt(at.x(), at.y()); }
 
     // File › Exit, OK on the question (the one that ejects the device when a device is connected); the
-    // program ends with exit code 0, its segment gone and nothing of it left running.
-    void exitAsAUser() {
+    // program ends with exit code 0, its segment gone and nothing of it left running. With doNotAskAgain
+    // the user ticks "Don't ask me again!" on the question that ejects the device first.
+    void exitAsAUser(bool doNotAskAgain = false) {
         markAction();
         const auto asked = [&] {
             const QStringList pages = pagesSinceLastAction();
@@ -97,6 +100,10 @@ protected:
             return waitUntil(asked, 3000);
         }, 60000));
         picture(QStringLiteral("exit-question"));
+        if (doNotAskAgain) {
+            ASSERT_TRUE(pagesSinceLastAction().contains(QStringLiteral("ZorivanLorix::ExitViewRemoveDevice")));
+            ASSERT_TRUE(click(kRemoveDoNotAskAgain));
+        }
         ASSERT_TRUE(click(pagesSinceLastAction().contains(QStringLiteral("ZorivanLorix::ExitView")) ? kExitOk : kRemoveOk));
         EXPECT_EQ(program->waitForExit(), 0);
         EXPECT_FALSE(QFile::exists(world.segment())) << world.segment().toStdString();

@@ -103,11 +103,26 @@ public:
     QByteArray log() const {
         QByteArray text;
         for (const QString& path : logFiles()) {
-            QFile file(path);
-            if (!m_earlierLogs.contains(path) && file.open(QIODevice::ReadOnly))
-                text += file.readAll();
+            if (!m_earlierLogs.contains(path))
+                text += wholeLog(path);
         }
         return text;
+    }
+    // The program writes its whole log anew for every entry: a read in between finds it cut short.
+    // Read again until the document is whole (its root closed on the last line); at worst the longest
+    // read is taken.
+    static QByteArray wholeLog(const QString& path) {
+        QByteArray longest;
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            QFile file(path);
+            const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            const QByteArray lastLine = text.trimmed().mid(text.trimmed().lastIndexOf('\n') + 1);
+            if (text.endsWith('\n') && lastLine.startsWith("</"))
+                return text;
+            if (text.size() > longest.size())
+                longest = text;
+        }
+        return longest;
     }
     int count(const QByteArray& line) const { return log().count(line); }
     // Waits until the log holds `line` more than `before` times.

@@ -1,0 +1,159 @@
+// Backup and restore as a user makes them: from My system to the backup overview, where the user
+// creates the device's backup. The harness then changes, deletes and adds files on the device's
+// drives; the user restores the backup and the device holds what the backup holds again, file for
+// file. The user updates the backup after a further change and finally deletes it: its folder is gone.
+// Each step is checked on the files, on the back end's end in the page log and, for the creation and
+// the restore, on the outcome the account server was told.
+#include <QCryptographicHash>
+#include <QDirIterator>
+
+#include "tests/journeys/Journey.h"
+
+namespace ZorivanLorix {
+namespace {
+
+// The side menu's entries.
+const QPoint kBackupEntry(173, 207);
+const QPoint kMySystemEntry(173, 230);
+// The backup overview's first row: "Create new backup" while the device has no backup, else the
+// backup's bin, Restore and Update.
+const QPoint kCreateNewBackup(855, 172);
+const QPoint kDeleteBackup(656, 172);
+const QPoint kRestoreBackup(738, 172);
+const QPoint kUpdateBackup(869, 172);
+// Next on the page that names the new backup.
+const QPoint kCreateNext(891, 247);
+// OK of the question the overview asks before a restore, an update or a deletion.
+const QPoint kQuestionOk(771, 345);
+// OK of the message that reports the outcome.
+const QPoint kMessageOk(601, 341);
+
+// Every file below a folder (hidden ones too), one a line: its path below the folder and the digest of
+// its content, in the order of the paths. The markers the device reading puts on a freshly formatted
+// drive for other systems' indexers are the drive's own, no backup's.
+std::string tree(const QString& folder) {
+    static const QStringList driveMarkers{QStringLiteral(".Trashes"), QStringLiteral(".fseventsd"),
+                                          QStringLiteral(".metadata_never_index")};
+    QStringList lines;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        if (driveMarkers.contains(QDir(folder).relativeFilePath(path).section(QLatin1Char('/'), 0, 0)))
+            continue;
+        QFile file(path);
+        const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+        lines << QDir(folder).relativeFilePath(path) + QLatin1Char(' ') +
+                     QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex());
+    }
+    lines.sort();
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+bool write(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+class BackupRestoreJourney : public Journey {
+protected:
+    QString internal() const { return world.path(QStringLiteral("device/internal")); }
+    QString card() const { return world.path(QStringLiteral("device/card")); }
+    QString backupRoot() const { return world.path(QStringLiteral("home/.local/share/ZORIVAN Lorix/Backup")); }
+    QStringList backups() const { return QDir(backupRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
+
+    // Clicks until the page shows: while the program is busy its controls are off and a click is lost.
+    void choose(const QPoint& at, const QByteArray& page) {
+        markAction();
+        const auto shown = [&] { return pagesSinceLastAction().contains(QString::fromLatin1(page)); };
+        ASSERT_TRUE(waitUntil([&] {
+            if (shown())
+                return true;
+            click(at);
+            return waitUntil(shown, 5000);
+        }, kJourneyPatienceMs))
+            << "the clicks did not bring " << page.constData();
+        reach(page);
+    }
+    // A question of the overview answered with OK; the outcome's message is shown and closed again.
+    void confirm(const QByteArray& backendCommand) {
+        reach("ZorivanLorix::DeleteBackupView");
+        const int before = program->count("Backend exit value 0 for " + backendCommand);
+        markAction();
+        ASSERT_TRUE(click(kQuestionOk));
+        reach("ZorivanLorix::GeneralConfirmationView");
+        EXPECT_EQ(program->count("Backend exit value 0 for " + backendCommand), before + 1) << backendCommand.constData();
+        ASSERT_TRUE(click(kMessageOk));
+    }
+    // The device holds what the backup holds: its internal memory the one storage, its card the other.
+    void expectDeviceEqualsBackup(const QString& name) {
+        const QString folder = backupRoot() + QLatin1Char('/') + name;
+        EXPECT_EQ(tree(internal()), tree(folder + QStringLiteral("/storage_for_software")));
+        EXPECT_EQ(tree(card()), tree(folder + QStringLiteral("/storage_for_content")));
+    }
+    // The outcomes of the backup operations the account server was told, in order.
+    QStringList toldOutcomes() const {
+        QStringList outcomes;
+        for (const QJsonObject& request : world.requests()) {
+            if (JourneyWorld::nameOf(request) == QLatin1String("notifyClientEvent"))
+                outcomes << JourneyWorld::field(request, QStringLiteral("eventKey")) + QLatin1Char(' ') +
+                                JourneyWorld::field(request, QStringLiteral("resultCode"));
+        }
+        return outcomes;
+    }
+};
+
+TEST_F(BackupRestoreJourney, CreateRestoreUpdateAndDeleteTheDevicesBackup) {
+    start();
+    reach("ZorivanLorix::WelcomeView");
+    choose(kMySystemEntry, "ZorivanLorix::MySystemView");
+    picture(QStringLiteral("my-system"));
+
+    // The device has no backup yet: the overview offers one under a proposed name.
+    choose(kBackupEntry, "ZorivanLorix::BackupManagerView");
+    ASSERT_TRUE(backups().isEmpty()) << backups().join(QLatin1Char(' ')).toStdString();
+    choose(kCreateNewBackup, "ZorivanLorix::CreateBackupView");
+    markAction();
+    ASSERT_TRUE(click(kCreateNext));
+    reach("ZorivanLorix::GeneralConfirmationView");
+    ASSERT_TRUE(program->log().contains("Backend exit value 0 for MAKE_BACKUP"));
+    ASSERT_EQ(backups().size(), 1);
+    const QString name = backups().first();
+    EXPECT_TRUE(QFile::exists(backupRoot() + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".xml")));
+    expectDeviceEqualsBackup(name);
+    ASSERT_TRUE(click(kMessageOk));
+
+    // Changed, deleted and new files on both drives.
+    ASSERT_TRUE(write(internal() + QStringLiteral("/ZORIVAN/MIS.txt"), "changed on the device\n"));
+    ASSERT_TRUE(write(internal() + QStringLiteral("/ZORIVAN/Tracks/later.kml"), "<kml/>\n"));
+    ASSERT_TRUE(QFile::remove(internal() + QStringLiteral("/ZORIVAN/Tracks/drive.kml")));
+    ASSERT_TRUE(QFile::remove(card() + QStringLiteral("/ZORIVAN/MAP/EuropeWest.map")));
+
+    choose(kBackupEntry, "ZorivanLorix::BackupManagerView");
+    picture(QStringLiteral("backups"));
+    choose(kRestoreBackup, "ZorivanLorix::DeleteBackupView");
+    confirm("RESTORE_BACKUP");
+    expectDeviceEqualsBackup(name);
+    EXPECT_FALSE(QFile::exists(internal() + QStringLiteral("/lorix-action.xml"))) << "the pending action stayed";
+
+    // The update takes the device as it is now (the restore had removed the new track again).
+    ASSERT_TRUE(write(internal() + QStringLiteral("/ZORIVAN/Tracks/later.kml"), "<kml>after the restore</kml>\n"));
+    choose(kBackupEntry, "ZorivanLorix::BackupManagerView");
+    choose(kUpdateBackup, "ZorivanLorix::DeleteBackupView");
+    confirm("MAKE_BACKUP");
+    EXPECT_EQ(backups(), QStringList{name});
+    expectDeviceEqualsBackup(name);
+
+    choose(kBackupEntry, "ZorivanLorix::BackupManagerView");
+    choose(kDeleteBackup, "ZorivanLorix::DeleteBackupView");
+    confirm("DELETE_BACKUP");
+    EXPECT_TRUE(backups().isEmpty()) << backups().join(QLatin1Char(' ')).toStdString();
+
+    // The account server heard of the creation, the restore and the update, each a success.
+    EXPECT_TRUE(waitUntil([&] { return toldOutcomes().size() >= 3; }, 10000));
+    EXPECT_EQ(toldOutcomes(), (QStringList{QStringLiteral("CREATE_BACKUP CB1010"), QStringLiteral("RESTORE_BACKUP CB1010"),
+                                           QStringLiteral("CREATE_BACKUP CB1010")}));
+    exitAsAUser();
+}
+
+} // namespace
+} // namespace ZorivanLorix
