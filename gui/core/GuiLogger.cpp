@@ -4,6 +4,7 @@
 #include <QDomElement>
 #include <QFile>
 #include <QMetaObject>
+#include <QSaveFile>
 #include <QTime>
 
 #include "gui/core/Constants.h"
@@ -108,10 +109,12 @@ bool GuiLogger::addEntry(const QString& text) {
     return true;
 }
 
+// The whole document replaces the file in one step: a reader, or the file after a crash, never sees it
+// cut short.
 void GuiLogger::writeDocument() {
-    QFile file(m_guiLogPath);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(m_document.toByteArray(1));
+    QSaveFile file(m_guiLogPath);
+    if (file.open(QIODevice::WriteOnly) && file.write(m_document.toByteArray(1)) >= 0)
+        file.commit();
 }
 
 bool GuiLogger::isLogFileEnabled() {

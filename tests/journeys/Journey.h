@@ -67,7 +67,7 @@ protected:
     void picture(const QString& page) {
         const QString folder = QStringLiteral(LORIX_BUILD_DIR "/screenshots/journeys");
         QDir().mkpath(folder);
-        program->screenshot(folder + QLatin1Char('/') +
+        program->mainWindowScreenshot(folder + QLatin1Char('/') +
                             QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
                             QLatin1Char('-') + page + QStringLiteral(".png"));
     }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRect>
 #include <QThread>
 #include <functional>
 
@@ -133,6 +134,20 @@ public:
     }
 
     // xdotool on the test's X server; its output.
+    // The screen, or the part of it `area` names, saved as a picture.
+    void grab(const QString& path, const QRect& area) const {
+        QStringList arguments{QStringLiteral("-window"), QStringLiteral("root")};
+        if (!area.isEmpty())
+            arguments << QStringLiteral("-crop")
+                      << QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y())
+                      << QStringLiteral("+repage");
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral("import"), arguments << path);
+        tool.waitForFinished(60000);
+    }
     QByteArray xdotool(const QStringList& arguments, bool* ok = nullptr) const {
         QProcess tool;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -145,6 +160,25 @@ public:
             *ok = done;
         return tool.readAllStandardOutput();
     }
+    // Where a window lies on the screen (empty when it is gone).
+    QRect windowGeometry(const QString& window) const {
+        const QByteArray geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+        QRect rect;
+        for (const QByteArray& line : geometry.split('\n')) {
+            const int equals = line.indexOf('=');
+            const QByteArray name = line.left(equals);
+            const int value = line.mid(equals + 1).toInt();
+            if (name == "X")
+                rect.moveLeft(value);
+            else if (name == "Y")
+                rect.moveTop(value);
+            else if (name == "WIDTH")
+                rect.setWidth(value);
+            else if (name == "HEIGHT")
+                rect.setHeight(value);
+        }
+        return rect;
+    }
     // The program's main window: the largest of its visible windows (empty while none shows).
     QString mainWindowId() const {
         const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
@@ -154,19 +188,9 @@ public:
         for (const QByteArray& id : ids.split('\n')) {
             if (id.trimmed().isEmpty())
                 continue;
-            const QByteArray geometry =
-                xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
-                         QString::fromLatin1(id.trimmed())});
-            long width = 0;
-            long height = 0;
-            for (const QByteArray& line : geometry.split('\n')) {
-                if (line.startsWith("WIDTH="))
-                    width = line.mid(6).toLong();
-                if (line.startsWith("HEIGHT="))
-                    height = line.mid(7).toLong();
-            }
-            if (width * height > bestArea) {
-                bestArea = width * height;
+            const QRect rect = windowGeometry(QString::fromLatin1(id.trimmed()));
+            if (long(rect.width()) * rect.height() > bestArea) {
+                bestArea = long(rect.width()) * rect.height();
                 best = QString::fromLatin1(id.trimmed());
             }
         }
@@ -182,13 +206,12 @@ public:
         return ok;
     }
     // A picture of the whole screen, for whoever looks into a failed run.
-    void screenshot(const QString& path) const {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_display);
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-        tool.waitForFinished(60000);
+    void screenshot(const QString& path) const { grab(path, QRect()); }
+    // A picture of the main window as it shows, with a dialog over it where one is open.
+    void mainWindowScreenshot(const QString& path) const {
+        const QString window = mainWindowId();
+        const QRect rect = window.isEmpty() ? QRect() : windowGeometry(window);
+        grab(path, rect);
     }
     // A left click at a point of the main window, in the window's own coordinates.
     bool clickAt(int x, int y) const {
