@@ -4,21 +4,11 @@
 // name, and an imported contact replaces the device's line of the same name. The web account services saw
 // one sign-in and the contacts feed with the account's token. The user then leaves by File › Exit.
 #include "tests/journeys/Journey.h"
+#include "tests/support/gui/ContactsWizardPlaces.h"
 #include "tests/support/gui/SimulatedDevice.h"
 
 namespace ZorivanLorix {
 namespace {
-
-// Import Contacts, the third entry of the File menu.
-const QPoint kImportContactsItem(75, 74);
-// The wizard's source list: the web account's row, its two fields and Next.
-const QPoint kWebAccountRow(470, 370);
-const QPoint kEmailEdit(728, 370);
-const QPoint kPasswordEdit(888, 370);
-const QPoint kSourceListNext(896, 462);
-// Next on the confirmation page, Done on the result page.
-const QPoint kConfirmationNext(896, 427);
-const QPoint kResultDone(896, 347);
 
 // The account of examples/demo-contacts.json, the web account services' scenario of the world.
 const char* const kWebEmail = "anna@example.com";
@@ -35,20 +25,7 @@ TEST_F(ContactsJourney, TheWebAccountsContactsJoinTheDevicesOwnSortedByName) {
     start();
     reach("ZorivanLorix::WelcomeView");
 
-    // The menu's pop-up is no window to wait for: the choice is made again until the wizard shows (a click
-    // that finds no menu lands on the logo, one on an open menu's title closes it for the next round).
-    markAction();
-    ASSERT_TRUE(waitUntil([&] {
-        if (pagesSinceLastAction().contains(QStringLiteral("ZorivanLorix::SyncApplicationsList")))
-            return true;
-        click(kFileMenu);
-        click(kImportContactsItem);
-        return waitUntil([&] {
-            return pagesSinceLastAction().contains(QStringLiteral("ZorivanLorix::SyncApplicationsList"));
-        }, 3000);
-    }, kJourneyPatienceMs));
-    reach("ZorivanLorix::SyncApplicationsList");
-
+    chooseFromFileMenu(kImportContactsItem, "ZorivanLorix::SyncApplicationsList");
     ASSERT_TRUE(click(kWebAccountRow));
     ASSERT_TRUE(waitUntil([&] { return program->log().contains("Google Mail/Contacts selected"); }));
     ASSERT_TRUE(click(kEmailEdit));

@@ -55,22 +55,6 @@ protected:
         return QString();
     }
 
-    // A File menu entry, chosen again until the page shows: the menu's pop-up is no window to wait for,
-    // and its entries stay off until the device is known (a click that finds no menu lands on the logo,
-    // one on an open menu's title closes it for the next round).
-    void chooseFromFileMenu(const QPoint& entry, const QByteArray& page) {
-        markAction();
-        const auto shown = [&] { return pagesSinceLastAction().contains(QString::fromLatin1(page)); };
-        ASSERT_TRUE(waitUntil([&] {
-            if (shown())
-                return true;
-            click(kFileMenu);
-            click(entry);
-            return waitUntil(shown, 3000);
-        }, kJourneyPatienceMs)) << "choosing " << page.constData();
-        reach(page);
-    }
-
     // The file dialog whose title matches `title` (a pattern) gets the path typed into its name field, as a
     // user picks a file or folder without browsing to it.
     void typeIntoFileDialog(const QString& title, const QString& path) {
@@ -86,7 +70,10 @@ protected:
         program->xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}, &focused);
         ASSERT_TRUE(focused);
         ASSERT_TRUE(program->key(QStringLiteral("ctrl+a")));
-        ASSERT_TRUE(program->type(path));
+        // Typed briskly: a path is long, and the journey has its time.
+        bool typed = false;
+        program->xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), path}, &typed);
+        ASSERT_TRUE(typed);
         ASSERT_TRUE(program->key(QStringLiteral("Return")));
         ASSERT_TRUE(waitUntil([&] {
             return program->xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
