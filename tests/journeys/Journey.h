@@ -116,6 +116,23 @@ protected:
 
 private:
     qsizetype m_mark = 0;
+
+protected:
+    // An entry of the File menu, chosen again until its page shows: the menu's pop-up is no window to wait
+    // for, and its entries stay off until the device is known (a click that finds no menu lands on the
+    // logo, one on an open menu's title closes it for the next round).
+    void chooseFromFileMenu(const QPoint& entry, const QByteArray& page) {
+        markAction();
+        const auto shown = [&] { return pagesSinceLastAction().contains(QString::fromLatin1(page)); };
+        ASSERT_TRUE(waitUntil([&] {
+            if (shown())
+                return true;
+            click(kFileMenu);
+            click(entry);
+            return waitUntil(shown, 3000);
+        }, kJourneyPatienceMs)) << "choosing " << page.constData();
+        reach(page);
+    }
 };
 
 } // namespace ZorivanLorix

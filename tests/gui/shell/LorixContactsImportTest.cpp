@@ -8,6 +8,7 @@
 #include <QJsonArray>
 
 #include "tests/support/gui/AccountServerFixture.h"
+#include "tests/support/gui/ContactsWizardPlaces.h"
 #include "tests/support/gui/GoogleServicesFixture.h"
 #include "tests/support/gui/RealLorixProgram.h"
 #include "tests/support/gui/ShellProgramTree.h"
@@ -17,15 +18,8 @@
 namespace ZorivanLorix {
 namespace {
 
-// Places on the main window (its own coordinates): the menu and the wizard's pages.
+// The File menu's title on the main window (its own coordinates).
 const QPoint kFileMenu(19, 9);
-const QPoint kImportContactsItem(75, 74);
-const QPoint kWebAccountRow(470, 370);
-const QPoint kEmailEdit(728, 370);
-const QPoint kPasswordEdit(888, 370);
-const QPoint kSourceListNext(896, 462);
-const QPoint kConfirmationNext(896, 427);
-const QPoint kResultDone(896, 347);
 
 QJsonObject contactsScenario() {
     const auto address = [](const char* rel, const char* label, const char* formatted) {

@@ -54,6 +54,25 @@ inline void installDevice(const QString& driveFolder, const SimulatedDevice& dev
             .toUtf8());
 }
 
+// The device software of the drive's ZORIVAN/version.xml set to that version, the rest of the file kept
+// (its maps, apps and identity); false when the drive has no such file.
+inline bool setDeviceSoftwareVersion(const QString& driveFolder, const QString& version) {
+    const QString path = driveFolder + QStringLiteral("/ZORIVAN/version.xml");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    const qsizetype software = text.indexOf(QStringLiteral("<software>"));
+    const qsizetype begin = text.indexOf(QStringLiteral("<version>"), software);
+    const qsizetype end = text.indexOf(QStringLiteral("</version>"), begin);
+    if (software < 0 || begin < 0 || end < 0)
+        return false;
+    text.replace(begin + 9, end - begin - 9, version);
+    writeDriveFile(path, text.toUtf8());
+    return true;
+}
+
 // An unfinished operation of that type, left on the drive as the back end leaves it; its path.
 inline QString placePendingAction(const QString& driveFolder, const QString& actionType,
                                   const QString& packageName = QString()) {

@@ -1,0 +1,162 @@
+// Tracks and POI files on a device that records tracks and runs software 7.6.0: the user opens File ›
+// Recorded tracks, copies a .kml file from the PC to the device, copies the device's own track to a folder
+// on the PC and deletes it; then opens File › POI-Manager, copies a POI file with its icon to the device
+// and deletes it again. Files and folders are chosen in the program's file dialog by typing their path.
+// Every step is checked on the device's files, the PC's files and the page log. The user then leaves by
+// File › Exit.
+#include "tests/journeys/Journey.h"
+#include "tests/support/gui/SimulatedDevice.h"
+
+namespace ZorivanLorix {
+namespace {
+
+// The first two entries of the File menu: the recorded tracks and the POI manager.
+const QPoint kTracksItem(75, 30);
+const QPoint kPoiItem(75, 52);
+// The tracks page: copy to the device, and a row's delete and copy-to-PC buttons (rows are 35 apart).
+const QPoint kCopyTrackToDevice(861, 655);
+const QPoint kFirstTrackDelete(755, 261);
+const QPoint kFirstTrackToPc(857, 261);
+// The POI page: add a file, and the first row's delete button.
+const QPoint kAddPoiFile(896, 655);
+const QPoint kFirstPoiDelete(920, 292);
+// OK of the delete questions, and the return button of the success message.
+const QPoint kQuestionOk(770, 346);
+const QPoint kMessageReturn(600, 342);
+
+// A small picture of the POI file's own (8 × 5 pixels, under the device's 40 × 25): the device gets it as
+// it is.
+const char* const kPoiIcon =
+    "iVBORw0KGgoAAAANSUhEUgAAAAgAAAAFCAIAAAD38zoCAAAAEUlEQVR4nGO4YGCAFTHQQQIAsuIvgTPNeEwAAAAASUVORK5CYII=";
+
+class KmlPoiJourney : public Journey {
+protected:
+    void SetUp() override {
+        Journey::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(setDeviceSoftwareVersion(world.path(QStringLiteral("device/internal")), QStringLiteral("7.6.0")));
+        // The device records tracks: its Tracks folder is what makes it say so.
+        ASSERT_TRUE(QFile::exists(world.path(QStringLiteral("device/internal/ZORIVAN/Tracks/drive.kml"))));
+        writeDriveFile(pc(QStringLiteral("evening.kml")), "<kml>evening</kml>\n");
+        writeDriveFile(pc(QStringLiteral("Fuel.csv")), "10.5;53.5;Fuel north\n10.6;53.6;Fuel south\n");
+        writeDriveFile(pc(QStringLiteral("Fuel.png")), QByteArray::fromBase64(kPoiIcon));
+        QDir().mkpath(pc(QStringLiteral("export")));
+    }
+
+    QString pc(const QString& relative) const { return world.path(QStringLiteral("pc/") + relative); }
+    // Where the device holds the file (internal memory or card); empty while it holds none.
+    QString onDevice(const QString& relative) const {
+        for (const char* drive : {"device/internal/", "device/card/"}) {
+            const QString path = world.path(QString::fromLatin1(drive) + relative);
+            if (QFile::exists(path))
+                return path;
+        }
+        return QString();
+    }
+
+    // The file dialog whose title matches `title` (a pattern) gets the path typed into its name field, as a
+    // user picks a file or folder without browsing to it.
+    void typeIntoFileDialog(const QString& title, const QString& path) {
+        QString dialog;
+        ASSERT_TRUE(waitUntil([&] {
+            dialog = QString::fromLatin1(
+                program->xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                  title})
+                    .trimmed());
+            return !dialog.isEmpty() && !dialog.contains(QLatin1Char('\n'));
+        }, kJourneyPatienceMs)) << "no file dialog " << title.toStdString();
+        bool focused = false;
+        program->xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}, &focused);
+        ASSERT_TRUE(focused);
+        ASSERT_TRUE(program->key(QStringLiteral("ctrl+a")));
+        // Typed briskly: a path is long, and the journey has its time.
+        bool typed = false;
+        program->xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), path}, &typed);
+        ASSERT_TRUE(typed);
+        ASSERT_TRUE(program->key(QStringLiteral("Return")));
+        ASSERT_TRUE(waitUntil([&] {
+            return program->xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                     title})
+                .trimmed()
+                .isEmpty();
+        }, kJourneyPatienceMs)) << "the file dialog stayed open";
+    }
+
+    // Waits until the back end has listed the device's files again since that point of the log.
+    void waitForListing(const QByteArray& operation, qsizetype since) {
+        ASSERT_TRUE(waitUntil([&] { return program->log().indexOf(operation + " finish.", since) >= 0; },
+                              kJourneyPatienceMs))
+            << "no new list " << operation.constData();
+    }
+};
+
+TEST_F(KmlPoiJourney, ATrackInOutAndDeletedThenAPoiFileWithItsIconInAndDeleted) {
+    start();
+    reach("ZorivanLorix::WelcomeView");
+
+    // Tracks: the device's own and the one copied from the PC.
+    chooseFromFileMenu(kTracksItem, "ZorivanLorix::KmlManagerView");
+    markAction();
+    ASSERT_TRUE(click(kCopyTrackToDevice));
+    typeIntoFileDialog(QStringLiteral("^Open$"), pc(QStringLiteral("evening.kml")));
+    // The list is read again under the wait view: its rows show anew.
+    reach("evening.kml");
+    ASSERT_FALSE(onDevice(QStringLiteral("ZORIVAN/Tracks/evening.kml")).isEmpty());
+    EXPECT_EQ(world.read(onDevice(QStringLiteral("ZORIVAN/Tracks/evening.kml"))), world.read(pc(QStringLiteral("evening.kml"))));
+    picture(QStringLiteral("kml"));
+
+    // The device's track (the first row, the list is sorted by name) to a folder on the PC.
+    markAction();
+    ASSERT_TRUE(click(kFirstTrackToPc));
+    typeIntoFileDialog(QStringLiteral("drive\\.kml"), pc(QStringLiteral("export")));
+    reach("ZorivanLorix::GeneralConfirmationView");
+    picture(QStringLiteral("kml-copied"));
+    EXPECT_EQ(world.read(pc(QStringLiteral("export/drive.kml"))),
+              world.read(world.path(QStringLiteral("device/internal/ZORIVAN/Tracks/drive.kml"))));
+    EXPECT_FALSE(world.read(pc(QStringLiteral("export/drive.kml"))).isEmpty());
+    // The message closes over the list, which stays as it was.
+    ASSERT_TRUE(click(kMessageReturn));
+
+    // Deleted after the question; the list read again holds the other track alone.
+    markAction();
+    ASSERT_TRUE(click(kFirstTrackDelete));
+    reach("ZorivanLorix::DeleteBackupView");
+    picture(QStringLiteral("kml-delete-question"));
+    const qsizetype beforeDeletion = program->log().size();
+    markAction();
+    ASSERT_TRUE(click(kQuestionOk));
+    reach("evening.kml");
+    EXPECT_FALSE(program->log().mid(beforeDeletion).contains("drive.kml shown"));
+    EXPECT_TRUE(onDevice(QStringLiteral("ZORIVAN/Tracks/drive.kml")).isEmpty());
+    EXPECT_FALSE(onDevice(QStringLiteral("ZORIVAN/Tracks/evening.kml")).isEmpty());
+
+    // POI files: one with its icon from the PC, then deleted.
+    chooseFromFileMenu(kPoiItem, "ZorivanLorix::CsvMainView");
+    markAction();
+    ASSERT_TRUE(click(kAddPoiFile));
+    typeIntoFileDialog(QStringLiteral("^Open$"), pc(QStringLiteral("Fuel.csv")));
+    reach("Fuel");
+    EXPECT_EQ(world.read(onDevice(QStringLiteral("ZORIVAN/MyPOIs/Fuel.csv"))), world.read(pc(QStringLiteral("Fuel.csv"))));
+    EXPECT_EQ(world.read(onDevice(QStringLiteral("ZORIVAN/MyPOIs/Fuel.png"))), world.read(pc(QStringLiteral("Fuel.png"))));
+    // The icon came with the file: the program did not ask for one.
+    EXPECT_FALSE(pagesSinceLastAction().contains(QStringLiteral("ZorivanLorix::CsvIconChangeView")));
+    picture(QStringLiteral("poi"));
+
+    markAction();
+    ASSERT_TRUE(click(kFirstPoiDelete));
+    reach("ZorivanLorix::DeleteBackupView");
+    picture(QStringLiteral("poi-delete-question"));
+    const qsizetype beforePoiDeletion = program->log().size();
+    markAction();
+    ASSERT_TRUE(click(kQuestionOk));
+    waitForListing("GET_FILES", beforePoiDeletion);
+    EXPECT_FALSE(program->log().mid(beforePoiDeletion).contains("Fuel shown"));
+    EXPECT_TRUE(onDevice(QStringLiteral("ZORIVAN/MyPOIs/Fuel.csv")).isEmpty());
+    EXPECT_TRUE(onDevice(QStringLiteral("ZORIVAN/MyPOIs/Fuel.png")).isEmpty());
+
+    exitAsAUser();
+}
+
+} // namespace
+} // namespace ZorivanLorix
