@@ -109,6 +109,24 @@ protected:
 
 private:
     qsizetype m_mark = 0;
+
+protected:
+    // Clicks at a control until the page it opens is shown: the program keeps its controls off while it
+    // is busy (the start's queries and device recognition go on after its first page), and a click then
+    // does nothing. The page's picture is taken.
+    void clickUntilShown(const QPoint& at, const QByteArray& page, const QString& pictureName) {
+        markAction();
+        const auto shown = [&] { return pagesSinceLastAction().contains(QString::fromLatin1(page)); };
+        ASSERT_TRUE(waitUntil([&] {
+            if (shown())
+                return true;
+            click(at);
+            return waitUntil(shown, 3000);
+        }, kJourneyPatienceMs)) << "waiting for " << page.constData();
+        reach(page);
+        picture(pictureName);
+        markAction();
+    }
 };
 
 } // namespace ZorivanLorix
