@@ -11,7 +11,8 @@ namespace {
 // The account of the demo scenario.
 const QString kEmail = QStringLiteral("demo@example.com");
 const QString kPassword = QStringLiteral("demo1234");
-// The account button ("My ZORIVAN account") at the top of the connected-device panel, left of the work area.
+// The account button ("My ZORIVAN account") at the top of the connected-device panel, left of the work
+// area; the panel is laid out, not placed, so the point is measured on a picture of the window.
 const QPoint kAccountButton(164, 336);
 // From the password past the options to the save box, ticked, and sign in.
 const char* const kSaveAndSignIn = "Tab Tab space Return";
