@@ -5,6 +5,7 @@
 // stopped.
 
 #include <QPoint>
+#include <functional>
 
 #include "tests/journeys/JourneyWorld.h"
 
@@ -118,20 +119,34 @@ private:
     qsizetype m_mark = 0;
 
 protected:
-    // An entry of the File menu, chosen again until its page shows: the menu's pop-up is no window to wait
-    // for, and its entries stay off until the device is known (a click that finds no menu lands on the
-    // logo, one on an open menu's title closes it for the next round).
-    void chooseFromFileMenu(const QPoint& entry, const QByteArray& page) {
+    // Does the action until the page it opens is shown: the program keeps its controls off while it is
+    // busy (the start's queries and device recognition go on after its first page), and the action then
+    // does nothing.
+    void repeatUntilShown(const std::function<void()>& action, const QByteArray& page) {
         markAction();
         const auto shown = [&] { return pagesSinceLastAction().contains(QString::fromLatin1(page)); };
         ASSERT_TRUE(waitUntil([&] {
             if (shown())
                 return true;
+            action();
+            return waitUntil(shown, 3000);
+        }, kJourneyPatienceMs)) << "waiting for " << page.constData();
+        reach(page);
+    }
+    // An entry of the File menu, chosen again until its page shows: the menu's pop-up is no window to wait
+    // for, and its entries stay off until the device is known (a click that finds no menu lands on the
+    // logo, one on an open menu's title closes it for the next round).
+    void chooseFromFileMenu(const QPoint& entry, const QByteArray& page) {
+        repeatUntilShown([&] {
             click(kFileMenu);
             click(entry);
-            return waitUntil(shown, 3000);
-        }, kJourneyPatienceMs)) << "choosing " << page.constData();
-        reach(page);
+        }, page);
+    }
+    // Clicks at a control until the page it opens is shown, and takes the page's picture.
+    void clickUntilShown(const QPoint& at, const QByteArray& page, const QString& pictureName) {
+        repeatUntilShown([&] { click(at); }, page);
+        picture(pictureName);
+        markAction();
     }
 };
 

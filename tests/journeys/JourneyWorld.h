@@ -21,6 +21,8 @@
 #include "platform/Platform.h"
 #include "tests/support/gui/PackageServerFixture.h"
 #include "tests/support/gui/RealLorixProgram.h"
+#include "tests/support/gui/SimulatedDevice.h"
+#include "tests/support/gui/SimulatedDrives.h"
 
 namespace ZorivanLorix {
 
@@ -215,6 +217,44 @@ public:
     }
     // The package server's address: the package addresses of a scenario start with it.
     QString packageBase() const { return QString::fromStdString(m_packages.address("")); }
+
+    // The account server's scenario with these entries set; it reads the file again at its next request.
+    void extendScenario(const QJsonObject& entries) {
+        QJsonObject changed = scenario();
+        for (auto entry = entries.begin(); entry != entries.end(); ++entry)
+            changed.insert(entry.key(), entry.value());
+        ASSERT_TRUE(setScenario(changed));
+    }
+
+    // One more navigation device on the simulated machine, beside the demo's: its internal memory and
+    // card in folders of the world on the two drive letters, its software as `device` describes it.
+    // `serial` tells it apart on USB. Its drive folders.
+    QStringList addDevice(const SimulatedDevice& device, const QString& serial, QChar internal, QChar card) {
+        const QStringList drives{path(QStringLiteral("device-") + serial + QStringLiteral("/internal")),
+                                 path(QStringLiteral("device-") + serial + QStringLiteral("/card"))};
+        installDevice(drives[0], device);
+        QDir().mkpath(drives[1]);
+        QByteArray sim = read(path(QStringLiteral("sim.xml")));
+        // Inside the tree's root, after the devices already there; the drives (their serials made from
+        // their folders) before the tree.
+        sim.insert(sim.lastIndexOf("</node>"), simulatedDeviceNode(serial, internal, card).toUtf8() + '\n');
+        sim.insert(sim.indexOf("<node id=\"ROOT\">"),
+                   (simulatedDriveLine(internal, drives[0], QStringLiteral("NAVI"), QString(),
+                                       8000000000, 5000000000) +
+                    simulatedDriveLine(card, drives[1], QStringLiteral("CARD"), QString(),
+                                       4000000000, 3000000000))
+                       .toUtf8());
+        QFile file(path(QStringLiteral("sim.xml")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(sim) == sim.size());
+        return drives;
+    }
+
+    // The user plugs the devices in again after their safe removal: the simulated machine forgets what
+    // ejected them (its state beside sim.xml).
+    void plugDevicesInAgain() {
+        const QString state = path(QStringLiteral("sim.xml.state"));
+        EXPECT_TRUE(!QFile::exists(state) || QFile::remove(state)) << state.toStdString();
+    }
 
 private:
     bool startUploads() {

@@ -11,6 +11,33 @@
 
 namespace ZorivanLorix {
 
+// One drive of a simulated machine, as a line of its sim.xml.
+inline QString simulatedDriveLine(QChar letter, const QString& root, const QString& label, const QString& serial,
+                                  qint64 total, qint64 free) {
+    return QStringLiteral(" <drive letter=\"%1\" root=\"%2\" label=\"%3\" serial=\"%4\" total=\"%5\" free=\"%6\"/>\n")
+        .arg(letter)
+        .arg(root, label, serial)
+        .arg(total)
+        .arg(free);
+}
+
+// A navigation device on USB in a simulated machine's device tree: its internal memory and its card on
+// the two drive letters. `serial` tells devices apart; `ejectVetoes`: how many eject requests for it are
+// vetoed before one succeeds.
+inline QString simulatedDeviceNode(const QString& serial, QChar internal, QChar card, int ejectVetoes = 0) {
+    return QStringLiteral(
+               "<node id=\"USB\\VID_1D2E&amp;PID_0001\\%1\" ejectVetoes=\"%4\">\n"
+               "  <node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\\%1&amp;0\">"
+               "<node id=\"STORAGE\\VOLUME\\1&amp;%2\" drive=\"%2\"/></node>\n"
+               "  <node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\\%1&amp;1\">"
+               "<node id=\"STORAGE\\VOLUME\\1&amp;%3\" drive=\"%3\"/></node>\n"
+               " </node>")
+        .arg(serial)
+        .arg(internal)
+        .arg(card)
+        .arg(ejectVetoes);
+}
+
 class SimulatedDrives {
 public:
     // `extraDrives`: more <drive .../> lines (roots may use %1 for the tree's folder); `ejectVetoes`: how
@@ -20,23 +47,14 @@ public:
         QDir().mkpath(internal());
         QDir().mkpath(card());
         const QString sim =
-            (QStringLiteral(
-                 "<platform>\n"
-                 " <drive letter=\"E\" root=\"%1/E\" label=\"NAVI\" serial=\"1A2B3C4D\" total=\"8000000000\""
-                 " free=\"5000000000\"/>\n"
-                 " <drive letter=\"F\" root=\"%1/F\" label=\"CARD\" serial=\"00C0FFEE\" total=\"4000000000\""
-                 " free=\"1000000000\"/>\n") +
-             extraDrives +
-             QStringLiteral(
-                 " <node id=\"ROOT\"><node id=\"USB\\VID_1D2E&amp;PID_0001\\SN0001\" ejectVetoes=\"%2\">\n"
-                 "  <node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\\SN0001&amp;0\">"
-                 "<node id=\"STORAGE\\VOLUME\\1&amp;E\" drive=\"E\"/></node>\n"
-                 "  <node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\\SN0001&amp;1\">"
-                 "<node id=\"STORAGE\\VOLUME\\1&amp;F\" drive=\"F\"/></node>\n"
-                 " </node></node>\n"
-                 "</platform>\n"))
-                .arg(root())
-                .arg(ejectVetoes);
+            QStringLiteral("<platform>\n") +
+            simulatedDriveLine(u'E', internal(), QStringLiteral("NAVI"), QStringLiteral("1A2B3C4D"), 8000000000,
+                               5000000000) +
+            simulatedDriveLine(u'F', card(), QStringLiteral("CARD"), QStringLiteral("00C0FFEE"), 4000000000,
+                               1000000000) +
+            QString(extraDrives).replace(QStringLiteral("%1"), root()) + QStringLiteral(" <node id=\"ROOT\">") +
+            simulatedDeviceNode(QStringLiteral("SN0001"), u'E', u'F', ejectVetoes) +
+            QStringLiteral("</node>\n</platform>\n");
         tree.write(QStringLiteral("sim/sim.xml"), sim.toUtf8());
         tree.set("LORIX_PLATFORM", tree.path(QStringLiteral("sim/sim.xml")));
         platform::reloadForTests();
