@@ -120,6 +120,10 @@ void PageSwitcher::showWelcomePage() {
 void PageSwitcher::resetToWelcomePage() {
     hideAllPages();
     m_views.welcome->show();
+    // The header and the panel's text belong to the page that shows: until the chosen page opens (a
+    // sign-in or a question may come first, or nothing opens at all), that is the welcome page.
+    setHeaderTitle(shellText(kWelcomeTitleKey));
+    setInfoText(shellText(kSelectFunctionKey));
 }
 
 void PageSwitcher::setHeaderTitle(const QString& title) {

@@ -5,7 +5,8 @@ POST on the client path (any path but the site path and /files/) is answered by 
 the site path (--site-path, default /resolveSite) is answered as "resolveSite", or as "contentCard"
 when it carries a "path" field. GET /files/<name> serves a file of --files (pictures, web pages); a scenario entry "files/<name>"
 (no default applies) may give it a "status", a "delay" or "noAnswer". The banner and device pictures
-(banner.png, device.png) are built in, served unless --files holds a file of that name.
+(banner.png, device.png of pictures/ beside this file) are built in, served unless --files holds a file
+of that name.
 
 POST /lorix/index.html is an account page: the page of its query's content_identifier ("registerUser",
 "changePassword", "passwordForgotten", "logout"), an HTML page that names it and the e-mail, with a link
@@ -87,10 +88,8 @@ import os
 import socketserver
 import sys
 import threading
-import struct
 import time
 import urllib.parse
-import zlib
 
 ARGS = None
 
@@ -462,17 +461,13 @@ def scenario_for_file(name):
     return scenario_exact("files/" + name)
 
 
-def png(width, height, rgb):
-    """A one-colour PNG picture."""
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    row = b"\x00" + bytes(rgb) * width
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
+def picture(name):
+    """A drawn picture of pictures/ beside this file."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pictures", name)
+    return lambda: open(path, "rb").read()
 
 
-PICTURES = {"banner.png": lambda: png(468, 60, (232, 120, 12)), "device.png": lambda: png(64, 64, (30, 111, 196))}
+PICTURES = {name: picture(name) for name in ("banner.png", "device.png")}
 
 
 def account_page(identifier, email):

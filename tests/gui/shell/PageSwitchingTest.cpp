@@ -304,6 +304,45 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
     EXPECT_TRUE(runs.value(0) == &WorkflowController::RunWeb2Pnd);
 }
 
+// A choice empties the work area down to the welcome page before its gate runs, and the gate may first
+// ask for the sign-in or end without opening anything: until the chosen page sets its own, the header
+// and the panel's text are the welcome page's, never empty and never those of the page left.
+TEST(PageSwitchingTest, AChoiceShowsTheWelcomeTitleUntilItsPageOpens) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    QString titleAtGate;
+    QString infoAtGate;
+    manager.menuTable().setRunner([&](MenuTable::Run) {
+        titleAtGate = headerTitle(manager);
+        infoAtGate = infoText(manager);
+    });
+    LorixMainWindow* window = manager.mainWindow();
+    window->enableManualAction();
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+        QString title;
+    } roads[] = {
+        {"side menu download",
+         [&]() { manager.views().menu->findChild<QAbstractButton*>(QStringLiteral("m_downloadButton"))->click(); },
+         QStringLiteral("Welcome")},
+        {"menu manual", [&]() { window->findChild<QAction*>(QStringLiteral("actionManual"))->trigger(); },
+         QStringLiteral("Manual")},
+        {"menu contacts", [&]() { window->findChild<QAction*>(QStringLiteral("actionImport_Contacts"))->trigger(); },
+         QStringLiteral("Welcome")},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.what);
+        manager.slot_settingsWidgetHandler();
+        ASSERT_EQ(headerTitle(manager), QStringLiteral("Settings"));
+        titleAtGate = infoAtGate = QStringLiteral("gate not reached");
+        road.choose();
+        EXPECT_EQ(titleAtGate, road.title);
+        EXPECT_EQ(infoAtGate, QStringLiteral("Select the function you want."));
+    }
+}
+
 // The about box and the feedback form from the menu: the box holds the controls until it is left,
 // and the form opens outside the start sequence.
 TEST(PageSwitchingTest, TheAboutBoxAndTheFeedbackFormOpenFromTheMenu) {
