@@ -3,37 +3,25 @@
 
 import json
 import os
-import subprocess
-import sys
-import tempfile
 import unittest
 import urllib.error
 import urllib.parse
 import urllib.request
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+from server_test_case import ServerTestCase
+
 ACCOUNT = {"email": "anna@example.com", "password": "secret"}
 
 
-class AccountServerTest(unittest.TestCase):
+class AccountServerTest(ServerTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.dir = tempfile.TemporaryDirectory()
-        cls.log = os.path.join(cls.dir.name, "requests.jsonl")
+        cls.make_folder()
         scenario = os.path.join(cls.dir.name, "scenario.json")
         with open(scenario, "w", encoding="utf-8") as out:
             json.dump({"accounts": [ACCOUNT], "getSoftwareVersion2": {"result": "103"},
                        "getClientInfo": {"results": ["201", "100", "203"]}}, out)
-        cls.server = subprocess.Popen([sys.executable, os.path.join(HERE, "account_server.py"), "--log", cls.log,
-                                       "--scenario", scenario], stdout=subprocess.PIPE, text=True)
-        cls.port = int(cls.server.stdout.readline())
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.terminate()
-        cls.server.wait(10)
-        cls.server.stdout.close()
-        cls.dir.cleanup()
+        cls.start_server("account_server.py", ["--scenario", scenario])
 
     def post(self, fields, path="/upd/api/client"):
         body = urllib.parse.urlencode(fields).encode("ascii")

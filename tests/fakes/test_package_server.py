@@ -5,38 +5,25 @@ when the control path releases it."""
 import json
 import os
 import socket
-import subprocess
-import sys
-import tempfile
 import threading
 import time
 import unittest
 import urllib.error
 import urllib.request
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+from server_test_case import ServerTestCase
+
 CONTENT = bytes(range(256)) * 40
 
 
-class PackageServerHoldTest(unittest.TestCase):
+class PackageServerHoldTest(ServerTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.dir = tempfile.TemporaryDirectory()
-        cls.log = os.path.join(cls.dir.name, "requests.jsonl")
+        cls.make_folder()
         os.mkdir(os.path.join(cls.dir.name, "root"))
         with open(os.path.join(cls.dir.name, "root", "map.zip"), "wb") as out:
             out.write(CONTENT)
-        cls.server = subprocess.Popen([sys.executable, os.path.join(HERE, "package_server.py"), "--root",
-                                       os.path.join(cls.dir.name, "root"), "--log", cls.log],
-                                      stdout=subprocess.PIPE, text=True)
-        cls.port = int(cls.server.stdout.readline())
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.terminate()
-        cls.server.wait(10)
-        cls.server.stdout.close()
-        cls.dir.cleanup()
+        cls.start_server("package_server.py", ["--root", os.path.join(cls.dir.name, "root")])
 
     def control(self, method, target):
         request = urllib.request.Request("http://127.0.0.1:%d/_control/%s" % (self.port, target), method=method,
