@@ -8,6 +8,8 @@ LanguageComponentView::LanguageComponentView(QWidget* parent)
     : BaseWidget(parent), m_ui(new Ui::LanguageComponentView) {
     m_ui->setupUi(this);
     m_ui->textLabel->setTextFormat(Qt::PlainText);
+    // Beside the flag, whichever way the language's own name runs.
+    m_ui->textLabel->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
 }
 
 LanguageComponentView::~LanguageComponentView() = default;

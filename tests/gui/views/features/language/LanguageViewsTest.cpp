@@ -3,6 +3,8 @@
 // back in the new language after a language change and is gone before its Next is acted on.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -69,6 +71,26 @@ TEST(LanguageViewsTest, EntriesKeepTheirOrderAndTheirDuplicatesUntilCleared) {
               QStringList({QStringLiteral("Svenska"), QStringLiteral("Dansk"), QStringLiteral("Svenska")}));
     view.clearList();
     EXPECT_TRUE(entryNames(view).isEmpty());
+}
+
+// Where a name is painted in its row: the names start beside their flags, a right-to-left one too.
+TEST(LanguageViewsTest, EveryNameStartsBesideItsFlag) {
+    EnglishLook look;
+    for (const QString& name : {QStringLiteral("Dansk"), QString::fromUtf8("\u0627\u0644\u0639\u0631\u0628\u064a\u0629")}) {
+        LanguageComponentView entry;
+        entry.setText(name);
+        auto* label = entry.findChild<QLabel*>(QStringLiteral("textLabel"));
+        ASSERT_NE(label, nullptr);
+        const QImage picture = label->grab().toImage();
+        int leftmost = picture.width();
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qGray(picture.pixel(x, y)) < 128)
+                    leftmost = std::min(leftmost, x);
+            }
+        }
+        EXPECT_LT(leftmost, 10) << name.toStdString() << " starts at " << leftmost << " of " << picture.width();
+    }
 }
 
 // A translation of the consent notice only, as a second language would bring.
