@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -12,6 +13,30 @@
 
 namespace ZorivanLorix {
 namespace {
+
+// The question's top, body and bottom are drawn as one frame: their right edges lie in one column.
+TEST(DeleteBackupViewTest, TheQuestionIsOneClosedFrame) {
+    EnglishLook look;
+    QWidget workArea;
+    auto* view = new DeleteBackupView(&workArea);
+    view->setQuestionText(QStringLiteral("Do you really want to delete the file \"drive.kml\"?"));
+    workArea.resize(view->size());
+    workArea.show();
+    EnglishLook::save(workArea, QStringLiteral("DeleteBackupView"));
+    const QImage picture = workArea.grab().toImage();
+    const auto rightEdge = [&picture](QWidget* widget) {
+        const int y = widget->geometry().center().y();
+        int edge = -1;
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 240)
+                edge = x;
+        }
+        return edge;
+    };
+    const int top = rightEdge(child<QWidget>(*view, "holderTop"));
+    EXPECT_EQ(rightEdge(child<QWidget>(*view, "messageFrame")), top);
+    EXPECT_EQ(rightEdge(child<QWidget>(*view, "holderBottom")), top);
+}
 
 TEST(DeleteBackupViewTest, OkHandsOnTheKeptArgumentAndCancelHidesAfterItsReceivers) {
     QWidget workArea;
