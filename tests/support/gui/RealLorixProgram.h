@@ -179,10 +179,12 @@ public:
         }
         return rect;
     }
-    // The program's main window: the largest of its visible windows (empty while none shows).
+    // The program's main window: its visible window titled "Lorix", the largest should there be more than
+    // one (empty while none shows).
     QString mainWindowId() const {
-        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--pid"), QString::number(m_process.processId())});
+        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--pid"), QString::number(m_process.processId()),
+                                        QStringLiteral("--name"), QStringLiteral("^Lorix$")});
         QString best;
         long bestArea = 0;
         for (const QByteArray& id : ids.split('\n')) {
