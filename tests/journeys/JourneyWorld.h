@@ -215,6 +215,33 @@ public:
         return buildServedPackage(path(QStringLiteral("server/package-sources")), path(QStringLiteral("server/packages")),
                                   packageBase(), id, name, files);
     }
+    // A request to the package server's control path (a held download's release, the held ones); false
+    // when it was refused.
+    bool packageServerControl(const QString& method, const QString& target, QByteArray* answer = nullptr) const {
+        QProcess python;
+        python.start(QStringLiteral(LORIX_PYTHON),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys, urllib.request\n"
+                                     "request = urllib.request.Request(sys.argv[1], method=sys.argv[2],"
+                                     " data=b'' if sys.argv[2] == 'POST' else None)\n"
+                                     "sys.stdout.buffer.write(urllib.request.urlopen(request, timeout=30).read())\n"),
+                      packageBase() + QStringLiteral("/_control/") + target, method});
+        const bool done = python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit &&
+                          python.exitCode() == 0;
+        if (answer)
+            *answer = python.readAllStandardOutput();
+        return done;
+    }
+    // Whether a download of that path waits at its hold.
+    bool held(const QString& path) const {
+        QByteArray answer;
+        return packageServerControl(QStringLiteral("GET"), QStringLiteral("held"), &answer) &&
+               QJsonDocument::fromJson(answer).array().contains(QJsonValue(path));
+    }
+    // Lets a held download of that path go on.
+    bool release(const QString& path) const {
+        return packageServerControl(QStringLiteral("POST"), QStringLiteral("release?path=") + path);
+    }
     // The package server's address: the package addresses of a scenario start with it.
     QString packageBase() const { return QString::fromStdString(m_packages.address("")); }
 

@@ -53,9 +53,10 @@ QJsonObject mapScenario(JourneyWorld& world, ServedPackage& base, ServedPackage&
     cameras.purchased = QStringLiteral("false");
     cameras.packages = {{QStringLiteral("P2"), QStringLiteral("speedcams"), QStringLiteral("true"), 4096}};
 
-    // The country's download waits a moment before its bytes: long enough for a picture of the progress.
+    // The country's download stops half way until the progress page has been seen: the back end has
+    // reported its progress by then, however slowly the machine runs.
     ServedPackage slowAustria = austria;
-    slowAustria.url += QStringLiteral("&stall=3");
+    slowAustria.url += QStringLiteral("&hold=%1").arg(austria.fileSize / 2);
     QJsonObject scenario = world.scenario();
     scenario[QStringLiteral("registrations")] = QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("R1")},
                                                                        {QStringLiteral("name"), QStringLiteral("My car")},
@@ -118,6 +119,8 @@ TEST_F(MapInstallationJourney, AMapWithAnOptionalCountryGoesOntoTheDevice) {
     ASSERT_TRUE(click(kSelectedPageNext));
     reach("ZorivanLorix::ProgressView");
     picture(QStringLiteral("progress"));
+    ASSERT_TRUE(waitUntil([&] { return world.held(QStringLiteral("/Austria.zip")); }, kJourneyPatienceMs));
+    ASSERT_TRUE(world.release(QStringLiteral("/Austria.zip")));
     reach("ZorivanLorix::OperationalInformationView");
     picture(QStringLiteral("result"));
     EXPECT_EQ(program->count("ZorivanLorix::ErrorHandlerView shown"), 0);

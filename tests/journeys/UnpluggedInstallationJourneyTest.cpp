@@ -38,43 +38,12 @@ QByteArray noise(int size) {
 
 class UnpluggedInstallationJourney : public Journey {
 protected:
-    // A request to the package server's control path; false when it was refused.
-    bool control(const QString& method, const QString& target, QByteArray* answer = nullptr) {
-        QProcess python;
-        python.start(QStringLiteral(LORIX_PYTHON),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import sys, urllib.request\n"
-                                     "request = urllib.request.Request(sys.argv[1], method=sys.argv[2],"
-                                     " data=b'' if sys.argv[2] == 'POST' else None)\n"
-                                     "sys.stdout.buffer.write(urllib.request.urlopen(request, timeout=30).read())\n"),
-                      world.packageBase() + QStringLiteral("/_control/") + target, method});
-        const bool done = python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit &&
-                          python.exitCode() == 0;
-        if (answer)
-            *answer = python.readAllStandardOutput();
-        return done;
-    }
-    bool held(const QString& path) {
-        QByteArray answer;
-        return control(QStringLiteral("GET"), QStringLiteral("held"), &answer) &&
-               QJsonDocument::fromJson(answer).array().contains(QJsonValue(path));
-    }
     bool backEndRunning() const {
         for (const QString& process : world.leftRunning()) {
             if (process.endsWith(QLatin1String(" LorixCLI")))
                 return true;
         }
         return false;
-    }
-    // The scenario's entries besides the demo's own.
-    void extendScenario(const QJsonObject& entries) {
-        const QString file = world.path(QStringLiteral("server/scenario.json"));
-        QJsonObject scenario = QJsonDocument::fromJson(world.read(file)).object();
-        for (auto entry = entries.begin(); entry != entries.end(); ++entry)
-            scenario[entry.key()] = entry.value();
-        const QByteArray text = QJsonDocument(scenario).toJson();
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size());
     }
     // Clicks at the point until the log holds the line (the window's controls stay off while the
     // program is busy).
@@ -105,7 +74,7 @@ TEST_F(UnpluggedInstallationJourney, TheDriveGoesDuringTheDownloadAndTheNextStar
     listed.fileSize = map.fileSize;
     listed.installXML = map.installXML;
     alps.packages = {listed};
-    extendScenario(QJsonObject{
+    world.extendScenario(QJsonObject{
         {QStringLiteral("registrations"),
          QJsonArray{QJsonObject{{"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
         {QStringLiteral("displayNames"), true},
@@ -128,11 +97,11 @@ TEST_F(UnpluggedInstallationJourney, TheDriveGoesDuringTheDownloadAndTheNextStar
     ASSERT_NO_FATAL_FAILURE(clickUntil(kSelectedDownloadNext, "Starting INSTALL_PACKAGE"));
 
     // The drive goes while the package waits on its way, and the package comes after that.
-    ASSERT_TRUE(waitUntil([&] { return held(QStringLiteral("/Alps.zip")); }, kJourneyPatienceMs));
+    ASSERT_TRUE(waitUntil([&] { return world.held(QStringLiteral("/Alps.zip")); }, kJourneyPatienceMs));
     picture(QStringLiteral("download-held"));
     EXPECT_TRUE(QFile::exists(pendingAction));
     ASSERT_TRUE(QDir().rename(drive, away));
-    ASSERT_TRUE(control(QStringLiteral("POST"), QStringLiteral("release?path=/Alps.zip")));
+    ASSERT_TRUE(world.release(QStringLiteral("/Alps.zip")));
 
     // The back end's error; the drive comes back only after the back end has ended.
     reach("ZorivanLorix::ErrorHandlerView");
