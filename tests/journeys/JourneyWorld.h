@@ -232,6 +232,18 @@ public:
             *answer = python.readAllStandardOutput();
         return done;
     }
+    // Bytes a zip archive cannot shrink: a package's archive stays as large as its files.
+    static QByteArray incompressible(int size) {
+        QByteArray bytes(size, '\0');
+        quint32 state = 2463534242u;
+        for (char& byte : bytes) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            byte = char(state & 0xFF);
+        }
+        return bytes;
+    }
     // Whether a download of that path waits at its hold.
     bool held(const QString& path) const {
         QByteArray answer;

@@ -22,7 +22,10 @@ const QPoint kPackagePageNext(911, 655);
 const QPoint kSelectedPageNext(912, 655);
 
 const QByteArray kBaseMap = QByteArray("european motorways ").repeated(3000);
-const QByteArray kAustria = QByteArray("alpine passes ").repeated(2000);
+// The back end reads a download in pieces of 128 KiB and reports its progress after a piece, at most
+// once a second: the country's archive is larger than one piece.
+constexpr int kDownloadPiece = 128 * 1024;
+const QByteArray kAustria = JourneyWorld::incompressible(3 * kDownloadPiece);
 
 using MapInstallationJourney = Journey;
 
@@ -53,10 +56,11 @@ QJsonObject mapScenario(JourneyWorld& world, ServedPackage& base, ServedPackage&
     cameras.purchased = QStringLiteral("false");
     cameras.packages = {{QStringLiteral("P2"), QStringLiteral("speedcams"), QStringLiteral("true"), 4096}};
 
-    // The country's download stops half way until the progress page has been seen: the back end has
-    // reported its progress by then, however slowly the machine runs.
+    // The country's download starts two seconds after the base's and stops after its first piece until
+    // the progress page has been seen: the back end has reported that piece by then, however slowly the
+    // machine runs.
     ServedPackage slowAustria = austria;
-    slowAustria.url += QStringLiteral("&hold=%1").arg(austria.fileSize / 2);
+    slowAustria.url += QStringLiteral("&stall=2&hold=%1").arg(kDownloadPiece + 1);
     QJsonObject scenario = world.scenario();
     scenario[QStringLiteral("registrations")] = QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("R1")},
                                                                        {QStringLiteral("name"), QStringLiteral("My car")},

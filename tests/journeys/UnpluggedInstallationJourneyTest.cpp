@@ -23,18 +23,6 @@ const QPoint kErrorOk(544, 621);
 // Where the package's body waits for the drive to go: well inside the archive.
 constexpr int kHoldAfterBytes = 4096;
 
-// Bytes a zip archive cannot shrink: the archive stays larger than the hold.
-QByteArray noise(int size) {
-    QByteArray bytes(size, '\0');
-    quint32 state = 2463534242u;
-    for (char& byte : bytes) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        byte = char(state & 0xFF);
-    }
-    return bytes;
-}
 
 class UnpluggedInstallationJourney : public Journey {
 protected:
@@ -63,7 +51,7 @@ TEST_F(UnpluggedInstallationJourney, TheDriveGoesDuringTheDownloadAndTheNextStar
     const ServedPackage map = buildServedPackage(
         world.path(QStringLiteral("server/package-work")), world.path(QStringLiteral("server/packages")),
         world.packageBase(), QStringLiteral("P9"), QStringLiteral("Alps"),
-        {{QStringLiteral("ZORIVAN/MAP/Alps.map"), noise(256 * 1024)}});
+        {{QStringLiteral("ZORIVAN/MAP/Alps.map"), JourneyWorld::incompressible(256 * 1024)}});
     ASSERT_GT(map.fileSize, 4 * kHoldAfterBytes);
     ServedPackage waiting = map;
     waiting.url += QStringLiteral("&hold=%1").arg(kHoldAfterBytes);
