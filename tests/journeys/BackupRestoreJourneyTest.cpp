@@ -23,10 +23,6 @@ const QPoint kRestoreBackup(738, 172);
 const QPoint kUpdateBackup(869, 172);
 // Next on the page that names the new backup.
 const QPoint kCreateNext(891, 247);
-// OK of the question the overview asks before a restore, an update or a deletion.
-const QPoint kQuestionOk(771, 345);
-// OK of the message that reports the outcome.
-const QPoint kMessageOk(601, 341);
 
 // Every file below a folder (hidden ones too), one a line: its path below the folder and the digest of
 // its content, in the order of the paths. The markers the device reading puts on a freshly formatted

@@ -15,6 +15,14 @@ namespace ZorivanLorix {
 inline const QPoint kFileMenu(19, 9);
 // How long one step of a journey may take: a failed step still leaves the journey time to report.
 inline constexpr int kJourneyPatienceMs = 45000;
+// Places on the main window that several journeys use: the side menu's "Download Maps & Services", the
+// download button of the download list's first row, Next of the selected download, OK of a delete
+// question, and the button of a message page.
+inline const QPoint kDownloadMenu(174, 185);
+inline const QPoint kFirstRowDownload(850, 264);
+inline const QPoint kSelectedDownloadNext(912, 655);
+inline const QPoint kQuestionOk(770, 346);
+inline const QPoint kMessageOk(600, 342);
 // OK of the exit question on the main window, and of the one that ejects the connected device.
 inline const QPoint kExitOk(561, 414);
 inline const QPoint kRemoveOk(560, 417);

@@ -20,9 +20,6 @@ const QPoint kFirstTrackToPc(857, 261);
 // The POI page: add a file, and the first row's delete button.
 const QPoint kAddPoiFile(896, 655);
 const QPoint kFirstPoiDelete(920, 292);
-// OK of the delete questions, and the return button of the success message.
-const QPoint kQuestionOk(770, 346);
-const QPoint kMessageReturn(600, 342);
 
 // A small picture of the POI file's own (8 × 5 pixels, under the device's 40 × 25): the device gets it as
 // it is.
@@ -116,7 +113,7 @@ TEST_F(KmlPoiJourney, ATrackInOutAndDeletedThenAPoiFileWithItsIconInAndDeleted) 
               world.read(world.path(QStringLiteral("device/internal/ZORIVAN/Tracks/drive.kml"))));
     EXPECT_FALSE(world.read(pc(QStringLiteral("export/drive.kml"))).isEmpty());
     // The message closes over the list, which stays as it was.
-    ASSERT_TRUE(click(kMessageReturn));
+    ASSERT_TRUE(click(kMessageOk));
 
     // Deleted after the question; the list read again holds the other track alone.
     markAction();

@@ -11,15 +11,9 @@
 namespace ZorivanLorix {
 namespace {
 
-// The side menu's "Download Maps & Services" entry.
-const QPoint kDownloadMenu(174, 185);
-// The first row's download button on the list of purchased items.
-const QPoint kFirstRowDownload(850, 264);
 // The first optional package's box on the package page, and that page's Next.
 const QPoint kFirstOptionalBox(364, 205);
 const QPoint kPackagePageNext(911, 655);
-// Next on the selected-download page.
-const QPoint kSelectedPageNext(912, 655);
 
 const QByteArray kBaseMap = QByteArray("european motorways ").repeated(3000);
 // The back end reads a download in pieces of 128 KiB and reports its progress after a piece, at most
@@ -120,7 +114,7 @@ TEST_F(MapInstallationJourney, AMapWithAnOptionalCountryGoesOntoTheDevice) {
     EXPECT_EQ(JourneyWorld::field(addresses[0], QStringLiteral("contentInfo")), "C300,P30;C300,P31");
 
     markAction();
-    ASSERT_TRUE(click(kSelectedPageNext));
+    ASSERT_TRUE(click(kSelectedDownloadNext));
     reach("ZorivanLorix::ProgressView");
     picture(QStringLiteral("progress"));
     ASSERT_TRUE(waitUntil([&] { return world.held(QStringLiteral("/Austria.zip")); }, kJourneyPatienceMs));

@@ -14,11 +14,7 @@
 namespace ZorivanLorix {
 namespace {
 
-// The side menu's "Download Maps & Services", the download button of the list's first row, Next of the
-// selected download, and OK of an error dialog that offers nothing else (window coordinates).
-const QPoint kDownloadMenuButton(174, 186);
-const QPoint kFirstRowDownload(850, 264);
-const QPoint kSelectedDownloadNext(912, 655);
+// OK of an error dialog that offers nothing else (window coordinates).
 const QPoint kErrorOk(544, 621);
 // Where the package's body waits for the drive to go: well inside the archive.
 constexpr int kHoldAfterBytes = 4096;
@@ -78,7 +74,7 @@ TEST_F(UnpluggedInstallationJourney, TheDriveGoesDuringTheDownloadAndTheNextStar
 
     start();
     reach("ZorivanLorix::WelcomeView");
-    ASSERT_NO_FATAL_FAILURE(clickUntil(kDownloadMenuButton, "ZorivanLorix::DownloadContentView shown"));
+    ASSERT_NO_FATAL_FAILURE(clickUntil(kDownloadMenu, "ZorivanLorix::DownloadContentView shown"));
     picture(QStringLiteral("download-list"));
     ASSERT_NO_FATAL_FAILURE(clickUntil(kFirstRowDownload, "ZorivanLorix::SelectDownloadView shown"));
     picture(QStringLiteral("selected"));
