@@ -1,7 +1,5 @@
 #include "gui/controllers/exit/ExitController.h"
 
-#include <QCoreApplication>
-
 #include "gui/backend/CommandManager.h"
 #include "gui/core/BackendStatusRecord.h"
 #include "gui/core/DevicePath.h"
@@ -112,7 +110,9 @@ void ExitController::startExit(bool ask) {
     }
     if (shell())
         shell()->setExitRequested();
-    QCoreApplication::exit(0);
+    // The window's close ends the program (the shell connects it), as after an ejection. Ending the
+    // event loop from here would also end every loop started later while none runs yet.
+    Q_EMIT exitButton_clicked();
 }
 
 bool ExitController::isExitViewHidden() {

@@ -38,7 +38,7 @@ public:
     bool isExitViewHidden() override;
 
 Q_SIGNALS:
-    // The program is to quit now (the shell connects the main window's close).
+    // The program is to quit now (the shell connects the main window's close, which ends it).
     void exitButton_clicked();
 
 public Q_SLOTS:

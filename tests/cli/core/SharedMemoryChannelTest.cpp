@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -20,6 +22,13 @@ using namespace ZorivanLorix;
 namespace ipc = boost::interprocess;
 
 namespace {
+
+// True while the thread sits in a sleep system call (the system's view of the thread, no timing).
+bool sleepsInTheLockBackOff(pid_t thread) {
+    std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    return static_cast<bool>(file >> number) && (number == SYS_nanosleep || number == SYS_clock_nanosleep);
+}
 
 // A segment name of this test process, removed at the end; the process-wide values restored.
 class SharedMemoryChannelTest : public ::testing::Test {
@@ -144,13 +153,23 @@ TEST_F(SharedMemoryChannelTest, AHeldLockMakesTheWriterWaitAndIsNeverBroken) {
     segment::acquire(lock);
 
     std::atomic<bool> written{false};
+    std::atomic<pid_t> writerThread{0};
     std::thread writer([&] {
+        writerThread = static_cast<pid_t>(::syscall(SYS_gettid));
         SharedMemoryChannel own(name);
         if (own.open() == 0 && own.write("new") == 0)
             written = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(written.load());
+    // The writer has found the lock held once it sleeps in the lock's back-off (it sleeps nowhere
+    // else); from then on only the release lets it write.
+    bool waited = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!waited && !written && std::chrono::steady_clock::now() < deadline) {
+        waited = writerThread != 0 && sleepsInTheLockBackOff(writerThread);
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(waited) << "the writer never waited for the lock";
+    EXPECT_FALSE(written.load()) << "written while the lock was held";
     EXPECT_EQ(lock->load(), 1u);
     EXPECT_STREQ(area, "old");
 

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <boost/interprocess/mapped_region.hpp>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -98,41 +100,48 @@ struct HeldLock {
 };
 
 TEST_F(SharedMemoryChannelTest, AHeldLockDelaysTheReadUntilTheWholeTextIsThere) {
+    // A short lock wait, so the read asks for the back end (the sign that it waits) soon and often.
+    qputenv("LORIX_TIMEOUT_MS", "20");
     SharedMemoryChannel channel(name);
     channel.create();
     channel.write("old");
     HeldLock held(name);
-    SharedMemoryChannel::setBackendRunningCheck([] { return true; });
+    // The other side finishes its copy only once the read is seen waiting for the lock, so a read that
+    // did not wait would have found the old text.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool readerWaits = false;
+    SharedMemoryChannel::setBackendRunningCheck([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        readerWaits = true;
+        changed.notify_all();
+        return true;
+    });
     std::thread backend([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return readerWaits; });
         std::memcpy(static_cast<char*>(held.region.get_address()) + segment::kLockSize, "complete", 9);
         segment::release(held.lock);
     });
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(readBack(), "complete");
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
     backend.join();
+    EXPECT_TRUE(readerWaits);
     EXPECT_TRUE(log().isEmpty());
 }
 
 TEST_F(SharedMemoryChannelTest, AStaleLockIsFreedOnlyWhenNoBackendRuns) {
-    qputenv("LORIX_TIMEOUT_MS", "100");
+    qputenv("LORIX_TIMEOUT_MS", "20");
     SharedMemoryChannel channel(name);
     channel.create();
     channel.write("text");
     HeldLock held(name);
 
-    // While the back end runs its lock is never broken: the read waits for it.
-    std::atomic<bool> running{true};
-    SharedMemoryChannel::setBackendRunningCheck([&running] { return running.load(); });
-    std::thread later([&running] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        running = false; // the back end died holding the lock
-    });
-    const auto start = std::chrono::steady_clock::now();
+    // While the back end runs its lock is never broken: the read keeps waiting through three lock
+    // timeouts; then the back end has died holding the lock, and the fourth frees it.
+    int checks = 0;
+    SharedMemoryChannel::setBackendRunningCheck([&checks] { return ++checks <= 3; });
     EXPECT_EQ(readBack(), "text");
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
-    later.join();
+    EXPECT_EQ(checks, 4);
     EXPECT_EQ(log().size(), 1);
     EXPECT_EQ(held.lock->load(), 0u); // released after the read
 }

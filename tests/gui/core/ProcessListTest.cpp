@@ -1,28 +1,53 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "gui/core/ProcessList.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 
 namespace ZorivanLorix {
 namespace {
 
-// A process table of our own: one folder per process, its executable a link (as the kernel shows it).
+// A process table of our own: one folder per process, its executable a link (as the kernel shows it),
+// its effective user in "status" and its environment in "environ" (by default this test's user and
+// scope).
 class ProcessTable {
 public:
-    void add(const std::string& pid, const std::string& executable) {
-        const fs::path folder = fs::path(m_root.path().toStdString()) / pid;
+    struct Process {
+        std::string pid;
+        std::string executable;
+        std::optional<unsigned> user = platform::userId();
+        std::optional<std::string> environment = ownEnvironment();
+    };
+    void add(const Process& process) {
+        const fs::path folder = fs::path(m_root.path().toStdString()) / process.pid;
         fs::create_directories(folder);
-        if (!executable.empty())
-            fs::create_symlink(executable, folder / "exe");
-        std::ofstream(folder / "comm") << fs::path(executable).filename().string() << "\n";
+        if (!process.executable.empty())
+            fs::create_symlink(process.executable, folder / "exe");
+        std::ofstream(folder / "comm") << fs::path(process.executable).filename().string() << "\n";
+        if (process.user) {
+            std::ofstream(folder / "status") << "Name:\tx\nUmask:\t0022\nUid:\t" << *process.user + 7 << "\t"
+                                             << *process.user << "\t" << *process.user << "\t" << *process.user
+                                             << "\nGid:\t0\t0\t0\t0\n";
+        }
+        if (process.environment)
+            std::ofstream(folder / "environ", std::ios::binary) << *process.environment;
     }
     std::string root() const { return m_root.path().toStdString(); }
+    static std::string ownEnvironment() {
+        const QByteArray scope = qgetenv("LORIX_SEGMENT_SCOPE");
+        return std::string("PATH=/usr/bin\0", 14) +
+               (scope.isEmpty() ? std::string() : "LORIX_SEGMENT_SCOPE=" + scope.toStdString() + '\0') +
+               std::string("HOME=/home/x\0", 13);
+    }
 
 private:
     QTemporaryDir m_root;
@@ -31,7 +56,7 @@ private:
 TEST(ProcessListTest, CountsReadableCopiesByNameWithoutCase) {
     const struct {
         const char* what;
-        std::vector<std::pair<std::string, std::string>> processes;
+        std::vector<ProcessTable::Process> processes;
         int expected;
     } cases[] = {
         {"itself only", {{"10", "/usr/bin/Lorix"}, {"11", "/usr/bin/bash"}}, 1},
@@ -39,17 +64,86 @@ TEST(ProcessListTest, CountsReadableCopiesByNameWithoutCase) {
         {"another case", {{"10", "/usr/bin/Lorix"}, {"12", "/opt/LORIX"}}, 2},
         {"another name", {{"10", "/usr/bin/Lorix"}, {"12", "/usr/bin/LorixCLI"}}, 1},
         // Another user's process: its executable cannot be read, only its short name.
-        {"unreadable entry", {{"10", "/usr/bin/Lorix"}, {"13", ""}}, 1},
+        {"unreadable entry", {{"10", "/usr/bin/Lorix"}, {"13", "", std::nullopt, std::nullopt}}, 1},
     };
     for (const auto& c : cases) {
         ProcessTable table;
-        for (const auto& [pid, executable] : c.processes)
-            table.add(pid, executable);
-        if (c.processes.back().second.empty())
+        for (const ProcessTable::Process& process : c.processes)
+            table.add(process);
+        if (c.processes.back().executable.empty())
             std::ofstream(table.root() + "/13/comm") << "Lorix\n";
         EXPECT_EQ(countProcessesByName(L"Lorix", table.root()), c.expected) << c.what;
     }
     EXPECT_EQ(countProcessesByName(L"Lorix", "/nonexistent/proc"), -1);
+}
+
+// Only the user's own copies under the same scope count: a copy that root can see of another user, or
+// one of another test run (another scope), or one whose user or environment cannot be read, is no
+// second copy.
+TEST(ProcessListTest, OnlyTheUsersOwnCopiesOfTheSameScopeCount) {
+    const std::string scope = "scope_a";
+    const std::string scoped = std::string("A=1\0LORIX_SEGMENT_SCOPE=", 24) + scope + std::string("\0", 1);
+    const std::string otherScope = std::string("LORIX_SEGMENT_SCOPE=scope_b\0", 28);
+    const std::string unscoped = std::string("A=1\0", 4);
+    const unsigned me = platform::userId();
+    const struct {
+        const char* what;
+        const char* ownScope;
+        ProcessTable::Process other;
+        int expected;
+    } cases[] = {
+        {"same user, same scope", "scope_a", {"12", "/opt/Lorix", me, scoped}, 2},
+        {"another user, same scope", "scope_a", {"12", "/opt/Lorix", me + 1, scoped}, 1},
+        {"same user, another scope", "scope_a", {"12", "/opt/Lorix", me, otherScope}, 1},
+        {"same user, no scope beside a scoped run", "scope_a", {"12", "/opt/Lorix", me, unscoped}, 1},
+        {"same user, both unscoped", "", {"12", "/opt/Lorix", me, unscoped}, 2},
+        {"another user, both unscoped", "", {"12", "/opt/Lorix", me + 1, unscoped}, 1},
+        {"a scoped copy beside the user's real program", "", {"12", "/opt/Lorix", me, scoped}, 1},
+        // A scope the segments would not take is no scope for the count either.
+        {"unusable scope counts as none", "",
+         {"12", "/opt/Lorix", me, std::string("LORIX_SEGMENT_SCOPE=a-b\0", 24)}, 2},
+        {"user unreadable", "", {"12", "/opt/Lorix", std::nullopt, unscoped}, 1},
+        {"environment unreadable", "", {"12", "/opt/Lorix", me, std::nullopt}, 1},
+    };
+    const QByteArray saved = qgetenv("LORIX_SEGMENT_SCOPE");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qputenv("LORIX_SEGMENT_SCOPE", c.ownScope);
+        ProcessTable table;
+        table.add({"10", "/usr/bin/Lorix", me, *c.ownScope ? scoped : unscoped});
+        table.add(c.other);
+        EXPECT_EQ(countProcessesByName(L"Lorix", table.root()), c.expected);
+    }
+    qputenv("LORIX_SEGMENT_SCOPE", saved);
+}
+
+// The same rule on the machine's own process list: a copy started under another scope is not counted,
+// one under this test's scope is.
+TEST(ProcessListTest, ARunningCopyOfAnotherScopeIsNotCounted) {
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("LorixScopeProbe"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    const QByteArray saved = qgetenv("LORIX_SEGMENT_SCOPE");
+    qputenv("LORIX_SEGMENT_SCOPE", "probe" + QByteArray::number(QCoreApplication::applicationPid()));
+    auto start = [&program](QProcess& process, const QString& scope) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LORIX_SEGMENT_SCOPE"), scope);
+        process.setProcessEnvironment(environment);
+        process.start(program, {QStringLiteral("30")});
+        return process.waitForStarted();
+    };
+    QProcess other;
+    QProcess own;
+    const QString ownScope = QString::fromLatin1(qgetenv("LORIX_SEGMENT_SCOPE"));
+    ASSERT_TRUE(start(other, ownScope + QStringLiteral("x")));
+    EXPECT_EQ(countProcessesByName(L"LorixScopeProbe"), 0);
+    ASSERT_TRUE(start(own, ownScope));
+    EXPECT_EQ(countProcessesByName(L"LorixScopeProbe"), 1);
+    qputenv("LORIX_SEGMENT_SCOPE", saved);
+    for (QProcess* process : {&other, &own}) {
+        process->kill();
+        process->waitForFinished();
+    }
 }
 
 TEST(ProcessListTest, SimulatedProcessesCount) {
@@ -57,7 +151,7 @@ TEST(ProcessListTest, SimulatedProcessesCount) {
     const QString sim = folder.filePath(QStringLiteral("sim.xml"));
     std::ofstream(sim.toStdString()) << "<platform><process name=\"Lorix\"/></platform>";
     ProcessTable table;
-    table.add("10", "/usr/bin/Lorix");
+    table.add({"10", "/usr/bin/Lorix"});
     qputenv("LORIX_PLATFORM", sim.toUtf8());
     const int count = countProcessesByName(L"lorix", table.root());
     qunsetenv("LORIX_PLATFORM");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTranslator>
 #include <functional>
 
 #include "gui/controllers/download/DownloadContentController.h"
@@ -14,6 +15,18 @@
 
 namespace ZorivanLorix {
 namespace {
+
+// The texts are the keys, whatever translator another test of this program left installed: this one is
+// asked first.
+class KeysAsTexts : public QTranslator {
+public:
+    KeysAsTexts() { QCoreApplication::installTranslator(this); }
+    ~KeysAsTexts() override { QCoreApplication::removeTranslator(this); }
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* sourceText, const char* = nullptr, int = -1) const override {
+        return QString::fromUtf8(sourceText);
+    }
+};
 
 class PageOperationsHostDouble : public IPageOperationsHost {
 public:
@@ -26,12 +39,12 @@ public:
 };
 
 TEST(PageOperationsTest, EachPageSetsItsTextsInOrderAndRecordsItsStep) {
+    KeysAsTexts keys;
     LorixMainWindow window;
     ShellViews views;
     views.build(window, nullptr);
     PageOperationsHostDouble host;
     PageOperations pages(host, views);
-    // The translator of this test program knows no texts: the keys are the texts.
     const struct {
         const char* name;
         std::function<void()> open;
@@ -58,6 +71,7 @@ TEST(PageOperationsTest, EachPageSetsItsTextsInOrderAndRecordsItsStep) {
 }
 
 TEST(PageOperationsTest, TheDownloadPagesAskTheControllerForTheContentList) {
+    KeysAsTexts keys;
     LorixMainWindow window;
     ShellViews views;
     views.build(window, nullptr);

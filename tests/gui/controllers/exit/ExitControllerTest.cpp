@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "gui/controllers/exit/ExitController.h"
 #include "gui/views/common/ExitView.h"
@@ -95,11 +97,22 @@ TEST_F(ExitControllerTest, TheQuestionOrTheExitFollowTheSettingAndTheDevice) {
             progress.finish();
             EXPECT_EQ(quit.size(), 1);
         }
-        // Without the question the program ends (quit here, or the exit of the event loop).
+        // Without the question the program ends through the window's close, like after an ejection.
         EXPECT_EQ(exitRequested(), !c.ask);
+        EXPECT_EQ(quit.size(), c.ask ? 0 : 1);
         commands.calls.clear();
         progress.operations.clear();
     }
+}
+
+// Ending the program is the window's close: the controller itself never ends the event loop, which
+// would also end at once every loop started later (a question's, a wait's) while none runs yet.
+TEST_F(ExitControllerTest, AnExitWithoutQuestionLeavesLaterEventLoopsRunning) {
+    controller->startExit(false);
+    EXPECT_TRUE(exitRequested());
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+    EXPECT_EQ(loop.exec(), 7);
 }
 
 TEST_F(ExitControllerTest, DontAskAgainIsKeptBeforeTheDeviceIsEjected) {

@@ -141,9 +141,15 @@ TEST_F(ShopControllerTest, TheStartFilesPageLoadsAndItsExtrasGoWithOneRequestOnl
                "<?xml version=\"1.0\"?><lorixStart><action><name>SHOP</name><URL>/lorix/x.html</URL>"
                "<extraStringParams><p><key>campaign</key><value>spring sale</value></p></extraStringParams>"
                "</action></lorixStart>\n");
-    StartFileReader* reader = StartFileReader::instance(tree.path(QStringLiteral("start.xml")));
+    // The program's one reader, whichever test made it first, reads this start file (and none after).
+    StartFileReader* reader = StartFileReader::instance(QString());
+    *reader = StartFileReader(tree.path(QStringLiteral("start.xml")));
     reader->parse();
-    ASSERT_EQ(reader->getUrl(), "/lorix/x.html") << "the reader was made before this test";
+    struct Forget {
+        StartFileReader* reader;
+        ~Forget() { *reader = StartFileReader(QString()); }
+    } forget{reader};
+    ASSERT_EQ(reader->getUrl(), "/lorix/x.html");
     QSignalSpy finished(controller.get(), &ShopController::ShopFinishLoading);
     controller->ShowCustomPage();
     ASSERT_TRUE(waitForFinish(finished));

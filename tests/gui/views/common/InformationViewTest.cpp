@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTranslator>
 #include <functional>
@@ -176,15 +178,30 @@ TEST_F(InformationViewTest, ThePictureComesFromTheServerAndFailuresLeaveNone) {
 
 TEST_F(InformationViewTest, ASecondRequestReplacesTheFirst) {
     ASSERT_TRUE(server.running());
-    serve(QStringLiteral("device.png"), devicePicture(QColor(70, 140, 220)));
     serve(QStringLiteral("other.png"), devicePicture(QColor(220, 120, 40)));
-    // The first reply comes late: it must neither replace the second picture nor mix into its data.
-    server.setScenario(QJsonObject{{"files/device.png", QJsonObject{{"delay", 1}}}});
-    view->requestDeviceIcon(server.address(QStringLiteral("/files/device.png")));
+    // The first picture comes from a server of the test's own that answers only when told: its whole
+    // answer arrives after the second picture is shown, and must neither replace it nor mix into its data.
+    QTcpServer late;
+    ASSERT_TRUE(late.listen(QHostAddress::LocalHost));
+    view->requestDeviceIcon(QStringLiteral("http://127.0.0.1:%1/device.png").arg(late.serverPort()));
+    ASSERT_TRUE(waitUntil([&] { return late.hasPendingConnections(); }));
+    QTcpSocket* first = late.nextPendingConnection();
+    QByteArray head;
+    ASSERT_TRUE(waitUntil([&] {
+        head += first->readAll();
+        return head.contains("\r\n\r\n");
+    }));
     view->requestDeviceIcon(server.address(QStringLiteral("/files/other.png")));
     ASSERT_TRUE(waitUntil([&] { return !picture().isNull(); }));
     const QImage shown = picture().toImage();
-    QTest::qWait(1500);
+
+    const QByteArray body = devicePicture(QColor(70, 140, 220));
+    first->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    // The client ends the connection once it has dropped the request or read the whole answer; what
+    // the answer started on the client side is delivered with the events of that end.
+    EXPECT_TRUE(waitUntil([&] { return first->state() == QAbstractSocket::UnconnectedState; }));
+    QApplication::processEvents();
     EXPECT_EQ(picture().toImage(), shown);
     EXPECT_EQ(shown.pixelColor(28, 17), QColor(220, 120, 40));
 }
