@@ -10,6 +10,7 @@
 
 #include "gui/core/ProcessList.h"
 #include "platform/Platform.h"
+#include "platform/Simulation.h"
 
 namespace fs = std::filesystem;
 
@@ -152,9 +153,12 @@ TEST(ProcessListTest, SimulatedProcessesCount) {
     std::ofstream(sim.toStdString()) << "<platform><process name=\"Lorix\"/></platform>";
     ProcessTable table;
     table.add({"10", "/usr/bin/Lorix"});
+    // The simulation is chosen once per process: choose again now, and again without it afterwards.
     qputenv("LORIX_PLATFORM", sim.toUtf8());
+    platform::reloadForTests();
     const int count = countProcessesByName(L"lorix", table.root());
     qunsetenv("LORIX_PLATFORM");
+    platform::reloadForTests();
     EXPECT_EQ(count, 2);
 }
 
