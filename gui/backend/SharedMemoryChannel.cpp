@@ -90,8 +90,8 @@ Occupant occupantOf(const std::string& object) {
     try {
         ipc::shared_memory_object existing(ipc::open_only, object.c_str(), ipc::read_only);
         struct stat status {};
-        const bool own =
-            ::fstat(existing.get_mapping_handle().handle, &status) == 0 && status.st_uid == platform::userId();
+        const bool own = ::fstat(existing.get_mapping_handle().handle, &status) == 0 &&
+                         status.st_uid == platform::userId();
         return own ? Occupant::Own : Occupant::Foreign;
     } catch (const ipc::interprocess_exception& error) {
         return error.get_error_code() == ipc::not_found_error ? Occupant::None : Occupant::Foreign;

@@ -1,6 +1,7 @@
 #include "gui/core/DiskName.h"
 
 #include <string>
+#include <sys/stat.h>
 #include <utf8.h>
 
 namespace ZorivanLorix {
@@ -63,6 +64,11 @@ QString readableDiskName(const QString& text) {
             c = QChar(static_cast<char16_t>(c.unicode() - kByteEscapeBase));
     }
     return result;
+}
+
+bool diskPathExists(const QString& path) {
+    struct stat status {};
+    return !path.isEmpty() && ::stat(diskNameBytes(path).constData(), &status) == 0;
 }
 
 } // namespace ZorivanLorix

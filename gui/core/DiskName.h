@@ -14,5 +14,7 @@ QString diskNameText(const QByteArray& bytes);
 QByteArray diskNameBytes(const QString& text);
 // For the eye, and for a name made on a device: each kept byte read as the Latin-1 character it is.
 QString readableDiskName(const QString& text);
+// Whether anything is at the path, looked for by the path's bytes.
+bool diskPathExists(const QString& path);
 
 } // namespace ZorivanLorix

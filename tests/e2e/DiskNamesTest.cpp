@@ -37,11 +37,11 @@ TEST(DiskNamesTest, ATrackNamedInLatin1IsListedCopiedAndDeleted) {
     simulation.drives.push_back(SimDrive{"E", tree.path("E"), {{"free", "5000000000"}}});
     simulation.nodes.push_back(deviceTree("SN0001", "E", ""));
     run.setSimulation(simulation);
-    const std::string drives = element("StorageCardDriveLetter", base64("E:")) +
-                               element("SecondDriveLetter", base64(""));
-    const std::string latin1 = "Stra\xDF" "e.kml";
+    const std::string drives =
+        element("StorageCardDriveLetter", base64("E:")) + element("SecondDriveLetter", base64(""));
+    const std::string latin1 = "Stra\337e.kml";
     // The byte 0xDF travels as U+F7DF: valid UTF-8 in the document, the same byte again on the disk.
-    const std::string listed = "Stra\xEF\x9F\x9F" "e.kml";
+    const std::string listed = "Stra\357\237\237e.kml";
     tree.makeFolder("E/ZORIVAN/Tracks");
     writeFileAt(tree.path("E/ZORIVAN/Tracks/" + latin1), "<kml>latin</kml>");
     writeFileAt(tree.path("E/ZORIVAN/Tracks/tour.kml"), "<kml>tour</kml>");
@@ -55,9 +55,9 @@ TEST(DiskNamesTest, ATrackNamedInLatin1IsListedCopiedAndDeleted) {
         names.push_back(child.text);
     EXPECT_EQ(names, (std::vector<std::string>{listed, "tour.kml"}));
 
-    result = run.runFileMode(document({command(
-        "EXPORT_KML_FILE", drives + element("FileName", listed) +
-                               element("DestinationFolderPath", base64(tree.path("pc/out"))))}));
+    result = run.runFileMode(document(
+        {command("EXPORT_KML_FILE", drives + element("FileName", listed) +
+                                        element("DestinationFolderPath", base64(tree.path("pc/out"))))}));
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
     EXPECT_EQ(readFile(tree.path("pc/out/" + latin1)), "<kml>latin</kml>");
 

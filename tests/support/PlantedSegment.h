@@ -37,7 +37,8 @@ inline const PlantedKind kForeignSegments[] = {
 
 class PlantedSegment {
 public:
-    static constexpr const char* kText = "<CommandSequence><Command CommandName=\"GET_INFO\"/></CommandSequence>";
+    static constexpr const char* kText =
+        "<CommandSequence><Command CommandName=\"GET_INFO\"/></CommandSequence>";
 
     // The segment behind the channel `name`, of full size with kText in its text area. ok() is false
     // when it could not be made (another user's needs root).
@@ -76,8 +77,8 @@ public:
         if (fd < 0)
             return false;
         struct stat status {};
-        bool same = ::fstat(fd, &status) == 0 &&
-                    static_cast<std::size_t>(status.st_size) == segment::kSegmentSize;
+        bool same =
+            ::fstat(fd, &status) == 0 && static_cast<std::size_t>(status.st_size) == segment::kSegmentSize;
         if (same) {
             void* area = ::mmap(nullptr, segment::kSegmentSize, PROT_READ, MAP_SHARED, fd, 0);
             same = area != MAP_FAILED;

@@ -17,8 +17,8 @@ TEST(DiskNameTest, EveryNameComesBackToItsBytesAndTravelsAsUtf8) {
         std::wstring text;
     } rows[] = {
         {"ASCII", "tour.kml", L"tour.kml"},
-        {"UTF-8", "Stra\xC3\x9F" "e.kml", L"Stra\u00DF" L"e.kml"},
-        {"Latin-1", "Stra\xDF" "e.kml", L"Stra\uF7DF" L"e.kml"},
+        {"UTF-8", "Stra\303\237e.kml", L"Stra\u00DFe.kml"},
+        {"Latin-1", "Stra\337e.kml", L"Stra\uF7DFe.kml"},
         {"a cut sequence at the end", "a\xE2\x82", L"a\uF7E2\uF782"},
         {"an overlong slash", "\xC0\xAF", L"\uF7C0\uF7AF"},
         {"an encoded surrogate", "\xED\xA0\x80", L"\uF7ED\uF7A0\uF780"},

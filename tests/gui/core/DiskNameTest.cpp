@@ -14,11 +14,12 @@ TEST(DiskNameTest, BytesComeBackAndTheReadableNameReadsEscapedBytesAsLatin1) {
         QString text;
         QString readable;
     } rows[] = {
-        {"UTF-8", "Stra\xC3\x9F" "e", QString::fromUtf8("Stra\xC3\x9F" "e"), QString::fromUtf8("Stra\xC3\x9F" "e")},
-        {"Latin-1", "Stra\xDF" "e", QString(u"Stra\uF7DF" "e"), QString::fromUtf8("Stra\xC3\x9F" "e")},
-        {"a character of the escape range", "\xEF\x9F\x9F", QString(u"\uF7EF\uF79F\uF79F"),
+        {"UTF-8", "Stra\303\237e", QString::fromUtf16(u"Stra\u00DFe"), QString::fromUtf16(u"Stra\u00DFe")},
+        {"Latin-1", "Stra\337e", QString::fromUtf16(u"Stra\uF7DFe"), QString::fromUtf16(u"Stra\u00DFe")},
+        {"a character of the escape range", "\xEF\x9F\x9F", QString::fromUtf16(u"\uF7EF\uF79F\uF79F"),
          QString::fromUtf8("\xC3\xAF\xC2\x9F\xC2\x9F")},
-        {"a cut sequence", "a\xE2\x82", QString(u"a\uF7E2\uF782"), QString::fromUtf8("a\xC3\xA2\xC2\x82")},
+        {"a cut sequence", "a\xE2\x82", QString::fromUtf16(u"a\uF7E2\uF782"),
+         QString::fromUtf8("a\xC3\xA2\xC2\x82")},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

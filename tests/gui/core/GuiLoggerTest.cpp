@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <boost/make_shared.hpp>
 #include <memory>

@@ -257,7 +257,7 @@ TEST_F(Web2PndActionTest, WhatIsNoTransferEndsWithoutAMessageOrWithItsError) {
 // under the name the user reads, and a transfer that fails takes back the Routes folder it made.
 TEST_F(Web2PndActionTest, ARouteNamedInLatin1IsTransferredAndAFailedOneLeavesNoFolder) {
     const QByteArray folder = QFile::encodeName(source(QString()));
-    const QByteArray latin1 = folder + "Stra\xDF" "e.lorixroute";
+    const QByteArray latin1 = folder + "Stra\337e.lorixroute";
     const int file = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(file, 0);
     ASSERT_EQ(::write(file, "route", 5), 5);
@@ -267,7 +267,7 @@ TEST_F(Web2PndActionTest, ARouteNamedInLatin1IsTransferredAndAFailedOneLeavesNoF
     EXPECT_EQ(run(diskNameText(latin1)), QStringLiteral("none"));
     EXPECT_EQ(dialog.shown, QStringList());
     EXPECT_TRUE(succeeded());
-    EXPECT_EQ(readAll(routes + QString::fromUtf8("/Stra\xC3\x9F" "e.lorixroute")), QByteArray("route"));
+    EXPECT_EQ(readAll(routes + QString::fromUtf16(u"/Stra\u00DFe.lorixroute")), QByteArray("route"));
 
     // The same name that cannot be read: named as the user reads it, and no empty folder stays behind.
     QDir(routes).removeRecursively();
@@ -276,7 +276,7 @@ TEST_F(Web2PndActionTest, ARouteNamedInLatin1IsTransferredAndAFailedOneLeavesNoF
     run(diskNameText(latin1));
     EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1218")});
     EXPECT_EQ(dialog.last->parameters.at(QStringLiteral("FILE")),
-              QFile::decodeName(folder) + QString::fromUtf8("Stra\xC3\x9F" "e.lorixroute"));
+              QFile::decodeName(folder) + QString::fromUtf16(u"Stra\u00DFe.lorixroute"));
     EXPECT_FALSE(succeeded());
     EXPECT_FALSE(QFileInfo::exists(routes));
     // A folder that was there before stays.
