@@ -72,7 +72,7 @@ bool heldByAnother(const std::string& objectName) {
         ipc::shared_memory_object existing(ipc::open_only, objectName.c_str(), ipc::read_only);
         return !isPrivate(existing);
     } catch (const ipc::interprocess_exception& error) {
-        return error.get_error_code() != ipc::not_found_error;
+        return error.get_error_code() == ipc::security_error;
     }
 }
 } // namespace

@@ -94,7 +94,8 @@ Occupant occupantOf(const std::string& object) {
                          status.st_uid == platform::userId();
         return own ? Occupant::Own : Occupant::Foreign;
     } catch (const ipc::interprocess_exception& error) {
-        return error.get_error_code() == ipc::not_found_error ? Occupant::None : Occupant::Foreign;
+        // Other failures (no such segment, a name no segment can have) leave the creation to fail or not.
+        return error.get_error_code() == ipc::security_error ? Occupant::Foreign : Occupant::None;
     }
 }
 

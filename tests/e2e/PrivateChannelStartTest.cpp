@@ -24,9 +24,10 @@ TEST(PrivateChannelStartTest, TheBackEndEndsWithItsChannelErrorOnAForeignSegment
             run.runWithArguments({encodeArgument(name, run.userTempRoot(), run.backupRoot())});
         EXPECT_FALSE(result.signaled);
         EXPECT_EQ(result.exitCode, 255);
-        ASSERT_EQ(result.documents.size(), 1u) << result.output;
-        EXPECT_NE(result.documents[0].find("<exitCode>1247</exitCode>"), std::string::npos)
-            << result.documents[0];
+        // Every report it tried to store is on its output, the last one with the channel error.
+        ASSERT_FALSE(result.documents.empty());
+        EXPECT_NE(result.documents.back().find("<exitCode>1247</exitCode>"), std::string::npos)
+            << result.output;
         EXPECT_TRUE(planted.intact());
         EXPECT_TRUE(planted.sameAs(kind));
     }

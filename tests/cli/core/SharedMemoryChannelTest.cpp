@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <boost/interprocess/mapped_region.hpp>
+#include <boost/interprocess/permissions.hpp>
 #include <boost/interprocess/shared_memory_object.hpp>
 
 #include "cli/core/SharedMemoryChannel.h"
@@ -122,7 +123,7 @@ TEST_F(SharedMemoryChannelTest, CreateReplacesAStaleSegment) {
 }
 
 TEST_F(SharedMemoryChannelTest, ASegmentOfAnotherSizeIsNotTouched) {
-    ipc::shared_memory_object small(ipc::create_only, object.c_str(), ipc::read_write);
+    ipc::shared_memory_object small(ipc::create_only, object.c_str(), ipc::read_write, ipc::permissions(0600));
     small.truncate(16);
     SharedMemoryChannel channel(name);
     ASSERT_EQ(channel.open(), 0);

@@ -34,6 +34,7 @@ protected:
 TEST_F(PrivateChannelTest, TheStartLeavesAnotherUsersSegmentAloneAndReplacesOnlyItsOwn) {
     for (const PlantedKind& kind : kForeignSegments) {
         SCOPED_TRACE(kind.what);
+        static_cast<RecordingGuiLogger*>(logger.get())->entries.clear();
         PlantedSegment planted(name, kind);
         ASSERT_TRUE(planted.ok()) << "another user's segment needs the tests to run as root";
         {

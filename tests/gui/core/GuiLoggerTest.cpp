@@ -113,7 +113,10 @@ QStringList entriesOf(const QStringList& paths) {
         const QByteArray text = file.readAll();
         QDomDocument document;
         EXPECT_TRUE(document.setContent(text)) << qPrintable(path);
-        EXPECT_EQ(document.toByteArray(1), text) << qPrintable(path);
+        // Below the prolog (whose quotes a parsed document does not keep), byte for byte as written whole.
+        const QByteArray rewritten = document.toByteArray(1);
+        EXPECT_TRUE(rewritten.mid(rewritten.indexOf('\n')) == text.mid(text.indexOf('\n')))
+            << qPrintable(path);
         const QDomElement root = document.documentElement();
         for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
             entries.append(e.text());
