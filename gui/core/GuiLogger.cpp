@@ -43,9 +43,10 @@ QByteArray entryText(const QString& name, const QString& text) {
     entry.appendChild(scratch.createTextNode(text));
     QString laidOut;
     QTextStream stream(&laidOut);
+    // Saved on its own, a node is laid out one level in, as a child of the document's root.
     entry.save(stream, 1);
     stream.flush();
-    return ' ' + laidOut.toUtf8();
+    return laidOut.toUtf8();
 }
 
 // The text cut to the entry limit, never inside a surrogate pair, with the count of what is left out.
