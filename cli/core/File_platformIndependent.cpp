@@ -117,8 +117,8 @@ bool walkFolder(int folder, const std::wstring& prefix, bool recursive, EntryKin
             }
             // A link whose target lies outside the listed folder's root is left out, as if absent: no
             // job reads, copies or lists what lies beyond it.
-            if (isLink && nativePathOfExisting(prefix + fromUtf8(name)).empty()) {
-                logLine(L"Symbolic link leading out of its folder skipped: " + prefix + fromUtf8(name));
+            if (isLink && nativePathOfExisting(prefix + fromDiskName(name)).empty()) {
+                logLine(L"Symbolic link leading out of its folder skipped: " + prefix + fromDiskName(name));
                 errno = 0;
                 continue;
             }
@@ -128,14 +128,14 @@ bool walkFolder(int folder, const std::wstring& prefix, bool recursive, EntryKin
             isFile = seen && S_ISREG(info.st_mode);
         }
         if (kind == EntryKind::Files ? isFile : isFolder) {
-            paths.push_back(prefix + fromUtf8(name));
+            paths.push_back(prefix + fromDiskName(name));
             if (sizes)
                 sizes->push_back(static_cast<std::int64_t>(info.st_size));
         }
         if (recursive && realFolder) {
             const int child = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child < 0 ||
-                !walkFolder(child, prefix + fromUtf8(name) + L"\\", recursive, kind, paths, sizes)) {
+                !walkFolder(child, prefix + fromDiskName(name) + L"\\", recursive, kind, paths, sizes)) {
                 complete = false;
                 break;
             }
@@ -310,7 +310,7 @@ int File_platformIndependent::folderDescriptor(std::string& name) const {
         return -1;
     const int folder = m_folder->descriptorFor(parentPath());
     if (folder >= 0)
-        name = toUtf8(fileName());
+        name = toDiskName(fileName());
     return folder;
 }
 
@@ -865,7 +865,7 @@ std::wstring driveOfPath(const std::wstring& path) {
     // A native absolute path lies on the mount point that holds it.
     if (!converted.empty() && converted[0] == L'/') {
         const std::string native = nativePath(path);
-        return fromUtf8(platform::mountPointOf(native.empty() ? toUtf8(converted) : native));
+        return fromDiskName(platform::mountPointOf(native.empty() ? toDiskName(converted) : native));
     }
     const std::size_t slash = converted.find(L'/');
     if (slash == std::wstring::npos)

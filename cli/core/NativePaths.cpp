@@ -10,18 +10,18 @@
 namespace ZorivanLorix {
 
 std::string nativePath(const std::wstring& path) {
-    return platform::nativePath(toUtf8(path));
+    return platform::nativePath(toDiskName(path));
 }
 
 std::string nativePathOfExisting(const std::wstring& path) {
     std::string native;
-    platform::toNativePathOfExisting(toUtf8(path), native);
+    platform::toNativePathOfExisting(toDiskName(path), native);
     return native;
 }
 
 std::string nativeEntryPath(const std::wstring& path) {
     std::string native;
-    platform::toNativeEntryPath(toUtf8(path), native);
+    platform::toNativeEntryPath(toDiskName(path), native);
     return native;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <sys/stat.h>
 
 #include <boost/interprocess/mapped_region.hpp>
@@ -56,6 +57,24 @@ segment::LockWord* lockWordOf(const ipc::mapped_region& region) {
 char* textAreaOf(const ipc::mapped_region& region) {
     return static_cast<char*>(region.get_address()) + segment::kLockSize;
 }
+
+// Only the user's own segment, closed to group and others, carries its documents: one made by another
+// user could be read by that user and hold commands of its own. Judged on the descriptor in hand.
+bool isPrivate(const ipc::shared_memory_object& segment) {
+    struct stat status {};
+    return ::fstat(segment.get_mapping_handle().handle, &status) == 0 &&
+           status.st_uid == platform::userId() && (status.st_mode & 077) == 0;
+}
+
+// A segment under the name that is not the user's private one (or that the user cannot even open).
+bool heldByAnother(const std::string& objectName) {
+    try {
+        ipc::shared_memory_object existing(ipc::open_only, objectName.c_str(), ipc::read_only);
+        return !isPrivate(existing);
+    } catch (const ipc::interprocess_exception& error) {
+        return error.get_error_code() == ipc::security_error;
+    }
+}
 } // namespace
 
 SharedMemoryChannel::SharedMemoryChannel(const std::string& name)
@@ -73,20 +92,31 @@ SharedMemoryChannel::~SharedMemoryChannel() {
 int SharedMemoryChannel::create() {
     if (!m_named)
         return -1;
+    const char* objectName = m_impl->objectName.c_str();
+    bool made = false;
     try {
-        const char* objectName = m_impl->objectName.c_str();
-        ipc::shared_memory_object::remove(objectName); // a stale segment of the name
+        // A stale segment of the name goes only when it is the user's private one; any other is left
+        // alone, and the run ends with its channel error.
+        if (heldByAnother(m_impl->objectName))
+            return -1;
+        ipc::shared_memory_object::remove(objectName);
         ipc::permissions ownerOnly(0600);
+        // Exclusive: should someone make the name in between, this fails rather than using theirs.
         ipc::shared_memory_object created(ipc::create_only, objectName, ipc::read_write, ownerOnly);
+        made = true;
+        if (!isPrivate(created))
+            throw std::runtime_error("the new segment is not private");
         created.truncate(static_cast<ipc::offset_t>(segment::kSegmentSize));
         m_impl->segment.swap(created);
         m_impl->region = ipc::mapped_region();
         m_open = true;
         return 0;
     } catch (const std::exception&) {
-        try {
-            ipc::shared_memory_object::remove(m_impl->objectName.c_str());
-        } catch (const std::exception&) {
+        if (made) {
+            try {
+                ipc::shared_memory_object::remove(objectName);
+            } catch (const std::exception&) {
+            }
         }
         m_open = false;
         return -1;
@@ -98,6 +128,10 @@ int SharedMemoryChannel::open() {
         return -1;
     try {
         ipc::shared_memory_object opened(ipc::open_only, m_impl->objectName.c_str(), ipc::read_write);
+        if (!isPrivate(opened)) {
+            logLine(L"Shared memory not private, not used!!! " + fromUtf8(m_name));
+            return -1;
+        }
         m_impl->segment.swap(opened);
         m_impl->region = ipc::mapped_region();
         m_open = true;

@@ -12,7 +12,10 @@ class SharedMemoryChannel {
 public:
     explicit SharedMemoryChannel(const std::string& name);
     ~SharedMemoryChannel();
+    // A new segment of the name, made exclusively and private to this user; a stale one is removed
+    // first when it is the user's own private one. -1 when any other segment holds the name.
     int create();
+    // -1 as well when the segment is not the effective user's own or is open to group or others.
     int open();
     int write(const char* text);
     int read(std::string& text);

@@ -12,6 +12,21 @@ bool isValidCodePoint(wchar_t c) {
     return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
 }
 
+// A byte of a name that UTF-8 cannot read, kept as one character of this private range.
+constexpr std::uint32_t kByteEscapeBase = 0xF700;
+constexpr std::uint32_t kFirstByteEscape = kByteEscapeBase + 0x80;
+constexpr std::uint32_t kLastByteEscape = kByteEscapeBase + 0xFF;
+
+bool isByteEscape(std::uint32_t value) {
+    return value >= kFirstByteEscape && value <= kLastByteEscape;
+}
+
+void appendEscapedBytes(std::string::const_iterator from, std::string::const_iterator to,
+                        std::wstring& result) {
+    for (; from != to; ++from)
+        result.push_back(static_cast<wchar_t>(kByteEscapeBase + static_cast<unsigned char>(*from)));
+}
+
 } // namespace
 
 std::string toUtf8(const std::wstring& text) {
@@ -36,6 +51,46 @@ std::wstring fromUtf8(const std::string& text) {
     std::wstring result;
     result.reserve(static_cast<std::size_t>(end - text.begin()));
     utf8::utf8to32(text.begin(), end, std::back_inserter(result));
+    return result;
+}
+
+std::wstring fromDiskName(const std::string& bytes) {
+    std::wstring result;
+    result.reserve(bytes.size());
+    auto at = bytes.begin();
+    while (at != bytes.end()) {
+        const auto invalid = utf8::find_invalid(at, bytes.end());
+        while (at != invalid) {
+            const auto start = at;
+            const std::uint32_t value = utf8::next(at, invalid);
+            // A character of the escape range itself goes byte by byte, so it cannot be taken for one.
+            if (isByteEscape(value))
+                appendEscapedBytes(start, at, result);
+            else
+                result.push_back(static_cast<wchar_t>(value));
+        }
+        if (at == bytes.end())
+            break;
+        // Only bytes from 0x80 up are ever invalid: they fall in the escape range.
+        appendEscapedBytes(at, at + 1, result);
+        ++at;
+    }
+    return result;
+}
+
+std::string toDiskName(const std::wstring& text) {
+    std::string result;
+    result.reserve(text.size());
+    for (wchar_t c : text) {
+        const auto value = static_cast<std::uint32_t>(c);
+        if (isByteEscape(value)) {
+            result.push_back(static_cast<char>(value - kByteEscapeBase));
+            continue;
+        }
+        if (!isValidCodePoint(c))
+            break;
+        utf8::append(value, std::back_inserter(result));
+    }
     return result;
 }
 

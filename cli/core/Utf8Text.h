@@ -12,4 +12,12 @@ std::string toUtf8Chars(const wchar_t* text);
 std::wstring fromUtf8(const std::string& text);
 std::wstring fromUtf8Chars(const char* text);
 
+// File names as the disk has them. A name need not be UTF-8: each byte that is not part of a UTF-8
+// sequence becomes the private-use character U+F700 + byte (U+F780..U+F7FF), so the name still travels
+// as valid UTF-8 text in the documents and comes back to the very same bytes. A UTF-8 name keeps its
+// text; only a character of that private range in a name is itself carried byte by byte.
+std::wstring fromDiskName(const std::string& bytes);
+// The bytes of a name or path made by fromDiskName (or given in the documents); stops where toUtf8 does.
+std::string toDiskName(const std::wstring& text);
+
 } // namespace ZorivanLorix

@@ -27,6 +27,7 @@ bool backendBusy = false;
 
 const QString kCommandSequenceRoot = QStringLiteral("CommandSequence");
 const QString kCommandElement = QStringLiteral("Command");
+const QString kForeignSegmentDetail = QStringLiteral("Shared memory segment not private!");
 
 // The back end's -1 arrives as 255; a signal is read as -(128 + signal), below -1 like the designed
 // crash codes.
@@ -85,6 +86,7 @@ bool Command::execute() {
     boost::shared_ptr<CriticalApplicationException> criticalError;
     try {
         checkWorkPaths();
+        checkChannel();
         createProcess();
         loadTemplate();
     } catch (const boost::shared_ptr<ApplicationException>& error) {
@@ -93,16 +95,7 @@ bool Command::execute() {
         criticalError = error;
     }
     if (applicationError || criticalError) {
-        m_commandManager->setStatus(true);
-        backendBusy = false;
-        m_logger->addEntry(QStringLiteral("Exception on ") + m_name);
-        Q_EMIT commandExecution_finished();
-        if (criticalError)
-            handleCriticalException(criticalError);
-        const int result = handleException(applicationError);
-        m_commandManager->setLastCommandOk(false);
-        if (result != ViewResultNone)
-            m_commandManager->backToWelcomePage();
+        endWithError(applicationError, criticalError);
         return false;
     }
 
@@ -113,6 +106,11 @@ bool Command::execute() {
             backendBusy = false;
             return false;
         }
+    } catch (const ForeignSegmentError&) {
+        // Taken between the check and the write: refused as at the check.
+        pendingErrorDetail = kForeignSegmentDetail;
+        endWithError(nullptr, createCriticalApplicationException(CG2008, false));
+        return false;
     } catch (const boost::interprocess::interprocess_exception&) {
         m_logger->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 1!"));
         backendBusy = false;
@@ -120,6 +118,20 @@ bool Command::execute() {
     }
     removeLeftoverAbortFile();
     return startBackend();
+}
+
+void Command::endWithError(const boost::shared_ptr<ApplicationException>& applicationError,
+                           const boost::shared_ptr<CriticalApplicationException>& criticalError) {
+    m_commandManager->setStatus(true);
+    backendBusy = false;
+    m_logger->addEntry(QStringLiteral("Exception on ") + m_name);
+    Q_EMIT commandExecution_finished();
+    if (criticalError)
+        handleCriticalException(criticalError);
+    const int result = handleException(applicationError);
+    m_commandManager->setLastCommandOk(false);
+    if (result != ViewResultNone)
+        m_commandManager->backToWelcomePage();
 }
 
 void Command::createProcess() {
@@ -179,6 +191,25 @@ void Command::checkWorkPaths() {
     const QString templatePath = environment.templateFolder + environment.pathSeparator + m_templateFileName;
     if (!QFileInfo::exists(templatePath))
         failPreparation(CG2008, templatePath, true);
+}
+
+// A segment another user made or may open would hand every document, passwords included, to that user
+// and let it put commands of its own in: no back end runs over it.
+void Command::checkChannel() {
+    SharedMemoryChannel* channel = sharedMemoryChannel();
+    if (!channel)
+        return;
+    try {
+        channel->open();
+    } catch (const ForeignSegmentError&) {
+        m_logger->addEntry(QStringLiteral("The shared memory segment belongs to another user or is open to "
+                                          "others: no back end started for ") +
+                           m_name);
+        pendingErrorDetail = kForeignSegmentDetail;
+        throw createCriticalApplicationException(CG2008, false);
+    } catch (const boost::interprocess::interprocess_exception&) {
+        // A segment that is gone is made anew when the command document is written.
+    }
 }
 
 void Command::loadTemplate() {

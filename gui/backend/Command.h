@@ -13,7 +13,9 @@
 
 namespace ZorivanLorix {
 
+class ApplicationException;
 class CommandManager;
+class CriticalApplicationException;
 class IGuiLogger;
 class ISettingsManager;
 
@@ -98,6 +100,8 @@ private Q_SLOTS:
 
 private:
     void checkWorkPaths();
+    // Raises CG2008 when the segment under the name is another user's or open to others.
+    void checkChannel();
     void loadTemplate();
     // False when the document was not written (too big for the segment).
     bool writeCommandXml();
@@ -105,6 +109,9 @@ private:
     bool startBackend();
     void failPreparation(const QString& code, const QString& fileName, bool critical);
     void endRun(bool lastCommandOk);
+    // A run that ends before its back end starts: the error is shown, the run reported over.
+    void endWithError(const boost::shared_ptr<ApplicationException>& applicationError,
+                      const boost::shared_ptr<CriticalApplicationException>& criticalError);
 
     QByteArray m_sentText;
 };

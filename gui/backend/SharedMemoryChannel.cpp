@@ -3,6 +3,7 @@
 #include <boost/interprocess/mapped_region.hpp>
 #include <boost/interprocess/permissions.hpp>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "gui/core/Constants.h"
 #include "gui/core/GuiLogger.h"
@@ -72,6 +73,32 @@ private:
     ipc::mapped_region m_region;
 };
 
+// Only this user's own segment, closed to group and others, may carry the documents. Judged on the
+// opened descriptor, so a segment swapped under the name between a check and the use cannot slip by.
+void requirePrivate(const ipc::shared_memory_object& segment) {
+    struct stat status {};
+    if (::fstat(segment.get_mapping_handle().handle, &status) != 0)
+        throw ipc::interprocess_exception("the shared segment cannot be examined");
+    if (status.st_uid != platform::userId() || (status.st_mode & 077) != 0)
+        throw ForeignSegmentError();
+}
+
+enum class Occupant { None, Own, Foreign };
+
+// Who holds the name now. A segment this user may not even open is someone else's.
+Occupant occupantOf(const std::string& object) {
+    try {
+        ipc::shared_memory_object existing(ipc::open_only, object.c_str(), ipc::read_only);
+        struct stat status {};
+        const bool own = ::fstat(existing.get_mapping_handle().handle, &status) == 0 &&
+                         status.st_uid == platform::userId();
+        return own ? Occupant::Own : Occupant::Foreign;
+    } catch (const ipc::interprocess_exception& error) {
+        // Other failures (no such segment, a name no segment can have) leave the creation to fail or not.
+        return error.get_error_code() == ipc::security_error ? Occupant::Foreign : Occupant::None;
+    }
+}
+
 } // namespace
 
 SharedMemoryChannel::SharedMemoryChannel(const std::string& name) : m_name(name) {}
@@ -82,22 +109,40 @@ SharedMemoryChannel::~SharedMemoryChannel() {
 
 void SharedMemoryChannel::create() {
     const std::string object = platform::segmentObjectName(m_name);
-    ipc::shared_memory_object::remove(object.c_str());
+    const Occupant occupant = occupantOf(object);
+    if (occupant == Occupant::Foreign)
+        throw ForeignSegmentError();
+    if (occupant == Occupant::Own)
+        ipc::shared_memory_object::remove(object.c_str());
+    // Exclusive: a segment someone made between the removal and here makes this fail, never ours.
     ipc::shared_memory_object created(ipc::create_only, object.c_str(), ipc::read_write,
                                       ipc::permissions(0600));
+    requirePrivate(created);
     m_segment.swap(created);
     m_segment.truncate(static_cast<ipc::offset_t>(segment::kSegmentSize));
 }
 
 void SharedMemoryChannel::open() {
-    ipc::shared_memory_object opened(ipc::open_only, platform::segmentObjectName(m_name).c_str(),
-                                     ipc::read_write);
+    ipc::shared_memory_object opened;
+    try {
+        ipc::shared_memory_object named(ipc::open_only, platform::segmentObjectName(m_name).c_str(),
+                                        ipc::read_write);
+        opened.swap(named);
+    } catch (const ipc::interprocess_exception& error) {
+        // Ours would open: one this user may not open belongs to someone else.
+        if (error.get_error_code() == ipc::security_error)
+            throw ForeignSegmentError();
+        throw;
+    }
+    requirePrivate(opened);
     m_segment.swap(opened);
 }
 
 bool SharedMemoryChannel::remove() {
+    const std::string object = platform::segmentObjectName(m_name);
     try {
-        return ipc::shared_memory_object::remove(platform::segmentObjectName(m_name).c_str());
+        // Another user's segment under the name stays where it is: it was never ours to remove.
+        return occupantOf(object) == Occupant::Own && ipc::shared_memory_object::remove(object.c_str());
     } catch (const ipc::interprocess_exception&) {
         return false;
     }

@@ -4,21 +4,31 @@
 // a boost::interprocess::interprocess_exception for the caller to log with its own number. Users open
 // the segment right before each read or write, since the back end may have made it anew.
 
+#include <boost/interprocess/exceptions.hpp>
 #include <boost/interprocess/shared_memory_object.hpp>
 #include <functional>
 #include <string>
 
 namespace ZorivanLorix {
 
+// A segment of the name exists but another user owns it or group or others may open it: whoever made
+// it could read every document and put commands of its own in. It is never used, never removed.
+class ForeignSegmentError : public boost::interprocess::interprocess_exception {
+public:
+    ForeignSegmentError() : interprocess_exception("the shared segment is not this user's own") {}
+};
+
 class SharedMemoryChannel {
 public:
     explicit SharedMemoryChannel(const std::string& name);
     ~SharedMemoryChannel();
 
-    // A new, empty segment of the name (a left-over one is removed first), readable by this user only.
+    // A new, empty segment of the name, made exclusively and readable by this user only. A left-over
+    // one is removed first when it is this user's own; any other raises ForeignSegmentError.
     void create();
+    // Opens the segment of the name; ForeignSegmentError when it is not this user's private segment.
     void open();
-    // True when a segment of the name was removed.
+    // True when a segment of the name was removed; another user's is left alone.
     bool remove();
     // A text that would not fit with its NUL is not written and leaves the segment as it was.
     void write(const std::string& text);

@@ -19,6 +19,11 @@ SharedMemoryChannelOwner::SharedMemoryChannelOwner(const QString& name) {
     theChannel = new SharedMemoryChannel(name.toStdString());
     try {
         theChannel->create();
+    } catch (const ForeignSegmentError&) {
+        // The start goes on; every command then refuses to run over this segment.
+        GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 6!"));
+        GuiLogger::instance()->addEntry(QStringLiteral(
+            "The shared memory segment belongs to another user or is open to others: not used"));
     } catch (const boost::interprocess::interprocess_exception&) {
         GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 6!"));
     }

@@ -1,10 +1,13 @@
 #include "gui/core/GuiLogger.h"
 
 #include <QDate>
+#include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QSaveFile>
+#include <QTextStream>
 #include <QTime>
 
 #include "gui/core/Constants.h"
@@ -32,7 +35,49 @@ QString workFolderName() {
     const IUserInteractionManager* manager = IUserInteractionManager::registered();
     return manager ? manager->getWorkFolderName() : kWorkFolderName;
 }
+
+// One entry as the document's writer lays it out one level in, so the file reads as one written whole.
+QByteArray entryText(const QString& name, const QString& text) {
+    QDomDocument scratch;
+    QDomElement entry = scratch.createElement(name);
+    entry.appendChild(scratch.createTextNode(text));
+    QString laidOut;
+    QTextStream stream(&laidOut);
+    // Saved on its own, a node is laid out one level in, as a child of the document's root.
+    entry.save(stream, 1);
+    stream.flush();
+    return laidOut.toUtf8();
+}
+
+// The text cut to the entry limit, never inside a surrogate pair, with the count of what is left out.
+QString boundedText(const QString& text) {
+    if (text.size() <= GuiLogger::kEntryTextLimit)
+        return text;
+    qsizetype kept = GuiLogger::kEntryTextLimit;
+    if (text.at(kept - 1).isHighSurrogate())
+        --kept;
+    return text.left(kept) +
+           QStringLiteral(" [%1 characters left out]").arg(QString::number(text.size() - kept));
+}
+
+QString leftOutBytes(qsizetype count) {
+    return QStringLiteral(" [%1 bytes left out]").arg(QString::number(count));
+}
 } // namespace
+
+QString GuiLogger::payloadText(const QByteArray& payload) {
+    if (payload.size() <= kPayloadLimit)
+        return QString::fromUtf8(payload);
+    return QString::fromUtf8(payload.left(kPayloadLimit)) + leftOutBytes(payload.size() - kPayloadLimit);
+}
+
+QString GuiLogger::base64PayloadText(const QByteArray& payload) {
+    // Three bytes make four characters: the kept part stays within the limit once encoded.
+    const int kept = kPayloadLimit / 4 * 3;
+    if (payload.size() <= kept)
+        return QString::fromLatin1(payload.toBase64());
+    return QString::fromLatin1(payload.left(kept).toBase64()) + leftOutBytes(payload.size() - kept);
+}
 
 boost::shared_ptr<IGuiLogger> GuiLogger::instance() {
     boost::shared_ptr<IGuiLogger>& logger = theLogger();
@@ -75,21 +120,16 @@ bool GuiLogger::start() {
     const AppVersionInfo version = settings->getApplicationVersion();
 
     const QString started = stamp();
-    m_document = QDomDocument();
-    m_document.appendChild(m_document.createProcessingInstruction(
-        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    QDomElement root = m_document.createElement(general.guiBaseName);
-    root.setAttribute(QStringLiteral("version"), version.version);
-    root.setAttribute(QStringLiteral("build"), version.buildAgain);
-    m_document.appendChild(root);
-    QDomElement first = m_document.createElement(started);
-    first.appendChild(m_document.createTextNode(QStringLiteral("Log file start!")));
-    root.appendChild(first);
+    m_rootName = general.guiBaseName;
+    m_rootVersion = version.version;
+    m_rootBuild = version.buildAgain;
 
     const QString name = workFolderName();
     const QString suffix = name.mid(name.lastIndexOf(QLatin1Char('_')));
     m_guiLogPath = folder + QLatin1Char('/') + general.guiBaseName + started + suffix + kXmlSuffix;
-    writeDocument();
+    m_firstPath = m_guiLogPath;
+    m_files = 1;
+    beginFile(QStringLiteral("Log file start!"));
     m_loggingOn = true;
 
     m_backendLogPath = folder + QLatin1Char('/') + general.backendBaseName + started + suffix + kXmlSuffix;
@@ -102,18 +142,63 @@ bool GuiLogger::start() {
 bool GuiLogger::addEntry(const QString& text) {
     if (!m_loggingOn || m_guiLogPath.isEmpty())
         return false;
-    QDomElement entry = m_document.createElement(stamp());
-    entry.appendChild(m_document.createTextNode(text));
-    m_document.documentElement().appendChild(entry);
+    if (m_text.size() + m_closing.size() > kFileLimit)
+        continueInNextFile();
+    appendEntry(boundedText(text));
     writeDocument();
     return true;
+}
+
+void GuiLogger::beginFile(const QString& firstEntry) {
+    QDomDocument document;
+    document.appendChild(document.createProcessingInstruction(
+        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    QDomElement root = document.createElement(m_rootName);
+    root.setAttribute(QStringLiteral("version"), m_rootVersion);
+    root.setAttribute(QStringLiteral("build"), m_rootBuild);
+    document.appendChild(root);
+    QDomElement first = document.createElement(stamp());
+    first.appendChild(document.createTextNode(firstEntry));
+    root.appendChild(first);
+    m_text = document.toByteArray(1);
+    m_closing = "</" + m_rootName.toUtf8() + ">\n";
+    if (m_text.endsWith(m_closing))
+        m_text.chop(m_closing.size());
+    else
+        m_closing.clear(); // not expected; the text stays a whole document, only longer per entry
+    writeDocument();
+}
+
+void GuiLogger::appendEntry(const QString& text) {
+    if (m_closing.isEmpty()) {
+        QDomDocument document;
+        document.setContent(m_text);
+        QDomElement entry = document.createElement(stamp());
+        entry.appendChild(document.createTextNode(text));
+        document.documentElement().appendChild(entry);
+        m_text = document.toByteArray(1);
+        return;
+    }
+    m_text += entryText(stamp(), text);
+}
+
+// The full file ends with the name of the next one, which begins with the name of the full one: each
+// stays a whole document, and together they hold every entry in order.
+void GuiLogger::continueInNextFile() {
+    const QString base = m_firstPath.left(m_firstPath.size() - kXmlSuffix.size());
+    const QString next = base + QLatin1Char('_') + QString::number(++m_files) + kXmlSuffix;
+    appendEntry(QStringLiteral("Log file continued in ") + QFileInfo(next).fileName());
+    writeDocument();
+    const QString previous = QFileInfo(m_guiLogPath).fileName();
+    m_guiLogPath = next;
+    beginFile(QStringLiteral("Log file continued from ") + previous);
 }
 
 // The whole document replaces the file in one step: a reader, or the file after a crash, never sees it
 // cut short.
 void GuiLogger::writeDocument() {
     QSaveFile file(m_guiLogPath);
-    if (file.open(QIODevice::WriteOnly) && file.write(m_document.toByteArray(1)) >= 0)
+    if (file.open(QIODevice::WriteOnly) && file.write(m_text) >= 0 && file.write(m_closing) >= 0)
         file.commit();
 }
 

@@ -469,7 +469,7 @@ void QueryManager::commandFinished() {
     const bool parsed = !m_timedOut && document.setContent(m_buffer, false, &parseError);
     if (!parsed) {
         log(QStringLiteral("Invalid server response for ") + m_queryName);
-        log(QStringLiteral("Response: ") + QString::fromUtf8(m_buffer));
+        log(QStringLiteral("Response: ") + GuiLogger::payloadText(m_buffer));
         if (!parseError.isEmpty())
             log(QStringLiteral("Parsing error: ") + parseError);
         log(QStringLiteral("Network error: ") + networkError);

@@ -1,5 +1,7 @@
 #include "gui/shell/UserInteractionManager.h"
 
+#include "gui/core/DiskName.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QMutexLocker>
@@ -9,12 +11,12 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
-#include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
-#include "gui/controllers/restore/DeviceRestoreSequencer.h"
-#include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/controllers/device/DeviceManager.h"
+#include "gui/controllers/download/DownloadContentController.h"
+#include "gui/controllers/errors/ExceptionHandler.h"
+#include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/core/Constants.h"
 #include "gui/core/CriticalError.h"
 #include "gui/core/FeatureFlags.h"
@@ -82,9 +84,10 @@ UserInteractionManager* UserInteractionManager::instance(QMap<QString, QTranslat
         // The core's services end the program through the error layer's critical exception.
         setCriticalErrorRaiser(
             [](const QString& code) { throw createCriticalApplicationException(code, false); });
-        // The argument is the file's name as the system stores it, not Latin-1 text.
+        // The argument is the file's name as the system stores it, kept byte for byte when it is not
+        // UTF-8 (see DiskName.h), so the file can still be opened.
         theManager = new UserInteractionManager(translators, splash,
-                                                startFile ? QFile::decodeName(startFile) : QString());
+                                                startFile ? diskNameText(QByteArray(startFile)) : QString());
     }
     return theManager;
 }

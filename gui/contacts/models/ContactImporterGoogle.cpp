@@ -344,7 +344,7 @@ void ContactImporterGoogle::CommandFinishRequestParsedAddress() {
     }
     // A failed or timed-out geocoding ends the import with the contacts made so far.
     log(QStringLiteral("IMPORT CONTACTS request parsed address error! Response: ") +
-        QString::fromLatin1(m_buffer.toBase64()));
+        GuiLogger::base64PayloadText(m_buffer));
     m_errorFlag = false;
     m_buffer.clear();
     end();

@@ -9,6 +9,7 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/Constants.h"
+#include "gui/core/DiskName.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/ISettingsManager.h"
@@ -201,7 +202,7 @@ void KmlOperationsController::SelectExportPath(QString name) {
     const QString caption =
         text(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
                                "1729||Please select the folder on the PC where to copy [FileName]."))
-            .replace(QStringLiteral("[FileName]"), name);
+            .replace(QStringLiteral("[FileName]"), readableDiskName(name));
     const QString folder = FileChooser::current().existingFolder(nullptr, caption, QString());
     if (!folder.isEmpty())
         callExportKml_slot(folder);
@@ -212,12 +213,13 @@ void KmlOperationsController::callExportKml_slot(QString folder) {
     // Only the track's own name reaches the PC's folder, whatever the device's list said.
     const QString baseName = QFileInfo(m_exportName).fileName();
     const QString target = folder + m_settings->getGeneralSettings().pathSeparator + baseName;
-    if (!baseName.isEmpty() && QFileInfo::exists(target)) {
+    // Looked for by its bytes: a name that is not UTF-8 is found as well.
+    if (!baseName.isEmpty() && diskPathExists(target)) {
         ask(text(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
                                    "1796||A file '[FileName]' already exists on your computer. Do you want "
                                    "to overwrite this "
                                    "file?"))
-                .replace(QStringLiteral("[FileName]"), m_exportName.toHtmlEscaped()),
+                .replace(QStringLiteral("[FileName]"), readableDiskName(m_exportName).toHtmlEscaped()),
             m_exportName, SLOT(SendExportKmlCommand()));
         return;
     }

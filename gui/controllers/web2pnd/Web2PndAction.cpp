@@ -7,9 +7,13 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStringList>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
+#include "gui/core/DiskName.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IWaitView.h"
@@ -57,6 +61,26 @@ bool isPlainFileName(const QString& name) {
             return false;
     }
     return true;
+}
+
+// A PC file opened through the bytes of its name, so that a name which is not UTF-8 opens as well; only
+// a regular file counts.
+bool openSource(QFile& file, const QString& path) {
+    const int descriptor = ::open(diskNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return false;
+    }
+    return true;
+}
+
+qint64 sourceSize(const QString& path) {
+    struct stat status {};
+    return ::stat(diskNameBytes(path).constData(), &status) == 0 ? static_cast<qint64>(status.st_size) : 0;
 }
 
 QString canonical(const QString& nativePath) {
@@ -122,7 +146,7 @@ void Web2PndAction::run(QString path) {
         log(QStringLiteral("After file selected: ") + path);
     }
     const QFileInfo file(path);
-    m_fileSize = file.exists() ? file.size() : 0;
+    m_fileSize = sourceSize(path);
     if (hasSuffix(file, QStringLiteral("lorixroute")))
         transferRoute(path);
     else if (hasSuffix(file, QStringLiteral("lorixcontact")))
@@ -147,7 +171,8 @@ void Web2PndAction::transferRoute(const QString& source) {
         throw createServerException(makeErrorCode(QStringLiteral("FS201")), false);
 
     const QString folder = device.driveLetter + s_routesFolder;
-    const QString name = QFileInfo(source).fileName();
+    // The device shows the name as the user reads it, whatever bytes the PC's name is made of.
+    const QString name = readableDiskName(QFileInfo(source).fileName());
     if (!isPlainFileName(name)) {
         raiseClientError(QStringLiteral("CG2027"), {{QStringLiteral("PATH"), folder.left(folder.size() - 1)},
                                                     {QStringLiteral("DRIVE"), device.driveLetter}});
@@ -156,6 +181,8 @@ void Web2PndAction::transferRoute(const QString& source) {
     const QString target = folder + name;
     const QString cardTarget =
         device.secondDriveLetter.isEmpty() ? QString() : device.secondDriveLetter + s_routesFolder + name;
+    const QString nativeFolder = deviceFilePath(folder);
+    const bool folderWasThere = !nativeFolder.isEmpty() && QFileInfo(nativeFolder).isDir();
     if (!prepareDeviceFolder(folder))
         return;
 
@@ -164,7 +191,9 @@ void Web2PndAction::transferRoute(const QString& source) {
     const bool targetExists = !nativeTarget.isEmpty() && QFileInfo::exists(nativeTarget);
     const bool cardExists = !nativeCardTarget.isEmpty() && QFileInfo::exists(nativeCardTarget);
     if (!targetExists && !cardExists) {
-        copyRouteToDevice(source, target);
+        // A transfer that fails takes back the folder it made; a folder with anything in it stays.
+        if (!copyRouteToDevice(source, target) && !folderWasThere && !nativeFolder.isEmpty())
+            QDir().rmdir(nativeFolder);
         return;
     }
     // A route opened from the device itself (either drive) is already where it belongs.
@@ -182,13 +211,13 @@ void Web2PndAction::transferRoute(const QString& source) {
 
 bool Web2PndAction::copyRouteToDevice(const QString& source, const QString& target) {
     const GETINFORESPONSEFORDRIVE_T device = currentDevice();
-    QFile input(source);
-    if (!enoughSpaceFor(QFileInfo(source).size())) {
+    QFile input;
+    if (!enoughSpaceFor(sourceSize(source))) {
         raiseNotEnoughSpace();
         return false;
     }
-    if (!input.open(QIODevice::ReadOnly)) {
-        raiseClientError(QStringLiteral("CB1218"), {{QStringLiteral("FILE"), source}});
+    if (!openSource(input, source)) {
+        raiseClientError(QStringLiteral("CB1218"), {{QStringLiteral("FILE"), readableDiskName(source)}});
         return false;
     }
     m_waitView->setAdditionalInfo(
@@ -256,7 +285,7 @@ void Web2PndAction::transferContacts(const QString& source) {
 }
 
 void Web2PndAction::appendToDeviceFile(const QString& source, const QString& deviceFile) {
-    if (!enoughSpaceFor(QFileInfo(source).size())) {
+    if (!enoughSpaceFor(sourceSize(source))) {
         raiseNotEnoughSpace();
         return;
     }
@@ -274,9 +303,9 @@ void Web2PndAction::appendToDeviceFile(const QString& source, const QString& dev
         }
         oldText = QString::fromUtf8(existing.readAll());
     }
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly)) {
-        raiseClientError(QStringLiteral("CB1218"), {{QStringLiteral("FILE"), source}});
+    QFile input;
+    if (!openSource(input, source)) {
+        raiseClientError(QStringLiteral("CB1218"), {{QStringLiteral("FILE"), readableDiskName(source)}});
         return;
     }
     const QStringList sourceLines = QString::fromUtf8(input.readAll()).split(QLatin1Char('\n'));

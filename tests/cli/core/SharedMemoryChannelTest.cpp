@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <boost/interprocess/mapped_region.hpp>
+#include <boost/interprocess/permissions.hpp>
 #include <boost/interprocess/shared_memory_object.hpp>
 
 #include "cli/core/SharedMemoryChannel.h"
@@ -131,7 +132,7 @@ TEST_F(SharedMemoryChannelTest, CreateReplacesAStaleSegment) {
 }
 
 TEST_F(SharedMemoryChannelTest, ASegmentOfAnotherSizeIsNotTouched) {
-    ipc::shared_memory_object small(ipc::create_only, object.c_str(), ipc::read_write);
+    ipc::shared_memory_object small(ipc::create_only, object.c_str(), ipc::read_write, ipc::permissions(0600));
     small.truncate(16);
     SharedMemoryChannel channel(name);
     ASSERT_EQ(channel.open(), 0);

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "gui/core/DiskName.h"
 #include "gui/views/features/kml/KmlManagerView.h"
 #include "gui/views/features/kml/ui_KmlComponentView.h"
 
@@ -23,10 +24,12 @@ KmlComponentView::~KmlComponentView() {
 
 void KmlComponentView::setName(const QString& name) {
     m_name = name;
-    m_ui->label_name->setText(name);
-    setAccessibleName(name);
-    m_ui->copyKMLButton->setAccessibleName(m_ui->copyKMLButton->text() + QLatin1Char(' ') + name);
-    m_ui->deleteButton->setAccessibleName(QStringLiteral("Delete ") + name);
+    // The name as the user reads it; the signals carry it as the device has it.
+    const QString shown = readableDiskName(name);
+    m_ui->label_name->setText(shown);
+    setAccessibleName(shown);
+    m_ui->copyKMLButton->setAccessibleName(m_ui->copyKMLButton->text() + QLatin1Char(' ') + shown);
+    m_ui->deleteButton->setAccessibleName(QStringLiteral("Delete ") + shown);
 }
 
 void KmlComponentView::setDate(const QString& date) {
@@ -48,7 +51,7 @@ void KmlComponentView::on_copyKMLButton_clicked() {
 void KmlComponentView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         m_ui->retranslateUi(this);
-        m_ui->label_name->setText(m_name);
+        m_ui->label_name->setText(readableDiskName(m_name));
     }
     BaseWidget::changeEvent(event);
 }

@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <fcntl.h>
 #include <functional>
 #include <unistd.h>
 
 #include "gui/controllers/web2pnd/Web2PndAction.h"
+#include "gui/core/DiskName.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
@@ -249,6 +251,38 @@ TEST_F(Web2PndActionTest, WhatIsNoTransferEndsWithoutAMessageOrWithItsError) {
     EXPECT_EQ(run(QString()), QStringLiteral("none"));
     EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CG2001")});
     EXPECT_EQ(chooser->filters, QStringList());
+}
+
+// A start file named in Latin-1 (not UTF-8), as the program receives it: its route reaches the device
+// under the name the user reads, and a transfer that fails takes back the Routes folder it made.
+TEST_F(Web2PndActionTest, ARouteNamedInLatin1IsTransferredAndAFailedOneLeavesNoFolder) {
+    const QByteArray folder = QFile::encodeName(source(QString()));
+    const QByteArray latin1 = folder + "Stra\337e.lorixroute";
+    const int file = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::write(file, "route", 5), 5);
+    ::close(file);
+    const QString routes = internal(QStringLiteral("ZORIVAN/Routes"));
+
+    EXPECT_EQ(run(diskNameText(latin1)), QStringLiteral("none"));
+    EXPECT_EQ(dialog.shown, QStringList());
+    EXPECT_TRUE(succeeded());
+    EXPECT_EQ(readAll(routes + QString::fromUtf16(u"/Stra\u00DFe.lorixroute")), QByteArray("route"));
+
+    // The same name that cannot be read: named as the user reads it, and no empty folder stays behind.
+    QDir(routes).removeRecursively();
+    ::unlink(latin1.constData());
+    success.hide();
+    run(diskNameText(latin1));
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1218")});
+    EXPECT_EQ(dialog.last->parameters.at(QStringLiteral("FILE")),
+              QFile::decodeName(folder) + QString::fromUtf16(u"Stra\u00DFe.lorixroute"));
+    EXPECT_FALSE(succeeded());
+    EXPECT_FALSE(QFileInfo::exists(routes));
+    // A folder that was there before stays.
+    QDir().mkpath(routes);
+    run(source(QStringLiteral("gone.lorixroute")));
+    EXPECT_TRUE(QFileInfo(routes).isDir());
 }
 
 TEST_F(Web2PndActionTest, ContactLinesAreMergedWholeIntoTheDevicesFile) {

@@ -1,0 +1,114 @@
+#pragma once
+// A segment someone else made under the channel's name before the programs came: another user's (the
+// tests run as root and hand it over), or one open to everybody. It keeps a document of its own, and
+// tells whether anybody wrote into it or took it away.
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/SharedSegmentLayout.h"
+
+namespace ZorivanLorix {
+
+struct PlantedKind {
+    const char* what;
+    unsigned owner; // a user id; the test's own when it is the effective user
+    unsigned mode;
+};
+
+inline unsigned anotherUser() {
+    return 65534; // nobody
+}
+
+// The kinds of segment no program may use: another user's closed one, another user's open one, and the
+// test user's own open to group and others.
+inline const PlantedKind kForeignSegments[] = {
+    {"another user's, mode 0600", anotherUser(), 0600},
+    {"another user's, mode 0666", anotherUser(), 0666},
+    {"own, mode 0666", static_cast<unsigned>(::geteuid()), 0666},
+    {"own, mode 0640", static_cast<unsigned>(::geteuid()), 0640},
+};
+
+class PlantedSegment {
+public:
+    static constexpr const char* kText =
+        "<CommandSequence><Command CommandName=\"GET_INFO\"/></CommandSequence>";
+
+    // The segment behind the channel `name`, of full size with kText in its text area. ok() is false
+    // when it could not be made (another user's needs root).
+    PlantedSegment(const std::string& name, const PlantedKind& kind)
+        : m_object(platform::segmentObjectName(name)) {
+        ::shm_unlink(m_object.c_str());
+        const int fd = ::shm_open(m_object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd < 0)
+            return;
+        bool made = ::ftruncate(fd, static_cast<off_t>(segment::kSegmentSize)) == 0;
+        if (made) {
+            void* area = ::mmap(nullptr, segment::kSegmentSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            made = area != MAP_FAILED;
+            if (made) {
+                std::memcpy(static_cast<char*>(area) + segment::kLockSize, kText, std::strlen(kText) + 1);
+                ::munmap(area, segment::kSegmentSize);
+            }
+        }
+        made = made && ::fchmod(fd, kind.mode) == 0;
+        if (made && kind.owner != ::geteuid())
+            made = ::fchown(fd, kind.owner, static_cast<gid_t>(-1)) == 0;
+        ::close(fd);
+        m_ok = made && intact();
+        if (!made)
+            ::shm_unlink(m_object.c_str());
+    }
+    ~PlantedSegment() { ::shm_unlink(m_object.c_str()); }
+    PlantedSegment(const PlantedSegment&) = delete;
+    PlantedSegment& operator=(const PlantedSegment&) = delete;
+
+    bool ok() const { return m_ok; }
+
+    // Still there, of the same size, with only the planted document in it and the lock word free.
+    bool intact() const {
+        const int fd = ::shm_open(m_object.c_str(), O_RDONLY, 0);
+        if (fd < 0)
+            return false;
+        struct stat status {};
+        bool same =
+            ::fstat(fd, &status) == 0 && static_cast<std::size_t>(status.st_size) == segment::kSegmentSize;
+        if (same) {
+            void* area = ::mmap(nullptr, segment::kSegmentSize, PROT_READ, MAP_SHARED, fd, 0);
+            same = area != MAP_FAILED;
+            if (same) {
+                const char* bytes = static_cast<const char*>(area);
+                const std::size_t length = std::strlen(kText) + 1;
+                same = std::memcmp(bytes + segment::kLockSize, kText, length) == 0;
+                // Zero everywhere else: the lock word and the rest of the text area.
+                for (std::size_t i = 0; same && i < segment::kSegmentSize; ++i) {
+                    if (i >= segment::kLockSize && i < segment::kLockSize + length)
+                        continue;
+                    same = bytes[i] == 0;
+                }
+                ::munmap(area, segment::kSegmentSize);
+            }
+        }
+        ::close(fd);
+        return same;
+    }
+
+    // Owner and mode as planted: nobody made the name anew.
+    bool sameAs(const PlantedKind& kind) const {
+        struct stat status {};
+        return ::stat(("/dev/shm" + m_object).c_str(), &status) == 0 && status.st_uid == kind.owner &&
+               (status.st_mode & 0777) == kind.mode;
+    }
+
+private:
+    std::string m_object;
+    bool m_ok = false;
+};
+
+} // namespace ZorivanLorix
