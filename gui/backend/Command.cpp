@@ -9,6 +9,7 @@
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/Constants.h"
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/ProcessList.h"
@@ -220,7 +221,7 @@ void Command::loadTemplate() {
         throw createCriticalApplicationException(CG2008, false);
     }
     m_document = QDomDocument();
-    const bool parsed = m_document.setContent(&m_templateFile);
+    const bool parsed = readGuardedXml(&m_templateFile, XmlKind::ProgramFile, m_document);
     m_templateFile.close();
     if (!parsed) {
         pendingErrorDetail = QStringLiteral("Template file invalid!");

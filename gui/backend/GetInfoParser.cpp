@@ -5,6 +5,7 @@
 
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/Constants.h"
+#include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/errors/ExceptionFactories.h"
 
@@ -154,7 +155,7 @@ void GetInfoParser::parseAnswer(const QByteArray& text) {
     m_devicesWithSoftware.clear();
     m_allDevices.clear();
     QDomDocument document;
-    if (!document.setContent(text))
+    if (!readGuardedXml(text, XmlKind::BackendAnswer, document))
         throw createDeviceException(CG2001);
     const QDomElement root = document.documentElement();
     // Another root is a status report or the GUI's own command document still in the segment. A root

@@ -15,6 +15,7 @@
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/Constants.h"
+#include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IProgressView.h"
 #include "gui/core/IUserInteractionManager.h"
@@ -57,6 +58,8 @@ void readInto(const TopLevelDocument& document, const QString& name, QString& fi
 // of maps): a stream pass checks the whole text and keeps the first child of each name, without
 // building a tree while the GUI's event loop waits.
 bool TopLevelDocument::parse(const QByteArray& text) {
+    if (!xmlWithinLimits(text, XmlKind::BackendAnswer))
+        return false;
     QXmlStreamReader reader(text);
     if (!reader.readNextStartElement())
         return false;
@@ -461,7 +464,7 @@ void StatusProgress::abortOperation() {
     if (!templateFile.open(QIODevice::ReadOnly))
         return;
     QDomDocument document;
-    const bool parsed = static_cast<bool>(document.setContent(&templateFile));
+    const bool parsed = readGuardedXml(&templateFile, XmlKind::ProgramFile, document);
     templateFile.close();
     if (!parsed)
         return;

@@ -4,6 +4,8 @@
 #include <QDomElement>
 #include <QIODevice>
 
+#include "gui/core/GuardedXml.h"
+
 namespace ZorivanLorix {
 
 QString writeActionXml(const ActionRecord& record) {
@@ -63,7 +65,7 @@ ActionRecord parseActionXml(QIODevice* device) {
     if (!device->isOpen())
         device->open(QIODevice::ReadOnly);
     QDomDocument document;
-    if (!document.setContent(device))
+    if (!readGuardedXml(device, XmlKind::DeviceFile, document))
         return record;
     for (QDomElement element = document.documentElement().firstChildElement(); !element.isNull();
          element = element.nextSiblingElement())

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "gui/core/GuardedXml.h"
+
 namespace ZorivanLorix {
 
 namespace {
@@ -42,7 +44,7 @@ void StartFileReader::parse() {
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return;
     QDomDocument document;
-    if (!document.setContent(&file))
+    if (!readGuardedXml(&file, XmlKind::StartDocument, document))
         return;
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("lorixStart"))

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "gui/core/CriticalError.h"
+#include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/SecretStore.h"
 #include "gui/core/SettingsXml.h"
@@ -87,7 +88,7 @@ bool UserSettingsFile::read(UserSettingsRecord& record, const LanguageHooks& hoo
     languageFellBack = false;
     QDomDocument document;
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+    if (!file.open(QIODevice::ReadOnly) || !readGuardedXml(&file, XmlKind::ProgramFile, document))
         return false;
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("userSettings"))
@@ -222,7 +223,7 @@ void UserSettingsFile::write(const UserSettingsRecord& record, const QString& ol
 
     // The whole document is made and checked before anything on disk changes.
     QDomDocument document;
-    if (!document.setContent(text))
+    if (!readGuardedXml(text, XmlKind::ProgramFile, document))
         raiseConfigurationError(QStringLiteral("Could not write ") + text + kReinstallApplication);
     // The declaration as it stands in the text, not as the serialiser would quote it.
     QByteArray bytes = document.toByteArray(1);
@@ -244,7 +245,8 @@ void UserSettingsFile::write(const UserSettingsRecord& record, const QString& ol
 void UserSettingsFile::takeOver(const QString& oldPath, QString& oldTemp, QString& oldBackup) {
     QDomDocument document;
     QFile file(oldPath);
-    if (oldPath.isEmpty() || !file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+    if (oldPath.isEmpty() || !file.open(QIODevice::ReadOnly) ||
+        !readGuardedXml(&file, XmlKind::ProgramFile, document))
         return;
     const QDomElement root = document.documentElement();
     const QDomElement storage = root.firstChildElement(QStringLiteral("storageLocation"));

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/errors/ErrorCatalogueSettings.h"
 #include "gui/errors/ViewResult.h"
@@ -74,7 +75,7 @@ void ErrorDataReader::readCatalogue() {
 
     QFile file(kCataloguePath);
     QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file)) {
+    if (!file.open(QIODevice::ReadOnly) || !readGuardedXml(&file, XmlKind::ProgramFile, document)) {
         GuiLogger::instance()->addEntry(QStringLiteral("Could not parse ") + kCataloguePath);
         return;
     }

@@ -9,6 +9,7 @@
 
 #include "gui/core/ApplicationSettingsFiles.h"
 #include "gui/core/Constants.h"
+#include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IAccountManager.h"
 #include "gui/core/IDeviceManager.h"
@@ -466,7 +467,7 @@ void QueryManager::commandFinished() {
 
     QDomDocument document;
     QString parseError;
-    const bool parsed = !m_timedOut && document.setContent(m_buffer, false, &parseError);
+    const bool parsed = !m_timedOut && readGuardedXml(m_buffer, XmlKind::ServerAnswer, document, &parseError);
     if (!parsed) {
         log(QStringLiteral("Invalid server response for ") + m_queryName);
         log(QStringLiteral("Response: ") + GuiLogger::payloadText(m_buffer));

@@ -1,5 +1,6 @@
 // The back end's GET_INFO answer as the GUI reads it from the segment, and the device model's use of the
 // records it gives. A malformed answer may only end in the parser's own exception.
+// fuzz-max-len: 1048576
 
 #include <cstddef>
 #include <cstdint>

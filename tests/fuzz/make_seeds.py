@@ -320,3 +320,47 @@ for name, text in [
     ("status", '<LorixCLI><stat>2</stat><exitCode>1024</exitCode><PATH>E:\\</PATH></LorixCLI>'),
 ]:
     write("getinfo_answer", name, text.encode("utf-8"))
+
+
+# ---- documents of up to 1 MiB (the GUI's targets run with that input length) ----
+MIB = 1024 * 1024
+
+
+def deep(root, limit):
+    """A document of at most `limit` bytes whose root holds as many nested elements as fit."""
+    levels = (limit - len("<%s></%s>" % (root, root))) // len("<a></a>")
+    return "<%s>%s%s</%s>" % (root, "<a>" * levels, "</a>" * levels, root)
+
+
+def wide(root, item, limit):
+    """A document of at most `limit` bytes whose root holds `item` as often as fits."""
+    count = (limit - len("<%s></%s>" % (root, root))) // len(item)
+    return "<%s>%s</%s>" % (root, item * count, root)
+
+
+CONTENT_ITEM = "<contentItem><id>C1</id><name>Europe</name><releaseNotes>%s</releaseNotes></contentItem>" % ("n" * 200)
+write("server_answers", "deep-content-list", bytes([7]) + deep("updateResponse", MIB - 1).encode("utf-8"))
+write("server_answers", "never-closed", bytes([7]) + ("<updateResponse>" + "<a>" * 300000).encode("utf-8"))
+ITEMS = CONTENT_ITEM * ((MIB - 200) // len(CONTENT_ITEM))
+write("server_answers", "wide-content-list",
+      bytes([7]) + answer("100", "<contentList><contentItems>%s</contentItems></contentList>" % ITEMS).encode("utf-8"))
+write("getinfo_answer", "deep", deep("LorixCLI", MIB).encode("utf-8"))
+write("getinfo_answer", "wide", wide("LorixCLI", SINGLE, MIB).encode("utf-8"))
+
+# ---- the guarded reader: the first byte picks the kind (its position in guarded_xml.cpp) ----
+DEVICE_FILE, START_DOCUMENT, SERVER_ANSWER, BACKEND_ANSWER, CONTACTS, PROGRAM_FILE = range(6)
+for kind, name, text in [
+    (DEVICE_FILE, "action-record", '<?xml version="1.0" encoding="utf-8"?>\n<lorixAction>\n'
+                                   " <actionType>INSTALL_PACKAGE</actionType>\n <packageName>Alps</packageName>\n"
+                                   "</lorixAction>\n"),
+    (START_DOCUMENT, "start-document", "<lorixStart><action><name>DOWNLOAD</name><URL>/x</URL><extraStringParams>"
+                                       "<p><key>K</key><value>V</value></p></extraStringParams></action>"
+                                       "</lorixStart>"),
+    (PROGRAM_FILE, "entities", '<!DOCTYPE r [<!ENTITY e "<b>e</b>">]><r>&e;&e;<p:x q:y="1"/></r>'),
+    (CONTACTS, "feed", "<feed><entry><title>Anna</title><gd:structuredPostalAddress><gd:street>Main 1"
+                       "</gd:street></gd:structuredPostalAddress></entry></feed>"),
+    (SERVER_ANSWER, "deep", deep("r", MIB - 1)),
+    (DEVICE_FILE, "wide-device-file", wide("lorixAction", "<x>1</x>", MIB - 1)),
+    (BACKEND_ANSWER, "wide-backend-answer", wide("LorixCLI", SINGLE, MIB - 1)),
+]:
+    write("guarded_xml", name, bytes([kind]) + text.encode("utf-8"))

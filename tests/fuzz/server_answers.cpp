@@ -1,5 +1,6 @@
 // The account server's answers as the GUI reads them: the first byte picks the reader, the rest is the
 // answer. A malformed answer may only end in the readers' own exception.
+// fuzz-max-len: 1048576
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <QByteArray>
 #include <QDomDocument>
 
+#include "gui/core/GuardedXml.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/server/UpdateResponseParsers.h"
 
@@ -29,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     QDomDocument document;
     // The query manager's own parse step: anything that is no XML never reaches a reader.
-    if (!document.setContent(QByteArray(reinterpret_cast<const char*>(data + 1), int(size - 1)), false))
+    if (!readGuardedXml(QByteArray(reinterpret_cast<const char*>(data + 1), int(size - 1)),
+                        XmlKind::ServerAnswer, document))
         return 0;
     switch (data[0] % 15) {
     case 0:

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "gui/contacts/models/CountryTable.h"
+#include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/ProgramEnvironment.h"
@@ -251,7 +252,8 @@ void ContactImporterGoogle::commandFinishGetContacts() {
 
 void ContactImporterGoogle::parseFeed() {
     QDomDocument document;
-    if (!document.setContent(m_buffer) || document.documentElement().tagName() != QLatin1String("feed"))
+    if (!readGuardedXml(m_buffer, XmlKind::Contacts, document) ||
+        document.documentElement().tagName() != QLatin1String("feed"))
         return;
     const QDomNodeList entries = document.documentElement().elementsByTagName(QStringLiteral("entry"));
     for (int i = 0; i < entries.count(); ++i) {
@@ -352,7 +354,7 @@ void ContactImporterGoogle::CommandFinishRequestParsedAddress() {
 
 void ContactImporterGoogle::parseGeocodeResponse() {
     QDomDocument document;
-    if (!document.setContent(m_buffer) ||
+    if (!readGuardedXml(m_buffer, XmlKind::Contacts, document) ||
         document.documentElement().tagName() != QLatin1String("GeocodeResponse"))
         return;
     const QDomElement root = document.documentElement();

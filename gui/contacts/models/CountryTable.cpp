@@ -3,6 +3,7 @@
 #include <QDomDocument>
 #include <QFile>
 
+#include "gui/core/GuardedXml.h"
 #include "gui/core/SettingsManager.h"
 
 // The table sits in this static library; nothing else would pull it in.
@@ -41,7 +42,7 @@ void CountryTable::load() {
     if (!file.open(QIODevice::ReadOnly))
         return;
     QDomDocument document;
-    const bool parsed = static_cast<bool>(document.setContent(&file));
+    const bool parsed = readGuardedXml(&file, XmlKind::ProgramFile, document);
     file.close();
     if (!parsed)
         return;

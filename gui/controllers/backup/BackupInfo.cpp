@@ -2,6 +2,8 @@
 
 #include <QDomDocument>
 
+#include "gui/core/GuardedXml.h"
+
 namespace ZorivanLorix {
 
 namespace {
@@ -13,7 +15,7 @@ QString childText(const QDomElement& backup, const QString& tag) {
 bool readBackupListDocument(const QByteArray& text, const QString& rootName, QVector<BackupInfo>& out) {
     out.clear();
     QDomDocument document;
-    if (!document.setContent(text))
+    if (!readGuardedXml(text, XmlKind::BackendAnswer, document))
         return false;
     const QDomElement root = document.documentElement();
     if (root.tagName() != rootName)

@@ -16,6 +16,7 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/DevicePath.h"
+#include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IDeviceManager.h"
@@ -167,7 +168,7 @@ int CsvController::ReadFilesResponse() {
 
 int CsvController::ReadFilesResponse(const QByteArray& answer) {
     QDomDocument document;
-    const bool parsed = document.setContent(answer);
+    const bool parsed = readGuardedXml(answer, XmlKind::BackendAnswer, document);
     const QDomElement root = document.documentElement();
     if (!parsed || root.tagName() != QLatin1String("GetFilesResponse"))
         return -1;

@@ -10,6 +10,7 @@
 #include "gui/controllers/device/PendingActionCheck.h"
 #include "gui/core/Constants.h"
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/errors/ExceptionFactories.h"
@@ -87,7 +88,7 @@ boost::shared_ptr<ErrorCode> ConnectedDevicesReader::readFailure() {
         return makeErrorCode(kUnknownBackendFailure);
     }
     QDomDocument document;
-    if (!document.setContent(text))
+    if (!readGuardedXml(text, XmlKind::BackendAnswer, document))
         return makeErrorCode(kUnknownBackendFailure);
     const QDomElement root = document.documentElement();
     const QString exitCode = root.firstChildElement(QStringLiteral("exitCode")).text();

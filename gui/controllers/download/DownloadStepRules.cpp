@@ -9,6 +9,7 @@
 #include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
 #include "gui/core/DownloadTexts.h"
+#include "gui/core/GuardedXml.h"
 #include "gui/core/SettingsRecords.h"
 #include "gui/core/VolumeSerialNumber.h"
 
@@ -32,7 +33,7 @@ void CheckSizeAnswer::clearKeepingDrives() {
 
 bool readCheckSizeDocument(const QByteArray& text, const QString& backendName, CheckSizeAnswer& answer) {
     QDomDocument document;
-    if (!document.setContent(text))
+    if (!readGuardedXml(text, XmlKind::BackendAnswer, document))
         return false;
     const QDomElement root = document.documentElement();
     if (root.tagName() != backendName)

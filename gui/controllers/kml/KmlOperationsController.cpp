@@ -10,6 +10,7 @@
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DiskName.h"
+#include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/ISettingsManager.h"
@@ -140,7 +141,7 @@ int KmlOperationsController::ReadKmlResponse() {
 int KmlOperationsController::ReadKmlResponse(const QByteArray& answer) {
     m_tracks.clear();
     QDomDocument document;
-    if (!document.setContent(answer))
+    if (!readGuardedXml(answer, XmlKind::BackendAnswer, document))
         return -1;
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("KmlResponse"))

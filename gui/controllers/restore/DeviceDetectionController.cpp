@@ -10,6 +10,7 @@
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
+#include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/VolumeSerialNumber.h"
@@ -156,7 +157,7 @@ void DeviceDetectionController::SaveGetInfoResponse() {
         return;
     }
     QDomDocument document;
-    if (!document.setContent(text))
+    if (!readGuardedXml(text, XmlKind::BackendAnswer, document))
         return;
     retryOnChoice(handleException(createClientException(makeStatusErrorCode(text), false)));
 }
@@ -164,7 +165,7 @@ void DeviceDetectionController::SaveGetInfoResponse() {
 boost::shared_ptr<ErrorCode>
 DeviceDetectionController::makeStatusErrorCode(const QByteArray& statusDocument) {
     QDomDocument document;
-    document.setContent(statusDocument);
+    readGuardedXml(statusDocument, XmlKind::BackendAnswer, document);
     const QDomElement root = document.documentElement();
     auto text = [&root](const QString& name) { return root.firstChildElement(name).text(); };
     auto attribute = [&root](int number) {

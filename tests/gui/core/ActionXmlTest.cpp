@@ -55,5 +55,25 @@ TEST(ActionXmlTest, ReadingTakesAnyRootAndIgnoresBrokenDocuments) {
     EXPECT_TRUE(parseActionXml(&brokenBuffer).empty());
 }
 
+TEST(ActionXmlTest, AFileMadeToExhaustTheReaderReadsAsBroken) {
+    const QByteArray head("<lorixAction><actionType>INSTALL_PACKAGE</actionType>");
+    const struct {
+        const char* name;
+        QByteArray text;
+    } rows[] = {
+        // About 1 MB, as a crafted file on a device may be.
+        {"150,000 nested elements",
+         head + QByteArray("<a>").repeated(150000) + QByteArray("</a>").repeated(150000) + "</lorixAction>"},
+        {"never closed", head + QByteArray("<a>").repeated(350000)},
+        {"larger than a pending-action record", head + "<x>" + QByteArray(70000, 'x') + "</x></lorixAction>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QByteArray bytes = row.text;
+        QBuffer buffer(&bytes);
+        EXPECT_TRUE(parseActionXml(&buffer).empty());
+    }
+}
+
 } // namespace
 } // namespace ZorivanLorix

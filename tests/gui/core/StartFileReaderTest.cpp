@@ -50,6 +50,15 @@ TEST_F(StartFileReaderTest, StartDocuments) {
         {"drf", "<lorixStart><action><name>DRF</name></action></lorixStart>", 4, ""},
         {"lower-case root", "<lorixstart><action><name>SHOP</name></action></lorixstart>", 0, ""},
         {"broken", "<lorixStart><action><name>SHOP</name>", 0, ""},
+        // Documents made to exhaust the reader read as broken ones, at once.
+        {"150,000 nested elements",
+         "<lorixStart><action><name>SHOP</name><URL>/x</URL></action>" + QByteArray("<a>").repeated(150000) +
+             QByteArray("</a>").repeated(150000) + "</lorixStart>",
+         0, ""},
+        {"larger than a start document",
+         "<lorixStart><action><name>SHOP</name><URL>/x</URL></action><!--" + QByteArray(70000, ' ') +
+             "--></lorixStart>",
+         0, ""},
     };
     for (const auto& c : cases) {
         StartFileReader reader(write(QStringLiteral("start.xml"), c.text));

@@ -141,6 +141,27 @@ TEST_F(ConnectedDevicesReaderTest, TheCurrentDevicesCheckGivesTheUsersChoice) {
     EXPECT_FALSE(QFileInfo::exists(pendingFile()));
 }
 
+TEST_F(ConnectedDevicesReaderTest, AFileThatCannotBeReadIsReportedOnceAndRemoved) {
+    // A crafted file (150,000 nested elements, about 1 MB) or one larger than any record reads as a
+    // record of no known operation: shown once with the generic entry and gone, so the next start of the
+    // program does not meet it again.
+    const QByteArray head("<lorixAction><actionType>INSTALL_PACKAGE</actionType>");
+    const QByteArray files[] = {
+        head + QByteArray("<a>").repeated(150000) + QByteArray("</a>").repeated(150000) + "</lorixAction>",
+        head + "<x>" + QByteArray(2000000, 'x') + "</x></lorixAction>",
+    };
+    for (const QByteArray& file : files) {
+        dialog.shown.clear();
+        writeAt(pendingFile(), file);
+        int result = -1;
+        EXPECT_TRUE(reportPendingAction(QStringLiteral("E:"), result));
+        EXPECT_EQ(dialog.shown, QStringList{QString()});
+        EXPECT_FALSE(QFileInfo::exists(pendingFile()));
+        EXPECT_FALSE(reportPendingAction(QStringLiteral("E:"), result));
+        EXPECT_EQ(dialog.shown.size(), 1);
+    }
+}
+
 TEST_F(ConnectedDevicesReaderTest, ARefusedStartIsSixAndClearsTheMapsRequest) {
     script({QStringLiteral("sleep 1500"), QStringLiteral("exit 0")});
     ASSERT_TRUE(manager->getBackups());

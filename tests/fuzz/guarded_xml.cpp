@@ -1,0 +1,65 @@
+// The GUI's guarded XML reader: the first byte picks the kind of document, the rest is the document.
+// Whatever the input, the reader ends quickly, a tree it builds stays within its kind's limits, and the
+// text and the device it is read from get the same verdict.
+// fuzz-max-len: 1048576
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include <QBuffer>
+#include <QDomNode>
+
+#include "gui/core/GuardedXml.h"
+
+using namespace ZorivanLorix;
+
+namespace {
+// The deepest chain of elements in the tree, walked without recursion.
+int depthOf(const QDomDocument& document) {
+    int deepest = 0;
+    int depth = 0; // elements around `node`
+    QDomNode node = document.firstChild();
+    while (!node.isNull()) {
+        if (node.isElement() && depth + 1 > deepest)
+            deepest = depth + 1;
+        if (node.hasChildNodes()) {
+            depth += node.isElement() ? 1 : 0;
+            node = node.firstChild();
+            continue;
+        }
+        while (node.nextSibling().isNull()) {
+            node = node.parentNode();
+            if (node.isNull() || node.isDocument())
+                return deepest;
+            depth -= node.isElement() ? 1 : 0;
+        }
+        node = node.nextSibling();
+    }
+    return deepest;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1)
+        return 0;
+    const XmlKind kinds[] = {XmlKind::DeviceFile,    XmlKind::StartDocument, XmlKind::ServerAnswer,
+                             XmlKind::BackendAnswer, XmlKind::Contacts,      XmlKind::ProgramFile};
+    const XmlKind kind = kinds[data[0] % (sizeof kinds / sizeof kinds[0])];
+    QByteArray text(reinterpret_cast<const char*>(data + 1), int(size - 1));
+    const XmlLimits limits = xmlLimits(kind);
+
+    QDomDocument document;
+    const bool read = readGuardedXml(text, kind, document);
+    if (read && (text.size() > limits.maxBytes || depthOf(document) > limits.maxDepth))
+        std::abort();
+    if (read && !xmlWithinLimits(text, kind))
+        std::abort();
+
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    QDomDocument fromDevice;
+    if (readGuardedXml(&buffer, kind, fromDevice) != read)
+        std::abort();
+    return 0;
+}
