@@ -75,8 +75,7 @@ bool ApplicationSettingsFiles::isAcceptedAddress(const QString& address) {
     if (!url.isValid() || url.host().isEmpty())
         return false;
     const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") ||
-           (scheme == QLatin1String("http") && isLoopbackHost(url));
+    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url));
 }
 
 void ApplicationSettingsFiles::readAppXml(const QString& path, ServerUrlRecord& urls, AppVersionInfo& version,

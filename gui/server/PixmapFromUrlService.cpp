@@ -62,8 +62,9 @@ void PixmapFromUrlService::ReadyRead() {
     if (!m_reply)
         return;
     if (!appendWithinCap(*m_reply, m_buffer, kPictureReplyCap)) {
-        GuiLogger::instance()->addEntry(QStringLiteral("Picture larger than ") + QString::number(kPictureReplyCap) +
-                                        QStringLiteral(" bytes: ") + m_request.url().toString());
+        GuiLogger::instance()->addEntry(QStringLiteral("Picture larger than ") +
+                                        QString::number(kPictureReplyCap) + QStringLiteral(" bytes: ") +
+                                        m_request.url().toString());
         return; // aborted: its finished signal ends the download without a picture
     }
     m_noDataTimer->start(timeoutMilliseconds(kNoDataMilliseconds));

@@ -3,9 +3,9 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
-#include <QSignalSpy>
 
 #include "gui/server/BannerService.h"
 #include "gui/server/PixmapFromUrlService.h"

@@ -182,8 +182,9 @@ TEST_F(InformationViewTest, AnEndlessPictureIsCutAtItsCapAndAnAddressElsewhereIs
     const QString good = server.address(QStringLiteral("/files/device.png"));
     // A picture of the PC itself, asked for by its file address.
     const QString ownFile = server.path(QStringLiteral("files/device.png"));
-    const QString refused[] = {QUrl::fromLocalFile(ownFile).toString(),
-                               QStringLiteral("http://127.0.0.1.evil.example:%1/files/device.png").arg(server.port())};
+    const QString refused[] = {
+        QUrl::fromLocalFile(ownFile).toString(),
+        QStringLiteral("http://127.0.0.1.evil.example:%1/files/device.png").arg(server.port())};
     for (const QString& address : refused) {
         SCOPED_TRACE(address.toStdString());
         view->requestDeviceIcon(good);
@@ -197,13 +198,15 @@ TEST_F(InformationViewTest, AnEndlessPictureIsCutAtItsCapAndAnAddressElsewhereIs
     view->requestDeviceIcon(server.address(QStringLiteral("/files/endless.png")));
     EXPECT_TRUE(waitUntil([&] { return picture().isNull(); }, 30000)) << "the picture is still being read";
     QJsonObject end;
-    EXPECT_TRUE(waitUntil([&] {
-        for (const QJsonObject& r : server.requests()) {
-            if (r.contains(QStringLiteral("endless")))
-                end = r;
-        }
-        return !end.isEmpty();
-    }, 30000));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (const QJsonObject& r : server.requests()) {
+                if (r.contains(QStringLiteral("endless")))
+                    end = r;
+            }
+            return !end.isEmpty();
+        },
+        30000));
     EXPECT_TRUE(end.value(QStringLiteral("peerClosed")).toBool());
     EXPECT_LT(end.value(QStringLiteral("sent")).toDouble(), 128.0 * 1024 * 1024);
 }

@@ -205,7 +205,8 @@ TEST_F(ContactImporterGoogleTest, FailuresEndTheImportWithTheirCode) {
 
 TEST_F(ContactImporterGoogleTest, AnEndlessFeedIsCutAtItsCapAndFailsAsAFeedThatBroke) {
     qunsetenv("LORIX_TIMEOUT_MS");
-    services.setScenario(QJsonObject{{QStringLiteral("feed"), QJsonObject{{QStringLiteral("endless"), true}}}});
+    services.setScenario(
+        QJsonObject{{QStringLiteral("feed"), QJsonObject{{QStringLiteral("endless"), true}}}});
     import();
     EXPECT_EQ(errorOf([&] { importer->getContacts(); }), QStringLiteral("CG2021"));
     QJsonObject end;
