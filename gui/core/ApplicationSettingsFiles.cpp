@@ -3,6 +3,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
+#include <QHostAddress>
 #include <QUrl>
 
 #include "gui/core/CriticalError.h"
@@ -46,9 +47,14 @@ void readLogFlags(const QDomElement& root, GeneralSettingsRecord& general) {
     }
 }
 
-bool isLoopbackHost(const QString& host) {
-    return host == QLatin1String("localhost") || host == QLatin1String("::1") ||
-           (host.startsWith(QLatin1String("127.")) && host.count(QLatin1Char('.')) == 3);
+// Judged on the parsed host, never on the address's text: a name that merely starts like a loopback
+// address ("127.evil.example", "localhost.evil") is a name the resolver may send anywhere.
+bool isLoopbackHost(const QUrl& url) {
+    const QString host = url.host();
+    if (host == QLatin1String("localhost"))
+        return true;
+    QHostAddress address;
+    return address.setAddress(host) && address.isLoopback();
 }
 
 // An override address replaces the compiled-in one only when it is safe to talk to.
@@ -69,8 +75,7 @@ bool ApplicationSettingsFiles::isAcceptedAddress(const QString& address) {
     if (!url.isValid() || url.host().isEmpty())
         return false;
     const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") ||
-           (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
+    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url));
 }
 
 void ApplicationSettingsFiles::readAppXml(const QString& path, ServerUrlRecord& urls, AppVersionInfo& version,

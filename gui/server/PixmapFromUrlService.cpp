@@ -5,9 +5,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "gui/core/ApplicationSettingsFiles.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/server/BannerService.h"
+#include "gui/server/ReplyLimits.h"
 
 namespace ZorivanLorix {
 
@@ -38,9 +40,19 @@ void PixmapFromUrlService::startDownload(QString url) {
     }
     m_buffer.clear();
     m_stalled = false;
-    m_networkManager.reset(new QNetworkAccessManager);
     m_request.setUrl(QUrl(url));
+    if (!ApplicationSettingsFiles::isAcceptedAddress(url)) {
+        // Asked for nowhere: the download fails as one the server refused, after the caller has
+        // started waiting for it.
+        GuiLogger::instance()->addEntry(
+            QStringLiteral("Picture address not taken (https, or http to this machine only): ") + url);
+        m_reply.clear();
+        QMetaObject::invokeMethod(this, &PixmapFromUrlService::refused, Qt::QueuedConnection);
+        return;
+    }
+    m_networkManager.reset(new QNetworkAccessManager);
     m_reply = m_networkManager->get(m_request);
+    limitReply(*m_reply, kPictureReplyCap);
     connect(m_reply, &QNetworkReply::readyRead, this, &PixmapFromUrlService::ReadyRead, Qt::QueuedConnection);
     connect(m_reply, &QNetworkReply::finished, this, &PixmapFromUrlService::Load, Qt::QueuedConnection);
     m_noDataTimer->start(timeoutMilliseconds(kNoDataMilliseconds));
@@ -49,7 +61,12 @@ void PixmapFromUrlService::startDownload(QString url) {
 void PixmapFromUrlService::ReadyRead() {
     if (!m_reply)
         return;
-    m_buffer.append(m_reply->readAll());
+    if (!appendWithinCap(*m_reply, m_buffer, kPictureReplyCap)) {
+        GuiLogger::instance()->addEntry(QStringLiteral("Picture larger than ") +
+                                        QString::number(kPictureReplyCap) + QStringLiteral(" bytes: ") +
+                                        m_request.url().toString());
+        return; // aborted: its finished signal ends the download without a picture
+    }
     m_noDataTimer->start(timeoutMilliseconds(kNoDataMilliseconds));
 }
 
@@ -68,7 +85,7 @@ void PixmapFromUrlService::Load() {
     QNetworkReply* reply = m_reply;
     reply->disconnect(this);
     if (!m_stalled)
-        m_buffer.append(reply->readAll());
+        appendWithinCap(*reply, m_buffer, kPictureReplyCap);
     m_pixmaps.emplace_back(new QPixmap);
     m_pixmap = m_pixmaps.back().get();
     // An error page or a cut download is no picture, even when its bytes happen to decode.
@@ -78,6 +95,16 @@ void PixmapFromUrlService::Load() {
     reply->deleteLater();
     m_reply.clear();
     m_buffer.clear();
+    if (m_target)
+        m_target->setBannerPixmap(m_pixmap);
+    Q_EMIT pixmapSaved();
+}
+
+void PixmapFromUrlService::refused() {
+    if (m_reply)
+        return; // a later download has started meanwhile
+    m_pixmaps.emplace_back(new QPixmap);
+    m_pixmap = m_pixmaps.back().get();
     if (m_target)
         m_target->setBannerPixmap(m_pixmap);
     Q_EMIT pixmapSaved();

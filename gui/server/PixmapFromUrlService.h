@@ -1,7 +1,8 @@
 #pragma once
 // Downloads one picture over HTTP into a QPixmap. Every completed download makes a new pixmap, which
 // stays valid as long as the service lives; a download that fails, stalls or brings no image ends with
-// a pixmap without a picture.
+// a pixmap without a picture. Only https addresses are asked, or http to this machine; any other
+// address, and a picture larger than its cap, ends as a failed download.
 
 #include <QByteArray>
 #include <QNetworkRequest>
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void ReadyRead();
     void Load();
     void stalled();
+    void refused();
 
 private:
     QPointer<QNetworkReply> m_reply;

@@ -18,6 +18,7 @@
 #include "gui/core/WindowsVersionName.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
+#include "gui/server/ReplyLimits.h"
 #include "gui/server/UpdateResponseParsers.h"
 
 namespace ZorivanLorix {
@@ -418,6 +419,7 @@ bool QueryManager::send(ServerQueryType type, const QueryParameters& parameters)
         m_reply = m_network->post(request, parameters.encoded());
         log(QStringLiteral("Send post request ") + urls.clientInterface + parameters.logText());
     }
+    limitReply(*m_reply, kServerAnswerCap);
     connect(m_reply, &QNetworkReply::readyRead, this, &QueryManager::readyRead, Qt::QueuedConnection);
     connect(m_reply, &QNetworkReply::finished, this, &QueryManager::commandFinished, Qt::QueuedConnection);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &QueryManager::slotError);
@@ -429,7 +431,12 @@ bool QueryManager::send(ServerQueryType type, const QueryParameters& parameters)
 void QueryManager::readyRead() {
     if (!m_reply)
         return;
-    m_buffer += m_reply->readAll();
+    if (!appendWithinCap(*m_reply, m_buffer, kServerAnswerCap)) {
+        // Aborted: the empty answer then fails as an invalid one.
+        log(QStringLiteral("Server answer larger than ") + QString::number(kServerAnswerCap) +
+            QStringLiteral(" bytes at ") + m_queryName);
+        return;
+    }
     m_noDataTimer->start(timeoutMilliseconds(kNoDataMilliseconds));
 }
 
@@ -452,8 +459,7 @@ void QueryManager::commandFinished() {
     m_noDataTimer->stop();
     QString networkError;
     if (m_reply) {
-        if (m_reply->isOpen())
-            m_buffer += m_reply->readAll();
+        appendWithinCap(*m_reply, m_buffer, kServerAnswerCap);
         networkError = m_reply->errorString();
         m_reply->disconnect(this);
         m_reply->abort();

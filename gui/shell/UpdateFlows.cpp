@@ -244,7 +244,7 @@ void UpdateFlows::showDeviceSoftwareOffer() {
                 QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
                                   "1427||Your software on your ZORIVAN device is up to date. An update is "
                                   "not necessary. \nInstalled version: [Version]"))
-                .replace(kVersionPlaceholder, installed);
+                .replace(kVersionPlaceholder, installed.toHtmlEscaped());
         m_views.confirmation->setReturnButtonText(shellText(kOkKey));
         m_views.confirmation->showInformationMessage(text);
         return;

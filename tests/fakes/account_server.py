@@ -31,6 +31,7 @@ during a run. Per cmd ("default" applies to every cmd without an entry of its ow
   delay       seconds to wait before answering
   noAnswer    true: read the request and never answer (until the peer goes)
   cut         true: announce a longer body, send part of it and close the connection
+  endless     true: answer 200 with a body that never ends (until the peer goes); also for "files/<name>"
   wrongRoot   true: the answer's root is "wrongResponse"
   notXml      true: the body is not XML
   body        the whole body, as given
@@ -85,6 +86,8 @@ import http.server
 import json
 import mimetypes
 import os
+import select
+import socket
 import socketserver
 import sys
 import threading
@@ -197,6 +200,8 @@ def credentials_refused(cmd, fields):
     return not names_account(email, password)
 LOG_LOCK = threading.Lock()
 STOPPING = threading.Event()
+# What an endless answer sends before it only holds the connection (see send_endless).
+ENDLESS_BYTES = 256 * 1024 * 1024
 SCENARIO = {"mtime": None, "data": {}}
 SCENARIO_LOCK = threading.Lock()
 
@@ -539,6 +544,35 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def send_endless(self, content_type):
+        """A body without length that goes on until the peer closes the connection. After ENDLESS_BYTES,
+        far above every cap of the program, it only holds the connection: a reader without a cap then
+        stalls instead of filling the machine's memory. The request log gets a line
+        {"endless": target, "sent": bytes, "peerClosed": whether the peer went first}."""
+        self.send_response(200)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        chunk = b"x" * 65536
+        sent, closed = 0, False
+        try:
+            while not STOPPING.is_set() and sent < ENDLESS_BYTES:
+                self.wfile.write(chunk)
+                sent += len(chunk)
+            self.wfile.flush()
+            while not STOPPING.is_set():
+                readable, _, _ = select.select([self.connection], [], [], 0.2)
+                if readable and not self.connection.recv(1, socket.MSG_PEEK):
+                    closed = True
+                    break
+        except OSError:
+            closed = True
+        if ARGS.log:
+            with LOG_LOCK:
+                with open(ARGS.log, "a", encoding="utf-8") as out:
+                    out.write(json.dumps({"endless": self.path, "sent": sent, "peerClosed": closed}) + "\n")
+        self.close_connection = True
+
     def refuse_protocol(self, entry):
         self.send_body(400, ("protocol error: %s\n" % entry["protocolError"]).encode("utf-8"), "text/plain")
 
@@ -550,6 +584,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                  % REFUSED_CREDENTIALS).encode("utf-8"))
             return
         if not self.wait_as_told(s):
+            return
+        if s.get("endless"):
+            self.send_endless("text/xml; charset=utf-8")
             return
         if "body" in s:
             body = s["body"]
@@ -671,6 +708,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def serve_file(self, name):
         s = scenario_for_file(name)
         if not self.wait_as_told(s):
+            return
+        if s.get("endless"):
+            self.send_endless("image/png")
             return
         if s.get("status"):
             self.send_body(int(s["status"]), b"<html>error page</html>", "text/html")

@@ -19,7 +19,9 @@ The scenario (--scenario, a JSON object read again at every request):
   login        {"stall": true} never answers; {"body": text} answers that body as it is
   contacts     {e-mail: [contact, …]}; a contact is {"name", "company", "phones": [[rel, value], …],
                "addresses": [{"rel", "label", "formatted"}, …]} (rel without "http://…#": "home", "work")
-  feed         {"stall": true} or {"body": text}
+  feed         {"stall": true}, {"body": text} or {"endless": true}: a body that never ends (after 256 MiB,
+               far above every cap of the program, the connection is only held); its log line then gets
+               "sent" (bytes) and "peerClosed" (whether the program went first)
   geocode      {formatted address: {"street", "number", "city", "postal", "country", "countryShort"}};
                an address without an entry answers ZERO_RESULTS
   geocodeStatuses  a list of statuses ("OVER_QUERY_LIMIT", "ZERO_RESULTS", "stall", or "OK" for the
@@ -31,6 +33,7 @@ the authorisation matched; never the password or the token.
 
 import argparse
 import json
+import socket
 import threading
 import time
 import urllib.parse
@@ -137,6 +140,34 @@ class Handler(BaseHTTPRequestHandler):
                     return
             time.sleep(0.1)
 
+    def endless(self, entry):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/atom+xml; charset=UTF-8")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        chunk = b"x" * 65536
+        sent, closed = 0, False
+        try:
+            while sent < 256 * 1024 * 1024:
+                self.wfile.write(chunk)
+                sent += len(chunk)
+            self.wfile.flush()
+            self.connection.settimeout(0.5)
+            while True:
+                try:
+                    if not self.connection.recv(1, socket.MSG_PEEK):
+                        closed = True
+                        break
+                except socket.timeout:
+                    continue
+        except OSError:
+            closed = True
+        entry["endless"] = True
+        entry["sent"] = sent
+        entry["peerClosed"] = closed
+        record(entry)
+        self.close_connection = True
+
     def refuse(self, entry, reason):
         entry["protocolError"] = reason
         record(entry)
@@ -209,6 +240,8 @@ class Handler(BaseHTTPRequestHandler):
         settings = current.get("feed", {})
         if settings.get("stall"):
             return self.stall(entry)
+        if settings.get("endless") and entry["authorized"]:
+            return self.endless(entry)
         record(entry)
         if not entry["authorized"]:
             return self.answer(401, "Token invalid")

@@ -14,6 +14,7 @@
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/errors/ExceptionFactories.h"
+#include "gui/server/ReplyLimits.h"
 
 namespace ZorivanLorix {
 
@@ -133,6 +134,7 @@ void ContactImporterGoogle::end() {
 void ContactImporterGoogle::send(const QNetworkRequest& request, const QByteArray* body,
                                  const char* finishSlot) {
     m_reply = body ? m_network->post(request, *body) : m_network->get(request);
+    limitReply(*m_reply, kWebAccountReplyCap);
     connect(m_reply, SIGNAL(readyRead()), this, SLOT(readyRead()), Qt::QueuedConnection);
     connect(m_reply, SIGNAL(errorOccurred(QNetworkReply::NetworkError)), this,
             SLOT(slotError(QNetworkReply::NetworkError)), Qt::QueuedConnection);
@@ -153,8 +155,7 @@ int ContactImporterGoogle::finishReply(const char* finishSlot) {
     disconnect(m_reply, SIGNAL(finished()), this, finishSlot);
     // Queued signals may still be on their way: what the reply holds now is the rest of the answer,
     // and an error it ended with counts even when its signal has not arrived yet.
-    if (m_reply->isOpen())
-        m_buffer += m_reply->readAll();
+    appendWithinCap(*m_reply, m_buffer, kWebAccountReplyCap);
     if (m_reply->error() != QNetworkReply::NoError)
         m_errorFlag = true;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -176,8 +177,10 @@ void ContactImporterGoogle::timerEvent(QTimerEvent* event) {
 }
 
 void ContactImporterGoogle::readyRead() {
-    if (m_reply && m_reply->isOpen())
-        m_buffer += m_reply->readAll();
+    // Past the cap the reply is aborted: it ends with its error like any broken transfer.
+    if (m_reply && !appendWithinCap(*m_reply, m_buffer, kWebAccountReplyCap))
+        log(QStringLiteral("IMPORT CONTACTS answer larger than ") + QString::number(kWebAccountReplyCap) +
+            QStringLiteral(" bytes"));
 }
 
 void ContactImporterGoogle::slotError(QNetworkReply::NetworkError) {

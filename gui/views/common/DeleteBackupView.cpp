@@ -8,13 +8,15 @@ namespace ZorivanLorix {
 
 DeleteBackupView::DeleteBackupView(QWidget* parent) : BaseWidget(parent), m_ui(new Ui::DeleteBackupView) {
     m_ui->setupUi(this);
+    // The question carries names from the device, the backups and the server, escaped by the caller.
+    m_ui->questionLabel->setTextFormat(Qt::RichText);
     setAccessibleName(QStringLiteral("ConfirmationQuestionView"));
 }
 
 DeleteBackupView::~DeleteBackupView() = default;
 
 void DeleteBackupView::setQuestionText(const QString& text) {
-    m_ui->questionLabel->setText(text);
+    m_ui->questionLabel->setText(QString(text).replace(QLatin1Char('\n'), QStringLiteral("<br>")));
 }
 
 QString DeleteBackupView::questionText() const {

@@ -13,6 +13,8 @@ GeneralConfirmationView::GeneralConfirmationView(QWidget* parent)
     m_ui->setupUi(this);
     m_messageLabel = m_ui->confirmationMessageLabel;
     m_returnButton = m_ui->returnButton;
+    // Messages may carry the catalogue's links; names from outside arrive escaped by the caller.
+    m_messageLabel->setTextFormat(Qt::RichText);
     m_ui->infoIcon->hide();
     m_ui->errorIcon->hide();
     m_ui->successIcon->hide();
@@ -37,7 +39,7 @@ void GeneralConfirmationView::showNextButton(const QString& caption) {
 }
 
 void GeneralConfirmationView::showMessage(const QString& text, QLabel* icon) {
-    m_messageLabel->setText(text);
+    m_messageLabel->setText(QString(text).replace(QLatin1Char('\n'), QStringLiteral("<br>")));
     for (QLabel* each : std::initializer_list<QLabel*>{m_ui->infoIcon, m_ui->successIcon, m_ui->errorIcon})
         each->setVisible(each == icon);
     raise();

@@ -6,7 +6,9 @@
 #include <QPixmap>
 #include <QUrl>
 
+#include "gui/core/ApplicationSettingsFiles.h"
 #include "gui/core/ProgramEnvironment.h"
+#include "gui/server/ReplyLimits.h"
 #include "gui/views/common/ui_InformationView.h"
 
 namespace ZorivanLorix {
@@ -100,9 +102,15 @@ void InformationView::requestDeviceIcon(QString url) {
         m_ui->label->setPixmap(QPixmap());
         return;
     }
+    if (!ApplicationSettingsFiles::isAcceptedAddress(url)) {
+        // Only https, or http to this machine: any other address is a picture that failed.
+        m_ui->label->setPixmap(QPixmap());
+        return;
+    }
     m_network = new QNetworkAccessManager;
     m_request.setUrl(QUrl(url, QUrl::TolerantMode));
     m_reply = m_network->get(m_request);
+    limitReply(*m_reply, kPictureReplyCap);
     connect(m_reply, &QNetworkReply::readyRead, this, &InformationView::readyRead);
     connect(m_reply, &QNetworkReply::finished, this, &InformationView::loadIcon);
     m_stallTimer.start(timeoutMilliseconds(kPictureStallMs));
@@ -111,7 +119,8 @@ void InformationView::requestDeviceIcon(QString url) {
 void InformationView::readyRead() {
     if (!m_reply)
         return;
-    m_pictureBuffer.append(m_reply->readAll());
+    if (!appendWithinCap(*m_reply, m_pictureBuffer, kPictureReplyCap))
+        return; // aborted: loadIcon has ended it as a failed picture
     m_stallTimer.start(timeoutMilliseconds(kPictureStallMs));
 }
 

@@ -21,6 +21,9 @@ OperationalInformationView::OperationalInformationView(QWidget* parent)
     m_safeJourneyLabel = findChild<QLabel*>(QStringLiteral("safeJourneyLabel"));
     m_ui->removeDeviceText->hide();
     m_ui->iconLabel_2->hide();
+    // Results name packages, versions and backups from outside; none of the page's texts is markup.
+    for (QLabel* label : {m_textLabel, m_ui->topLabel, m_ui->integrityCheckText})
+        label->setTextFormat(Qt::PlainText);
     setAccessibleName(QStringLiteral("GeneralPurposeInformationView"));
 }
 

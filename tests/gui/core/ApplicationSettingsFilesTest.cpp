@@ -142,6 +142,46 @@ TEST_F(ApplicationSettingsFilesTest, OverridesTakeOnlySafeAddresses) {
     EXPECT_FALSE(general.logFile);
 }
 
+// Plain http only to this machine, decided on the address the request will go to: names and userinfo
+// that merely read like a loopback address are someone else's host.
+TEST(AcceptedAddress, HttpOnlyToALoopbackHostByItsParsedAddress) {
+    const struct {
+        const char* address;
+        bool accepted;
+    } cases[] = {
+        {"https://shop.example/site", true},
+        {"http://localhost/site", true},
+        {"http://LOCALHOST:8080/site", true},
+        {"http://127.0.0.1:8123/api", true},
+        {"http://127.255.10.3/", true},
+        {"http://[::1]/", true},
+        {"http://[::1]:9000/site", true},
+        // The IPv4-mapped form of 127.0.0.1 reaches this machine as well.
+        {"http://[::ffff:127.0.0.1]/", true},
+        {"http://127.evil.example.com/site", false},
+        {"http://127.0.0.0.evil/", false},
+        {"http://127.0.0.evil/", false},
+        {"http://127.0.0.1.evil.example/api", false},
+        {"http://localhost.evil/", false},
+        {"http://localhost.evil.example/", false},
+        {"http://evillocalhost/", false},
+        {"http://127.0.0.1@evil.example/", false},
+        {"http://localhost:x@evil.example/", false},
+        {"http://evil.example/127.0.0.1", false},
+        {"http://evil.example/?host=localhost", false},
+        {"http://128.0.0.1/", false},
+        {"http://[::2]/", false},
+        {"http://[::ffff:10.0.0.1]/", false},
+        {"http://0.0.0.0/", false},
+        {"ftp://127.0.0.1/", false},
+        {"http:///site", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(ApplicationSettingsFiles::isAcceptedAddress(QString::fromLatin1(c.address)), c.accepted);
+    }
+}
+
 TEST_F(ApplicationSettingsFilesTest, TheUrlOverwriteNeedsBothSafeAddresses) {
     const struct {
         const char* what;

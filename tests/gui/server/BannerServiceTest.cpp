@@ -1,7 +1,11 @@
 // The banner against the stand-in account server: which media entry is the banner, and that every
 // request ends with exactly one pixmapSaved, whatever the server or the picture download do.
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QJsonObject>
 #include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
 
 #include "gui/server/BannerService.h"
 #include "gui/server/PixmapFromUrlService.h"
@@ -121,6 +125,60 @@ TEST_F(BannerServiceTest, ARequestWhileAnotherQueryRunsStillEnds) {
     EXPECT_EQ(banner().getBannerPixmap(), nullptr);
     QSignalSpy finished(manager.get(), &IQueryManager::ServerReplyFinish_signal);
     EXPECT_TRUE(finished.wait(10000));
+}
+
+// The stand-in's line of an endless answer, once the connection is over; empty while it still runs.
+QJsonObject endlessAnswerEnd(const AccountServerFixture& server) {
+    for (const QJsonObject& r : server.requests()) {
+        if (r.contains(QStringLiteral("endless")))
+            return r;
+    }
+    return QJsonObject();
+}
+
+TEST(PixmapFromUrlServiceTest, AnEndlessPictureIsCutAtItsCapAndEndsWithoutPicture) {
+    AccountServerFixture server;
+    ASSERT_TRUE(server.running());
+    server.setCommand(QStringLiteral("files/banner.png"), QJsonObject{{"endless", true}});
+    PixmapFromUrlService service(nullptr, nullptr);
+    QSignalSpy saved(&service, &PixmapFromUrlService::pixmapSaved);
+    service.startDownload(server.address(QStringLiteral("/files/banner.png")));
+    // Well below the download's own stall limit: only the cap can end it in time.
+    ASSERT_TRUE(saved.wait(30000));
+    ASSERT_NE(service.getPixmap(), nullptr);
+    EXPECT_TRUE(service.getPixmap()->isNull());
+    QDeadlineTimer deadline(30000);
+    while (endlessAnswerEnd(server).isEmpty() && !deadline.hasExpired())
+        QTest::qWait(20);
+    const QJsonObject end = endlessAnswerEnd(server);
+    EXPECT_TRUE(end.value(QStringLiteral("peerClosed")).toBool()) << "the picture was read to its end";
+    // The reader went away long before the stand-in's body ran out.
+    EXPECT_LT(end.value(QStringLiteral("sent")).toDouble(), 128.0 * 1024 * 1024);
+}
+
+TEST(PixmapFromUrlServiceTest, PictureAddressesAreHttpsOrHttpToThisMachine) {
+    AccountServerFixture server;
+    ASSERT_TRUE(server.running());
+    const QString picture = QStringLiteral(LORIX_SOURCE_DIR "/share/Lorix/pixmaps/grfx/MyPOIs.png");
+    const struct {
+        const char* what;
+        QString address;
+        bool picture;
+    } rows[] = {
+        {"http to this machine", server.address(QStringLiteral("/files/banner.png")), true},
+        {"a file of the PC", QUrl::fromLocalFile(picture).toString(), false},
+        {"a name that starts like a loopback address",
+         QStringLiteral("http://127.0.0.1.evil.example:%1/files/banner.png").arg(server.port()), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        PixmapFromUrlService service(nullptr, nullptr);
+        QSignalSpy saved(&service, &PixmapFromUrlService::pixmapSaved);
+        service.startDownload(row.address);
+        ASSERT_TRUE(saved.wait(30000));
+        ASSERT_NE(service.getPixmap(), nullptr);
+        EXPECT_EQ(!service.getPixmap()->isNull(), row.picture);
+    }
 }
 
 TEST(PixmapFromUrlServiceTest, AnEmptyAddressForgetsThePictureAndSignalsNothing) {

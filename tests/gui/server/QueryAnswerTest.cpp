@@ -1,9 +1,11 @@
 // What the getters make of the stand-in's answers, and the three ways a query must not hang or lie:
 // a malformed answer, a silent server, a start while another query runs.
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "gui/errors/NotifyGuiEvents.h"
 #include "tests/gui/server/QueryServerFixture.h"
@@ -217,6 +219,29 @@ TEST_F(QueryServerTest, AFailedQueryKeepsTheEarlierAnswerAndReadsAsConnectionLos
     ASSERT_TRUE(run(AUTHENTICATE, {{"email", "e@x.de"}, {"password", "pw"}}));
     EXPECT_EQ(outcome([&] { manager->getAuthenticateResult(privileges); }), "");
     EXPECT_EQ(privileges.entries, QVector<QString>({"SHOP", "DRF"}));
+}
+
+TEST_F(QueryServerTest, AnEndlessAnswerIsCutAtItsCapAndFailsAsAMalformedOne) {
+    ASSERT_TRUE(run(GET_CLIENT_INFO));
+    ClientInfoResult info;
+    ASSERT_EQ(outcome([&] { manager->getClientInfoResult(info); }), "");
+    server.setCommand("getClientInfo", QJsonObject{{"endless", true}});
+    ASSERT_TRUE(run(GET_CLIENT_INFO));
+    ClientInfoResult again;
+    EXPECT_EQ(outcome([&] { manager->getClientInfoResult(again); }), "lost CG2009");
+    QJsonObject end;
+    QDeadlineTimer deadline(30000);
+    while (end.isEmpty() && !deadline.hasExpired()) {
+        for (const QJsonObject& r : server.requests()) {
+            if (r.contains(QStringLiteral("endless")))
+                end = r;
+        }
+        if (end.isEmpty())
+            QTest::qWait(20);
+    }
+    EXPECT_TRUE(end.value(QStringLiteral("peerClosed")).toBool()) << "the answer was read to its end";
+    // The reader went away long before the stand-in's body ran out.
+    EXPECT_LT(end.value(QStringLiteral("sent")).toDouble(), 128.0 * 1024 * 1024);
 }
 
 TEST_F(QueryServerTest, AMalformedAnswerSendsItsEventOnlyWhenTheGetterReportsIt) {

@@ -64,7 +64,8 @@ void BackupManagerView::addCreateBackupEntry(const QString& name) {
 void BackupManagerView::ask(IQuestionView* question, const QString& text, const QString& name) {
     if (!question)
         return;
-    question->setQuestionText(QString(text).replace(QStringLiteral("[BackupName]"), name));
+    // The question is rich text; the backup's name is shown as it is written.
+    question->setQuestionText(QString(text).replace(QStringLiteral("[BackupName]"), name.toHtmlEscaped()));
     question->setOperationArgument(name);
     question->questionWidget()->raise();
     question->questionWidget()->show();

@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <cmath>
 
+#include "gui/core/ApplicationSettingsFiles.h"
+#include "gui/server/ReplyLimits.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/features/mysystem/MySystemComponentView.h"
 #include "gui/views/features/mysystem/ui_MySystemView.h"
@@ -84,26 +86,35 @@ void MySystemView::requestDeviceIcon(const QString& url) {
         m_ui->deviceIcon->setFixedSize(44, 44);
         return;
     }
+    if (!ApplicationSettingsFiles::isAcceptedAddress(url)) {
+        // Only https, or http to this machine: any other address is a picture that failed.
+        m_ui->deviceIcon->setPixmap(QPixmap());
+        m_ui->deviceIcon->setFixedSize(0, 0);
+        return;
+    }
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
     m_request.setUrl(QUrl(url));
     m_reply = m_network->get(m_request);
+    limitReply(*m_reply, kPictureReplyCap);
     connect(m_reply, &QNetworkReply::readyRead, this, &MySystemView::readyRead);
     connect(m_reply, &QNetworkReply::finished, this, &MySystemView::loadIcon);
 }
 
 void MySystemView::readyRead() {
+    // Past the cap the reply is aborted and loadIcon ends it as a failed picture.
     if (m_reply)
-        m_pictureData.append(m_reply->readAll());
+        appendWithinCap(*m_reply, m_pictureData, kPictureReplyCap);
 }
 
 void MySystemView::loadIcon() {
     if (!m_reply)
         return;
     m_reply->disconnect(this);
-    m_pictureData.append(m_reply->readAll());
+    appendWithinCap(*m_reply, m_pictureData, kPictureReplyCap);
     QPixmap picture;
-    picture.loadFromData(m_pictureData);
+    if (m_reply->error() == QNetworkReply::NoError)
+        picture.loadFromData(m_pictureData);
     m_ui->deviceIcon->setPixmap(picture);
     m_ui->deviceIcon->setFixedSize(picture.width(), picture.height());
     m_reply->close();
@@ -164,7 +175,7 @@ void MySystemView::deleteComponent_slot(QString name) {
                                  "1249||Do you really want to delete the '[product name]' from your ZORIVAN "
                                  "device? At 'Download Maps & Services' you can download and reinstall "
                                  "'[product name]' at any time.")
-                                 .replace(QStringLiteral("[product name]"), name);
+                                 .replace(QStringLiteral("[product name]"), name.toHtmlEscaped());
     m_question->setQuestionText(question);
     m_question->setOperationArgument(name);
     m_question->questionWidget()->raise();

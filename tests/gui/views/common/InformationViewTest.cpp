@@ -16,6 +16,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTranslator>
+#include <QUrl>
 #include <functional>
 
 #include "gui/views/common/InformationView.h"
@@ -174,6 +175,42 @@ TEST_F(InformationViewTest, ThePictureComesFromTheServerAndFailuresLeaveNone) {
     view->requestDeviceIcon(QString());
     EXPECT_TRUE(picture().isNull());
     qunsetenv("LORIX_TIMEOUT_MS");
+}
+
+TEST_F(InformationViewTest, AnEndlessPictureIsCutAtItsCapAndAnAddressElsewhereIsNeverAsked) {
+    ASSERT_TRUE(server.running());
+    serve(QStringLiteral("device.png"), devicePicture(QColor(70, 140, 220)));
+    server.setScenario(QJsonObject{{"files/endless.png", QJsonObject{{"endless", true}}}});
+    const QString good = server.address(QStringLiteral("/files/device.png"));
+    // A picture of the PC itself, asked for by its file address.
+    const QString ownFile = server.path(QStringLiteral("files/device.png"));
+    const QString refused[] = {
+        QUrl::fromLocalFile(ownFile).toString(),
+        QStringLiteral("http://127.0.0.1.evil.example:%1/files/device.png").arg(server.port())};
+    for (const QString& address : refused) {
+        SCOPED_TRACE(address.toStdString());
+        view->requestDeviceIcon(good);
+        ASSERT_TRUE(waitUntil([&] { return !picture().isNull(); }));
+        view->requestDeviceIcon(address);
+        EXPECT_TRUE(waitUntil([&] { return picture().isNull(); }));
+    }
+
+    view->requestDeviceIcon(good);
+    ASSERT_TRUE(waitUntil([&] { return !picture().isNull(); }));
+    view->requestDeviceIcon(server.address(QStringLiteral("/files/endless.png")));
+    EXPECT_TRUE(waitUntil([&] { return picture().isNull(); }, 30000)) << "the picture is still being read";
+    QJsonObject end;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (const QJsonObject& r : server.requests()) {
+                if (r.contains(QStringLiteral("endless")))
+                    end = r;
+            }
+            return !end.isEmpty();
+        },
+        30000));
+    EXPECT_TRUE(end.value(QStringLiteral("peerClosed")).toBool());
+    EXPECT_LT(end.value(QStringLiteral("sent")).toDouble(), 128.0 * 1024 * 1024);
 }
 
 TEST_F(InformationViewTest, ASecondRequestReplacesTheFirst) {

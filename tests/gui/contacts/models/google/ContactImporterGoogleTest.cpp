@@ -3,8 +3,10 @@
 // rule, and each failure with its code; secrets never reach the log.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTest>
 #include <functional>
 
 #include "gui/contacts/models/ContactImporterGoogle.h"
@@ -199,6 +201,28 @@ TEST_F(ContactImporterGoogleTest, FailuresEndTheImportWithTheirCode) {
     }
     EXPECT_TRUE(services.requestsTo(QStringLiteral("/maps/")).isEmpty());
     expectNoSecretsLogged();
+}
+
+TEST_F(ContactImporterGoogleTest, AnEndlessFeedIsCutAtItsCapAndFailsAsAFeedThatBroke) {
+    qunsetenv("LORIX_TIMEOUT_MS");
+    services.setScenario(
+        QJsonObject{{QStringLiteral("feed"), QJsonObject{{QStringLiteral("endless"), true}}}});
+    import();
+    EXPECT_EQ(errorOf([&] { importer->getContacts(); }), QStringLiteral("CG2021"));
+    QJsonObject end;
+    QDeadlineTimer deadline(30000);
+    while (end.isEmpty() && !deadline.hasExpired()) {
+        for (const QJsonObject& r : services.requestsTo(QStringLiteral("/m8/"))) {
+            if (r.contains(QStringLiteral("endless")))
+                end = r;
+        }
+        if (end.isEmpty())
+            QTest::qWait(20);
+    }
+    EXPECT_TRUE(end.value(QStringLiteral("peerClosed")).toBool());
+    // The importer went away long before the stand-in's body ran out.
+    EXPECT_LT(end.value(QStringLiteral("sent")).toDouble(), 128.0 * 1024 * 1024);
+    EXPECT_TRUE(services.requestsTo(QStringLiteral("/maps/")).isEmpty());
 }
 
 TEST_F(ContactImporterGoogleTest, AStalledGeocodingEndsTheImportWithWhatItMade) {

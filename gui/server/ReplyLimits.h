@@ -1,0 +1,29 @@
+#pragma once
+// The most the GUI reads of one network answer, by kind. An answer larger than its cap is aborted while
+// it is read and handled as that download's failure: an endless body never fills the memory.
+
+#include <QtGlobal>
+
+class QByteArray;
+class QNetworkReply;
+
+namespace ZorivanLorix {
+
+// A device picture or the welcome page's banner.
+constexpr qint64 kPictureReplyCap = qint64(8) * 1024 * 1024;
+// An answer of the account server or its site query (the largest real one, a content list with release
+// notes, stays below 2 MiB).
+constexpr qint64 kServerAnswerCap = qint64(32) * 1024 * 1024;
+// One answer of the web account services (sign-in, the contacts feed of up to 10,000 contacts, a
+// geocoding answer).
+constexpr qint64 kWebAccountReplyCap = qint64(64) * 1024 * 1024;
+
+// Bounds what the reply itself buffers before it is read: a reply nobody reads yet holds no more than
+// one byte over the cap.
+void limitReply(QNetworkReply& reply, qint64 cap);
+
+// Appends what the reply holds to `buffer`. Past the cap the buffer is emptied, the reply aborted (its
+// finished and error signals follow, as for any broken transfer) and false returned.
+bool appendWithinCap(QNetworkReply& reply, QByteArray& buffer, qint64 cap);
+
+} // namespace ZorivanLorix
