@@ -4,19 +4,18 @@
 
 #include "gui/backend/Command.h"
 #include "gui/backend/CommandManager.h"
-#include "gui/contacts/ISyncResultPage.h"
-#include "gui/contacts/SyncApplicationsList.h"
-#include "gui/contacts/SyncConfirmationView.h"
-#include "gui/contacts/SyncResultPage.h"
 #include "gui/contacts/models/ContactsMerger.h"
 #include "gui/contacts/models/IContactImporter.h"
 #include "gui/contacts/models/ImportersFactory.h"
+#include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/core/GuiEventListner.h"
 #include "gui/core/IStatusProgress.h"
+#include "gui/core/IUserInteractionManager.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
+#include "gui/views/common/OperationalInformationView.h"
 
 namespace ZorivanLorix {
 
@@ -28,6 +27,11 @@ const int kContactLimit = 10000;
 
 QString syncText(const char* text) {
     return QCoreApplication::translate("ZorivanLorix::SyncController", text);
+}
+
+QWidget* programWorkArea() {
+    IUserInteractionManager* manager = IUserInteractionManager::registered();
+    return manager ? manager->workArea() : nullptr;
 }
 
 } // namespace
@@ -48,12 +52,12 @@ bool sameContact(const boost::shared_ptr<ContactData>& a, const boost::shared_pt
 }
 
 SyncController::SyncController(boost::shared_ptr<IView> sourceList, boost::shared_ptr<IView> confirmation,
-                               boost::shared_ptr<ISyncResultPage> resultPage, QObject* parent,
-                               const Peers& peers)
+                               QObject* parent, const Peers& peers)
     : QObject(parent), m_sourceList(sourceList), m_confirmation(confirmation),
       m_contacts(new std::list<boost::shared_ptr<ContactData>>),
       m_commands(peers.commands ? peers.commands : CommandManager::instance()),
-      m_monitor(peers.monitor ? peers.monitor : IStatusProgress::instance()), m_resultPage(resultPage),
+      m_monitor(peers.monitor ? peers.monitor : IStatusProgress::instance()),
+      m_resultPage(new OperationalInformationController(peers.workArea ? peers.workArea : programWorkArea())),
       m_transferLoop(new QEventLoop), m_peers(peers) {
     if (!m_peers.createImporter)
         m_peers.createImporter = [](int id) { return ImportersFactory::instance()->createImporter(id); };
@@ -70,6 +74,9 @@ SyncController::~SyncController() {
     m_sourceList.reset();
     m_confirmation.reset();
     delete m_transferLoop;
+    // One page per run: it leaves the work area with its run, so pages do not pile up there.
+    if (OperationalInformationView* page = m_resultPage->view())
+        page->deleteLater();
 }
 
 void SyncController::update() {
@@ -199,8 +206,8 @@ void SyncController::ShowFinishView() {
         m_transferLoop->quit();
         return;
     }
-    connect(m_resultPage.get(), &ISyncResultPage::returnButton_clicked, m_transferLoop, &QEventLoop::quit,
-            Qt::UniqueConnection);
+    connect(m_resultPage.get(), &OperationalInformationController::returnButton_clicked, m_transferLoop,
+            &QEventLoop::quit, Qt::UniqueConnection);
     m_resultPage->setButtonText(syncText(QT_TRANSLATE_NOOP("ZorivanLorix::SyncController", "1774||Done")));
     const std::uint32_t changed = m_deviceCount + m_importedCount - m_finalCount;
     const QString text =
@@ -218,13 +225,6 @@ void SyncController::ShowFinishView() {
             .replace(QStringLiteral("[TOTAL CONTACTS NUMBER]"), QString::number(m_finalCount));
     m_resultPage->setText(text);
     m_resultPage->ShowView();
-}
-
-boost::shared_ptr<SyncController> createSyncController(QWidget* workArea) {
-    boost::shared_ptr<IView> sourceList(new SyncApplicationsList(workArea));
-    boost::shared_ptr<IView> confirmation(new SyncConfirmationView(workArea));
-    boost::shared_ptr<ISyncResultPage> resultPage(new SyncResultPage(workArea));
-    return boost::shared_ptr<SyncController>(new SyncController(sourceList, confirmation, resultPage));
 }
 
 } // namespace ZorivanLorix

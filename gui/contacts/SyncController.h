@@ -8,6 +8,7 @@
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "gui/contacts/models/SyncDataModel.h"
 #include "gui/core/ContactData.h"
@@ -18,17 +19,18 @@ namespace ZorivanLorix {
 
 class ICommandManager;
 class IContactImporter;
-class ISyncResultPage;
 class IStatusProgress;
+class OperationalInformationController;
 
 bool contactNameLess(const boost::shared_ptr<ContactData>& a, const boost::shared_ptr<ContactData>& b);
 bool sameContact(const boost::shared_ptr<ContactData>& a, const boost::shared_ptr<ContactData>& b);
 
 // The seams of a run; empty parts are the program's own (command manager, progress monitor, the importers
-// factory, the back end's busy flag).
+// factory, the back end's busy flag, the work area that holds the result page).
 struct SyncControllerPeers {
     ICommandManager* commands = nullptr;
     IStatusProgress* monitor = nullptr;
+    QWidget* workArea = nullptr;
     std::function<boost::shared_ptr<IContactImporter>(int)> createImporter;
     std::function<bool()> backendBusy;
 };
@@ -39,8 +41,7 @@ public:
     using Peers = SyncControllerPeers;
 
     SyncController(boost::shared_ptr<IView> sourceList, boost::shared_ptr<IView> confirmation,
-                   boost::shared_ptr<ISyncResultPage> resultPage, QObject* parent = nullptr,
-                   const Peers& peers = Peers());
+                   QObject* parent = nullptr, const Peers& peers = Peers());
     ~SyncController() override;
 
     // 1 when the user cancelled, 3 when the contacts went to the device (or the run ended after the
@@ -51,6 +52,8 @@ public:
     std::uint32_t importedCount() const { return m_importedCount; }
     std::uint32_t deviceCount() const { return m_deviceCount; }
     std::uint32_t finalCount() const { return m_finalCount; }
+    // The page that reports the end of the transfer.
+    OperationalInformationController* resultPage() const { return m_resultPage.get(); }
 
 public Q_SLOTS:
     void ShowFinishView();
@@ -70,7 +73,7 @@ private:
     ContactPointerListPtr m_contacts;
     ICommandManager* m_commands;
     IStatusProgress* m_monitor;
-    boost::shared_ptr<ISyncResultPage> m_resultPage;
+    std::unique_ptr<OperationalInformationController> m_resultPage;
     QEventLoop* m_transferLoop;
     std::uint32_t m_importedCount = 0;
     std::uint32_t m_deviceCount = 0;
@@ -78,8 +81,5 @@ private:
     Peers m_peers;
     int m_transferResult = 3;
 };
-
-// A controller for one run, with its two wizard pages and its result page in the work area.
-boost::shared_ptr<SyncController> createSyncController(QWidget* workArea);
 
 } // namespace ZorivanLorix

@@ -10,6 +10,7 @@ namespace ZorivanLorix {
 class DeviceSelectionController;
 class DriveSelectionController;
 class RegisterNewDeviceController;
+class SyncController;
 
 class DialogControllerFactory {
 public:
@@ -20,6 +21,9 @@ public:
     boost::shared_ptr<DriveSelectionController> createDriveSelectionController();
     boost::shared_ptr<DeviceSelectionController> createDeviceSelectionController();
     boost::shared_ptr<RegisterNewDeviceController> createRegisterNewDeviceController();
+    // A contacts import for one run, with its source list and its confirmation page (made, like the
+    // wizard, by the contacts library).
+    boost::shared_ptr<SyncController> createSyncController();
 
 private:
     DialogControllerFactory() = default;

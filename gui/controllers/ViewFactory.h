@@ -1,9 +1,12 @@
 #pragma once
 // Makes the modal views, each a child of the work area (or without parent while there is none).
 
+#include <QPointer>
 #include <boost/shared_ptr.hpp>
 
 #include "gui/views/common/IView.h"
+
+class QWidget;
 
 namespace ZorivanLorix {
 
@@ -19,6 +22,23 @@ public:
     virtual boost::shared_ptr<IView> createDriveSelectionView();
     virtual boost::shared_ptr<IView> createDeviceSelectionView();
     virtual boost::shared_ptr<IView> createRegisterNewDeviceView();
+    // The contacts import's two pages. They live with the contacts wizard (its library builds them), so
+    // they are no part of what a replacement factory scripts.
+    boost::shared_ptr<IView> createSyncApplicationsList();
+    boost::shared_ptr<IView> createSyncConfirmationView();
+
+    // The work area the views are made in; none while no shell is registered.
+    static QWidget* workArea();
+    // A view belongs to its Qt parent (the work area) as well as to the pointer handed out. Whichever
+    // lets go first: the pointer's release schedules the deletion, and a view its parent already
+    // deleted (the window at shutdown) is not deleted again.
+    template <class View> static boost::shared_ptr<IView> shareView(View* view) {
+        QPointer<View> guard(view);
+        return boost::shared_ptr<IView>(view, [guard](IView*) {
+            if (guard)
+                guard->deleteLater();
+        });
+    }
 
 protected:
     ViewFactory() = default;

@@ -142,6 +142,9 @@ bool QueryManager::begin(ServerQueryType type) {
     }
     m_queryName = name;
     m_busy = true;
+    // Its getter checks nothing: a failed query must read as no names, never as the last device type's.
+    if (type == GET_DEVICE_INFORMATION)
+        m_deviceInformation = ServerListResult<DeviceInfoEntry>();
     return true;
 }
 

@@ -4,11 +4,12 @@
 #include <QWidget>
 
 #include "gui/contacts/SyncController.h"
-#include "gui/controllers/download/DownloadContentController.h"
+#include "gui/controllers/DialogControllerFactory.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
 #include "gui/controllers/csv/CsvController.h"
-#include "gui/controllers/kml/KmlOperationsController.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
+#include "gui/controllers/download/DownloadContentController.h"
+#include "gui/controllers/kml/KmlOperationsController.h"
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/controllers/shop/ShopController.h"
 #include "gui/controllers/web2pnd/Web2PndAction.h"
@@ -16,8 +17,8 @@
 #include "gui/core/StartFileReader.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
-#include "gui/errors/ViewResult.h"
 #include "gui/errors/LinkOpener.h"
+#include "gui/errors/ViewResult.h"
 #include "gui/shell/ShellControllers.h"
 #include "gui/shell/ShellTexts.h"
 #include "gui/views/common/LorixMainMenu.h"
@@ -118,7 +119,8 @@ void PageOperations::showCsvPage() {
 }
 
 void PageOperations::showContactsImportPage() {
-    const boost::shared_ptr<SyncController> controller = createSyncController(m_views.workArea);
+    const boost::shared_ptr<SyncController> controller =
+        DialogControllerFactory::instance()->createSyncController();
     m_host.setHeaderTitle(
         shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1797||Import Contacts")));
     const int result = controller->run();
@@ -155,10 +157,8 @@ void PageOperations::transferToDevice(const QString& path) {
         action.run(path);
     } catch (const boost::shared_ptr<DeviceException>&) {
         m_host.slot_noDeviceSelectedHandler();
-    } catch (const boost::shared_ptr<ServerException>& error) {
-        // A route the device's software cannot take: nothing was written, the user learns why.
-        handleException(error);
     }
+    // A server's refusal (FS201) goes on to the workflow, whose Retry starts the whole transfer again.
 }
 
 } // namespace ZorivanLorix

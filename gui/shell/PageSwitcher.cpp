@@ -73,6 +73,8 @@ void PageSwitcher::build(LorixSplash* splash) {
                                     v.kmlQuestion})
         registerPage(question->questionWidget());
     registerPage(v.deviceConnection);
+    registerPage(v.secondKmlDeleteQuestion->questionWidget());
+    registerPageReset([kml = v.secondKmlManager]() { kml->hide(); });
     registerPageReset([confirmation = v.secondConfirmation]() { confirmation->closeView(); });
     registerPage(v.backupTypeSelection);
     registerPage(v.deviceRestoreMessage);

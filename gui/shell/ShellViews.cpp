@@ -119,6 +119,10 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     kmlDeleteQuestion->questionWidget()->hide();
     kmlManager = new KmlManagerView(workArea, kmlDeleteQuestion, waitView);
     kmlManager->hide();
+    secondKmlDeleteQuestion = makeQuestionView(workArea);
+    secondKmlDeleteQuestion->questionWidget()->hide();
+    secondKmlManager = new KmlManagerView(workArea, secondKmlDeleteQuestion, waitView);
+    secondKmlManager->hide();
     mySystemFirstQuestion = makeQuestionView(workArea);
     about = window.findChild<CopyrightView*>(QStringLiteral("copyrightView"));
     confirmation = new GeneralConfirmationView(workArea);

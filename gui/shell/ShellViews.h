@@ -77,6 +77,9 @@ struct ShellViews {
     // The recorded-tracks page with its delete question, and the track controller's overwrite question.
     IQuestionView* kmlDeleteQuestion = nullptr;
     KmlManagerView* kmlManager = nullptr;
+    // A second tracks page with its own delete question, wired and reset like the first.
+    IQuestionView* secondKmlDeleteQuestion = nullptr;
+    KmlManagerView* secondKmlManager = nullptr;
     IQuestionView* kmlQuestion = nullptr;
     // The about box, over the whole window.
     CopyrightView* about = nullptr;

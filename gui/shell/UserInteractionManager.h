@@ -202,6 +202,9 @@ public Q_SLOTS:
     void slot_initialLoginFinish();
     void slot_noDeviceSelectedHandler() override;
     void slot_loginHandler() override { m_accountFlows->loginHandler(); }
+    // Nothing in the window leads to slot_handleDriveChange, slot_handleDeviceChange,
+    // ShowDeviceConnectionView, ShowDeviceRestore or ChooseBackupType yet: they are slots for whoever
+    // connects them.
     void slot_handleDriveChange() { m_deviceFlows->handleDriveChange(); }
     void slot_handleDeviceChange() { m_deviceFlows->handleDeviceChange(); }
     void ShowDeviceConnectionView() { m_deviceFlows->showDeviceConnectionView(); }

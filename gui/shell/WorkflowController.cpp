@@ -245,6 +245,10 @@ void WorkflowController::runWeb2Pnd(Page import, Retry retry) {
     } catch (const boost::shared_ptr<DeviceException>& error) {
         if (handleDeviceException(error) == ViewResultRetry)
             (this->*retry)();
+    } catch (const boost::shared_ptr<ServerException>& error) {
+        // A route the device's software cannot take (FS201): nothing was written; Retry starts over.
+        if (handleException(error) == ViewResultRetry)
+            (this->*retry)();
     }
 }
 

@@ -39,7 +39,7 @@ TEST_F(ContactsJourney, TheWebAccountsContactsJoinTheDevicesOwnSortedByName) {
     picture(QStringLiteral("contacts-confirmation"));
     markAction();
     ASSERT_TRUE(click(kConfirmationNext));
-    reach("ZorivanLorix::SyncResultPageView");
+    reach("GeneralPurposeInformationView");
     picture(QStringLiteral("contacts-result"));
 
     // Carl Cole has no address and stays behind; the device's Ann Archer line gives way to the imported one.

@@ -218,8 +218,7 @@ void DownloadContentController::handleStartFileItem() {
         return;
     }
     const ContentItem item = m_contentList.items.at(found);
-    // A price that is no number reads as 0, as free.
-    if (item.purchased == QLatin1String("false") && item.price.toDouble() != 0) {
+    if (item.purchased == QLatin1String("false") && !priceIsZero(item.price)) {
         m_statusProgress->runNetworkOperationFinish();
         boost::shared_ptr<ErrorCode> code = makeErrorCode(QStringLiteral("FS202_a"));
         code->parameters[QStringLiteral("device name")] = registration.name;

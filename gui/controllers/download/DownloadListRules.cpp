@@ -10,13 +10,13 @@ namespace {
 const QString kBreakMark = QStringLiteral("[BR]");
 const QString kEllipsis = QStringLiteral(" ...");
 constexpr int kShortLength = 100;
+} // namespace
 
 bool priceIsZero(const QString& price) {
     bool ok = false;
     const double value = price.toDouble(&ok);
     return ok && value == 0;
 }
-} // namespace
 
 bool contentItemLessThan(const ContentItem& a, const ContentItem& b) {
     const bool aDated = !a.purchaseDate.isEmpty();

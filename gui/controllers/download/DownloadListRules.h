@@ -17,6 +17,9 @@ enum class DownloadListKind { Purchased, Free, None };
 bool contentItemLessThan(const ContentItem& a, const ContentItem& b);
 // A stable sort by contentItemLessThan.
 void sortContentItems(QVector<ContentItem>& items);
+// The price read as a number is 0. An empty price, or one that is no number, is not: such an item is
+// not free, for the list as for a start file that names it.
+bool priceIsZero(const QString& price);
 // Purchased items; items not purchased whose price is 0; everything else is in no list.
 DownloadListKind downloadListOf(const ContentItem& item);
 // The row's short text: the first 100 characters and " ...". Purchased rows break their lines before

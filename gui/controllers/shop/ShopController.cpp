@@ -76,9 +76,12 @@ void ShopController::ShowView(bool background) {
     m_customPage = false;
     const QString site = m_settings->getServerUrls().resolvedSite;
     if (site.isEmpty()) {
-        connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this, &ShopController::resolveSiteFinish);
-        m_queries->startQuery(ServerQueryType::RESOLVE_SITE);
+        connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
+                &ShopController::resolveSiteFinish);
         m_monitor->startNetworkOperation();
+        // A refused start (another query runs) brings no answer: the wait ends now, with its error.
+        if (!m_queries->startQuery(ServerQueryType::RESOLVE_SITE))
+            resolveSiteRefused();
         return;
     }
     loadShopPage(QUrl(site + QLatin1String(kShopPagePath)));
@@ -89,9 +92,24 @@ QUrl ShopController::customPageUrl() const {
 }
 
 void ShopController::ShowCustomPage() {
+    // Without a site the start file's page has no address: the start page resolves the site first
+    // (and offers Retry when it cannot).
+    if (m_settings->getServerUrls().resolvedSite.isEmpty()) {
+        ShowView(false);
+        return;
+    }
     m_customPage = true;
     m_background = false;
     loadShopPage(customPageUrl());
+}
+
+void ShopController::resolveSiteRefused() {
+    disconnect(m_queries, &IQueryManager::ServerReplyFinish_signal, this, &ShopController::resolveSiteFinish);
+    m_monitor->runNetworkOperationFinish();
+    if (handleException(createConnectionLostException(CG2009, false)) == ViewResultRetry)
+        ShowView(false);
+    else
+        Q_EMIT ShopFinishLoading();
 }
 
 void ShopController::resolveSiteFinish() {

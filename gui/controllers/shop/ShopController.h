@@ -53,6 +53,8 @@ private:
     void loadShopPage(const QUrl& page);
     void applyWebSettings();
     void showWelcomeAndFinish();
+    // RESOLVE_SITE was refused at its start: no answer comes for it.
+    void resolveSiteRefused();
 
     QWebEngineView* m_webView = nullptr;
     AccountWebPage* m_page = nullptr; // owned by the web view

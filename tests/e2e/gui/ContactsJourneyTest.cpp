@@ -4,11 +4,16 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
-#include "gui/contacts/ISyncResultPage.h"
 #include "gui/contacts/SyncController.h"
 #include "gui/contacts/models/ContactImporterGoogle.h"
+#include "gui/controllers/operation/OperationalInformationController.h"
+#include "gui/views/common/OperationalInformationView.h"
 #include "tests/e2e/gui/DeviceJourneyFixture.h"
 #include "tests/support/gui/GoogleServicesFixture.h"
 #include "tests/support/gui/ScriptedView.h"
@@ -17,18 +22,27 @@
 namespace ZorivanLorix {
 namespace {
 
-class LeaveAtOnceResultPage : public ISyncResultPage {
+// Leaves the run's result page at once with its button, keeping what it said.
+class LeaveAtOnceResultPage : public QObject {
 public:
     QStringList shown;
-    void setText(QString text) override { m_text = text; }
-    void setButtonText(QString) override {}
-    void ShowView() override {
-        shown << m_text;
-        QTimer::singleShot(0, this, [this] { Q_EMIT returnButton_clicked(); });
+    void watch(OperationalInformationView* page) {
+        m_page = page;
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (object == m_page && event->type() == QEvent::Show) {
+            shown << m_page->findChild<QLabel*>(QStringLiteral("textLabel"))->text();
+            QTimer::singleShot(0, m_page->findChild<QPushButton*>(QStringLiteral("pushButton")),
+                               &QPushButton::click);
+        }
+        return false;
     }
 
 private:
-    QString m_text;
+    QPointer<OperationalInformationView> m_page;
 };
 
 class TwoContactsImporter : public IContactImporter {
@@ -73,7 +87,8 @@ protected:
         confirmation->result = ViewResultNext;
         SyncController::Peers peers;
         peers.createImporter = createImporter;
-        SyncController controller(sourceList, confirmation, resultPage, nullptr, peers);
+        SyncController controller(sourceList, confirmation, nullptr, peers);
+        resultPage.watch(controller.resultPage()->view());
         return controller.run();
     }
     QByteArray deviceFile() const {
@@ -82,7 +97,7 @@ protected:
     }
 
     QString contactsFile;
-    boost::shared_ptr<LeaveAtOnceResultPage> resultPage{new LeaveAtOnceResultPage};
+    LeaveAtOnceResultPage resultPage;
 };
 
 TEST_F(ContactsJourneyTest, ImportedContactsJoinTheDeviceLinesSortedByName) {
@@ -129,10 +144,10 @@ TEST_F(ContactsJourneyTest, ImportedContactsJoinTheDeviceLinesSortedByName) {
     EXPECT_TRUE(dialog.shown.isEmpty()) << dialog.shown.join(',').toStdString();
     EXPECT_EQ(contactNamesIn(deviceFile()), (QStringList{"Abe@Bath", "Ann - Home@Leeds", "Ann - Work@Berlin",
                                                          "Bob - Office@Paris", "Zoe@York"}));
-    ASSERT_EQ(resultPage->shown.size(), 1);
-    EXPECT_TRUE(resultPage->shown.first().contains(QLatin1String("imported: 3\n")));
-    EXPECT_TRUE(resultPage->shown.first().contains(QLatin1String("contacts: 1\n")));
-    EXPECT_TRUE(resultPage->shown.first().contains(QLatin1String("device: 5.")));
+    ASSERT_EQ(resultPage.shown.size(), 1);
+    EXPECT_TRUE(resultPage.shown.first().contains(QLatin1String("imported: 3\n")));
+    EXPECT_TRUE(resultPage.shown.first().contains(QLatin1String("contacts: 1\n")));
+    EXPECT_TRUE(resultPage.shown.first().contains(QLatin1String("device: 5.")));
 }
 
 TEST_F(ContactsJourneyTest, AFirstImportMakesTheDeviceFile) {
@@ -178,7 +193,7 @@ TEST_F(ContactsJourneyTest, AnImportTooLargeForTheChannelLeavesTheDeviceFileAsIt
               ViewResultCancel);
     EXPECT_EQ(dialog.shown, (QStringList{"CG2024", "CG2025"}));
     EXPECT_EQ(deviceFile(), file);
-    EXPECT_TRUE(resultPage->shown.isEmpty());
+    EXPECT_TRUE(resultPage.shown.isEmpty());
 }
 
 } // namespace

@@ -3,12 +3,17 @@
 // result numbers, the ways back and the failures.
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
-#include "gui/contacts/ISyncResultPage.h"
 #include "gui/contacts/SyncController.h"
 #include "gui/contacts/models/IContactImporter.h"
+#include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/errors/ViewResult.h"
+#include "gui/views/common/OperationalInformationView.h"
 #include "tests/support/gui/ContactsImportDoubles.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/ScriptedView.h"
@@ -46,20 +51,43 @@ private:
     QString m_failure;
 };
 
-class ResultPageDouble : public ISyncResultPage {
+// Watches each run's result page: what it showed, and the user leaves it at once with its Return button.
+class ResultPageWatcher : public QObject {
 public:
-    QStringList shown;
-    QString buttonText;
-    void setText(QString text) override { m_text = text; }
-    void setButtonText(QString text) override { buttonText = text; }
-    // The user leaves the page at once.
-    void ShowView() override {
-        shown << m_text;
-        QTimer::singleShot(0, this, [this] { Q_EMIT returnButton_clicked(); });
+    struct Shown {
+        QString title;
+        QString text;
+        QString button;
+        bool successIcon;
+        bool warningIcon;
+        QString closingLine; // empty when hidden
+    };
+    QList<Shown> shown;
+
+    void watch(OperationalInformationView* page) {
+        m_page = page;
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (object != m_page || event->type() != QEvent::Show)
+            return false;
+        auto label = [this](const char* name) { return m_page->findChild<QLabel*>(QLatin1String(name)); };
+        QPushButton* leave = m_page->findChild<QPushButton*>(QStringLiteral("pushButton"));
+        const QLabel* closing = label("safeJourneyLabel");
+        shown << Shown{label("operationCompleteLabel")->text(),
+                       label("textLabel")->text(),
+                       leave->text(),
+                       label("iconLabel")->isVisibleTo(m_page),
+                       label("iconLabel_2")->isVisibleTo(m_page),
+                       closing->isVisibleTo(m_page) ? closing->text() : QString()};
+        QTimer::singleShot(0, leave, &QPushButton::click);
+        return false;
     }
 
 private:
-    QString m_text;
+    QPointer<OperationalInformationView> m_page;
 };
 
 QString deviceLine(const QString& name) {
@@ -92,7 +120,8 @@ protected:
         };
         peers.backendBusy = [this] { return busy; };
         sourceList->onShow = [](Model& model) { static_cast<SyncDataModel&>(model).selectedApplication = 1; };
-        controller.reset(new SyncController(sourceList, confirmation, resultPage, nullptr, peers));
+        controller.reset(new SyncController(sourceList, confirmation, nullptr, peers));
+        resultPage.watch(controller->resultPage()->view());
         return controller->run();
     }
     QStringList sent() const {
@@ -104,7 +133,7 @@ protected:
     ErrorDialogDouble dialog;
     boost::shared_ptr<ScriptedView> sourceList{new ScriptedView};
     boost::shared_ptr<ScriptedView> confirmation{new ScriptedView};
-    boost::shared_ptr<ResultPageDouble> resultPage{new ResultPageDouble};
+    ResultPageWatcher resultPage;
     boost::shared_ptr<SyncController> controller;
     QList<boost::shared_ptr<ContactData>> contacts{contact("Ann")};
     int validCount = -1;
@@ -141,12 +170,19 @@ TEST_F(SyncControllerTest, TheResultPageCountsNewChangedAndTotal) {
     EXPECT_EQ(run(), ViewResultNext);
     EXPECT_EQ(sent(), (QStringList{"Abe", "Ann", "Bea", "Cid", "Dan", "Eve", "Zed"}));
     EXPECT_EQ(monitor.operations, (QList<int>{28, 27}));
-    ASSERT_EQ(resultPage->shown.size(), 1);
-    const QString page = resultPage->shown.first();
+    ASSERT_EQ(resultPage.shown.size(), 1);
+    const QString page = resultPage.shown.first().text;
     EXPECT_TRUE(page.contains(QLatin1String("imported: 5\n"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QLatin1String("contacts: 1\n"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QLatin1String("device: 7."))) << page.toStdString();
-    EXPECT_EQ(resultPage->buttonText, QStringLiteral("1774||Done"));
+    // The page that closes an operation: its title, the success icon, the closing line, and Done.
+    EXPECT_EQ(resultPage.shown.first().button, QStringLiteral("1774||Done"));
+    EXPECT_TRUE(resultPage.shown.first().title.startsWith(QLatin1String("1339||")))
+        << resultPage.shown.first().title.toStdString();
+    EXPECT_TRUE(resultPage.shown.first().successIcon);
+    EXPECT_FALSE(resultPage.shown.first().warningIcon);
+    EXPECT_TRUE(resultPage.shown.first().closingLine.startsWith(QLatin1String("1340||")))
+        << resultPage.shown.first().closingLine.toStdString();
     EXPECT_EQ(controller->importedCount(), 5u);
     EXPECT_EQ(controller->deviceCount(), 3u);
     EXPECT_EQ(controller->finalCount(), 7u);
@@ -229,7 +265,7 @@ TEST_F(SyncControllerTest, TheTransferEndsWithoutWaitingForEver) {
     sourceList->results = {ViewResultNext, ViewResultCancel};
     EXPECT_EQ(run(), ViewResultCancel);
     EXPECT_EQ(dialog.shown, QStringList{"CG2025"});
-    EXPECT_TRUE(resultPage->shown.isEmpty());
+    EXPECT_TRUE(resultPage.shown.isEmpty());
     commands.refusedCommands.clear();
 
     // A failed transfer: its dialog, no result page, the run ends as done.
@@ -241,7 +277,7 @@ TEST_F(SyncControllerTest, TheTransferEndsWithoutWaitingForEver) {
     });
     EXPECT_EQ(run(), ViewResultNext);
     EXPECT_EQ(dialog.shown, QStringList{"CB1050"});
-    EXPECT_TRUE(resultPage->shown.isEmpty());
+    EXPECT_TRUE(resultPage.shown.isEmpty());
 }
 
 } // namespace

@@ -244,6 +244,23 @@ TEST_F(QueryServerTest, AnEndlessAnswerIsCutAtItsCapAndFailsAsAMalformedOne) {
     EXPECT_LT(end.value(QStringLiteral("sent")).toDouble(), 128.0 * 1024 * 1024);
 }
 
+TEST_F(QueryServerTest, AFailedDeviceInformationQueryGivesNoNamesNotTheEarlierAnswers) {
+    // Another device type's names must not be taken for this one's.
+    server.setCommand("getDeviceInformation", QJsonObject{{"displayNames", true}});
+    ASSERT_TRUE(run([](QueryManager& m) { return m.getDeviceInformation("ZORIVAN_P5"); }));
+    ServerListResult<DeviceInfoEntry> names;
+    manager->getDeviceInformationResult(names);
+    ASSERT_EQ(names.entries.size(), 5);
+
+    for (const char* failure : {"cut", "notXml", "wrongRoot"}) {
+        server.setCommand("getDeviceInformation", QJsonObject{{failure, true}});
+        ASSERT_TRUE(run([](QueryManager& m) { return m.getDeviceInformation("ZORIVAN_P7"); })) << failure;
+        ServerListResult<DeviceInfoEntry> again;
+        EXPECT_EQ(outcome([&] { manager->getDeviceInformationResult(again); }), "") << failure;
+        EXPECT_TRUE(again.entries.isEmpty()) << failure;
+    }
+}
+
 TEST_F(QueryServerTest, AMalformedAnswerSendsItsEventOnlyWhenTheGetterReportsIt) {
     // Its reader runs while the manager is still busy: an event sent from there would be refused and
     // its wait would never end.

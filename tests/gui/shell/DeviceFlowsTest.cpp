@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
 
 #include "gui/core/BackendStatusRecord.h"
 #include "gui/shell/DeviceFlows.h"
 #include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/features/restore/MessageView.h"
 #include "tests/support/gui/DeviceHelperFactoryDouble.h"
@@ -175,6 +177,39 @@ TEST_F(DeviceFlowsTest, TheRestoreIsIntroducedAndStartsOnlyForASignedInUser) {
         flows.runDeviceRestore();
         EXPECT_EQ(host.calls, row.calls);
     }
+}
+
+// No menu entry, button or signal opens these: they stay callable, and each does what it says.
+TEST_F(DeviceFlowsTest, TheEntriesNothingOpensStillDoTheirWork) {
+    accounts.loggedIn = false;
+    flows.showDeviceRestore();
+    EXPECT_TRUE(host.calls.isEmpty()) << "signed out, the restore does not start";
+    accounts.loggedIn = true;
+    flows.showDeviceRestore();
+    EXPECT_EQ(host.calls, QStringList{"restore workflow"});
+
+    host.calls.clear();
+    flows.chooseBackupType();
+    EXPECT_EQ(host.calls, QStringList{"welcome"});
+    EXPECT_FALSE(views.backupTypeSelection->isHidden());
+
+    host.calls.clear();
+    flows.showDeviceConnectionView();
+    EXPECT_EQ(host.calls, QStringList{"reset"});
+    QWidget* connection = views.deviceConnection;
+    EXPECT_FALSE(connection->isHidden());
+    EXPECT_EQ(connection->findChild<QPushButton*>(QStringLiteral("retryButton"))->text(), "1473||Next");
+    EXPECT_TRUE(connection->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"))
+                    ->text()
+                    .startsWith(QLatin1String("1474||")));
+
+    host.calls.clear();
+    flows.handleDeviceChange();
+    EXPECT_EQ(host.calls, (QStringList{"header 1313||Welcome", "refresh"}));
+
+    flows.handleDriveChange();
+    EXPECT_EQ(views.information->findChild<QPushButton*>(QStringLiteral("deviceButton"))->text(),
+              "1335||Change ZORIVAN device");
 }
 
 } // namespace

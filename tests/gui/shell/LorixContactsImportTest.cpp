@@ -116,7 +116,7 @@ TEST_F(LorixContactsImportTest, TheWebAccountsContactsReachTheDeviceBesideItsOwn
         << program.log().toStdString();
 
     ASSERT_TRUE(click(kConfirmationNext));
-    ASSERT_TRUE(program.waitForLog("ZorivanLorix::SyncResultPageView shown")) << program.log().toStdString();
+    ASSERT_TRUE(program.waitForLog("GeneralPurposeInformationView shown")) << program.log().toStdString();
     EXPECT_EQ(contactNamesIn(deviceFile()),
               (QStringList{"Ann - Home@Leeds", "Ann - Work@Berlin", "Bob - Office@Paris", "Zoe@York"}));
     // The password went in the sign-in's form, never into the program's log.

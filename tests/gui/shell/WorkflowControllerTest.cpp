@@ -8,6 +8,7 @@
 
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/StartFileReader.h"
+#include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/shell/WorkflowController.h"
 #include "tests/support/gui/DeviceHelperFactoryDouble.h"
@@ -258,6 +259,24 @@ TEST_F(WorkflowControllerTest, TheWebImportRunsWhateverTheReadGaveAndRepeatsOnly
     EXPECT_EQ(dialog.shown, QStringList({"device CG2026", "device CG2026"}));
     EXPECT_EQ(machines.runs.size(), 2);
     EXPECT_TRUE(host.calls.isEmpty());
+}
+
+TEST_F(WorkflowControllerTest, ARetryAfterTheServersRefusalOfTheTransferStartsTheWholeWorkflowAgain) {
+    offerFromCheck(1);
+    for (auto run : {&WorkflowController::RunWeb2Pnd, &WorkflowController::RunCustomWeb2Pnd}) {
+        host.calls.clear();
+        machines.runs.clear();
+        dialog.shown.clear();
+        machines.results = {1, 1};
+        host.onImport = [] { throw createServerException(makeErrorCode(QStringLiteral("FS201")), false); };
+        dialog.answers = {ViewResultRetry, ViewResultCancel};
+        ((*controller).*run)();
+        EXPECT_EQ(dialog.shown, QStringList({"FS201", "FS201"}));
+        // The device is read again before the second transfer.
+        EXPECT_EQ(machines.runs.size(), 2);
+        EXPECT_EQ(host.calls.size(), 2);
+    }
+    host.onImport = nullptr;
 }
 
 // The start after the program-version check, by the start file.

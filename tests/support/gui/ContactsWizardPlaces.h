@@ -13,8 +13,9 @@ inline const QPoint kWebAccountRow(470, 370);
 inline const QPoint kEmailEdit(728, 370);
 inline const QPoint kPasswordEdit(888, 370);
 inline const QPoint kSourceListNext(896, 462);
-// Next on the confirmation page, Done on the result page.
+// Next on the confirmation page; Done on the result page (the page that closes an operation, its button at
+// the left).
 inline const QPoint kConfirmationNext(896, 427);
-inline const QPoint kResultDone(896, 347);
+inline const QPoint kResultDone(412, 663);
 
 } // namespace ZorivanLorix

@@ -37,6 +37,7 @@ public:
     AccountDouble* accounts = nullptr;
     int programCheck = 0;
     std::function<void()> onLogin;
+    std::function<void()> onImport; // runs after an import was recorded (it may throw as the transfer does)
 
     void ShowUpdateSoftwareSlot() override { calls << QStringLiteral("offer"); }
     void slot_showWelcomeWidget() override { calls << QStringLiteral("welcome"); }
@@ -71,8 +72,16 @@ public:
     void showMySystemPage() override { calls << QStringLiteral("my system page"); }
     void showUpdateRegistrationPage() override { calls << QStringLiteral("update registration page"); }
     void showRegisterNewDevicePage() override { calls << QStringLiteral("register page"); }
-    void importWebFile() override { calls << QStringLiteral("web import"); }
-    void importStartFile() override { calls << QStringLiteral("start file import"); }
+    void importWebFile() override {
+        calls << QStringLiteral("web import");
+        if (onImport)
+            onImport();
+    }
+    void importStartFile() override {
+        calls << QStringLiteral("start file import");
+        if (onImport)
+            onImport();
+    }
     void ShowCustomShopPage() override { calls << QStringLiteral("custom shop page"); }
     void ShowCustomDownload() override { calls << QStringLiteral("custom download page"); }
     void FactoryDeviceRestore() override { calls << QStringLiteral("device restore"); }

@@ -292,6 +292,11 @@ TEST_F(DownloadContentControllerTest, TheStartFilesItemIsChosenRefusedOrLeftToTh
          true, false, 0},
         {"neither purchased nor free", startFile("PK-X1", "2012.1", "ZORIVAN_P5"), "ACTIVE", {}, {"FS202_a"},
          false, false, 1},
+        // The price is read as a number, as for the lists: no price, or one that is none, is not free.
+        {"not purchased, without a price", startFile("PK-E1", "2012.1", ""), "ACTIVE", {}, {"FS202_a"}, false,
+         false, 1},
+        {"not purchased, a price that is no number", startFile("PK-N1", "2012.1", ""), "ACTIVE", {},
+         {"FS202_a"}, false, false, 1},
         {"no such item on an upgraded registration", startFile("PK-NONE", "2012.1", ""), "UPGRADED", {},
          {"FS202_b"}, false, false, 1},
         {"no such item", startFile("PK-NONE", "2012.1", ""), "ACTIVE", {}, {}, false, true, 0},
@@ -305,7 +310,8 @@ TEST_F(DownloadContentControllerTest, TheStartFilesItemIsChosenRefusedOrLeftToTh
         group->hide();
         errors.shown.clear();
         devices.registration.registrationStatus = QLatin1String(c.status);
-        queries.contentList.items = {contentItem("R1", "false", "0"), optional, contentItem("X1", "false", "4.99")};
+        queries.contentList.items = {contentItem("R1", "false", "0"), optional, contentItem("X1", "false", "4.99"),
+                                     contentItem("E1", "false", ""), contentItem("N1", "false", "n/a")};
         std::unique_ptr<DownloadContentController> download = controller(c.file);
         QSignalSpy welcome(download.get(), &DownloadContentController::showWelcomeWidget_signal);
         download->requestContentList();

@@ -24,6 +24,14 @@
 namespace ZorivanLorix {
 namespace {
 
+// Counts the network waits that are on, so a test sees each one ended.
+class CountingMonitor : public StatusProgressDouble {
+public:
+    int waitsOn = 0;
+    void startNetworkOperation() override { ++waitsOn; }
+    void runNetworkOperationFinish() override { --waitsOn; }
+};
+
 class ShopControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -59,7 +67,7 @@ protected:
     AccountServerFixture server;
     SettingsDouble settings;
     DeviceManagerDouble devices;
-    StatusProgressDouble monitor;
+    CountingMonitor monitor;
     QueryManagerDouble queries;
     ErrorDialogDouble dialog;
     ManagerDouble shell;
@@ -162,6 +170,38 @@ TEST_F(ShopControllerTest, TheStartFilesPageLoadsAndItsExtrasGoWithOneRequestOnl
     EXPECT_EQ(requests[1].value("path").toString(), "/site/lorix/index.html");
     EXPECT_FALSE(requests[1].value("query").toString().contains("campaign"));
     EXPECT_TRUE(dialog.shown.isEmpty());
+}
+
+TEST_F(ShopControllerTest, AStartFilesPageWithoutASiteResolvesItFirstAndOffersRetry) {
+    settings.urls.resolvedSite.clear();
+    dialog.answers = {ViewResultRetry};
+    dialog.result = ViewResultCancel;
+    QSignalSpy finished(controller.get(), &ShopController::ShopFinishLoading);
+    QSignalSpy welcome(controller.get(), &ShopController::ShowWelcomeWidgetSignal);
+    controller->ShowCustomPage();
+    ASSERT_TRUE(waitForFinish(finished));
+    // The empty answer's error offers Retry, which asks for the site again.
+    ASSERT_EQ(queries.started.size(), 2);
+    EXPECT_EQ(queries.started[0].first, int(RESOLVE_SITE));
+    EXPECT_EQ(queries.started[1].first, int(RESOLVE_SITE));
+    EXPECT_EQ(dialog.shown, (QStringList{"CG2006", "CG2006"}));
+    EXPECT_EQ(welcome.count(), 1);
+    EXPECT_EQ(monitor.waitsOn, 0);
+    EXPECT_TRUE(shopRequests().isEmpty());
+}
+
+TEST_F(ShopControllerTest, ARefusedSiteQueryEndsTheWaitWithItsErrorAndTheVisit) {
+    settings.urls.resolvedSite.clear();
+    queries.refuse = true;
+    dialog.answers = {ViewResultRetry};
+    dialog.result = ViewResultCancel;
+    QSignalSpy finished(controller.get(), &ShopController::ShopFinishLoading);
+    // The first sign-in's background visit: whoever waits for its end hears it.
+    controller->ShowView(true);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(dialog.shown, (QStringList{"CG2009", "CG2009"}));
+    EXPECT_EQ(monitor.waitsOn, 0);
+    EXPECT_TRUE(shopRequests().isEmpty());
 }
 
 } // namespace
