@@ -62,14 +62,12 @@ public:
     explicit SilenceBoundSocket(tcp::socket& socket) : m_socket(socket) {}
     executor_type get_executor() { return m_socket.get_executor(); }
 
-    template <class Buffers>
-    std::size_t read_some(const Buffers& buffers, boost::system::error_code& error) {
+    template <class Buffers> std::size_t read_some(const Buffers& buffers, boost::system::error_code& error) {
         if (!waitForByte(error))
             return 0;
         return m_socket.read_some(buffers, error);
     }
-    template <class Buffers>
-    std::size_t read_some(const Buffers& buffers) {
+    template <class Buffers> std::size_t read_some(const Buffers& buffers) {
         boost::system::error_code error;
         const std::size_t count = read_some(buffers, error);
         if (error)

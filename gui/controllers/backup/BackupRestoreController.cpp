@@ -248,7 +248,8 @@ void BackupRestoreController::callCreateBackup_slot(QString name) {
                     &BackupRestoreController::notifyBackupFinish);
 }
 
-void BackupRestoreController::notifyOutcome(const QString& eventKey, bool restore, void (BackupRestoreController::*finish)()) {
+void BackupRestoreController::notifyOutcome(const QString& eventKey, bool restore,
+                                            void (BackupRestoreController::*finish)()) {
     connect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this, finish, Qt::UniqueConnection);
     const GETINFORESPONSEFORDRIVE_T device = m_deviceManager->getCurrentDevice();
     const DeviceSoftwareRecord& software = device.software;

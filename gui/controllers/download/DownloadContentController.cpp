@@ -741,7 +741,8 @@ void DownloadContentController::restoreInstallationRegistration() {
         device.software.serialNumber != m_installationDevice.software.serialNumber ||
         !sameDeviceConnected(m_installationDevice))
         return;
-    QVector<RegistrationRecord> registrations(m_installationRegistrations.begin(), m_installationRegistrations.end());
+    QVector<RegistrationRecord> registrations(m_installationRegistrations.begin(),
+                                              m_installationRegistrations.end());
     int index = -1;
     for (int i = 0; i < registrations.size() && index < 0; ++i) {
         if (registrations[i].id == m_installationRegistration.id)

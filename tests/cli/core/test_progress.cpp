@@ -247,7 +247,8 @@ TEST_F(ProgressReports, TheRateIsMeasuredFromTheStartOfTheTransfer) {
     g_tick += 10;
     ASSERT_TRUE(observer->addTransferProgress(1024, statDownloadInProgress));
     StatusReport report = takeReport();
-    EXPECT_EQ(texts(report), (std::vector<std::string>{"0", "1024 / 1048576", "0", "1024 / 1048576", "phase 0"}));
+    EXPECT_EQ(texts(report),
+              (std::vector<std::string>{"0", "1024 / 1048576", "0", "1024 / 1048576", "phase 0"}));
     // 20 KiB in two seconds.
     g_tick += 2000;
     ASSERT_TRUE(observer->addTransferProgress(21504, statDownloadInProgress));

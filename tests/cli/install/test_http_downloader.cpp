@@ -368,7 +368,8 @@ TEST_F(HttpDownloaderTest, AServerThatGoesSilentEndsTheDownloadAsAFailedConnecti
     const struct {
         const char* name;
         const char* query;
-    } cases[] = {{"no byte of the body", "hold=0"}, {"silent after part of the body", "hold=4096&chunk=1024"}};
+    } cases[] = {{"no byte of the body", "hold=0"},
+                 {"silent after part of the body", "hold=4096&chunk=1024"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clearStatus();

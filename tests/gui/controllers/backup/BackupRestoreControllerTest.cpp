@@ -335,7 +335,8 @@ TEST_F(BackupRestoreControllerTest, AnOutcomeWhoseReportCannotGoOutStillEndsTheW
         const char* name;
         DeleteBackupView* question;
         int failure;
-    } cases[] = {{"a backup that failed", &updateQuestion, 1043}, {"a restore that failed", &restoreQuestion, 1103}};
+    } cases[] = {{"a backup that failed", &updateQuestion, 1043},
+                 {"a restore that failed", &restoreQuestion, 1103}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialog.shown.clear();
