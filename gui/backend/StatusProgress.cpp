@@ -139,8 +139,8 @@ QString StatusProgress::abortFilePath() const {
 
 void StatusProgress::raiseWaitView() {
     // After the user's abort the operation is no longer being prepared: the box says only "Please wait".
-    m_waitView->setAdditionalInfo(m_keepWaitView ? QString()
-                                                 : statusProgressText(operationInfo(m_operationType).waitText));
+    m_waitView->setAdditionalInfo(
+        m_keepWaitView ? QString() : statusProgressText(operationInfo(m_operationType).waitText));
     m_waitView->raiseView();
     m_waitView->showView();
 }

@@ -30,7 +30,8 @@ protected:
     void clickUntil(const QPoint& at, const QByteArray& line) {
         const qsizetype from = program->log().size();
         const auto logged = [&] { return program->log().indexOf(line, from) >= 0; };
-        ASSERT_TRUE(waitUntil([&] { return logged() || (click(at) && waitUntil(logged, 3000)); }, kJourneyPatienceMs))
+        ASSERT_TRUE(
+            waitUntil([&] { return logged() || (click(at) && waitUntil(logged, 3000)); }, kJourneyPatienceMs))
             << "waiting for " << line.constData();
     }
     QList<QJsonObject> requestsOf(const QString& name) const {
@@ -65,11 +66,14 @@ TEST_F(ReplugRetryJourney, ARetryAfterTheDeviceWasPluggedInAgainKeepsTheRegistra
     alps.packages = {listed};
     world.extendScenario(QJsonObject{
         {QStringLiteral("registrations"),
-         QJsonArray{QJsonObject{{"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
+         QJsonArray{
+             QJsonObject{{"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
         {QStringLiteral("displayNames"), true},
         {QStringLiteral("checkMapVersion"), QJsonObject{{QStringLiteral("result"), QStringLiteral("101")}}},
-        {QStringLiteral("getContentList"), QJsonObject{{QStringLiteral("payload"), contentListPayload({alps})}}},
-        {QStringLiteral("getContentURL"), QJsonObject{{QStringLiteral("payload"), contentUrlPayload(expired)}}},
+        {QStringLiteral("getContentList"),
+         QJsonObject{{QStringLiteral("payload"), contentListPayload({alps})}}},
+        {QStringLiteral("getContentURL"),
+         QJsonObject{{QStringLiteral("payload"), contentUrlPayload(expired)}}},
     });
     ASSERT_FALSE(HasFatalFailure());
     world.saveAccount(QStringLiteral("demo@example.com"), QStringLiteral("demo1234"));
@@ -88,8 +92,8 @@ TEST_F(ReplugRetryJourney, ARetryAfterTheDeviceWasPluggedInAgainKeepsTheRegistra
         << program->log().constData();
     picture(QStringLiteral("expired"));
     ASSERT_EQ(requestsOf(QStringLiteral("getContentURL")).size(), 1);
-    world.extendScenario(
-        QJsonObject{{QStringLiteral("getContentURL"), QJsonObject{{QStringLiteral("payload"), contentUrlPayload(map)}}}});
+    world.extendScenario(QJsonObject{
+        {QStringLiteral("getContentURL"), QJsonObject{{QStringLiteral("payload"), contentUrlPayload(map)}}}});
     ASSERT_FALSE(HasFatalFailure());
 
     // Unplugged, then Retry: the device is not found.
@@ -120,7 +124,8 @@ TEST_F(ReplugRetryJourney, ARetryAfterTheDeviceWasPluggedInAgainKeepsTheRegistra
     for (const QJsonObject& event : requestsOf(QStringLiteral("notifyClientEvent"))) {
         const QString code = JourneyWorld::field(event, QStringLiteral("resultCode"));
         if (code == QLatin1String("CB1142") || code == QLatin1String("CB1010"))
-            outcomes << code + QLatin1Char(' ') + JourneyWorld::field(event, QStringLiteral("registrationID"));
+            outcomes << code + QLatin1Char(' ') +
+                            JourneyWorld::field(event, QStringLiteral("registrationID"));
     }
     EXPECT_EQ(outcomes, (QStringList{QStringLiteral("CB1142 R2"), QStringLiteral("CB1010 R2")}));
     exitAsAUser();

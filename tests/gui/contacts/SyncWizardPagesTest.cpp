@@ -44,8 +44,9 @@ TEST_F(SyncApplicationsListTest, EveryRowsBoxIsTheProgramsCheckBoxThatTheStyleFr
     // frame until ticked.
     for (int i = 0; page.row(i); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NE(qobject_cast<LorixCheckBox*>(page.row(i)->findChild<QCheckBox*>(QStringLiteral("checkBox"))),
-                  nullptr);
+        EXPECT_NE(
+            qobject_cast<LorixCheckBox*>(page.row(i)->findChild<QCheckBox*>(QStringLiteral("checkBox"))),
+            nullptr);
     }
 }
 

@@ -33,8 +33,7 @@ TEST(MessageViewTest, TheIconTitleAndStepSitWhereTheStepsPagesHaveThem) {
         SCOPED_TRACE(page->metaObject()->className());
         EXPECT_EQ(at(message, "iconLabel"), at(*page, "iconLabel"));
         EXPECT_EQ(at(message, "titleLabel").topLeft(), at(*page, "titleLabel").topLeft());
-        const QRect pageStep =
-            page == &validation ? at(*page, "stepNumberLabel") : at(*page, "label");
+        const QRect pageStep = page == &validation ? at(*page, "stepNumberLabel") : at(*page, "label");
         EXPECT_EQ(step, pageStep);
     }
 }
