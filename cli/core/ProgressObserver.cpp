@@ -80,6 +80,7 @@ bool ProgressObserver::setPhases(const std::vector<ProgressPhase>& phases) {
     m_lastReportDone = 0;
     m_rateSum = 0;
     m_rateCount = 0;
+    m_rateFromTick = now();
     m_total = 0;
     for (const auto& phase : m_phases)
         m_total += phase.total;
@@ -160,8 +161,10 @@ bool ProgressObserver::addTransferProgress(std::int64_t position, int status) {
     StatusXml& statusXml = StatusXml::instance();
     statusXml.setStatus(status);
     addCommonDescriptions(overall, m_done, *phase);
-    if (status == statDownloadInProgress) {
-        const double seconds = static_cast<double>(elapsed / 1000);
+    const std::uint32_t measured = tick - m_rateFromTick;
+    // A report within the transfer's first second carries no rate: there is nothing to measure it on.
+    if (status == statDownloadInProgress && measured >= 1000) {
+        const double seconds = static_cast<double>(measured / 1000);
         const double speed = static_cast<double>(m_done - m_lastReportDone) / 1024.0 / seconds;
         m_rateCount += 1;
         m_rateSum += speed;
@@ -174,6 +177,7 @@ bool ProgressObserver::addTransferProgress(std::int64_t position, int status) {
     }
     statusXml.reportStatus();
     m_lastReportTick = tick;
+    m_rateFromTick = tick;
     m_lastReportDone = m_done;
     return true;
 }

@@ -44,6 +44,8 @@ private:
     std::vector<ProgressPhase> m_phases;
     bool m_active = false;
     std::uint32_t m_lastReportTick = 0;
+    // Where the next transfer rate is measured from: the start of the transfer, then the last report.
+    std::uint32_t m_rateFromTick = 0;
     std::int64_t m_lastReportDone = 0;
     double m_rateSum = 0;
     std::uint64_t m_rateCount = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
@@ -47,6 +48,64 @@ const std::size_t kChunkSize = 0x20000;
 const std::size_t kMaxAnswerHead = 0x10000;
 const unsigned kChunksBetweenGuiChecks = 100;
 unsigned g_retryPauseMilliseconds = 1000;
+unsigned g_silenceLimitMilliseconds = 60000;
+// How often a wait for the server's next byte looks for the user's abort.
+const int kAbortLookMilliseconds = 250;
+
+// The socket, read only when a byte comes within the silence limit: a server that accepts the
+// connection and then says nothing ends the attempt with timed_out instead of holding it for ever. The
+// wait is cut into slices so that the user's abort is taken meanwhile (operation_aborted).
+class SilenceBoundSocket {
+public:
+    using executor_type = tcp::socket::executor_type;
+
+    explicit SilenceBoundSocket(tcp::socket& socket) : m_socket(socket) {}
+    executor_type get_executor() { return m_socket.get_executor(); }
+
+    template <class Buffers> std::size_t read_some(const Buffers& buffers, boost::system::error_code& error) {
+        if (!waitForByte(error))
+            return 0;
+        return m_socket.read_some(buffers, error);
+    }
+    template <class Buffers> std::size_t read_some(const Buffers& buffers) {
+        boost::system::error_code error;
+        const std::size_t count = read_some(buffers, error);
+        if (error)
+            throw boost::system::system_error(error);
+        return count;
+    }
+
+private:
+    bool waitForByte(boost::system::error_code& error) {
+        pollfd watched{m_socket.native_handle(), POLLIN, 0};
+        unsigned waited = 0;
+        for (;;) {
+            const unsigned left = g_silenceLimitMilliseconds - std::min(waited, g_silenceLimitMilliseconds);
+            if (left == 0) {
+                error = boost::asio::error::timed_out;
+                return false;
+            }
+            const int slice = static_cast<int>(std::min<unsigned>(left, kAbortLookMilliseconds));
+            const int ready = ::poll(&watched, 1, slice);
+            if (ready > 0)
+                return true;
+            if (ready < 0 && errno != EINTR) {
+                error = boost::system::error_code(errno, boost::system::system_category());
+                return false;
+            }
+            if (ready == 0)
+                waited += static_cast<unsigned>(slice);
+            StatusXml& status = StatusXml::instance();
+            status.checkAbortRequest();
+            if (status.abortRequested()) {
+                error = boost::asio::error::operation_aborted;
+                return false;
+            }
+        }
+    }
+
+    tcp::socket& m_socket;
+};
 
 } // namespace
 
@@ -268,13 +327,18 @@ void HttpUpdateZipDownloader::setRetryPauseMilliseconds(unsigned milliseconds) {
     g_retryPauseMilliseconds = milliseconds;
 }
 
+void HttpUpdateZipDownloader::setSilenceLimitMilliseconds(unsigned milliseconds) {
+    g_silenceLimitMilliseconds = milliseconds;
+}
+
 bool HttpUpdateZipDownloader::openProxyTunnel(tcp::socket& socket, const std::string& host,
                                               const std::string& port, const std::string& user,
                                               const std::string& password) {
     boost::asio::write(socket, boost::asio::buffer(buildConnectRequest(host, port, user, password)));
     std::string answer;
     boost::system::error_code error;
-    boost::asio::read_until(socket, boost::asio::dynamic_buffer(answer, kMaxAnswerHead), "\r\n", error);
+    SilenceBoundSocket tunnel(socket);
+    boost::asio::read_until(tunnel, boost::asio::dynamic_buffer(answer, kMaxAnswerHead), "\r\n", error);
     HttpStatusLine line;
     bool readable = !error && parseStatusLine(answer, line);
     const std::wstring proxy = fromUtf8(host + ":" + port);
@@ -298,7 +362,7 @@ bool HttpUpdateZipDownloader::openProxyTunnel(tcp::socket& socket, const std::st
     // The rest of the proxy's answer head belongs to the proxy, not to the package server's answer that
     // follows through the tunnel.
     if (findHeaderBlockEnd(answer) == std::string::npos)
-        boost::asio::read_until(socket, boost::asio::dynamic_buffer(answer, kMaxAnswerHead), "\r\n\r\n");
+        boost::asio::read_until(tunnel, boost::asio::dynamic_buffer(answer, kMaxAnswerHead), "\r\n\r\n");
     return true;
 }
 
@@ -360,6 +424,19 @@ bool HttpUpdateZipDownloader::download(DownloadItem& item, ProgressObserver& obs
         if (!receiveBody(attempt, socket, observer))
             return false;
     } catch (const boost::system::system_error& error) {
+        if (error.code() == boost::asio::error::operation_aborted && StatusXml::instance().abortRequested()) {
+            attempt.file.close();
+            observer.reportAbort(item.packageId());
+            return false;
+        }
+        // A server that went silent is no cut connection to resume: the attempt ends here, whatever
+        // arrived before.
+        if (error.code() == boost::asio::error::timed_out) {
+            attempt.file.close();
+            report(statConnectionLost, {100, fromUtf8(error.code().message())},
+                   exitCodeDownloadConnectionFailed, item, m_downloadedOffset);
+            return false;
+        }
         if (error.code() == boost::asio::error::service_not_found) {
             attempt.file.close();
             report(statConnectionLost, {118, fromUtf8(error.code().message())},
@@ -467,7 +544,8 @@ bool HttpUpdateZipDownloader::readHead(Attempt& attempt, tcp::socket& socket) {
     // there, with the memory it could take no larger than the bound.
     std::string& head = attempt.head;
     boost::system::error_code headError;
-    boost::asio::read_until(socket, boost::asio::dynamic_buffer(head, kMaxAnswerHead), "\r\n", headError);
+    SilenceBoundSocket server(socket);
+    boost::asio::read_until(server, boost::asio::dynamic_buffer(head, kMaxAnswerHead), "\r\n", headError);
     if (headError == boost::asio::error::not_found) {
         attempt.file.close();
         report(statConnectionLost, {103, 0, finalPath}, exitCodeDownloadProxyNotHttp, attempt.item,
@@ -490,7 +568,7 @@ bool HttpUpdateZipDownloader::readHead(Attempt& attempt, tcp::socket& socket) {
                exitCodeDownloadProxyErrorStatus, attempt.item, m_downloadedOffset);
         return false;
     }
-    boost::asio::read_until(socket, boost::asio::dynamic_buffer(head, kMaxAnswerHead), "\r\n\r\n", headError);
+    boost::asio::read_until(server, boost::asio::dynamic_buffer(head, kMaxAnswerHead), "\r\n\r\n", headError);
     if (headError == boost::asio::error::not_found) {
         attempt.file.close();
         report(statConnectionLost, {103, formatInt(static_cast<int>(line.statusCode)), finalPath},
@@ -519,6 +597,7 @@ bool HttpUpdateZipDownloader::receiveBody(Attempt& attempt, tcp::socket& socket,
 
     StatusXml& status = StatusXml::instance();
     std::vector<char> chunk(kChunkSize);
+    SilenceBoundSocket server(socket);
     unsigned counter = 0;
     boost::system::error_code endError;
     while (!attempt.answerTooLong) {
@@ -532,13 +611,13 @@ bool HttpUpdateZipDownloader::receiveBody(Attempt& attempt, tcp::socket& socket,
             // Complete: the server must have nothing more to send.
             char extra = 0;
             attempt.answerTooLong =
-                !endError && boost::asio::read(socket, boost::asio::buffer(&extra, 1), endError) > 0;
+                !endError && boost::asio::read(server, boost::asio::buffer(&extra, 1), endError) > 0;
             break;
         }
         const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(room, kChunkSize));
         std::size_t received = 0;
         if (!endError)
-            received = boost::asio::read(socket, boost::asio::buffer(chunk.data(), want), endError);
+            received = boost::asio::read(server, boost::asio::buffer(chunk.data(), want), endError);
         if (received == 0)
             break;
         if (!writeReceived(attempt, chunk.data(), received))

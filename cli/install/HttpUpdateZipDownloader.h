@@ -78,6 +78,9 @@ public:
 
     // The pause before a retry (1000 ms); tests shorten it.
     static void setRetryPauseMilliseconds(unsigned milliseconds);
+    // How long the server may send nothing before the attempt ends as a failed connection (60 s);
+    // tests shorten it.
+    static void setSilenceLimitMilliseconds(unsigned milliseconds);
 
 private:
     // The steps of one download call, in order: resume check, request, head, body, verify, rename.

@@ -141,7 +141,9 @@ QString StatusProgress::abortFilePath() const {
 }
 
 void StatusProgress::raiseWaitView() {
-    m_waitView->setAdditionalInfo(statusProgressText(operationInfo(m_operationType).waitText));
+    // After the user's abort the operation is no longer being prepared: the box says only "Please wait".
+    m_waitView->setAdditionalInfo(
+        m_keepWaitView ? QString() : statusProgressText(operationInfo(m_operationType).waitText));
     m_waitView->raiseView();
     m_waitView->showView();
 }
@@ -159,6 +161,7 @@ void StatusProgress::startOperation(int type, QString moreInfo) {
     m_display.clearEstimate();
     m_operationType = type;
     m_operationName = QString::fromLatin1(operationInfo(type).name);
+    m_keepWaitView = false;
     raiseWaitView();
     m_progressView->setOverallProgress(0);
     m_progressView->setCurrentProgress(0);
@@ -454,6 +457,7 @@ void StatusProgress::progressNotChangedTimeout() {
 
 void StatusProgress::abortOperation() {
     log(QStringLiteral("User abort: ") + m_operationName);
+    m_waitView->setAdditionalInfo(QString());
     m_waitView->raiseView();
     m_waitView->showView();
     m_keepWaitView = true;

@@ -675,6 +675,9 @@ void UserInteractionManager::FactoryDeviceRestore() {
 
 void UserInteractionManager::runDeviceRestoreWorkflow() {
     hideAllPages();
+    // The reset empties the header; the restore's steps stay under the introduction's title.
+    setHeaderTitle(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1569||Restore Factory Level")));
     if (m_deviceRestoreSequencer)
         m_deviceRestoreSequencer->Run();
 }

@@ -248,7 +248,9 @@ void BackupRestoreController::callCreateBackup_slot(QString name) {
                     &BackupRestoreController::notifyBackupFinish);
 }
 
-void BackupRestoreController::notifyOutcome(const QString& eventKey, bool restore) {
+void BackupRestoreController::notifyOutcome(const QString& eventKey, bool restore,
+                                            void (BackupRestoreController::*finish)()) {
+    connect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this, finish, Qt::UniqueConnection);
     const GETINFORESPONSEFORDRIVE_T device = m_deviceManager->getCurrentDevice();
     const DeviceSoftwareRecord& software = device.software;
     BackendStatusRecord status;
@@ -259,16 +261,18 @@ void BackupRestoreController::notifyOutcome(const QString& eventKey, bool restor
     if (!registrationId.isEmpty())
         event.insert(QStringLiteral("registrationID"), registrationId);
     event.insert(kExecutionTime, status.executionTime);
-    m_queryManager->startQuery(NOTIFY_CLIENT_EVENT, event);
+    if (!m_queryManager->startQuery(NOTIFY_CLIENT_EVENT, event)) {
+        // A report that could not go out still ends the wait and shows the outcome.
+        disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this, finish);
+        QMetaObject::invokeMethod(this, finish, Qt::QueuedConnection);
+    }
 }
 
 void BackupRestoreController::notifyBackupFinish(int) {
     disconnect(m_statusProgress, &IStatusProgress::operationFinish_signal, this,
                &BackupRestoreController::notifyBackupFinish);
     m_statusProgress->startNetworkOperation();
-    connect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-            &BackupRestoreController::createBackupFinish_slot, Qt::UniqueConnection);
-    notifyOutcome(kEventCreateBackup, false);
+    notifyOutcome(kEventCreateBackup, false, &BackupRestoreController::createBackupFinish_slot);
 }
 
 void BackupRestoreController::createBackupFinish_slot() {
@@ -365,9 +369,7 @@ void BackupRestoreController::notifyRestoreFinish(int) {
     disconnect(m_statusProgress, &IStatusProgress::operationFinish_signal, this,
                &BackupRestoreController::notifyRestoreFinish);
     m_statusProgress->startNetworkOperation();
-    connect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-            &BackupRestoreController::restoreBackupFinish_slot, Qt::UniqueConnection);
-    notifyOutcome(kEventRestoreBackup, true);
+    notifyOutcome(kEventRestoreBackup, true, &BackupRestoreController::restoreBackupFinish_slot);
 }
 
 void BackupRestoreController::restoreBackupFinish_slot() {

@@ -92,7 +92,8 @@ private:
     // Starts the command's run (when the command was not refused) with the finish slot connected.
     template <class Slot>
     bool followOperation(bool started, int operation, const QString& waitText, Slot slot);
-    void notifyOutcome(const QString& eventKey, bool restore);
+    // Reports the outcome to the server; finish runs on its answer, or at once when it cannot go out.
+    void notifyOutcome(const QString& eventKey, bool restore, void (BackupRestoreController::*finish)());
     bool deviceIsBack(bool restore);
     void askForReconnection(GeneralConfirmationView* view);
 

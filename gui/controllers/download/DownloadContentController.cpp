@@ -467,7 +467,10 @@ void DownloadContentController::RequestContentUrlFinish_slot() {
         }
         if (m_renewUrlsBeforeRetry) {
             m_renewUrlsBeforeRetry = false;
-            CallInstallPackageFromRetrySlot();
+            if (m_deviceUpdateRunning)
+                m_retryAfterDeviceUpdate = true;
+            else
+                CallInstallPackageFromRetrySlot();
             return;
         }
         if (m_selectDownloadView) {
@@ -629,8 +632,14 @@ void DownloadContentController::startInstallation(bool upgrade) {
         }
         break;
     }
-    if (m_deviceManager)
+    if (m_deviceManager) {
         m_installationDevice = m_deviceManager->getCurrentDevice();
+        const RegistrationRecord registration = m_deviceManager->getCurrentRegistration();
+        if (!registration.id.isEmpty()) {
+            m_installationRegistration = registration;
+            m_installationRegistrations = m_deviceManager->getMatchingRegistrations();
+        }
+    }
     m_commandManager->installPackage(m_packages, false, m_integrityCheck, buildPendingActionDocument());
     if (m_commandManager->getStatus())
         return;
@@ -657,6 +666,7 @@ void DownloadContentController::CallInstallPackageFromRetrySlot() {
     // The device the installation started on, not the one read since: another device in its drive is
     // no reconnection.
     if (sameDeviceConnected(m_installationDevice)) {
+        restoreInstallationRegistration();
         startInstallation(m_deviceUpgrade);
         return;
     }
@@ -700,18 +710,51 @@ void DownloadContentController::downloadFinish_slot() {
         showResult(InstallationResultPage::Outcome::Installed);
     BackendStatusRecord status;
     m_statusProgress->getBackendStatus(status);
-    // The device is read again before a retry starts the back end anew: one back-end run at a time.
-    updateCurrentDevice();
-    m_statusProgress->runNetworkOperationFinish();
-    if (installed || choice != ViewResultRetry)
-        return;
-    if (status.exitCode == kExpiredAddressExitCode) {
+    const bool retry = !installed && choice == ViewResultRetry;
+    const bool renewAddresses = retry && status.exitCode == kExpiredAddressExitCode;
+    // New addresses are asked for while the registration is still known: reading the device may end
+    // in a device error, which clears it.
+    m_retryAfterDeviceUpdate = retry && !renewAddresses;
+    m_deviceUpdateRunning = true;
+    if (renewAddresses) {
         // The download server refused the package: its address has expired.
         m_renewUrlsBeforeRetry = true;
         RequestContentUrl_slot(m_contentItemId, m_urlPackageIds);
-    } else {
+    }
+    updateCurrentDevice();
+    restoreInstallationRegistration();
+    m_deviceUpdateRunning = false;
+    m_statusProgress->runNetworkOperationFinish();
+    if (m_retryAfterDeviceUpdate) {
+        m_retryAfterDeviceUpdate = false;
         CallInstallPackageFromRetrySlot();
     }
+}
+
+void DownloadContentController::restoreInstallationRegistration() {
+    if (!m_deviceManager || m_installationRegistration.id.isEmpty() ||
+        !m_deviceManager->getCurrentRegistration().id.isEmpty())
+        return;
+    const GETINFORESPONSEFORDRIVE_T device = m_deviceManager->getCurrentDevice();
+    if (device.software.deviceUID != m_installationDevice.software.deviceUID ||
+        device.software.serialNumber != m_installationDevice.software.serialNumber ||
+        !sameDeviceConnected(m_installationDevice))
+        return;
+    QVector<RegistrationRecord> registrations(m_installationRegistrations.begin(),
+                                              m_installationRegistrations.end());
+    int index = -1;
+    for (int i = 0; i < registrations.size() && index < 0; ++i) {
+        if (registrations[i].id == m_installationRegistration.id)
+            index = i;
+    }
+    if (index < 0) {
+        registrations << m_installationRegistration;
+        index = registrations.size() - 1;
+    }
+    m_deviceManager->setRegistrations(registrations);
+    m_deviceManager->selectRegistration(index);
+    if (IUserInteractionManager* manager = IUserInteractionManager::registered())
+        manager->RefreshDeviceInformation();
 }
 
 bool DownloadContentController::installResultOk(int& choice) {

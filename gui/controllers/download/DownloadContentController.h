@@ -128,6 +128,9 @@ private:
     void showResult(InstallationResultPage::Outcome outcome);
     // Reads the current device again after an installation, as long as the user asks to retry.
     void updateCurrentDevice();
+    // A device error clears the registration with the device; when the device the installation started
+    // on is back, its registration is chosen again so the retry and its report name it.
+    void restoreInstallationRegistration();
 
     QWidget* m_parentWidget;
     IQueryManager* m_queryManager = nullptr;
@@ -151,6 +154,13 @@ private:
     bool m_deviceUpgrade = false;
     // The device the last installation started on; a retry waits for it.
     GETINFORESPONSEFORDRIVE_T m_installationDevice;
+    // The registration the installation started with, and the device's registrations then.
+    RegistrationRecord m_installationRegistration;
+    QList<RegistrationRecord> m_installationRegistrations;
+    // The device is being read again after a failed installation; a retry waits for its end, since
+    // the back end runs one command at a time.
+    bool m_deviceUpdateRunning = false;
+    bool m_retryAfterDeviceUpdate = false;
     QString m_contentItemId;
     QString m_checkSizeItemId;
     QVector<QString> m_checkSizePackageNames;

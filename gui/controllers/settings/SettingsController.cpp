@@ -159,6 +159,7 @@ bool SettingsController::ShowView(bool firstStart) {
         handleException(createApplicationException(code, false));
         m_view->setTempFolderText(settings.tempFolder);
         m_view->setBackupFolderText(settings.backupFolder);
+        m_view->updateResetButtons();
         return false;
     }
     m_view->setTempFolderText(settings.tempFolder);

@@ -239,6 +239,25 @@ TEST_F(ProgressReports, TransferSpeedAndTimeLeftWhileDownloading) {
               (std::vector<std::string>{"1", "20000 / 1048576", "1", "20000 / 1048576", "phase 0"}));
 }
 
+TEST_F(ProgressReports, TheRateIsMeasuredFromTheStartOfTheTransfer) {
+    // The system has been up for a long time when the transfer starts.
+    g_tick = 5000000;
+    ASSERT_TRUE(observer->setPhases(phases({1048576})));
+    // The first report at once: nothing to measure a rate on yet.
+    g_tick += 10;
+    ASSERT_TRUE(observer->addTransferProgress(1024, statDownloadInProgress));
+    StatusReport report = takeReport();
+    EXPECT_EQ(texts(report),
+              (std::vector<std::string>{"0", "1024 / 1048576", "0", "1024 / 1048576", "phase 0"}));
+    // 20 KiB in two seconds.
+    g_tick += 2000;
+    ASSERT_TRUE(observer->addTransferProgress(21504, statDownloadInProgress));
+    report = takeReport();
+    ASSERT_EQ(report.descriptions.size(), 7u);
+    EXPECT_EQ(report.descriptions[5].first, "10");
+    EXPECT_EQ(report.descriptions[6].first, "100");
+}
+
 TEST_F(ProgressReports, TransferPositionCountsThePhasesBefore) {
     ASSERT_TRUE(observer->setPhases(phases({1000, 3000})));
     ASSERT_TRUE(observer->setPosition(1));

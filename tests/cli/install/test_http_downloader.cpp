@@ -361,6 +361,31 @@ TEST_F(HttpDownloaderTest, NetworkFailuresBeforeAnyByte) {
     EXPECT_EQ(status.descriptions[0], "118");
 }
 
+TEST_F(HttpDownloaderTest, AServerThatGoesSilentEndsTheDownloadAsAFailedConnection) {
+    // The server holds its answer until released, which this test never does: only the silence limit
+    // can end the download.
+    HttpUpdateZipDownloader::setSilenceLimitMilliseconds(200);
+    const struct {
+        const char* name;
+        const char* query;
+    } cases[] = {{"no byte of the body", "hold=0"},
+                 {"silent after part of the body", "hold=4096&chunk=1024"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearStatus();
+        downloadRetryCount = 0;
+        fs::remove(partialFile());
+        DownloadItem held = item(c.query);
+        EXPECT_FALSE(this->download(held));
+        const ReportedStatus status = lastStatus();
+        EXPECT_EQ(status.stat, statConnectionLost);
+        EXPECT_EQ(status.exitCode(), "1144");
+        EXPECT_EQ(downloadRetryCount, 0) << "a silent server is not asked again";
+        EXPECT_FALSE(fs::exists(finalFile()));
+    }
+    HttpUpdateZipDownloader::setSilenceLimitMilliseconds(60000);
+}
+
 TEST_F(HttpDownloaderTest, InvalidAddressesAreRefusedBeforeSending) {
     const std::vector<std::string> addresses = {
         "http://127.0.0.1:" + std::to_string(server.port()) + "/files/pkg.zip",      // no query

@@ -302,6 +302,7 @@ TEST_F(StatusProgressTest, CancelWritesTheAbortFileAndKeepsTheWaitViewOnTop) {
     EXPECT_EQ(progressView.overall, 40);
     EXPECT_FALSE(progressView.cancelDisabled);
     EXPECT_FALSE(waitView.visible);
+    EXPECT_EQ(waitView.text, QStringLiteral("1287||Preparing to create/update the backup."));
 
     progressView.pressCancel();
     QFile abort(abortFile());
@@ -318,6 +319,7 @@ TEST_F(StatusProgressTest, CancelWritesTheAbortFileAndKeepsTheWaitViewOnTop) {
     ASSERT_TRUE(waitUntil([&] { return progressView.calls.size() > raises; }));
     EXPECT_TRUE(waitView.visible);
     EXPECT_TRUE(waitView.onTop);
+    EXPECT_EQ(waitView.text, QString()) << "the wait still names the operation's preparation after the abort";
 
     ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
     EXPECT_EQ(ended.at(0).at(0).toInt(), 1020);

@@ -13,6 +13,7 @@
 #include "gui/contacts/SyncConfirmationView.h"
 #include "gui/contacts/models/ImportersFactory.h"
 #include "gui/errors/ViewResult.h"
+#include "gui/views/common/LorixCheckBox.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -37,6 +38,17 @@ protected:
     boost::shared_ptr<SyncDataModel> model;
     SyncApplicationsList page;
 };
+
+TEST_F(SyncApplicationsListTest, EveryRowsBoxIsTheProgramsCheckBoxThatTheStyleFramesWhole) {
+    // A plain check box gets the platform's indicator, larger than the row's 13 px: it was cut to a half
+    // frame until ticked.
+    for (int i = 0; page.row(i); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(
+            qobject_cast<LorixCheckBox*>(page.row(i)->findChild<QCheckBox*>(QStringLiteral("checkBox"))),
+            nullptr);
+    }
+}
 
 TEST_F(SyncApplicationsListTest, TheAddressBookNeedsNoAccount) {
     SyncApplicationComponent* outlook = page.row(0);

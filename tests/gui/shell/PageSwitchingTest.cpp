@@ -345,6 +345,16 @@ TEST(PageSwitchingTest, AChoiceShowsTheWelcomeTitleUntilItsPageOpens) {
 
 // The about box and the feedback form from the menu: the box holds the controls until it is left,
 // and the form opens outside the start sequence.
+TEST(PageSwitchingTest, TheRestoreKeepsTheIntroductionsHeaderThroughItsSteps) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.start());
+    UserInteractionManager& manager = *shell.manager;
+    manager.FactoryDeviceRestore();
+    EXPECT_EQ(headerTitle(manager), QStringLiteral("Restore Factory Level"));
+    manager.runDeviceRestoreWorkflow();
+    EXPECT_EQ(headerTitle(manager), QStringLiteral("Restore Factory Level"));
+}
+
 TEST(PageSwitchingTest, TheAboutBoxAndTheFeedbackFormOpenFromTheMenu) {
     ShellFixture shell;
     ASSERT_TRUE(shell.start());

@@ -264,6 +264,9 @@ TEST_F(SettingsPageTest, AMissingStoredFolderGoesBackToItsDefaultWithItsError) {
         EXPECT_TRUE(QFileInfo(after.backupFolder).isDir());
         EXPECT_EQ(widget<QLineEdit>("tempFiles_edit")->text(), after.tempFolder);
         EXPECT_EQ(widget<QLineEdit>("backups_edit")->text(), after.backupFolder);
+        // A field that holds its default offers no reset to it.
+        EXPECT_EQ(widget<QPushButton>("resetTemporaryToDefault")->isEnabled(), !c.temp);
+        EXPECT_EQ(widget<QPushButton>("resetToBackupDefault")->isEnabled(), !c.backup);
         // The file says so too: the next start finds the defaults.
         EXPECT_TRUE(shell.tree.read(shell.tree.userSettingsPath())
                         .contains(after.tempFolder.toUtf8().toBase64()));

@@ -411,6 +411,26 @@ TEST_F(StartRoadAloneTest, TheMainStartWorkflowHandsAnOfferToTheUpdateAndABanner
     EXPECT_EQ(host.calls, QStringList{"style sheet"});
 }
 
+TEST_F(StartRoadAloneTest, ADeviceThatCannotBeReadAtStartIsSaidOnceAndAMissingOneIsNot) {
+    const struct {
+        const char* name;
+        const char* code;
+        QStringList shown;
+    } rows[] = {
+        {"no device connected", "CG2026", {}},
+        {"the back end refused its write-protected backup folder", "CB1004", {"device CB1004"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialog.shown.clear();
+        dialog.answers = {ViewResultOk};
+        machines.results = {-1};
+        machines.errorCodes = {QLatin1String(row.code)};
+        road.runMainStartWorkflow();
+        EXPECT_EQ(dialog.shown, row.shown);
+    }
+}
+
 TEST_F(StartRoadAloneTest, TheSilentSignInNeedsASavedUserAndPassword) {
     const struct {
         const char* user;

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/IDeviceHelperFactory.h"
@@ -18,6 +19,8 @@ public:
     QStringList runs;
     QList<int> results; // answered in order; 0 once they are used up
     QStringList errorCodes;
+    // Called at the start of every run, with what runs: what the run finds or changes in the world.
+    std::function<void(const QString&)> onRun;
 
     DeviceHelperFactoryDouble() { registerInstance(this); }
     ~DeviceHelperFactoryDouble() override { registerInstance(nullptr); }
@@ -50,6 +53,8 @@ private:
             const bool flag = *GetInfoRequestFlag::get();
             GetInfoRequestFlag::set(false);
             m_owner.runs << m_what + (flag ? QStringLiteral(" +flag") : QString());
+            if (m_owner.onRun)
+                m_owner.onRun(m_what);
             const int result = m_owner.results.isEmpty() ? 0 : m_owner.results.takeFirst();
             if (result == -1) {
                 const QString code =

@@ -329,6 +329,29 @@ TEST_F(BackupRestoreControllerTest, ARestoreSendsItsRecordAndEventAndAcceptsASto
     EXPECT_EQ(commands.calls.size(), 2);
 }
 
+TEST_F(BackupRestoreControllerTest, AnOutcomeWhoseReportCannotGoOutStillEndsTheWaitAndIsShown) {
+    devices.device.software.serialNumber = 0x1A2B3C4D;
+    const struct {
+        const char* name;
+        DeleteBackupView* question;
+        int failure;
+    } cases[] = {{"a backup that failed", &updateQuestion, 1043},
+                 {"a restore that failed", &restoreQuestion, 1103}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.shown.clear();
+        dialog.answers = {ViewResultCancel};
+        progress.outcomes = {{7, c.failure}};
+        Q_EMIT c.question->callBackupOperation_signal(QStringLiteral("mine"));
+        // Another query runs: the report is refused.
+        queries.refuse = true;
+        progress.finish();
+        ASSERT_TRUE(waitUntilAnswered()) << "the wait for the report never ended";
+        queries.refuse = false;
+        EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB%1").arg(c.failure)});
+    }
+}
+
 TEST_F(BackupRestoreControllerTest, ADeleteEndsOnTheWelcomePageWithItsMessageAndIsRetriedAtOnce) {
     QSignalSpy welcome(&controller, &BackupRestoreController::showWelcomeWidget_signal);
     progress.outcomes = {{7, 1050}};

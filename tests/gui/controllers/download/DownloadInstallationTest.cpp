@@ -439,6 +439,37 @@ TEST_F(DownloadInstallationTest, ARetryRenewsExpiredAddressesAndWaitsForTheSameD
     }
 }
 
+TEST_F(DownloadInstallationTest, ARetryAfterTheDeviceWasPluggedInAgainKeepsTheRegistrationInBothQueries) {
+    // Expired addresses; the device was unplugged meanwhile: reading it fails (CG2026, which clears the
+    // device and its registration), the user plugs it in again and retries.
+    devices.matching = {devices.registration};
+    choose({QStringLiteral("P1")});
+    next();
+    queries.started.clear();
+    qsizetype addressQueriesAtFirstRead = -1;
+    helpers.onRun = [&](const QString&) {
+        if (addressQueriesAtFirstRead < 0)
+            addressQueriesAtFirstRead = queries.of(GET_CONTENT_URL).size();
+        devices.registration = RegistrationRecord();
+    };
+    helpers.results = {-1, 0};
+    helpers.errorCodes = {QStringLiteral("CG2026")};
+    errors.answers = {ViewResultRetry, ViewResultRetry};
+    finish({7, 1142});
+    EXPECT_EQ(errors.shown, (QStringList{"CB1142", "device CG2026"}));
+    EXPECT_EQ(addressQueriesAtFirstRead, 1) << "the new addresses are asked for before the device is read";
+    EXPECT_EQ(helpers.runs, (QStringList{"device", "device"}));
+    EXPECT_EQ(installs(), 2);
+    EXPECT_EQ(devices.registration.id, "R2") << "the device came back without its registration";
+
+    helpers.onRun = nullptr;
+    finish({0, 1010});
+    const QList<QMap<QString, QString>> events = queries.events();
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[1].value("resultCode"), "CB1010");
+    EXPECT_EQ(events[1].value("registrationID"), "R2");
+}
+
 TEST_F(DownloadInstallationTest, AnUpgradeItemUpgradesTheRegistrationFirstAndEndsWithTheDevicesRemoval) {
     item.upgradeProduct = QStringLiteral("true");
     queries.contentList.items = {item};

@@ -6,12 +6,37 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include "gui/views/features/restore/DeviceRestoreSelectPath.h"
+#include "gui/views/features/restore/ListSelectionView.h"
 #include "gui/views/features/restore/MessageView.h"
+#include "gui/views/features/restore/ValidationView.h"
 #include "tests/support/gui/DesktopDouble.h"
 #include "tests/support/gui/ViewTesting.h"
 
 namespace ZorivanLorix {
 namespace {
+
+// The restore's pages follow one another in the same place: the icon, the title and "Step n of 5" do not
+// move between the message pages and the steps' own pages.
+TEST(MessageViewTest, TheIconTitleAndStepSitWhereTheStepsPagesHaveThem) {
+    MessageView message;
+    DeviceRestoreSelectPath select;
+    ListSelectionView list;
+    ValidationView validation;
+    const auto at = [](const QWidget& page, const char* name) {
+        const QWidget* child = page.findChild<QWidget*>(QLatin1String(name));
+        return child ? child->geometry() : QRect();
+    };
+    const QRect step = at(message, "stepNumberLabel");
+    for (const QWidget* page : {static_cast<const QWidget*>(&select), static_cast<const QWidget*>(&list),
+                                static_cast<const QWidget*>(&validation)}) {
+        SCOPED_TRACE(page->metaObject()->className());
+        EXPECT_EQ(at(message, "iconLabel"), at(*page, "iconLabel"));
+        EXPECT_EQ(at(message, "titleLabel").topLeft(), at(*page, "titleLabel").topLeft());
+        const QRect pageStep = page == &validation ? at(*page, "stepNumberLabel") : at(*page, "label");
+        EXPECT_EQ(step, pageStep);
+    }
+}
 
 TEST(MessageViewTest, TheButtonsOnlyReportAndAHiddenBackStaysHidden) {
     QWidget workArea;
