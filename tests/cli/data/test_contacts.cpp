@@ -267,9 +267,9 @@ TEST_F(GetContactsTest, AFileTooLargeForTheAnswerIsRefusedByItsSizeAndKept) {
         EXPECT_NE(report.text("FILE").find("contacts.txt"), std::string::npos) << size;
         EXPECT_EQ(read(kContactsFile), bytes) << size;
     }
-    // The largest file whose answer still fits is answered.
+    // A file of 6 MB still fits its answer (8,000,000 bytes of base64).
     configure(DriveSpec{}, DriveSpec{});
-    write(kContactsFile, std::string(6 * 1024 * 1024, 'x'));
+    write(kContactsFile, std::string(6000000, 'x'));
     EXPECT_EQ(get(), 0);
 }
 

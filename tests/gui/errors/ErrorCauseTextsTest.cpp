@@ -56,7 +56,7 @@ TEST(ErrorCauseTextsTest, EachTextNamesItsCodesCause) {
         {"CB1016", tempSpace, {"backup"}},
         {"CB1043", {"not enough space", "folder for temporary files"}, {"on your device"}},
         {"CB1099", tempSpace, {"cannot be installed"}},
-        {"CB1106", {"does not fit", "folder for temporary files"}, {"older"}},
+        {"CB1106", {"does not fit", "folder for temporary files"}, {"older than"}},
         {"CB1253", tempSpace, {"select less content"}},
         {"CB1262", tempSpace, {"not available for this device"}},
         // tracks
