@@ -502,6 +502,8 @@ enum ExitCode : int {
     exitCodeContactsNotEnoughSpace = 1284,
     // IMPORT_CONTACTS: the contacts file could not be created.
     exitCodeContactsNotCreated = 1285,
+    // GET_CONTACTS: the device's contacts file is too large for the answer to carry it.
+    exitCodeContactsFileTooLarge = 1286,
     // Checking installed files: a file cannot be accessed.
     exitCodeValidationFileNotAccessible = 1287,
     // RESTORE_DEVICE: installed files are corrupt.

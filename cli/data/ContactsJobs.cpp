@@ -14,14 +14,23 @@
 #include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "cli/data/DeviceDataPaths.h"
+#include "platform/SharedSegmentLayout.h"
 
 namespace ZorivanLorix {
 
 namespace {
 
 const std::int64_t kSpaceSafetyMargin = 10485760;
-// An answer larger than the segment can never be delivered; such a file is not read at all.
-const std::int64_t kLargestAnswer = 8388608;
+// The answer carries the file in base64 inside a few elements; it must fit the channel's text area
+// with its closing NUL. The allowance covers the declaration and the element names with room to spare.
+const std::int64_t kAnswerAllowance = 1024;
+
+// An answer that can never be delivered is refused before the file is read, with its own code: the
+// cause is the file's size, not the device.
+bool answerFits(std::int64_t fileSize) {
+    const std::int64_t encoded = (fileSize + 2) / 3 * 4;
+    return encoded + kAnswerAllowance < static_cast<std::int64_t>(segment::kTextAreaSize);
+}
 
 const wchar_t kDriveFailure[] = L"Flash cannot be accessed. Was it ejected or is it write protected?";
 
@@ -132,6 +141,12 @@ int GetContactsJob::run() {
     File_platformIndependent file(contactsFilePath(m_drive), true);
     // An answer without contacts makes the GUI write its own list back over the device's file, so a
     // file that exists but cannot be read is a failure, never "no contacts".
+    if (file.exists() && !answerFits(file.size())) {
+        logLine(L"The contacts file is too large to be answered: " + file.path());
+        StatusXml::instance().reportFailure({100, L"The contacts file is too large to be read!"},
+                                            exitCodeContactsFileTooLarge, {{fileKey, file.path()}});
+        return -1;
+    }
     if (file.exists() && !readContactsFile()) {
         logLine(L"Could not read the contacts file " + file.path());
         reportDriveFailure(m_drive);
@@ -152,7 +167,7 @@ bool GetContactsJob::readContactsFile() {
     if (size == 0) {
         return true;
     }
-    if (size < 0 || size > kLargestAnswer || !file.openForRead()) {
+    if (size < 0 || !answerFits(size) || !file.openForRead()) {
         return false;
     }
     std::vector<unsigned char> data(static_cast<std::size_t>(size));

@@ -10,6 +10,7 @@
 #include "cli/core/Numbers.h"
 #include "cli/core/PathText.h"
 #include "cli/core/StatusXml.h"
+#include "cli/core/Utf8Text.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
@@ -69,7 +70,16 @@ std::vector<std::pair<std::wstring, std::wstring>> spaceValues(const std::wstrin
 }
 
 std::wstring temporarySiblingPath(const std::wstring& target) {
-    return target + L"." + makeUniqueName() + L".lorixpart";
+    // The longest name the device's file systems take for one folder entry, in bytes.
+    const std::size_t longestName = 255;
+    const std::wstring suffix = L"." + makeUniqueName() + L".lorixpart";
+    const std::wstring name = lastPathComponent(target);
+    if (toUtf8(name + suffix).size() <= longestName) {
+        return target + suffix;
+    }
+    // A long name that the device takes must not fail for the length of the temporary one: beside it,
+    // the temporary file goes without the name.
+    return target.substr(0, target.size() - name.size()) + suffix.substr(1);
 }
 
 bool replaceFileWith(const std::wstring& temporary, const std::wstring& target) {

@@ -249,15 +249,28 @@ TEST_F(GetContactsTest, AnInaccessibleDeviceOrUnreadableFileIsAFailureNotAnEmpty
     configure(DriveSpec{}, DriveSpec{});
     EXPECT_EQ(get(L"G:"), -1);
     EXPECT_EQ(status().exitCode(), "1282");
+}
 
-    // A file too large to answer must not come back as "no contacts": the GUI would write its own list
-    // back over it.
+// A file whose answer cannot fit the channel must not come back as "no contacts" (the GUI would write
+// its own list back over it), nor as a lost device: its own code names the size. A file below the
+// channel's size whose base64 answer is larger counts too.
+TEST_F(GetContactsTest, AFileTooLargeForTheAnswerIsRefusedByItsSizeAndKept) {
+    const std::size_t sizes[] = {7654605, 9 * 1024 * 1024};
+    for (std::size_t size : sizes) {
+        configure(DriveSpec{}, DriveSpec{});
+        const std::string bytes(size, 'x');
+        write(kContactsFile, bytes);
+        EXPECT_EQ(get(), -1) << size;
+        Document report = status();
+        EXPECT_EQ(report.stat(), 7) << size;
+        EXPECT_EQ(report.exitCode(), "1286") << size;
+        EXPECT_NE(report.text("FILE").find("contacts.txt"), std::string::npos) << size;
+        EXPECT_EQ(read(kContactsFile), bytes) << size;
+    }
+    // A file of 6 MB still fits its answer (8,000,000 bytes of base64).
     configure(DriveSpec{}, DriveSpec{});
-    write(kContactsFile, std::string(9 * 1024 * 1024, 'x'));
-    EXPECT_EQ(get(), -1);
-    Document report = status();
-    EXPECT_EQ(report.stat(), 7);
-    EXPECT_EQ(report.exitCode(), "1282");
+    write(kContactsFile, std::string(6000000, 'x'));
+    EXPECT_EQ(get(), 0);
 }
 
 } // namespace

@@ -255,6 +255,30 @@ TEST_F(KmlTest, NamesThatLeaveTheTracksFolderAreRefused) {
     EXPECT_TRUE(filesBelow("pc").empty());
 }
 
+// The copy grows under a temporary name beside the track: a long name that the device takes must
+// not fail because the temporary name is longer still.
+TEST_F(KmlTest, ATrackWithALongNameIsImported) {
+    std::string umlauts;
+    for (int i = 0; i < 120; ++i)
+        umlauts += "\xC3\xA4"; // two bytes each in UTF-8
+    const std::vector<std::string> names = {
+        std::string(240, 'a') + ".kml",
+        std::string(251, 'b') + ".kml",
+        umlauts + std::string(10, 'c') + ".kml",
+    };
+    std::vector<std::string> expected;
+    for (const std::string& name : names) {
+        write("pc/" + name, "<kml/>");
+        KmlJob job;
+        ASSERT_EQ(job.importKmlFile(L"E:", L"", fromUtf8(path("pc/" + name)), false), 0) << name.size();
+        expectSuccess();
+        EXPECT_EQ(trackBytes("E", name), "<kml/>") << name.size();
+        expected.push_back("ZORIVAN/Tracks/" + name);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesBelow("E"), expected); // no temporary file is left
+}
+
 TEST_F(KmlTest, AnImportedTrackKeepsOnlyItsName) {
     write("pc/in/tour.kml", "t");
     KmlJob job;

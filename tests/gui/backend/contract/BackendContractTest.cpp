@@ -294,5 +294,22 @@ TEST_F(BackendContractTest, EveryCommandDocumentIsAcceptedByTheBackEndsReaders) 
     EXPECT_TRUE(dialog.shown.isEmpty()) << dialog.shown.join(',').toStdString();
 }
 
+// A contacts file on the device of 7.3 MB fits the segment, but its answer in base64 does not: the back
+// end names the size with its own code, through the real segment, and the file stays as it was.
+TEST_F(BackendContractTest, AContactsFileTooLargeForTheAnswerIsReportedByItsSize) {
+    const QString contactsPath = root + "/E/ZORIVAN/Contacts/contacts.txt";
+    const QByteArray contacts(7654605, 'x');
+    writeAt(contactsPath, contacts);
+    ASSERT_EQ(runRequestToEnd(*manager, [&] { return manager->getContacts(); }, 120000), 1);
+    std::string last;
+    SharedMemoryChannel* channel = sharedMemoryChannel();
+    channel->open();
+    channel->read(last);
+    const harness::XmlSummary status(last);
+    EXPECT_EQ(status.rootName(), "LorixCLI") << last.substr(0, 400);
+    EXPECT_EQ(status.exitCode(), "1286") << last.substr(0, 400);
+    EXPECT_EQ(contentOf(contactsPath), contacts);
+}
+
 } // namespace
 } // namespace ZorivanLorix
