@@ -4,23 +4,25 @@
 import base64, hashlib, io, os, zipfile
 
 
-def description(name, entries):
-    """entries: (device path, archive path, MD5 hex digest, length) of each file."""
+def description(name, entries, platform=None):
+    """entries: (device path, archive path, MD5 hex digest, length) of each file; PLATFORM, when given, is
+    written on every client as the GUI's descriptions carry it."""
+    client_attributes = ' updateflag="0"' + ('' if platform is None else ' platform="%d"' % platform)
     parts = ['<install version="1"><update install_location="storage_for_software" update_size="%d">'
              '<company>Bench</company><name>%s</name><version>1</version><update>0</update>'
              '<uninstall>1</uninstall>' % (sum(e[3] for e in entries), name)]
     for client, local, digest, length in entries:
-        parts.append('<file file_size="%d" hash_key="%s"><client updateflag="0">%s</client>'
-                     '<local>%s</local></file>' % (length, digest, client, local))
+        parts.append('<file file_size="%d" hash_key="%s"><client%s>%s</client>'
+                     '<local>%s</local></file>' % (length, digest, client_attributes, client, local))
     parts.append('</update></install>')
     return ''.join(parts)
 
 
-def write_command(work, name, archive, entries):
+def write_command(work, name, archive, entries, platform=None):
     """Writes WORK/commands-<name in lower case>.xml, installing ARCHIVE as the package NAME."""
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, 'w', zipfile.ZIP_DEFLATED) as packed:
-        packed.writestr('install.xml', description(name, entries))
+        packed.writestr('install.xml', description(name, entries, platform))
     installxml = base64.b64encode(buffer.getvalue()).decode()
     md5 = hashlib.md5()
     with open(archive, 'rb') as f:
@@ -54,6 +56,42 @@ def write_small_files(work, name, count, max_kib, folders, device_path, archive_
             entries.append((device_path(i, folders), archive_path(i, folders), hashlib.md5(text).hexdigest(),
                             len(text)))
     write_command(work, name, archive, entries)
+
+
+def write_poi_csv_files(work, name, count, folders, total_kib):
+    """The POI package as the GUI installs it: COUNT CSV files of 0.5 to 15 KB (TOTAL_KIB KiB in all, most
+    of them small), 100 to a folder, `poi/dNN/fNNNN.csv` in the archive and `ZORIVAN\\POI\\dNN\\fNNNN.csv` on
+    the device, each with its MD5 in upper case; the description carries updateflag and platform 0."""
+    import random
+    random.seed(11)
+    names = [''.join(random.choice('abcdefghijklmnopqrstuvwxyz') for _ in range(random.randint(4, 10))).title()
+             for _ in range(120)]
+    streets = [random.choice(names) + random.choice(['strasse', 'weg', ' Road', ' Street', 'gasse'])
+               for _ in range(60)]
+    towns = ['%05d %s' % (random.randint(1000, 99999), random.choice(names)) for _ in range(40)]
+    # A triangular spread whose mean gives the total.
+    low, high = 500, 15000
+    mode = min(high, max(low, 3 * total_kib * 1024 / count - low - high))
+    archive = os.path.join(work, 'packages', name.lower() + '.zip')
+    entries = []
+    with zipfile.ZipFile(archive, 'w', zipfile.ZIP_DEFLATED, compresslevel=6) as packed:
+        for i in range(count):
+            folder = i * folders // count
+            length = int(random.triangular(low, high, mode))
+            lines = []
+            size = 0
+            while size < length:
+                line = '%.4f,%.4f,"%s %s","%s %d, %s"\n' % (
+                    random.uniform(8.0, 9.9), random.uniform(48.0, 49.9), random.choice(names),
+                    random.choice(names), random.choice(streets), random.randint(1, 99), random.choice(towns))
+                lines.append(line)
+                size += len(line)
+            text = ''.join(lines).encode()[:length]
+            local = 'poi/d%02d/f%04d.csv' % (folder, i)
+            packed.writestr(local, text)
+            entries.append(('ZORIVAN\\POI\\d%02d\\f%04d.csv' % (folder, i), local,
+                            hashlib.md5(text).hexdigest().upper(), len(text)))
+    write_command(work, name, archive, entries, platform=0)
 
 
 def write_map(work, map_mb):

@@ -924,7 +924,8 @@ bool replaceFileByRename(const std::wstring& from, const std::wstring& to, OldTa
         ::unlink(nativeTo.c_str());
     // A file that is replaced is replaced only by data already on the disk: after a power cut or a
     // crash its name holds the old file or the whole new one, never an empty or short one.
-    if (std::filesystem::exists(nativeTo, error) && !platform::flushFile(nativeFrom))
+    if (old != OldTarget::KeptWorkCopy && std::filesystem::exists(nativeTo, error) &&
+        !platform::flushFile(nativeFrom))
         return false;
     std::filesystem::rename(nativeFrom, nativeTo, error);
     return !error;

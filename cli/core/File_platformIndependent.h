@@ -152,6 +152,9 @@ enum class OldTarget {
     KeptOnFailure,
     // Deleted before the rename (a finished download, whose old copy is stale whatever happens).
     RemovedFirst,
+    // Kept on failure, but the new file is not flushed first: a private work copy that no run reads
+    // again after a crash (the device's registry is only ever replaced through KeptOnFailure).
+    KeptWorkCopy,
 };
 
 // Puts `from` in place of `to` in one step (rename over an existing target, after `from` was flushed to

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -193,10 +194,13 @@ void MD5::final(unsigned char digest[16]) {
 }
 
 std::string MD5::hexDigest() {
+    static const char hexDigits[] = "0123456789ABCDEF";
     unsigned char digest[16];
     final(digest);
-    for (int i = 0; i < 16; ++i)
-        std::snprintf(&m_text[i * 2], 3, "%02X", digest[i]);
+    for (int i = 0; i < 16; ++i) {
+        m_text[i * 2] = hexDigits[digest[i] >> 4];
+        m_text[i * 2 + 1] = hexDigits[digest[i] & 0x0F];
+    }
     m_text[32] = '\0';
     return std::string(m_text);
 }
@@ -232,13 +236,21 @@ std::wstring digestFile(const std::wstring& path, std::int64_t limit, std::uint3
     std::int64_t remaining = (limit >= 0 && size > limit) ? limit : size;
     if (blockSize == 0)
         blockSize = 1;
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(
-        remaining < static_cast<std::int64_t>(blockSize) ? std::max<std::int64_t>(remaining, 1) : blockSize));
+    const std::size_t bufferSize = static_cast<std::size_t>(
+        remaining < static_cast<std::int64_t>(blockSize) ? std::max<std::int64_t>(remaining, 1) : blockSize);
+    // One buffer for every digest of the thread, never cleared: a digest per map or per installed file
+    // would otherwise have a fresh block allocated and zeroed each time.
+    thread_local std::unique_ptr<unsigned char[]> kept;
+    thread_local std::size_t keptSize = 0;
+    if (keptSize < bufferSize) {
+        kept.reset(new unsigned char[bufferSize]);
+        keptSize = bufferSize;
+    }
+    unsigned char* const buffer = kept.get();
     while (remaining > 0) {
-        const std::size_t want = remaining < static_cast<std::int64_t>(buffer.size())
-                                     ? static_cast<std::size_t>(remaining)
-                                     : buffer.size();
-        const ssize_t got = ::read(file, buffer.data(), want);
+        const std::size_t want =
+            remaining < static_cast<std::int64_t>(bufferSize) ? static_cast<std::size_t>(remaining) : bufferSize;
+        const ssize_t got = ::read(file, buffer, want);
         if (got == 0)
             break;
         if (got < 0) {
@@ -248,7 +260,7 @@ std::wstring digestFile(const std::wstring& path, std::int64_t limit, std::uint3
             logLine(L"Error on reading " + path + errorTail);
             return std::wstring();
         }
-        md5.update(buffer.data(), static_cast<std::uint32_t>(got));
+        md5.update(buffer, static_cast<std::uint32_t>(got));
         remaining -= static_cast<std::int64_t>(got);
     }
     ::close(file);

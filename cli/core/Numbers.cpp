@@ -52,6 +52,24 @@ template <typename Int, typename Char> Int parseLeadingNumber(const Char* text) 
     return value == std::numeric_limits<Int>::min() ? std::numeric_limits<Int>::max() : -value;
 }
 
+// A whole number in decimal, as "%i" and "%lld" print it. Status reports print several numbers each,
+// and a validation reports once per installed file: the C library's formatting took longer than the
+// rest of building the report.
+std::wstring decimal(long long value) {
+    wchar_t digits[24];
+    wchar_t* end = digits + sizeof digits / sizeof digits[0];
+    wchar_t* first = end;
+    // Counted in the negative range, which also holds the most negative value.
+    long long rest = value < 0 ? value : -value;
+    do {
+        *--first = static_cast<wchar_t>(L'0' - rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0)
+        *--first = L'-';
+    return std::wstring(first, end);
+}
+
 } // namespace
 
 int parseInt(const std::wstring& text) {
@@ -71,15 +89,15 @@ std::int64_t parseNarrowInt64(const std::string& text) {
 }
 
 std::wstring formatInt(int value) {
-    return printed("%i", value);
+    return decimal(value);
 }
 
 std::wstring formatIntDecimal(int value) {
-    return printed("%d", value);
+    return decimal(value);
 }
 
 std::wstring formatInt64(std::int64_t value) {
-    return printed("%lld", static_cast<long long>(value));
+    return decimal(static_cast<long long>(value));
 }
 
 std::wstring formatDouble(double value) {

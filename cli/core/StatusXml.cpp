@@ -119,7 +119,8 @@ bool StatusXml::reportStatus() {
         logger.log(L"Status changed: " + statusName(m_status));
         m_lastLoggedStatus = m_status;
     }
-    const std::wstring filePath = statusFilePath();
+    // Only file mode stores the document under a path.
+    const std::wstring filePath = useSharedMemory ? std::wstring() : statusFilePath();
     const bool final = isFinal(m_status);
     if (final)
         logger.log(L"Exit status reported: " + formatInt(m_status));

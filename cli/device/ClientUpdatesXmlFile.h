@@ -23,6 +23,7 @@ public:
     std::wstring getFilePath() const override;
     bool isQx6Folder() const override { return m_foundUnderQx6; }
     bool isZorivanFolder() const override { return m_foundUnderZorivan; }
+    bool isWorkCopy() const override { return m_useCopy; }
 
     std::wstring deviceFilePath() const { return m_deviceFilePath; }
     std::wstring workingCopyPath() const { return m_workingCopyPath; }

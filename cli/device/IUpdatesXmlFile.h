@@ -12,6 +12,8 @@ public:
     virtual std::wstring getFilePath() const = 0;
     virtual bool isQx6Folder() const = 0;
     virtual bool isZorivanFolder() const = 0;
+    // True when getFilePath names a private work copy of the registry rather than the device's file.
+    virtual bool isWorkCopy() const { return false; }
 };
 
 } // namespace ZorivanLorix

@@ -127,7 +127,8 @@ bool UpdatesXml::load() {
     const std::wstring path = m_file->getFilePath();
     if (path.empty())
         return false;
-    tinyxml2::XMLDocument document;
+    // In the mode the file is parsed in: the registry's entries are not copied over from another document.
+    tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
     if (!loadXmlFile(document, path))
         return false;
     m_entries = readDocument(document);
@@ -228,7 +229,9 @@ bool UpdatesXml::save() {
             stagingFile.remove();
         return false;
     }
-    if (!replaceFileByRename(staging, path)) {
+    // A work copy needs no flush: the device's file is replaced from it, flushed, at the end.
+    if (!replaceFileByRename(staging, path,
+                             m_file->isWorkCopy() ? OldTarget::KeptWorkCopy : OldTarget::KeptOnFailure)) {
         File_platformIndependent(staging, false).remove();
         return false;
     }

@@ -1,6 +1,8 @@
 #include "cli/install/CurlUploader.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <curl/curl.h>
@@ -19,6 +21,57 @@ namespace {
 // write somewhere no one meant.
 constexpr char kAllowedProtocols[] = "http,https,ftp,ftps";
 
+// libcurl is loaded when the first upload needs it. Linked into the program, it and the two dozen
+// libraries it brings (TLS, Kerberos, LDAP, ...) were mapped and relocated at every start of the back
+// end, which cost more than many whole commands that never upload anything.
+struct CurlCalls {
+    CURLcode (*globalInit)(long) = nullptr;
+    void (*globalCleanup)() = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL*) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    const char* (*easyStrerror)(CURLcode) = nullptr;
+};
+
+template <typename Function>
+bool findCall(void* library, const char* name, Function& call) {
+    void* address = ::dlsym(library, name);
+    call = reinterpret_cast<Function>(reinterpret_cast<std::uintptr_t>(address));
+    return address != nullptr;
+}
+
+CurlCalls loadCurl() {
+    CurlCalls calls;
+    // Kept loaded to the end of the process: libcurl's global state may outlive any one uploader.
+    void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* reason = ::dlerror();
+        logLine(L"libcurl could not be loaded: " + fromUtf8(reason ? reason : ""));
+        return CurlCalls();
+    }
+    const bool complete = findCall(library, "curl_global_init", calls.globalInit) &&
+                          findCall(library, "curl_global_cleanup", calls.globalCleanup) &&
+                          findCall(library, "curl_easy_init", calls.easyInit) &&
+                          findCall(library, "curl_easy_cleanup", calls.easyCleanup) &&
+                          findCall(library, "curl_easy_setopt", calls.easySetopt) &&
+                          findCall(library, "curl_easy_perform", calls.easyPerform) &&
+                          findCall(library, "curl_easy_getinfo", calls.easyGetinfo) &&
+                          findCall(library, "curl_easy_strerror", calls.easyStrerror);
+    if (!complete) {
+        logLine(L"libcurl lacks a function the upload needs");
+        return CurlCalls();
+    }
+    return calls;
+}
+
+// The loaded library's functions, or null when it cannot be had (no upload can be made then).
+const CurlCalls* curl() {
+    static const CurlCalls calls = loadCurl();
+    return calls.easyInit ? &calls : nullptr;
+}
+
 CURL* handleOf(void* handle) {
     return static_cast<CURL*>(handle);
 }
@@ -29,11 +82,11 @@ std::size_t discardAnswer(char*, std::size_t size, std::size_t count, void*) {
     return size * count;
 }
 
-void applyCommonOptions(CURL* curl) {
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discardAnswer);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+void applyCommonOptions(const CurlCalls& calls, CURL* handle) {
+    calls.easySetopt(handle, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+    calls.easySetopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+    calls.easySetopt(handle, CURLOPT_WRITEFUNCTION, discardAnswer);
+    calls.easySetopt(handle, CURLOPT_NOSIGNAL, 1L);
 }
 
 std::string nativeOf(const std::wstring& path) {
@@ -107,12 +160,15 @@ int CurlUploader::init(const std::wstring& baseAddress) {
         return -1;
     if (baseAddress.empty())
         return 1;
+    const CurlCalls* calls = curl();
+    if (!calls)
+        return 1;
     if (!m_globalInit) {
-        curl_global_init(CURL_GLOBAL_ALL);
+        calls->globalInit(CURL_GLOBAL_ALL);
         m_globalInit = true;
     }
     if (!m_handle)
-        m_handle = curl_easy_init();
+        m_handle = calls->easyInit();
     if (!m_handle)
         return 1;
     if (checkUrl(baseAddress) != 0) {
@@ -127,18 +183,19 @@ int CurlUploader::init(const std::wstring& baseAddress) {
 int CurlUploader::checkUrl(const std::wstring& address) {
     // A handle of its own: the probe's options (no body, header output) must not stay on the handle
     // that sends the files.
-    CURL* curl = curl_easy_init();
-    if (!curl)
+    const CurlCalls* calls = curl();
+    CURL* handle = calls ? calls->easyInit() : nullptr;
+    if (!handle)
         return -1;
     const std::string url = toUtf8(address);
-    applyCommonOptions(curl);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HEADER, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    const CURLcode result = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
+    applyCommonOptions(*calls, handle);
+    calls->easySetopt(handle, CURLOPT_URL, url.c_str());
+    calls->easySetopt(handle, CURLOPT_HEADER, 1L);
+    calls->easySetopt(handle, CURLOPT_NOBODY, 1L);
+    calls->easySetopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    calls->easySetopt(handle, CURLOPT_MAXREDIRS, 10L);
+    const CURLcode result = calls->easyPerform(handle);
+    calls->easyCleanup(handle);
     return result == CURLE_OK ? 0 : -1;
 }
 
@@ -182,26 +239,27 @@ int CurlUploader::uploadFile(const std::wstring& path, const std::wstring& addre
     std::FILE* file = std::fopen(native.c_str(), "rb");
     if (!file)
         return -1;
-    if (!m_handle) {
+    const CurlCalls* calls = curl();
+    if (!m_handle || !calls) {
         std::fclose(file);
         return -1;
     }
-    CURL* curl = handleOf(m_handle);
-    applyCommonOptions(curl);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, curlReadCallback);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_READDATA, file);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
-    const CURLcode result = curl_easy_perform(curl);
+    CURL* handle = handleOf(m_handle);
+    applyCommonOptions(*calls, handle);
+    calls->easySetopt(handle, CURLOPT_READFUNCTION, curlReadCallback);
+    calls->easySetopt(handle, CURLOPT_UPLOAD, 1L);
+    calls->easySetopt(handle, CURLOPT_URL, url.c_str());
+    calls->easySetopt(handle, CURLOPT_READDATA, file);
+    calls->easySetopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
+    const CURLcode result = calls->easyPerform(handle);
     std::fclose(file);
 
     // A completed transfer the server refused (HTTP 4xx/5xx, an FTP error reply) did not deliver the
     // file; deleting it now would lose the report.
     long answer = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer);
+    calls->easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &answer);
     if (result != CURLE_OK || answer >= 400) {
-        std::wstring reason = result != CURLE_OK ? fromUtf8(curl_easy_strerror(result))
+        std::wstring reason = result != CURLE_OK ? fromUtf8(calls->easyStrerror(result))
                                                  : L"server answered " + formatInt(static_cast<int>(answer));
         logLine(L"Upload failed: " + path + L" to " + addressForLog(target) + L" (" + reason + L")");
         return -1;
@@ -213,13 +271,17 @@ void CurlUploader::cleanup() {
     m_initialised = false;
     m_entries.clear();
     m_baseAddress.clear();
-    if (m_handle)
-        curl_easy_cleanup(handleOf(m_handle));
+    // A handle or the global state exists only when the library was loaded; an uploader that never
+    // had them does not load it now.
+    if (!m_handle && !m_globalInit)
+        return;
+    const CurlCalls* calls = curl();
+    if (m_handle && calls)
+        calls->easyCleanup(handleOf(m_handle));
     m_handle = nullptr;
-    if (m_globalInit) {
-        curl_global_cleanup();
-        m_globalInit = false;
-    }
+    if (m_globalInit && calls)
+        calls->globalCleanup();
+    m_globalInit = false;
 }
 
 } // namespace ZorivanLorix

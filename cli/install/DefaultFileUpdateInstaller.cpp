@@ -129,8 +129,10 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
     }
     std::wstring local = file.local();
     std::wstring client = file.client();
-    const std::wstring written = extractPackage(archivePath, local, targetRoot, client, observer);
-    if (written.empty() || !File_platformIndependent(written, false).exists()) {
+    // The extraction itself finds the written file in place after closing it.
+    bool wroteFile = false;
+    const std::wstring written = extractPackage(archivePath, local, targetRoot, client, observer, &wroteFile);
+    if (written.empty() || !wroteFile) {
         logLine(L"File not extracted!!!" + file.local());
         logLine(L"Path return by extractor: " + written);
         return false;

@@ -185,7 +185,9 @@ private:
     bool m_valid = false;
     std::wstring m_version;
     std::vector<InstallUpdate> m_updates;
-    tinyxml2::XMLDocument m_document;
+    // Made in the mode every document of the back end is parsed in, so that the parse lands in it
+    // directly instead of being copied over from a document of that mode.
+    tinyxml2::XMLDocument m_document{true, tinyxml2::COLLAPSE_WHITESPACE};
     bool m_needsStorageCard = false;
     std::int64_t m_extraSpaceSoftware = 0;
     std::int64_t m_extraSpaceContent = 0;

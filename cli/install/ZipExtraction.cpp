@@ -26,6 +26,7 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/Utf8Text.h"
+#include "cli/install/ZipFileReader.h"
 
 namespace ZorivanLorix {
 
@@ -111,6 +112,14 @@ std::FILE* createDestination(const std::string& native) {
 // count, so while a caller asks for it the archive read last stays open with an index of its entries,
 // built once. It is used again only while the file is the same one (path, inode, size and times
 // unchanged). Outside such a run every extraction opens and closes the archive itself.
+// One entry of the archive's index: where its header is and what the extraction needs of it, read once
+// when the index was built.
+struct IndexedEntry {
+    unz64_file_pos position{};
+    std::uint32_t dosDate = 0;
+    bool folder = false; // the stored name ends in a separator: a folder entry
+};
+
 struct CachedArchive {
     std::string path;
     bool identityKnown = false;
@@ -118,8 +127,8 @@ struct CachedArchive {
     unzFile zip = nullptr;
     bool indexed = false;
     // Entry names as the directory search compares them (ASCII letters folded, cut at the search's
-    // name length), each to the first entry of that name.
-    std::unordered_map<std::string, unz64_file_pos> entries;
+    // name length), each to the first entry of that name, with what the extraction needs of its header.
+    std::unordered_map<std::string, IndexedEntry> entries;
     // The destination folder found usable in this run, with its native path: the entries of a package go
     // to one or two storage roots, which need one check per run, not one per entry. A file that cannot
     // be created there has the folder checked afresh before anything is made.
@@ -162,7 +171,7 @@ unzFile openCachedArchive(const std::string& native, const struct stat* seen = n
         sameFile(info, g_archive.identity))
         return g_archive.zip;
     dropCachedArchive();
-    unzFile zip = unzOpen64(native.c_str());
+    unzFile zip = openZipForReading(native);
     if (!zip)
         return nullptr;
     g_archive.zip = zip;
@@ -174,8 +183,9 @@ unzFile openCachedArchive(const std::string& native, const struct stat* seen = n
 }
 
 // Makes the named entry the current one, as a search of the directory from its start would: the first
-// entry whose name equals `name` without regard to ASCII letter case. UNZ_OK when found.
-int locateCachedEntry(const std::string& name) {
+// entry whose name equals `name` without regard to ASCII letter case. UNZ_OK when found, with `found`
+// set to its index entry.
+int locateCachedEntry(const std::string& name, const IndexedEntry*& found) {
     unzFile zip = g_archive.zip;
     if (!zip || name.size() >= kSearchNameLength)
         return UNZ_PARAMERROR;
@@ -184,19 +194,23 @@ int locateCachedEntry(const std::string& name) {
         int error = unzGoToFirstFile(zip);
         while (error == UNZ_OK) {
             char current[kSearchNameLength + 1] = {0};
-            error = unzGetCurrentFileInfo64(zip, nullptr, current, kSearchNameLength, nullptr, 0, nullptr, 0);
+            unz_file_info64 info;
+            error = unzGetCurrentFileInfo64(zip, &info, current, kSearchNameLength, nullptr, 0, nullptr, 0);
             if (error != UNZ_OK)
                 break;
-            unz64_file_pos position;
-            if (unzGetFilePos64(zip, &position) == UNZ_OK)
-                g_archive.entries.emplace(searchKey(current), position);
+            IndexedEntry entry;
+            entry.dosDate = static_cast<std::uint32_t>(info.dosDate);
+            entry.folder = nameOf(fromUtf8Chars(current)).empty();
+            if (unzGetFilePos64(zip, &entry.position) == UNZ_OK)
+                g_archive.entries.emplace(searchKey(current), entry);
             error = unzGoToNextFile(zip);
         }
     }
-    auto found = g_archive.entries.find(searchKey(name.c_str()));
-    if (found == g_archive.entries.end())
+    auto entry = g_archive.entries.find(searchKey(name.c_str()));
+    if (entry == g_archive.entries.end())
         return UNZ_END_OF_LIST_OF_FILE;
-    return unzGoToFilePos64(zip, &found->second);
+    found = &entry->second;
+    return unzGoToFilePos64(zip, &entry->second.position);
 }
 
 // ---- the memory file functions ----
@@ -372,7 +386,9 @@ void setFileTimeFromDosDate(const std::string& nativeName, std::uint32_t dosDate
 }
 
 std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
-                            std::wstring& path, ProgressObserver* observer) {
+                            std::wstring& path, ProgressObserver* observer, bool* wroteFile) {
+    if (wroteFile)
+        *wroteFile = false;
     toForwardSlashes(entry);
     toForwardSlashes(path);
     const auto invalidInformation = [&]() {
@@ -465,19 +481,15 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     const Values fileValues = {{fileKey, full}, {fileNameKey, full}};
     const std::wstring notExtracted = L"File could not be extracted: " + full;
 
-    if (locateCachedEntry(toUtf8(entry)) != UNZ_OK) {
+    // The index read the entry's header when it was built: its date and whether it is a folder.
+    const IndexedEntry* indexed = nullptr;
+    if (locateCachedEntry(toUtf8(entry), indexed) != UNZ_OK || !indexed) {
         StatusXml::instance().reportFailure({100, notExtracted}, exitCodeExtractEntryNotFound, fileValues);
         dropCachedArchive();
         return std::wstring();
     }
-    unz_file_info64 info;
-    char storedName[kNameBufferSize + 1] = {0};
-    if (unzGetCurrentFileInfo64(zip, &info, storedName, kNameBufferSize, nullptr, 0, nullptr, 0) != UNZ_OK) {
-        StatusXml::instance().reportFailure({100, notExtracted}, exitCodeExtractEntryInfoUnreadable,
-                                            fileValues);
-        dropCachedArchive();
-        return std::wstring();
-    }
+    const std::uint32_t storedDate = indexed->dosDate;
+    const bool folderEntry = indexed->folder;
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
     if (!buffer) {
         StatusXml::instance().reportFailure({100, notExtracted}, exitCodeExtractNoBuffer, fileValues);
@@ -485,10 +497,9 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         return std::wstring();
     }
 
-    const std::wstring stored = fromUtf8Chars(storedName);
     bool notWritten = false; // the device did not take the file
     int error = UNZ_OK;
-    if (nameOf(stored).empty()) {
+    if (folderEntry) {
         // A folder entry asked for by name: the folder stands where the file was asked for.
         if (!confirmFolder()) {
             dropCachedArchive();
@@ -569,7 +580,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
                     logLine(L"ERROR in closing file: " + path);
                     notWritten = true;
                 } else {
-                    setDescriptorTimeFromDosDate(fileno(out), static_cast<std::uint32_t>(info.dosDate));
+                    setDescriptorTimeFromDosDate(fileno(out), storedDate);
                 }
             }
             if (std::fclose(out) != 0 && !notWritten && !entryReadFailed) {
@@ -606,6 +617,8 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     }
     if (!g_keepArchiveOpen)
         dropCachedArchive();
+    if (wroteFile)
+        *wroteFile = true;
     return full;
 }
 

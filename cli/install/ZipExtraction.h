@@ -16,9 +16,11 @@ class ProgressObserver;
 // Writes the entry `entry` of the archive at `archive` to `folder` + "/" + `path`; both `entry` and `path`
 // get forward slashes in the caller's own texts. Returns that full path, or the empty text after a
 // reported failure. A destination file that cannot be created, written, flushed or closed means the
-// device is gone: the failure is reported and the back end ends with exit code 1.
+// device is gone: the failure is reported and the back end ends with exit code 1. `wroteFile`, when
+// given, tells whether the path returned is a file the entry was written to (a folder entry makes a
+// folder there instead); the file was found in place after it was closed.
 std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
-                            std::wstring& path, ProgressObserver* observer);
+                            std::wstring& path, ProgressObserver* observer, bool* wroteFile = nullptr);
 
 // With `keep` set, the archive `extractPackage` read last stays open, with an index of its entries, for
 // the next extraction from it (a run over the many entries of one package); clearing it closes the

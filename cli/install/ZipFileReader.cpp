@@ -1,0 +1,197 @@
+#include "cli/install/ZipFileReader.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ZorivanLorix {
+
+namespace {
+
+constexpr std::size_t kWindowSize = 0x20000; // 128 KiB
+constexpr int kWindowCount = 2;
+
+struct Window {
+    std::uint64_t start = 0;
+    std::size_t length = 0;
+    std::uint64_t lastUse = 0; // 0: never filled
+    std::unique_ptr<unsigned char[]> bytes;
+};
+
+struct ArchiveStream {
+    int fd = -1;
+    std::uint64_t size = 0;
+    std::uint64_t position = 0;
+    std::uint64_t uses = 0;
+    bool failed = false;
+    Window windows[kWindowCount];
+    Window* lastRead = nullptr; // the window the last read was served from
+};
+
+// Reads up to `count` bytes at `offset`; fewer only at the end of the file. -1 on a read error.
+long long readAt(int fd, void* buffer, std::size_t count, std::uint64_t offset) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd, static_cast<unsigned char*>(buffer) + done, count - done,
+                                    static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<long long>(done);
+}
+
+// The window that holds the byte at `offset`, filled from there when none does (the least recently
+// used one is taken). Null on a read error, or at the end of the file.
+Window* windowAt(ArchiveStream& stream, std::uint64_t offset) {
+    Window* oldest = &stream.windows[0];
+    for (Window& window : stream.windows) {
+        if (window.lastUse != 0 && offset >= window.start && offset < window.start + window.length) {
+            window.lastUse = ++stream.uses;
+            return &window;
+        }
+        if (window.lastUse < oldest->lastUse)
+            oldest = &window;
+    }
+    if (!oldest->bytes) {
+        oldest->bytes.reset(new (std::nothrow) unsigned char[kWindowSize]);
+        if (!oldest->bytes)
+            return nullptr;
+    }
+    const long long got = readAt(stream.fd, oldest->bytes.get(), kWindowSize, offset);
+    if (got <= 0) {
+        oldest->lastUse = 0;
+        if (got < 0)
+            stream.failed = true;
+        return nullptr;
+    }
+    oldest->start = offset;
+    oldest->length = static_cast<std::size_t>(got);
+    oldest->lastUse = ++stream.uses;
+    return oldest;
+}
+
+voidpf ZCALLBACK openArchive(voidpf /*opaque*/, const void* path, int mode) {
+    if (!path || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+        return nullptr;
+    const int fd = ::open(static_cast<const char*>(path), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    auto* stream = new (std::nothrow) ArchiveStream;
+    if (!stream) {
+        ::close(fd);
+        return nullptr;
+    }
+    stream->fd = fd;
+    stream->size = static_cast<std::uint64_t>(info.st_size);
+    return stream;
+}
+
+uLong ZCALLBACK readArchive(voidpf /*opaque*/, voidpf opaqueStream, void* buffer, uLong count) {
+    auto* stream = static_cast<ArchiveStream*>(opaqueStream);
+    auto* out = static_cast<unsigned char*>(buffer);
+    // minizip reads the header fields one byte at a time: those reads take the shortest way.
+    if (Window* last = stream->lastRead) {
+        if (stream->position >= last->start && stream->position + count <= last->start + last->length) {
+            std::memcpy(out, last->bytes.get() + (stream->position - last->start), count);
+            stream->position += count;
+            last->lastUse = ++stream->uses;
+            return count;
+        }
+    }
+    uLong done = 0;
+    while (done < count) {
+        const std::size_t wanted = static_cast<std::size_t>(count - done);
+        // A piece larger than a window goes straight to the caller's buffer.
+        if (wanted >= kWindowSize) {
+            const long long got = readAt(stream->fd, out + done, wanted, stream->position);
+            if (got < 0) {
+                stream->failed = true;
+                break;
+            }
+            done += static_cast<uLong>(got);
+            stream->position += static_cast<std::uint64_t>(got);
+            break;
+        }
+        Window* window = windowAt(*stream, stream->position);
+        stream->lastRead = window;
+        if (!window)
+            break;
+        const std::size_t from = static_cast<std::size_t>(stream->position - window->start);
+        std::size_t piece = window->length - from;
+        if (piece > wanted)
+            piece = wanted;
+        std::memcpy(out + done, window->bytes.get() + from, piece);
+        done += static_cast<uLong>(piece);
+        stream->position += piece;
+    }
+    return done;
+}
+
+uLong ZCALLBACK writeArchive(voidpf /*opaque*/, voidpf /*stream*/, const void* /*buffer*/, uLong /*count*/) {
+    return 0; // opened for reading only
+}
+
+ZPOS64_T ZCALLBACK tellArchive(voidpf /*opaque*/, voidpf opaqueStream) {
+    return static_cast<ArchiveStream*>(opaqueStream)->position;
+}
+
+long ZCALLBACK seekArchive(voidpf /*opaque*/, voidpf opaqueStream, ZPOS64_T offset, int origin) {
+    auto* stream = static_cast<ArchiveStream*>(opaqueStream);
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET:
+        stream->position = offset;
+        return 0;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        stream->position += offset;
+        return 0;
+    case ZLIB_FILEFUNC_SEEK_END:
+        stream->position = stream->size + offset;
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+int ZCALLBACK closeArchive(voidpf /*opaque*/, voidpf opaqueStream) {
+    auto* stream = static_cast<ArchiveStream*>(opaqueStream);
+    const int result = ::close(stream->fd);
+    delete stream;
+    return result;
+}
+
+int ZCALLBACK archiveError(voidpf /*opaque*/, voidpf opaqueStream) {
+    return static_cast<ArchiveStream*>(opaqueStream)->failed ? 1 : 0;
+}
+
+} // namespace
+
+unzFile openZipForReading(const std::string& nativePath) {
+    zlib_filefunc64_def table;
+    table.zopen64_file = openArchive;
+    table.zread_file = readArchive;
+    table.zwrite_file = writeArchive;
+    table.ztell64_file = tellArchive;
+    table.zseek64_file = seekArchive;
+    table.zclose_file = closeArchive;
+    table.zerror_file = archiveError;
+    table.opaque = nullptr;
+    return unzOpen2_64(nativePath.c_str(), &table);
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,18 @@
+#pragma once
+// Opens a package archive for minizip with a reader of its own. minizip's standard reader goes through
+// a stdio stream of 4 KiB that every seek empties, and reads each header field a byte at a time through
+// it: a package of thousands of small entries cost a seek and a read of the central directory, a seek
+// back and a read of the data for every entry. This reader keeps two windows of the file in memory (one
+// usually over the central directory, the other over the entries' data), so those reads are served from
+// memory and the file is read in large pieces.
+
+#include <string>
+
+#include <minizip/unzip.h>
+
+namespace ZorivanLorix {
+
+// The archive at the native path, opened for reading; null when it cannot be opened or is no archive.
+unzFile openZipForReading(const std::string& nativePath);
+
+} // namespace ZorivanLorix
