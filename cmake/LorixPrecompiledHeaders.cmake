@@ -1,7 +1,9 @@
 # Precompiled headers: nearly every file of a target parses the same Qt, Boost, standard and GoogleTest
-# headers again, and most of a GUI file's compile time goes there. Each target precompiles its own set
-# once (the targets' definitions differ, so one cannot take another's). LORIX_PCH=OFF builds without
-# them, e.g. to check that every file includes what it uses.
+# headers again, and most of a GUI or test file's compile time goes there (a GUI test file with widgets
+# spends about two thirds of its time in them). Each target precompiles its own set once (the targets'
+# definitions differ, so one cannot take another's). The back end's libraries have none: their files
+# are light, and a precompiled set would cost more than it saves. LORIX_PCH=OFF builds without them,
+# e.g. to check that every file includes what it uses.
 option(LORIX_PCH "Precompile the common Qt, Boost, standard and GoogleTest headers" ON)
 
 set(lorix_pch_standard <algorithm> <functional> <map> <memory> <string> <vector>)
