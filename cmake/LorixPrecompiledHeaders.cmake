@@ -1,7 +1,9 @@
-# Precompiled headers: nearly every file of a target parses the same Qt, Boost, standard and GoogleTest
-# headers again, and most of a GUI file's compile time goes there. Each target precompiles its own set
-# once (the targets' definitions differ, so one cannot take another's). LORIX_PCH=OFF builds without
-# them, e.g. to check that every file includes what it uses.
+# Precompiled headers for the test programs: nearly every test file parses GoogleTest, GoogleMock, QtTest
+# and the Qt headers again, and most of its compile time goes there (a GUI test file with widgets spent
+# 18 of its 26 processor seconds in them). Each program precompiles its own set once (the programs'
+# definitions differ, so one cannot take another's). The libraries have none: their files are lighter,
+# and loading a precompiled set cost them as much as it saved. LORIX_PCH=OFF builds without them, e.g.
+# to check that every test file includes what it uses.
 option(LORIX_PCH "Precompile the common Qt, Boost, standard and GoogleTest headers" ON)
 
 set(lorix_pch_standard <algorithm> <functional> <map> <memory> <string> <vector>)
