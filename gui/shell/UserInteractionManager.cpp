@@ -1,7 +1,5 @@
 #include "gui/shell/UserInteractionManager.h"
 
-#include "gui/core/DiskName.h"
-
 #include <QApplication>
 #include <QFile>
 #include <QMutexLocker>
@@ -11,14 +9,15 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
+#include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
+#include "gui/controllers/restore/DeviceRestoreSequencer.h"
+#include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/controllers/device/DeviceManager.h"
-#include "gui/controllers/download/DownloadContentController.h"
-#include "gui/controllers/errors/ExceptionHandler.h"
-#include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/core/Constants.h"
 #include "gui/core/CriticalError.h"
+#include "gui/core/DiskName.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/GuiEventListner.h"
 #include "gui/core/GuiLogger.h"
