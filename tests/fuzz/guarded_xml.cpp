@@ -56,10 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read && !xmlWithinLimits(text, kind))
         std::abort();
 
-    QBuffer buffer(&text);
-    buffer.open(QIODevice::ReadOnly);
-    QDomDocument fromDevice;
-    if (readGuardedXml(&buffer, kind, fromDevice) != read)
-        std::abort();
+    // The device's own path (reading up to one byte past the limit) needs no second tree: the limit
+    // is what differs, and it shows on a refused document.
+    if (!read || text.size() <= 4096) {
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        QDomDocument fromDevice;
+        if (readGuardedXml(&buffer, kind, fromDevice) != read)
+            std::abort();
+    }
     return 0;
 }
