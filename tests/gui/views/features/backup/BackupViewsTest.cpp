@@ -79,8 +79,10 @@ TEST(BackupManagerViewTest, EachRowButtonAsksItsQuestionForThatBackup) {
         DeleteBackupView* question;
         const char* text;
     } cases[] = {
-        {"deleteButton", &deleteQuestion, "1138||Do you really want to delete the backup mine & yours?"},
-        {"restoreButton", &restoreQuestion, "1140||Do you really want to restore the backup mine & yours?"},
+        // The question is rich text: the name is in it as the user reads it, "mine & yours".
+        {"deleteButton", &deleteQuestion, "1138||Do you really want to delete the backup mine &amp; yours?"},
+        {"restoreButton", &restoreQuestion,
+         "1140||Do you really want to restore the backup mine &amp; yours?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
