@@ -8,9 +8,11 @@
 
 #include "gui/core/BackendStatusRecord.h"
 #include "gui/shell/DeviceFlows.h"
+#include "gui/views/common/DeviceConnectionMessageView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainWindow.h"
+#include "gui/views/features/backup/BackupTypeSelectionView.h"
 #include "gui/views/features/restore/MessageView.h"
 #include "tests/support/gui/DeviceHelperFactoryDouble.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
