@@ -18,12 +18,10 @@ namespace setup2 {
 
 namespace {
 
-// The four round functions of RFC 1321, in the forms that need the fewest operations.
+// Three of the round functions of RFC 1321, in the forms that need the fewest operations (G is
+// written into its step below).
 inline std::uint32_t F(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
     return z ^ (x & (y ^ z));
-}
-inline std::uint32_t G(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
-    return y ^ (z & (x ^ y));
 }
 inline std::uint32_t H(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
     return x ^ y ^ z;
@@ -40,17 +38,26 @@ inline std::uint32_t rotateLeft(std::uint32_t x, int n) {
 #define MD5_STEP(f, a, b, c, d, word, shift, constant)                                                       \
     (a) = (b) + rotateLeft((a) + f((b), (c), (d)) + (word) + (constant), (shift))
 #define FF(a, b, c, d, w, s, k) MD5_STEP(F, a, b, c, d, w, s, k)
-#define GG(a, b, c, d, w, s, k) MD5_STEP(G, a, b, c, d, w, s, k)
+// G's two halves have no bit in common, so they may be added one after the other: the half that does
+// not wait for b (the result of the step before) is added first, which shortens the chain of steps
+// that each wait for the one before.
+#define GG(a, b, c, d, w, s, k)                                                                              \
+    (a) = (b) + rotateLeft((a) + ((c) & ~(d)) + (w) + (k) + ((b) & (d)), (s))
 #define HH(a, b, c, d, w, s, k) MD5_STEP(H, a, b, c, d, w, s, k)
 #define II(a, b, c, d, w, s, k) MD5_STEP(I, a, b, c, d, w, s, k)
 
 void transform(std::uint32_t state[4], const unsigned char block[64]) {
     std::uint32_t x[16];
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The words are little-endian, as this machine's: one copy instead of four loads and shifts each.
+    std::memcpy(x, block, sizeof x);
+#else
     for (int i = 0; i < 16; ++i)
         x[i] = static_cast<std::uint32_t>(block[i * 4]) |
                (static_cast<std::uint32_t>(block[i * 4 + 1]) << 8) |
                (static_cast<std::uint32_t>(block[i * 4 + 2]) << 16) |
                (static_cast<std::uint32_t>(block[i * 4 + 3]) << 24);
+#endif
 
     std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     FF(a, b, c, d, x[0], 7, 0xd76aa478);
