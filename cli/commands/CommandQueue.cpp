@@ -1,6 +1,7 @@
 #include "cli/commands/CommandQueue.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "cli/commands/CommandReaders.h"
 #include "cli/core/BackendLogger.h"
@@ -48,6 +49,10 @@ void CommandQueue::clear() {
 
 void CommandQueue::appendRecord(const CommandRecord& record) {
     m_records.push_back(record);
+}
+
+void CommandQueue::appendRecord(CommandRecord&& record) {
+    m_records.push_back(std::move(record));
 }
 
 tinyxml2::XMLElement* CommandQueue::uploadSettings() const {

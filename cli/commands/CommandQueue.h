@@ -35,6 +35,8 @@ public:
 
     // ---- What every reader (also those of the package commands) uses ----
     void appendRecord(const CommandRecord& record);
+    // The same for a record the reader has done with (a package command's holds its descriptions).
+    void appendRecord(CommandRecord&& record);
     std::size_t recordCount() const { return m_records.size(); }
     const CommandRecord& record(std::size_t index) const { return m_records.at(index); }
     const std::vector<CommandRecord>& records() const { return m_records; }

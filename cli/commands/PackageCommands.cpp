@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "cli/commands/CommandQueue.h"
@@ -167,10 +168,12 @@ bool readInstallPackageCommand(tinyxml2::XMLElement* command, const std::wstring
                     logLine(L"Encoded install xml: " + texts.content.installXML);
                     return readError(kCorruptedDescription, exitCodeInstallDescriptionCorrupted, 106);
                 }
-                logLine(texts.content.name + L": " + texts.content.installXML);
+                // The encoded description is long: the line is only put together for a log.
+                if (BackendLogger::instance().enabled())
+                    logLine(texts.content.name + L": " + texts.content.installXML);
                 texts.content.installXML = fromUtf8(description);
                 auto installXml = std::make_shared<InstallXml>();
-                if (installXml->load(texts.content.installXML) != 0) {
+                if (installXml->load(std::move(description)) != 0) {
                     // An archive whose description is empty fails the load without a report of its own.
                     if (texts.content.installXML.empty())
                         return readError(kContentError, checkSize ? exitCodeCheckSizeContentUnreadable
@@ -197,10 +200,11 @@ bool readInstallPackageCommand(tinyxml2::XMLElement* command, const std::wstring
         }
         texts.content.fileSize = leadingNumber(toUtf8(texts.fileSize));
         texts.content.fileSizeUncompressed = leadingNumber(toUtf8(texts.fileSizeUncompressed));
-        entry.content = texts.content;
-        entries.push_back(entry);
+        // Moved, not copied: the content holds the whole description.
+        entry.content = std::move(texts.content);
+        entries.push_back(std::move(entry));
     }
-    record.packages = entries;
+    record.packages = std::move(entries);
     return true;
 }
 
@@ -248,7 +252,7 @@ bool readRestoreDeviceCommand(tinyxml2::XMLElement* command, const std::wstring&
             }
             texts.content.installXML = fromUtf8(description);
             auto installXml = std::make_shared<InstallXml>();
-            if (installXml->load(texts.content.installXML) != 0) {
+            if (installXml->load(std::move(description)) != 0) {
                 if (texts.content.installXML.empty())
                     return readError(kContentError, contentErrorCode);
                 return false;
@@ -269,13 +273,14 @@ bool readRestoreDeviceCommand(tinyxml2::XMLElement* command, const std::wstring&
             return readError(kContentError, contentErrorCode);
         texts.content.fileSize = leadingNumber(toUtf8(texts.fileSize));
         texts.content.fileSizeUncompressed = leadingNumber(toUtf8(texts.fileSizeUncompressed));
-        entry.content = texts.content;
-        entries.push_back(entry);
+        // Moved, not copied: the content holds the whole description.
+        entry.content = std::move(texts.content);
+        entries.push_back(std::move(entry));
     }
     if (entries.empty())
         return readError(L"Invalid installation information! Retry later or contact Customer Support!",
                          exitCodeRestoreDeviceInformationInvalid);
-    record.packages = entries;
+    record.packages = std::move(entries);
     return true;
 }
 
@@ -316,8 +321,9 @@ bool readPackageCommand(CommandQueue& queue, tinyxml2::XMLElement* command, Pack
     CommandRecord record;
     if (!reader(command, name, record))
         return false;
-    queue.appendRecord(record);
-    if (packageCommandWritesIndicatorFile(record.commandName)) {
+    const bool writesIndicator = packageCommandWritesIndicatorFile(record.commandName);
+    queue.appendRecord(std::move(record));
+    if (writesIndicator) {
         std::string indicator;
         queryXmlText(command, "/Command/IndicatorFileContent", indicator);
         if (!indicator.empty())

@@ -94,6 +94,10 @@ std::string toDiskName(const std::wstring& text) {
     return result;
 }
 
+std::size_t validUtf8Length(const std::string& text) {
+    return static_cast<std::size_t>(utf8::find_invalid(text.begin(), text.end()) - text.begin());
+}
+
 std::wstring fromUtf8Chars(const char* text) {
     return text ? fromUtf8(std::string(text)) : std::wstring();
 }

@@ -315,10 +315,9 @@ void XmlPathQuery::selectOrCreateNodes(XMLNode* context) {
     }
 }
 
-XMLText* XmlPathQuery::firstResultTextNode() {
-    if (m_results.empty())
-        return nullptr;
-    XMLElement* element = m_results.front();
+// The text node of a selected element: its first child when that is a text, else a new empty text
+// node put in front of its first child element.
+XMLText* textNodeOf(XMLElement* element) {
     XMLNode* first = element->FirstChild();
     if (first && first->ToText())
         return first->ToText();
@@ -335,13 +334,71 @@ XMLText* XmlPathQuery::firstResultTextNode() {
     return text;
 }
 
+XMLText* XmlPathQuery::firstResultTextNode() {
+    return m_results.empty() ? nullptr : textNodeOf(m_results.front());
+}
+
+// A path of element names alone ("/update/name"): no index, attribute or group step.
+bool isPlainPath(const std::string& path) {
+    return path.find_first_of("[@&") == std::string::npos;
+}
+
+bool stepIs(const XMLElement* element, const char* name, std::size_t length) {
+    const char* own = element->Name();
+    return own && std::strncmp(own, name, length) == 0 && own[length] == '\0';
+}
+
+// What selectNodes yields first for a plain path, without building the query: registries and version
+// descriptions are read with a few such paths per entry, thousands of entries at a time.
+XMLElement* firstPlainMatch(XMLNode* context, const std::string& path) {
+    if (!context)
+        return nullptr;
+    XMLElement* candidates = firstCandidate(context);
+    std::size_t start = 0;
+    const std::size_t n = path.size();
+    while (true) {
+        while (start < n && path[start] == '/')
+            ++start;
+        if (start >= n)
+            return nullptr; // no step at all: a malformed path selects nothing
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = n;
+        std::size_t next = end;
+        while (next < n && path[next] == '/')
+            ++next;
+        const bool last = next >= n;
+        const char* name = path.c_str() + start;
+        const std::size_t length = end - start;
+        XMLElement* picked = nullptr;
+        for (XMLElement* candidate = candidates; candidate; candidate = candidate->NextSiblingElement()) {
+            if (stepIs(candidate, name, length)) {
+                picked = candidate;
+                break;
+            }
+        }
+        if (last)
+            return picked;
+        if (!picked || !picked->FirstChildElement())
+            return nullptr;
+        candidates = picked->FirstChildElement();
+        start = next;
+    }
+}
+
 } // namespace
 
 bool queryXmlText(tinyxml2::XMLNode* context, const std::string& path, std::string& text) {
     text.clear();
-    XmlPathQuery query(path);
-    query.selectNodes(context);
-    XMLText* node = query.firstResultTextNode();
+    XMLText* node = nullptr;
+    if (isPlainPath(path)) {
+        if (XMLElement* found = firstPlainMatch(context, path))
+            node = textNodeOf(found);
+    } else {
+        XmlPathQuery query(path);
+        query.selectNodes(context);
+        node = query.firstResultTextNode();
+    }
     if (!node)
         return false;
     text = node->Value() ? node->Value() : "";

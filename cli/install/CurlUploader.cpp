@@ -35,8 +35,7 @@ struct CurlCalls {
     const char* (*easyStrerror)(CURLcode) = nullptr;
 };
 
-template <typename Function>
-bool findCall(void* library, const char* name, Function& call) {
+template <typename Function> bool findCall(void* library, const char* name, Function& call) {
     void* address = ::dlsym(library, name);
     call = reinterpret_cast<Function>(reinterpret_cast<std::uintptr_t>(address));
     return address != nullptr;

@@ -68,7 +68,7 @@ std::unique_ptr<IUpdateInstaller> DefaultFileUpdateInstaller::clone() const {
 bool DefaultFileUpdateInstaller::install(const InstallUpdate& update, const std::wstring& archivePath,
                                          const std::wstring& targetRoot, const std::wstring& /*primaryRoot*/,
                                          const std::wstring& otherRoot, ProgressObserver* observer) {
-    const std::vector<InstallFile> files = update.files();
+    const std::vector<InstallFile>& files = update.fileList();
 
     // Nothing of an update is written before all of it is known to be doable: a refused update must not
     // leave half of its files on the device.

@@ -93,7 +93,7 @@ UpdateEntry makeUpdatesXmlEntry(const InstallUpdate& update) {
     info.setInstallLocation(update.toContentStorage() ? storageForContent : storageForSoftware);
 
     std::vector<FileEntry> files;
-    for (const InstallFile& file : update.files())
+    for (const InstallFile& file : update.fileList())
         files.emplace_back(file.client(), file.updateFlag());
     std::vector<XmlEntry> xmlEntries;
     for (const InstallXmlEntry& change : update.xmlEntries())
@@ -530,7 +530,7 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
 
     // The files that the packages replace or remove go first, on both storages.
     for (const InstallUpdate* update : m_updates) {
-        for (const InstallFile& file : update->files()) {
+        for (const InstallFile& file : update->fileList()) {
             const std::int32_t flag = file.updateFlag();
             if (flag != updateFlagReplace && flag != updateFlagReplaceToo && flag != updateFlagRemove)
                 continue;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
@@ -80,12 +81,22 @@ InstallXml::InstallXml() = default;
 InstallXml::~InstallXml() = default;
 
 int InstallXml::load(const std::wstring& text) {
+    return load(toUtf8(text));
+}
+
+int InstallXml::load(std::string utf8Text) {
     m_valid = false;
-    if (text.empty())
+    // The text ends where its UTF-8 does, as it would in a wide text made from it.
+    utf8Text.resize(validUtf8Length(utf8Text));
+    if (utf8Text.empty())
         return -1;
-    m_text = text;
+    m_text = std::move(utf8Text);
     m_valid = parse();
     return m_valid ? 0 : -1;
+}
+
+std::wstring InstallXml::text() const {
+    return fromUtf8(m_text);
 }
 
 bool InstallXml::reportInvalid(const std::wstring& text, int exitCode) {
@@ -95,7 +106,7 @@ bool InstallXml::reportInvalid(const std::wstring& text, int exitCode) {
 
 bool InstallXml::parse() {
     m_document.Clear();
-    if (!parseXmlText(m_document, toUtf8(m_text)))
+    if (!parseXmlText(m_document, m_text))
         return reportInvalid(kInvalidDescription, exitCodeInstallXmlUnparsable);
     return readDocument();
 }
@@ -147,7 +158,8 @@ bool InstallXml::readDocument() {
         }
 
         InstallUpdate update;
-        std::vector<InstallFile> files;
+        // Filled in place: a description of thousands of files is not copied on its way into the update.
+        std::vector<InstallFile>& files = update.fileList();
         for (tinyxml2::XMLElement* fileElement = element->FirstChildElement("file"); fileElement;
              fileElement = fileElement->NextSiblingElement("file")) {
             const tinyxml2::XMLElement* client = fileElement->FirstChildElement("client");
@@ -169,7 +181,7 @@ bool InstallXml::readDocument() {
                 logLine(L"Refused device path in install description: " + clientPath);
                 return reportInvalid(kInvalidDescription, exitCodeInstallXmlInvalid);
             }
-            files.push_back(file);
+            files.push_back(std::move(file));
         }
         std::vector<InstallXmlEntry> entries;
         for (tinyxml2::XMLElement* xmlElement = element->FirstChildElement("xmlentry"); xmlElement;
@@ -200,10 +212,9 @@ bool InstallXml::readDocument() {
             entries.push_back(entry);
         }
         update.setInfo(info);
-        update.setFiles(files);
         update.setXmlEntries(entries);
         if (update.isComplete())
-            m_updates.push_back(update);
+            m_updates.push_back(std::move(update));
     }
     if (m_updates.empty())
         return reportInvalid(L"Update vector empty!!!", exitCodeInstallXmlInvalid);
@@ -212,7 +223,7 @@ bool InstallXml::readDocument() {
 
 bool updatesBringMapFile(const std::vector<InstallUpdate*>& updates) {
     for (const InstallUpdate* update : updates) {
-        for (const InstallFile& file : update->files()) {
+        for (const InstallFile& file : update->fileList()) {
             const std::wstring& client = file.client();
             const std::size_t dot = client.rfind(L'.');
             if (dot != std::wstring::npos && client.compare(dot, std::wstring::npos, mapFileExtension) == 0)

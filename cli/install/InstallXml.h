@@ -126,6 +126,7 @@ public:
     void setInfo(const InstallUpdateInfo& info) { m_info = info; }
     std::vector<InstallFile> files() const { return m_files; }
     std::vector<InstallFile>& fileList() { return m_files; }
+    const std::vector<InstallFile>& fileList() const { return m_files; }
     void setFiles(const std::vector<InstallFile>& files) { m_files = files; }
     std::vector<InstallXmlEntry> xmlEntries() const { return m_xmlEntries; }
     void setXmlEntries(const std::vector<InstallXmlEntry>& entries) { m_xmlEntries = entries; }
@@ -164,13 +165,16 @@ public:
 
     // 0 when the text is a valid description, -1 otherwise (an empty text fails without a report).
     int load(const std::wstring& text);
+    // The same with the description in UTF-8, as the command readers unzip it: a description of
+    // thousands of files is not converted back and forth on its way to the parser.
+    int load(std::string utf8Text);
     bool isValid() const { return m_valid; }
     std::vector<InstallUpdate>& updates() { return m_updates; }
     const std::vector<InstallUpdate>& updates() const { return m_updates; }
     void needsStorageCard(bool& needed) const { needed = m_needsStorageCard; }
     bool parse();
 
-    const std::wstring& text() const { return m_text; }
+    std::wstring text() const;
     const std::wstring& version() const { return m_version; }
     std::int64_t extraSpaceSoftware() const { return m_extraSpaceSoftware; }
     std::int64_t extraSpaceContent() const { return m_extraSpaceContent; }
@@ -181,7 +185,7 @@ private:
     bool readDocument();
     bool reportInvalid(const std::wstring& text, int exitCode);
 
-    std::wstring m_text;
+    std::string m_text; // the description as loaded, in UTF-8
     bool m_valid = false;
     std::wstring m_version;
     std::vector<InstallUpdate> m_updates;

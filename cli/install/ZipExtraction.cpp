@@ -439,8 +439,8 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
                       L"! Please make sure that the device is still connected!"},
             exitCodeExtractDestinationMissing, {{fileNameKey, folder}});
     };
-    const bool checkedBefore = g_keepArchiveOpen && !g_archive.checkedNativeFolder.empty() &&
-                               g_archive.checkedFolder == folder;
+    const bool checkedBefore =
+        g_keepArchiveOpen && !g_archive.checkedNativeFolder.empty() && g_archive.checkedFolder == folder;
     std::string nativeFolder = checkedBefore ? g_archive.checkedNativeFolder : nativePath(folder);
     if (!checkedBefore) {
         if (!isUsableFolder(nativeFolder)) {
@@ -664,8 +664,9 @@ std::wstring extractPackageFiles(const std::wstring& archive) {
     }
     // The entry's stored name decides where the file goes: it must stay beside the archive, also where
     // the folders on the way are links.
-    const std::string nativeTarget =
-        stored.empty() || !isConfinedRelativePath(stored) ? std::string() : joinNative(archiveFolder, stored, true);
+    const std::string nativeTarget = stored.empty() || !isConfinedRelativePath(stored)
+                                         ? std::string()
+                                         : joinNative(archiveFolder, stored, true);
     if (nativeTarget.empty()) {
         StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},
                                             exitCodePackageFileNotExtracted);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "cli/core/Base64.h"
 #include "cli/core/Numbers.h"
 #include "cli/core/PathText.h"
@@ -111,6 +113,12 @@ TEST(Numbers, ParseAndFormat) {
     EXPECT_EQ(formatInt(-1), L"-1");
     EXPECT_EQ(formatIntDecimal(1010), L"1010");
     EXPECT_EQ(formatInt64(-5000000000LL), L"-5000000000");
+    // The ends of the ranges and zero, as the C library prints them.
+    EXPECT_EQ(formatInt(0), L"0");
+    EXPECT_EQ(formatInt(INT32_MIN), L"-2147483648");
+    EXPECT_EQ(formatInt(INT32_MAX), L"2147483647");
+    EXPECT_EQ(formatInt64(INT64_MIN), L"-9223372036854775808");
+    EXPECT_EQ(formatInt64(INT64_MAX), L"9223372036854775807");
     EXPECT_EQ(formatDouble(1.5), L"1.500000");
     EXPECT_EQ(formatDecimal2(1572864), L"1.50");
     EXPECT_EQ(formatDecimal2(0), L"0.00");

@@ -83,6 +83,50 @@ TEST_F(ArchiveRunTest, ManyEntriesFoundAsTheDirectorySearchFindsThem) {
     EXPECT_FALSE(archiveHeldOpen(archive));
 }
 
+// The archive is read through windows of itself: a run that jumps between the central directory and
+// data far apart, across windows and over entries larger than a window, still gets every entry whole.
+TEST_F(ArchiveRunTest, EntriesComeWholeWhereverTheirHeadersAndDataLie) {
+    const auto contentOf = [](int i) {
+        std::string text;
+        std::uint32_t state = static_cast<std::uint32_t>(i) * 2654435761u + 7;
+        const std::size_t length = i % 500 == 250 ? 700000 + static_cast<std::size_t>(i) : i % 3000;
+        while (text.size() < length) {
+            state = state * 1103515245u + 12345u;
+            text += static_cast<char>('a' + (state >> 16) % 26);
+            if ((state >> 8) % 9 == 0)
+                text += ",\n";
+        }
+        return text.substr(0, length);
+    };
+    const auto nameOf = [](int i) {
+        return "poi/d" + std::to_string(i / 100) + "/a-rather-long-file-name-for-the-directory-" +
+               std::to_string(i) + ".csv";
+    };
+    // Long names make the central directory larger than a window; every 500th entry is larger than one
+    // too, every other of those stored.
+    constexpr int kCount = 2400;
+    std::vector<ZipEntry> entries;
+    for (int i = 0; i < kCount; ++i)
+        entries.push_back({nameOf(i), contentOf(i), i % 4 == 3 || i % 1000 == 750 ? 0 : 8});
+    const fs::path archive = root / "windows.zip";
+    ASSERT_TRUE(writeZip(archive, entries));
+
+    keepExtractionArchiveOpen(true);
+    std::vector<int> order;
+    for (int i = kCount - 1; i >= 0; i -= 97)
+        order.push_back(i);
+    for (int i = 250; i < kCount; i += 500)
+        order.push_back(i);
+    for (int i = 0; i < kCount; i += 61)
+        order.push_back(i);
+    for (const int i : order) {
+        SCOPED_TRACE(i);
+        const std::optional<std::string> got = extract(archive, nameOf(i));
+        ASSERT_TRUE(got.has_value());
+        EXPECT_TRUE(*got == contentOf(i)) << "length " << got->size() << " of " << contentOf(i).size();
+    }
+}
+
 TEST_F(ArchiveRunTest, AReplacedArchiveIsReadAnew) {
     const fs::path archive = root / "pkg.zip";
     ASSERT_TRUE(writeZip(archive, {{"a.txt", "old"}}));

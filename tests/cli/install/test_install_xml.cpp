@@ -196,6 +196,31 @@ TEST_F(InstallXmlTest, AnEmptyTextFailsWithoutAReport) {
     EXPECT_FALSE(lastStatus().present);
 }
 
+// The command readers hand the description over in UTF-8 as they unzipped it: it reads as the wide
+// text made of it would, which ends at the first byte that is no UTF-8.
+TEST_F(InstallXmlTest, ADescriptionInUtf8ReadsAsItsWideText) {
+    const std::string valid = kFullDescription;
+    const std::size_t inName = valid.find("Navigation") + 3;
+    const std::string cases[] = {
+        valid,
+        valid + "\xff trailing bytes that are no UTF-8",
+        valid.substr(0, inName) + "\xc3" + valid.substr(inName), // cut inside the first update
+        "\xfe" + valid,
+        "",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        InstallXml fromWide;
+        InstallXml fromUtf8Text;
+        const int wideResult = fromWide.load(fromUtf8(text));
+        const int utf8Result = fromUtf8Text.load(text);
+        EXPECT_EQ(utf8Result, wideResult);
+        EXPECT_EQ(fromUtf8Text.isValid(), fromWide.isValid());
+        EXPECT_EQ(fromUtf8Text.updates().size(), fromWide.updates().size());
+        EXPECT_EQ(fromUtf8Text.text(), fromWide.text());
+    }
+}
+
 // ---- the download descriptor ----
 
 TEST_F(InstallXmlTest, DownloadDescriptorNamesItsFileAndDigest) {
