@@ -3,8 +3,9 @@
 
 Every GUI library publishes the repository root as its include folder, so a header-only include of a
 higher layer compiles and links; only this check stops it. A file may include its own layer and the
-layers below it; an include of a higher layer, or of a sibling of the same height ({backend, server},
-{contacts, controllers}), fails.
+layers below it; an include of a higher layer, or of a sibling of the same height ({backend, server}),
+fails. The contacts wizard's pages and controller sit above the controllers, whose result page and
+factories they use.
 
 Usage: GuiIncludeDirection.py [ROOT]   (ROOT defaults to the repository this script lies in)
 Exit code 0 when every include keeps the order, 1 otherwise (each wrong include on a line of its own).
@@ -26,7 +27,7 @@ LAYERS = [
     ("gui/resources/", 3.5, "resources"),
     ("gui/views/common/", 4, "views/common"),
     ("gui/views/features/", 5, "views/features"),
-    ("gui/contacts/", 6, "contacts"),
+    ("gui/contacts/", 6.5, "contacts"),
     ("gui/controllers/", 6, "controllers"),
     ("gui/shell/", 7, "shell"),
     ("gui/main.cpp", 8, "main.cpp"),

@@ -24,6 +24,9 @@ TEST(LorixCraftedDocumentsTest, TheProgramStartsAndReportsTheDevicesFileOnce) {
     ASSERT_FALSE(x.display().isEmpty()) << "no X server for the program";
     AccountServerFixture server;
     ASSERT_TRUE(server.running());
+    // A record that cannot be read names no operation, so its event to the server carries no result code
+    // (as for any action type the program does not know).
+    server.expectProtocolErrors();
     server.setScenario(QJsonObject{{QStringLiteral("getSoftwareVersion"), serverResult("103")},
                                    {QStringLiteral("getSoftwareVersion2"), serverResult("103")}});
     SettingsTestTree tree;
@@ -44,6 +47,7 @@ TEST(LorixCraftedDocumentsTest, TheProgramStartsAndReportsTheDevicesFileOnce) {
     EXPECT_FALSE(QFile::exists(pending));
     EXPECT_EQ(program.count("ZorivanLorix::ErrorHandlerView shown"), 1);
     EXPECT_TRUE(program.running());
+    EXPECT_EQ(server.protocolErrors(), QStringList{QStringLiteral("notifyClientEvent: event without resultCode")});
 }
 
 } // namespace

@@ -158,7 +158,7 @@ TEST_F(SettingsPageTest, OneFolderForBothStopsTheSaveWithItsErrorAndMovesNothing
         choose("browseBackup_pushButton", backup);
         widget<QCheckBox>("transmission_check")->setChecked(true);
         save();
-        EXPECT_EQ(dialogs.descriptions, QStringList{QStringLiteral("The setting could not be changed.")});
+        EXPECT_EQ(dialogs.descriptions, QStringList{QStringLiteral("The folder for backups and the folder for temporary files must not be the same.")});
         EXPECT_TRUE(page->isVisible());
         // The other choices of the save are stored; the folders are not.
         EXPECT_TRUE(stored().fileTransferEnabled);

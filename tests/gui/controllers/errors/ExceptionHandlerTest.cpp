@@ -155,7 +155,7 @@ TEST(ExceptionHandlerTest, TheEnglishTranslationHoldsEveryCatalogueKey) {
     ErrorDataReader reader;
     QCoreApplication::removeTranslator(&english);
     EXPECT_EQ(english.missing, QStringList());
-    EXPECT_EQ(reader.codes().size(), 351u);
+    EXPECT_EQ(reader.codes().size(), 352u);
 }
 
 TEST(ExceptionHandlerTest, TheApplicationsDirectionDecidesTheCodeAfterTheHeader) {
