@@ -62,6 +62,8 @@ class PackageServerHoldTest(ServerTestCase):
         reader = threading.Thread(target=read, daemon=True)
         reader.start()
         self.wait_for(lambda: self.held() == ["/map.zip"])
+        # The server holds once it has sent the head; the reader may not have taken it yet.
+        self.wait_for(lambda: b"\r\n\r\n" in bytes(received))
         head, _, body = bytes(received).partition(b"\r\n\r\n")
         self.assertIn(b"Content-Length: %d" % len(CONTENT), head)
         self.wait_for(lambda: len(bytes(received).partition(b"\r\n\r\n")[2]) == 1000)

@@ -216,13 +216,14 @@ TEST_F(StartRoadTest, TheMainStartWorkflowReadsTheDeviceShowsItAndThenReportsAnU
         QStringList runs;
         bool goesOn; // to the panel and the pending-action report
         const char* title;
+        QStringList startErrors; // shown before the pending-action report
     } rows[] = {
-        {"read", {0}, true, {"device initializer"}, true, welcome},
-        // At start nobody asked for a device yet: its error is no dialog.
-        {"a device error", {-1}, true, {"device initializer"}, true, welcome},
-        {"gave up", {6}, true, {"device initializer"}, false, welcome},
-        {"an offered update", {0, 0}, false, {"device initializer", "device"}, false, update},
-        {"stopped, with an offered update", {1}, false, {"device initializer"}, true, welcome},
+        {"read", {0}, true, {"device initializer"}, true, welcome, {}},
+        // A device that cannot be read is said at start, once, before the unfinished operation.
+        {"a device error", {-1}, true, {"device initializer"}, true, welcome, {"device CG2012"}},
+        {"gave up", {6}, true, {"device initializer"}, false, welcome, {}},
+        {"an offered update", {0, 0}, false, {"device initializer", "device"}, false, update, {}},
+        {"stopped, with an offered update", {1}, false, {"device initializer"}, true, welcome, {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -236,7 +237,7 @@ TEST_F(StartRoadTest, TheMainStartWorkflowReadsTheDeviceShowsItAndThenReportsAnU
         manager->runMainStartWorkflow();
         EXPECT_EQ(machines.runs, row.runs);
         EXPECT_EQ(devices.calls.value(0), "reset");
-        EXPECT_EQ(dialog->shown, row.goesOn ? QStringList{"CG2032"} : QStringList());
+        EXPECT_EQ(dialog->shown, row.goesOn ? row.startErrors + QStringList{"CG2032"} : QStringList());
         EXPECT_EQ(QFile::exists(drives.internal() + QStringLiteral("/lorix-action.xml")), !row.goesOn);
         EXPECT_EQ(panelPart("deviceInfoToHide")->isHidden(), !row.goesOn);
         EXPECT_EQ(headerTitle(), text(row.title));

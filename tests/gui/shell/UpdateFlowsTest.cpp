@@ -270,7 +270,7 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
     EXPECT_EQ(
         labelText(page, "confirmationMessageLabel"),
         QStringLiteral("Your software on your ZORIVAN device is up to date. An update is not necessary. "
-                       "\nInstalled version: 7.5.9"));
+                       "<br>Installed version: 7.5.9"));
     EXPECT_EQ(buttonText(page, "returnButton"), QStringLiteral("OK"));
     EXPECT_FALSE(manager.views().deviceUpdateOffer->isVisible());
     // For a look at the page as users see it: the window at its designed size.
