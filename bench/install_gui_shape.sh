@@ -93,23 +93,8 @@ time_tools() { # prints "wall cpu"
 }
 
 time_backend() { # [PREFIX...]: prints "wall cpu"
-    fresh_device
-    local name argument start wall status registered
-    name="lorix-bench-$$-$RANDOM"
-    segment_tool create "$name" "$command"
-    argument=$(printf '%s' "$name|$work/usertemp|$work/backup" | base64 -w0)
-    start=$(now)
-    TMP="$work/tmp" XDG_CONFIG_HOME="$work/config" LORIX_PLATFORM="$work/sim.xml" \
-        /usr/bin/time -f '%U %S' -o "$work/backend.time" "$@" "$cli" "$argument" >/dev/null
-    wall=$(echo "$(now) - $start" | bc)
-    status=$(segment_tool status "$name")
-    case "$status" in
-    *"<exitCode>1010</exitCode>"*) ;;
-    *)
-        echo "the installation did not succeed: $status" >&2
-        exit 1
-        ;;
-    esac
+    local wall registered
+    wall=$(time_install "$command" /usr/bin/time -f '%U %S' -o "$work/backend.time" "$@") || exit 1
     registered=$(grep -c 'ZORIVAN\\POI\\d[0-9]*\\f[0-9]*\.csv' "$device/ZORIVAN/updates.xml" || true)
     [ "$registered" -eq "$files" ] ||
         { echo "updates.xml registers $registered of the $files files" >&2; exit 1; }
