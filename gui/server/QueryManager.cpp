@@ -424,6 +424,12 @@ bool QueryManager::send(ServerQueryType type, const QueryParameters& parameters)
     }
     limitReply(*m_reply, kServerAnswerCap);
     connect(m_reply, &QNetworkReply::readyRead, this, &QueryManager::readyRead, Qt::QueuedConnection);
+    // The cap is also checked as the data arrives: the queued handler may run only after a flood of data
+    // has already been taken in.
+    connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+        if (m_reply && m_reply->bytesAvailable() > kServerAnswerCap - m_buffer.size())
+            readyRead();
+    });
     connect(m_reply, &QNetworkReply::finished, this, &QueryManager::commandFinished, Qt::QueuedConnection);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &QueryManager::slotError);
     m_timedOut = false;
