@@ -10,13 +10,10 @@
 namespace ZorivanLorix {
 
 DeviceHelperFactory* DeviceHelperFactory::instance() {
-    static DeviceHelperFactory* factory = []() {
-        auto* made = new DeviceHelperFactory;
-        // A double that a test registered first stays the one the lower layers reach.
-        if (!IDeviceHelperFactory::registered())
-            IDeviceHelperFactory::registerInstance(made);
-        return made;
-    }();
+    static DeviceHelperFactory* factory = new DeviceHelperFactory;
+    // A double that a test registered stays the one the lower layers reach; once none is, this one is.
+    if (!IDeviceHelperFactory::registered())
+        IDeviceHelperFactory::registerInstance(factory);
     return factory;
 }
 

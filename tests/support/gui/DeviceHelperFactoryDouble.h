@@ -22,8 +22,9 @@ public:
     // Called at the start of every run, with what runs: what the run finds or changes in the world.
     std::function<void(const QString&)> onRun;
 
-    DeviceHelperFactoryDouble() { registerInstance(this); }
-    ~DeviceHelperFactoryDouble() override { registerInstance(nullptr); }
+    // Stands in while it lives; then the factory it replaced is back, so later tests meet the program's.
+    DeviceHelperFactoryDouble() : m_replaced(registered()) { registerInstance(this); }
+    ~DeviceHelperFactoryDouble() override { registerInstance(m_replaced); }
 
     boost::shared_ptr<IDeviceStateMachine> createCurrentDeviceInitializerMachine() override {
         return make(QStringLiteral("device initializer"));
@@ -42,6 +43,7 @@ public:
     }
 
 private:
+    IDeviceHelperFactory* m_replaced;
     boost::shared_ptr<IDeviceStateMachine> make(const QString& what) {
         return boost::shared_ptr<IDeviceStateMachine>(new Updater(*this, what));
     }
