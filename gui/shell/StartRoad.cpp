@@ -97,12 +97,8 @@ void StartRoad::runMainStartWorkflow() {
             m_accounts->isLoggedIn() ? factory->createCurrentRegistrationInitializerMachine()
                                      : factory->createCurrentDeviceInitializerMachine();
         result = initializer->run();
-    } catch (const boost::shared_ptr<DeviceException>& error) {
-        // Nobody has asked for a device yet: a missing one is no error at start. A back end that could
-        // not read the devices at all (its folders refused, for one) is said once now, not only at the
-        // first menu choice.
-        if (error->getErrorCode()->code != CG2026)
-            handleDeviceException(error);
+    } catch (const boost::shared_ptr<DeviceException>&) {
+        // Nobody has asked for a device yet: a missing or unreadable one is no error at start.
     }
     if (endsWithDeviceChoice(result))
         return;

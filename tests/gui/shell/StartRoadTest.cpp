@@ -216,14 +216,13 @@ TEST_F(StartRoadTest, TheMainStartWorkflowReadsTheDeviceShowsItAndThenReportsAnU
         QStringList runs;
         bool goesOn; // to the panel and the pending-action report
         const char* title;
-        QStringList startErrors; // shown before the pending-action report
     } rows[] = {
-        {"read", {0}, true, {"device initializer"}, true, welcome, {}},
-        // A device that cannot be read is said at start, once, before the unfinished operation.
-        {"a device error", {-1}, true, {"device initializer"}, true, welcome, {"device CG2012"}},
-        {"gave up", {6}, true, {"device initializer"}, false, welcome, {}},
-        {"an offered update", {0, 0}, false, {"device initializer", "device"}, false, update, {}},
-        {"stopped, with an offered update", {1}, false, {"device initializer"}, true, welcome, {}},
+        {"read", {0}, true, {"device initializer"}, true, welcome},
+        // At start nobody asked for a device yet: its error is no dialog.
+        {"a device error", {-1}, true, {"device initializer"}, true, welcome},
+        {"gave up", {6}, true, {"device initializer"}, false, welcome},
+        {"an offered update", {0, 0}, false, {"device initializer", "device"}, false, update},
+        {"stopped, with an offered update", {1}, false, {"device initializer"}, true, welcome},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -237,7 +236,7 @@ TEST_F(StartRoadTest, TheMainStartWorkflowReadsTheDeviceShowsItAndThenReportsAnU
         manager->runMainStartWorkflow();
         EXPECT_EQ(machines.runs, row.runs);
         EXPECT_EQ(devices.calls.value(0), "reset");
-        EXPECT_EQ(dialog->shown, row.goesOn ? row.startErrors + QStringList{"CG2032"} : QStringList());
+        EXPECT_EQ(dialog->shown, row.goesOn ? QStringList{"CG2032"} : QStringList());
         EXPECT_EQ(QFile::exists(drives.internal() + QStringLiteral("/lorix-action.xml")), !row.goesOn);
         EXPECT_EQ(panelPart("deviceInfoToHide")->isHidden(), !row.goesOn);
         EXPECT_EQ(headerTitle(), text(row.title));
@@ -410,26 +409,6 @@ TEST_F(StartRoadAloneTest, TheMainStartWorkflowHandsAnOfferToTheUpdateAndABanner
     host.calls.clear();
     road.refreshDeviceInformation();
     EXPECT_EQ(host.calls, QStringList{"style sheet"});
-}
-
-TEST_F(StartRoadAloneTest, ADeviceThatCannotBeReadAtStartIsSaidOnceAndAMissingOneIsNot) {
-    const struct {
-        const char* name;
-        const char* code;
-        QStringList shown;
-    } rows[] = {
-        {"no device connected", "CG2026", {}},
-        {"the back end refused its write-protected backup folder", "CB1004", {"device CB1004"}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        dialog.shown.clear();
-        dialog.answers = {ViewResultOk};
-        machines.results = {-1};
-        machines.errorCodes = {QLatin1String(row.code)};
-        road.runMainStartWorkflow();
-        EXPECT_EQ(dialog.shown, row.shown);
-    }
 }
 
 TEST_F(StartRoadAloneTest, TheSilentSignInNeedsASavedUserAndPassword) {
