@@ -96,6 +96,32 @@ bool saveFormatState(const Simulation& simulation, const FormatState& state) {
     return saveStateDocument(document, file);
 }
 
+// Emptying the drive cannot be undone, so before it starts the format makes sure its state can be kept:
+// a file can be made beside the state file (the save writes there and renames), and nothing but a file
+// stands where the state goes.
+bool formatStateKeepable(const Simulation& simulation, std::string& error) {
+    const std::string file = formatStateFileOf(simulation);
+    error = "cannot keep the simulation's state in " + file;
+    std::error_code failure;
+    const std::filesystem::file_status status = std::filesystem::status(file, failure);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return false;
+    }
+    const std::string probe = file + "." + std::to_string(::getpid()) + ".probe";
+    std::FILE* written = std::fopen(probe.c_str(), "wb");
+    if (!written) {
+        return false;
+    }
+    const bool kept = std::fputs("probe", written) >= 0;
+    const bool closed = std::fclose(written) == 0;
+    std::remove(probe.c_str());
+    if (!kept || !closed) {
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
 // Everything inside the folder goes; the folder itself (the mount point) stays.
 bool emptyFolder(const std::string& folder, std::string& error) {
     std::error_code failure;
@@ -127,7 +153,7 @@ int simulatedFormat(const std::shared_ptr<const Simulation>& simulation, char le
         error = "the simulated format fails with " + std::to_string(simulated->format);
         return simulated->format;
     }
-    if (!emptyFolder(drive->root, error)) {
+    if (!formatStateKeepable(*simulation, error) || !emptyFolder(drive->root, error)) {
         return -1;
     }
     FormatState state = loadFormatState(simulation);

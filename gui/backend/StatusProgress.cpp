@@ -100,6 +100,23 @@ StatusProgress::~StatusProgress() {
         registerInstance(nullptr);
 }
 
+void StatusProgress::releaseViews() {
+    // An operation still followed belongs to the shell that goes: its end would reach the next one.
+    if (m_pollTimer != -1) {
+        killTimer(m_pollTimer);
+        m_pollTimer = -1;
+    }
+    stopWatchdog();
+    m_operationType = OperationNone;
+    m_operationName.clear();
+    m_busy = false;
+    m_finishSeen = false;
+    if (m_progressView && m_progressView->signalSource())
+        disconnect(m_progressView->signalSource(), nullptr, this, nullptr);
+    m_progressView = nullptr;
+    m_waitView = nullptr;
+}
+
 bool StatusProgress::init(IProgressView* progressView, IWaitView* waitView) {
     return init(progressView, waitView, SettingsManager::instance(), CommandManager::instance());
 }

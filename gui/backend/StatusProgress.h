@@ -57,6 +57,10 @@ public:
     bool init(IProgressView* progressView, IWaitView* waitView, ISettingsManager* settings,
               CommandManager* commandManager);
 
+    // The views go with the window that holds them while the monitor lives on for the program's run:
+    // it stops following and, until views are given again, shows nothing, as before its first init.
+    void releaseViews();
+
     void startOperation(int type, QString moreInfo) override;
     void startNetworkOperation() override;
     void checkBackendStatus(BackendStatusRecord& out) override;

@@ -121,8 +121,12 @@ UserInteractionManager::~UserInteractionManager() {
         shellViews.menu->disconnect(this);
     if (shellViews.welcome)
         shellViews.welcome->disconnect(this);
-    if (m_statusProgress)
+    if (m_statusProgress) {
         m_statusProgress->disconnect(this);
+        // The monitor outlives this shell; the views it was given go with the window.
+        if (auto* monitor = dynamic_cast<StatusProgress*>(m_statusProgress))
+            monitor->releaseViews();
+    }
     // The managers are program-wide singletons that others still reach through their instance
     // functions, so they are cut off from the shell but live on until the process ends.
     const std::initializer_list<QObject*> managers = {m_commandManager, m_queryManager, m_settingsManager};

@@ -4,6 +4,8 @@
 //                              last argument) and "command.xml" (the segment's text at start)
 //   LORIX_FAKE_BACKEND_SCRIPT  file of lines, run in order:
 //       sleep <ms>             wait
+//       await <path>           wait until the file exists (the test opens this gate once what it checks
+//                              while the back end runs has been seen); gives up after two minutes
 //       write <text>           store the rest of the line in the segment (lock taken as the GUI does)
 //       exit <code>            end with this exit code
 //       signal <number>        end by this signal
@@ -121,6 +123,10 @@ int main(int argc, char** argv) {
             rest.erase(0, 1);
         if (verb == "sleep") {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(rest.c_str())));
+        } else if (verb == "await") {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+            while (::access(rest.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
         } else if (verb == "write") {
             try {
                 Segment(segmentName).write(rest);

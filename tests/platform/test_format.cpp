@@ -92,6 +92,19 @@ TEST_F(SimulatedFormatTest, FailingOrRefusedFormatsChangeNothing) {
     EXPECT_FALSE(isDeviceVolume('Q'));
 }
 
+// A format cannot be undone: when its state cannot be kept beside the simulation's file (here a folder
+// stands where the state goes, which stops even an administrator), the drive keeps its data.
+TEST_F(SimulatedFormatTest, AFormatWhoseStateCannotBeKeptLeavesTheDataInPlace) {
+    makeDir("sim.xml.format/in-the-way");
+    std::string error;
+    EXPECT_EQ(formatVolume('E', kFormatFat32, "ZORIVAN", error), -1);
+    EXPECT_NE(error.find("sim.xml.format"), std::string::npos) << error;
+    EXPECT_EQ(readText(path("E/ZORIVAN/version.xml")), "v");
+    EXPECT_EQ(readText(path("E/.hidden")), "h");
+    EXPECT_EQ(volume('E').label, "NAVI");
+    EXPECT_TRUE(fs::is_directory(path("sim.xml.format/in-the-way")));
+}
+
 // tests/data/sysfs copied to the test's folder: D is the device's internal memory (sdb1, serial
 // 1A2B-3C4D), E its card (sdc1), F a stick of another device; the root file system is no device's.
 class RealFormatTest : public testing_platform::RecordedMachineFixture {

@@ -184,10 +184,11 @@ void LorixMainWindow::setExitController(IExitController* controller) {
 bool LorixMainWindow::close() {
     if (IUserInteractionManager* manager = IUserInteractionManager::registered())
         manager->setExitRequested();
-    // Not quit(): that asks every window to close first, and this one refuses (its close request is
-    // what started the exit flow).
-    QCoreApplication::exit(0);
-    return true;
+    // The program ends the ordinary way: its last window closes, which quits the application's running
+    // loop. No loop is ended from here: with none running yet (the flow can end before the program's
+    // loop starts), ending one would end every loop started later as well.
+    m_closing = true;
+    return QMainWindow::close();
 }
 
 void LorixMainWindow::actionPressedSlot() {
@@ -201,6 +202,10 @@ void LorixMainWindow::LogAction(QAction* action) {
 }
 
 void LorixMainWindow::closeEvent(QCloseEvent* event) {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
     // The window never closes itself: the exit flow ends the program. Not in the middle of a server
     // exchange, and not a second time while its question is on screen.
     if (m_exitController && m_settingsManager && !IStatusProgress::instance()->isNetworkOperationRunning() &&

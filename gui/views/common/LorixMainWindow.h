@@ -92,6 +92,8 @@ private:
     bool m_removeDeviceDisabled = true;
     bool m_registerNewDeviceDisabled = false;
     bool m_backupDisabled = false;
+    // Set by the end of the exit flow: from then on the window accepts its close.
+    bool m_closing = false;
 };
 
 } // namespace ZorivanLorix

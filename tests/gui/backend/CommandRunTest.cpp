@@ -53,7 +53,7 @@ TEST_F(CommandRunTest, TheArgumentCarriesThreeOrFourFieldsAndAPathWithBlanksStay
 }
 
 TEST_F(CommandRunTest, ARequestWhileABackEndRunsIsRefusedAndTheRunGoesOn) {
-    script({QStringLiteral("sleep 1500"), QStringLiteral("exit 0")});
+    script({await(QStringLiteral("requests refused")), QStringLiteral("exit 0")});
     QSignalSpy finished(manager.get(), &CommandManager::commandExecutionFinished);
     QSignalSpy getInfoFinished(manager.get(), &CommandManager::getInfo_CommandExecutionFinished);
     ASSERT_TRUE(manager->getInfo(false));
@@ -69,6 +69,7 @@ TEST_F(CommandRunTest, ARequestWhileABackEndRunsIsRefusedAndTheRunGoesOn) {
     EXPECT_EQ(manager->commandObject(QStringLiteral("GET_INFO")), running.data());
     EXPECT_FALSE(manager->uploadFiles(QStringLiteral("https://x.example.org")));
 
+    openGate(QStringLiteral("requests refused"));
     ASSERT_TRUE(waitFor([&] { return getInfoFinished.count() == 1; }));
     EXPECT_EQ(finished.count(), 0);
     EXPECT_TRUE(manager->isLastCommandOk());
@@ -244,7 +245,8 @@ TEST_F(CommandRunTest, TheMonitorsKillEndsTheInstallOrRestoreStartedLastWithoutA
     QVector<DownloadPackage_T> packages = onePackage();
     ASSERT_TRUE(runToEnd([&] { return manager->installPackage(packages, false, false, QString()); }));
 
-    script({QStringLiteral("sleep 20000"), QStringLiteral("exit 0")});
+    // Only the kill ends this back end.
+    script({await(QStringLiteral("never opened")), QStringLiteral("exit 0")});
     QSignalSpy finished(manager.get(), &CommandManager::commandExecutionFinished);
     GETINFORESPONSEFORDRIVE_T device;
     device.driveLetter = QStringLiteral("G:");

@@ -101,12 +101,16 @@ protected:
     QString statusFile() const { return workFolder() + QStringLiteral("/ud_LorixCLI.xml"); }
     QString abortFile() const { return workFolder() + QStringLiteral("/ud_LorixCLI_abort.xml"); }
 
-    // Starts the request and follows it as `type`; the exit code of the end signal, or -2 without one.
-    int follow(int type, const std::function<bool()>& request, int timeoutMs = 20000) {
+    // Starts the request and follows it as `type` (`meanwhile` runs once the following has started);
+    // the exit code of the end signal, or -2 without one.
+    int follow(int type, const std::function<bool()>& request, const std::function<void()>& meanwhile = {},
+               int timeoutMs = 20000) {
         QSignalSpy ended(&monitor, &IStatusProgress::operationFinish_signal);
         if (!request())
             return -3;
         monitor.startOperation(type, QString());
+        if (meanwhile)
+            meanwhile();
         waitUntil([&] { return ended.count() > 0; }, timeoutMs);
         if (ended.count() != 1)
             return -2;
@@ -137,7 +141,7 @@ TEST_F(StatusProgressTest, StatusSequencesEndAsTheirDocumentsSay) {
     const QList<Row> rows = {
         {"first poll finds the command document, then success",
          3,
-         {QStringLiteral("sleep 1500"), status(9, QStringLiteral("<exitCode>1010</exitCode>"))},
+         {await(QStringLiteral("first-poll")), status(9, QStringLiteral("<exitCode>1010</exitCode>"))},
          1010,
          9,
          false},
@@ -181,22 +185,26 @@ TEST_F(StatusProgressTest, StatusSequencesEndAsTheirDocumentsSay) {
         writeAt(statusFile(), "<LorixCLI/>");
         script(row.script);
         const int type = row.type;
-        const int exitCode = follow(type, [&] {
-            switch (type) {
-            case 2:
-                return manager->getBackups();
-            case 8: {
-                QVector<DownloadPackage_T> packages(1);
-                return manager->checkSize(packages);
-            }
-            case 14:
-                return manager->getKmlFiles();
-            case 20:
-                return manager->getFiles();
-            default:
-                return manager->deleteBackup(QStringLiteral("b1"));
-            }
-        });
+        const int exitCode = follow(
+            type,
+            [&] {
+                switch (type) {
+                case 2:
+                    return manager->getBackups();
+                case 8: {
+                    QVector<DownloadPackage_T> packages(1);
+                    return manager->checkSize(packages);
+                }
+                case 14:
+                    return manager->getKmlFiles();
+                case 20:
+                    return manager->getFiles();
+                default:
+                    return manager->deleteBackup(QStringLiteral("b1"));
+                }
+            },
+            // The start's own poll has read whatever stood in the segment: the back end may go on.
+            [&] { openGate(QStringLiteral("first-poll")); });
         EXPECT_EQ(exitCode, row.exitCode);
         EXPECT_EQ(record().stat, row.stat);
         EXPECT_EQ(QFileInfo::exists(statusFile()), row.statusFileKept);
@@ -207,13 +215,15 @@ TEST_F(StatusProgressTest, StatusSequencesEndAsTheirDocumentsSay) {
 }
 
 TEST_F(StatusProgressTest, TheCommandDocumentIsSkippedAndTheWaitViewStaysUp) {
-    script({QStringLiteral("sleep 1500"), status(9, QStringLiteral("<exitCode>1010</exitCode>"))});
+    script({await(QStringLiteral("status")), status(9, QStringLiteral("<exitCode>1010</exitCode>"))});
     ASSERT_TRUE(manager->deleteBackup(QStringLiteral("b1")));
+    QSignalSpy ended(&monitor, &IStatusProgress::operationFinish_signal);
     monitor.startOperation(3, QString());
     EXPECT_EQ(record().stat, -1);
     EXPECT_TRUE(waitView.visible);
     EXPECT_EQ(waitView.text, QStringLiteral("1291||Deleting the backup."));
-    QSignalSpy ended(&monitor, &IStatusProgress::operationFinish_signal);
+    EXPECT_EQ(ended.count(), 0);
+    openGate(QStringLiteral("status"));
     ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
 }
 
@@ -229,13 +239,19 @@ TEST_F(StatusProgressTest, AnOperationStartedBeforeTheLastOneEndedGivesItsContro
 }
 
 TEST_F(StatusProgressTest, AFinalStatusWaitsForTheProcessToEnd) {
-    script({status(9, QStringLiteral("<exitCode>1010</exitCode>")), QStringLiteral("sleep 2500")});
+    script({status(9, QStringLiteral("<exitCode>1010</exitCode>")), await(QStringLiteral("end"))});
     QStringList order;
     QObject::connect(manager.get(), &CommandManager::commandExecutionFinished,
                      [&] { order << QStringLiteral("process"); });
     QObject::connect(&monitor, &IStatusProgress::operationFinish_signal,
                      [&] { order << QStringLiteral("operation"); });
-    EXPECT_EQ(follow(3, [&] { return manager->deleteBackup(QStringLiteral("b1")); }), 1010);
+    const auto finalStatusSeen = [&] {
+        // The final status is read while the process still runs: the operation goes on.
+        EXPECT_TRUE(waitUntil([&] { return record().stat == 9; }));
+        EXPECT_TRUE(order.isEmpty());
+        openGate(QStringLiteral("end"));
+    };
+    EXPECT_EQ(follow(3, [&] { return manager->deleteBackup(QStringLiteral("b1")); }, finalStatusSeen), 1010);
     EXPECT_EQ(order, (QStringList{QStringLiteral("process"), QStringLiteral("operation")}));
 }
 
@@ -288,7 +304,7 @@ TEST_F(StatusProgressTest, CancelWritesTheAbortFileAndKeepsTheWaitViewOnTop) {
     const QString progress =
         status(4, QStringLiteral("<description0>40</description0><description1>400 / 1000</description1>"
                                  "<description2>10</description2>"));
-    script({progress, QStringLiteral("sleep 2500"), progress, QStringLiteral("sleep 1200"),
+    script({progress, await(QStringLiteral("cancelled")), progress, await(QStringLiteral("raised again")),
             status(8, QStringLiteral("<exitCode>1020</exitCode>")), QStringLiteral("exit 255")});
     QSignalSpy ended(&monitor, &IStatusProgress::operationFinish_signal);
     QSignalSpy disabled(&monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal);
@@ -315,12 +331,15 @@ TEST_F(StatusProgressTest, CancelWritesTheAbortFileAndKeepsTheWaitViewOnTop) {
                   .firstChildElement(QStringLiteral("abortFlag"))
                   .text(),
               QStringLiteral("true"));
+    EXPECT_EQ(ended.count(), 0);
+    openGate(QStringLiteral("cancelled"));
     const int raises = static_cast<int>(progressView.calls.size());
     ASSERT_TRUE(waitUntil([&] { return progressView.calls.size() > raises; }));
     EXPECT_TRUE(waitView.visible);
     EXPECT_TRUE(waitView.onTop);
     EXPECT_EQ(waitView.text, QString()) << "the wait still names the operation's preparation after the abort";
 
+    openGate(QStringLiteral("raised again"));
     ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
     EXPECT_EQ(ended.at(0).at(0).toInt(), 1020);
     EXPECT_EQ(record().stat, 8);

@@ -57,7 +57,8 @@ protected:
         IDeviceManager::registerInstance(&devices);
         flows.init(&accounts, nullptr, nullptr);
     }
-    ~DeviceFlowsTest() override { IDeviceManager::registerInstance(nullptr); }
+    // The program's own device manager registers itself once per run: later shells need it back.
+    ~DeviceFlowsTest() override { IDeviceManager::registerInstance(m_replacedDevices); }
 
     LorixMainWindow window;
     ShellViews views;
@@ -70,6 +71,7 @@ protected:
     ViewFactoryDouble dialogs;
     ManagerDouble shell;
     DeviceFlows flows{host, window, views};
+    IDeviceManager* const m_replacedDevices = IDeviceManager::registered();
 };
 
 TEST_F(DeviceFlowsTest, TheWarningNamesTheRegistrationElseTheGeneralNameElseBrandAndPlatform) {

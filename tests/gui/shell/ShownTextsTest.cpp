@@ -72,6 +72,7 @@
 #include "gui/views/features/restore/RegistrationListEntry.h"
 #include "gui/views/features/restore/ValidationView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
+#include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FileChooserDouble.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/ShownTexts.h"
@@ -609,6 +610,9 @@ protected:
 };
 
 TEST_F(ShownTextsTest, NoPageOfTheWindowShowsARawKeyOrAPlaceholder) {
+    // The product groups' page has the back end check the sizes, which fails here with no device: its
+    // error is answered at once, not left on a modal dialog no one closes.
+    ErrorDialogDouble errors;
     Shell s{*shell.manager, shell.manager->views(), shell.manager->workArea()};
     for (const PageRow& row : kPages) {
         SCOPED_TRACE(row.name);

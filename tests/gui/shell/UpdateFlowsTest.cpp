@@ -257,6 +257,8 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
     UserInteractionManager& manager = *shell.manager;
     DeviceManagerDouble devices;
     devices.device.software.version = QStringLiteral("7.5.9");
+    // The program's own device manager registers itself once per run: later shells need it back.
+    IDeviceManager* const programDevices = IDeviceManager::registered();
     IDeviceManager::registerInstance(&devices);
     QAction* fileManager = manager.mainWindow()->findChild<QAction*>(QStringLiteral("actionFile_manager"));
     GeneralConfirmationView* page = manager.views().confirmation;
@@ -301,7 +303,7 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
     EXPECT_EQ(dialog.shown, QStringList({QStringLiteral("FS204"), QStringLiteral("FS204")}));
     EXPECT_EQ(shell.commands().count(QStringLiteral("getSoftwareVersion2")), 2);
     EXPECT_EQ(manager.disabledButtonsCount(), 0);
-    IDeviceManager::registerInstance(nullptr);
+    IDeviceManager::registerInstance(programDevices);
 }
 
 // The update flows on their own, in a window of their own, against a server client that refuses every

@@ -98,6 +98,11 @@ protected:
     void script(const QStringList& lines) {
         tree.write(QStringLiteral("script"), lines.join(QLatin1Char('\n')).toUtf8() + "\n");
     }
+    // A script line that holds the back end until the test opens the gate of this name.
+    QString await(const QString& gate) const {
+        return QStringLiteral("await ") + tree.path(QStringLiteral("gate-") + gate);
+    }
+    void openGate(const QString& gate) { tree.write(QStringLiteral("gate-") + gate, QByteArray()); }
     QByteArray recorded(const QString& name) const { return tree.read(QStringLiteral("record/") + name); }
 
     // Runs the request and waits for its run to end; false when the request refused or started nothing.

@@ -163,7 +163,7 @@ TEST_F(ConnectedDevicesReaderTest, AFileThatCannotBeReadIsReportedOnceAndRemoved
 }
 
 TEST_F(ConnectedDevicesReaderTest, ARefusedStartIsSixAndClearsTheMapsRequest) {
-    script({QStringLiteral("sleep 1500"), QStringLiteral("exit 0")});
+    script({await(QStringLiteral("refused")), QStringLiteral("exit 0")});
     ASSERT_TRUE(manager->getBackups());
     GetInfoRequestFlag::set(true);
     const DeviceRecordList before = information->getAllDevices();
@@ -172,6 +172,7 @@ TEST_F(ConnectedDevicesReaderTest, ARefusedStartIsSixAndClearsTheMapsRequest) {
     EXPECT_TRUE(manager->getStatus());
     EXPECT_TRUE(progress.operations.isEmpty());
     EXPECT_EQ(information->getAllDevices(), before);
+    openGate(QStringLiteral("refused"));
     waitUntil([] { return !Command::isBackendBusy(); });
 }
 

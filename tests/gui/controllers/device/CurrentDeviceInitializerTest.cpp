@@ -72,12 +72,13 @@ TEST_F(CurrentDeviceInitializerTest, AnUnfinishedOperationOnADeviceWithoutSoftwa
 }
 
 TEST_F(CurrentDeviceInitializerTest, ARefusedGetInfoGivesUpAtOnce) {
-    script({QStringLiteral("sleep 1500"), QStringLiteral("exit 0")});
+    script({await(QStringLiteral("refused")), QStringLiteral("exit 0")});
     ASSERT_TRUE(manager->getBackups());
     CurrentDeviceInitializer machine;
     EXPECT_EQ(machine.run(), ViewResultNone);
     EXPECT_TRUE(deviceManager->calls.isEmpty());
     EXPECT_TRUE(views.driveSelection->shown.isEmpty());
+    openGate(QStringLiteral("refused"));
     waitUntil([] { return !Command::isBackendBusy(); });
 }
 

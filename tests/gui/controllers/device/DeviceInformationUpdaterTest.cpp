@@ -92,7 +92,7 @@ TEST_F(DeviceInformationUpdaterTest, OnlyTheWithoutVersionUpdaterTakesDevicesWit
 
 TEST_F(DeviceInformationUpdaterTest, ARefusedReadLeavesTheDevicesAsTheyWere) {
     establish();
-    script({QStringLiteral("sleep 1500"), QStringLiteral("exit 0")});
+    script({await(QStringLiteral("refused")), QStringLiteral("exit 0")});
     ASSERT_TRUE(manager->getBackups());
     CurrentDeviceWithoutVersionUpdater updater;
     EXPECT_EQ(updater.run(), ViewResultNone);
@@ -100,6 +100,7 @@ TEST_F(DeviceInformationUpdaterTest, ARefusedReadLeavesTheDevicesAsTheyWere) {
     EXPECT_EQ(information->getAllDevices().size(), 1);
     EXPECT_EQ(information->getCurrentDevice().driveLetter, "E:");
     EXPECT_TRUE(views.driveSelection->shown.isEmpty());
+    openGate(QStringLiteral("refused"));
     waitUntil([] { return !Command::isBackendBusy(); });
 }
 

@@ -547,11 +547,12 @@ TEST_F(DeviceManagerUploadTest, NothingWithoutFileTransferAndSixWhenTheBackEndIs
     EXPECT_FALSE(rig->log.entries().contains("Starting UPLOAD_FILES"));
 
     rig->settings.user.fileTransferEnabled = true;
-    script({QStringLiteral("sleep 1500"), QStringLiteral("exit 0")});
+    script({await(QStringLiteral("refused")), QStringLiteral("exit 0")});
     QSignalSpy getInfo(manager.get(), &CommandManager::getInfo_CommandExecutionFinished);
     ASSERT_TRUE(manager->getInfo(false));
     EXPECT_EQ(rig->devices->uploadFiles(), ViewResultNone);
     EXPECT_EQ(rig->progress.starts, 0);
+    openGate(QStringLiteral("refused"));
     EXPECT_TRUE(waitUntil([&getInfo] { return getInfo.count() > 0; }));
 }
 
