@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <boost/shared_ptr.hpp>
+#include <functional>
 #include <map>
 
 #include "gui/shell/IWorkflowHost.h"
@@ -15,14 +16,16 @@ namespace ZorivanLorix {
 
 class IAccountManager;
 class IDeviceManager;
+class IFeaturePage;
 class IDeviceStateMachine;
 class StartFileReader;
 
 class WorkflowController : public QObject {
     Q_OBJECT
 public:
-    using Page = void (IWorkflowHost::*)();
-    using Retry = void (WorkflowController::*)();
+    // What a gate opens once it lets the user through, and what its Retry starts again.
+    using Page = std::function<void()>;
+    using Retry = std::function<void()>;
 
     // Makes the two reused updaters through the registered device-helper factory.
     explicit WorkflowController(QObject* parent = nullptr);
@@ -32,21 +35,25 @@ public:
     void init(IWorkflowHost* host, IDeviceManager* devices = nullptr, IAccountManager* accounts = nullptr,
               StartFileReader* startFile = nullptr);
 
+    // A feature's entry behind its gate: its page opens once the gate lets the user through, and a Retry
+    // of the gate runs the gate again.
+    void open(IFeaturePage& page);
+    // The transfer of the file the start file names (the start table's entry for it); none is run
+    // before it is given.
+    void setStartFileTransfer(IFeaturePage* transfer) { m_startFileTransfer = transfer; }
+
 public Q_SLOTS:
     void RunSoftwareUpdate();
     void RunBackupAndRestore();
     void RunManual();
-    void RunKmlFiles();
     void RunShop();
     void RunMySystem();
     void RunDownloadContent();
     void RunUpdateRegistration();
     void RunInitialialization();
     void RunRegisterNewDevice();
-    void RunCsvFiles();
     void RunImportContacts();
     void RunCustomStartWorkflow();
-    void RunWeb2Pnd();
     void RunCustomWeb2Pnd();
 
 private:
@@ -62,10 +69,15 @@ private:
     void runWithDeviceWithoutVersion(Page page, Retry retry);
     void runWithRegistration(Page page, Retry retry);
     void runDeviceGate(int (WorkflowController::*update)(), Page page, Retry retry);
+    // The page of a host member, and a slot of this controller as its Retry.
+    Page hostPage(void (IWorkflowHost::*page)());
+    Retry again(void (WorkflowController::*slot)());
     // What an updater's result leads to: the page (or, where the page needs current device software
     // and the read brought an offer, the offer), the slot again, the welcome page or nothing.
     void followUpdate(int result, Page page, Retry retry, bool needsCurrentSoftware = true);
-    void runWeb2Pnd(Page import, Retry retry);
+    // The device read alone: the page (a transfer) reports its own troubles, a device error or a
+    // server's refusal comes back here, and Retry starts over.
+    void runWithDeviceRead(Page import, Retry retry);
 
     // The start table's entries that are not slots.
     void startMain();
@@ -79,6 +91,7 @@ private:
     IDeviceManager* m_devices = nullptr;
     IAccountManager* m_accounts = nullptr;
     StartFileReader* m_startFile = nullptr;
+    IFeaturePage* m_startFileTransfer = nullptr;
     boost::shared_ptr<IDeviceStateMachine> m_deviceUpdater;
     boost::shared_ptr<IDeviceStateMachine> m_registrationUpdater;
     std::map<int, void (WorkflowController::*)()> m_startTable;

@@ -41,6 +41,7 @@
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/BetaWelcomeView.h"
 #include "gui/views/common/ExitView.h"
+#include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/IQuestionView.h"
@@ -313,7 +314,9 @@ const PageRow kPages[] = {
      }},
     {"tracks with the delete question",
      [](Shell& s) {
-         KmlManagerView& page = *s.views.kmlManager;
+         auto* question = new DeleteBackupView(s.workArea);
+         question->hide();
+         KmlManagerView& page = *new KmlManagerView(s.workArea, question, s.views.waitView);
          page.clearList();
          page.addKmlEntry(QStringLiteral("Alps"), QStringLiteral("2026-05-01"), QStringLiteral("Export"));
          page.show();
@@ -326,18 +329,25 @@ const PageRow kPages[] = {
              QTemporaryDir folder;
              RegisteredFileChooser chooser;
              KmlOperationsController controller;
-             explicit Export(QWidget* workArea) : controller(workArea) {}
+             DeleteBackupView* question;
+             KmlManagerView* page;
+             explicit Export(Shell& s)
+                 : controller(s.workArea), question(new DeleteBackupView(s.workArea)),
+                   page(new KmlManagerView(s.workArea, new DeleteBackupView(s.workArea), s.views.waitView)) {
+                 question->hide();
+                 page->hide();
+             }
          };
-         auto* run = new Export(s.workArea);
+         auto* run = new Export(s);
          QFile existing(run->folder.filePath(QStringLiteral("Alps.kml")));
          EXPECT_TRUE(existing.open(QIODevice::WriteOnly));
          run->chooser->answers = {run->folder.path()};
-         run->controller.init(s.views.kmlManager, s.views.confirmation, s.views.kmlQuestion);
+         run->controller.init(run->page, s.views.confirmation, run->question);
          run->controller.SelectExportPath(QStringLiteral("Alps.kml"));
          // The folder dialog's title.
          EXPECT_EQ(run->chooser->captions.size(), 1);
          EXPECT_EQ(unfinishedPiece(run->chooser->captions.value(0)), QString());
-         EXPECT_TRUE(s.views.kmlQuestion->questionWidget()->isVisible());
+         EXPECT_TRUE(run->question->isVisible());
          return keep(run);
      }},
     {"points of interest with the delete question",
