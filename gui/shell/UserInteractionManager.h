@@ -1,9 +1,10 @@
 #pragma once
 // The user-interaction manager: builds the main window and its parts, starts the managers, makes the
 // segment, wires menus and pages, shows the first page and owns all of it until the program ends.
-// It is a facade: the pages and the busy state (PageSwitcher), the page operations (PageOperations),
-// the menu roads (MenuTable), the wiring (SignalWiring), the start road (StartRoad), the update flows
-// (UpdateFlows) and the banner (BannerFlow) are helpers of this folder, each behind its own host interface.
+// It is a facade: the work area and the busy state (PageSwitcher), the page operations not yet moved into
+// their features (PageOperations), the menu roads with the features' entries (MenuTable), the wiring
+// (SignalWiring), the start road (StartRoad), the update flows (UpdateFlows) and the banner (BannerFlow)
+// are helpers of this folder, each behind its own host interface.
 
 #include <QMap>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "gui/shell/WorkflowController.h"
 
-#include "gui/core/IDeviceHelperFactory.h"
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/IDeviceHelperFactory.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IFeaturePage.h"
 #include "gui/core/StartFileReader.h"
@@ -76,7 +76,8 @@ void WorkflowController::RunSoftwareUpdate() {
 }
 
 void WorkflowController::RunBackupAndRestore() {
-    runWithDeviceWithoutVersion(hostPage(&IWorkflowHost::showBackupPage), again(&WorkflowController::RunBackupAndRestore));
+    runWithDeviceWithoutVersion(hostPage(&IWorkflowHost::showBackupPage),
+                                again(&WorkflowController::RunBackupAndRestore));
 }
 
 void WorkflowController::RunManual() {
@@ -94,7 +95,8 @@ void WorkflowController::RunMySystem() {
 void WorkflowController::RunDownloadContent() {
     // The download page lists the installed maps, which only a GET_INFO with map information knows.
     GetInfoRequestFlag::set(true);
-    runWithRegistration(hostPage(&IWorkflowHost::showDownloadPage), again(&WorkflowController::RunDownloadContent));
+    runWithRegistration(hostPage(&IWorkflowHost::showDownloadPage),
+                        again(&WorkflowController::RunDownloadContent));
 }
 
 void WorkflowController::RunUpdateRegistration() {
@@ -141,7 +143,8 @@ void WorkflowController::RunRegisterNewDevice() {
 }
 
 void WorkflowController::RunImportContacts() {
-    runWithDevice(hostPage(&IWorkflowHost::showContactsImportPage), again(&WorkflowController::RunImportContacts));
+    runWithDevice(hostPage(&IWorkflowHost::showContactsImportPage),
+                  again(&WorkflowController::RunImportContacts));
 }
 
 void WorkflowController::RunCustomStartWorkflow() {
@@ -284,7 +287,8 @@ void WorkflowController::startShop() {
 }
 
 void WorkflowController::startDownload() {
-    runWithRegistration(hostPage(&IWorkflowHost::ShowCustomDownload), again(&WorkflowController::startDownload));
+    runWithRegistration(hostPage(&IWorkflowHost::ShowCustomDownload),
+                        again(&WorkflowController::startDownload));
 }
 
 void WorkflowController::startDeviceRestore() {

@@ -1,9 +1,10 @@
 #pragma once
-// The gate in front of every feature page. A menu choice reaches a Run slot only through the
-// user-interaction manager; the slot makes sure the device software is current, the user is signed in
-// where the feature needs the account, and the device (and its registration) has been read again, and
-// only then asks the manager to open the page. It also runs the start-up workflow and the one a start
-// file asks for. It keeps no busy state: every slot runs nested event loops and may be entered again.
+// The gate in front of every feature page. A menu choice reaches it through the menu table: open() runs
+// the gate a feature's entry names, and a Run slot the gate of a page the shell still opens itself. The
+// gate makes sure the device software is current, the user is signed in where the feature needs the
+// account, and the device (and its registration) has been read again, and only then opens the page. It
+// also runs the start-up workflow and the one a start file asks for. It keeps no busy state: every gate
+// runs nested event loops and may be entered again.
 
 #include <QObject>
 #include <boost/shared_ptr.hpp>

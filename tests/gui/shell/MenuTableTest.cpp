@@ -44,7 +44,8 @@ protected:
             {MenuChoice::Web2Pnd, IFeaturePage::Gate::DeviceRead, "web import"},
         };
         for (const auto& entry : entries)
-            table.setPage(entry.choice, std::make_unique<FeaturePageDouble>(entry.gate, workflowHost.calls, entry.name));
+            table.setPage(entry.choice,
+                          std::make_unique<FeaturePageDouble>(entry.gate, workflowHost.calls, entry.name));
     }
 
     DeviceHelperFactoryDouble machines; // before the controller, which makes its updaters with it

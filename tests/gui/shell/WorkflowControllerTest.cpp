@@ -91,10 +91,12 @@ protected:
     FeaturePageDouble startTransfer{IFeaturePage::Gate::DeviceRead, host.calls, "start file import"};
 };
 
-
 const SlotRow kPageSlots[] = {
     {"RunMySystem", &WorkflowController::RunMySystem, {}, "device", "my system page"},
-    {"RunBackupAndRestore", &WorkflowController::RunBackupAndRestore, {}, "device without version",
+    {"RunBackupAndRestore",
+     &WorkflowController::RunBackupAndRestore,
+     {},
+     "device without version",
      "backup page"},
     {"tracks", nullptr, IFeaturePage::Gate::Device, "device", "kml page"},
     {"POI files", nullptr, IFeaturePage::Gate::Device, "device", "csv page"},
@@ -104,8 +106,15 @@ const SlotRow kPageSlots[] = {
     {"RunManual", &WorkflowController::RunManual, {}, "device", "manual"},
     {"RunImportContacts", &WorkflowController::RunImportContacts, {}, "device", "contacts page"},
     {"RunShop", &WorkflowController::RunShop, {}, "registration +flag", "shop page"},
-    {"RunDownloadContent", &WorkflowController::RunDownloadContent, {}, "registration +flag", "download page"},
-    {"RunUpdateRegistration", &WorkflowController::RunUpdateRegistration, {}, "registration +flag",
+    {"RunDownloadContent",
+     &WorkflowController::RunDownloadContent,
+     {},
+     "registration +flag",
+     "download page"},
+    {"RunUpdateRegistration",
+     &WorkflowController::RunUpdateRegistration,
+     {},
+     "registration +flag",
      "update registration page"},
     {"RunRegisterNewDevice", &WorkflowController::RunRegisterNewDevice, {}, "device +flag", "register page"},
 };
@@ -290,7 +299,9 @@ TEST_F(WorkflowControllerTest, ARetryAfterTheServersRefusalOfTheTransferStartsTh
         machines.runs.clear();
         dialog.shown.clear();
         machines.results = {1, 1};
-        const auto refuse = [] { throw createServerException(makeErrorCode(QStringLiteral("FS201")), false); };
+        const auto refuse = [] {
+            throw createServerException(makeErrorCode(QStringLiteral("FS201")), false);
+        };
         webImport.onOpen = refuse;
         startTransfer.onOpen = refuse;
         dialog.answers = {ViewResultRetry, ViewResultCancel};
