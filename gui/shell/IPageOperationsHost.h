@@ -12,8 +12,6 @@ public:
 
     virtual void resetToWelcomePage() = 0;
     virtual void slot_showWelcomeWidget() = 0;
-    // The window without a device (a transfer found the device's drive gone).
-    virtual void slot_noDeviceSelectedHandler() = 0;
     // The texts come translated.
     virtual void setHeaderTitle(const QString& title) = 0;
     virtual void setInfoText(const QString& text) = 0;

@@ -14,6 +14,8 @@ public:
 
     // Where the message page's Return leads after an up-to-date message.
     virtual void slot_showWelcomeWidget() = 0;
+    // The window without a device (a page found the device's drive gone).
+    virtual void slot_noDeviceSelectedHandler() = 0;
     // The language (direction) and the style kept for the time without a device.
     virtual UserSettingsRecord userSettings() = 0;
     // The style sheet's file name for that style in the current direction.

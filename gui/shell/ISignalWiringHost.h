@@ -8,6 +8,7 @@ namespace ZorivanLorix {
 
 class CommandManager;
 class DownloadContentController;
+class MenuTable;
 
 class ISignalWiringHost : public QObject {
 public:
@@ -16,7 +17,6 @@ public:
 
     virtual void slot_showWelcomeWidget() = 0;
     virtual void slot_backupRestoreHandler() = 0;
-    virtual void slot_kmlFilesHandler() = 0;
     virtual void slot_downloadContentHandler() = 0;
     virtual void slot_updateSoftwareHandler() = 0;
     virtual void slot_mySystemHandler() = 0;
@@ -26,7 +26,6 @@ public:
     virtual void slot_shopHandler() = 0;
     virtual void slot_exitHandler() = 0;
     virtual void slot_manualOpenHandler() = 0;
-    virtual void getFilesSlot() = 0;
     virtual void slot_disableAllButtons() = 0;
     virtual void slot_enableAllButtons() = 0;
     virtual void slot_checkSoftwareUpToDate_fromMenu() = 0;
@@ -38,7 +37,6 @@ public:
     virtual void ChangeLayoutDirection() = 0;
     virtual void ImportContacts() = 0;
     virtual void Logout() = 0;
-    virtual void RunWeb2Pnd() = 0;
     virtual void slot_displayGroupSelectionShowMessage() = 0;
     virtual void slot_displayGroupSelectionHideMessage() = 0;
 
@@ -55,6 +53,9 @@ public:
     virtual void slot_feedbackClickHandler(bool openedAtStart) = 0;
     virtual void slot_BetaScreenExit() = 0;
     virtual void slot_FeedbackFromUserFinish() = 0;
+    // The menu table, which the choices of the features with their own entry reach; null where the shell
+    // has none.
+    virtual MenuTable* choices() { return nullptr; }
     // The command manager, whose busy ends lead back here; null where the shell has none.
     virtual CommandManager* commandManager() const { return nullptr; }
 };

@@ -29,14 +29,10 @@ public:
     virtual void showShopPage() = 0;
     virtual void showBackupPage() = 0;
     virtual void showDownloadPage() = 0;
-    virtual void showKmlPage() = 0;
-    virtual void showCsvPage() = 0;
     virtual void showContactsImportPage() = 0;
     virtual void showMySystemPage() = 0;
     virtual void showUpdateRegistrationPage() = 0;
     virtual void showRegisterNewDevicePage() = 0;
-    virtual void importWebFile() = 0;
-    virtual void importStartFile() = 0;
     virtual void ShowCustomShopPage() = 0;
     virtual void ShowCustomDownload() = 0;
     virtual void FactoryDeviceRestore() = 0;

@@ -2,30 +2,81 @@
 
 #include <QCoreApplication>
 
+#include "gui/controllers/csv/CsvPage.h"
+#include "gui/controllers/kml/KmlPage.h"
+#include "gui/controllers/web2pnd/Web2PndPage.h"
+#include "gui/core/StartFileReader.h"
+#include "gui/shell/PageSwitcher.h"
+#include "gui/shell/ShellViews.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/WaitView.h"
+
 namespace ZorivanLorix {
+
+namespace {
+std::unique_ptr<IFeaturePage> kmlPage(IWorkArea& work, const ShellViews& views) {
+    return std::make_unique<KmlPage>(work, views.workArea, views.confirmation, views.waitView);
+}
+
+std::unique_ptr<IFeaturePage> csvPage(IWorkArea& work, const ShellViews& views) {
+    return std::make_unique<CsvPage>(work, views.workArea);
+}
+
+std::unique_ptr<IFeaturePage> web2PndPage(IWorkArea& work, const ShellViews& views) {
+    return std::make_unique<Web2PndPage>(work, views.thirdConfirmation, views.waitView);
+}
+} // namespace
 
 const std::vector<MenuTable::Row>& MenuTable::rows() {
     using W = WorkflowController;
     static const std::vector<Row> table = {
-        {MenuChoice::BackupRestore, Before::Reset, nullptr, &W::RunBackupAndRestore},
-        {MenuChoice::DownloadContent, Before::Reset, nullptr, &W::RunDownloadContent},
-        {MenuChoice::KmlFiles, Before::Reset, nullptr, &W::RunKmlFiles},
-        {MenuChoice::UpdateSoftware, Before::Reset, nullptr, &W::RunSoftwareUpdate},
-        {MenuChoice::MySystem, Before::Reset, nullptr, &W::RunMySystem},
-        {MenuChoice::Shop, Before::Reset, nullptr, &W::RunShop},
+        {MenuChoice::BackupRestore, Before::Reset, nullptr, &W::RunBackupAndRestore, nullptr},
+        {MenuChoice::DownloadContent, Before::Reset, nullptr, &W::RunDownloadContent, nullptr},
+        {MenuChoice::KmlFiles, Before::Reset, nullptr, nullptr, &kmlPage},
+        {MenuChoice::UpdateSoftware, Before::Reset, nullptr, &W::RunSoftwareUpdate, nullptr},
+        {MenuChoice::MySystem, Before::Reset, nullptr, &W::RunMySystem, nullptr},
+        {MenuChoice::Shop, Before::Reset, nullptr, &W::RunShop, nullptr},
         {MenuChoice::Manual, Before::Reset,
-         QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1334||Manual"), &W::RunManual},
-        {MenuChoice::RegisterNewDevice, Before::Reset, nullptr, &W::RunRegisterNewDevice},
+         QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1334||Manual"), &W::RunManual, nullptr},
+        {MenuChoice::RegisterNewDevice, Before::Reset, nullptr, &W::RunRegisterNewDevice, nullptr},
         {MenuChoice::UpdateDeviceRegistration, Before::WelcomePageWithoutBanner, nullptr,
-         &W::RunUpdateRegistration},
-        {MenuChoice::ImportContacts, Before::WelcomePage, nullptr, &W::RunImportContacts},
-        {MenuChoice::GetFiles, Before::WelcomePage, nullptr, &W::RunCsvFiles},
-        {MenuChoice::Web2Pnd, Before::WelcomePage, nullptr, &W::RunWeb2Pnd},
+         &W::RunUpdateRegistration, nullptr},
+        {MenuChoice::ImportContacts, Before::WelcomePage, nullptr, &W::RunImportContacts, nullptr},
+        {MenuChoice::GetFiles, Before::WelcomePage, nullptr, nullptr, &csvPage},
+        {MenuChoice::Web2Pnd, Before::WelcomePage, nullptr, nullptr, &web2PndPage},
     };
     return table;
 }
 
 MenuTable::MenuTable(IMenuTableHost& host) : m_host(host) {}
+
+MenuTable::~MenuTable() = default;
+
+void MenuTable::createPages(PageSwitcher& pages) {
+    for (const Row& row : rows()) {
+        if (!row.page)
+            continue;
+        std::unique_ptr<IFeaturePage> page = row.page(pages, pages.views());
+        IFeaturePage* entry = page.get();
+        pages.registerPageReset([entry]() { entry->reset(); });
+        setPage(row.choice, std::move(page));
+    }
+    const ShellViews& views = pages.views();
+    m_startFileTransfer = std::make_unique<Web2PndPage>(pages, views.thirdConfirmation, views.waitView, []() {
+        return StartFileReader::instance(QString())->getPath();
+    });
+    if (m_workflow)
+        m_workflow->setStartFileTransfer(m_startFileTransfer.get());
+}
+
+void MenuTable::setPage(MenuChoice choice, std::unique_ptr<IFeaturePage> page) {
+    m_pages[choice] = std::move(page);
+}
+
+IFeaturePage* MenuTable::page(MenuChoice choice) const {
+    const auto entry = m_pages.find(choice);
+    return entry == m_pages.end() ? nullptr : entry->second.get();
+}
 
 void MenuTable::choose(MenuChoice choice) {
     for (const Row& row : rows()) {
@@ -45,16 +96,31 @@ void MenuTable::choose(MenuChoice choice) {
         if (row.headerKey)
             m_host.setHeaderTitle(
                 QCoreApplication::translate("ZorivanLorix::UserInteractionManager", row.headerKey));
-        run(row.run);
+        Road road;
+        road.run = row.run;
+        road.page = row.page ? page(choice) : nullptr;
+        follow(road);
         return;
     }
 }
 
 void MenuTable::run(Run member) {
-    if (m_runner)
-        m_runner(member);
-    else if (m_workflow)
-        (m_workflow->*member)();
+    Road road;
+    road.run = member;
+    follow(road);
+}
+
+void MenuTable::follow(const Road& road) {
+    if (m_runner) {
+        m_runner(road);
+        return;
+    }
+    if (!m_workflow)
+        return;
+    if (road.page)
+        m_workflow->open(*road.page);
+    else if (road.run)
+        (m_workflow->*road.run)();
 }
 
 } // namespace ZorivanLorix

@@ -1,16 +1,24 @@
 #pragma once
-// The menu roads: every menu choice (menu action, side-menu button, welcome-page panel) that leads to
-// a feature first empties the work area and then hands the user to one Run slot of the workflow
-// controller, whose gate opens the page. The table names that slot as a member, so a choice can only
-// reach a slot that exists.
+// The menu roads: every menu choice (menu action, side-menu button, welcome-page panel) first empties
+// the work area as its row says and then hands the user to the feature: its entry (a feature page, run
+// through the workflow controller's gate) or, for the features still opened by the shell, one Run slot
+// of the workflow controller. The table names a slot as a member, so a choice can only reach one that
+// exists; the rows are the one place in the shell that names a feature's page.
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "gui/core/IFeaturePage.h"
 #include "gui/shell/IMenuTableHost.h"
 #include "gui/shell/WorkflowController.h"
 
 namespace ZorivanLorix {
+
+class IWorkArea;
+class PageSwitcher;
+struct ShellViews;
 
 enum class MenuChoice {
     BackupRestore,
@@ -30,7 +38,9 @@ enum class MenuChoice {
 class MenuTable {
 public:
     using Run = void (WorkflowController::*)();
-    // What comes before the Run slot.
+    // Makes a feature's entry with its controllers and views, in the shell's work area.
+    using MakePage = std::unique_ptr<IFeaturePage> (*)(IWorkArea& work, const ShellViews& views);
+    // What comes before the feature.
     enum class Before {
         Reset,                    // the work area emptied down to the welcome page
         WelcomePage,              // the welcome page, asking for the banner while none was shown
@@ -40,25 +50,43 @@ public:
         MenuChoice choice;
         Before before;
         const char* headerKey; // a title set after the reset, or null
-        Run run;
+        Run run;               // the workflow slot of a feature the shell still opens, or null
+        MakePage page;         // the feature's entry, or null
+    };
+    // Where a choice leads: the slot of its row, or the entry made for it.
+    struct Road {
+        Run run = nullptr;
+        IFeaturePage* page = nullptr;
     };
 
     // One row per choice.
     static const std::vector<Row>& rows();
 
     explicit MenuTable(IMenuTableHost& host);
+    ~MenuTable();
     void attach(WorkflowController* workflow) { m_workflow = workflow; }
+
+    // Makes the entry of every row that has one and adds its reset to the work area's, and the transfer
+    // of the start file's file, which it gives to the attached workflow controller.
+    void createPages(PageSwitcher& pages);
+    // The entry a choice opens (a test gives its own); null before it is made.
+    void setPage(MenuChoice choice, std::unique_ptr<IFeaturePage> page);
+    IFeaturePage* page(MenuChoice choice) const;
 
     void choose(MenuChoice choice);
     // Calls that member of the attached workflow controller (the start workflows take this road too).
     void run(Run member);
-    // Replaces how run calls the member, so that a test sees which member a road reaches.
-    void setRunner(std::function<void(Run)> runner) { m_runner = std::move(runner); }
+    // Replaces where a choice or run goes, so that a test sees which road it reaches.
+    void setRunner(std::function<void(const Road&)> runner) { m_runner = std::move(runner); }
 
 private:
+    void follow(const Road& road);
+
     IMenuTableHost& m_host;
     WorkflowController* m_workflow = nullptr;
-    std::function<void(Run)> m_runner;
+    std::function<void(const Road&)> m_runner;
+    std::map<MenuChoice, std::unique_ptr<IFeaturePage>> m_pages;
+    std::unique_ptr<IFeaturePage> m_startFileTransfer;
 };
 
 } // namespace ZorivanLorix

@@ -6,15 +6,11 @@
 #include "gui/contacts/SyncController.h"
 #include "gui/controllers/DialogControllerFactory.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
-#include "gui/controllers/csv/CsvController.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/controllers/download/DownloadContentController.h"
-#include "gui/controllers/kml/KmlOperationsController.h"
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/controllers/shop/ShopController.h"
-#include "gui/controllers/web2pnd/Web2PndAction.h"
 #include "gui/core/IDeviceManager.h"
-#include "gui/core/StartFileReader.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/LinkOpener.h"
@@ -92,32 +88,6 @@ void PageOperations::showCustomDownload() {
         m_download->requestContentList();
 }
 
-void PageOperations::showKmlPage() {
-    m_host.resetToWelcomePage();
-    m_host.setHeaderTitle(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1324||Recorded tracks (.kml)")));
-    m_host.setInfoText(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                    "1325||Tracks are recorded by your ZORIVAN device as .kml files. KML is "
-                                    "a widely established standard which is also used for example by "
-                                    "GoogleEarth®.")));
-    if (m_controllers && m_controllers->kml)
-        m_controllers->kml->requestKmlFiles();
-}
-
-void PageOperations::showCsvPage() {
-    m_host.slot_showWelcomeWidget();
-    m_host.setInfoText(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                    "1550||You can import csv to your ZORIVAN device. For further "
-                                    "information about the handling on the device please check the manual "
-                                    "for your device.")));
-    m_host.setHeaderTitle(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1545||POI-Manager (CSV)")));
-    if (m_controllers && m_controllers->csv)
-        m_controllers->csv->GetFiles();
-}
-
 void PageOperations::showContactsImportPage() {
     const boost::shared_ptr<SyncController> controller =
         DialogControllerFactory::instance()->createSyncController();
@@ -140,25 +110,6 @@ void PageOperations::showMySystemPage() {
         QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
                           "1332||Your ZORIVAN device at a glance: Software, maps and services. Subsequently "
                           "installed maps and services can be removed by clicking on the bin.")));
-}
-
-
-void PageOperations::importWebFile() {
-    transferToDevice(QString());
-}
-
-void PageOperations::importStartFile() {
-    transferToDevice(StartFileReader::instance(QString())->getPath());
-}
-
-void PageOperations::transferToDevice(const QString& path) {
-    Web2PndAction action(m_views.thirdConfirmation, m_views.waitView);
-    try {
-        action.run(path);
-    } catch (const boost::shared_ptr<DeviceException>&) {
-        m_host.slot_noDeviceSelectedHandler();
-    }
-    // A server's refusal (FS201) goes on to the workflow, whose Retry starts the whole transfer again.
 }
 
 } // namespace ZorivanLorix

@@ -27,20 +27,14 @@ public:
     void showBackupPageFromDownload();
     void showDownloadPage();
     void showCustomDownload();
-    void showKmlPage();
-    void showCsvPage();
     void showContactsImportPage();
     void showMySystemPage();
-    void importWebFile();
-    void importStartFile();
 
     // The controller of the download pages, once the controllers exist.
     void attachDownloadController(DownloadContentController* controller) { m_download = controller; }
 
 private:
     void prepareShopView();
-    // A route or contact file onto the device (an empty path lets the user choose one).
-    void transferToDevice(const QString& path);
 
     IPageOperationsHost& m_host;
     const ShellViews& m_views;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QMutexLocker>
+#include <QRect>
 
 #include "gui/core/Constants.h"
 #include "gui/core/GuiEventListner.h"
@@ -30,7 +31,6 @@
 #include "gui/views/features/download/DownloadContentView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
-#include "gui/views/features/kml/KmlManagerView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/CreateBackupView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
@@ -50,7 +50,6 @@ void PageSwitcher::build(LorixSplash* splash) {
     ShellViews& v = m_views;
     registerPage(v.welcome);
     registerPage(v.progress);
-    registerPageReset([kml = v.kmlManager]() { kml->hide(); });
     registerPage(v.downloadContent);
     registerPage(v.productGroupSelection);
     registerPageReset([selectDownload = v.selectDownload]() { selectDownload->hide(); });
@@ -69,12 +68,9 @@ void PageSwitcher::build(LorixSplash* splash) {
     registerPage(v.backupManager);
     registerPage(v.createBackupView);
     for (IQuestionView* question : {v.backupDeleteQuestion, v.backupRestoreQuestion, v.backupUpdateQuestion,
-                                    v.mySystemFirstQuestion, v.mySystemSecondQuestion, v.kmlDeleteQuestion,
-                                    v.kmlQuestion})
+                                    v.mySystemFirstQuestion, v.mySystemSecondQuestion})
         registerPage(question->questionWidget());
     registerPage(v.deviceConnection);
-    registerPage(v.secondKmlDeleteQuestion->questionWidget());
-    registerPageReset([kml = v.secondKmlManager]() { kml->hide(); });
     registerPageReset([confirmation = v.secondConfirmation]() { confirmation->closeView(); });
     registerPage(v.backupTypeSelection);
     registerPage(v.deviceRestoreMessage);
@@ -126,6 +122,14 @@ void PageSwitcher::resetToWelcomePage() {
     // sign-in or a question may come first, or nothing opens at all), that is the welcome page.
     setHeaderTitle(shellText(kWelcomeTitleKey));
     setInfoText(shellText(kSelectFunctionKey));
+}
+
+void PageSwitcher::returnToWelcomePage() {
+    m_host.slot_showWelcomeWidget();
+}
+
+void PageSwitcher::showWithoutDevice() {
+    m_host.slot_noDeviceSelectedHandler();
 }
 
 void PageSwitcher::setHeaderTitle(const QString& title) {
@@ -206,14 +210,14 @@ int PageSwitcher::getGroupSelectionStopFlag() {
 
 void PageSwitcher::resizeWorkArea() {
     QWidget* area = findFormWidget(m_window, QStringLiteral("workArea"));
-    area->setGeometry(m_resizedWorkArea);
+    area->setGeometry(QRect());
     area->update();
     area->raise();
 }
 
 void PageSwitcher::decreaseWorkArea() {
     QWidget* area = findFormWidget(m_window, QStringLiteral("workArea"));
-    area->setGeometry(m_decreasedWorkArea);
+    area->setGeometry(QRect());
     area->update();
     area->raise();
 }

@@ -7,11 +7,11 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
-#include <QRect>
 #include <QString>
 #include <functional>
 #include <vector>
 
+#include "gui/core/IWorkArea.h"
 #include "gui/shell/IPageSwitcherHost.h"
 #include "gui/shell/ShellViews.h"
 
@@ -20,7 +20,7 @@ namespace ZorivanLorix {
 class LorixMainWindow;
 class LorixSplash;
 
-class PageSwitcher : public QObject {
+class PageSwitcher : public QObject, public IWorkArea {
     Q_OBJECT
 public:
     PageSwitcher(IPageSwitcherHost& host, LorixMainWindow& window);
@@ -39,11 +39,14 @@ public:
     // The welcome page with its texts, the side menu without a highlight.
     void showWelcomePage();
     // The reset of the menu handlers: the work area emptied down to the welcome page.
-    void resetToWelcomePage();
+    void resetToWelcomePage() override;
+    // The welcome page as the owner shows it (with the banner's request) and the window without a device.
+    void returnToWelcomePage() override;
+    void showWithoutDevice() override;
     // The texts come translated.
-    void setHeaderTitle(const QString& title);
-    void setInfoText(const QString& text);
-    void showSuccessMessage(const QString& text);
+    void setHeaderTitle(const QString& title) override;
+    void setInfoText(const QString& text) override;
+    void showSuccessMessage(const QString& text) override;
     void deselectMenuEntry();
     // Only the up-to-date messages lead from the message page back to the welcome page; the reset
     // takes that road away again.
@@ -52,8 +55,8 @@ public:
 
     // One count for every kind of busy phase: an enable only counts down while more disables are
     // outstanding, and the last one enables everything.
-    void disableAllButtons();
-    void enableAllButtons();
+    void disableAllButtons() override;
+    void enableAllButtons() override;
     // Ends every outstanding disable at once (the exit flow).
     void forceEnableAllButtons();
     int disabledButtonsCount() const { return m_disableCount; }
@@ -62,6 +65,7 @@ public:
     void setGroupSelectionStopFlag(int flag);
     int getGroupSelectionStopFlag();
 
+    // The work area's two other rectangles, which nothing fills: both leave it empty.
     void resizeWorkArea();
     void decreaseWorkArea();
 
@@ -87,9 +91,6 @@ private:
     QString m_appliedStyleSheet;
     int m_loginWebViewLeft = 294;
     int m_rightToLeftApplied = 0;
-    // Nothing fills them: the work area keeps its form geometry unless a page sets these.
-    QRect m_decreasedWorkArea;
-    QRect m_resizedWorkArea;
     QMetaObject::Connection m_returnToWelcome;
 };
 

@@ -1,8 +1,6 @@
 #include "gui/shell/ShellControllers.h"
 
 #include "gui/controllers/backup/BackupRestoreController.h"
-#include "gui/controllers/csv/CsvController.h"
-#include "gui/controllers/kml/KmlOperationsController.h"
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/controllers/update/UpdateSoftwareController.h"
@@ -34,10 +32,6 @@ void ShellControllers::create(const ShellViews& views, PageSwitcher& pages) {
     pages.registerPageReset([system]() { system->HideView(); });
     BackupRestoreController* backups = backupRestore.get();
     pages.registerPageReset([backups]() { backups->HideViews(); });
-    kml.reset(new KmlOperationsController(views.workArea));
-    kml->init(views.kmlManager, views.confirmation, views.kmlQuestion);
-    KmlOperationsController* tracks = kml.get();
-    pages.registerPageReset([tracks]() { tracks->HideView(); });
     updateSoftware.reset(new UpdateSoftwareController);
     updateReleaseNotes = new SelectDownloadView(views.workArea, views.progress, views.waitView);
     updateReleaseNotes->hide();
@@ -46,13 +40,6 @@ void ShellControllers::create(const ShellViews& views, PageSwitcher& pages) {
     updateSoftware->init(views.deviceUpdateOffer, operationalInformation.get(), updateReleaseNotes);
     SelectDownloadView* releaseNotes = updateReleaseNotes;
     pages.registerPageReset([releaseNotes]() { releaseNotes->hide(); });
-}
-
-void ShellControllers::createPoiManager(const ShellViews& views, PageSwitcher& pages) {
-    csv.reset(new CsvController(views.workArea));
-    csv->init();
-    CsvController* poi = csv.get();
-    pages.registerPageReset([poi]() { poi->HideViews(); });
 }
 
 void ShellControllers::createCopyright(const ShellViews& views) {

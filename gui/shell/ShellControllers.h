@@ -14,8 +14,6 @@
 namespace ZorivanLorix {
 
 class BackupRestoreController;
-class CsvController;
-class KmlOperationsController;
 class LorixMainWindow;
 class MySystemController;
 class OperationalInformationController;
@@ -32,8 +30,6 @@ struct ShellControllers {
     boost::shared_ptr<BackupRestoreController> backupRestore;
     std::unique_ptr<SettingsController> settings;
     std::unique_ptr<LanguageSelectionController> languageSelection;
-    boost::shared_ptr<KmlOperationsController> kml;
-    std::unique_ptr<CsvController> csv;
     std::unique_ptr<CopyrightController> copyright;
     std::unique_ptr<FeedbackController> feedback;
     std::unique_ptr<ExitController> exit;
@@ -45,8 +41,6 @@ struct ShellControllers {
 
     // Makes them in the start-up order and registers what the work-area reset must end of them.
     void create(const ShellViews& views, PageSwitcher& pages);
-    // The POI manager, made later in the start-up order.
-    void createPoiManager(const ShellViews& views, PageSwitcher& pages);
     // The about box's and the feedback form's controllers (a missing view ends the start).
     void createCopyright(const ShellViews& views);
     void createFeedback(const ShellViews& views);

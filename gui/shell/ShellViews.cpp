@@ -24,7 +24,6 @@
 #include "gui/views/features/download/DownloadContentView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
-#include "gui/views/features/kml/KmlManagerView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/CreateBackupView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
@@ -115,14 +114,6 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     plainBackground->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     shopWebView = new QWebEngineView(background);
     feedback = new FeedBackView(workArea, waitView);
-    kmlDeleteQuestion = makeQuestionView(workArea);
-    kmlDeleteQuestion->questionWidget()->hide();
-    kmlManager = new KmlManagerView(workArea, kmlDeleteQuestion, waitView);
-    kmlManager->hide();
-    secondKmlDeleteQuestion = makeQuestionView(workArea);
-    secondKmlDeleteQuestion->questionWidget()->hide();
-    secondKmlManager = new KmlManagerView(workArea, secondKmlDeleteQuestion, waitView);
-    secondKmlManager->hide();
     mySystemFirstQuestion = makeQuestionView(workArea);
     about = window.findChild<CopyrightView*>(QStringLiteral("copyrightView"));
     confirmation = new GeneralConfirmationView(workArea);
@@ -133,8 +124,6 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
         replacePlaceholder<DataTransmissionConfirmationView>(window, QStringLiteral("dataTransmissionConfirmationView"));
     integrityCheckPopUp = window.findChild<IntegrityCheckPopUp*>(QStringLiteral("integrityCheckPopUp"));
     programUpdateOffer = new UpdateSoftwareView(workArea);
-    kmlQuestion = makeQuestionView(workArea);
-    kmlQuestion->questionWidget()->hide();
     contentNotFit = new ContentNotFitInfoView(workArea);
     contentNotFit->hide();
     deviceConnection = new DeviceConnectionMessageView(workArea);

@@ -24,7 +24,6 @@ class GeneralInfoView;
 class IQuestionView;
 class InformationView;
 class IntegrityCheckPopUp;
-class KmlManagerView;
 class LanguageSelectionView;
 class LorixMainFooterView;
 class LorixMainHeaderView;
@@ -74,13 +73,6 @@ struct ShellViews {
     QWidget* shopWebView = nullptr;
     // The feedback form.
     FeedBackView* feedback = nullptr;
-    // The recorded-tracks page with its delete question, and the track controller's overwrite question.
-    IQuestionView* kmlDeleteQuestion = nullptr;
-    KmlManagerView* kmlManager = nullptr;
-    // A second tracks page with its own delete question, wired and reset like the first.
-    IQuestionView* secondKmlDeleteQuestion = nullptr;
-    KmlManagerView* secondKmlManager = nullptr;
-    IQuestionView* kmlQuestion = nullptr;
     // The about box, over the whole window.
     CopyrightView* about = nullptr;
     // The common message page; its Retry chooses the device again.

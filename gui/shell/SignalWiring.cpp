@@ -6,7 +6,6 @@
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
-#include "gui/controllers/csv/CsvController.h"
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/controllers/restore/DeviceRestoreController.h"
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
@@ -14,6 +13,7 @@
 #include "gui/controllers/shop/ShopController.h"
 #include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/core/SettingsManager.h"
+#include "gui/shell/MenuTable.h"
 #include "gui/shell/ShellControllers.h"
 #include "gui/views/common/BetaWelcomeView.h"
 #include "gui/views/common/FeedBackView.h"
@@ -27,7 +27,6 @@
 #include "gui/views/common/WelcomeView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
-#include "gui/views/features/kml/KmlManagerView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
 #include "gui/views/features/restore/MessageView.h"
@@ -44,6 +43,17 @@ SignalWiring::Row row(Sender* sender, Signal signal, Receiver* receiver, Slot sl
                 if (!sender || !receiver)
                     return QMetaObject::Connection();
                 return QObject::connect(sender, signal, receiver, slot, type);
+            }};
+}
+// A menu choice whose feature has its own entry: the signal reaches the menu table (the host is the
+// connection's context, so cutting the host off cuts it too).
+template <class Sender, class Signal>
+SignalWiring::Row choice(Sender* sender, Signal signal, ISignalWiringHost* host, MenuChoice chosen) {
+    MenuTable* table = host->choices();
+    return {sender, QMetaMethod::fromSignal(signal), host, [sender, signal, host, table, chosen]() {
+                if (!sender || !table)
+                    return QMetaObject::Connection();
+                return QObject::connect(sender, signal, host, [table, chosen]() { table->choose(chosen); });
             }};
 }
 } // namespace
@@ -81,7 +91,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     ExitController* exit = owned(&ShellControllers::exit);
     FeedbackController* feedback = owned(&ShellControllers::feedback);
     LanguageSelectionController* language = owned(&ShellControllers::languageSelection);
-    CsvController* csv = owned(&ShellControllers::csv);
     CopyrightController* about = owned(&ShellControllers::copyright);
     CommandManager* commands = host.commandManager();
     R* restore = sequencer ? sequencer->builder()->getThirdStep() : nullptr;
@@ -97,7 +106,7 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(w, &W::changeSettings, manager, &H::slot_settingsWidgetHandler),
         row(w, &W::downloadMapsAndServices, menu, &M::on_m_downloadButton_clicked),
         row(w, &W::exit, manager, &H::slot_exitHandler),
-        row(w, &W::manageKmlFiles, manager, &H::slot_kmlFilesHandler),
+        choice(w, &W::manageKmlFiles, manager, MenuChoice::KmlFiles),
         row(w, &W::openManual, manager, &H::slot_manualOpenHandler),
         row(w, &W::showSystemInformation, menu, &M::on_m_systemButton_clicked),
         row(w, &W::updateDeviceSoftware, menu, &M::on_m_updateButton_clicked),
@@ -107,11 +116,11 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(w, &W::updateDeviceRegistration, manager, &H::slot_updateDeviceRegistration),
         row(w, &W::registerNewDevice, manager, &H::slot_registerNewDevice),
         row(w, &W::removeDeviceSignal, manager, &H::RemoveDeviceSlot),
-        row(w, &W::getFilesSignal, manager, &H::getFilesSlot),
+        choice(w, &W::getFilesSignal, manager, MenuChoice::GetFiles),
         row(w, &W::restoreDevice, manager, &H::FactoryDeviceRestore),
         row(w, &W::backupDevice, menu, &M::on_m_backupButton_clicked),
         row(w, &W::importContacts, manager, &H::ImportContacts),
-        row(w, &W::web2Pnd, manager, &H::RunWeb2Pnd),
+        choice(w, &W::web2Pnd, manager, MenuChoice::Web2Pnd),
         row(w, &W::actionPressed, menu, &M::DeselectMenuEntry),
         row(logout, &QAction::triggered, manager, &H::Logout),
         row(login, &QAction::triggered, manager, &H::slot_loginHandler),
@@ -152,9 +161,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(settings, &SettingsController::enableLorixMainWindowsButtons_signal, manager,
             &H::slot_enableAllButtons),
         row(settings, &SettingsController::signal_settingsSaved, manager, &H::slot_handleSettingsChanged),
-        row(views.kmlManager, &KmlManagerView::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
-        row(views.secondKmlManager, &KmlManagerView::showWelcomeWidget_signal, manager,
-            &H::slot_showWelcomeWidget),
         row(exit, &ExitController::exitButton_clicked, w, &W::close),
         row(views.header, &LorixMainHeaderView::signal_GoToWelcome, manager, &H::slot_showWelcomeWidget),
         row(views.footer, &LorixMainFooterView::copyrightClick, manager, &H::slot_copyrightClickHandler),
@@ -181,7 +187,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(commands, &CommandManager::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
         row(commands, &CommandManager::enableAllButtons_signal, manager, &H::slot_enableAllButtons),
         row(views.secondConfirmation, &GeneralConfirmationView::retry, manager, &H::RemoveDeviceSlot),
-        row(csv, &CsvController::csvMainViewHidden, manager, &H::slot_showWelcomeWidget),
         row(backupType, &BackupTypeSelectionView::backupAndRestoreSelected, manager,
             &H::slot_backupRestoreHandler),
         row(backupType, &BackupTypeSelectionView::restoreDeviceSelected, manager, &H::FactoryDeviceRestore),

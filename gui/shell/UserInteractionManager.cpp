@@ -231,7 +231,7 @@ void UserInteractionManager::createControllers() {
         m_controllers->languageSelection.reset(new LanguageSelectionController);
         m_controllers->languageSelection->init(shellViews.languageSelection,
                                                shellViews.dataTransmissionConfirmation);
-        m_controllers->createPoiManager(shellViews, *m_pages);
+        m_menus.createPages(*m_pages);
         m_deviceRestoreSequencer.reset(new DeviceRestoreSequencer(workArea()));
         DeviceRestoreSequencer* sequencer = m_deviceRestoreSequencer.get();
         m_pages->registerPageReset([sequencer]() { sequencer->hideAllViews(); });
@@ -640,14 +640,6 @@ void UserInteractionManager::ShowCustomDownload() {
     m_pageOperations->showCustomDownload();
 }
 
-void UserInteractionManager::showKmlPage() {
-    m_pageOperations->showKmlPage();
-}
-
-void UserInteractionManager::showCsvPage() {
-    m_pageOperations->showCsvPage();
-}
-
 void UserInteractionManager::showContactsImportPage() {
     m_pageOperations->showContactsImportPage();
 }
@@ -662,14 +654,6 @@ void UserInteractionManager::showUpdateRegistrationPage() {
 
 void UserInteractionManager::showRegisterNewDevicePage() {
     m_deviceFlows->showRegisterNewDevicePage();
-}
-
-void UserInteractionManager::importWebFile() {
-    m_pageOperations->importWebFile();
-}
-
-void UserInteractionManager::importStartFile() {
-    m_pageOperations->importStartFile();
 }
 
 void UserInteractionManager::FactoryDeviceRestore() {

@@ -1,9 +1,10 @@
 #pragma once
 // The user-interaction manager: builds the main window and its parts, starts the managers, makes the
 // segment, wires menus and pages, shows the first page and owns all of it until the program ends.
-// It is a facade: the pages and the busy state (PageSwitcher), the page operations (PageOperations),
-// the menu roads (MenuTable), the wiring (SignalWiring), the start road (StartRoad), the update flows
-// (UpdateFlows) and the banner (BannerFlow) are helpers of this folder, each behind its own host interface.
+// It is a facade: the work area and the busy state (PageSwitcher), the page operations not yet moved into
+// their features (PageOperations), the menu roads with the features' entries (MenuTable), the wiring
+// (SignalWiring), the start road (StartRoad), the update flows (UpdateFlows) and the banner (BannerFlow)
+// are helpers of this folder, each behind its own host interface.
 
 #include <QMap>
 #include <QString>
@@ -126,14 +127,10 @@ public:
     void showShopPage() override;
     void showBackupPage() override;
     void showDownloadPage() override;
-    void showKmlPage() override;
-    void showCsvPage() override;
     void showContactsImportPage() override;
     void showMySystemPage() override;
     void showUpdateRegistrationPage() override;
     void showRegisterNewDevicePage() override;
-    void importWebFile() override;
-    void importStartFile() override;
 
     // The current device chosen again: 6 when the user gave up, 2 never (Retry repeats inside).
     int runDeviceInitializer() { return m_deviceFlows->runDeviceInitializer(); }
@@ -146,6 +143,7 @@ public:
     // Feature pages register here.
     PageSwitcher& pageSwitcher() { return *m_pages; }
     MenuTable& menuTable() { return m_menus; }
+    MenuTable* choices() override { return &m_menus; }
     bool startUpFailed() const { return m_startUpFailed; }
     DownloadContentController* downloadContentController() const override { return m_downloadController.get(); }
     CommandManager* commandManager() const override;
@@ -164,7 +162,7 @@ public Q_SLOTS:
     int slot_CheckSoftwareUpToDateFinish();
     void slot_FeedbackFromUserFinish() override;
     void slot_backupRestoreHandler() override;
-    void slot_kmlFilesHandler() override;
+    void slot_kmlFilesHandler();
     void slot_downloadContentHandler() override;
     void slot_updateSoftwareHandler() override;
     void slot_mySystemHandler() override;
@@ -175,7 +173,7 @@ public Q_SLOTS:
     void slot_shopHandler() override;
     void slot_exitHandler() override;
     void slot_manualOpenHandler() override;
-    void getFilesSlot() override;
+    void getFilesSlot();
     void slot_hideSettingsWidget() override;
     void slot_hideMySystemWidget();
     void slot_disableAllButtons() override;
@@ -224,7 +222,7 @@ public Q_SLOTS:
     void ShowCustomShopPage() override;
     void ShowCustomDownload() override;
     void FactoryDeviceRestore() override;
-    void RunWeb2Pnd() override;
+    void RunWeb2Pnd();
     // The device-restore workflow from its first step, once signed in (the menu's factory reset, until
     // the restore introduction page leads there).
 

@@ -1,8 +1,9 @@
 #include "gui/shell/WorkflowController.h"
 
-#include "gui/core/IDeviceHelperFactory.h"
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/IDeviceHelperFactory.h"
 #include "gui/core/IDeviceManager.h"
+#include "gui/core/IFeaturePage.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
@@ -43,43 +44,64 @@ void WorkflowController::init(IWorkflowHost* host, IDeviceManager* devices, IAcc
     };
 }
 
-// ---- the slots ----
+// ---- the entries and the slots ----
+
+void WorkflowController::open(IFeaturePage& page) {
+    IFeaturePage* entry = &page;
+    const Page opening = [entry]() { entry->open(); };
+    const Retry retry = [this, entry]() { open(*entry); };
+    switch (page.gate()) {
+    case IFeaturePage::Gate::None:
+        opening();
+        break;
+    case IFeaturePage::Gate::Device:
+        runWithDevice(opening, retry);
+        break;
+    case IFeaturePage::Gate::DeviceWithoutVersion:
+        runWithDeviceWithoutVersion(opening, retry);
+        break;
+    case IFeaturePage::Gate::Registration:
+        runWithRegistration(opening, retry);
+        break;
+    case IFeaturePage::Gate::DeviceRead:
+        runWithDeviceRead(opening, retry);
+        break;
+    }
+}
 
 void WorkflowController::RunSoftwareUpdate() {
     // The update itself is what an offered version asks for, so no software check comes first.
-    followUpdate(updateDevice(), &IWorkflowHost::checkDeviceSoftwareVersion,
-                 &WorkflowController::RunSoftwareUpdate, false);
+    followUpdate(updateDevice(), hostPage(&IWorkflowHost::checkDeviceSoftwareVersion),
+                 again(&WorkflowController::RunSoftwareUpdate), false);
 }
 
 void WorkflowController::RunBackupAndRestore() {
-    runWithDeviceWithoutVersion(&IWorkflowHost::showBackupPage, &WorkflowController::RunBackupAndRestore);
+    runWithDeviceWithoutVersion(hostPage(&IWorkflowHost::showBackupPage),
+                                again(&WorkflowController::RunBackupAndRestore));
 }
 
 void WorkflowController::RunManual() {
-    runWithDevice(&IWorkflowHost::openManual, &WorkflowController::RunManual);
-}
-
-void WorkflowController::RunKmlFiles() {
-    runWithDevice(&IWorkflowHost::showKmlPage, &WorkflowController::RunKmlFiles);
+    runWithDevice(hostPage(&IWorkflowHost::openManual), again(&WorkflowController::RunManual));
 }
 
 void WorkflowController::RunShop() {
-    runWithRegistration(&IWorkflowHost::showShopPage, &WorkflowController::RunShop);
+    runWithRegistration(hostPage(&IWorkflowHost::showShopPage), again(&WorkflowController::RunShop));
 }
 
 void WorkflowController::RunMySystem() {
-    runWithDevice(&IWorkflowHost::showMySystemPage, &WorkflowController::RunMySystem);
+    runWithDevice(hostPage(&IWorkflowHost::showMySystemPage), again(&WorkflowController::RunMySystem));
 }
 
 void WorkflowController::RunDownloadContent() {
     // The download page lists the installed maps, which only a GET_INFO with map information knows.
     GetInfoRequestFlag::set(true);
-    runWithRegistration(&IWorkflowHost::showDownloadPage, &WorkflowController::RunDownloadContent);
+    runWithRegistration(hostPage(&IWorkflowHost::showDownloadPage),
+                        again(&WorkflowController::RunDownloadContent));
 }
 
 void WorkflowController::RunUpdateRegistration() {
-    runWithRegistration(&IWorkflowHost::showUpdateRegistrationPage,
-                        &WorkflowController::RunUpdateRegistration);
+    runWithRegistration(hostPage(&IWorkflowHost::showUpdateRegistrationPage),
+                        again(&WorkflowController::RunUpdateRegistration));
 }
 
 void WorkflowController::RunInitialialization() {
@@ -116,31 +138,33 @@ void WorkflowController::RunRegisterNewDevice() {
         }
     }
     GetInfoRequestFlag::set(true);
-    followUpdate(updateDevice(), &IWorkflowHost::showRegisterNewDevicePage,
-                 &WorkflowController::RunRegisterNewDevice);
-}
-
-void WorkflowController::RunCsvFiles() {
-    runWithDevice(&IWorkflowHost::showCsvPage, &WorkflowController::RunCsvFiles);
+    followUpdate(updateDevice(), hostPage(&IWorkflowHost::showRegisterNewDevicePage),
+                 again(&WorkflowController::RunRegisterNewDevice));
 }
 
 void WorkflowController::RunImportContacts() {
-    runWithDevice(&IWorkflowHost::showContactsImportPage, &WorkflowController::RunImportContacts);
+    runWithDevice(hostPage(&IWorkflowHost::showContactsImportPage),
+                  again(&WorkflowController::RunImportContacts));
 }
 
 void WorkflowController::RunCustomStartWorkflow() {
     runStartEntry(startAction());
 }
 
-void WorkflowController::RunWeb2Pnd() {
-    runWeb2Pnd(&IWorkflowHost::importWebFile, &WorkflowController::RunWeb2Pnd);
-}
-
 void WorkflowController::RunCustomWeb2Pnd() {
-    runWeb2Pnd(&IWorkflowHost::importStartFile, &WorkflowController::RunCustomWeb2Pnd);
+    if (m_startFileTransfer)
+        open(*m_startFileTransfer);
 }
 
 // ---- the gates ----
+
+WorkflowController::Page WorkflowController::hostPage(void (IWorkflowHost::*page)()) {
+    return [this, page]() { (m_host->*page)(); };
+}
+
+WorkflowController::Retry WorkflowController::again(void (WorkflowController::*slot)()) {
+    return [this, slot]() { (this->*slot)(); };
+}
 
 bool WorkflowController::isSoftwareCurrent() {
     if (!m_devices)
@@ -209,7 +233,7 @@ void WorkflowController::runWithRegistration(Page page, Retry retry) {
     if (answer == ViewResultNone)
         return;
     if (m_accounts->isLoggedIn())
-        (this->*retry)();
+        retry();
     else if (answer == ViewResultNext)
         m_host->deselectMenuEntry();
     else if (answer == ViewResultCancel)
@@ -222,12 +246,12 @@ void WorkflowController::followUpdate(int result, Page page, Retry retry, bool n
     case ViewResultNext:
         // Reading the device may have brought an offer for its software.
         if (!needsCurrentSoftware || isSoftwareCurrent())
-            (m_host->*page)();
+            page();
         else
             m_host->ShowUpdateSoftwareSlot();
         break;
     case ViewResultRetry:
-        (this->*retry)();
+        retry();
         break;
     case ViewResultCancel:
         m_host->slot_showWelcomeWidget();
@@ -237,18 +261,18 @@ void WorkflowController::followUpdate(int result, Page page, Retry retry, bool n
     }
 }
 
-void WorkflowController::runWeb2Pnd(Page import, Retry retry) {
+void WorkflowController::runWithDeviceRead(Page import, Retry retry) {
     try {
         // Only the device is wanted here; the import reports its own troubles.
         m_deviceUpdater->run();
-        (m_host->*import)();
+        import();
     } catch (const boost::shared_ptr<DeviceException>& error) {
         if (handleDeviceException(error) == ViewResultRetry)
-            (this->*retry)();
+            retry();
     } catch (const boost::shared_ptr<ServerException>& error) {
         // A route the device's software cannot take (FS201): nothing was written; Retry starts over.
         if (handleException(error) == ViewResultRetry)
-            (this->*retry)();
+            retry();
     }
 }
 
@@ -259,11 +283,12 @@ void WorkflowController::startMain() {
 }
 
 void WorkflowController::startShop() {
-    runWithRegistration(&IWorkflowHost::ShowCustomShopPage, &WorkflowController::startShop);
+    runWithRegistration(hostPage(&IWorkflowHost::ShowCustomShopPage), again(&WorkflowController::startShop));
 }
 
 void WorkflowController::startDownload() {
-    runWithRegistration(&IWorkflowHost::ShowCustomDownload, &WorkflowController::startDownload);
+    runWithRegistration(hostPage(&IWorkflowHost::ShowCustomDownload),
+                        again(&WorkflowController::startDownload));
 }
 
 void WorkflowController::startDeviceRestore() {

@@ -1,12 +1,14 @@
 #pragma once
-// The gate in front of every feature page. A menu choice reaches a Run slot only through the
-// user-interaction manager; the slot makes sure the device software is current, the user is signed in
-// where the feature needs the account, and the device (and its registration) has been read again, and
-// only then asks the manager to open the page. It also runs the start-up workflow and the one a start
-// file asks for. It keeps no busy state: every slot runs nested event loops and may be entered again.
+// The gate in front of every feature page. A menu choice reaches it through the menu table: open() runs
+// the gate a feature's entry names, and a Run slot the gate of a page the shell still opens itself. The
+// gate makes sure the device software is current, the user is signed in where the feature needs the
+// account, and the device (and its registration) has been read again, and only then opens the page. It
+// also runs the start-up workflow and the one a start file asks for. It keeps no busy state: every gate
+// runs nested event loops and may be entered again.
 
 #include <QObject>
 #include <boost/shared_ptr.hpp>
+#include <functional>
 #include <map>
 
 #include "gui/shell/IWorkflowHost.h"
@@ -15,14 +17,16 @@ namespace ZorivanLorix {
 
 class IAccountManager;
 class IDeviceManager;
+class IFeaturePage;
 class IDeviceStateMachine;
 class StartFileReader;
 
 class WorkflowController : public QObject {
     Q_OBJECT
 public:
-    using Page = void (IWorkflowHost::*)();
-    using Retry = void (WorkflowController::*)();
+    // What a gate opens once it lets the user through, and what its Retry starts again.
+    using Page = std::function<void()>;
+    using Retry = std::function<void()>;
 
     // Makes the two reused updaters through the registered device-helper factory.
     explicit WorkflowController(QObject* parent = nullptr);
@@ -32,21 +36,25 @@ public:
     void init(IWorkflowHost* host, IDeviceManager* devices = nullptr, IAccountManager* accounts = nullptr,
               StartFileReader* startFile = nullptr);
 
+    // A feature's entry behind its gate: its page opens once the gate lets the user through, and a Retry
+    // of the gate runs the gate again.
+    void open(IFeaturePage& page);
+    // The transfer of the file the start file names (the start table's entry for it); none is run
+    // before it is given.
+    void setStartFileTransfer(IFeaturePage* transfer) { m_startFileTransfer = transfer; }
+
 public Q_SLOTS:
     void RunSoftwareUpdate();
     void RunBackupAndRestore();
     void RunManual();
-    void RunKmlFiles();
     void RunShop();
     void RunMySystem();
     void RunDownloadContent();
     void RunUpdateRegistration();
     void RunInitialialization();
     void RunRegisterNewDevice();
-    void RunCsvFiles();
     void RunImportContacts();
     void RunCustomStartWorkflow();
-    void RunWeb2Pnd();
     void RunCustomWeb2Pnd();
 
 private:
@@ -62,10 +70,15 @@ private:
     void runWithDeviceWithoutVersion(Page page, Retry retry);
     void runWithRegistration(Page page, Retry retry);
     void runDeviceGate(int (WorkflowController::*update)(), Page page, Retry retry);
+    // The page of a host member, and a slot of this controller as its Retry.
+    Page hostPage(void (IWorkflowHost::*page)());
+    Retry again(void (WorkflowController::*slot)());
     // What an updater's result leads to: the page (or, where the page needs current device software
     // and the read brought an offer, the offer), the slot again, the welcome page or nothing.
     void followUpdate(int result, Page page, Retry retry, bool needsCurrentSoftware = true);
-    void runWeb2Pnd(Page import, Retry retry);
+    // The device read alone: the page (a transfer) reports its own troubles, a device error or a
+    // server's refusal comes back here, and Retry starts over.
+    void runWithDeviceRead(Page import, Retry retry);
 
     // The start table's entries that are not slots.
     void startMain();
@@ -79,6 +92,7 @@ private:
     IDeviceManager* m_devices = nullptr;
     IAccountManager* m_accounts = nullptr;
     StartFileReader* m_startFile = nullptr;
+    IFeaturePage* m_startFileTransfer = nullptr;
     boost::shared_ptr<IDeviceStateMachine> m_deviceUpdater;
     boost::shared_ptr<IDeviceStateMachine> m_registrationUpdater;
     std::map<int, void (WorkflowController::*)()> m_startTable;

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "gui/controllers/kml/KmlPage.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
@@ -60,6 +61,10 @@ protected:
         QDir().mkpath(drives->internal() + QStringLiteral("/ZORIVAN/Tracks"));
     }
     const ShellViews& views() const { return shell.manager->views(); }
+    // The recorded-tracks feature, which owns its views.
+    KmlPage& tracks() const {
+        return *dynamic_cast<KmlPage*>(shell.manager->menuTable().page(MenuChoice::KmlFiles));
+    }
     QString pc(const QString& relative) const { return shell.tree.path(QStringLiteral("pc/")) + relative; }
     QString device(const QString& relative) const { return drives->internal() + QLatin1Char('/') + relative; }
     // A file the back end copied onto the device: on the card while it has room, else internally.
@@ -125,7 +130,7 @@ TEST_F(DeviceFilesJourneyTest, TracksAreCopiedBothWaysReplacedAfterTheQuestionAn
     ASSERT_TRUE(shell.start());
     DialogWatch dialogs;
     choose("actionManage_KML_Files");
-    KmlManagerView* page = views().kmlManager;
+    KmlManagerView* page = tracks().view();
     QListWidget* list = page->trackList();
     ASSERT_TRUE(rowsShown(page, list, 1)) << dialogs.descriptions.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(views().generalInfo->text().endsWith(QStringLiteral("GoogleEarth®.")))
@@ -147,7 +152,7 @@ TEST_F(DeviceFilesJourneyTest, TracksAreCopiedBothWaysReplacedAfterTheQuestionAn
     writeDriveFile(pc(QStringLiteral("again/evening.kml")), "<kml>evening 2</kml>");
     chooser->answers = {pc(QStringLiteral("again/evening.kml"))};
     click(page, "copyToDevice");
-    IQuestionView* question = views().kmlQuestion;
+    IQuestionView* question = tracks().overwriteQuestion();
     ASSERT_TRUE(
         QTest::qWaitFor([question]() { return question->questionWidget()->isVisible(); }, kPatienceMs));
     EXPECT_EQ(static_cast<DeleteBackupView*>(question)->questionText(),

@@ -1,5 +1,6 @@
 // The menu table: every menu choice empties the work area as its handler must and then reaches its
-// own Run slot of the real workflow controller, whose gate opens that choice's page.
+// feature's entry through the real workflow controller's gate (or, for a feature the shell still opens,
+// its own Run slot), whose gate opens that choice's page.
 #include <gtest/gtest.h>
 
 #include <QSet>
@@ -9,6 +10,7 @@
 #include "tests/support/gui/DeviceHelperFactoryDouble.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/FeaturePageDouble.h"
 #include "tests/support/gui/WorkflowHostDouble.h"
 
 namespace ZorivanLorix {
@@ -32,6 +34,18 @@ protected:
         workflowHost.accounts = &accounts;
         workflow.init(&workflowHost, &devices, &accounts, &startFile);
         table.attach(&workflow);
+        const struct {
+            MenuChoice choice;
+            IFeaturePage::Gate gate;
+            const char* name;
+        } entries[] = {
+            {MenuChoice::KmlFiles, IFeaturePage::Gate::Device, "kml page"},
+            {MenuChoice::GetFiles, IFeaturePage::Gate::Device, "csv page"},
+            {MenuChoice::Web2Pnd, IFeaturePage::Gate::DeviceRead, "web import"},
+        };
+        for (const auto& entry : entries)
+            table.setPage(entry.choice,
+                          std::make_unique<FeaturePageDouble>(entry.gate, workflowHost.calls, entry.name));
     }
 
     DeviceHelperFactoryDouble machines; // before the controller, which makes its updaters with it
@@ -50,8 +64,8 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
         const char* name;
         MenuChoice choice;
         QStringList before;
-        MenuTable::Run run;
-        const char* reached; // what the workflow controller's gate called of its host
+        MenuTable::Run run;  // null where the choice has its feature's entry
+        const char* reached; // what the workflow controller's gate opened
     } rows[] = {
         {"backup",
          MenuChoice::BackupRestore,
@@ -63,7 +77,7 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
          {"reset"},
          &WorkflowController::RunDownloadContent,
          "download page"},
-        {"tracks", MenuChoice::KmlFiles, {"reset"}, &WorkflowController::RunKmlFiles, "kml page"},
+        {"tracks", MenuChoice::KmlFiles, {"reset"}, nullptr, "kml page"},
         {"device software",
          MenuChoice::UpdateSoftware,
          {"reset"},
@@ -92,8 +106,8 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
          {"welcome"},
          &WorkflowController::RunImportContacts,
          "contacts page"},
-        {"POI files", MenuChoice::GetFiles, {"welcome"}, &WorkflowController::RunCsvFiles, "csv page"},
-        {"web import", MenuChoice::Web2Pnd, {"welcome"}, &WorkflowController::RunWeb2Pnd, "web import"},
+        {"POI files", MenuChoice::GetFiles, {"welcome"}, nullptr, "csv page"},
+        {"web import", MenuChoice::Web2Pnd, {"welcome"}, nullptr, "web import"},
     };
     QSet<int> chosen;
     for (const auto& row : rows) {
@@ -106,13 +120,21 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
         EXPECT_EQ(menuHost.calls, row.before);
         EXPECT_EQ(workflowHost.calls, QStringList{QLatin1String(row.reached)});
 
-        // The table names that member for the choice (so the seam of the shell's own test sees it too).
-        QList<MenuTable::Run> reached;
-        table.setRunner([&reached](MenuTable::Run run) { reached << run; });
+        // The table names that member or entry for the choice (so the seam of the shell's own test sees
+        // it too).
+        QList<MenuTable::Road> reached;
+        table.setRunner([&reached](const MenuTable::Road& road) { reached << road; });
         table.choose(row.choice);
         table.setRunner({});
         ASSERT_EQ(reached.size(), 1);
-        EXPECT_TRUE(reached.first() == row.run);
+        EXPECT_TRUE(reached.first().run == row.run);
+        EXPECT_EQ(reached.first().page, row.run ? nullptr : table.page(row.choice));
+        // A choice leads to its slot or to its entry, never both.
+        for (const MenuTable::Row& tableRow : MenuTable::rows()) {
+            if (tableRow.choice == row.choice) {
+                EXPECT_NE(tableRow.run == nullptr, tableRow.page == nullptr);
+            }
+        }
     }
     // Every choice the table knows is among the rows.
     EXPECT_EQ(chosen.size(), static_cast<int>(MenuTable::rows().size()));

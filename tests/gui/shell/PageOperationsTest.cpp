@@ -33,7 +33,6 @@ public:
     QStringList calls;
     void resetToWelcomePage() override { calls << QStringLiteral("reset"); }
     void slot_showWelcomeWidget() override { calls << QStringLiteral("welcome"); }
-    void slot_noDeviceSelectedHandler() override { calls << QStringLiteral("no device"); }
     void setHeaderTitle(const QString& title) override { calls << QStringLiteral("header ") + title; }
     void setInfoText(const QString& text) override { calls << QStringLiteral("info ") + text.left(4); }
 };
@@ -52,12 +51,6 @@ TEST(PageOperationsTest, EachPageSetsItsTextsInOrderAndRecordsItsStep) {
     } rows[] = {
         {"shop", [&pages]() { pages.showShopPage(); }, {"header "}},
         {"shop of the start file", [&pages]() { pages.showCustomShopPage(); }, {"header "}},
-        {"tracks",
-         [&pages]() { pages.showKmlPage(); },
-         {"reset", "header 1324||Recorded tracks (.kml)", "info 1325"}},
-        {"POI files",
-         [&pages]() { pages.showCsvPage(); },
-         {"welcome", "info 1550", "header 1545||POI-Manager (CSV)"}},
         {"my system",
          [&pages]() { pages.showMySystemPage(); },
          {"header 1331||My ZORIVAN device", "info 1332"}},

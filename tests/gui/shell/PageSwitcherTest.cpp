@@ -24,6 +24,7 @@ public:
     int welcomes = 0;
     UserSettingsRecord settings;
     void slot_showWelcomeWidget() override { ++welcomes; }
+    void slot_noDeviceSelectedHandler() override {}
     UserSettingsRecord userSettings() override { return settings; }
     QString styleSheetName(const QString& style) override { return style + QStringLiteral(".css"); }
 };

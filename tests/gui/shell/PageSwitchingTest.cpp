@@ -242,9 +242,18 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
     ShellFixture shell;
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
-    // The menu table tells which member of the workflow controller a road reaches.
-    QList<MenuTable::Run> runs;
-    manager.menuTable().setRunner([&runs](MenuTable::Run run) { runs << run; });
+    // The menu table tells which feature entry, or which member of the workflow controller, a road
+    // reaches.
+    QList<MenuTable::Road> runs;
+    manager.menuTable().setRunner([&runs](const MenuTable::Road& road) { runs << road; });
+    using Reaches = std::function<bool(const MenuTable::Road&)>;
+    auto slot = [](MenuTable::Run run) -> Reaches {
+        return [run](const MenuTable::Road& road) { return road.run == run && !road.page; };
+    };
+    auto entry = [&manager](MenuChoice choice) -> Reaches {
+        IFeaturePage* page = manager.menuTable().page(choice);
+        return [page](const MenuTable::Road& road) { return page && road.page == page && !road.run; };
+    };
     LorixMainWindow* window = manager.mainWindow();
     LorixMainMenu* menu = manager.views().menu;
     auto action = [window](const char* name) {
@@ -261,28 +270,28 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
     const struct {
         const char* what;
         std::function<void()> choose;
-        MenuTable::Run run;
+        Reaches reaches;
     } roads[] = {
-        {"side menu download", sideButton("m_downloadButton"), &WorkflowController::RunDownloadContent},
-        {"side menu backup", sideButton("m_backupButton"), &WorkflowController::RunBackupAndRestore},
-        {"side menu update", sideButton("m_updateButton"), &WorkflowController::RunSoftwareUpdate},
-        {"side menu system", sideButton("m_systemButton"), &WorkflowController::RunMySystem},
-        {"side menu shop", sideButton("m_shopButton"), &WorkflowController::RunShop},
-        {"menu download", action("actionDownload_maps_services"), &WorkflowController::RunDownloadContent},
-        {"menu KML", action("actionManage_KML_Files"), &WorkflowController::RunKmlFiles},
-        {"menu manual", action("actionManual"), &WorkflowController::RunManual},
-        {"menu system", action("actionSystem_Information"), &WorkflowController::RunMySystem},
-        {"menu device update", action("actionUpdate_My_Device"), &WorkflowController::RunSoftwareUpdate},
-        {"menu shop", action("actionLorix_Shop"), &WorkflowController::RunShop},
-        {"menu rename", action("actionChange_Device_Name"), &WorkflowController::RunUpdateRegistration},
-        {"menu register", action("actionRegister_New_Device"), &WorkflowController::RunRegisterNewDevice},
-        {"menu POI files", action("actionFile_manager"), &WorkflowController::RunCsvFiles},
-        {"menu backup", action("actionBackup_Restore"), &WorkflowController::RunBackupAndRestore},
-        {"menu contacts", action("actionImport_Contacts"), &WorkflowController::RunImportContacts},
-        {"welcome backup", welcomeButton("backupButton"), &WorkflowController::RunBackupAndRestore},
-        {"welcome download", welcomeButton("downloadButton"), &WorkflowController::RunDownloadContent},
-        {"welcome update", welcomeButton("updateButton"), &WorkflowController::RunSoftwareUpdate},
-        {"welcome shop", welcomeButton("shopButton"), &WorkflowController::RunShop},
+        {"side menu download", sideButton("m_downloadButton"), slot(&WorkflowController::RunDownloadContent)},
+        {"side menu backup", sideButton("m_backupButton"), slot(&WorkflowController::RunBackupAndRestore)},
+        {"side menu update", sideButton("m_updateButton"), slot(&WorkflowController::RunSoftwareUpdate)},
+        {"side menu system", sideButton("m_systemButton"), slot(&WorkflowController::RunMySystem)},
+        {"side menu shop", sideButton("m_shopButton"), slot(&WorkflowController::RunShop)},
+        {"menu download", action("actionDownload_maps_services"), slot(&WorkflowController::RunDownloadContent)},
+        {"menu KML", action("actionManage_KML_Files"), entry(MenuChoice::KmlFiles)},
+        {"menu manual", action("actionManual"), slot(&WorkflowController::RunManual)},
+        {"menu system", action("actionSystem_Information"), slot(&WorkflowController::RunMySystem)},
+        {"menu device update", action("actionUpdate_My_Device"), slot(&WorkflowController::RunSoftwareUpdate)},
+        {"menu shop", action("actionLorix_Shop"), slot(&WorkflowController::RunShop)},
+        {"menu rename", action("actionChange_Device_Name"), slot(&WorkflowController::RunUpdateRegistration)},
+        {"menu register", action("actionRegister_New_Device"), slot(&WorkflowController::RunRegisterNewDevice)},
+        {"menu POI files", action("actionFile_manager"), entry(MenuChoice::GetFiles)},
+        {"menu backup", action("actionBackup_Restore"), slot(&WorkflowController::RunBackupAndRestore)},
+        {"menu contacts", action("actionImport_Contacts"), slot(&WorkflowController::RunImportContacts)},
+        {"welcome backup", welcomeButton("backupButton"), slot(&WorkflowController::RunBackupAndRestore)},
+        {"welcome download", welcomeButton("downloadButton"), slot(&WorkflowController::RunDownloadContent)},
+        {"welcome update", welcomeButton("updateButton"), slot(&WorkflowController::RunSoftwareUpdate)},
+        {"welcome shop", welcomeButton("shopButton"), slot(&WorkflowController::RunShop)},
     };
     // Actions that wait for a device are enabled here: the road, not the action's state, is tested.
     window->enableKmlAction();
@@ -295,13 +304,13 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
         manager.setHeaderTitle(QStringLiteral("a page"));
         road.choose();
         EXPECT_EQ(runs.size(), 1);
-        EXPECT_TRUE(runs.value(0) == road.run);
+        EXPECT_TRUE(road.reaches(runs.value(0)));
         EXPECT_TRUE(manager.views().welcome->isVisible());
     }
     runs.clear();
     Q_EMIT window->web2Pnd();
     EXPECT_EQ(runs.size(), 1);
-    EXPECT_TRUE(runs.value(0) == &WorkflowController::RunWeb2Pnd);
+    EXPECT_TRUE(entry(MenuChoice::Web2Pnd)(runs.value(0)));
 }
 
 // A choice empties the work area down to the welcome page before its gate runs, and the gate may first
@@ -313,7 +322,7 @@ TEST(PageSwitchingTest, AChoiceShowsTheWelcomeTitleUntilItsPageOpens) {
     UserInteractionManager& manager = *shell.manager;
     QString titleAtGate;
     QString infoAtGate;
-    manager.menuTable().setRunner([&](MenuTable::Run) {
+    manager.menuTable().setRunner([&](const MenuTable::Road&) {
         titleAtGate = headerTitle(manager);
         infoAtGate = infoText(manager);
     });

@@ -31,6 +31,7 @@
 #include "gui/controllers/download/InstallationResultPage.h"
 #include "gui/controllers/errors/ErrorHandlerController.h"
 #include "gui/controllers/kml/KmlOperationsController.h"
+#include "gui/controllers/kml/KmlPage.h"
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/core/ActionXml.h"
 #include "gui/core/DownloadTexts.h"
@@ -125,6 +126,11 @@ struct Shell {
     const ShellViews& views;
     QWidget* workArea;
 };
+
+// The recorded-tracks feature of the shell, with its own views.
+KmlPage& tracksPage(Shell& s) {
+    return *dynamic_cast<KmlPage*>(s.manager.menuTable().page(MenuChoice::KmlFiles));
+}
 
 // A page of the main window: what opens and fills it, and what has to live while it is read (a
 // controller, say).
@@ -314,7 +320,7 @@ const PageRow kPages[] = {
      }},
     {"tracks with the delete question",
      [](Shell& s) {
-         KmlManagerView& page = *s.views.kmlManager;
+         KmlManagerView& page = *tracksPage(s).view();
          page.clearList();
          page.addKmlEntry(QStringLiteral("Alps"), QStringLiteral("2026-05-01"), QStringLiteral("Export"));
          page.show();
@@ -330,15 +336,17 @@ const PageRow kPages[] = {
              explicit Export(QWidget* workArea) : controller(workArea) {}
          };
          auto* run = new Export(s.workArea);
+         // The page's own views, which the work area's reset hides again.
+         KmlPage& tracks = tracksPage(s);
          QFile existing(run->folder.filePath(QStringLiteral("Alps.kml")));
          EXPECT_TRUE(existing.open(QIODevice::WriteOnly));
          run->chooser->answers = {run->folder.path()};
-         run->controller.init(s.views.kmlManager, s.views.confirmation, s.views.kmlQuestion);
+         run->controller.init(tracks.view(), s.views.confirmation, tracks.overwriteQuestion());
          run->controller.SelectExportPath(QStringLiteral("Alps.kml"));
          // The folder dialog's title.
          EXPECT_EQ(run->chooser->captions.size(), 1);
          EXPECT_EQ(unfinishedPiece(run->chooser->captions.value(0)), QString());
-         EXPECT_TRUE(s.views.kmlQuestion->questionWidget()->isVisible());
+         EXPECT_TRUE(tracks.overwriteQuestion()->questionWidget()->isVisible());
          return keep(run);
      }},
     {"points of interest with the delete question",

@@ -14,6 +14,7 @@
 #include "tests/support/gui/DeviceHelperFactoryDouble.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/FeaturePageDouble.h"
 #include "tests/support/gui/WorkflowHostDouble.h"
 
 namespace ZorivanLorix {
@@ -33,6 +34,14 @@ public:
     }
 };
 
+struct SlotRow {
+    const char* name;
+    void (WorkflowController::*slot)(); // null: a feature's entry behind the gate below
+    IFeaturePage::Gate gate;
+    const char* updater; // the machine that runs, with "+flag" when it was asked for the map information
+    const char* opened;  // the call that follows a read device
+};
+
 class WorkflowControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,6 +49,16 @@ protected:
         host.accounts = &accounts;
         controller.reset(new WorkflowController);
         controller->init(&host, &devices, &accounts, &startFile);
+        controller->setStartFileTransfer(&startTransfer);
+    }
+    // A slot, or an entry of the row's gate that records its page under the row's name.
+    void runRow(const SlotRow& row) {
+        if (row.slot) {
+            (controller.get()->*row.slot)();
+            return;
+        }
+        FeaturePageDouble page(row.gate, host.calls, row.opened);
+        controller->open(page);
     }
     void offerFromCheck(int check) {
         devices.offered = QStringLiteral("7.6.0");
@@ -55,6 +74,7 @@ protected:
         ownStartFile->parse();
         controller.reset(new WorkflowController);
         controller->init(&host, &devices, &accounts, ownStartFile.get());
+        controller->setStartFileTransfer(&startTransfer);
     }
 
     QTemporaryDir temp;
@@ -66,28 +86,37 @@ protected:
     StartFileReader startFile{QString()};
     std::unique_ptr<StartFileReader> ownStartFile;
     std::unique_ptr<WorkflowController> controller;
-};
-
-struct SlotRow {
-    const char* name;
-    void (WorkflowController::*slot)();
-    const char* updater; // the machine that runs, with "+flag" when it was asked for the map information
-    const char* opened;  // the call that follows a read device
+    FeaturePageDouble tracks{IFeaturePage::Gate::Device, host.calls, "kml page"};
+    FeaturePageDouble webImport{IFeaturePage::Gate::DeviceRead, host.calls, "web import"};
+    FeaturePageDouble startTransfer{IFeaturePage::Gate::DeviceRead, host.calls, "start file import"};
 };
 
 const SlotRow kPageSlots[] = {
-    {"RunMySystem", &WorkflowController::RunMySystem, "device", "my system page"},
-    {"RunBackupAndRestore", &WorkflowController::RunBackupAndRestore, "device without version",
+    {"RunMySystem", &WorkflowController::RunMySystem, {}, "device", "my system page"},
+    {"RunBackupAndRestore",
+     &WorkflowController::RunBackupAndRestore,
+     {},
+     "device without version",
      "backup page"},
-    {"RunKmlFiles", &WorkflowController::RunKmlFiles, "device", "kml page"},
-    {"RunCsvFiles", &WorkflowController::RunCsvFiles, "device", "csv page"},
-    {"RunManual", &WorkflowController::RunManual, "device", "manual"},
-    {"RunImportContacts", &WorkflowController::RunImportContacts, "device", "contacts page"},
-    {"RunShop", &WorkflowController::RunShop, "registration +flag", "shop page"},
-    {"RunDownloadContent", &WorkflowController::RunDownloadContent, "registration +flag", "download page"},
-    {"RunUpdateRegistration", &WorkflowController::RunUpdateRegistration, "registration +flag",
+    {"tracks", nullptr, IFeaturePage::Gate::Device, "device", "kml page"},
+    {"POI files", nullptr, IFeaturePage::Gate::Device, "device", "csv page"},
+    {"entry without version", nullptr, IFeaturePage::Gate::DeviceWithoutVersion, "device without version",
+     "an entry"},
+    {"entry with registration", nullptr, IFeaturePage::Gate::Registration, "registration +flag", "an entry"},
+    {"RunManual", &WorkflowController::RunManual, {}, "device", "manual"},
+    {"RunImportContacts", &WorkflowController::RunImportContacts, {}, "device", "contacts page"},
+    {"RunShop", &WorkflowController::RunShop, {}, "registration +flag", "shop page"},
+    {"RunDownloadContent",
+     &WorkflowController::RunDownloadContent,
+     {},
+     "registration +flag",
+     "download page"},
+    {"RunUpdateRegistration",
+     &WorkflowController::RunUpdateRegistration,
+     {},
+     "registration +flag",
      "update registration page"},
-    {"RunRegisterNewDevice", &WorkflowController::RunRegisterNewDevice, "device +flag", "register page"},
+    {"RunRegisterNewDevice", &WorkflowController::RunRegisterNewDevice, {}, "device +flag", "register page"},
 };
 
 TEST_F(WorkflowControllerTest, EachGateReadsItsDeviceOrRegistrationAndOpensItsPage) {
@@ -96,7 +125,7 @@ TEST_F(WorkflowControllerTest, EachGateReadsItsDeviceOrRegistrationAndOpensItsPa
         SCOPED_TRACE(row.name);
         machines.runs.clear();
         host.calls.clear();
-        (controller.get()->*row.slot)();
+        runRow(row);
         EXPECT_EQ(machines.runs, QStringList{QLatin1String(row.updater)});
         EXPECT_EQ(host.calls, QStringList{QLatin1String(row.opened)});
         EXPECT_TRUE(dialog.shown.isEmpty());
@@ -110,7 +139,7 @@ TEST_F(WorkflowControllerTest, AnOfferedDeviceSoftwareOpensTheOfferAndNeverReads
         for (const SlotRow& row : kPageSlots) {
             SCOPED_TRACE(std::string(row.name) + (signedIn ? " signed in" : " signed out"));
             host.calls.clear();
-            (controller.get()->*row.slot)();
+            runRow(row);
             EXPECT_EQ(host.calls, QStringList{QStringLiteral("offer")});
         }
     }
@@ -124,7 +153,7 @@ TEST_F(WorkflowControllerTest, AnOfferThatTheReadBringsOpensTheOfferInsteadOfThe
         devices.checks = 0;
         offerFromCheck(2); // current before the read, offered after it
         host.calls.clear();
-        (controller.get()->*row.slot)();
+        runRow(row);
         EXPECT_EQ(host.calls, QStringList{QStringLiteral("offer")});
     }
 }
@@ -161,7 +190,7 @@ TEST_F(WorkflowControllerTest, TheUpdaterResultsAndDeviceErrorsDecideWhatFollows
         dialog.shown.clear();
         dialog.answers = row.answers;
         host.calls.clear();
-        controller->RunKmlFiles();
+        controller->open(tracks);
         EXPECT_EQ(machines.runs.size(), row.runs);
         EXPECT_EQ(dialog.shown, row.shown);
         EXPECT_EQ(host.calls, row.calls);
@@ -247,7 +276,7 @@ TEST_F(WorkflowControllerTest, TheSoftwareUpdateReadsTheDeviceEvenWhileAnUpdateI
 TEST_F(WorkflowControllerTest, TheWebImportRunsWhateverTheReadGaveAndRepeatsOnlyOnRetry) {
     offerFromCheck(1); // the import needs no current software
     machines.results = {1};
-    controller->RunWeb2Pnd();
+    controller->open(webImport);
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("web import")});
 
     host.calls.clear();
@@ -263,20 +292,27 @@ TEST_F(WorkflowControllerTest, TheWebImportRunsWhateverTheReadGaveAndRepeatsOnly
 
 TEST_F(WorkflowControllerTest, ARetryAfterTheServersRefusalOfTheTransferStartsTheWholeWorkflowAgain) {
     offerFromCheck(1);
-    for (auto run : {&WorkflowController::RunWeb2Pnd, &WorkflowController::RunCustomWeb2Pnd}) {
+    const std::function<void()> transfers[] = {[this]() { controller->open(webImport); },
+                                               [this]() { controller->RunCustomWeb2Pnd(); }};
+    for (const auto& transfer : transfers) {
         host.calls.clear();
         machines.runs.clear();
         dialog.shown.clear();
         machines.results = {1, 1};
-        host.onImport = [] { throw createServerException(makeErrorCode(QStringLiteral("FS201")), false); };
+        const auto refuse = [] {
+            throw createServerException(makeErrorCode(QStringLiteral("FS201")), false);
+        };
+        webImport.onOpen = refuse;
+        startTransfer.onOpen = refuse;
         dialog.answers = {ViewResultRetry, ViewResultCancel};
-        ((*controller).*run)();
+        transfer();
         EXPECT_EQ(dialog.shown, QStringList({"FS201", "FS201"}));
         // The device is read again before the second transfer.
         EXPECT_EQ(machines.runs.size(), 2);
         EXPECT_EQ(host.calls.size(), 2);
     }
-    host.onImport = nullptr;
+    webImport.onOpen = nullptr;
+    startTransfer.onOpen = nullptr;
 }
 
 // The start after the program-version check, by the start file.

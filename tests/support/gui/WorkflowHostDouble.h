@@ -37,7 +37,6 @@ public:
     AccountDouble* accounts = nullptr;
     int programCheck = 0;
     std::function<void()> onLogin;
-    std::function<void()> onImport; // runs after an import was recorded (it may throw as the transfer does)
 
     void ShowUpdateSoftwareSlot() override { calls << QStringLiteral("offer"); }
     void slot_showWelcomeWidget() override { calls << QStringLiteral("welcome"); }
@@ -66,22 +65,10 @@ public:
     void showShopPage() override { calls << QStringLiteral("shop page"); }
     void showBackupPage() override { calls << QStringLiteral("backup page"); }
     void showDownloadPage() override { calls << QStringLiteral("download page"); }
-    void showKmlPage() override { calls << QStringLiteral("kml page"); }
-    void showCsvPage() override { calls << QStringLiteral("csv page"); }
     void showContactsImportPage() override { calls << QStringLiteral("contacts page"); }
     void showMySystemPage() override { calls << QStringLiteral("my system page"); }
     void showUpdateRegistrationPage() override { calls << QStringLiteral("update registration page"); }
     void showRegisterNewDevicePage() override { calls << QStringLiteral("register page"); }
-    void importWebFile() override {
-        calls << QStringLiteral("web import");
-        if (onImport)
-            onImport();
-    }
-    void importStartFile() override {
-        calls << QStringLiteral("start file import");
-        if (onImport)
-            onImport();
-    }
     void ShowCustomShopPage() override { calls << QStringLiteral("custom shop page"); }
     void ShowCustomDownload() override { calls << QStringLiteral("custom download page"); }
     void FactoryDeviceRestore() override { calls << QStringLiteral("device restore"); }

@@ -1,0 +1,33 @@
+#pragma once
+// The POI-file page: the device's POI files (.csv) with their icons, behind the device gate.
+
+#include <memory>
+
+#include "gui/controllers/csv/CsvController.h"
+#include "gui/core/IFeaturePage.h"
+
+class QWidget;
+
+namespace ZorivanLorix {
+
+class IWorkArea;
+
+class CsvPage : public IFeaturePage {
+public:
+    // The controller makes its views in area and takes the program's managers where managers leaves
+    // them null.
+    CsvPage(IWorkArea& work, QWidget* area, const CsvController::Managers& managers = {});
+    ~CsvPage() override;
+
+    Gate gate() const override { return Gate::Device; }
+    void open() override;
+    void reset() override;
+
+    CsvController* controller() const { return m_controller.get(); }
+
+private:
+    IWorkArea& m_work;
+    std::unique_ptr<CsvController> m_controller;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,27 @@
+#pragma once
+// One feature's entry: what must hold before its page opens (the gate the shell's workflow runs),
+// the opening itself and the part of the work-area reset that the feature's views need. A feature makes
+// its own controllers and views in its constructor; the shell's menu table holds one per menu choice.
+
+namespace ZorivanLorix {
+
+class IFeaturePage {
+public:
+    enum class Gate {
+        None,                 // opens at once
+        Device,               // current device software, then the device read again
+        DeviceWithoutVersion, // current device software, then the device read without its version
+        Registration,         // current device software, the sign-in, then the registration read again
+        DeviceRead,           // the device read alone; the page reports its own troubles
+    };
+
+    virtual ~IFeaturePage() = default;
+
+    virtual Gate gate() const = 0;
+    // Called once the gate let the user through: the page's texts and its first request.
+    virtual void open() = 0;
+    // The work area is emptied: whatever of the feature shows is hidden.
+    virtual void reset() = 0;
+};
+
+} // namespace ZorivanLorix

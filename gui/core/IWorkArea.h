@@ -1,0 +1,29 @@
+#pragma once
+// The work area as a feature page sees it: the way back to the welcome page, the reset that empties the
+// work area, the header and information texts, the busy state of the window's controls and the success
+// message. The shell's page switcher is the one implementation; a page gets it when it is made.
+
+#include <QString>
+
+namespace ZorivanLorix {
+
+class IWorkArea {
+public:
+    virtual ~IWorkArea() = default;
+
+    // The welcome page, with the banner asked for while none was shown.
+    virtual void returnToWelcomePage() = 0;
+    // Every page hidden and open dialogs ended, the welcome page under them with its texts.
+    virtual void resetToWelcomePage() = 0;
+    // The texts come translated.
+    virtual void setHeaderTitle(const QString& title) = 0;
+    virtual void setInfoText(const QString& text) = 0;
+    // One count for every busy phase: the last enable gives the controls back.
+    virtual void disableAllButtons() = 0;
+    virtual void enableAllButtons() = 0;
+    virtual void showSuccessMessage(const QString& text) = 0;
+    // The window without a device (a page found the device's drive gone).
+    virtual void showWithoutDevice() = 0;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,25 @@
+#pragma once
+// The work area for tests of the feature pages and the shell's helpers: records every call, the texts
+// with the first characters of their key (the test's translator gives the keys back).
+
+#include <QStringList>
+
+#include "gui/core/IWorkArea.h"
+
+namespace ZorivanLorix {
+
+class WorkAreaDouble : public IWorkArea {
+public:
+    QStringList calls;
+
+    void returnToWelcomePage() override { calls << QStringLiteral("welcome"); }
+    void resetToWelcomePage() override { calls << QStringLiteral("reset"); }
+    void setHeaderTitle(const QString& title) override { calls << QStringLiteral("header ") + title; }
+    void setInfoText(const QString& text) override { calls << QStringLiteral("info ") + text.left(4); }
+    void disableAllButtons() override { calls << QStringLiteral("busy"); }
+    void enableAllButtons() override { calls << QStringLiteral("not busy"); }
+    void showSuccessMessage(const QString& text) override { calls << QStringLiteral("success ") + text; }
+    void showWithoutDevice() override { calls << QStringLiteral("no device"); }
+};
+
+} // namespace ZorivanLorix
