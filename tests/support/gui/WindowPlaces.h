@@ -1,8 +1,10 @@
 #pragma once
 // Where a user clicks on the main window, in the window's own coordinates at its fixed size (1020 x 720;
 // the work area's top left corner lies at (296, 96)), one place per control. Every test that clicks
-// takes its places from here, and WindowPlacesTest checks in process that each one lies on the control
-// it names: a page that moves a control fails there, not in a journey that clicks beside it.
+// takes its places from here. WindowPlacesTest checks in process that each place of a control its page
+// shows without data (the menus, buttons and boxes of the pages) lies on that control: a page that moves
+// one fails there, not in a journey that clicks beside it. The places of list rows, of the contacts
+// wizard and of the error dialog's buttons (whose set depends on the error) only the journeys check.
 
 #include <QPoint>
 
