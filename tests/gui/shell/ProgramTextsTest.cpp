@@ -48,8 +48,8 @@ TEST(ProgramTextsTest, TheSplashKeepsItsSizeAndAClickDoesNotCloseIt) {
     splash.setSplashPixmap(QPixmap(QStringLiteral(":/Images/startup/splash_screen3.png")));
     splash.setSplashPixmap(QPixmap(100, 50));
     EXPECT_EQ(splash.size(), QSize(284, 171));
-    QMouseEvent click(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&splash, &click);
     EXPECT_TRUE(splash.isVisible());
 
@@ -62,8 +62,8 @@ TEST(ProgramTextsTest, TheSplashKeepsItsSizeAndAClickDoesNotCloseIt) {
 
 TEST(ProgramTextsTest, TheStartFileArgumentIsDecodedAsAFileName) {
     const QByteArray path = QStringLiteral("/tmp/Rüte ñ.lorixroute").toUtf8();
-    UserInteractionManager* manager =
-        UserInteractionManager::instance(nullptr, nullptr, QStringLiteral("ZORIVANLorix_tmp"), path.constData());
+    UserInteractionManager* manager = UserInteractionManager::instance(
+        nullptr, nullptr, QStringLiteral("ZORIVANLorix_tmp"), path.constData());
     EXPECT_EQ(manager->startFilePath(), QStringLiteral("/tmp/Rüte ñ.lorixroute"));
     EXPECT_EQ(UserInteractionManager::instance(), manager);
     EXPECT_EQ(manager->getWorkFolderName(), QStringLiteral("ZORIVANLorix_tmp"));

@@ -20,7 +20,8 @@
 namespace ZorivanLorix {
 namespace {
 
-DeviceRecordPtr drive(const QString& letter, const QString& brand = QString(), const QString& platform = QString()) {
+DeviceRecordPtr drive(const QString& letter, const QString& brand = QString(),
+                      const QString& platform = QString()) {
     DeviceRecordPtr device(new GETINFORESPONSEFORDRIVE_T);
     device->driveLetter = letter;
     device->name = QStringLiteral("NAVI");
@@ -64,7 +65,8 @@ struct Picture {
     bool modal = false;
 };
 
-std::unique_ptr<QWidget> confirmation(QWidget*& page, const std::function<void(GeneralConfirmationView&)>& fill) {
+std::unique_ptr<QWidget> confirmation(QWidget*& page,
+                                      const std::function<void(GeneralConfirmationView&)>& fill) {
     return inWorkArea([&](QWidget* area) {
         auto* view = new GeneralConfirmationView(area);
         view->closeView();
