@@ -32,17 +32,18 @@ LAYERS = [
     ("gui/shell/", 7, "shell"),
     ("gui/main.cpp", 8, "main.cpp"),
 ]
-# The tests of a layer sit at its height: tests/gui/<folder> mirrors gui/<folder>; the in-process
-# journeys run the whole shell.
+# The tests of a layer sit at its height: tests/gui/<folder> mirrors gui/<folder>; the in-process tier
+# runs the whole shell, and the journeys fill their program trees with the shell tests' helpers.
 TEST_LAYERS = [("tests/gui/" + prefix[len("gui/"):], height, name) for prefix, height, name in LAYERS]
-TEST_LAYERS.append(("tests/e2e/gui/", 7, "shell"))
+TEST_LAYERS.append(("tests/inprocess/", 7, "shell"))
+TEST_LAYERS.append(("tests/journeys/", 7, "shell"))
 # The shared test support serves every layer: a support header is judged by the layer of the test
 # that includes it, through every support header it pulls in. Its sources are built into the test
 # program of every layer, so they may include only what the lowest layer may.
 SUPPORT = "tests/support/gui/"
 SUPPORT_SOURCE_LAYER = (SUPPORT, 0, "core")
 
-SCANNED = ["gui", "tests/gui", "tests/e2e/gui", "tests/support/gui"]
+SCANNED = ["gui", "tests/gui", "tests/inprocess", "tests/journeys", "tests/support/gui"]
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -88,7 +89,7 @@ def judge(includer_layer, target):
         return None
     is_test = not includer_layer[0].startswith("gui/")
     if target.startswith("tests/") or target.startswith("cli/"):
-        if is_test and not target.startswith("tests/gui/") and not target.startswith("tests/e2e/gui/"):
+        if is_test and not target.startswith("tests/gui/") and not target.startswith("tests/inprocess/"):
             return None  # test harnesses and the back end's test support sit outside the GUI
         if not is_test:
             return "the program's code includes " + target.split("/")[0] + "/"

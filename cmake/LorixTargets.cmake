@@ -29,7 +29,11 @@ endfunction()
 # another folder), linked with GoogleTest and the given libraries. Test code includes test support as
 # "tests/..."; the code under test only as far as the linked libraries publish it.
 function(lorix_test_folder target folder)
-    cmake_parse_arguments(ARG "" "" "LINKS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL" "LINKS;SOURCES" ${ARGN})
+    # The ctest label of the program's tests: its tier (backend unless named).
+    if(NOT ARG_LABEL)
+        set(ARG_LABEL backend)
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
     if(NOT sources)
         return()
@@ -46,5 +50,5 @@ function(lorix_test_folder target folder)
         LORIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
     # Tests that look for the GUI list their simulated machine's processes alone (realProcesses="false"),
     # so a real Lorix of another test never answers for it and no test needs to wait for another.
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${ARG_LABEL})
 endfunction()

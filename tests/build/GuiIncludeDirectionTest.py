@@ -54,7 +54,10 @@ CASES = [
       "tests/support/gui/D.h": '#include "gui/shell/S.h"\n#include "tests/support/gui/D.h"'}, []),
     ("support source built into every test program", {"tests/support/gui/Main.cpp": '#include "gui/errors/E.h"'},
      ["errors is above core"]),
-    ("journeys run the shell", {"tests/e2e/gui/JTest.cpp": '#include "gui/shell/S.h"\n#include "tests/harness/H.h"'}, []),
+    ("the in-process tier runs the shell", {"tests/inprocess/JTest.cpp": '#include "gui/shell/S.h"\n#include "tests/harness/H.h"'}, []),
+    ("journeys fill their trees with the shell's helpers",
+     {"tests/journeys/JTest.cpp": '#include "tests/support/gui/D.h"\n#include "tests/journeys/J.h"',
+      "tests/support/gui/D.h": '#include "gui/shell/S.h"'}, []),
 ]
 
 

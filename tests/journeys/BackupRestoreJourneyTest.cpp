@@ -12,17 +12,6 @@
 namespace ZorivanLorix {
 namespace {
 
-// The side menu's entries.
-const QPoint kBackupEntry(173, 207);
-const QPoint kMySystemEntry(173, 230);
-// The backup overview's first row: "Create new backup" while the device has no backup, else the
-// backup's bin, Restore and Update.
-const QPoint kCreateNewBackup(855, 172);
-const QPoint kDeleteBackup(656, 172);
-const QPoint kRestoreBackup(738, 172);
-const QPoint kUpdateBackup(869, 172);
-// Next on the page that names the new backup.
-const QPoint kCreateNext(891, 247);
 
 // Every file below a folder (hidden ones too), one a line: its path below the folder and the digest of
 // its content, in the order of the paths. The markers the device reading puts on a freshly formatted
@@ -61,12 +50,7 @@ protected:
     void choose(const QPoint& at, const QByteArray& page) {
         markAction();
         const auto shown = [&] { return pagesSinceLastAction().contains(QString::fromLatin1(page)); };
-        ASSERT_TRUE(waitUntil([&] {
-            if (shown())
-                return true;
-            click(at);
-            return waitUntil(shown, 5000);
-        }, kJourneyPatienceMs))
+        ASSERT_TRUE(repeatUntil([&] { click(at); }, shown, kJourneyPatienceMs, 5000))
             << "the clicks did not bring " << page.constData();
         reach(page);
     }
@@ -75,10 +59,10 @@ protected:
         reach("ZorivanLorix::DeleteBackupView");
         const int before = program->count("Backend exit value 0 for " + backendCommand);
         markAction();
-        ASSERT_TRUE(click(kQuestionOk));
+        ASSERT_TRUE(click(places::questionOk));
         reach("ZorivanLorix::GeneralConfirmationView");
         EXPECT_EQ(program->count("Backend exit value 0 for " + backendCommand), before + 1) << backendCommand.constData();
-        ASSERT_TRUE(click(kMessageOk));
+        ASSERT_TRUE(click(places::messageOk));
     }
     // The device holds what the backup holds: its internal memory the one storage, its card the other.
     void expectDeviceEqualsBackup(const QString& name) {
@@ -101,22 +85,22 @@ protected:
 TEST_F(BackupRestoreJourney, CreateRestoreUpdateAndDeleteTheDevicesBackup) {
     start();
     reach("ZorivanLorix::WelcomeView");
-    choose(kMySystemEntry, "ZorivanLorix::MySystemView");
+    choose(places::mySystemMenu, "ZorivanLorix::MySystemView");
     picture(QStringLiteral("my-system"));
 
     // The device has no backup yet: the overview offers one under a proposed name.
-    choose(kBackupEntry, "ZorivanLorix::BackupManagerView");
+    choose(places::backupMenu, "ZorivanLorix::BackupManagerView");
     ASSERT_TRUE(backups().isEmpty()) << backups().join(QLatin1Char(' ')).toStdString();
-    choose(kCreateNewBackup, "ZorivanLorix::CreateBackupView");
+    choose(places::createNewBackup, "ZorivanLorix::CreateBackupView");
     markAction();
-    ASSERT_TRUE(click(kCreateNext));
+    ASSERT_TRUE(click(places::createBackupNext));
     reach("ZorivanLorix::GeneralConfirmationView");
     ASSERT_TRUE(program->log().contains("Backend exit value 0 for MAKE_BACKUP"));
     ASSERT_EQ(backups().size(), 1);
     const QString name = backups().first();
     EXPECT_TRUE(QFile::exists(backupRoot() + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".xml")));
     expectDeviceEqualsBackup(name);
-    ASSERT_TRUE(click(kMessageOk));
+    ASSERT_TRUE(click(places::messageOk));
 
     // Changed, deleted and new files on both drives.
     ASSERT_TRUE(write(internal() + QStringLiteral("/ZORIVAN/MIS.txt"), "changed on the device\n"));
@@ -124,23 +108,23 @@ TEST_F(BackupRestoreJourney, CreateRestoreUpdateAndDeleteTheDevicesBackup) {
     ASSERT_TRUE(QFile::remove(internal() + QStringLiteral("/ZORIVAN/Tracks/drive.kml")));
     ASSERT_TRUE(QFile::remove(card() + QStringLiteral("/ZORIVAN/MAP/EuropeWest.map")));
 
-    choose(kBackupEntry, "ZorivanLorix::BackupManagerView");
+    choose(places::backupMenu, "ZorivanLorix::BackupManagerView");
     picture(QStringLiteral("backups"));
-    choose(kRestoreBackup, "ZorivanLorix::DeleteBackupView");
+    choose(places::restoreBackup, "ZorivanLorix::DeleteBackupView");
     confirm("RESTORE_BACKUP");
     expectDeviceEqualsBackup(name);
     EXPECT_FALSE(QFile::exists(internal() + QStringLiteral("/lorix-action.xml"))) << "the pending action stayed";
 
     // The update takes the device as it is now (the restore had removed the new track again).
     ASSERT_TRUE(write(internal() + QStringLiteral("/ZORIVAN/Tracks/later.kml"), "<kml>after the restore</kml>\n"));
-    choose(kBackupEntry, "ZorivanLorix::BackupManagerView");
-    choose(kUpdateBackup, "ZorivanLorix::DeleteBackupView");
+    choose(places::backupMenu, "ZorivanLorix::BackupManagerView");
+    choose(places::updateBackup, "ZorivanLorix::DeleteBackupView");
     confirm("MAKE_BACKUP");
     EXPECT_EQ(backups(), QStringList{name});
     expectDeviceEqualsBackup(name);
 
-    choose(kBackupEntry, "ZorivanLorix::BackupManagerView");
-    choose(kDeleteBackup, "ZorivanLorix::DeleteBackupView");
+    choose(places::backupMenu, "ZorivanLorix::BackupManagerView");
+    choose(places::deleteBackup, "ZorivanLorix::DeleteBackupView");
     confirm("DELETE_BACKUP");
     EXPECT_TRUE(backups().isEmpty()) << backups().join(QLatin1Char(' ')).toStdString();
 

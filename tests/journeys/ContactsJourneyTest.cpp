@@ -25,20 +25,20 @@ TEST_F(ContactsJourney, TheWebAccountsContactsJoinTheDevicesOwnSortedByName) {
     start();
     reach("ZorivanLorix::WelcomeView");
 
-    chooseFromFileMenu(kImportContactsItem, "ZorivanLorix::SyncApplicationsList");
-    ASSERT_TRUE(click(kWebAccountRow));
+    chooseFromFileMenu(places::importContactsItem, "ZorivanLorix::SyncApplicationsList");
+    ASSERT_TRUE(click(places::webAccountRow));
     ASSERT_TRUE(waitUntil([&] { return program->log().contains("Google Mail/Contacts selected"); }));
-    ASSERT_TRUE(click(kEmailEdit));
+    ASSERT_TRUE(click(places::webAccountEmail));
     ASSERT_TRUE(program->type(QString::fromLatin1(kWebEmail)));
-    ASSERT_TRUE(click(kPasswordEdit));
+    ASSERT_TRUE(click(places::webAccountPassword));
     ASSERT_TRUE(program->type(QString::fromLatin1(kWebPassword)));
     markAction();
-    ASSERT_TRUE(click(kSourceListNext));
+    ASSERT_TRUE(click(places::sourceListNext));
 
     reach("ZorivanLorix::SyncConfirmationView");
     picture(QStringLiteral("contacts-confirmation"));
     markAction();
-    ASSERT_TRUE(click(kConfirmationNext));
+    ASSERT_TRUE(click(places::syncConfirmationNext));
     reach("GeneralPurposeInformationView");
     picture(QStringLiteral("contacts-result"));
 
@@ -55,8 +55,9 @@ TEST_F(ContactsJourney, TheWebAccountsContactsJoinTheDevicesOwnSortedByName) {
     EXPECT_FALSE(program->log().contains(kWebPassword));
 
     markAction();
-    ASSERT_TRUE(click(kResultDone));
+    ASSERT_TRUE(click(places::resultLeftButton));
     reach("ZorivanLorix::WelcomeView");
+    EXPECT_EQ(program->log().count("exception created"), 0) << program->log().constData();
     exitAsAUser();
 }
 

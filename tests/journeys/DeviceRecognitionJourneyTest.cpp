@@ -14,12 +14,6 @@ const QString kDemoUid = QStringLiteral("UID-123456");
 const QString kDemoHardware = QStringLiteral("HW-0042");
 const SimulatedDevice kSecond{QStringLiteral("NX7"), QStringLiteral("7.2"), QStringLiteral("HW-0077"),
                               QStringLiteral("UID-777777")};
-// The drive choice page in the window's work area, at (295, 96): the check box of the second row of its
-// list (rows of 30 pixels and their spacing from the list's top at 120) and its Next button (526, 350,
-// 150 x 23).
-const QPoint kDriveChoicePage(295, 96);
-const QPoint kSecondDrive = kDriveChoicePage + QPoint(69, 169);
-const QPoint kNext = kDriveChoicePage + QPoint(601, 361);
 
 class DeviceRecognitionJourney : public Journey {
 protected:
@@ -89,8 +83,8 @@ TEST_F(DeviceRecognitionJourney, OfTwoDevicesTheUserChoosesTheSecond) {
     ASSERT_NO_FATAL_FAILURE(reach("ZorivanLorix::DriveSelectionView"));
     picture(QStringLiteral("drive-choice"));
     markAction();
-    ASSERT_TRUE(click(kSecondDrive));
-    ASSERT_TRUE(click(kNext));
+    ASSERT_TRUE(click(places::driveChoiceSecondRow));
+    ASSERT_TRUE(click(places::driveChoiceNext));
     // The page closes over the welcome page, and the chosen device's registration is brought up to date.
     const QJsonObject update = registrationUpdate();
     EXPECT_EQ(pagesSinceLastAction().count(QStringLiteral("ZorivanLorix::DriveSelectionView")), 0);

@@ -54,6 +54,7 @@ TEST_F(FirstStartJourney, LanguageConsentSettingsNoSignInAndTheWelcomePage) {
     for (const QString& page : pagesSinceLastAction())
         EXPECT_EQ(page.toStdString(), "ZorivanLorix::WaitView");
     picture(QStringLiteral("welcome"));
+    EXPECT_EQ(program->log().count("Server exception created"), 0) << program->log().constData();
     exitAsAUser();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What every journey does as a user: starts the real Lorix in its world on the X server xvfb-run gave
-// the journey, presses keys and clicks once the page log says the page they are meant for is shown,
+// the journey (journeyDisplay), presses keys and clicks once the page log says the page they are meant for is shown,
 // and ends as a user ends (File › Exit, the exit question, OK). A failed journey reports where it
 // stopped.
 
@@ -8,26 +8,29 @@
 #include <functional>
 
 #include "tests/journeys/JourneyWorld.h"
+#include "tests/support/gui/WindowPlaces.h"
 
 namespace ZorivanLorix {
 
-// The File menu's title on the main window; Exit is the last entry of its menu.
-inline const QPoint kFileMenu(19, 9);
 // How long one step of a journey may take: a failed step still leaves the journey time to report.
 inline constexpr int kJourneyPatienceMs = 45000;
-// Places on the main window that several journeys use: the side menu's "Download Maps & Services", the
-// download button of the download list's first row, Next of the selected download, OK of a delete
-// question, and the button of a message page.
-inline const QPoint kDownloadMenu(174, 185);
-inline const QPoint kFirstRowDownload(850, 264);
-inline const QPoint kSelectedDownloadNext(912, 655);
-inline const QPoint kQuestionOk(770, 346);
-inline const QPoint kMessageOk(600, 342);
-// OK of the exit question on the main window, and of the one that ejects the connected device.
-inline const QPoint kExitOk(561, 414);
-inline const QPoint kRemoveOk(560, 417);
-// "Don't ask me again!" on the question that ejects the device.
-inline const QPoint kRemoveDoNotAskAgain(541, 388);
+
+// The X server xvfb-run gave the journey's process: every program a journey starts shows on it.
+inline QString journeyDisplay() { return QString::fromLocal8Bit(qgetenv("DISPLAY")); }
+
+// Does the action again until `done` holds: the program keeps its controls off while it is busy (the
+// start's queries and device recognition go on after its first page), and the menu's pop-up is no window
+// to wait for, so an action that found nothing to act on is made once more. False when `done` still does
+// not hold after patienceMs; each action has roundMs to bring it.
+inline bool repeatUntil(const std::function<void()>& action, const std::function<bool()>& done,
+                        int patienceMs = kJourneyPatienceMs, int roundMs = 3000) {
+    return waitUntil([&] {
+        if (done())
+            return true;
+        action();
+        return waitUntil(done, roundMs);
+    }, patienceMs);
+}
 
 class Journey : public ::testing::Test {
 protected:
@@ -45,7 +48,7 @@ protected:
     }
 
     void start(const QStringList& arguments = {}) {
-        program.reset(new Program(world.settingsFolder(), QString::fromLocal8Bit(qgetenv("DISPLAY")), arguments));
+        program.reset(new Program(world.settingsFolder(), journeyDisplay(), arguments));
         m_mark = 0;
     }
     // Waits until the page is shown after the user's last action and its window has the keyboard.
@@ -99,21 +102,17 @@ protected:
             return pages.contains(QStringLiteral("ZorivanLorix::ExitView")) ||
                    pages.contains(QStringLiteral("ZorivanLorix::ExitViewRemoveDevice"));
         };
-        // The menu's pop-up is no window to wait for, and its entries stay off while the program is busy:
-        // the choice is made again until the question shows.
-        ASSERT_TRUE(waitUntil([&] {
-            if (asked())
-                return true;
-            click(kFileMenu);
+        // Exit is the last entry of the File menu.
+        ASSERT_TRUE(repeatUntil([&] {
+            click(places::fileMenu);
             program->key(QStringLiteral("Up Return"));
-            return waitUntil(asked, 3000);
-        }, 60000));
+        }, asked, 60000));
         picture(QStringLiteral("exit-question"));
         if (doNotAskAgain) {
             ASSERT_TRUE(pagesSinceLastAction().contains(QStringLiteral("ZorivanLorix::ExitViewRemoveDevice")));
-            ASSERT_TRUE(click(kRemoveDoNotAskAgain));
+            ASSERT_TRUE(click(places::removeDoNotAskAgain));
         }
-        ASSERT_TRUE(click(pagesSinceLastAction().contains(QStringLiteral("ZorivanLorix::ExitView")) ? kExitOk : kRemoveOk));
+        ASSERT_TRUE(click(pagesSinceLastAction().contains(QStringLiteral("ZorivanLorix::ExitView")) ? places::exitOk : places::removeOk));
         EXPECT_EQ(program->waitForExit(), 0);
         EXPECT_FALSE(QFile::exists(world.segment())) << world.segment().toStdString();
         EXPECT_TRUE(waitUntil([&] { return world.leftRunning().isEmpty(); }, 30000))
@@ -127,26 +126,19 @@ private:
     qsizetype m_mark = 0;
 
 protected:
-    // Does the action until the page it opens is shown: the program keeps its controls off while it is
-    // busy (the start's queries and device recognition go on after its first page), and the action then
-    // does nothing.
+    // Does the action until the page it opens is shown (see repeatUntil).
     void repeatUntilShown(const std::function<void()>& action, const QByteArray& page) {
         markAction();
-        const auto shown = [&] { return pagesSinceLastAction().contains(QString::fromLatin1(page)); };
-        ASSERT_TRUE(waitUntil([&] {
-            if (shown())
-                return true;
-            action();
-            return waitUntil(shown, 3000);
-        }, kJourneyPatienceMs)) << "waiting for " << page.constData();
+        ASSERT_TRUE(repeatUntil(action, [&] { return pagesSinceLastAction().contains(QString::fromLatin1(page)); }))
+            << "waiting for " << page.constData();
         reach(page);
     }
-    // An entry of the File menu, chosen again until its page shows: the menu's pop-up is no window to wait
-    // for, and its entries stay off until the device is known (a click that finds no menu lands on the
-    // logo, one on an open menu's title closes it for the next round).
+    // An entry of the File menu, chosen again until its page shows: its entries stay off until the device
+    // is known (a click that finds no menu lands on the logo, one on an open menu's title closes it for
+    // the next round).
     void chooseFromFileMenu(const QPoint& entry, const QByteArray& page) {
         repeatUntilShown([&] {
-            click(kFileMenu);
+            click(places::fileMenu);
             click(entry);
         }, page);
     }

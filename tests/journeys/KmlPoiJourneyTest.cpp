@@ -10,16 +10,6 @@
 namespace ZorivanLorix {
 namespace {
 
-// The first two entries of the File menu: the recorded tracks and the POI manager.
-const QPoint kTracksItem(75, 30);
-const QPoint kPoiItem(75, 52);
-// The tracks page: copy to the device, and a row's delete and copy-to-PC buttons (rows are 35 apart).
-const QPoint kCopyTrackToDevice(861, 655);
-const QPoint kFirstTrackDelete(755, 261);
-const QPoint kFirstTrackToPc(857, 261);
-// The POI page: add a file, and the first row's delete button.
-const QPoint kAddPoiFile(896, 655);
-const QPoint kFirstPoiDelete(920, 292);
 
 // A small picture of the POI file's own (8 × 5 pixels, under the device's 40 × 25): the device gets it as
 // it is.
@@ -93,9 +83,9 @@ TEST_F(KmlPoiJourney, ATrackInOutAndDeletedThenAPoiFileWithItsIconInAndDeleted) 
     reach("ZorivanLorix::WelcomeView");
 
     // Tracks: the device's own and the one copied from the PC.
-    chooseFromFileMenu(kTracksItem, "ZorivanLorix::KmlManagerView");
+    chooseFromFileMenu(places::tracksItem, "ZorivanLorix::KmlManagerView");
     markAction();
-    ASSERT_TRUE(click(kCopyTrackToDevice));
+    ASSERT_TRUE(click(places::copyTrackToDevice));
     typeIntoFileDialog(QStringLiteral("^Open$"), pc(QStringLiteral("evening.kml")));
     // The list is read again under the wait view: its rows show anew.
     reach("evening.kml");
@@ -105,7 +95,7 @@ TEST_F(KmlPoiJourney, ATrackInOutAndDeletedThenAPoiFileWithItsIconInAndDeleted) 
 
     // The device's track (the first row, the list is sorted by name) to a folder on the PC.
     markAction();
-    ASSERT_TRUE(click(kFirstTrackToPc));
+    ASSERT_TRUE(click(places::firstTrackToPc));
     typeIntoFileDialog(QStringLiteral("drive\\.kml"), pc(QStringLiteral("export")));
     reach("ZorivanLorix::GeneralConfirmationView");
     picture(QStringLiteral("kml-copied"));
@@ -113,25 +103,25 @@ TEST_F(KmlPoiJourney, ATrackInOutAndDeletedThenAPoiFileWithItsIconInAndDeleted) 
               world.read(world.path(QStringLiteral("device/internal/ZORIVAN/Tracks/drive.kml"))));
     EXPECT_FALSE(world.read(pc(QStringLiteral("export/drive.kml"))).isEmpty());
     // The message closes over the list, which stays as it was.
-    ASSERT_TRUE(click(kMessageOk));
+    ASSERT_TRUE(click(places::messageOk));
 
     // Deleted after the question; the list read again holds the other track alone.
     markAction();
-    ASSERT_TRUE(click(kFirstTrackDelete));
+    ASSERT_TRUE(click(places::firstTrackDelete));
     reach("ZorivanLorix::DeleteBackupView");
     picture(QStringLiteral("kml-delete-question"));
     const qsizetype beforeDeletion = program->log().size();
     markAction();
-    ASSERT_TRUE(click(kQuestionOk));
+    ASSERT_TRUE(click(places::questionOk));
     reach("evening.kml");
     EXPECT_FALSE(program->log().mid(beforeDeletion).contains("drive.kml shown"));
     EXPECT_TRUE(onDevice(QStringLiteral("ZORIVAN/Tracks/drive.kml")).isEmpty());
     EXPECT_FALSE(onDevice(QStringLiteral("ZORIVAN/Tracks/evening.kml")).isEmpty());
 
     // POI files: one with its icon from the PC, then deleted.
-    chooseFromFileMenu(kPoiItem, "ZorivanLorix::CsvMainView");
+    chooseFromFileMenu(places::poiItem, "ZorivanLorix::CsvMainView");
     markAction();
-    ASSERT_TRUE(click(kAddPoiFile));
+    ASSERT_TRUE(click(places::addPoiFile));
     typeIntoFileDialog(QStringLiteral("^Open$"), pc(QStringLiteral("Fuel.csv")));
     reach("Fuel");
     EXPECT_EQ(world.read(onDevice(QStringLiteral("ZORIVAN/MyPOIs/Fuel.csv"))), world.read(pc(QStringLiteral("Fuel.csv"))));
@@ -141,12 +131,12 @@ TEST_F(KmlPoiJourney, ATrackInOutAndDeletedThenAPoiFileWithItsIconInAndDeleted) 
     picture(QStringLiteral("poi"));
 
     markAction();
-    ASSERT_TRUE(click(kFirstPoiDelete));
+    ASSERT_TRUE(click(places::firstPoiDelete));
     reach("ZorivanLorix::DeleteBackupView");
     picture(QStringLiteral("poi-delete-question"));
     const qsizetype beforePoiDeletion = program->log().size();
     markAction();
-    ASSERT_TRUE(click(kQuestionOk));
+    ASSERT_TRUE(click(places::questionOk));
     waitForListing("GET_FILES", beforePoiDeletion);
     EXPECT_FALSE(program->log().mid(beforePoiDeletion).contains("Fuel shown"));
     EXPECT_TRUE(onDevice(QStringLiteral("ZORIVAN/MyPOIs/Fuel.csv")).isEmpty());

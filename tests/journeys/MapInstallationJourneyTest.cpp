@@ -11,9 +11,6 @@
 namespace ZorivanLorix {
 namespace {
 
-// The first optional package's box on the package page, and that page's Next.
-const QPoint kFirstOptionalBox(364, 205);
-const QPoint kPackagePageNext(911, 655);
 
 const QByteArray kBaseMap = QByteArray("european motorways ").repeated(3000);
 // The back end reads a download in pieces of 128 KiB and reports its progress after a piece, at most
@@ -80,29 +77,24 @@ TEST_F(MapInstallationJourney, AMapWithAnOptionalCountryGoesOntoTheDevice) {
     reach("ZorivanLorix::WelcomeView");
 
     // The side menu's entry stays off while the start still runs: chosen again until the list shows.
-    markAction();
-    ASSERT_TRUE(waitUntil([&] {
-        click(kDownloadMenu);
-        return waitUntil([&] { return pagesSinceLastAction().contains(QStringLiteral("ZorivanLorix::DownloadContentView")); },
-                         3000);
-    }, kJourneyPatienceMs));
-    reach("ZorivanLorix::DownloadContentView");
+    ASSERT_NO_FATAL_FAILURE(
+        repeatUntilShown([&] { click(places::downloadMenu); }, "ZorivanLorix::DownloadContentView"));
     picture(QStringLiteral("download-list"));
 
     markAction();
-    ASSERT_TRUE(click(kFirstRowDownload));
+    ASSERT_TRUE(click(places::firstRowDownload));
     reach("ZorivanLorix::ProductGroupSelectionView");
     // The required base alone is checked first, then with the ticked country.
     const auto checks = [&](int count) {
         return waitUntil([&] { return program->count("CHECK_SIZE finish. Status 11.") >= count; }, kJourneyPatienceMs);
     };
     ASSERT_TRUE(checks(1));
-    ASSERT_TRUE(click(kFirstOptionalBox));
+    ASSERT_TRUE(click(places::firstOptionalBox));
     ASSERT_TRUE(checks(2));
     picture(QStringLiteral("product-group"));
 
     markAction();
-    ASSERT_TRUE(click(kPackagePageNext));
+    ASSERT_TRUE(click(places::packagePageNext));
     reach("ZorivanLorix::SelectDownloadView");
     picture(QStringLiteral("selected"));
     QList<QJsonObject> addresses;
@@ -114,7 +106,7 @@ TEST_F(MapInstallationJourney, AMapWithAnOptionalCountryGoesOntoTheDevice) {
     EXPECT_EQ(JourneyWorld::field(addresses[0], QStringLiteral("contentInfo")), "C300,P30;C300,P31");
 
     markAction();
-    ASSERT_TRUE(click(kSelectedDownloadNext));
+    ASSERT_TRUE(click(places::selectedDownloadNext));
     reach("ZorivanLorix::ProgressView");
     picture(QStringLiteral("progress"));
     ASSERT_TRUE(waitUntil([&] { return world.held(QStringLiteral("/Austria.zip")); }, kJourneyPatienceMs));

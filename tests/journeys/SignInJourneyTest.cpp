@@ -11,9 +11,6 @@ namespace {
 // The account of the demo scenario.
 const QString kEmail = QStringLiteral("demo@example.com");
 const QString kPassword = QStringLiteral("demo1234");
-// The account button ("My ZORIVAN account") at the top of the connected-device panel, left of the work
-// area; the panel is laid out, not placed, so the point is measured on a picture of the window.
-const QPoint kAccountButton(164, 336);
 // From the password past the options to the save box, ticked, and sign in.
 const char* const kSaveAndSignIn = "Tab Tab space Return";
 
@@ -31,7 +28,7 @@ using SignInJourney = Journey;
 TEST_F(SignInJourney, TheAccountButtonSignsInWithSaveAndTheNextStartSignsInByItself) {
     start();
     ASSERT_NO_FATAL_FAILURE(reach("ZorivanLorix::WelcomeView"));
-    ASSERT_NO_FATAL_FAILURE(clickUntilShown(kAccountButton, "ZorivanLorix::LoginView", QStringLiteral("login")));
+    ASSERT_NO_FATAL_FAILURE(clickUntilShown(places::accountButton, "ZorivanLorix::LoginView", QStringLiteral("login")));
     ASSERT_TRUE(program->type(kEmail));
     ASSERT_TRUE(program->key(QStringLiteral("Tab")));
     ASSERT_TRUE(program->type(kPassword));

@@ -14,8 +14,6 @@
 namespace ZorivanLorix {
 namespace {
 
-// OK of an error dialog that offers nothing else (window coordinates).
-const QPoint kErrorOk(544, 621);
 // Where the package's body waits for the drive to go: well inside the archive.
 constexpr int kHoldAfterBytes = 4096;
 
@@ -34,8 +32,7 @@ protected:
     void clickUntil(const QPoint& at, const QByteArray& line) {
         const qsizetype from = program->log().size();
         const auto logged = [&] { return program->log().indexOf(line, from) >= 0; };
-        ASSERT_TRUE(waitUntil([&] { return logged() || (click(at) && waitUntil(logged, 3000)); }, kJourneyPatienceMs))
-            << "waiting for " << line.constData();
+        ASSERT_TRUE(repeatUntil([&] { click(at); }, logged)) << "waiting for " << line.constData();
     }
 };
 
@@ -74,11 +71,11 @@ TEST_F(UnpluggedInstallationJourney, TheDriveGoesDuringTheDownloadAndTheNextStar
 
     start();
     reach("ZorivanLorix::WelcomeView");
-    ASSERT_NO_FATAL_FAILURE(clickUntil(kDownloadMenu, "ZorivanLorix::DownloadContentView shown"));
+    ASSERT_NO_FATAL_FAILURE(clickUntil(places::downloadMenu, "ZorivanLorix::DownloadContentView shown"));
     picture(QStringLiteral("download-list"));
-    ASSERT_NO_FATAL_FAILURE(clickUntil(kFirstRowDownload, "ZorivanLorix::SelectDownloadView shown"));
+    ASSERT_NO_FATAL_FAILURE(clickUntil(places::firstRowDownload, "ZorivanLorix::SelectDownloadView shown"));
     picture(QStringLiteral("selected"));
-    ASSERT_NO_FATAL_FAILURE(clickUntil(kSelectedDownloadNext, "Starting INSTALL_PACKAGE"));
+    ASSERT_NO_FATAL_FAILURE(clickUntil(places::selectedDownloadNext, "Starting INSTALL_PACKAGE"));
 
     // The drive goes while the package waits on its way, and the package comes after that.
     ASSERT_TRUE(waitUntil([&] { return world.held(QStringLiteral("/Alps.zip")); }, kJourneyPatienceMs));
@@ -106,7 +103,7 @@ TEST_F(UnpluggedInstallationJourney, TheDriveGoesDuringTheDownloadAndTheNextStar
     }
     EXPECT_EQ(outcomes, QStringList{shown});
     EXPECT_FALSE(world.read(drive + QStringLiteral("/ZORIVAN/updates.xml")).contains("<name>Alps</name>"));
-    ASSERT_TRUE(click(kErrorOk));
+    ASSERT_TRUE(click(places::errorOk));
     exitAsAUser();
 
     // Plugged in again: the simulation forgets the ejection.
@@ -117,7 +114,7 @@ TEST_F(UnpluggedInstallationJourney, TheDriveGoesDuringTheDownloadAndTheNextStar
     picture(QStringLiteral("unfinished-installation"));
     EXPECT_EQ(program->count("Client exception created: CG2032"), 1) << program->log().constData();
     EXPECT_FALSE(QFile::exists(pendingAction));
-    ASSERT_TRUE(click(kErrorOk));
+    ASSERT_TRUE(click(places::errorOk));
     // The start goes on with the device: its registration is brought up to date after the report.
     const auto reportedThenRegistered = [&] {
         const QList<QJsonObject> requests = world.requests();

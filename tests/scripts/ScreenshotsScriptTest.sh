@@ -20,7 +20,7 @@ rm "$journeys/BackupRestoreJourney-backups.png"
 if "$script" > "$work/out" 2> "$work/err"; then fail "succeeded with pictures missing"; fi
 grep -q "BackupRestoreJourney-backups.png" "$work/err" || fail "the missing picture is not named"
 grep -q "SignInJourney-login.png" "$work/err" || fail "the empty picture is not named"
-grep -q "ctest .*-L e2e" "$work/err" || fail "no hint to run the journeys"
+grep -q "ctest .*-L journeys" "$work/err" || fail "no hint to run the journeys"
 [ ! -e "$work/docs" ] || fail "copied although pictures were missing"
 
 # All there: each under its short name, with the journey's content.

@@ -196,37 +196,5 @@ TEST(UserInteractionManagerDeathTest, ABrokenSettingsFileReportsCG2008ShowsTheEr
         << qPrintable(events.join(" / "));
 }
 
-TEST(UserInteractionManagerTest, TheProgramReachesItsWelcomePageAgainstTheStandInServer) {
-    SettingsTestTree tree;
-    AccountServerFixture server;
-    ASSERT_TRUE(server.running());
-    server.setCommand(QStringLiteral("getSoftwareVersion"), serverResult("103"));
-    fillProgramTree(tree, server.port());
-    // A desktop as large as a user's, so the window opens at its designed size.
-    tree.write(QStringLiteral("screen.json"),
-               "{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": 1280, \"height\": 800}]}");
-
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(); // the tree's variables
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                       QStringLiteral("offscreen:configfile=") + tree.path(QStringLiteral("screen.json")));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(LORIX_BIN_DIR "/Lorix"), {});
-    ASSERT_TRUE(program.waitForStarted());
-
-    const QDir logs(tree.path(QStringLiteral("config/ZORIVAN Lorix/logs")));
-    bool shown = false;
-    for (int i = 0; i < 600 && !shown && program.state() == QProcess::Running; ++i) {
-        QThread::msleep(50);
-        for (const QString& name : logs.entryList({QStringLiteral("*.xml")}, QDir::Files))
-            shown = shown || tree.read(logs.filePath(name)).contains("ZorivanLorix::WelcomeView shown");
-    }
-    EXPECT_TRUE(shown) << program.readAll().constData();
-    EXPECT_EQ(program.state(), QProcess::Running);
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    EXPECT_TRUE(program.waitForFinished(10000));
-}
-
 } // namespace
 } // namespace ZorivanLorix

@@ -1,5 +1,5 @@
 #pragma once
-// The real Lorix program on an X server of the test's own: its start in a settings tree, its GUI log
+// The real Lorix program on the journey's X server: its start in a settings tree, its GUI log
 // (the page log tells where it stands), keyboard and mouse through xdotool, and the stand-in server's
 // requests by cmd. Every wait has a generous deadline and ends on a condition, never on a pause.
 
@@ -37,37 +37,8 @@ inline void ignoreOtherPrograms(const SettingsTestTree& tree) {
     tree.write(QStringLiteral("sim/sim.xml"), sim);
 }
 
-// An X server of the test's own on the first free display.
-class XServer {
-public:
-    XServer() {
-        m_process.start(QStringLiteral("Xvfb"),
-                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
-        if (!m_process.waitForStarted(30000))
-            return;
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(30000)) {
-        }
-        const QByteArray number = m_process.readLine().trimmed();
-        if (!number.isEmpty())
-            m_display = QStringLiteral(":") + QString::fromLatin1(number);
-    }
-    ~XServer() {
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-    QString display() const { return m_display; }
-
-private:
-    QProcess m_process;
-    QString m_display;
-};
-
 // One run of build/bin/Lorix in the tree (LORIX_PROGRAM_DIR and the user's folders come from the
-// tree's environment), shown on the test's X server.
+// tree's environment), shown on the journey's X server.
 class Program {
 public:
     Program(const SettingsTestTree& tree, const QString& display, const QStringList& arguments = {})

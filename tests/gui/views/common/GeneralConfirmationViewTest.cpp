@@ -1,6 +1,6 @@
 // The shared message page: its buttons before and after closing, the order of its signals and its own
-// reset (what a receiver sees and leaves behind), icons, links and the language change, and pictures of
-// its three kinds of message.
+// reset (what a receiver sees and leaves behind), icons, links and the language change (its pictures:
+// PagePicturesTest).
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -165,42 +165,6 @@ TEST(GeneralConfirmationViewTest, ALanguageChangeTranslatesTheButtonsAndKeepsThe
     EXPECT_EQ(page.next->text(), "");
     EXPECT_EQ(page.message->text(), "done");
     EXPECT_EQ(page.icon(), "success");
-}
-
-// The three kinds of message as the user sees them.
-TEST(GeneralConfirmationViewTest, Screenshots) {
-    const EnglishLook look;
-    const struct {
-        const char* name;
-        std::function<void(GeneralConfirmationView&)> fill;
-    } shots[] = {
-        {"confirmation-information",
-         [](GeneralConfirmationView& view) {
-             view.setReturnButtonText(QStringLiteral("OK"));
-             view.showInformationMessage(QStringLiteral(
-                 "Your software on your ZORIVAN device is up to date. An update is not necessary. "
-                 "\nInstalled version: 7.6.0"));
-         }},
-        {"confirmation-error",
-         [](GeneralConfirmationView& view) {
-             view.showRetryButton();
-             view.setReturnButtonText(QStringLiteral("Cancel"));
-             view.showErrorMessage(
-                 QStringLiteral("The ZORIVAN device is no longer connected. Connect it again and "
-                                "click Retry. See <a href=\"https://example.org/help\">help</a>."));
-         }},
-        {"confirmation-success",
-         [](GeneralConfirmationView& view) {
-             view.showNextButton(QStringLiteral("Next"));
-             view.showSuccessMessage(QStringLiteral("Your software is up to date."));
-         }},
-    };
-    for (const auto& shot : shots) {
-        Page page;
-        page.view->closeView();
-        shot.fill(*page.view);
-        EnglishLook::save(page.workArea, QString::fromLatin1(shot.name));
-    }
 }
 
 } // namespace

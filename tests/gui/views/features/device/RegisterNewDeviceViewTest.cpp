@@ -1,5 +1,5 @@
 // The naming dialog: the Next rule, the length limit and trimming, what the model puts on the page in
-// either use (registering, renaming), names shown as typed, and pictures of both uses.
+// either use (registering, renaming), and names shown as typed (its pictures: PagePicturesTest).
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -103,21 +103,6 @@ TEST(RegisterNewDeviceViewTest, TheModelFillsThePageForRegisteringAndRenaming) {
     EXPECT_EQ(header->text(), "1352||Register ZORIVAN device");
     EXPECT_EQ(prompt->text(), "1354||Enter a name for the device:");
     EXPECT_TRUE(hint->isVisibleTo(&view));
-}
-
-// The dialog as the user sees it, registering a new device and renaming one.
-TEST(RegisterNewDeviceViewTest, Screenshots) {
-    const EnglishLook look;
-    const struct {
-        const char* name;
-        boost::shared_ptr<RegisterNewDeviceModel> model;
-    } shots[] = {{"register-new-device", registerModel(QStringLiteral("Cruiser 5"))},
-                 {"rename-device", renameModel(QStringLiteral("Anna's <b>car</b>"))}};
-    for (const auto& shot : shots) {
-        RegisterNewDeviceView view;
-        view.setModel(shot.model);
-        runModal(view, [&] { EnglishLook::save(view, QString::fromLatin1(shot.name)); });
-    }
 }
 
 } // namespace

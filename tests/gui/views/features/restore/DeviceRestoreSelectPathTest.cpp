@@ -147,13 +147,5 @@ TEST_F(DeviceRestoreSelectPathTest, BackHidesThePageWithoutASignalAndCancelOnlyS
     EXPECT_EQ(next, 0);
 }
 
-TEST_F(DeviceRestoreSelectPathTest, Picture) {
-    EnglishLook look;
-    view.setDrives({record(QStringLiteral("E:"), QStringLiteral("ZORIVAN"), QStringLiteral("P5")),
-                    record(QStringLiteral("G:"))});
-    view.show();
-    EnglishLook::save(view, QStringLiteral("restore_drive_selection"));
-}
-
 } // namespace
 } // namespace ZorivanLorix

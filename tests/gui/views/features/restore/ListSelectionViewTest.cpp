@@ -91,13 +91,5 @@ TEST_F(ListSelectionViewTest, BackHidesThenSignalsAndAdviceLinksGoToTheOpener) {
     EXPECT_TRUE(hiddenWhenSignalled);
 }
 
-TEST_F(ListSelectionViewTest, Picture) {
-    EnglishLook look;
-    fill();
-    view.setAdviceTitle(QStringLiteral("The following problems may occur"));
-    view.show();
-    EnglishLook::save(view, QStringLiteral("restore_registration_selection"));
-}
-
 } // namespace
 } // namespace ZorivanLorix

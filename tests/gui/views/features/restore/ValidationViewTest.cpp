@@ -52,15 +52,5 @@ TEST(ValidationViewTest, AnEmptyRowIsHiddenWithItsCaptionAndNamesShowAsTyped) {
     EXPECT_EQ(labelText(view, "nameLabel"), QStringLiteral("<b>x</b>"));
 }
 
-TEST(ValidationViewTest, Picture) {
-    EnglishLook look;
-    ValidationView view;
-    view.setDevice(QStringLiteral("ZORIVAN P5"));
-    view.setName(QStringLiteral("My car"));
-    view.setDrive(QStringLiteral("E:"));
-    view.show();
-    EnglishLook::save(view, QStringLiteral("restore_validation"));
-}
-
 } // namespace
 } // namespace ZorivanLorix

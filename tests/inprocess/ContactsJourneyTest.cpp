@@ -14,7 +14,7 @@
 #include "gui/contacts/models/ContactImporterGoogle.h"
 #include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/views/common/OperationalInformationView.h"
-#include "tests/e2e/gui/DeviceJourneyFixture.h"
+#include "tests/inprocess/DeviceJourneyFixture.h"
 #include "tests/support/gui/GoogleServicesFixture.h"
 #include "tests/support/gui/ScriptedView.h"
 #include "tests/support/gui/ServerPeersDouble.h"

@@ -1,5 +1,5 @@
 // A map and a device software update go from the server onto the device, in the real Lorix program
-// with the real back end, on a private X server, against the stand-in account server (signed in with
+// with the real back end, on the X server of xvfb-run, against the stand-in account server (signed in with
 // the scenario's account) and the stand-in package server serving real packages; the device is a
 // simulated one. The page log tells where the program stands, its action log what the result page says;
 // clicks go to the places of the pages' controls in the main window.
@@ -10,7 +10,7 @@
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/ContentListPayload.h"
 #include "tests/support/gui/PackageServerFixture.h"
-#include "tests/support/gui/RealLorixProgram.h"
+#include "tests/journeys/Journey.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
@@ -18,12 +18,6 @@
 namespace ZorivanLorix {
 namespace {
 
-// The work area's place in the main window, and the controls of the pages in it.
-const QPoint kWorkArea(296, 96);
-const QPoint kSelectedDownloadNext(616, 559);
-const QPoint kUpdateOfferNext(600, 316);
-// The side menu's "Update software" button.
-const QPoint kUpdateMenuButton(174, 163);
 
 QByteArray downloadStartFile(const QString& productKey) {
     return ("<?xml version=\"1.0\"?><lorixStart><action><name>DOWNLOAD</name><extraStringParams>"
@@ -34,12 +28,12 @@ QByteArray downloadStartFile(const QString& productKey) {
         .toUtf8();
 }
 
-class LorixInstallTest : public ::testing::Test {
+class ServerInstallJourney : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(packages.running());
         ASSERT_TRUE(server.running());
-        ASSERT_FALSE(x.display().isEmpty()) << "no X server for the program";
+        ASSERT_FALSE(journeyDisplay().isEmpty()) << "a journey runs under xvfb-run";
         fillProgramTree(tree, server.port());
         drives.reset(new SimulatedDrives(tree));
         installDevice(drives->internal());
@@ -59,7 +53,7 @@ protected:
         };
     }
     std::unique_ptr<Program> startSignedIn(const QStringList& arguments) {
-        std::unique_ptr<Program> program(new Program(tree, x.display(), arguments));
+        std::unique_ptr<Program> program(new Program(tree, journeyDisplay(), arguments));
         EXPECT_TRUE(program->waitForLog("ZorivanLorix::LoginView shown")) << program->log().toStdString();
         EXPECT_TRUE(program->focusMainWindow());
         EXPECT_TRUE(program->type(AccountServerFixture::kTestEmail));
@@ -68,10 +62,7 @@ protected:
         EXPECT_TRUE(program->key(QStringLiteral("Return")));
         return program;
     }
-    bool click(const Program& program, const QPoint& inPage) {
-        const QPoint at = kWorkArea + inPage;
-        return program.clickAt(at.x(), at.y());
-    }
+    bool click(const Program& program, const QPoint& at) { return program.clickAt(at.x(), at.y()); }
     QByteArray deviceFile(const QString& path) const { return tree.read(QStringLiteral("sim/E/") + path); }
     void screenshot(const Program& program, const QString& name) {
         QDir().mkpath(QStringLiteral(LORIX_BUILD_DIR "/screenshots"));
@@ -79,13 +70,12 @@ protected:
     }
 
     PackageServerFixture packages;
-    XServer x;
     AccountServerFixture server{packages.base()};
     SettingsTestTree tree;
     std::unique_ptr<SimulatedDrives> drives;
 };
 
-TEST_F(LorixInstallTest, AMapGoesFromTheServerOntoTheDevice) {
+TEST_F(ServerInstallJourney, AMapGoesFromTheServerOntoTheDevice) {
     const ServedPackage map =
         packages.add(QStringLiteral("P5"), QStringLiteral("Alps"),
                      {{QStringLiteral("ZORIVAN/maps/alps.map"), QByteArray("alpine roads ").repeated(2000)},
@@ -113,11 +103,13 @@ TEST_F(LorixInstallTest, AMapGoesFromTheServerOntoTheDevice) {
     EXPECT_EQ(credentials(addresses[0]), AccountServerFixture::kTestEmail + "|" + AccountServerFixture::kTestPassword);
 
     // Next, until the page has taken it (the window may still be busy with the start).
-    ASSERT_TRUE(waitUntil([&] {
-        if (requestsOf(server, QStringLiteral("checkMapVersion")).isEmpty())
-            click(*program, kSelectedDownloadNext);
-        return waitUntil([&] { return program->count("Starting INSTALL_PACKAGE") > 0; }, 5000) || !program->running();
-    })) << program->log().toStdString();
+    ASSERT_TRUE(repeatUntil(
+        [&] {
+            if (requestsOf(server, QStringLiteral("checkMapVersion")).isEmpty())
+                click(*program, places::selectedDownloadNext);
+        },
+        [&] { return program->count("Starting INSTALL_PACKAGE") > 0 || !program->running(); }, kPatienceMs, 5000))
+        << program->log().toStdString();
     ASSERT_TRUE(program->waitForLog("Installation result: ")) << program->log().toStdString();
     screenshot(*program, QStringLiteral("download-installed.png"));
     EXPECT_EQ(program->count("Installation result: Alps was installed successfully.\n\nStatus Integrity Check: "
@@ -148,7 +140,7 @@ TEST_F(LorixInstallTest, AMapGoesFromTheServerOntoTheDevice) {
     EXPECT_GT(log.lastIndexOf("Starting GET_INFO"), log.indexOf("Starting INSTALL_PACKAGE")) << log.toStdString();
 }
 
-TEST_F(LorixInstallTest, TheDeviceSoftwareIsUpdated) {
+TEST_F(ServerInstallJourney, TheDeviceSoftwareIsUpdated) {
     const ServedPackage software =
         packages.add(QStringLiteral("S7"), QStringLiteral("device_software"),
                      {{QStringLiteral("ZORIVAN/bin/navi.bin"), QByteArray("new software ").repeated(1000)}});
@@ -167,23 +159,22 @@ TEST_F(LorixInstallTest, TheDeviceSoftwareIsUpdated) {
                      "<myZorivan><user>" + AccountServerFixture::kTestEmail.toUtf8().toBase64() + "</user><pw>" +
                          AccountServerFixture::kTestPassword.toUtf8().toBase64() + "</pw></myZorivan>");
     tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"), settings);
-    std::unique_ptr<Program> program(new Program(tree, x.display()));
+    std::unique_ptr<Program> program(new Program(tree, journeyDisplay()));
     ASSERT_TRUE(program->waitForLog("ZorivanLorix::WelcomeView shown")) << program->log().toStdString();
     // The offer, by the side menu, once the start has let go of the window.
-    ASSERT_TRUE(waitUntil([&] {
-        program->clickAt(kUpdateMenuButton.x(), kUpdateMenuButton.y());
-        return waitUntil([&] { return program->count("ZorivanLorix::UpdateSoftwareView shown") > 0; }, 5000);
-    })) << program->log().toStdString();
+    ASSERT_TRUE(repeatUntil([&] { click(*program, places::updateMenu); },
+                            [&] { return program->count("ZorivanLorix::UpdateSoftwareView shown") > 0; }, kPatienceMs,
+                            5000))
+        << program->log().toStdString();
     screenshot(*program, QStringLiteral("device-software-offer.png"));
     // Its Next shows the release notes, whose Next installs.
-    ASSERT_TRUE(waitUntil([&] {
-        click(*program, kUpdateOfferNext);
-        return waitUntil([&] { return program->count("ZorivanLorix::SelectDownloadView shown") > 0; }, 5000);
-    })) << program->log().toStdString();
-    ASSERT_TRUE(waitUntil([&] {
-        click(*program, kSelectedDownloadNext);
-        return waitUntil([&] { return program->count("Starting INSTALL_PACKAGE") > 0; }, 5000);
-    })) << program->log().toStdString();
+    ASSERT_TRUE(repeatUntil([&] { click(*program, places::updateOfferNext); },
+                            [&] { return program->count("ZorivanLorix::SelectDownloadView shown") > 0; }, kPatienceMs,
+                            5000))
+        << program->log().toStdString();
+    ASSERT_TRUE(repeatUntil([&] { click(*program, places::selectedDownloadNext); },
+                            [&] { return program->count("Starting INSTALL_PACKAGE") > 0; }, kPatienceMs, 5000))
+        << program->log().toStdString();
     ASSERT_TRUE(program->waitForLog("Software update result: ")) << program->log().toStdString();
     screenshot(*program, QStringLiteral("device-software-updated.png"));
     EXPECT_EQ(program->count("Software update result: Installation is complete.\nStatus Integrity Check: Success."

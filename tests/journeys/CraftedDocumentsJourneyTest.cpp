@@ -1,4 +1,4 @@
-// The real Lorix program on a private X server, started with a crafted start document and with a crafted
+// The real Lorix program on the X server of xvfb-run, started with a crafted start document and with a crafted
 // pending-action file at the root of the simulated device (each about 1 MB of 150,000 nested elements):
 // the program shows its window at once, reports the device's file as an unfinished operation and removes
 // it, so the next start does not meet it again.
@@ -6,7 +6,7 @@
 
 #include "gui/core/Constants.h"
 #include "tests/support/gui/AccountServerFixture.h"
-#include "tests/support/gui/RealLorixProgram.h"
+#include "tests/journeys/Journey.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
@@ -19,9 +19,8 @@ QByteArray deeplyNested(const QByteArray& root, const QByteArray& head) {
            QByteArray("</a>").repeated(150000) + "</" + root + ">";
 }
 
-TEST(LorixCraftedDocumentsTest, TheProgramStartsAndReportsTheDevicesFileOnce) {
-    XServer x;
-    ASSERT_FALSE(x.display().isEmpty()) << "no X server for the program";
+TEST(CraftedDocumentsJourney, TheProgramStartsAndReportsTheDevicesFileOnce) {
+    ASSERT_FALSE(journeyDisplay().isEmpty()) << "a journey runs under xvfb-run";
     AccountServerFixture server;
     ASSERT_TRUE(server.running());
     // A record that cannot be read names no operation, so its event to the server carries no result code
@@ -41,7 +40,7 @@ TEST(LorixCraftedDocumentsTest, TheProgramStartsAndReportsTheDevicesFileOnce) {
     tree.write(QStringLiteral("downloads/start.xml"),
                deeplyNested("lorixStart", "<action><name>SHOP</name><URL>/shop</URL></action>"));
 
-    Program program(tree, x.display(), {tree.path(QStringLiteral("downloads/start.xml"))});
+    Program program(tree, journeyDisplay(), {tree.path(QStringLiteral("downloads/start.xml"))});
     ASSERT_TRUE(program.waitForLog("ZorivanLorix::ErrorHandlerView shown")) << program.log().toStdString();
     EXPECT_TRUE(waitUntil([&] { return !program.mainWindowId().isEmpty(); }));
     EXPECT_FALSE(QFile::exists(pending));

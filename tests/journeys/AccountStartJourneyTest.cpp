@@ -1,4 +1,4 @@
-// The real Lorix program, with its own composition, on a private X server against the stand-in account
+// The real Lorix program, with its own composition, on the X server of xvfb-run against the stand-in account
 // server and a simulated device: the user signs in through the login page with the keyboard, and the
 // account's e-mail and password reach the queries that need them; a later start signs in silently with
 // the saved ones; a wrong password is refused with the error dialog and the account stays signed out
@@ -10,7 +10,7 @@
 #include <QJsonArray>
 
 #include "tests/support/gui/AccountServerFixture.h"
-#include "tests/support/gui/RealLorixProgram.h"
+#include "tests/journeys/Journey.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
@@ -21,11 +21,11 @@ namespace {
 const QString kEmail = AccountServerFixture::kTestEmail;
 const QString kPassword = AccountServerFixture::kTestPassword;
 
-class LorixSignInTest : public ::testing::Test {
+class AccountStartJourney : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.running());
-        ASSERT_FALSE(x.display().isEmpty()) << "no X server for the program";
+        ASSERT_FALSE(journeyDisplay().isEmpty()) << "a journey runs under xvfb-run";
         // No update for the program or the device; the account holds this device's registration.
         server.setScenario(noUpdateScenario(QJsonArray{simulatedDeviceRegistration()}));
         fillProgramTree(tree, server.port());
@@ -41,19 +41,18 @@ protected:
     // Starts the program on the login page with the keyboard in it.
     std::unique_ptr<Program> startAtLogin() {
         std::unique_ptr<Program> program(
-            new Program(tree, x.display(), {tree.path(QStringLiteral("start.xml"))}));
+            new Program(tree, journeyDisplay(), {tree.path(QStringLiteral("start.xml"))}));
         EXPECT_TRUE(program->waitForLog("ZorivanLorix::LoginView shown")) << program->log().toStdString();
         EXPECT_TRUE(program->focusMainWindow());
         return program;
     }
 
-    XServer x;
     AccountServerFixture server;
     SettingsTestTree tree;
     std::unique_ptr<SimulatedDrives> drives;
 };
 
-TEST_F(LorixSignInTest, TheTypedAccountReachesTheRegistrationQueriesAndALaterStartSignsInSilently) {
+TEST_F(AccountStartJourney, TheTypedAccountReachesTheRegistrationQueriesAndALaterStartSignsInSilently) {
     {
         std::unique_ptr<Program> program = startAtLogin();
         // The address, Tab to the password, Tab past the options to the save box, tick it, Return.
@@ -86,7 +85,7 @@ TEST_F(LorixSignInTest, TheTypedAccountReachesTheRegistrationQueriesAndALaterSta
     }
 
     server.clearRequests();
-    Program second(tree, x.display());
+    Program second(tree, journeyDisplay());
     ASSERT_TRUE(second.waitForLog("ZorivanLorix::WelcomeView shown")) << second.log().toStdString();
     ASSERT_TRUE(waitUntil([&] {
         return !requestsOf(server, QStringLiteral("updateRegistration")).isEmpty();
@@ -102,7 +101,7 @@ TEST_F(LorixSignInTest, TheTypedAccountReachesTheRegistrationQueriesAndALaterSta
     EXPECT_EQ(second.count("Server exception created"), 0) << second.log().toStdString();
 }
 
-TEST_F(LorixSignInTest, AWrongPasswordIsRefusedWithTheErrorDialogAndNeverSentAgain) {
+TEST_F(AccountStartJourney, AWrongPasswordIsRefusedWithTheErrorDialogAndNeverSentAgain) {
     std::unique_ptr<Program> program = startAtLogin();
     ASSERT_TRUE(program->type(kEmail));
     ASSERT_TRUE(program->key(QStringLiteral("Tab")));
@@ -142,7 +141,7 @@ TEST_F(LorixSignInTest, AWrongPasswordIsRefusedWithTheErrorDialogAndNeverSentAga
 // The shop and the restore's introduction of a start file, in the real program: the shop page is asked
 // for by POST below the site the server named, signed in with the saved account, its extras sent once,
 // the password never in the log; the restore start opens its introduction page.
-TEST_F(LorixSignInTest, TheStartFilesShopPageLoadsSignedInAndTheRestoreStartShowsItsIntroduction) {
+TEST_F(AccountStartJourney, TheStartFilesShopPageLoadsSignedInAndTheRestoreStartShowsItsIntroduction) {
     saveAccount(tree, kEmail, kPassword);
     tree.write(QStringLiteral("shop.xml"),
                "<?xml version=\"1.0\"?><lorixStart><action><name>SHOP</name><URL>/lorix/x.html</URL>"
@@ -157,7 +156,7 @@ TEST_F(LorixSignInTest, TheStartFilesShopPageLoadsSignedInAndTheRestoreStartShow
         return result;
     };
     {
-        Program program(tree, x.display(), {tree.path(QStringLiteral("shop.xml"))});
+        Program program(tree, journeyDisplay(), {tree.path(QStringLiteral("shop.xml"))});
         ASSERT_TRUE(program.waitForLog("LorixShop request ")) << program.log().toStdString();
         ASSERT_TRUE(waitUntil([&] { return !shopRequests().isEmpty(); }));
         const QJsonObject shop = shopRequests().first();
@@ -173,7 +172,7 @@ TEST_F(LorixSignInTest, TheStartFilesShopPageLoadsSignedInAndTheRestoreStartShow
     }
     tree.write(QStringLiteral("restore.xml"),
                "<?xml version=\"1.0\"?><lorixStart><action><name>DRF</name></action></lorixStart>\n");
-    Program restore(tree, x.display(), {tree.path(QStringLiteral("restore.xml"))});
+    Program restore(tree, journeyDisplay(), {tree.path(QStringLiteral("restore.xml"))});
     EXPECT_TRUE(restore.waitForLog("ZorivanLorix::MessageView shown")) << restore.log().toStdString();
 }
 

@@ -1,4 +1,4 @@
-// The real Lorix program on a private X server against the stand-in account server and a simulated
+// The real Lorix program on the X server of xvfb-run against the stand-in account server and a simulated
 // device, started with a route file and then with a contact file from the web as its argument: the
 // route lands in the device's routes folder byte for byte, the contact lines are merged into the
 // device's contacts file, and each run ends with the success page.
@@ -7,7 +7,7 @@
 #include <QDir>
 
 #include "tests/support/gui/AccountServerFixture.h"
-#include "tests/support/gui/RealLorixProgram.h"
+#include "tests/journeys/Journey.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
@@ -20,9 +20,8 @@ QByteArray readAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-TEST(LorixTransferTest, ARouteAndAContactFileGivenToTheProgramGoOntoTheDevice) {
-    XServer x;
-    ASSERT_FALSE(x.display().isEmpty()) << "no X server for the program";
+TEST(TransferJourney, ARouteAndAContactFileGivenToTheProgramGoOntoTheDevice) {
+    ASSERT_FALSE(journeyDisplay().isEmpty()) << "a journey runs under xvfb-run";
     AccountServerFixture server;
     ASSERT_TRUE(server.running());
     SettingsTestTree tree;
@@ -48,7 +47,7 @@ TEST(LorixTransferTest, ARouteAndAContactFileGivenToTheProgramGoOntoTheDevice) {
     QDir().mkpath(QStringLiteral(LORIX_BUILD_DIR "/screenshots"));
     for (const auto& run : runs) {
         SCOPED_TRACE(run.file);
-        Program program(tree, x.display(), {tree.path(QLatin1String(run.file))});
+        Program program(tree, journeyDisplay(), {tree.path(QLatin1String(run.file))});
         const QString target = drives.internal() + QLatin1Char('/') + QLatin1String(run.onDevice);
         EXPECT_TRUE(program.waitForLog("ZorivanLorix::GeneralConfirmationView shown"))
             << program.log().toStdString();

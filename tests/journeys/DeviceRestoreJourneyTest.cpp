@@ -1,4 +1,4 @@
-// The device restore in the real Lorix program, with its own composition, on a private X server
+// The device restore in the real Lorix program, with its own composition, on the X server of xvfb-run
 // against the stand-in account server, a stand-in download server, the real back end and a simulated
 // device with internal memory and card: the user, signed in with the saved account, chooses Factory
 // Reset, goes on from the introduction, connects the device (step 1), picks its drive, finds the
@@ -13,7 +13,7 @@
 
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/PackageServerFixture.h"
-#include "tests/support/gui/RealLorixProgram.h"
+#include "tests/journeys/Journey.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
@@ -21,19 +21,6 @@
 namespace ZorivanLorix {
 namespace {
 
-// The work area's place in the main window, and the controls of the wizard's pages in it.
-const QPoint kWorkArea(296, 96);
-const QPoint kNextButton(610, 531);
-// The message pages (the restore's introduction and step 1) are taller: their Next sits lower.
-const QPoint kMessagePageNextButton(614, 566);
-const QPoint kFirstDriveRow(300, 170);
-const QPoint kFirstRegistrationRow(300, 155);
-const QPoint kConfirmationBox(64, 450);
-// The result page's buttons: OK at the left, Next (its retry button) at the right.
-const QPoint kResultOkButton(116, 567);
-const QPoint kResultNextButton(617, 567);
-// The menu bar's "My ZORIVAN device" title; Factory Reset is the last entry of its menu.
-const QPoint kDeviceMenu(275, 9);
 
 // The account server's restore answer naming the packages, in their order.
 QString restoreAnswer(const QList<ServedPackage>& packages) {
@@ -64,11 +51,11 @@ const QByteArray kDeliveredVersion =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config><software><brand>ZORIVAN</brand><platform>NX4</platform>"
     "<version>7.0</version><id>HW-1</id><productid>UID-1</productid></software></config>\n";
 
-class LorixDeviceRestoreTest : public ::testing::Test {
+class DeviceRestoreJourney : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.running());
-        ASSERT_FALSE(x.display().isEmpty()) << "no X server for the program";
+        ASSERT_FALSE(journeyDisplay().isEmpty()) << "a journey runs under xvfb-run";
         fillProgramTree(tree, server.port());
         // Signed in at the start with the saved account (the file keeps the password: no secret store).
         QByteArray settings = tree.read(tree.userSettingsPath());
@@ -87,10 +74,7 @@ protected:
                                        {QStringLiteral("registrations"), registrations},
                                        {QStringLiteral("displayNames"), true}});
     }
-    bool click(const Program& program, const QPoint& inPage) {
-        const QPoint at = kWorkArea + inPage;
-        return program.clickAt(at.x(), at.y());
-    }
+    bool click(const Program& program, const QPoint& at) { return program.clickAt(at.x(), at.y()); }
     // From the welcome page through the three steps to the confirmation's Next.
     void restoreUpToTheConfirmation(Program& program) {
         ASSERT_TRUE(program.waitForLog("ZorivanLorix::WelcomeView shown")) << program.log().toStdString();
@@ -102,33 +86,37 @@ protected:
         ASSERT_TRUE(program.focusMainWindow());
         // The menu's entries stay off while the start is still busy: the choice is made again until
         // the first page of the restore shows.
-        bool shown = false;
-        for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
-            ASSERT_TRUE(program.clickAt(kDeviceMenu.x(), kDeviceMenu.y()));
-            ASSERT_TRUE(program.key(QStringLiteral("Up Return")));
-            shown = waitUntil([&] { return program.count("ZorivanLorix::MessageView shown") > 0; }, 15000);
-            if (!shown)
-                program.key(QStringLiteral("Escape"));
-        }
-        ASSERT_TRUE(shown) << program.log().toStdString();
+        // Factory Reset is the last entry of the device menu; a round whose choice was lost closes the
+        // menu it left open.
+        bool again = false;
+        ASSERT_TRUE(repeatUntil(
+            [&] {
+                if (again)
+                    program.key(QStringLiteral("Escape"));
+                again = true;
+                click(program, places::deviceMenu);
+                program.key(QStringLiteral("Up Return"));
+            },
+            [&] { return program.count("ZorivanLorix::MessageView shown") > 0; }, 150000, 15000))
+            << program.log().toStdString();
         // The introduction, then step 1's request to connect the device.
-        ASSERT_TRUE(click(program, kMessagePageNextButton));
+        ASSERT_TRUE(click(program, places::messagePageNext));
         ASSERT_TRUE(waitUntil([&] { return program.count("ZorivanLorix::MessageView shown") > 1; }))
             << program.log().toStdString();
         const int getInfos = program.count("GET_INFO");
-        ASSERT_TRUE(click(program, kMessagePageNextButton));
+        ASSERT_TRUE(click(program, places::messagePageNext));
         ASSERT_TRUE(program.waitForLog("ZorivanLorix::DeviceRestoreSelectPath shown"))
             << program.log().toStdString();
         EXPECT_GT(program.count("GET_INFO"), getInfos);
-        ASSERT_TRUE(click(program, kFirstDriveRow));
-        ASSERT_TRUE(click(program, kNextButton));
+        ASSERT_TRUE(click(program, places::restoreFirstDriveRow));
+        ASSERT_TRUE(click(program, places::restoreNext));
         ASSERT_TRUE(program.waitForLog("ZorivanLorix::ListSelectionView shown"))
             << program.log().toStdString();
-        ASSERT_TRUE(click(program, kFirstRegistrationRow));
-        ASSERT_TRUE(click(program, kNextButton));
+        ASSERT_TRUE(click(program, places::firstRegistrationRow));
+        ASSERT_TRUE(click(program, places::restoreNext));
         ASSERT_TRUE(program.waitForLog("ZorivanLorix::ValidationView shown")) << program.log().toStdString();
-        ASSERT_TRUE(click(program, kConfirmationBox));
-        ASSERT_TRUE(click(program, kNextButton));
+        ASSERT_TRUE(click(program, places::restoreConfirmationBox));
+        ASSERT_TRUE(click(program, places::restoreNext));
         // The restore step asks for the packages of the chosen registration.
         ASSERT_TRUE(waitUntil([&] {
             return !requestsOf(server, QStringLiteral("getDRFPackageForRegistration")).isEmpty();
@@ -140,13 +128,12 @@ protected:
                                : AccountServerFixture::field(asked.last(), QStringLiteral("registrationID"));
     }
 
-    XServer x;
     AccountServerFixture server;
     SettingsTestTree tree;
     std::unique_ptr<SimulatedDrives> drives;
 };
 
-TEST_F(LorixDeviceRestoreTest, ARegisteredDeviceReachesTheConfirmationWithItsRegistration) {
+TEST_F(DeviceRestoreJourney, ARegisteredDeviceReachesTheConfirmationWithItsRegistration) {
     useAccount(QJsonArray{
         QJsonObject{{"id", "R1"}, {"name", "Other car"}, {"deviceUID", "UID-9"}, {"hardwareID", "HW-9"}},
         QJsonObject{{"id", "R2"},
@@ -154,7 +141,7 @@ TEST_F(LorixDeviceRestoreTest, ARegisteredDeviceReachesTheConfirmationWithItsReg
                     {"deviceUID", "UID-1"},
                     {"hardwareID", "HW-1"},
                     {"deviceInfo", "NX4_EU_20"}}});
-    Program program(tree, x.display());
+    Program program(tree, journeyDisplay());
     restoreUpToTheConfirmation(program);
     EXPECT_EQ(askedRegistration(), QStringLiteral("R2"));
     // Nothing was registered, and every query carried the account.
@@ -168,7 +155,7 @@ TEST_F(LorixDeviceRestoreTest, ARegisteredDeviceReachesTheConfirmationWithItsReg
     EXPECT_EQ(program.count("Server exception created"), 0) << program.log().toStdString();
 }
 
-TEST_F(LorixDeviceRestoreTest, AnUnregisteredDeviceIsRegisteredOnTheWay) {
+TEST_F(DeviceRestoreJourney, AnUnregisteredDeviceIsRegisteredOnTheWay) {
     // The start still finds the device's registration; it is gone from the account when the restore
     // asks (the stand-in lists it once), so the restore registers the device anew.
     useAccount(QJsonArray{
@@ -178,7 +165,7 @@ TEST_F(LorixDeviceRestoreTest, AnUnregisteredDeviceIsRegisteredOnTheWay) {
                     {"deviceUID", "UID-1"},
                     {"hardwareID", "HW-1"},
                     {"listedTimes", 1}}});
-    Program program(tree, x.display());
+    Program program(tree, journeyDisplay());
     restoreUpToTheConfirmation(program);
     const QList<QJsonObject> registered = requestsOf(server, QStringLiteral("registerDevice"));
     ASSERT_EQ(registered.size(), 1) << program.log().toStdString();
@@ -189,7 +176,7 @@ TEST_F(LorixDeviceRestoreTest, AnUnregisteredDeviceIsRegisteredOnTheWay) {
     EXPECT_EQ(askedRegistration(), QStringLiteral("R3"));
 }
 
-TEST_F(LorixDeviceRestoreTest, TheDeviceIsEmptiedAndHoldsTheDeliveredPackages) {
+TEST_F(DeviceRestoreJourney, TheDeviceIsEmptiedAndHoldsTheDeliveredPackages) {
     for (const bool formatDisabled : {false, true}) {
         SCOPED_TRACE(formatDisabled ? "formatting disabled by the server" : "formatted");
         drives.reset();
@@ -227,12 +214,12 @@ TEST_F(LorixDeviceRestoreTest, TheDeviceIsEmptiedAndHoldsTheDeliveredPackages) {
                                 "</clientInfo>")}};
         server.setScenario(scenario);
 
-        Program program(tree, x.display());
+        Program program(tree, journeyDisplay());
         restoreUpToTheConfirmation(program);
         // The instructions (step 4), then the restore.
         ASSERT_TRUE(program.waitForLog("GeneralPurposeInformationView shown")) << program.log().toStdString();
         program.screenshot(QStringLiteral(LORIX_BUILD_DIR "/screenshots/restore-instructions.png"));
-        ASSERT_TRUE(click(program, kResultNextButton));
+        ASSERT_TRUE(click(program, places::resultRightButton));
         const auto drfEvents = [&] {
             QList<QJsonObject> events;
             for (const QJsonObject& r : requestsOf(server, QStringLiteral("notifyClientEvent")))
@@ -268,7 +255,7 @@ TEST_F(LorixDeviceRestoreTest, TheDeviceIsEmptiedAndHoldsTheDeliveredPackages) {
 
         // OK ejects the device and returns to the welcome page.
         const int welcomes = program.count("ZorivanLorix::WelcomeView shown");
-        ASSERT_TRUE(click(program, kResultOkButton));
+        ASSERT_TRUE(click(program, places::resultLeftButton));
         EXPECT_TRUE(program.waitForLog("ZorivanLorix::WelcomeView shown", welcomes)) << program.log().toStdString();
         // The simulation keeps the ejected drives.
         EXPECT_TRUE(waitUntil([&] { return tree.read(QStringLiteral("sim/sim.xml.state")).contains("E"); }))

@@ -1,4 +1,4 @@
-// The real Lorix program's exit on a private X server: closing the window asks first and ends the
+// The real Lorix program's exit on the X server of xvfb-run: closing the window asks first and ends the
 // program with exit code 0, its shared-memory segment gone; with the device connected the question says
 // the device is removed, "Don't ask me again" is stored before the ejection, a vetoed ejection shows
 // its error and Retry ejects the device and ends the program; a failure the user gives up on keeps the
@@ -9,7 +9,7 @@
 
 #include "platform/Platform.h"
 #include "tests/support/gui/AccountServerFixture.h"
-#include "tests/support/gui/RealLorixProgram.h"
+#include "tests/journeys/Journey.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
@@ -17,20 +17,12 @@
 namespace ZorivanLorix {
 namespace {
 
-// Places in the main window (1020 x 720): the two buttons of either exit question, the question's
-// "Don't ask me again", and the error dialog's Retry and Cancel.
-const QPoint kExitOk(561, 414);
-const QPoint kExitCancel(751, 414);
-const QPoint kDontAskAgain(542, 388);
-const QPoint kRemoveOk(560, 417);
-const QPoint kErrorRetry(682, 621);
-const QPoint kErrorCancel(544, 621);
 
-class LorixExitTest : public ::testing::Test {
+class WindowCloseExitJourney : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.running());
-        ASSERT_FALSE(x.display().isEmpty()) << "no X server for the program";
+        ASSERT_FALSE(journeyDisplay().isEmpty()) << "a journey runs under xvfb-run";
         server.setScenario(QJsonObject{{QStringLiteral("getSoftwareVersion"), serverResult("103")},
                                        {QStringLiteral("getSoftwareVersion2"), serverResult("103")}});
         fillProgramTree(tree, server.port());
@@ -49,24 +41,23 @@ protected:
     bool click(const Program& program, const QPoint& at) { return program.clickAt(at.x(), at.y()); }
     QByteArray userSettings() const { return tree.read(tree.userSettingsPath()); }
 
-    XServer x;
     AccountServerFixture server;
     SettingsTestTree tree;
     std::unique_ptr<SimulatedDrives> drives;
 };
 
-TEST_F(LorixExitTest, ClosingTheWindowAsksAndEndsTheProgramWithExitCodeZero) {
-    Program program(tree, x.display());
+TEST_F(WindowCloseExitJourney, ClosingTheWindowAsksAndEndsTheProgramWithExitCodeZero) {
+    Program program(tree, journeyDisplay());
     waitForWelcome(program);
     // Cancel keeps the program running; a second close asks again.
     ASSERT_TRUE(program.requestClose());
     ASSERT_TRUE(program.waitForLog("ZorivanLorix::ExitView shown")) << program.log().toStdString();
     program.screenshot(QStringLiteral(LORIX_BUILD_DIR "/screenshots/exit-question.png"));
-    ASSERT_TRUE(click(program, kExitCancel));
+    ASSERT_TRUE(click(program, places::exitCancel));
     ASSERT_TRUE(program.requestClose());
     ASSERT_TRUE(program.waitForLog("ZorivanLorix::ExitView shown", 1)) << program.log().toStdString();
     EXPECT_TRUE(program.running());
-    ASSERT_TRUE(click(program, kExitOk));
+    ASSERT_TRUE(click(program, places::exitOk));
     EXPECT_EQ(program.waitForExit(), 0) << program.log().toStdString();
     // The program was started under this test run's segment scope.
     const QString segment =
@@ -75,40 +66,40 @@ TEST_F(LorixExitTest, ClosingTheWindowAsksAndEndsTheProgramWithExitCodeZero) {
     EXPECT_TRUE(userSettings().contains("<askOnExit>true</askOnExit>"));
 }
 
-TEST_F(LorixExitTest, WithTheDeviceTheAnswerIsKeptAndTheDeviceEjectedBeforeTheEnd) {
+TEST_F(WindowCloseExitJourney, WithTheDeviceTheAnswerIsKeptAndTheDeviceEjectedBeforeTheEnd) {
     // The back end's three tries of the first ejection are refused; Retry's first try succeeds.
     connectDevice(3);
-    Program program(tree, x.display());
+    Program program(tree, journeyDisplay());
     waitForWelcome(program);
     ASSERT_TRUE(program.waitForLog("GET_INFO finish")) << program.log().toStdString();
     ASSERT_TRUE(program.requestClose());
     ASSERT_TRUE(program.waitForLog("ZorivanLorix::ExitViewRemoveDevice shown"))
         << program.log().toStdString();
     program.screenshot(QStringLiteral(LORIX_BUILD_DIR "/screenshots/exit-remove-question.png"));
-    ASSERT_TRUE(click(program, kDontAskAgain));
-    ASSERT_TRUE(click(program, kRemoveOk));
+    ASSERT_TRUE(click(program, places::removeDoNotAskAgain));
+    ASSERT_TRUE(click(program, places::removeOk));
     ASSERT_TRUE(program.waitForLog("ZorivanLorix::ErrorHandlerView shown")) << program.log().toStdString();
     EXPECT_TRUE(userSettings().contains("<askOnExit>false</askOnExit>")) << "stored before the ejection";
     EXPECT_TRUE(program.log().contains("CB1072")) << program.log().toStdString();
     program.screenshot(QStringLiteral(LORIX_BUILD_DIR "/screenshots/exit-ejection-failed.png"));
-    ASSERT_TRUE(click(program, kErrorRetry));
+    ASSERT_TRUE(click(program, places::errorRetry));
     EXPECT_EQ(program.waitForExit(), 0) << program.log().toStdString();
 }
 
-TEST_F(LorixExitTest, AnEjectionTheUserGivesUpOnKeepsTheProgramRunning) {
+TEST_F(WindowCloseExitJourney, AnEjectionTheUserGivesUpOnKeepsTheProgramRunning) {
     connectDevice(6);
     QByteArray settings = userSettings();
     settings.replace("<askOnExit>true</askOnExit>", "<askOnExit>false</askOnExit>");
     tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"), settings);
-    Program program(tree, x.display());
+    Program program(tree, journeyDisplay());
     waitForWelcome(program);
     ASSERT_TRUE(program.waitForLog("GET_INFO finish")) << program.log().toStdString();
     // Without the question the ejection starts at once.
     ASSERT_TRUE(program.requestClose());
     ASSERT_TRUE(program.waitForLog("ZorivanLorix::ErrorHandlerView shown")) << program.log().toStdString();
-    ASSERT_TRUE(click(program, kErrorRetry));
+    ASSERT_TRUE(click(program, places::errorRetry));
     ASSERT_TRUE(program.waitForLog("ZorivanLorix::ErrorHandlerView shown", 1)) << program.log().toStdString();
-    ASSERT_TRUE(click(program, kErrorCancel));
+    ASSERT_TRUE(click(program, places::errorCancel));
     // Still running: a new close ejects again, and with the refusals used up the program ends.
     ASSERT_TRUE(program.requestClose());
     EXPECT_EQ(program.waitForExit(), 0) << program.log().toStdString();

@@ -1,4 +1,4 @@
-// The real Lorix program on a private X server against the stand-in account server and a simulated
+// The real Lorix program on the X server of xvfb-run against the stand-in account server and a simulated
 // device: a start file that asks for the download page leads, after the sign-in, to the content lists,
 // to the package page of the item it names (with its size check), to the chosen download, or to the
 // server's refusal of that item. The page log tells where the program stands.
@@ -8,7 +8,7 @@
 
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/ContentListPayload.h"
-#include "tests/support/gui/RealLorixProgram.h"
+#include "tests/journeys/Journey.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
@@ -55,11 +55,11 @@ QString contentList() {
     return contentListPayload({cameras, forSale, europe, alps});
 }
 
-class LorixDownloadTest : public ::testing::Test {
+class DownloadStartFileJourney : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.running());
-        ASSERT_FALSE(x.display().isEmpty()) << "no X server for the program";
+        ASSERT_FALSE(journeyDisplay().isEmpty()) << "a journey runs under xvfb-run";
         fillProgramTree(tree, server.port());
         drives.reset(new SimulatedDrives(tree));
         installDevice(drives->internal());
@@ -84,7 +84,7 @@ protected:
     std::unique_ptr<Program> startSignedIn(const QByteArray& startFile) {
         tree.write(QStringLiteral("start.xml"), startFile);
         std::unique_ptr<Program> program(
-            new Program(tree, x.display(), {tree.path(QStringLiteral("start.xml"))}));
+            new Program(tree, journeyDisplay(), {tree.path(QStringLiteral("start.xml"))}));
         EXPECT_TRUE(program->waitForLog("ZorivanLorix::LoginView shown")) << program->log().toStdString();
         EXPECT_TRUE(program->focusMainWindow());
         EXPECT_TRUE(program->type(AccountServerFixture::kTestEmail));
@@ -94,13 +94,12 @@ protected:
         return program;
     }
 
-    XServer x;
     AccountServerFixture server;
     SettingsTestTree tree;
     std::unique_ptr<SimulatedDrives> drives;
 };
 
-TEST_F(LorixDownloadTest, TheStartFileLeadsToTheListsTheNamedItemOrItsRefusal) {
+TEST_F(DownloadStartFileJourney, TheStartFileLeadsToTheListsTheNamedItemOrItsRefusal) {
     const struct {
         const char* name;
         const char* productKey;

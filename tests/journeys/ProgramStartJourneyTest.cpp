@@ -1,22 +1,20 @@
-// The real Lorix and LorixCLI programs: a second copy, the English translation, and the work-folder
-// error of both programs when the user's own temp folder is not safe to use.
+// The real Lorix and LorixCLI programs at their start: a second copy, the first start's settings and
+// folders, the welcome page against the stand-in server, and the work-folder error of both programs when the user's own temp folder is not safe to use.
+// These starts need no window of the program's (it runs offscreen).
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QMouseEvent>
-#include <QApplication>
 #include <QProcess>
 #include <QThread>
 #include <QTemporaryDir>
-#include <QTranslator>
-#include <QXmlStreamReader>
+#include <csignal>
 #include <unistd.h>
 
-#include "gui/shell/LorixSplash.h"
-#include "gui/shell/UserInteractionManager.h"
 #include "platform/Platform.h"
+#include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/SettingsTestTree.h"
+#include "tests/support/gui/ShellProgramTree.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -34,7 +32,7 @@ QProcessEnvironment programEnvironment(const QString& temp) {
     return environment;
 }
 
-TEST(LorixProgramTest, ASecondCopyEndsAtOnceShowingNothing) {
+TEST(ProgramStartJourney, ASecondCopyEndsAtOnceShowingNothing) {
     QTemporaryDir temp;
     QProcess first;
     first.setProcessEnvironment(programEnvironment(temp.path()));
@@ -104,7 +102,7 @@ bool runWithPlantedTempLink(const QString& command, QByteArray& output, int& exi
     return true;
 }
 
-TEST(LorixProgramTest, WithoutASafeTempFolderBothProgramsReportTheirWorkFolderError) {
+TEST(ProgramStartJourney, WithoutASafeTempFolderBothProgramsReportTheirWorkFolderError) {
     QByteArray output;
     int exitCode = 0;
     // The program reports the error and then waits at its error dialog, which nobody answers here.
@@ -136,7 +134,7 @@ TEST(LorixProgramTest, WithoutASafeTempFolderBothProgramsReportTheirWorkFolderEr
 
 // A first start in an empty home: the user settings with their defaults and both default work folders,
 // all private; the work folder emptied at the end of the start.
-TEST(LorixProgramTest, AFirstStartWritesTheUserSettingsAndItsFolders) {
+TEST(ProgramStartJourney, AFirstStartWritesTheUserSettingsAndItsFolders) {
     QTemporaryDir temp;
     QDir(temp.path()).mkpath(QStringLiteral("ZORIVANLorix_tmp/leftover"));
     QProcess program;
@@ -167,59 +165,36 @@ TEST(LorixProgramTest, AFirstStartWritesTheUserSettingsAndItsFolders) {
     EXPECT_FALSE(QDir(temp.filePath(QStringLiteral("config/ZORIVAN Lorix/logs"))).exists());
 }
 
-TEST(LorixProgramTest, EveryKeyHasItsEnglishText) {
-    QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(LORIX_BUILD_DIR "/share/Lorix/lang/1.qm")));
-    QFile ts(QStringLiteral(LORIX_BUILD_DIR "/gui/lang/lorix_en.ts"));
-    ASSERT_TRUE(ts.open(QIODevice::ReadOnly));
-    QXmlStreamReader reader(&ts);
-    QString context;
-    int keys = 0;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        if (reader.name() == QLatin1String("name")) {
-            context = reader.readElementText();
-        } else if (reader.name() == QLatin1String("source")) {
-            const QString key = reader.readElementText();
-            ASSERT_TRUE(key.contains(QLatin1String("||"))) << qPrintable(context) << ": " << qPrintable(key);
-            EXPECT_EQ(english.translate(context.toUtf8().constData(), key.toUtf8().constData()),
-                      key.section(QStringLiteral("||"), 1));
-            ++keys;
-        }
+TEST(ProgramStartJourney, TheProgramReachesItsWelcomePageAgainstTheStandInServer) {
+    SettingsTestTree tree;
+    AccountServerFixture server;
+    ASSERT_TRUE(server.running());
+    server.setCommand(QStringLiteral("getSoftwareVersion"), serverResult("103"));
+    fillProgramTree(tree, server.port());
+    // A desktop as large as a user's, so the window opens at its designed size.
+    tree.write(QStringLiteral("screen.json"),
+               "{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": 1280, \"height\": 800}]}");
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(); // the tree's variables
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       QStringLiteral("offscreen:configfile=") + tree.path(QStringLiteral("screen.json")));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(LORIX_BIN_DIR "/Lorix"), {});
+    ASSERT_TRUE(program.waitForStarted());
+
+    const QDir logs(tree.path(QStringLiteral("config/ZORIVAN Lorix/logs")));
+    bool shown = false;
+    for (int i = 0; i < 600 && !shown && program.state() == QProcess::Running; ++i) {
+        QThread::msleep(50);
+        for (const QString& name : logs.entryList({QStringLiteral("*.xml")}, QDir::Files))
+            shown = shown || tree.read(logs.filePath(name)).contains("ZorivanLorix::WelcomeView shown");
     }
-    EXPECT_FALSE(reader.hasError());
-    RecordProperty("keys", keys);
-}
-
-TEST(LorixProgramTest, TheSplashKeepsItsSizeAndAClickDoesNotCloseIt) {
-    LorixSplash splash;
-    EXPECT_EQ(splash.size(), QSize(284, 171));
-    splash.show();
-    splash.setSplashPixmap(QPixmap(QStringLiteral(":/Images/startup/splash_screen3.png")));
-    splash.setSplashPixmap(QPixmap(100, 50));
-    EXPECT_EQ(splash.size(), QSize(284, 171));
-    QMouseEvent click(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&splash, &click);
-    EXPECT_TRUE(splash.isVisible());
-
-    // For a look at the start-up picture as users see it.
-    splash.setSplashPixmap(QPixmap(QStringLiteral(":/Images/startup/splash_screen3.png")));
-    splash.setSplashMessage(QStringLiteral("Version 3.5.1 \u00a9 ZORIVAN. All rights reserved."));
-    QDir().mkpath(QStringLiteral(LORIX_BUILD_DIR "/screenshots"));
-    splash.grab().save(QStringLiteral(LORIX_BUILD_DIR "/screenshots/splash.png"));
-}
-
-TEST(LorixProgramTest, TheStartFileArgumentIsDecodedAsAFileName) {
-    const QByteArray path = QStringLiteral("/tmp/Rüte ñ.lorixroute").toUtf8();
-    UserInteractionManager* manager =
-        UserInteractionManager::instance(nullptr, nullptr, QStringLiteral("ZORIVANLorix_tmp"), path.constData());
-    EXPECT_EQ(manager->startFilePath(), QStringLiteral("/tmp/Rüte ñ.lorixroute"));
-    EXPECT_EQ(UserInteractionManager::instance(), manager);
-    EXPECT_EQ(manager->getWorkFolderName(), QStringLiteral("ZORIVANLorix_tmp"));
-    UserInteractionManager::destroy();
+    EXPECT_TRUE(shown) << program.readAll().constData();
+    EXPECT_EQ(program.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    EXPECT_TRUE(program.waitForFinished(10000));
 }
 
 } // namespace

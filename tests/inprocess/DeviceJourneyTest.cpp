@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "gui/views/features/device/DriveSelectionModel.h"
-#include "tests/e2e/gui/DeviceJourneyFixture.h"
+#include "tests/inprocess/DeviceJourneyFixture.h"
 
 namespace ZorivanLorix {
 namespace {

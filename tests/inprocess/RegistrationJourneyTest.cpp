@@ -7,7 +7,7 @@
 
 #include "gui/views/features/device/RegisterNewDeviceModel.h"
 #include "tests/cli/install/test_upload_support.h"
-#include "tests/e2e/gui/DeviceJourneyFixture.h"
+#include "tests/inprocess/DeviceJourneyFixture.h"
 
 namespace ZorivanLorix {
 namespace {
