@@ -1,5 +1,6 @@
 #include "gui/backend/BackendResultCheck.h"
 
+#include "gui/backend/BackendAnswer.h"
 #include "gui/backend/OperationTypes.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DownloadTexts.h"
@@ -60,6 +61,23 @@ boost::shared_ptr<ErrorCode> backendFailureCode(BackendStatusRecord& record) {
     if (record.exitCode == 1289)
         parameters[kFileNameKey] = record.fileName;
     return errorCode;
+}
+
+boost::shared_ptr<ErrorCode> backendFailureCode(const QByteArray& statusDocument) {
+    TopLevelDocument document;
+    if (!document.parse(statusDocument))
+        return makeErrorCode(kBackendErrorPrefix + QStringLiteral("-1"));
+    BackendStatusRecord record;
+    readBackendStatusValues(document, record);
+    bool numeric = false;
+    document.children.value(QStringLiteral("exitCode")).text.trimmed().toInt(&numeric);
+    if (!numeric) {
+        boost::shared_ptr<ErrorCode> unknown = makeErrorCode(kBackendErrorPrefix + QStringLiteral("-1"));
+        if (document.has(QStringLiteral("stat")))
+            unknown->finalStatus = record.stat;
+        return unknown;
+    }
+    return backendFailureCode(record);
 }
 
 } // namespace ZorivanLorix

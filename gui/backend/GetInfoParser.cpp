@@ -3,10 +3,9 @@
 #include <QDomDocument>
 #include <QDomElement>
 
-#include "gui/backend/SharedMemoryChannelOwner.h"
+#include "gui/backend/BackendAnswer.h"
 #include "gui/core/Constants.h"
 #include "gui/core/GuardedXml.h"
-#include "gui/core/GuiLogger.h"
 #include "gui/errors/ExceptionFactories.h"
 
 namespace ZorivanLorix {
@@ -144,11 +143,8 @@ GetInfoParser::GetInfoParser(QObject* parent) : QObject(parent) {}
 GetInfoParser::~GetInfoParser() = default;
 
 void GetInfoParser::parseGetInfo() {
-    QByteArray text;
     // An unreadable segment leaves the empty text, which then fails as no answer.
-    if (!readSharedMemoryText(text))
-        GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 10!"));
-    parseAnswer(text);
+    parseAnswer(readBackendAnswer(10));
 }
 
 void GetInfoParser::parseAnswer(const QByteArray& text) {

@@ -6,7 +6,6 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <QTimerEvent>
-#include <QXmlStreamReader>
 #include <boost/interprocess/exceptions.hpp>
 
 #include "gui/backend/BackendResultCheck.h"
@@ -40,42 +39,7 @@ bool keepsFilesAtRuleA(int stat) {
     return stat == 11 || stat == 10 || stat == -1 || stat == 17;
 }
 
-QString childText(const TopLevelDocument& document, const QString& name, bool& present) {
-    const auto found = document.children.constFind(name);
-    present = found != document.children.constEnd();
-    return present ? found->text : QString();
-}
-
-void readInto(const TopLevelDocument& document, const QString& name, QString& field) {
-    bool present = false;
-    const QString text = childText(document, name, present);
-    if (present)
-        field = text;
-}
 } // namespace
-
-// Only the root and its children matter, and answers can be large (GET_INFO of a device with thousands
-// of maps): a stream pass checks the whole text and keeps the first child of each name, without
-// building a tree while the GUI's event loop waits.
-bool TopLevelDocument::parse(const QByteArray& text) {
-    if (!xmlWithinLimits(text, XmlKind::BackendAnswer))
-        return false;
-    QXmlStreamReader reader(text);
-    if (!reader.readNextStartElement())
-        return false;
-    rootName = reader.name().toString();
-    while (reader.readNextStartElement()) {
-        const QString name = reader.name().toString();
-        TopLevelChild child;
-        child.attributes = reader.attributes();
-        child.text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
-        if (!children.contains(name))
-            children.insert(name, child);
-    }
-    while (!reader.atEnd())
-        reader.readNext();
-    return !reader.hasError();
-}
 
 StatusProgress* StatusProgress::instance() {
     static StatusProgress* monitor = new StatusProgress;
@@ -304,43 +268,8 @@ bool StatusProgress::read() {
 }
 
 void StatusProgress::readStatusValues(const TopLevelDocument& root) {
-    BackendStatusRecord& record = m_record;
-    record.previousStat = m_previousStatus;
-    bool present = false;
-    QString text = childText(root, QStringLiteral("stat"), present);
-    if (present)
-        record.stat = text.trimmed().toInt();
-    text = childText(root, QStringLiteral("exitCode"), present);
-    if (present)
-        record.exitCode = text.trimmed().toInt();
-    for (int i = 0; i < 7; ++i) {
-        const TopLevelChild element = root.children.value(QStringLiteral("description%1").arg(i));
-        *record.description(i) = element.text;
-        *record.attribute(i) = element.attributes.value(QStringLiteral("attribute%1").arg(i)).toString();
-    }
-    if (record.stat == 10) {
-        readInto(root, kNeededSpaceSoftwareStorage, record.description4);
-        readInto(root, kNeededSpaceContentStorage, record.attribute4);
-        readInto(root, kAvailableSpaceSoftwareStorage, record.description5);
-        readInto(root, kAvailableSpaceContentStorage, record.attribute5);
-        readInto(root, kAvailableSpacePostInstSoftwareStorage, record.description6);
-        readInto(root, kAvailableSpacePostInstContentStorage, record.attribute6);
-        readInto(root, QStringLiteral("DriveName"), record.PATH);
-        readInto(root, QStringLiteral("DriveNameExternal"), record.FILE);
-    }
-    readInto(root, kPathKey, record.PATH);
-    readInto(root, kDriveKey, record.DRIVE);
-    readInto(root, kFileKey, record.FILE);
-    readInto(root, kPathSizeKey, record.PATH_SIZE);
-    readInto(root, kUnitKey, record.UNIT);
-    readInto(root, kDownloadPackageId, record.downloadPackageID);
-    readInto(root, kDownloadPackageSize, record.downloadPackageSize);
-    readInto(root, kDownloadPackageOffset, record.downloadPackageOffset);
-    readInto(root, kFileNameKey, record.fileName);
-    readInto(root, kExecutionTime, record.executionTime);
-    text = childText(root, QStringLiteral("serialNumber"), present);
-    if (present)
-        record.serialNumber = text.trimmed().toUInt();
+    m_record.previousStat = m_previousStatus;
+    readBackendStatusValues(root, m_record);
 }
 
 void StatusProgress::process() {

@@ -15,27 +15,13 @@
 #include "gui/backend/ProgressDisplay.h"
 #include "gui/core/IStatusProgress.h"
 
-#include <QHash>
-#include <QXmlStreamAttributes>
+#include "gui/backend/BackendAnswer.h"
 
 class QTimer;
 
 namespace ZorivanLorix {
 
 class CommandManager;
-
-// One child of a back-end document's root: its whole text and its attributes.
-struct TopLevelChild {
-    QString text;
-    QXmlStreamAttributes attributes;
-};
-// The root of a back-end document and the first child of each name.
-struct TopLevelDocument {
-    QString rootName;
-    QHash<QString, TopLevelChild> children;
-    // False when the text is not well-formed XML.
-    bool parse(const QByteArray& text);
-};
 class ICommandManager;
 class IGuiLogger;
 class ISettingsManager;

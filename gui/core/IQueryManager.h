@@ -75,4 +75,15 @@ Q_SIGNALS:
 // loop for the query's finish signal. Returns false at once when the start was refused.
 bool startQueryAndWait(IQueryManager& manager, const std::function<bool()>& start);
 
+// Starts one query of the type without waiting. When it is sent, `onAnswer` runs once, on the first
+// finish signal that follows (in `receiver`'s thread, queued when `connection` says so), and never after
+// `receiver` is gone. When it is refused no finish comes: nothing stays connected and `onRefusal` (if
+// any) runs at once, so that the caller ends its wait there. The returned connection is live while the
+// answer is awaited; disconnecting it abandons the wait.
+QMetaObject::Connection queryOnce(IQueryManager& manager, ServerQueryType type,
+                                  const QMap<QString, QString>& parameters, QObject* receiver,
+                                  const std::function<void()>& onAnswer,
+                                  const std::function<void()>& onRefusal = {},
+                                  Qt::ConnectionType connection = Qt::AutoConnection);
+
 } // namespace ZorivanLorix

@@ -29,16 +29,30 @@ PixmapFromUrlService::~PixmapFromUrlService() {
         m_reply->disconnect(this);
 }
 
-void PixmapFromUrlService::startDownload(QString url) {
-    if (url.isEmpty()) {
-        m_pixmap = nullptr;
-        return;
-    }
+void PixmapFromUrlService::dropRunningDownload() {
+    m_noDataTimer->stop();
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
     }
+    m_reply.clear();
     m_buffer.clear();
+}
+
+QPixmap* PixmapFromUrlService::newPixmap() {
+    if (!m_keepEveryPicture)
+        m_pixmaps.clear();
+    m_pixmaps.emplace_back(new QPixmap);
+    return m_pixmaps.back().get();
+}
+
+void PixmapFromUrlService::startDownload(QString url) {
+    ++m_downloads;
+    dropRunningDownload();
+    if (url.isEmpty()) {
+        m_pixmap = nullptr;
+        return;
+    }
     m_stalled = false;
     m_request.setUrl(QUrl(url));
     if (!ApplicationSettingsFiles::isAcceptedAddress(url)) {
@@ -46,8 +60,15 @@ void PixmapFromUrlService::startDownload(QString url) {
         // started waiting for it.
         GuiLogger::instance()->addEntry(
             QStringLiteral("Picture address not taken (https, or http to this machine only): ") + url);
-        m_reply.clear();
-        QMetaObject::invokeMethod(this, &PixmapFromUrlService::refused, Qt::QueuedConnection);
+        const quint64 refusedDownload = m_downloads;
+        QMetaObject::invokeMethod(
+            this,
+            [this, refusedDownload]() {
+                // A later download, or an empty address, has taken its place meanwhile.
+                if (refusedDownload == m_downloads)
+                    refused();
+            },
+            Qt::QueuedConnection);
         return;
     }
     m_networkManager.reset(new QNetworkAccessManager);
@@ -86,8 +107,7 @@ void PixmapFromUrlService::Load() {
     reply->disconnect(this);
     if (!m_stalled)
         appendWithinCap(*reply, m_buffer, kPictureReplyCap);
-    m_pixmaps.emplace_back(new QPixmap);
-    m_pixmap = m_pixmaps.back().get();
+    m_pixmap = newPixmap();
     // An error page or a cut download is no picture, even when its bytes happen to decode.
     if (!m_stalled && reply->error() == QNetworkReply::NoError)
         m_pixmap->loadFromData(m_buffer);
@@ -101,10 +121,7 @@ void PixmapFromUrlService::Load() {
 }
 
 void PixmapFromUrlService::refused() {
-    if (m_reply)
-        return; // a later download has started meanwhile
-    m_pixmaps.emplace_back(new QPixmap);
-    m_pixmap = m_pixmaps.back().get();
+    m_pixmap = newPixmap();
     if (m_target)
         m_target->setBannerPixmap(m_pixmap);
     Q_EMIT pixmapSaved();

@@ -1,8 +1,11 @@
 #pragma once
-// Downloads one picture over HTTP into a QPixmap. Every completed download makes a new pixmap, which
-// stays valid as long as the service lives; a download that fails, stalls or brings no image ends with
-// a pixmap without a picture. Only https addresses are asked, or http to this machine; any other
-// address, and a picture larger than its cap, ends as a failed download.
+// Downloads one picture over HTTP into a QPixmap: the program's one picture downloader (the banner, the
+// device's picture in the information panel and on the my-system page). Every completed download makes
+// a new pixmap, which stays valid as long as the service lives unless it is told to keep only the
+// latest; a download that fails, stalls or brings no image ends with a pixmap without a picture. Only
+// https addresses are asked, or http to this machine; any other address, and a picture larger than its
+// cap, ends as a failed download. A new download drops the one still running: its data and its end
+// reach nobody.
 
 #include <QByteArray>
 #include <QNetworkRequest>
@@ -28,8 +31,10 @@ public:
     ~PixmapFromUrlService() override;
 
     // Starts a download and returns at once; pixmapSaved follows, but not for an empty url (which only
-    // forgets the last picture).
+    // drops a running download and forgets the last picture).
     void startDownload(QString url);
+    // False: a new picture frees the one before (for owners that copy each picture when it comes).
+    void setKeepsEveryPicture(bool keep) { m_keepEveryPicture = keep; }
     // The last completed download's picture; null before the first one.
     QPixmap* getPixmap();
 
@@ -52,6 +57,11 @@ private:
     BannerService* m_target;
     QTimer* m_noDataTimer;
     bool m_stalled = false;
+    bool m_keepEveryPicture = true;
+    quint64 m_downloads = 0; // how many were started, empty addresses included
+
+    void dropRunningDownload();
+    QPixmap* newPixmap();
 };
 
 } // namespace ZorivanLorix

@@ -2,7 +2,6 @@
 
 #include <QDomDocument>
 #include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
@@ -20,6 +19,7 @@
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/server/ReplyLimits.h"
 #include "gui/server/UpdateResponseParsers.h"
+#include "gui/server/UserProxy.h"
 
 namespace ZorivanLorix {
 
@@ -395,15 +395,7 @@ bool QueryManager::send(ServerQueryType type, const QueryParameters& parameters)
     m_queryType = type;
     m_network = new QNetworkAccessManager(this);
 
-    const ProxySettingsRecord proxy = m_settings->getUserSettings().proxy;
-    if (!proxy.host.isEmpty() && !proxy.port.isEmpty()) {
-        QNetworkProxy networkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port.toUShort());
-        if (!proxy.user.isEmpty() && !proxy.password.isEmpty()) {
-            networkProxy.setUser(proxy.user);
-            networkProxy.setPassword(proxy.password);
-        }
-        m_network->setProxy(networkProxy);
-    }
+    applyUserProxy(*m_network, m_settings->getUserSettings().proxy);
 
     const ServerUrlRecord urls = m_settings->getServerUrls();
     const AppVersionInfo version = m_settings->getApplicationVersion();

@@ -7,7 +7,6 @@
 #include "gui/shell/PageSwitcher.h"
 #include "gui/shell/ShellViews.h"
 #include "gui/views/common/ExitView.h"
-#include "gui/views/common/ExitViewRemoveDevice.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WaitView.h"
@@ -54,7 +53,7 @@ void ShellControllers::createFeedback(const ShellViews& views) {
 
 void ShellControllers::createExit(LorixMainWindow& window, PageSwitcher& pages) {
     exit.reset(new ExitController(window.findChild<ExitView*>(QStringLiteral("exitView")),
-                                  window.findChild<ExitViewRemoveDevice*>(QStringLiteral("exitViewRemoveDevice"))));
+                                  window.findChild<ExitView*>(QStringLiteral("exitViewRemoveDevice"))));
     window.setExitController(exit.get());
     ExitController* controller = exit.get();
     pages.registerPageReset([controller]() { controller->Hide(); });

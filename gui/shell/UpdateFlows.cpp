@@ -89,19 +89,19 @@ void UpdateFlows::showProgramUpdateOffer(const SoftwareFileInfo& offer) {
 
 void UpdateFlows::checkProgramVersionFromMenu() {
     m_host.resetToWelcomePage();
-    connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
-            &UpdateFlows::programVersionAnsweredFromMenu);
-    m_querySent = m_queries->startQuery(GET_SOFTWARE_VERSION);
     m_monitor->startNetworkOperation();
-    // A refused query never finishes: its end is handled here.
-    if (!m_querySent)
-        programVersionAnsweredFromMenu();
+    m_querySent = true;
+    // A refused query never finishes: its end, with its error, is handled here.
+    queryOnce(
+        *m_queries, GET_SOFTWARE_VERSION, {}, this, [this]() { programVersionAnsweredFromMenu(); },
+        [this]() {
+            m_querySent = false;
+            programVersionAnsweredFromMenu();
+        });
 }
 
 void UpdateFlows::programVersionAnsweredFromMenu() {
     m_monitor->runNetworkOperationFinish();
-    disconnect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
-               &UpdateFlows::programVersionAnsweredFromMenu);
     SoftwareFileInfo offer;
     int result = ViewResultNone;
     if (!tryServerGetter(&IQueryManager::getSoftwareVersionResult, offer, result, true, true)) {
@@ -190,14 +190,12 @@ void UpdateFlows::programUpdateDownloaded(int exitCode) {
         event.insert(QStringLiteral("downloadPackageSize"), status.downloadPackageSize);
     if (!status.downloadPackageOffset.isEmpty())
         event.insert(QStringLiteral("downloadPackageOffset"), status.downloadPackageOffset);
-    connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this, &UpdateFlows::programUpdateReported);
-    if (!m_queries->startQuery(NOTIFY_CLIENT_EVENT, event))
-        programUpdateReported();
+    queryOnce(
+        *m_queries, NOTIFY_CLIENT_EVENT, event, this, [this]() { programUpdateReported(); },
+        [this]() { programUpdateReported(); });
 }
 
 void UpdateFlows::programUpdateReported() {
-    disconnect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
-               &UpdateFlows::programUpdateReported);
     m_monitor->runNetworkOperationFinish();
     BackendStatusRecord status;
     int result = ViewResultNone;

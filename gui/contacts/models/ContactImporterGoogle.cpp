@@ -2,7 +2,6 @@
 
 #include <QDomDocument>
 #include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QNetworkRequest>
 #include <QTimerEvent>
 #include <QUrl>
@@ -15,6 +14,7 @@
 #include "gui/core/SettingsManager.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/server/ReplyLimits.h"
+#include "gui/server/UserProxy.h"
 
 namespace ZorivanLorix {
 
@@ -59,17 +59,7 @@ ContactImporterGoogle::ContactImporterGoogle(ISettingsManager* settings)
     m_contactsAddress = baseOf(urls.googleContacts);
     m_geocodeAddress = baseOf(urls.googleGeocode);
 
-    const ProxySettingsRecord proxy = m_settings->getUserSettings().proxy;
-    if (!proxy.host.isEmpty() && !proxy.port.isEmpty()) {
-        QNetworkProxy networkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port.toUShort());
-        if (!proxy.user.isEmpty() && !proxy.password.isEmpty()) {
-            networkProxy.setUser(proxy.user);
-            networkProxy.setPassword(proxy.password);
-        }
-        m_network->setProxy(networkProxy);
-    } else {
-        m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    }
+    applyUserProxy(*m_network, m_settings->getUserSettings().proxy);
 }
 
 ContactImporterGoogle::~ContactImporterGoogle() {

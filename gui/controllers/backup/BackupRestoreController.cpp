@@ -6,15 +6,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "gui/backend/BackendAnswer.h"
 #include "gui/backend/CommandManager.h"
-#include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/core/ActionXml.h"
 #include "gui/core/ClientEvent.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
 #include "gui/core/FeatureFlags.h"
-#include "gui/core/GuiLogger.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IQueryManager.h"
@@ -155,11 +154,7 @@ void BackupRestoreController::startListing() {
 
 void BackupRestoreController::readBackupList() {
     m_backups.clear();
-    QByteArray answer;
-    if (!readSharedMemoryText(answer)) {
-        GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 9!"));
-        answer.clear();
-    }
+    const QByteArray answer = readBackendAnswer(9);
     if (!readBackupListDocument(answer, m_settingsManager->getGeneralSettings().backendBaseName, m_backups))
         throw createApplicationException(CB1028, false);
 }

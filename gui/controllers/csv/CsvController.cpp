@@ -13,11 +13,10 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "gui/backend/BackendAnswer.h"
 #include "gui/backend/CommandManager.h"
-#include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/DevicePath.h"
 #include "gui/core/GuardedXml.h"
-#include "gui/core/GuiLogger.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ISettingsManager.h"
@@ -158,12 +157,7 @@ void CsvController::SaveFilesList(int exitCode) {
 }
 
 int CsvController::ReadFilesResponse() {
-    QByteArray answer;
-    if (!readSharedMemoryText(answer)) {
-        GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 3!"));
-        answer.clear();
-    }
-    return ReadFilesResponse(answer);
+    return ReadFilesResponse(readBackendAnswer(3));
 }
 
 int CsvController::ReadFilesResponse(const QByteArray& answer) {

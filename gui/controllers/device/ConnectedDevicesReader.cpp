@@ -1,17 +1,13 @@
 #include "gui/controllers/device/ConnectedDevicesReader.h"
 
-#include <QDomDocument>
-#include <QDomElement>
-
+#include "gui/backend/BackendAnswer.h"
+#include "gui/backend/BackendResultCheck.h"
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/DeviceInformation.h"
 #include "gui/backend/GetInfoParser.h"
-#include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/controllers/device/PendingActionCheck.h"
 #include "gui/core/Constants.h"
 #include "gui/core/FeatureFlags.h"
-#include "gui/core/GuardedXml.h"
-#include "gui/core/GuiLogger.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ViewResult.h"
@@ -21,8 +17,6 @@ namespace ZorivanLorix {
 namespace {
 
 const int kGetInfoOperation = 1;
-// The catalogue's generic entry, for a failure whose document names no exit code.
-const QString kUnknownBackendFailure = QStringLiteral("CB-1");
 
 } // namespace
 
@@ -82,25 +76,8 @@ void ConnectedDevicesReader::SaveDeviceInformation() {
 }
 
 boost::shared_ptr<ErrorCode> ConnectedDevicesReader::readFailure() {
-    QByteArray text;
-    if (!readSharedMemoryText(text)) {
-        GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 11!"));
-        return makeErrorCode(kUnknownBackendFailure);
-    }
-    QDomDocument document;
-    if (!readGuardedXml(text, XmlKind::BackendAnswer, document))
-        return makeErrorCode(kUnknownBackendFailure);
-    const QDomElement root = document.documentElement();
-    const QString exitCode = root.firstChildElement(QStringLiteral("exitCode")).text();
-    if (exitCode.isEmpty())
-        return makeErrorCode(kUnknownBackendFailure);
-    boost::shared_ptr<ErrorCode> errorCode = makeErrorCode(QStringLiteral("CB") + exitCode);
-    for (const char* name : {"PATH", "DRIVE", "FILE", "PATH_SIZE", "UNIT"}) {
-        const QDomElement value = root.firstChildElement(QLatin1String(name));
-        if (!value.isNull())
-            errorCode->parameters[QLatin1String(name)] = value.text();
-    }
-    return errorCode;
+    // An unreadable segment gives the empty text, which names no failure of its own.
+    return backendFailureCode(readBackendAnswer(11));
 }
 
 int ConnectedDevicesReader::run() {

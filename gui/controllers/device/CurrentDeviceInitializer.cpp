@@ -3,7 +3,6 @@
 #include "gui/controllers/DeviceInformationHolder.h"
 #include "gui/controllers/DialogControllerFactory.h"
 #include "gui/controllers/device/ConnectedDevicesReader.h"
-#include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/controllers/device/DriveSelectionController.h"
 #include "gui/controllers/device/PendingActionCheck.h"
 #include "gui/core/IDeviceManager.h"
@@ -48,10 +47,8 @@ int CurrentDeviceInitializer::runStates(int startState) {
 }
 
 int CurrentDeviceInitializer::readDevices() {
-    boost::shared_ptr<ConnectedDevicesReader> reader =
-        DeviceHelperFactory::instance()->createConnectedDevicesReader(
-            DeviceInformationHolder::instance()->getDeviceInformation());
-    m_lastResult = reader->run();
+    ConnectedDevicesReader reader(DeviceInformationHolder::instance()->getDeviceInformation());
+    m_lastResult = reader.run();
     return m_lastResult;
 }
 

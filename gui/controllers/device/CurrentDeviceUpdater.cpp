@@ -1,7 +1,6 @@
 #include "gui/controllers/device/CurrentDeviceUpdater.h"
 
 #include "gui/controllers/device/ConnectedDevicesReader.h"
-#include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/core/IDeviceHelperFactory.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
@@ -12,7 +11,7 @@ namespace ZorivanLorix {
 CurrentDeviceUpdater::CurrentDeviceUpdater(QObject* parent) : DeviceInformationUpdater(parent) {}
 
 int CurrentDeviceUpdater::readDevices() {
-    return DeviceHelperFactory::instance()->createConnectedDevicesReader(m_work)->run();
+    return ConnectedDevicesReader(m_work).run();
 }
 
 int updateCurrentDeviceWithRetry() {

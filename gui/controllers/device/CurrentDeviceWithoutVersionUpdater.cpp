@@ -3,7 +3,6 @@
 #include "gui/backend/DeviceInformation.h"
 #include "gui/controllers/DialogControllerFactory.h"
 #include "gui/controllers/device/ConnectedDevicesReader.h"
-#include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/controllers/device/DriveSelectionController.h"
 #include "gui/errors/ViewResult.h"
 
@@ -13,8 +12,7 @@ CurrentDeviceWithoutVersionUpdater::CurrentDeviceWithoutVersionUpdater(QObject* 
     : DeviceInformationUpdater(parent) {}
 
 int CurrentDeviceWithoutVersionUpdater::readDevices() {
-    const int result =
-        DeviceHelperFactory::instance()->createConnectedDevicesReader(m_work)->readConnectedDevices();
+    const int result = ConnectedDevicesReader(m_work).readConnectedDevices();
     // A read that did not happen left the work copy empty: taking it over would forget every device.
     if (result != ViewResultOk)
         return result;

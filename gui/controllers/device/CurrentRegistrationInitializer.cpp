@@ -4,7 +4,6 @@
 #include "gui/controllers/device/CurrentDeviceInitializer.h"
 #include "gui/controllers/device/CurrentDeviceUpdater.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
-#include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/controllers/device/DeviceSelectionController.h"
 #include "gui/controllers/device/RegisterNewDeviceController.h"
 #include "gui/core/Constants.h"
@@ -73,7 +72,7 @@ bool CurrentRegistrationInitializer::isDeviceStillConnected() {
 
     int result = ViewResultOk;
     try {
-        result = DeviceHelperFactory::instance()->createCurrentDeviceUpdater()->run();
+        result = CurrentDeviceUpdater().run();
     } catch (const boost::shared_ptr<DeviceException>& error) {
         result = handleDeviceException(error);
     }

@@ -3,7 +3,6 @@
 #include "gui/backend/DeviceInformation.h"
 #include "gui/controllers/DeviceInformationHolder.h"
 #include "gui/controllers/device/CurrentDeviceInitializer.h"
-#include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/errors/ViewResult.h"
 
@@ -45,7 +44,7 @@ int DeviceInformationUpdater::run() {
 }
 
 int DeviceInformationUpdater::chooseDeviceAgain() {
-    return DeviceHelperFactory::instance()->createCurrentDeviceInitializer()->runFromDriveSelection();
+    return CurrentDeviceInitializer().runFromDriveSelection();
 }
 
 int DeviceInformationUpdater::compare() {

@@ -2,10 +2,10 @@
 
 #include "gui/backend/DeviceInformation.h"
 #include "gui/controllers/DeviceInformationHolder.h"
+#include "gui/controllers/device/CurrentDeviceInitializer.h"
 #include "gui/controllers/device/CurrentDeviceUpdater.h"
 #include "gui/controllers/device/CurrentRegistrationInitializer.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
-#include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/errors/ViewResult.h"
@@ -45,7 +45,7 @@ int RegistrationInformationUpdater::run() {
 }
 
 int RegistrationInformationUpdater::updateDevice() {
-    const int result = DeviceHelperFactory::instance()->createCurrentDeviceUpdater()->run();
+    const int result = CurrentDeviceUpdater().run();
     queryDeviceDisplayNames(*m_deviceManager);
     return result;
 }
@@ -90,9 +90,9 @@ int RegistrationInformationUpdater::checkRegistration() {
 }
 
 int RegistrationInformationUpdater::chooseRegistration() {
-    return DeviceHelperFactory::instance()
-        ->createCurrentRegistrationInitializer()
-        ->runFromRegistrationSelection();
+    CurrentRegistrationInitializer machine(
+        boost::shared_ptr<CurrentDeviceInitializer>(new CurrentDeviceInitializer));
+    return machine.runFromRegistrationSelection();
 }
 
 } // namespace ZorivanLorix

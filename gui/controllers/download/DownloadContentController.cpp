@@ -1,24 +1,19 @@
 #include "gui/controllers/download/DownloadContentController.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QEvent>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QWidget>
-#include <cmath>
 
+#include "gui/backend/BackendAnswer.h"
 #include "gui/backend/CommandManager.h"
-#include "gui/backend/SharedMemoryChannelOwner.h"
+#include "gui/controllers/download/DownloadInstallation.h"
 #include "gui/controllers/download/DownloadListRules.h"
-#include "gui/controllers/download/InstallationResultPage.h"
-#include "gui/core/ActionXml.h"
+#include "gui/controllers/download/DownloadQueryAnswer.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DownloadTexts.h"
-#include "gui/core/FeatureFlags.h"
-#include "gui/core/GuiLogger.h"
 #include "gui/core/ICommandManager.h"
-#include "gui/controllers/device/CurrentDeviceUpdater.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
@@ -29,9 +24,6 @@
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
-#include "gui/views/common/DeleteBackupView.h"
-#include "gui/views/common/GeneralConfirmationView.h"
-#include "gui/views/common/IntegrityCheckPopUp.h"
 #include "gui/views/features/download/DownloadComponentView.h"
 #include "gui/views/features/download/DownloadContentView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
@@ -44,13 +36,8 @@ const char kContext[] = "ZorivanLorix::DownloadContentController";
 // Where a list item keeps its content item: the index into the kept list and the list it is in.
 constexpr int kItemIndexRole = Qt::UserRole;
 constexpr int kPurchasedRole = Qt::UserRole + 1;
-// The back-end operations this controller follows, and the statuses of a failed validation.
-constexpr int kInstallPackageOperation = 7;
+// The back-end operation of the space check.
 constexpr int kCheckSizeOperation = 8;
-constexpr int kAbortStatus = 8;
-constexpr int kValidationStatus = 17;
-// The download server refused a package: its address has expired.
-constexpr int kExpiredAddressExitCode = 1142;
 
 QString text(const char* key) {
     return QCoreApplication::translate(kContext, key);
@@ -60,7 +47,7 @@ QString text(const char* key) {
 DownloadContentController::DownloadContentController(QWidget* workArea, ProductGroupSelectionView* groupView,
                                                      IntegrityCheckPopUp* integrityCheckPopUp)
     : QObject(nullptr), m_parentWidget(workArea), m_productGroupSelectionView(groupView),
-      m_integrityCheckPopUp(integrityCheckPopUp) {
+      m_installation(new DownloadInstallation(workArea, m_contentList, integrityCheckPopUp)) {
     if (workArea) {
         m_downloadContentView = workArea->findChild<DownloadContentView*>(QStringLiteral("DownloadContentView"));
         m_selectDownloadView = workArea->findChild<SelectDownloadView*>(QStringLiteral("SelectDownloadView"));
@@ -72,13 +59,10 @@ DownloadContentController::DownloadContentController(QWidget* workArea, ProductG
                     [this, list]() { makeVisibleRows(list); });
         }
     }
-    m_resultPage.reset(new InstallationResultPage(workArea));
-    connect(m_resultPage.get(), &InstallationResultPage::returnToWelcome, this,
+    connect(m_installation.get(), &DownloadInstallation::showWelcomeWidget_signal, this,
             &DownloadContentController::showWelcomeWidget_signal);
-    m_questionView = new DeleteBackupView(workArea);
-    m_questionView->hide();
-    m_confirmationView = new GeneralConfirmationView(workArea);
-    m_confirmationView->closeView();
+    connect(m_installation.get(), &DownloadInstallation::hideInfoView, this,
+            &DownloadContentController::hideInfoView);
 }
 
 DownloadContentController::~DownloadContentController() {
@@ -93,14 +77,6 @@ DownloadContentController::~DownloadContentController() {
         m_queryManager->disconnect(this);
     if (m_statusProgress)
         m_statusProgress->disconnect(this);
-    for (QWidget* own : {static_cast<QWidget*>(m_questionView),
-                         static_cast<QWidget*>(m_confirmationView)}) {
-        if (own) {
-            own->disconnect(this);
-            disconnect(this, nullptr, own, nullptr);
-            own->deleteLater();
-        }
-    }
 }
 
 void DownloadContentController::init(StartFileReader* startFile) {
@@ -108,15 +84,23 @@ void DownloadContentController::init(StartFileReader* startFile) {
 }
 
 OperationalInformationView* DownloadContentController::resultPage() const {
-    return m_resultPage->view();
+    return m_installation->resultPage();
 }
 
 GeneralConfirmationView* DownloadContentController::confirmationView() const {
-    return m_confirmationView;
+    return m_installation->confirmationView();
 }
 
 DeleteBackupView* DownloadContentController::questionView() const {
-    return m_questionView;
+    return m_installation->questionView();
+}
+
+const QVector<DownloadPackage_T>& DownloadContentController::packages() const {
+    return m_installation->packages();
+}
+
+bool DownloadContentController::integrityCheck() const {
+    return m_installation->integrityCheck();
 }
 
 void DownloadContentController::init(StartFileReader* startFile, const Peers& peers) {
@@ -134,17 +118,31 @@ void DownloadContentController::init(StartFileReader* startFile, const Peers& pe
         connect(m_productGroupSelectionView, &ProductGroupSelectionView::productGroup_hidden, this,
                 &DownloadContentController::ProductGroupHidden);
     }
-    if (m_selectDownloadView) {
+    if (m_selectDownloadView)
         connect(m_selectDownloadView, &SelectDownloadView::selectDownloadBack_signal, this,
                 &DownloadContentController::selectDownloadViewBack_slot);
-        connect(m_selectDownloadView, &SelectDownloadView::selectDownloadNext_signal, this,
-                &DownloadContentController::selectDownloadViewNext_slot);
-    }
-    connect(m_questionView, &DeleteBackupView::callBackupOperation_signal, m_questionView, &QWidget::hide);
-    connect(m_questionView, &DeleteBackupView::callBackupOperation_signal, this,
-            &DownloadContentController::UpgradeProductSlot);
-    connect(m_confirmationView, &GeneralConfirmationView::retry, this,
-            &DownloadContentController::CallInstallPackageFromRetrySlot);
+    m_installation->init(
+        {m_queryManager, m_deviceManager, m_statusProgress, m_commandManager, m_settingsManager},
+        m_selectDownloadView);
+}
+
+template <class Result>
+bool DownloadContentController::callQueryGetter(void (IQueryManager::*getter)(Result&), Result& result,
+                                                int& choice) {
+    const bool read = readDownloadAnswer([this, getter, &result]() { (m_queryManager->*getter)(result); },
+                                         findItem(m_contentItemId), *m_statusProgress, choice);
+    if (!read && choice == ViewResultCancel)
+        Q_EMIT showWelcomeWidget_signal();
+    return read;
+}
+
+void DownloadContentController::RequestContentUrl_slot(QString itemId, QVector<QString> packageIds) {
+    m_contentItemId = itemId;
+    m_installation->RequestContentUrl_slot(itemId, packageIds);
+}
+
+void DownloadContentController::HideViews() {
+    m_installation->HideViews();
 }
 
 void DownloadContentController::RunDownloadProcess() {
@@ -165,20 +163,13 @@ void DownloadContentController::requestContentList() {
 void DownloadContentController::startContentListQuery() {
     if (!m_queryManager)
         return;
-    connect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-            &DownloadContentController::GetContentListFinish_slot, Qt::UniqueConnection);
     m_statusProgress->startNetworkOperation();
-    // Another query runs: nothing is sent and no answer will come for this one.
-    if (!m_queryManager->startQuery(GET_CONTENT_LIST)) {
-        disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-                   &DownloadContentController::GetContentListFinish_slot);
-        m_statusProgress->runNetworkOperationFinish();
-    }
+    queryOnce(
+        *m_queryManager, GET_CONTENT_LIST, {}, this, [this]() { GetContentListFinish_slot(); },
+        [this]() { m_statusProgress->runNetworkOperationFinish(); });
 }
 
 void DownloadContentController::GetContentListFinish_slot() {
-    disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-               &DownloadContentController::GetContentListFinish_slot);
     ContentListResult answer;
     int choice = ViewResultNone;
     if (!callQueryGetter(&IQueryManager::getContentListResult, answer, choice)) {
@@ -336,29 +327,6 @@ bool DownloadContentController::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-bool DownloadContentController::runQueryGetter(const std::function<void()>& get, int& choice) {
-    try {
-        get();
-        return true;
-    } catch (const boost::shared_ptr<ServerException>& error) {
-        ErrorParameters parameters;
-        if (const ContentItem* item = findItem(m_contentItemId)) {
-            parameters[QStringLiteral("PRODUCT")] = item->name;
-            parameters[QStringLiteral("DATE")] = datePart(item->subscriptionEndDate);
-        }
-        m_statusProgress->runNetworkOperationFinish();
-        for (const auto& parameter : parameters)
-            error->getErrorCode()->parameters[parameter.first] = parameter.second;
-        choice = handleException(error);
-    } catch (const boost::shared_ptr<ConnectionLostException>& error) {
-        m_statusProgress->runNetworkOperationFinish();
-        choice = handleException(error);
-    }
-    if (choice == ViewResultCancel)
-        Q_EMIT showWelcomeWidget_signal();
-    return false;
-}
-
 // ---- the space check while the user picks packages ----
 
 void DownloadContentController::CallCheckSize_slot(QString itemId, QVector<QString> packageNames) {
@@ -419,363 +387,11 @@ bool DownloadContentController::checkSizeAnswerOk(int& choice) {
 
 void DownloadContentController::readCheckSizeAnswer() {
     m_checkSizeAnswer.clearKeepingDrives();
-    QByteArray text;
-    if (!readSharedMemoryText(text)) {
-        GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 12!"));
-        text.clear();
-    }
-    readCheckSizeDocument(text, m_settingsManager->getGeneralSettings().backendBaseName, m_checkSizeAnswer);
+    readCheckSizeDocument(readBackendAnswer(12), m_settingsManager->getGeneralSettings().backendBaseName,
+                          m_checkSizeAnswer);
     // The back end answers a selection that fits with its own codes; only a failure status raises.
     BackendStatusRecord status;
     m_statusProgress->checkBackendStatus(status);
-}
-
-// ---- the package addresses and the selected-download page ----
-
-void DownloadContentController::RequestContentUrl_slot(QString itemId, QVector<QString> packageIds) {
-    m_contentItemId = itemId;
-    m_urlPackageIds = packageIds;
-    m_downloadPackageIds = packageIds;
-    m_statusProgress->startNetworkOperation();
-    connect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-            &DownloadContentController::RequestContentUrlFinish_slot, Qt::UniqueConnection);
-    if (!m_queryManager->startQuery(GET_CONTENT_URL,
-                                    {{QStringLiteral("contentInfo"), contentInfoText(itemId, packageIds)}})) {
-        disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-                   &DownloadContentController::RequestContentUrlFinish_slot);
-        m_statusProgress->runNetworkOperationFinish();
-    }
-}
-
-void DownloadContentController::RequestContentUrlFinish_slot() {
-    m_packages.clear();
-    m_packageName.clear();
-    m_statusProgress->runNetworkOperationFinish();
-    disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-               &DownloadContentController::RequestContentUrlFinish_slot);
-    ServerListResult<DownloadPackage_T> answer;
-    int choice = ViewResultNone;
-    if (!callQueryGetter(&IQueryManager::getContentUrlResult, answer, choice)) {
-        m_renewUrlsBeforeRetry = false;
-        if (choice == ViewResultRetry)
-            RequestContentUrl_slot(m_contentItemId, m_urlPackageIds);
-    } else {
-        m_packages = answer.entries;
-        if (const ContentItem* item = findItem(m_contentItemId)) {
-            m_packages = packagesToInstall(answer.entries, *item);
-            fillSelectedDownloadPage(*item);
-        }
-        if (m_renewUrlsBeforeRetry) {
-            m_renewUrlsBeforeRetry = false;
-            if (m_deviceUpdateRunning)
-                m_retryAfterDeviceUpdate = true;
-            else
-                CallInstallPackageFromRetrySlot();
-            return;
-        }
-        if (m_selectDownloadView) {
-            m_selectDownloadView->raise();
-            m_selectDownloadView->show();
-        }
-    }
-    if (FeatureFlags::get()[FeatureFlags::DisableBackup] && m_selectDownloadView)
-        m_selectDownloadView->hideBackupRecommendation();
-}
-
-void DownloadContentController::fillSelectedDownloadPage(const ContentItem& item) {
-    m_packageName = item.name;
-    const double total = totalUncompressedSize(m_packages);
-    m_integrityCheck = false;
-    m_smallDownload = isSmallDownload(total);
-    if (!m_selectDownloadView)
-        return;
-    SelectDownloadView& page = *m_selectDownloadView;
-    page.setTitle(text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1225||1. Select download")));
-    page.setSubtitle(item.name);
-    page.setVersion(text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1226||Version: [Version]"))
-                        .replace(QStringLiteral("[Version]"), item.displayVersion));
-    QString moreInfo = QString(item.description).replace(kLineBreakPlaceholder, QStringLiteral(" "));
-    wrapText(moreInfo, 100);
-    page.setMoreInfoText(moreInfo);
-    page.setLicenseText(QString(item.releaseNotes).replace(kLineBreakPlaceholder, kLineFeed));
-    const double megabytes = std::floor(total / 1048576.0 * 100) / 100;
-    page.setSize(text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1227||Size: [Size] MB"))
-                     .replace(QStringLiteral("[Size]"), QString::number(megabytes, 'g', 6)));
-    const int setting = m_settingsManager->getUserSettings().checkFileHash;
-    if (m_smallDownload || setting == FileHashAlways)
-        page.showIntegrityCheckMessage(integrityTestActivatedText());
-    else if (setting == FileHashNever)
-        page.showIntegrityCheckMessage(
-            text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
-                                   "1831||Integrity test is deactivated - You can activate it again in the "
-                                   "Setting menu.")));
-}
-
-// ---- the map version and the upgrade of the registration ----
-
-void DownloadContentController::selectDownloadViewNext_slot() {
-    disconnect(this, &DownloadContentController::checkMapVersionRetrySignal, this,
-               &DownloadContentController::selectDownloadViewNext_slot);
-    Q_EMIT hideInfoView();
-    m_statusProgress->startNetworkOperation();
-    QStringList digests;
-    if (m_deviceManager) {
-        for (const DeviceMapRecord& map : m_deviceManager->getCurrentDevice().software.maps)
-            digests << map.md5SumFirst100kb;
-    }
-    connect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-            &DownloadContentController::checkMapVersionFinish_slot,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-    if (!m_queryManager->startQuery(CHECK_MAP_VERSION, {{QStringLiteral("contentItemID"), m_contentItemId},
-                                                        {QStringLiteral("mapInfo"), digests.join(QLatin1Char(';'))}})) {
-        disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-                   &DownloadContentController::checkMapVersionFinish_slot);
-        m_statusProgress->runNetworkOperationFinish();
-    }
-}
-
-void DownloadContentController::checkMapVersionFinish_slot() {
-    disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-               &DownloadContentController::checkMapVersionFinish_slot);
-    m_statusProgress->runNetworkOperationFinish();
-    int choice = ViewResultNone;
-    try {
-        QString answer;
-        m_queryManager->getMapVersionResult(answer);
-        UpgradeProductSlot();
-        return;
-    } catch (const boost::shared_ptr<ServerException>& failure) {
-        choice = handleException(failure);
-    } catch (const boost::shared_ptr<ConnectionLostException>& failure) {
-        choice = handleException(failure);
-    }
-    if (choice == ViewResultCancel) {
-        Q_EMIT showWelcomeWidget_signal();
-    } else if (choice == ViewResultRetry) {
-        connect(this, &DownloadContentController::checkMapVersionRetrySignal, this,
-                &DownloadContentController::selectDownloadViewNext_slot,
-                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-        Q_EMIT checkMapVersionRetrySignal();
-    } else if (choice == ViewResultOk) {
-        const ContentItem* item = findItem(m_contentItemId);
-        m_questionView->setQuestionText(
-            text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
-                                   "1494||You are already using the latest map [MapName]. A newer map is not "
-                                   "available for your device. Do you still want to start the download?"))
-                .replace(QStringLiteral("[MapName]"), item ? item->name.toHtmlEscaped() : QString()));
-        m_questionView->raise();
-        m_questionView->show();
-    }
-}
-
-void DownloadContentController::UpgradeProductSlot() {
-    const ContentItem* item = findItem(m_contentItemId);
-    if (!item)
-        return;
-    if (item->upgradeProduct != QLatin1String("true")) {
-        startInstallation(false);
-        return;
-    }
-    const QString status = m_deviceManager ? m_deviceManager->getCurrentRegistration().registrationStatus : QString();
-    if (status == QLatin1String("ACTIVE")) {
-        m_statusProgress->startNetworkOperation();
-        connect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-                &DownloadContentController::UpgradeProductFinishSlot, Qt::UniqueConnection);
-        if (!m_queryManager->startQuery(UPGRADE_PRODUCT, {{QStringLiteral("contentItemID"), m_contentItemId}})) {
-            disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-                       &DownloadContentController::UpgradeProductFinishSlot);
-            m_statusProgress->runNetworkOperationFinish();
-        }
-    } else if (status == QLatin1String("UPGRADED")) {
-        startInstallation(true);
-    } else {
-        Q_EMIT showWelcomeWidget_signal();
-        handleException(createServerException(makeErrorCode(QStringLiteral("FS205")), false));
-    }
-}
-
-void DownloadContentController::UpgradeProductFinishSlot() {
-    disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-               &DownloadContentController::UpgradeProductFinishSlot);
-    m_statusProgress->runNetworkOperationFinish();
-    RegistrationResult answer;
-    int choice = ViewResultNone;
-    if (callQueryGetter(&IQueryManager::getUpgradeProductResult, answer, choice))
-        startInstallation(true);
-    else if (choice == ViewResultRetry)
-        UpgradeProductSlot();
-}
-
-// ---- the installation, its report and its result ----
-
-void DownloadContentController::startInstallation(bool upgrade) {
-    m_renewUrlsBeforeRetry = false;
-    m_deviceUpgrade = upgrade;
-    const QString waitText =
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
-                               "1411||[ContName] is being installed. Please wait until the installation is "
-                               "complete. Do not remove the card or disconnect the device until then."))
-            .replace(QStringLiteral("[ContName]"), m_packageName);
-    switch (integrityChoice(m_settingsManager->getUserSettings().checkFileHash, m_smallDownload)) {
-    case IntegrityChoice::Check:
-        m_integrityCheck = true;
-        break;
-    case IntegrityChoice::Skip:
-        m_integrityCheck = false;
-        break;
-    case IntegrityChoice::AskUser:
-        m_integrityCheck = m_integrityCheckPopUp && m_integrityCheckPopUp->ask();
-        // A question ended without an answer starts nothing: the user is back on the selected page.
-        if (m_integrityCheckPopUp && m_integrityCheckPopUp->wasAborted()) {
-            m_statusProgress->hideWaitView();
-            return;
-        }
-        break;
-    }
-    if (m_deviceManager) {
-        m_installationDevice = m_deviceManager->getCurrentDevice();
-        const RegistrationRecord registration = m_deviceManager->getCurrentRegistration();
-        if (!registration.id.isEmpty()) {
-            m_installationRegistration = registration;
-            m_installationRegistrations = m_deviceManager->getMatchingRegistrations();
-        }
-    }
-    m_commandManager->installPackage(m_packages, false, m_integrityCheck, buildPendingActionDocument());
-    if (m_commandManager->getStatus())
-        return;
-    connect(m_statusProgress, &IStatusProgress::operationFinish_signal, this,
-            &DownloadContentController::ClientNotificationSlot, Qt::UniqueConnection);
-    m_statusProgress->startOperation(kInstallPackageOperation, waitText);
-    m_statusProgress->setAbortDisabledWhileDownloading(upgrade);
-}
-
-QString DownloadContentController::buildPendingActionDocument() const {
-    const UserSettingsRecord settings = m_settingsManager->getUserSettings();
-    ActionRecord record;
-    record[QStringLiteral("actionType")] =
-        m_deviceUpgrade ? QStringLiteral("UPGRADE_DEVICE") : QStringLiteral("INSTALL_PACKAGE");
-    record[QStringLiteral("packageName")] = m_packageName;
-    record[QStringLiteral("locale")] = settings.languageToken + QLatin1Char('-') + settings.country;
-    record[QStringLiteral("stringForDevice")] = QString();
-    record[QStringLiteral("startDate")] = QDateTime::currentDateTime().toString(Qt::ISODate);
-    record[QStringLiteral("confirmedByUser")] = QStringLiteral("false");
-    return writeActionXml(record);
-}
-
-void DownloadContentController::CallInstallPackageFromRetrySlot() {
-    // The device the installation started on, not the one read since: another device in its drive is
-    // no reconnection.
-    if (sameDeviceConnected(m_installationDevice)) {
-        restoreInstallationRegistration();
-        startInstallation(m_deviceUpgrade);
-        return;
-    }
-    m_confirmationView->showRetryButton();
-    m_confirmationView->showInformationMessage(
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
-                               "1638||Please make sure you have reconnected the device and then press retry!")));
-}
-
-void DownloadContentController::ClientNotificationSlot(int) {
-    disconnect(m_statusProgress, &IStatusProgress::operationFinish_signal, this,
-               &DownloadContentController::ClientNotificationSlot);
-    m_statusProgress->startNetworkOperation();
-    InstallEvent event;
-    event.contentItemId = m_contentItemId;
-    event.eventKey = m_deviceUpgrade ? kEventUpgradeDevice : kEventDownloadPackage;
-    event.packageIds = m_downloadPackageIds;
-    if (m_deviceManager) {
-        event.device = m_deviceManager->getCurrentDevice();
-        event.registrationId = m_deviceManager->getCurrentRegistration().id;
-    }
-    m_statusProgress->getBackendStatus(event.status);
-    connect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-            &DownloadContentController::downloadFinish_slot,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-    if (!m_queryManager->startQuery(NOTIFY_CLIENT_EVENT, installEventParameters(event))) {
-        // The outcome is shown also when its report could not go out.
-        disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-                   &DownloadContentController::downloadFinish_slot);
-        QMetaObject::invokeMethod(this, &DownloadContentController::downloadFinish_slot, Qt::QueuedConnection);
-    }
-}
-
-void DownloadContentController::downloadFinish_slot() {
-    m_renewUrlsBeforeRetry = false;
-    disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-               &DownloadContentController::downloadFinish_slot);
-    int choice = ViewResultNone;
-    const bool installed = installResultOk(choice);
-    if (installed)
-        showResult(InstallationResultPage::Outcome::Installed);
-    BackendStatusRecord status;
-    m_statusProgress->getBackendStatus(status);
-    const bool retry = !installed && choice == ViewResultRetry;
-    const bool renewAddresses = retry && status.exitCode == kExpiredAddressExitCode;
-    // New addresses are asked for while the registration is still known: reading the device may end
-    // in a device error, which clears it.
-    m_retryAfterDeviceUpdate = retry && !renewAddresses;
-    m_deviceUpdateRunning = true;
-    if (renewAddresses) {
-        // The download server refused the package: its address has expired.
-        m_renewUrlsBeforeRetry = true;
-        RequestContentUrl_slot(m_contentItemId, m_urlPackageIds);
-    }
-    updateCurrentDevice();
-    restoreInstallationRegistration();
-    m_deviceUpdateRunning = false;
-    m_statusProgress->runNetworkOperationFinish();
-    if (m_retryAfterDeviceUpdate) {
-        m_retryAfterDeviceUpdate = false;
-        CallInstallPackageFromRetrySlot();
-    }
-}
-
-void DownloadContentController::restoreInstallationRegistration() {
-    if (!m_deviceManager || m_installationRegistration.id.isEmpty() ||
-        !m_deviceManager->getCurrentRegistration().id.isEmpty())
-        return;
-    const GETINFORESPONSEFORDRIVE_T device = m_deviceManager->getCurrentDevice();
-    if (device.software.deviceUID != m_installationDevice.software.deviceUID ||
-        device.software.serialNumber != m_installationDevice.software.serialNumber ||
-        !sameDeviceConnected(m_installationDevice))
-        return;
-    QVector<RegistrationRecord> registrations(m_installationRegistrations.begin(),
-                                              m_installationRegistrations.end());
-    int index = -1;
-    for (int i = 0; i < registrations.size() && index < 0; ++i) {
-        if (registrations[i].id == m_installationRegistration.id)
-            index = i;
-    }
-    if (index < 0) {
-        registrations << m_installationRegistration;
-        index = registrations.size() - 1;
-    }
-    m_deviceManager->setRegistrations(registrations);
-    m_deviceManager->selectRegistration(index);
-    if (IUserInteractionManager* manager = IUserInteractionManager::registered())
-        manager->RefreshDeviceInformation();
-}
-
-bool DownloadContentController::installResultOk(int& choice) {
-    try {
-        BackendStatusRecord status;
-        m_statusProgress->checkBackendStatus(status);
-        return true;
-    } catch (const boost::shared_ptr<CliException>& failure) {
-        const boost::shared_ptr<ErrorCode> code = failure->getErrorCode();
-        if (code->previousStatus == kValidationStatus) {
-            showResult(code->finalStatus == kAbortStatus ? InstallationResultPage::Outcome::CheckAborted
-                                                         : InstallationResultPage::Outcome::CheckFailed);
-        } else if (code->finalStatus != kAbortStatus) {
-            choice = handleException(failure);
-        }
-        return false;
-    }
-}
-
-void DownloadContentController::updateCurrentDevice() {
-    updateCurrentDeviceWithRetry();
 }
 
 void DownloadContentController::selectDownloadViewBack_slot() {
@@ -798,20 +414,9 @@ void DownloadContentController::deviceDisconnected_slot(DownloadComponentView* r
         Q_EMIT showWelcomeWidget_signal();
 }
 
-void DownloadContentController::HideViews() {
-    m_questionView->hide();
-    m_confirmationView->closeView();
-    m_resultPage->close();
-}
-
 void DownloadContentController::ProductGroupHidden() {
     if (m_startedFromStartFile)
         Q_EMIT showWelcomeWidget_signal();
-}
-
-void DownloadContentController::showResult(InstallationResultPage::Outcome outcome) {
-    const ContentItem* item = findItem(m_contentItemId);
-    m_resultPage->show(outcome, item ? *item : ContentItem(), m_deviceUpgrade, m_integrityCheck);
 }
 
 const ContentItem* DownloadContentController::currentItem() const {

@@ -1,10 +1,9 @@
 #pragma once
 // The download of maps, services and device software: the content the account server offers for the
 // selected registration, shown as the purchased and the free list, the pick of an item (and of its
-// optional packages on the product group page), and the item a start file names; then the space check
-// while packages are picked, the package addresses, the map version check and the upgrade of the
-// registration, the installation through the back end, its report to the server, the result page and
-// the retries. The rules of these steps are in DownloadStepRules.
+// optional packages on the product group page, with the space check while packages are picked), and
+// the item a start file names. The chosen item's installation is DownloadInstallation's, made and
+// owned here; this class stays the one face of the download to the shell.
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +13,6 @@
 #include <memory>
 
 #include "gui/controllers/download/DownloadStepRules.h"
-#include "gui/controllers/download/InstallationResultPage.h"
 #include "gui/core/IQueryManager.h"
 #include "gui/core/ServerRecords.h"
 
@@ -27,6 +25,7 @@ namespace ZorivanLorix {
 class DeleteBackupView;
 class DownloadComponentView;
 class DownloadContentView;
+class DownloadInstallation;
 class GeneralConfirmationView;
 class ICommandManager;
 class IntegrityCheckPopUp;
@@ -62,21 +61,14 @@ public:
     // The start for a start file: its item is chosen from the answer without the lists.
     void requestContentList();
 
-    // Runs a result getter of the query manager. On a server or connection failure the error dialog
-    // is shown, its choice goes to `choice` (Cancel also leads to the welcome page) and false comes back.
-    template <class Result>
-    bool callQueryGetter(void (IQueryManager::*getter)(Result&), Result& result, int& choice) {
-        return runQueryGetter([this, getter, &result]() { (m_queryManager->*getter)(result); }, choice);
-    }
-
     const ContentListResult& contentList() const { return m_contentList; }
     QString contentItemId() const { return m_contentItemId; }
     bool startedFromStartFile() const { return m_startedFromStartFile; }
     // The item of contentItemId in the kept list, or null.
     const ContentItem* currentItem() const;
     // The packages of the last address answer, as the installation takes them.
-    const QVector<DownloadPackage_T>& packages() const { return m_packages; }
-    bool integrityCheck() const { return m_integrityCheck; }
+    const QVector<DownloadPackage_T>& packages() const;
+    bool integrityCheck() const;
     OperationalInformationView* resultPage() const;
     GeneralConfirmationView* confirmationView() const;
     DeleteBackupView* questionView() const;
@@ -84,29 +76,24 @@ public:
 Q_SIGNALS:
     void showWelcomeWidget_signal();
     void hideInfoView();
-    void checkMapVersionRetrySignal();
 
 public Q_SLOTS:
     void RunDownloadProcess();
     void GetContentListFinish_slot();
     void CallCheckSize_slot(QString itemId, QVector<QString> packageNames);
     void CheckSizeFinish_slot();
+    // The chosen item's installation starts with its package addresses.
     void RequestContentUrl_slot(QString itemId, QVector<QString> packageIds);
-    void RequestContentUrlFinish_slot();
     void selectDownloadViewBack_slot();
-    void selectDownloadViewNext_slot();
-    void downloadFinish_slot();
     void deviceDisconnected_slot(ZorivanLorix::DownloadComponentView* row);
-    void checkMapVersionFinish_slot();
-    void UpgradeProductFinishSlot();
-    void UpgradeProductSlot();
-    void CallInstallPackageFromRetrySlot();
     void HideViews();
-    void ClientNotificationSlot(int exitCode);
     void ProductGroupHidden();
 
 private:
-    bool runQueryGetter(const std::function<void()>& get, int& choice);
+    // Runs a result getter of the query manager. On a server or connection failure the error dialog
+    // is shown, its choice goes to `choice` (Cancel also leads to the welcome page) and false comes back.
+    template <class Result>
+    bool callQueryGetter(void (IQueryManager::*getter)(Result&), Result& result, int& choice);
     void startContentListQuery();
     void buildDownloadLists();
     // The list item of an item; its row widget is made once the item comes into view (long lists
@@ -120,17 +107,6 @@ private:
     // The space check's answer from the segment; raises the back end's failure.
     void readCheckSizeAnswer();
     bool checkSizeAnswerOk(int& choice);
-    void fillSelectedDownloadPage(const ContentItem& item);
-    void startInstallation(bool upgrade);
-    QString buildPendingActionDocument() const;
-    // False after a failure; choice is the error dialog's answer when one was shown.
-    bool installResultOk(int& choice);
-    void showResult(InstallationResultPage::Outcome outcome);
-    // Reads the current device again after an installation, as long as the user asks to retry.
-    void updateCurrentDevice();
-    // A device error clears the registration with the device; when the device the installation started
-    // on is back, its registration is chosen again so the retry and its report name it.
-    void restoreInstallationRegistration();
 
     QWidget* m_parentWidget;
     IQueryManager* m_queryManager = nullptr;
@@ -142,41 +118,19 @@ private:
     QPointer<DownloadContentView> m_downloadContentView;
     QPointer<ProductGroupSelectionView> m_productGroupSelectionView;
     QPointer<SelectDownloadView> m_selectDownloadView;
-    // The result page, the map-version question and the reconnect message: the controller's own, made
-    // in the work area.
-    std::unique_ptr<InstallationResultPage> m_resultPage;
-    QPointer<DeleteBackupView> m_questionView;
-    QPointer<GeneralConfirmationView> m_confirmationView;
     ContentListResult m_contentList;
+    // After the list it names its items from: it goes first.
+    std::unique_ptr<DownloadInstallation> m_installation;
     CheckSizeAnswer m_checkSizeAnswer;
-    QVector<DownloadPackage_T> m_packages;
-    QString m_packageName;
-    bool m_deviceUpgrade = false;
-    // The device the last installation started on; a retry waits for it.
-    GETINFORESPONSEFORDRIVE_T m_installationDevice;
-    // The registration the installation started with, and the device's registrations then.
-    RegistrationRecord m_installationRegistration;
-    QList<RegistrationRecord> m_installationRegistrations;
-    // The device is being read again after a failed installation; a retry waits for its end, since
-    // the back end runs one command at a time.
-    bool m_deviceUpdateRunning = false;
-    bool m_retryAfterDeviceUpdate = false;
     QString m_contentItemId;
     QString m_checkSizeItemId;
     QVector<QString> m_checkSizePackageNames;
-    QVector<QString> m_urlPackageIds;
-    // The ids the last address query asked for; the client event names them.
-    QVector<QString> m_downloadPackageIds;
-    bool m_renewUrlsBeforeRetry = false;
     bool m_startedFromStartFile = false;
-    bool m_integrityCheck = false;
     QString m_clientTypeFilter;
     QString m_contentItemVersion;
     // The size patterns of the rows, translated once per fill.
     QString m_megabytePattern;
     QString m_kilobytePattern;
-    IntegrityCheckPopUp* m_integrityCheckPopUp;
-    bool m_smallDownload = false;
     StartFileReader* m_startFile = nullptr;
 };
 

@@ -12,7 +12,6 @@
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/views/common/ExitView.h"
-#include "gui/views/common/ExitViewRemoveDevice.h"
 
 namespace ZorivanLorix {
 
@@ -24,11 +23,10 @@ IUserInteractionManager* shell() {
 }
 } // namespace
 
-ExitController::ExitController(ExitView* exitView, ExitViewRemoveDevice* exitViewRemoveDevice)
+ExitController::ExitController(ExitView* exitView, ExitView* exitViewRemoveDevice)
     : ExitController(exitView, exitViewRemoveDevice, Managers()) {}
 
-ExitController::ExitController(ExitView* exitView, ExitViewRemoveDevice* exitViewRemoveDevice,
-                               const Managers& managers)
+ExitController::ExitController(ExitView* exitView, ExitView* exitViewRemoveDevice, const Managers& managers)
     : QObject(nullptr), m_exitView(exitView), m_exitViewRemoveDevice(exitViewRemoveDevice),
       m_settings(managers.settings), m_devices(managers.devices), m_progress(managers.progress),
       m_commands(managers.commands) {
@@ -67,11 +65,12 @@ void ExitController::setUp() {
     connect(m_exitView, &ExitView::exitButton_clicked, this, &ExitController::exitButton_clicked);
     connect(m_exitView, &ExitView::doNotAskOnExitChecked_signal, this,
             &ExitController::doNotAskOnExitChecked_slot);
-    connect(m_exitViewRemoveDevice, &ExitViewRemoveDevice::cancelButton_clicked, this,
+    connect(m_exitViewRemoveDevice, &ExitView::cancelButton_clicked, this,
             &ExitController::cancelButton_slot);
-    connect(m_exitViewRemoveDevice, &ExitViewRemoveDevice::doNotAskOnExitChecked_signal, this,
+    connect(m_exitViewRemoveDevice, &ExitView::doNotAskOnExitChecked_signal, this,
             &ExitController::doNotAskOnExitChecked_slot);
-    connect(m_exitViewRemoveDevice, &ExitViewRemoveDevice::exitWithRemoveDevice_clicked, this,
+    // Its OK closes after the device's safe removal.
+    connect(m_exitViewRemoveDevice, &ExitView::exitButton_clicked, this,
             &ExitController::removeDeviceAndExit);
 }
 

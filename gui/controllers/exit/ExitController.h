@@ -12,7 +12,6 @@
 namespace ZorivanLorix {
 
 class ExitView;
-class ExitViewRemoveDevice;
 class ICommandManager;
 class IDeviceManager;
 class ISettingsManager;
@@ -30,8 +29,8 @@ public:
     };
 
     // Both views are hidden at once; they stay the window's.
-    ExitController(ExitView* exitView, ExitViewRemoveDevice* exitViewRemoveDevice);
-    ExitController(ExitView* exitView, ExitViewRemoveDevice* exitViewRemoveDevice, const Managers& managers);
+    ExitController(ExitView* exitView, ExitView* exitViewRemoveDevice);
+    ExitController(ExitView* exitView, ExitView* exitViewRemoveDevice, const Managers& managers);
     ~ExitController() override;
 
     void startExit(bool ask) override;
@@ -54,7 +53,7 @@ private:
 
     // The window's children: gone with the window, whichever ends first.
     QPointer<ExitView> m_exitView;
-    QPointer<ExitViewRemoveDevice> m_exitViewRemoveDevice;
+    QPointer<ExitView> m_exitViewRemoveDevice;
     ISettingsManager* m_settings;
     IDeviceManager* m_devices;
     IStatusProgress* m_progress;

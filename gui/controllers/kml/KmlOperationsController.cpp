@@ -6,12 +6,11 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include "gui/backend/BackendAnswer.h"
 #include "gui/backend/CommandManager.h"
-#include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DiskName.h"
 #include "gui/core/GuardedXml.h"
-#include "gui/core/GuiLogger.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
@@ -130,12 +129,7 @@ void KmlOperationsController::GetKmlFilesFinish_slot(int exitCode) {
 }
 
 int KmlOperationsController::ReadKmlResponse() {
-    QByteArray answer;
-    if (!readSharedMemoryText(answer)) {
-        GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 5!"));
-        answer.clear();
-    }
-    return ReadKmlResponse(answer);
+    return ReadKmlResponse(readBackendAnswer(5));
 }
 
 int KmlOperationsController::ReadKmlResponse(const QByteArray& answer) {

@@ -2,16 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDomDocument>
-#include <QDomElement>
 
+#include "gui/backend/BackendAnswer.h"
+#include "gui/backend/BackendResultCheck.h"
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/GetInfoParser.h"
-#include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
 #include "gui/core/GuardedXml.h"
-#include "gui/core/GuiLogger.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/VolumeSerialNumber.h"
 #include "gui/errors/ExceptionFactories.h"
@@ -152,50 +151,12 @@ void DeviceDetectionController::SaveGetInfoResponse() {
         return;
     }
     QByteArray text;
-    if (!readSharedMemoryText(text)) {
-        GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 4!"));
+    if (!readBackendAnswer(4, text))
         return;
-    }
     QDomDocument document;
     if (!readGuardedXml(text, XmlKind::BackendAnswer, document))
         return;
-    retryOnChoice(handleException(createClientException(makeStatusErrorCode(text), false)));
-}
-
-boost::shared_ptr<ErrorCode>
-DeviceDetectionController::makeStatusErrorCode(const QByteArray& statusDocument) {
-    QDomDocument document;
-    readGuardedXml(statusDocument, XmlKind::BackendAnswer, document);
-    const QDomElement root = document.documentElement();
-    auto text = [&root](const QString& name) { return root.firstChildElement(name).text(); };
-    auto attribute = [&root](int number) {
-        return root.firstChildElement(QStringLiteral("description%1").arg(number))
-            .attribute(QStringLiteral("attribute%1").arg(number));
-    };
-    const QString exitCode = text(QStringLiteral("exitCode")).trimmed();
-    bool numeric = false;
-    const int exitValue = exitCode.toInt(&numeric);
-    // A document without an exit code names no failure of its own: the catalogue's generic entry.
-    boost::shared_ptr<ErrorCode> errorCode =
-        makeErrorCode(numeric ? QStringLiteral("CB") + QString::number(exitValue) : QStringLiteral("CB-1"));
-    const QList<QPair<QString, QString>> values = {
-        {QStringLiteral("neededSpaceSoftwareStorage"), text(QStringLiteral("description4"))},
-        {QStringLiteral("neededSpaceContentStorage"), attribute(4)},
-        {QStringLiteral("availableSpaceSoftwareStorage"), text(QStringLiteral("description5"))},
-        {QStringLiteral("availableSpaceContentStorage"), attribute(5)},
-        {QStringLiteral("availableSpacePostInstSoftwareStorage"), text(QStringLiteral("description6"))},
-        {QStringLiteral("availableSpacePostInstContentStorage"), attribute(6)},
-        {QStringLiteral("PATH"), text(QStringLiteral("PATH"))},
-        {QStringLiteral("DRIVE"), text(QStringLiteral("DRIVE"))},
-        {QStringLiteral("FILE"), text(QStringLiteral("FILE"))},
-        {QStringLiteral("PATH_SIZE"), text(QStringLiteral("PATH_SIZE"))},
-    };
-    for (const auto& value : values) {
-        if (!value.second.isEmpty())
-            errorCode->parameters[value.first] = value.second;
-    }
-    errorCode->finalStatus = text(QStringLiteral("stat")).trimmed().toInt();
-    return errorCode;
+    retryOnChoice(handleException(createClientException(backendFailureCode(text), false)));
 }
 
 void DeviceDetectionController::readDevices() {

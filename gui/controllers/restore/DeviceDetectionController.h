@@ -36,9 +36,6 @@ public:
     // Which page the numbers of devices with software (S) and of all devices (A) lead to.
     enum class DriveChoice { NoDevice, SingleOfAll, DriveList, SingleWithSoftware };
     static DriveChoice driveChoiceFor(int withSoftware, int all);
-    // The failure of a back-end run from its status document: "CB" + exitCode ("CB-1" when the document
-    // names none) with the values of its descriptions, its status as the code's first number.
-    static boost::shared_ptr<ErrorCode> makeStatusErrorCode(const QByteArray& statusDocument);
     // The drive letter by which a record is chosen: its own, or its first disk's when it has none.
     static QString choiceLetterOf(const GETINFORESPONSEFORDRIVE_T& device);
 

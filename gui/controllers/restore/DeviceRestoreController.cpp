@@ -210,16 +210,16 @@ void DeviceRestoreController::StartInstallation() {
     if (!m_storage || !m_registration || !m_storage->getDrive())
         return;
     endQueryWait();
-    m_pendingQuery = connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
-                             &DeviceRestoreController::SaveDrfData);
     m_progress->startNetworkOperation();
-    if (!m_queries->startQuery(GET_DRF_PACKAGE_FOR_REGISTRATION,
-                               buildDrfQueryParameters(*m_registration, *m_storage->getDrive()))) {
-        // Another query runs: nothing was sent and no answer comes.
-        endQueryWait();
-        m_progress->runNetworkOperationFinish();
-        m_refetch = false;
-    }
+    const QMetaObject::Connection waiting = queryOnce(
+        *m_queries, GET_DRF_PACKAGE_FOR_REGISTRATION,
+        buildDrfQueryParameters(*m_registration, *m_storage->getDrive()), this, [this]() { SaveDrfData(); },
+        [this]() {
+            m_progress->runNetworkOperationFinish();
+            m_refetch = false;
+        });
+    if (waiting)
+        m_pendingQuery = waiting;
 }
 
 void DeviceRestoreController::SaveDrfData() {
@@ -439,11 +439,13 @@ void DeviceRestoreController::ClientDRFNotification(int exitCode) {
             event[key] = value;
     }
     endQueryWait();
-    m_pendingQuery = connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
-                             &DeviceRestoreController::FinishInstallation);
     // A report that cannot go out must not keep the user from the outcome.
-    if (!m_queries->startQuery(NOTIFY_CLIENT_EVENT, event))
-        FinishInstallation();
+    // The refusal's handling may already wait for a query of its own: only a sent one is kept here.
+    const QMetaObject::Connection waiting = queryOnce(
+        *m_queries, NOTIFY_CLIENT_EVENT, event, this, [this]() { FinishInstallation(); },
+        [this]() { FinishInstallation(); });
+    if (waiting)
+        m_pendingQuery = waiting;
 }
 
 void DeviceRestoreController::FinishInstallation() {

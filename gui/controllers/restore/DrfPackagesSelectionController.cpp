@@ -4,11 +4,10 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "gui/backend/BackendAnswer.h"
 #include "gui/backend/CommandManager.h"
-#include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DownloadTexts.h"
-#include "gui/core/GuiLogger.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/SettingsManager.h"
@@ -158,8 +157,7 @@ void DrfPackagesSelectionController::checkBackendStatus() {
 void DrfPackagesSelectionController::readCheckSizeResult() {
     m_result = CheckSizeAnswer();
     QByteArray text;
-    if (!readSharedMemoryText(text)) {
-        GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION 8!"));
+    if (!readBackendAnswer(8, text)) {
         // Without the answer nothing is known of the space: the check failed.
         throw createClientException(makeErrorCode(CB1028), false);
     }

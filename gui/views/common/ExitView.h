@@ -1,7 +1,10 @@
 #pragma once
-// The question "Do you want to close ZORIVAN Lorix?" over the whole window, with a box for not asking
-// again. It only reports the answer: its owner, the exit controller, shows and hides it.
+// A question over the whole window before the program closes, with a box for not asking again: "Do you
+// want to close ZORIVAN Lorix?", or, with a device connected, that closing also removes the device
+// safely. It only reports the answer: its owner, the exit controller, shows and hides it and decides
+// what each question's OK does.
 
+#include <QPair>
 #include <memory>
 
 #include "gui/views/common/BaseWidget.h"
@@ -15,10 +18,18 @@ namespace ZorivanLorix {
 class ExitView : public BaseWidget {
     Q_OBJECT
 public:
-    explicit ExitView(QWidget* parent = nullptr);
+    enum class Question { Close, CloseAndRemoveDevice };
+
+    explicit ExitView(QWidget* parent = nullptr, Question question = Question::Close);
     ~ExitView() override;
 
+    // Its texts and the name its page goes by in the log ("ZorivanLorix::ExitView" or
+    // "ZorivanLorix::ExitViewRemoveDevice").
+    void setQuestion(Question question);
+    Question question() const { return m_question; }
+
 Q_SIGNALS:
+    // OK: what it means is the owner's, by the question it asked.
     void exitButton_clicked();
     void cancelButton_clicked();
     void doNotAskOnExitChecked_signal();
@@ -36,7 +47,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void applyTexts();
+
     std::unique_ptr<Ui::ExitView> m_ui;
+    Question m_question = Question::Close;
+    QPair<int, int> m_formTextHeights; // the question text's least and most height in the form
 };
 
 } // namespace ZorivanLorix

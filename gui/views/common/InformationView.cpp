@@ -1,14 +1,9 @@
 #include "gui/views/common/InformationView.h"
 
 #include <QEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPixmap>
-#include <QUrl>
 
-#include "gui/core/ApplicationSettingsFiles.h"
-#include "gui/core/ProgramEnvironment.h"
-#include "gui/server/ReplyLimits.h"
+#include "gui/server/PixmapFromUrlService.h"
 #include "gui/views/common/ui_InformationView.h"
 
 namespace ZorivanLorix {
@@ -17,7 +12,6 @@ namespace {
 const int kCompactHeight = 72;
 const int kExpandedHeight = 158;
 const int kWidth = 294;
-const int kPictureStallMs = 60000;
 } // namespace
 
 InformationView::InformationView(QWidget* parent)
@@ -33,14 +27,13 @@ InformationView::InformationView(QWidget* parent)
     // Names and sizes come from devices and the server: never read them as markup.
     for (QLabel* label : {m_ui->label_4, m_ui->label_6, m_ui->label_8, m_ui->label_10})
         label->setTextFormat(Qt::PlainText);
-    m_stallTimer.setSingleShot(true);
-    connect(&m_stallTimer, &QTimer::timeout, this, &InformationView::pictureStalled);
+    m_picture = new PixmapFromUrlService(this, nullptr);
+    m_picture->setKeepsEveryPicture(false);
+    connect(m_picture, &PixmapFromUrlService::pixmapSaved, this, &InformationView::showPicture);
     hideTable();
 }
 
 InformationView::~InformationView() {
-    dropRunningRequest();
-    delete m_network;
     delete m_ui;
 }
 
@@ -81,69 +74,16 @@ void InformationView::setDeviceButtonText(QString text) {
     m_deviceButton->setText(text);
 }
 
-void InformationView::dropRunningRequest() {
-    m_stallTimer.stop();
-    if (m_reply) {
-        // Its data must not reach the next request's buffer, nor its end the picture.
-        disconnect(m_reply, nullptr, this, nullptr);
-        m_reply->abort();
-    }
-    m_reply = nullptr;
-    m_pictureBuffer.clear();
-    if (m_network) {
-        m_network->deleteLater();
-        m_network = nullptr;
-    }
-}
-
 void InformationView::requestDeviceIcon(QString url) {
-    dropRunningRequest();
-    if (url.isEmpty()) {
+    // A picture still on its way is dropped: neither its data nor its end reach the new one.
+    m_picture->startDownload(url);
+    if (url.isEmpty())
         m_ui->label->setPixmap(QPixmap());
-        return;
-    }
-    if (!ApplicationSettingsFiles::isAcceptedAddress(url)) {
-        // Only https, or http to this machine: any other address is a picture that failed.
-        m_ui->label->setPixmap(QPixmap());
-        return;
-    }
-    m_network = new QNetworkAccessManager;
-    m_request.setUrl(QUrl(url, QUrl::TolerantMode));
-    m_reply = m_network->get(m_request);
-    limitReply(*m_reply, kPictureReplyCap);
-    connect(m_reply, &QNetworkReply::readyRead, this, &InformationView::readyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &InformationView::loadIcon);
-    m_stallTimer.start(timeoutMilliseconds(kPictureStallMs));
 }
 
-void InformationView::readyRead() {
-    if (!m_reply)
-        return;
-    if (!appendWithinCap(*m_reply, m_pictureBuffer, kPictureReplyCap))
-        return; // aborted: loadIcon has ended it as a failed picture
-    m_stallTimer.start(timeoutMilliseconds(kPictureStallMs));
-}
-
-void InformationView::pictureStalled() {
-    // Aborting ends the reply: loadIcon then finds it failed.
-    if (m_reply)
-        m_reply->abort();
-}
-
-void InformationView::loadIcon() {
-    m_stallTimer.stop();
-    if (!m_reply)
-        return;
-    disconnect(m_reply, nullptr, this, nullptr);
-    QPixmap pixmap;
-    // An error page or a broken transfer can still hold bytes that decode: only a whole reply counts.
-    if (m_reply->error() == QNetworkReply::NoError)
-        pixmap.loadFromData(m_pictureBuffer);
-    m_ui->label->setPixmap(pixmap);
-    m_reply->close();
-    m_reply->deleteLater();
-    m_reply = nullptr;
-    m_pictureBuffer.clear();
+void InformationView::showPicture() {
+    const QPixmap* picture = m_picture->getPixmap();
+    m_ui->label->setPixmap(picture ? *picture : QPixmap());
 }
 
 void InformationView::on_eject_clicked() {

@@ -3,16 +3,10 @@
 // shows the account and device buttons; expanded, the device's picture, name and memory lines and the
 // safely-remove button. It only displays and relays clicks; the picture comes over the network.
 
-#include <QByteArray>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include "gui/views/common/BaseWidget.h"
 
-class QNetworkAccessManager;
-class QNetworkReply;
 class QPushButton;
 
 namespace Ui {
@@ -20,6 +14,8 @@ class InformationView;
 }
 
 namespace ZorivanLorix {
+
+class PixmapFromUrlService;
 
 class InformationView : public BaseWidget {
     Q_OBJECT
@@ -42,32 +38,22 @@ Q_SIGNALS:
 public Q_SLOTS:
     void hideTable();
     void showTable();
-    void loadIcon();
-    void readyRead();
     void on_eject_clicked();
 
 protected:
     void changeEvent(QEvent* event) override;
 
-private Q_SLOTS:
-    void pictureStalled();
-
 private:
     void setFixedSizes(int width, int height);
-    void dropRunningRequest();
+    void showPicture();
 
     QPushButton* m_accountButton = nullptr;
     QPushButton* m_deviceButton = nullptr;
     QPushButton* m_removeDeviceButton = nullptr;
     Ui::InformationView* m_ui = nullptr;
     QWidget* m_container = nullptr;
-    QNetworkAccessManager* m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
-    QByteArray m_pictureBuffer;
-    QNetworkRequest m_request;
+    PixmapFromUrlService* m_picture; // a child
     QString m_accountText;
-    // A reply that delivers nothing for this long is given up.
-    QTimer m_stallTimer;
 };
 
 } // namespace ZorivanLorix

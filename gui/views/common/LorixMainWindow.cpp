@@ -12,6 +12,7 @@
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/core/SettingsManager.h"
+#include "gui/views/common/ExitView.h"
 #include "gui/views/common/IExitController.h"
 #include "ui_LorixMainWindow.h"
 
@@ -23,6 +24,7 @@ LorixMainWindow::LorixMainWindow(QWidget* parent)
     setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     m_ui->setupUi(this);
+    m_ui->exitViewRemoveDevice->setQuestion(ExitView::Question::CloseAndRemoveDevice);
     // The placeholder overlays stay out of sight until their owners show them.
     for (QWidget* overlay : std::initializer_list<QWidget*>{m_ui->waitView, m_ui->copyrightView, m_ui->languageSelectionView,
                              m_ui->dataTransmissionConfirmationView, m_ui->exitView, m_ui->exitViewRemoveDevice,

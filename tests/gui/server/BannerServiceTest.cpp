@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QUrl>
 
@@ -178,6 +180,59 @@ TEST(PixmapFromUrlServiceTest, PictureAddressesAreHttpsOrHttpToThisMachine) {
         ASSERT_TRUE(saved.wait(30000));
         ASSERT_NE(service.getPixmap(), nullptr);
         EXPECT_EQ(!service.getPixmap()->isNull(), row.picture);
+    }
+}
+
+TEST(PixmapFromUrlServiceTest, AnEmptyAddressDropsTheDownloadStillRunning) {
+    // The picture server is the test's own and answers only when told: its answer comes after the
+    // empty address and must reach nobody.
+    QTcpServer late;
+    ASSERT_TRUE(late.listen(QHostAddress::LocalHost));
+    PixmapFromUrlService service(nullptr, nullptr);
+    QSignalSpy saved(&service, &PixmapFromUrlService::pixmapSaved);
+    service.startDownload(QStringLiteral("http://127.0.0.1:%1/banner.png").arg(late.serverPort()));
+    QDeadlineTimer deadline(30000);
+    while (!late.hasPendingConnections() && !deadline.hasExpired())
+        QTest::qWait(20);
+    ASSERT_TRUE(late.hasPendingConnections());
+    QTcpSocket* held = late.nextPendingConnection();
+    service.startDownload(QString());
+    const QByteArray body = "not read";
+    held->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) +
+                "\r\n\r\n" + body);
+    while (held->state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired())
+        QTest::qWait(20);
+    EXPECT_EQ(held->state(), QAbstractSocket::UnconnectedState) << "the dropped download was read on";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(saved.count(), 0);
+    EXPECT_EQ(service.getPixmap(), nullptr);
+}
+
+TEST(PixmapFromUrlServiceTest, ARefusedAddressFollowedByAnotherEndsOnlyTheOther) {
+    AccountServerFixture server;
+    ASSERT_TRUE(server.running());
+    const QString refused =
+        QStringLiteral("http://127.0.0.1.evil.example:%1/files/banner.png").arg(server.port());
+    const struct {
+        const char* what;
+        QString next;
+        int endings;
+    } rows[] = {
+        {"an empty address", QString(), 0},
+        {"a picture of this machine", server.address(QStringLiteral("/files/banner.png")), 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        PixmapFromUrlService service(nullptr, nullptr);
+        QSignalSpy saved(&service, &PixmapFromUrlService::pixmapSaved);
+        service.startDownload(refused);
+        service.startDownload(row.next);
+        if (row.endings > 0) {
+            ASSERT_TRUE(saved.wait(30000));
+            EXPECT_FALSE(service.getPixmap()->isNull());
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(saved.count(), row.endings);
     }
 }
 

@@ -29,7 +29,6 @@
 #include "gui/shell/SignalWiring.h"
 #include "gui/views/common/BetaWelcomeView.h"
 #include "gui/views/common/ExitView.h"
-#include "gui/views/common/ExitViewRemoveDevice.h"
 #include "gui/views/common/FeedBackView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -146,7 +145,7 @@ void addFeatureControllers(ShellControllers& controllers, LorixMainWindow& windo
     controllers.feedback.reset(new FeedbackController);
     controllers.feedback->init(views.feedback, views.confirmation);
     controllers.exit.reset(new ExitController(window.findChild<ExitView*>(QStringLiteral("exitView")),
-                                              window.findChild<ExitViewRemoveDevice*>(QStringLiteral("exitViewRemoveDevice"))));
+                                              window.findChild<ExitView*>(QStringLiteral("exitViewRemoveDevice"))));
 }
 
 #undef LORIX_RECORD

@@ -4,13 +4,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QListWidget>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPixmap>
 #include <cmath>
 
-#include "gui/core/ApplicationSettingsFiles.h"
-#include "gui/server/ReplyLimits.h"
+#include "gui/server/PixmapFromUrlService.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/features/mysystem/MySystemComponentView.h"
 #include "gui/views/features/mysystem/ui_MySystemView.h"
@@ -24,16 +21,16 @@ const qint64 kBytesPerMegabyte = 1048576;
 MySystemView::MySystemView(QWidget* parent, IQuestionView* question)
     : BaseWidget(parent), m_ui(new Ui::MySystemView), m_question(question) {
     m_ui->setupUi(this);
+    m_picture = new PixmapFromUrlService(this, nullptr);
+    m_picture->setKeepsEveryPicture(false);
+    connect(m_picture, &PixmapFromUrlService::pixmapSaved, this, &MySystemView::showPicture);
     m_mapsList = m_ui->mapsListWidget;
     m_servicesList = m_ui->servicesListWidget;
     setObjectName(QStringLiteral("MySystemView"));
     setAccessibleName(QStringLiteral("ZorivanLorix::MySystemView"));
 }
 
-MySystemView::~MySystemView() {
-    if (m_reply)
-        m_reply->abort();
-}
+MySystemView::~MySystemView() = default;
 
 void MySystemView::setLmgButtonEnabled(bool enabled) {
     m_ui->lmgButton->setEnabled(enabled);
@@ -74,53 +71,20 @@ void MySystemView::setUsedSpace(const QString& text) {
 }
 
 void MySystemView::requestDeviceIcon(const QString& url) {
-    if (m_reply) {
-        // A picture still on its way belongs to the page as it was filled before.
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-        m_pictureData.clear();
-    }
+    // A picture still on its way belongs to the page as it was filled before.
+    m_picture->startDownload(url);
     if (url.isEmpty()) {
         m_ui->deviceIcon->setPixmap(QPixmap());
         m_ui->deviceIcon->setFixedSize(44, 44);
-        return;
     }
-    if (!ApplicationSettingsFiles::isAcceptedAddress(url)) {
-        // Only https, or http to this machine: any other address is a picture that failed.
-        m_ui->deviceIcon->setPixmap(QPixmap());
-        m_ui->deviceIcon->setFixedSize(0, 0);
-        return;
-    }
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    m_request.setUrl(QUrl(url));
-    m_reply = m_network->get(m_request);
-    limitReply(*m_reply, kPictureReplyCap);
-    connect(m_reply, &QNetworkReply::readyRead, this, &MySystemView::readyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &MySystemView::loadIcon);
 }
 
-void MySystemView::readyRead() {
-    // Past the cap the reply is aborted and loadIcon ends it as a failed picture.
-    if (m_reply)
-        appendWithinCap(*m_reply, m_pictureData, kPictureReplyCap);
-}
-
-void MySystemView::loadIcon() {
-    if (!m_reply)
-        return;
-    m_reply->disconnect(this);
-    appendWithinCap(*m_reply, m_pictureData, kPictureReplyCap);
-    QPixmap picture;
-    if (m_reply->error() == QNetworkReply::NoError)
-        picture.loadFromData(m_pictureData);
-    m_ui->deviceIcon->setPixmap(picture);
-    m_ui->deviceIcon->setFixedSize(picture.width(), picture.height());
-    m_reply->close();
-    m_reply->deleteLater();
-    m_reply = nullptr;
-    m_pictureData.clear();
+void MySystemView::showPicture() {
+    // A failed picture, or an address that is not asked, leaves no room for one.
+    const QPixmap* picture = m_picture->getPixmap();
+    const QPixmap shown = picture ? *picture : QPixmap();
+    m_ui->deviceIcon->setPixmap(shown);
+    m_ui->deviceIcon->setFixedSize(shown.width(), shown.height());
 }
 
 QString MySystemView::mapSizeText(const QString& bytes) {

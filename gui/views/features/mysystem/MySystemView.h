@@ -3,17 +3,12 @@
 // the installed maps and services on two tabs, one row each, with Delete where removal is allowed. It
 // asks the delete question itself; its controller fills it and acts on the answers.
 
-#include <QByteArray>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QString>
 #include <memory>
 
 #include "gui/views/common/BaseWidget.h"
 
 class QListWidget;
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace Ui {
 class MySystemView;
@@ -22,6 +17,7 @@ class MySystemView;
 namespace ZorivanLorix {
 
 class IQuestionView;
+class PixmapFromUrlService;
 
 class MySystemView : public BaseWidget {
     Q_OBJECT
@@ -56,8 +52,6 @@ public Q_SLOTS:
     void on_backButton_clicked();
     void on_lmgButton_clicked();
     void deleteComponent_slot(QString name);
-    void loadIcon();
-    void readyRead();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -65,15 +59,13 @@ protected:
 private:
     void addEntry(QListWidget* list, const QString& name, const QString& sizeText, bool deletable);
     void alignNameAndVersion();
+    void showPicture();
 
     std::unique_ptr<Ui::MySystemView> m_ui;
     IQuestionView* m_question;
     QListWidget* m_mapsList;
     QListWidget* m_servicesList;
-    QNetworkAccessManager* m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
-    QNetworkRequest m_request;
-    QByteArray m_pictureData;
+    PixmapFromUrlService* m_picture; // a child
 };
 
 } // namespace ZorivanLorix

@@ -11,7 +11,6 @@
 
 #include "gui/controllers/exit/ExitController.h"
 #include "gui/views/common/ExitView.h"
-#include "gui/views/common/ExitViewRemoveDevice.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
@@ -37,7 +36,7 @@ class ExitControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         exitView = new ExitView(&window);
-        removeView = new ExitViewRemoveDevice(&window);
+        removeView = new ExitView(&window, ExitView::Question::CloseAndRemoveDevice);
         commands.settings = &settings;
         settings.user.askOnExit = true;
         controller.reset(
@@ -54,7 +53,7 @@ protected:
     SimulatedDrives drives{tree};
     QWidget window;
     ExitView* exitView = nullptr;
-    ExitViewRemoveDevice* removeView = nullptr;
+    ExitView* removeView = nullptr;
     SettingsDouble settings;
     DeviceManagerDouble devices;
     FeatureProgressDouble progress;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "gui/backend/BackendResultCheck.h"
 #include "gui/controllers/restore/DeviceDetectionController.h"
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
 #include "gui/views/features/device/DriveSelectionComponentView.h"
@@ -135,7 +136,7 @@ TEST_F(DeviceDetectionControllerTest, AFailedGetInfoIsShownWithItsExitCodeAndVal
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        const boost::shared_ptr<ErrorCode> code = DeviceDetectionController::makeStatusErrorCode(c.document);
+        const boost::shared_ptr<ErrorCode> code = backendFailureCode(QByteArray(c.document));
         EXPECT_EQ(code->code, QLatin1String(c.code));
         EXPECT_EQ(code->finalStatus, c.status);
         QStringList values;

@@ -1,0 +1,23 @@
+#include "gui/server/UserProxy.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+
+#include "gui/core/SettingsRecords.h"
+
+namespace ZorivanLorix {
+
+void applyUserProxy(QNetworkAccessManager& network, const ProxySettingsRecord& proxy) {
+    if (proxy.host.isEmpty() || proxy.port.isEmpty()) {
+        network.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        return;
+    }
+    QNetworkProxy networkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port.toUShort());
+    if (!proxy.user.isEmpty() && !proxy.password.isEmpty()) {
+        networkProxy.setUser(proxy.user);
+        networkProxy.setPassword(proxy.password);
+    }
+    network.setProxy(networkProxy);
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,14 @@
+#pragma once
+// The proxy every connection of the GUI's own to a server goes through: the one the user set up (with
+// its login when both name and password are given), or none.
+
+class QNetworkAccessManager;
+
+namespace ZorivanLorix {
+
+struct ProxySettingsRecord;
+
+// A proxy needs both host and port; without them the connection is direct.
+void applyUserProxy(QNetworkAccessManager& network, const ProxySettingsRecord& proxy);
+
+} // namespace ZorivanLorix
