@@ -471,11 +471,11 @@ bool loadXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path) {
     std::string content;
     char buffer[65536];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while (content.size() <= kMaxXmlFileBytes && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         content.append(buffer, got);
     const bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
-    if (readFailed) {
+    if (readFailed || content.size() > kMaxXmlFileBytes) {
         document.Clear();
         return false;
     }

@@ -2,6 +2,7 @@
 // Short slash-separated paths over tinyxml2 documents ("/Command/FolderPath", "a[1]/b", "a@x='v'",
 // "a&@attr&child"), and the file load/save every document of the back end goes through.
 
+#include <cstddef>
 #include <string>
 #include <tinyxml2.h>
 #include <vector>
@@ -15,8 +16,15 @@ bool queryXmlTextList(tinyxml2::XMLNode* context, const std::string& path, std::
 // Selects or creates the elements on the way and sets the text of the first selected element.
 bool setXmlText(tinyxml2::XMLNode* context, const std::string& path, const std::string& text);
 
+// The largest document file the back end reads. The largest real ones, a backup description of a few
+// hundred thousand files or a version.xml of some thousand maps, stay well below; a parsed tree takes
+// many times its file's size, so a larger file is refused before it is parsed. How deeply elements nest
+// is limited by the parser itself (a deeper document fails to parse).
+constexpr std::size_t kMaxXmlFileBytes = std::size_t(32) * 1024 * 1024;
+
 // Loads a document from a drive or PC path (through the platform's native path), whitespace collapsed.
-// False when the file cannot be opened or parsed.
+// False when the file cannot be opened or parsed, or is larger than kMaxXmlFileBytes: every reader
+// treats such a file as it treats a malformed one.
 bool loadXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path);
 // Saves a document (UTF-8, LF); false on failure. Refused on a write-protected location.
 bool saveXmlFile(const tinyxml2::XMLDocument& document, const std::wstring& path);

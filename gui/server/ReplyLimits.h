@@ -18,8 +18,9 @@ constexpr qint64 kServerAnswerCap = qint64(32) * 1024 * 1024;
 // geocoding answer).
 constexpr qint64 kWebAccountReplyCap = qint64(64) * 1024 * 1024;
 
-// Bounds what the reply itself buffers before it is read: a reply nobody reads yet holds no more than
-// one byte over the cap.
+// Bounds what the reply buffers before it is read, in the network thread as well: a reply nobody reads
+// yet holds no more than one byte over the cap, and the transfer waits, whatever the reader's speed.
+// Call it right after the request was made, before control goes back to the event loop.
 void limitReply(QNetworkReply& reply, qint64 cap);
 
 // Appends what the reply holds to `buffer`. Past the cap the buffer is emptied, the reply aborted (its

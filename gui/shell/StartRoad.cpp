@@ -1,6 +1,7 @@
 #include "gui/shell/StartRoad.h"
 
 #include <QCoreApplication>
+#include <QTextDocument>
 #include <QWebEngineView>
 
 #include "gui/controllers/device/PendingActionCheck.h"
@@ -11,11 +12,13 @@
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/VersionText.h"
+#include "gui/errors/ErrorDataReader.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/server/AccountManager.h"
 #include "gui/shell/PanelAccountButton.h"
+#include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
@@ -92,20 +95,39 @@ void StartRoad::runMainStartWorkflow() {
 
     IDeviceHelperFactory* factory = IDeviceHelperFactory::instance();
     int result = ViewResultOk;
+    boost::shared_ptr<ErrorCode> unreadable;
     try {
         const boost::shared_ptr<IDeviceStateMachine> initializer =
             m_accounts->isLoggedIn() ? factory->createCurrentRegistrationInitializerMachine()
                                      : factory->createCurrentDeviceInitializerMachine();
         result = initializer->run();
-    } catch (const boost::shared_ptr<DeviceException>&) {
-        // Nobody has asked for a device yet: a missing or unreadable one is no error at start.
+    } catch (const boost::shared_ptr<DeviceException>& error) {
+        // Nobody has asked for a device yet: a missing one is no error at start. One the back end could
+        // not read (its backup folder write-protected, for one) is said in the panel once the start is
+        // over, without a dialog: a dialog here would hold the start until someone answers it.
+        if (error->getErrorCode() && error->getErrorCode()->code != CG2026)
+            unreadable = error->getErrorCode();
     }
     if (endsWithDeviceChoice(result))
         return;
     m_views.header->setTitle(
         QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1313||Welcome"));
     refreshDeviceInformation();
+    if (unreadable)
+        sayWhyNoDeviceIsShown(unreadable);
     checkPendingActionFile();
+}
+
+void StartRoad::sayWhyNoDeviceIsShown(const boost::shared_ptr<ErrorCode>& error) {
+    const boost::shared_ptr<ErrorModel> model = ErrorDataReader().getErrorModel(error);
+    if (!model)
+        return;
+    QString text = model->description;
+    if (!model->solution.isEmpty())
+        text += QLatin1Char(' ') + model->solution;
+    // The texts carry the back end's paths as they are.
+    m_views.generalInfo->setText(Qt::convertFromPlainText(text.trimmed(), Qt::WhiteSpaceNormal));
+    m_views.generalInfo->show();
 }
 
 bool StartRoad::endsWithDeviceChoice(int result) {

@@ -16,6 +16,7 @@ class LoginController;
 class IStatusProgress;
 class LorixMainWindow;
 struct BackendStatusRecord;
+struct ErrorCode;
 
 // The objects of one login operation: the dialog in the work area and its web view over the background,
 // at the side the layout direction puts the pages. They go with the controller.
@@ -38,6 +39,8 @@ public:
     // gave up or because the device's software has an update, which is offered instead.
     bool endsWithDeviceChoice(int result);
     void checkPendingActionFile();
+    // The panel says why the device the back end could not read is not shown; no dialog.
+    void sayWhyNoDeviceIsShown(const boost::shared_ptr<ErrorCode>& error);
     void refreshDeviceInformation();
     // The POI manager needs device software of at least the version it came with.
     void updateFileManagerAction();

@@ -202,6 +202,9 @@ LOG_LOCK = threading.Lock()
 STOPPING = threading.Event()
 # What an endless answer sends before it only holds the connection (see send_endless).
 ENDLESS_BYTES = 256 * 1024 * 1024
+# How often an endless answer notes in the request log how far it got, while it runs ({"endlessSent": target,
+# "sent": bytes}): a reader that holds its thread can see whether the transfer went on without it.
+ENDLESS_PROGRESS_BYTES = 16 * 1024 * 1024
 SCENARIO = {"mtime": None, "data": {}}
 SCENARIO_LOCK = threading.Lock()
 
@@ -547,7 +550,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def send_endless(self, content_type):
         """A body without length that goes on until the peer closes the connection. After ENDLESS_BYTES,
         far above every cap of the program, it only holds the connection: a reader without a cap then
-        stalls instead of filling the machine's memory. The request log gets a line
+        stalls instead of filling the machine's memory. While it sends, the request log gets a line every
+        ENDLESS_PROGRESS_BYTES; at the end, a line
         {"endless": target, "sent": bytes, "peerClosed": whether the peer went first}."""
         self.send_response(200)
         self.send_header("Content-Type", content_type)
@@ -559,6 +563,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             while not STOPPING.is_set() and sent < ENDLESS_BYTES:
                 self.wfile.write(chunk)
                 sent += len(chunk)
+                if sent % ENDLESS_PROGRESS_BYTES == 0 and ARGS.log:
+                    with LOG_LOCK:
+                        with open(ARGS.log, "a", encoding="utf-8") as out:
+                            out.write(json.dumps({"endlessSent": self.path, "sent": sent}) + "\n")
             self.wfile.flush()
             while not STOPPING.is_set():
                 readable, _, _ = select.select([self.connection], [], [], 0.2)

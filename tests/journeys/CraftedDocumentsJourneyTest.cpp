@@ -23,9 +23,6 @@ TEST(CraftedDocumentsJourney, TheProgramStartsAndReportsTheDevicesFileOnce) {
     ASSERT_FALSE(journeyDisplay().isEmpty()) << "a journey runs under xvfb-run";
     AccountServerFixture server;
     ASSERT_TRUE(server.running());
-    // A record that cannot be read names no operation, so its event to the server carries no result code
-    // (as for any action type the program does not know).
-    server.expectProtocolErrors();
     server.setScenario(QJsonObject{{QStringLiteral("getSoftwareVersion"), serverResult("103")},
                                    {QStringLiteral("getSoftwareVersion2"), serverResult("103")}});
     SettingsTestTree tree;
@@ -46,7 +43,9 @@ TEST(CraftedDocumentsJourney, TheProgramStartsAndReportsTheDevicesFileOnce) {
     EXPECT_FALSE(QFile::exists(pending));
     EXPECT_EQ(program.count("ZorivanLorix::ErrorHandlerView shown"), 1);
     EXPECT_TRUE(program.running());
-    EXPECT_EQ(server.protocolErrors(), QStringList{QStringLiteral("notifyClientEvent: event without resultCode")});
+    // A record that cannot be read names no operation: the server hears nothing of it, rather than an
+    // event without its result code.
+    EXPECT_EQ(server.protocolErrors(), QStringList());
 }
 
 } // namespace

@@ -36,10 +36,13 @@ bool reportPendingAction(const QString& driveLetter, int& viewResult) {
     // Deleted before the dialog: the unfinished operation is reported once, whatever the user does.
     QFile::remove(path);
 
-    boost::shared_ptr<ErrorCode> errorCode = makeErrorCode(pendingActionErrorCode(
-        record.count(QStringLiteral("actionType")) ? record.at(QStringLiteral("actionType")) : QString()));
+    const QString code = pendingActionErrorCode(
+        record.count(QStringLiteral("actionType")) ? record.at(QStringLiteral("actionType")) : QString());
+    boost::shared_ptr<ErrorCode> errorCode = makeErrorCode(code);
     errorCode->parameters = record;
-    viewResult = handleException(createClientException(errorCode, false));
+    // A record of no known operation (or one that could not be read) has no code to report: the account
+    // server takes a client event only with its result code, so the user is told and the server is not.
+    viewResult = handleException(createClientException(errorCode, code.isEmpty()));
     return true;
 }
 

@@ -184,6 +184,37 @@ TEST(XmlDocuments, SavesAndLoadsNonAsciiPaths) {
     EXPECT_FALSE(loadXmlFile(loaded, fromUtf8(tree.path("broken.xml"))));
 }
 
+// A well-formed document of exactly `bytes` bytes (a comment fills it up).
+std::string documentOfSize(std::size_t bytes) {
+    const std::string head = "<r><!--", tail = "--></r>";
+    return head + std::string(bytes - head.size() - tail.size(), 'x') + tail;
+}
+
+TEST(XmlDocuments, AFileOverTheSizeOrNestingLimitReadsAsMalformed) {
+    harness::TempTree tree;
+    std::string deep;
+    for (int i = 0; i < 150000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 150000; ++i)
+        deep += "</a>";
+    const struct {
+        const char* what;
+        std::string content;
+        bool loads;
+    } rows[] = {
+        {"well within the size limit", documentOfSize(1024 * 1024), true},
+        {"one byte over the size limit", documentOfSize(kMaxXmlFileBytes + 1), false},
+        {"nested 150,000 elements deep", deep, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        harness::writeFileAt(tree.path("version.xml"), row.content);
+        tinyxml2::XMLDocument document;
+        EXPECT_EQ(loadXmlFile(document, fromUtf8(tree.path("version.xml"))), row.loads);
+        EXPECT_EQ(document.RootElement() != nullptr, row.loads);
+    }
+}
+
 TEST(XmlDocuments, AWriteProtectedPlaceIsNotWritten) {
     harness::TempTree tree;
     const std::string locked = tree.makeFolder("locked");

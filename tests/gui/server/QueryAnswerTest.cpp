@@ -240,17 +240,8 @@ TEST_F(QueryServerTest, AnEndlessAnswerIsCutAtItsCapAndFailsAsAMalformedOne) {
             QTest::qWait(20);
     }
     EXPECT_TRUE(end.value(QStringLiteral("peerClosed")).toBool()) << "the answer was read to its end";
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LORIX_READER_INSTRUMENTED
-#endif
-#endif
-#ifndef LORIX_READER_INSTRUMENTED
-    // The reader went away long before the stand-in's body ran out. Not checked in the instrumented
-    // build: there the network thread takes the whole body in before the GUI thread sees the first part
-    // (an open fault: the cap must also hold for a reader that slow).
+    // The reader went away long before the stand-in's body ran out.
     EXPECT_LT(end.value(QStringLiteral("sent")).toDouble(), 128.0 * 1024 * 1024);
-#endif
 }
 
 TEST_F(QueryServerTest, AFailedDeviceInformationQueryGivesNoNamesNotTheEarlierAnswers) {

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QTranslator>
 #include <QWebEngineView>
@@ -18,6 +19,7 @@
 #include "gui/server/AccountManager.h"
 #include "gui/shell/StartRoad.h"
 #include "gui/shell/UserInteractionManager.h"
+#include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
@@ -409,6 +411,31 @@ TEST_F(StartRoadAloneTest, TheMainStartWorkflowHandsAnOfferToTheUpdateAndABanner
     host.calls.clear();
     road.refreshDeviceInformation();
     EXPECT_EQ(host.calls, QStringList{"style sheet"});
+}
+
+TEST_F(StartRoadAloneTest, ADeviceTheBackEndCouldNotReadIsSaidInThePanelWithoutADialog) {
+    const struct {
+        const char* name;
+        const char* code;
+        const char* said; // the start of the panel's text
+    } rows[] = {
+        {"no device connected", "CG2026", "Select the function you want."},
+        {"the back end refused its write-protected backup folder", "CB1004",
+         "The backup folder is write-protected"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialog.shown.clear();
+        views.generalInfo->setText(QStringLiteral("Select the function you want."));
+        machines.results = {-1};
+        machines.errorCodes = {QLatin1String(row.code)};
+        road.runMainStartWorkflow();
+        // A dialog would hold the start until someone answered it.
+        EXPECT_TRUE(dialog.shown.isEmpty());
+        EXPECT_TRUE(QTextDocumentFragment::fromHtml(views.generalInfo->text()).toPlainText().startsWith(
+            QLatin1String(row.said)))
+            << views.generalInfo->text().toStdString();
+    }
 }
 
 TEST_F(StartRoadAloneTest, TheSilentSignInNeedsASavedUserAndPassword) {

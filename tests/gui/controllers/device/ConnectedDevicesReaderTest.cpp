@@ -119,8 +119,9 @@ TEST_F(ConnectedDevicesReaderTest, APendingActionIsReportedOnceWithTheFilesValue
         EXPECT_EQ(dialog.last->parameters[QStringLiteral("startDate")], "2024-05-01 10:00");
         EXPECT_EQ(dialog.last->parameters[QStringLiteral("packageName")], "Alps");
         EXPECT_FALSE(QFileInfo::exists(pendingFile()));
-        // The unfinished operation goes to the account server too.
-        EXPECT_EQ(server.events().size(), 1);
+        // The unfinished operation goes to the account server too, when it has a code: the server takes
+        // no event without one.
+        EXPECT_EQ(server.events().size(), row.code.isEmpty() ? 0 : 1);
     }
     // Reported once: the next run finds no file and nothing usable.
     dialog.shown.clear();
@@ -152,10 +153,12 @@ TEST_F(ConnectedDevicesReaderTest, AFileThatCannotBeReadIsReportedOnceAndRemoved
     };
     for (const QByteArray& file : files) {
         dialog.shown.clear();
+        server.started.clear();
         writeAt(pendingFile(), file);
         int result = -1;
         EXPECT_TRUE(reportPendingAction(QStringLiteral("E:"), result));
         EXPECT_EQ(dialog.shown, QStringList{QString()});
+        EXPECT_TRUE(server.events().isEmpty()) << "an event without a result code went to the server";
         EXPECT_FALSE(QFileInfo::exists(pendingFile()));
         EXPECT_FALSE(reportPendingAction(QStringLiteral("E:"), result));
         EXPECT_EQ(dialog.shown.size(), 1);
