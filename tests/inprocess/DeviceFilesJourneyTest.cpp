@@ -179,7 +179,7 @@ TEST_F(DeviceFilesJourneyTest, TracksAreCopiedBothWaysReplacedAfterTheQuestionAn
     // Deleted after the view's own question.
     ASSERT_TRUE(rowsShown(page, list, 2));
     click(row(1), "deleteButton");
-    IQuestionView* deleteQuestion = views().kmlDeleteQuestion;
+    IQuestionView* deleteQuestion = tracks().deleteQuestion();
     ASSERT_TRUE(deleteQuestion->questionWidget()->isVisible());
     click(deleteQuestion->questionWidget(), "okPushButton");
     ASSERT_TRUE(rowsShown(page, list, 1));

@@ -32,6 +32,7 @@ public:
     KmlManagerView* view() const { return m_view; }
     KmlManagerView* secondView() const { return m_secondView; }
     IQuestionView* overwriteQuestion() const { return m_overwriteQuestion; }
+    IQuestionView* deleteQuestion() const { return m_deleteQuestion; }
 
 private:
     IWorkArea& m_work;
