@@ -129,11 +129,8 @@ void DownloadContentController::init(StartFileReader* startFile, const Peers& pe
 template <class Result>
 bool DownloadContentController::callQueryGetter(void (IQueryManager::*getter)(Result&), Result& result,
                                                 int& choice) {
-    const bool read = readDownloadAnswer([this, getter, &result]() { (m_queryManager->*getter)(result); },
-                                         findItem(m_contentItemId), *m_statusProgress, choice);
-    if (!read && choice == ViewResultCancel)
-        Q_EMIT showWelcomeWidget_signal();
-    return read;
+    return readDownloadQuery(*m_queryManager, getter, result, findItem(m_contentItemId), *m_statusProgress,
+                             choice, [this]() { Q_EMIT showWelcomeWidget_signal(); });
 }
 
 void DownloadContentController::RequestContentUrl_slot(QString itemId, QVector<QString> packageIds) {
@@ -424,11 +421,7 @@ const ContentItem* DownloadContentController::currentItem() const {
 }
 
 const ContentItem* DownloadContentController::findItem(const QString& id) const {
-    for (const ContentItem& item : m_contentList.items) {
-        if (item.id == id)
-            return &item;
-    }
-    return nullptr;
+    return findContentItem(m_contentList, id);
 }
 
 } // namespace ZorivanLorix

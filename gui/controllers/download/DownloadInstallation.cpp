@@ -104,11 +104,8 @@ DeleteBackupView* DownloadInstallation::questionView() const {
 template <class Result>
 bool DownloadInstallation::callQueryGetter(void (IQueryManager::*getter)(Result&), Result& result,
                                            int& choice) {
-    const bool read = readDownloadAnswer([this, getter, &result]() { (m_queryManager->*getter)(result); },
-                                         findItem(m_contentItemId), *m_statusProgress, choice);
-    if (!read && choice == ViewResultCancel)
-        Q_EMIT showWelcomeWidget_signal();
-    return read;
+    return readDownloadQuery(*m_queryManager, getter, result, findItem(m_contentItemId), *m_statusProgress,
+                             choice, [this]() { Q_EMIT showWelcomeWidget_signal(); });
 }
 
 void DownloadInstallation::HideViews() {
@@ -456,11 +453,7 @@ void DownloadInstallation::showResult(InstallationResultPage::Outcome outcome) {
 }
 
 const ContentItem* DownloadInstallation::findItem(const QString& id) const {
-    for (const ContentItem& item : m_contentList.items) {
-        if (item.id == id)
-            return &item;
-    }
-    return nullptr;
+    return findContentItem(m_contentList, id);
 }
 
 } // namespace ZorivanLorix

@@ -28,4 +28,12 @@ bool readDownloadAnswer(const std::function<void()>& get, const ContentItem* ite
     return false;
 }
 
+const ContentItem* findContentItem(const ContentListResult& list, const QString& id) {
+    for (const ContentItem& item : list.items) {
+        if (item.id == id)
+            return &item;
+    }
+    return nullptr;
+}
+
 } // namespace ZorivanLorix

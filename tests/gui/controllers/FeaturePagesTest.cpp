@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QTranslator>
 #include <functional>
 #include <memory>
 
@@ -16,23 +15,12 @@
 #include "gui/views/features/kml/KmlManagerView.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
+#include "tests/support/gui/KeysAsTexts.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
-
-// The texts are the keys, whatever translator another test of this program left installed: this one is
-// asked first.
-class KeysAsTexts : public QTranslator {
-public:
-    KeysAsTexts() { QCoreApplication::installTranslator(this); }
-    ~KeysAsTexts() override { QCoreApplication::removeTranslator(this); }
-    bool isEmpty() const override { return false; }
-    QString translate(const char*, const char* sourceText, const char* = nullptr, int = -1) const override {
-        return QString::fromUtf8(sourceText);
-    }
-};
 
 class FeaturePagesTest : public ::testing::Test {
 protected:

@@ -4,29 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QTranslator>
 #include <functional>
 
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/shell/PageOperations.h"
 #include "gui/views/common/LorixMainWindow.h"
+#include "tests/support/gui/KeysAsTexts.h"
 #include "tests/support/gui/QueryManagerDouble.h"
 
 namespace ZorivanLorix {
 namespace {
-
-// The texts are the keys, whatever translator another test of this program left installed: this one is
-// asked first.
-class KeysAsTexts : public QTranslator {
-public:
-    KeysAsTexts() { QCoreApplication::installTranslator(this); }
-    ~KeysAsTexts() override { QCoreApplication::removeTranslator(this); }
-    bool isEmpty() const override { return false; }
-    QString translate(const char*, const char* sourceText, const char* = nullptr, int = -1) const override {
-        return QString::fromUtf8(sourceText);
-    }
-};
 
 class PageOperationsHostDouble : public IPageOperationsHost {
 public:
