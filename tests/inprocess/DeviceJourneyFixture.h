@@ -47,6 +47,10 @@ protected:
         GetInfoRequestFlag::set(false);
 
         deviceManager = std::make_unique<DeviceManager>(information);
+        // The program's own managers register themselves once per process: a later shell of the run
+        // needs them back.
+        replacedDevices = IDeviceManager::registered();
+        replacedQueries = IQueryManager::registered();
         IDeviceManager::registerInstance(deviceManager.get());
         monitor = std::make_unique<StatusProgress>();
         CommandManager* commands = CommandManager::instance();
@@ -63,10 +67,11 @@ protected:
     }
     void TearDown() override {
         waitUntil([] { return !Command::isBackendBusy(); });
-        IQueryManager::registerInstance(nullptr);
+        IQueryManager::registerInstance(replacedQueries);
         accounts.reset();
         queries.reset();
         deviceManager.reset();
+        IDeviceManager::registerInstance(replacedDevices);
         monitor.reset();
         information->reset();
         drives.reset();
@@ -88,6 +93,8 @@ protected:
     QuietWaitView waitView;
     std::unique_ptr<StatusProgress> monitor;
     std::unique_ptr<DeviceManager> deviceManager;
+    IDeviceManager* replacedDevices = nullptr;
+    IQueryManager* replacedQueries = nullptr;
     std::unique_ptr<QueryManager> queries;
     std::unique_ptr<AccountManager> accounts;
     ViewFactoryDouble views;

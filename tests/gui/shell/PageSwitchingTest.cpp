@@ -141,7 +141,7 @@ TEST(PageSwitchingTest, TheStyleSheetIsTheDevicesOnceTheDeviceIsKnown) {
     UserInteractionManager& manager = *shell.manager;
     EXPECT_TRUE(qApp->styleSheet().contains(QLatin1String("(default, left to right)")));
     DeviceManagerDouble devices;
-    IDeviceManager::registerInstance(&devices);
+    const DeviceManagerStandIn standIn(&devices);
     const struct {
         const char* what;
         const char* brand;
@@ -164,7 +164,6 @@ TEST(PageSwitchingTest, TheStyleSheetIsTheDevicesOnceTheDeviceIsKnown) {
         EXPECT_TRUE(qApp->styleSheet().contains(QLatin1String(c.sheet)))
             << qPrintable(qApp->styleSheet().left(120));
     }
-    IDeviceManager::registerInstance(nullptr);
 }
 
 TEST(PageSwitchingTest, TheResetAbortsAnOpenDialogAndLeavesTheWorkAreaEmpty) {

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWebEngineView>
+#include <optional>
 
 #include "gui/core/ActionXml.h"
 #include "gui/core/SettingsManager.h"
@@ -43,7 +44,7 @@ class StartRoadTest : public ::testing::Test {
 protected:
     void TearDown() override {
         AccountManager::instance()->logout();
-        IDeviceManager::registerInstance(nullptr);
+        standIn.reset();
         dialog.reset();
         if (manager)
             UserInteractionManager::destroy();
@@ -59,7 +60,7 @@ protected:
         ASSERT_TRUE(manager->init());
         // A first start waits for the language choice with the window busy; the road is tested as after it.
         manager->forceEnableAllButtons();
-        IDeviceManager::registerInstance(&devices);
+        standIn.emplace(&devices);
         dialog.reset(new ErrorDialogDouble);
     }
     // The account server's address for the program's queries, before the start.
@@ -106,6 +107,7 @@ protected:
     SimulatedDrives drives{tree};
     DeviceHelperFactoryDouble machines; // before the start, so the workflow's updaters are these
     DeviceManagerDouble devices;
+    std::optional<DeviceManagerStandIn> standIn;
     std::unique_ptr<ErrorDialogDouble> dialog;
     UserInteractionManager* manager = nullptr;
 };
@@ -348,14 +350,15 @@ class StartRoadAloneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         views.build(window, nullptr);
-        IDeviceManager::registerInstance(&devices);
+        standIn.emplace(&devices);
         road.init(&accounts, nullptr);
         GetInfoRequestFlag::set(false);
     }
-    void TearDown() override { IDeviceManager::registerInstance(nullptr); }
+    void TearDown() override { standIn.reset(); }
 
     DeviceHelperFactoryDouble machines;
     DeviceManagerDouble devices;
+    std::optional<DeviceManagerStandIn> standIn;
     AccountDouble accounts;
     ErrorDialogDouble dialog;
     StartRoadHostDouble host;

@@ -120,4 +120,20 @@ public:
     void InstallLatestVersion() override { calls << QStringLiteral("install latest version"); }
 };
 
+// Stands a device manager in for the program's one while it lives. The program's manager registers
+// itself only once per process, so a test that left the registration empty (or pointing at its own
+// double) would hand every later shell of the run a manager that is gone.
+class DeviceManagerStandIn {
+public:
+    explicit DeviceManagerStandIn(IDeviceManager* standIn) : m_replaced(IDeviceManager::registered()) {
+        IDeviceManager::registerInstance(standIn);
+    }
+    ~DeviceManagerStandIn() { IDeviceManager::registerInstance(m_replaced); }
+    DeviceManagerStandIn(const DeviceManagerStandIn&) = delete;
+    DeviceManagerStandIn& operator=(const DeviceManagerStandIn&) = delete;
+
+private:
+    IDeviceManager* m_replaced;
+};
+
 } // namespace ZorivanLorix

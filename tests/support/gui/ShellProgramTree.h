@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "gui/server/AccountManager.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/ErrorHandlerView.h"
 #include "gui/views/common/LorixMainMenu.h"
@@ -240,6 +241,8 @@ public:
     }
     ~ShellFixture() {
         if (manager) {
+            // The account is the process's: a shell that signed in would start the next one signed in.
+            AccountManager::instance()->logout();
             UserInteractionManager::destroy();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
