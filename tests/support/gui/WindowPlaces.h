@@ -32,9 +32,10 @@ inline const QPoint exitCancel(751, 414);
 inline const QPoint removeOk(560, 417);
 inline const QPoint removeDoNotAskAgain(541, 388);
 
-// The error dialog: its only button where it offers nothing else, else Cancel at the left and Retry at
-// the right.
+// The error dialog: its only button where it offers nothing else (OK, or Quit of an error the program
+// cannot go on from), else Cancel at the left and Retry at the right.
 inline const QPoint errorOk(544, 621);
+inline const QPoint errorQuit(544, 621);
 inline const QPoint errorCancel(544, 621);
 inline const QPoint errorRetry(682, 621);
 

@@ -1,0 +1,48 @@
+// The program meets a segment of another user under its channel's name, closed or open to everybody: it
+// starts no back end, says so with the catalogue's error for a back end that could not be started, and
+// writes nothing into that segment. The error offers only Quit: the user's click on it ends the program
+// with exit code 1. (A left-over segment of the user's own, whatever its mode, the start replaces with a
+// private one; PrivateChannelTest covers that and the refusal of one that takes the name later.)
+#include "tests/journeys/Journey.h"
+#include "tests/support/PlantedSegment.h"
+
+namespace ZorivanLorix {
+namespace {
+
+using ForeignChannelJourney = Journey;
+
+TEST_F(ForeignChannelJourney, AForeignSegmentStartsNoBackEndAndIsLeftAsItWas) {
+    const PlantedKind kinds[] = {kForeignSegments[0], kForeignSegments[1]};
+    for (const PlantedKind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        PlantedSegment planted("ZORIVANLorix_tmp", kind);
+        ASSERT_TRUE(planted.ok()) << "another user's segment needs the tests to run as root";
+        start();
+        ASSERT_NO_FATAL_FAILURE(reach("ZorivanLorix::ErrorHandlerView"));
+        EXPECT_EQ(program->count("Critical application exception created: CG2008"), 1)
+            << program->log().constData();
+        EXPECT_EQ(program->count("Calling backend"), 0) << program->log().constData();
+        EXPECT_TRUE(planted.intact());
+        EXPECT_TRUE(planted.sameAs(kind));
+        // The view is part of the main window, not a dialog of its own: no key presses Quit, a click
+        // does (again, should the first land before the window takes input).
+        // The wait with no patience lets the process object notice the end (nothing else here runs its
+        // events).
+        int exitCode = -1;
+        const auto ended = [&] {
+            exitCode = program->waitForExit(0);
+            return exitCode != -1 || !program->running();
+        };
+        markAction();
+        ASSERT_TRUE(repeatUntil([&] { click(places::errorQuit); }, ended)) << program->log().constData();
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_TRUE(planted.intact());
+        EXPECT_TRUE(planted.sameAs(kind));
+        EXPECT_TRUE(waitUntil([&] { return world.leftRunning().isEmpty(); }, 30000))
+            << world.leftRunning().join(QLatin1Char(',')).toStdString();
+        program.reset();
+    }
+}
+
+} // namespace
+} // namespace ZorivanLorix
