@@ -4,7 +4,6 @@
 // name, and an imported contact replaces the device's line of the same name. The web account services saw
 // one sign-in and the contacts feed with the account's token. The user then leaves by File › Exit.
 #include "tests/journeys/Journey.h"
-#include "tests/support/gui/ContactsWizardPlaces.h"
 #include "tests/support/gui/SimulatedDevice.h"
 
 namespace ZorivanLorix {
