@@ -11,6 +11,7 @@
 
 #include "gui/contacts/models/ContactImporterGoogle.h"
 #include "gui/errors/Exceptions.h"
+#include "gui/server/ReplyLimits.h"
 #include "tests/gui/contacts/models/ImporterTesting.h"
 #include "tests/support/gui/GoogleServicesFixture.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
@@ -220,8 +221,10 @@ TEST_F(ContactImporterGoogleTest, AnEndlessFeedIsCutAtItsCapAndFailsAsAFeedThatB
             QTest::qWait(20);
     }
     EXPECT_TRUE(end.value(QStringLiteral("peerClosed")).toBool());
-    // The importer went away long before the stand-in's body ran out.
-    EXPECT_LT(end.value(QStringLiteral("sent")).toDouble(), 128.0 * 1024 * 1024);
+    // The importer went away long before the stand-in's 256 MiB ran out. Until it did, it could hold up to
+    // the cap read and up to the cap more waiting in the reply, besides what the sockets buffer.
+    constexpr double kSocketBuffers = 16.0 * 1024 * 1024;
+    EXPECT_LT(end.value(QStringLiteral("sent")).toDouble(), 2.0 * kWebAccountReplyCap + kSocketBuffers);
     EXPECT_TRUE(services.requestsTo(QStringLiteral("/maps/")).isEmpty());
 }
 
