@@ -145,6 +145,10 @@ bool QueryManager::begin(ServerQueryType type) {
     // Its getter checks nothing: a failed query must read as no names, never as the last device type's.
     if (type == GET_DEVICE_INFORMATION)
         m_deviceInformation = ServerListResult<DeviceInfoEntry>();
+    // Its getter hands the answer over before it reports a lost connection: the device's offer would be
+    // the one of the last check, and the device taken as out of date.
+    if (type == GET_SOFTWARE_VERSION2)
+        m_softwareVersion2 = SoftwareVersionInfo();
     return true;
 }
 

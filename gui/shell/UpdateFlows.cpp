@@ -1,7 +1,5 @@
 #include "gui/shell/UpdateFlows.h"
 
-#include <QCoreApplication>
-
 #include "gui/core/BackendStatusRecord.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DownloadPackage.h"
@@ -211,7 +209,10 @@ void UpdateFlows::programUpdateReported() {
         handleException(createClientException(makeErrorCode(CB1028), false));
         return;
     }
-    QCoreApplication::exit(0);
+    // The installer replaces this program: it ends the way the exit does, through the window's close,
+    // which also ends a start that has not reached the program's loop yet. Ending the loop from here
+    // would end every loop started later as well when none runs.
+    m_window.close();
 }
 
 void UpdateFlows::checkDeviceSoftwareVersion() {

@@ -52,6 +52,8 @@ protected:
         replacedDevices = IDeviceManager::registered();
         replacedQueries = IQueryManager::registered();
         IDeviceManager::registerInstance(deviceManager.get());
+        // Likewise the monitor, which the command manager of a later shell takes as the registered one.
+        replacedMonitor = IStatusProgress::instance();
         monitor = std::make_unique<StatusProgress>();
         CommandManager* commands = CommandManager::instance();
         commands->init(deviceManager.get(), monitor.get(), store.get());
@@ -73,6 +75,7 @@ protected:
         deviceManager.reset();
         IDeviceManager::registerInstance(replacedDevices);
         monitor.reset();
+        IStatusProgress::registerInstance(replacedMonitor);
         information->reset();
         drives.reset();
         CommandTest::TearDown();
@@ -95,6 +98,7 @@ protected:
     std::unique_ptr<DeviceManager> deviceManager;
     IDeviceManager* replacedDevices = nullptr;
     IQueryManager* replacedQueries = nullptr;
+    IStatusProgress* replacedMonitor = nullptr;
     std::unique_ptr<QueryManager> queries;
     std::unique_ptr<AccountManager> accounts;
     ViewFactoryDouble views;

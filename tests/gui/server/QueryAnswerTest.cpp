@@ -260,6 +260,20 @@ TEST_F(QueryServerTest, AFailedDeviceInformationQueryGivesNoNamesNotTheEarlierAn
     }
 }
 
+TEST_F(QueryServerTest, ADeviceSoftwareCheckThatLostItsConnectionOffersNothingNotTheLastOffer) {
+    ASSERT_TRUE(run(GET_SOFTWARE_VERSION2));
+    SoftwareVersionInfo offer;
+    EXPECT_EQ(outcome([&] { manager->getSoftwareVersion2Result(offer); }), "");
+    ASSERT_EQ(offer.clientVersion, "7.7.0");
+
+    server.setCommand("getSoftwareVersion2", QJsonObject{{"cut", true}});
+    ASSERT_TRUE(run(GET_SOFTWARE_VERSION2));
+    SoftwareVersionInfo again;
+    EXPECT_EQ(outcome([&] { manager->getSoftwareVersion2Result(again); }), "lost CG2009");
+    EXPECT_EQ(again.clientVersion, "");
+    EXPECT_EQ(again.package.url, "");
+}
+
 TEST_F(QueryServerTest, AMalformedAnswerSendsItsEventOnlyWhenTheGetterReportsIt) {
     // Its reader runs while the manager is still busy: an event sent from there would be refused and
     // its wait would never end.

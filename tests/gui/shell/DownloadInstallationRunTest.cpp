@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include "gui/controllers/download/DownloadContentController.h"
+#include "gui/core/BackendStatusRecord.h"
+#include "gui/core/IStatusProgress.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/OperationalInformationView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
@@ -31,9 +33,13 @@ TEST(DownloadInstallationRunTest, ADeviceThatStoppedTakingWritesIsReportedAndRet
     QFile::remove(shell.tree.path(QStringLiteral("bin/LorixCLI")));
     ASSERT_TRUE(
         QFile::link(QStringLiteral(LORIX_FAKE_BACKEND), shell.tree.path(QStringLiteral("bin/LorixCLI"))));
-    shell.tree.write(QStringLiteral("script"),
-                     "write <LorixCLI><stat>7</stat><exitCode>1234</exitCode></LorixCLI>\nsleep 1500\nexit 1\n");
+    const QByteArray failure = "write <LorixCLI><stat>7</stat><exitCode>1234</exitCode></LorixCLI>\n";
+    shell.tree.write(QStringLiteral("script"), failure + "exit 1\n");
     shell.tree.set("LORIX_FAKE_BACKEND_SCRIPT", shell.tree.path(QStringLiteral("script")));
+    // From the installation on, the back end holds its end status at a gate until the monitor has read it
+    // from the running back end.
+    const QString gate = shell.tree.path(QStringLiteral("gate-status-read"));
+    shell.tree.write(QStringLiteral("held-script"), failure + "await " + gate.toUtf8() + "\nexit 1\n");
     PayloadItem europe{QStringLiteral("C100"), QStringLiteral("Europe")};
     europe.packages = {{"P1", "europe_map", "true", 4096}};
     shell.server.setCommand(QStringLiteral("getContentList"),
@@ -50,7 +56,24 @@ TEST(DownloadInstallationRunTest, ADeviceThatStoppedTakingWritesIsReportedAndRet
     download->RequestContentUrl_slot(QStringLiteral("C100"), {QStringLiteral("P1")});
     SelectDownloadView* selected = manager.views().selectDownload;
     ASSERT_TRUE(QTest::qWaitFor([selected]() { return selected->isVisible(); }, 30000));
+    shell.tree.set("LORIX_FAKE_BACKEND_SCRIPT", shell.tree.path(QStringLiteral("held-script")));
+    // The monitor reads the segment as it starts following an operation: from then on its record is the
+    // installation's, not the start's device read's.
+    IStatusProgress* monitor = IStatusProgress::instance();
+    bool following = false;
+    const QMetaObject::Connection started =
+        QObject::connect(monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal,
+                         [&following]() { following = true; });
     child<QPushButton>(*selected, "next")->click();
+    BackendStatusRecord status;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]() {
+            monitor->getBackendStatus(status);
+            return following && status.stat == 7;
+        },
+        60000));
+    QObject::disconnect(started);
+    shell.tree.write(QStringLiteral("gate-status-read"), QByteArray());
     GeneralConfirmationView* reconnect = download->confirmationView();
     ASSERT_TRUE(QTest::qWaitFor([reconnect]() { return reconnect->isVisible(); }, 60000))
         << dialog.shown.join(',').toStdString();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
@@ -169,11 +170,13 @@ QByteArray makeInstallerPackage(const QString& zipPath) {
     return file.readAll();
 }
 
-TEST(UpdateFlowsTest, OkOnTheOfferDownloadsThePackageReportsItAndStartsTheInstaller) {
-    ShellFixture shell;
+// Makes the stand-in server offer a package that holds one installer script; false when it could not
+// be made.
+bool offerInstallerPackage(ShellFixture& shell) {
     const QByteArray package =
         makeInstallerPackage(shell.server.path(QStringLiteral("files/lorix_update.zip")));
-    ASSERT_FALSE(package.isEmpty());
+    if (package.isEmpty())
+        return false;
     const QString md5 =
         QString::fromLatin1(QCryptographicHash::hash(package, QCryptographicHash::Md5).toHex());
     shell.server.setCommand(
@@ -188,6 +191,12 @@ TEST(UpdateFlowsTest, OkOnTheOfferDownloadsThePackageReportsItAndStartsTheInstal
                  .arg(package.size())
                  // Package addresses always carry a query.
                  .arg(md5, shell.server.address(QStringLiteral("/files/lorix_update.zip?version=3.6.0")))}});
+    return true;
+}
+
+TEST(UpdateFlowsTest, OkOnTheOfferDownloadsThePackageReportsItAndStartsTheInstaller) {
+    ShellFixture shell;
+    ASSERT_TRUE(offerInstallerPackage(shell));
     RecordingInstaller installer;
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
@@ -201,6 +210,26 @@ TEST(UpdateFlowsTest, OkOnTheOfferDownloadsThePackageReportsItAndStartsTheInstal
     const QStringList events = clientEvents(shell.server, QStringLiteral("eventKey|resultCode"));
     EXPECT_EQ(events, QStringList{QStringLiteral("eventKey=UPDATE_LORIX,resultCode=CB1010")})
         << qPrintable(events.join(QLatin1Char('|')));
+}
+
+// The program ends once the installer runs, also when the offer is answered while no event loop of the
+// program runs: through its window's close, never by ending loops, which would end every loop the
+// process starts later at once.
+TEST(UpdateFlowsTest, TheStartedInstallerClosesTheWindowAndLeavesLaterEventLoopsRunning) {
+    ShellFixture shell;
+    ASSERT_TRUE(offerInstallerPackage(shell));
+    RecordingInstaller installer;
+    ASSERT_TRUE(shell.start());
+    LorixMainWindow* window = shell.manager->mainWindow();
+    ASSERT_TRUE(window->isVisible());
+
+    click(shell.manager->views().programUpdateOffer, "nextButton");
+    ASSERT_TRUE(QTest::qWaitFor([&installer]() { return !installer.started.isEmpty(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([window]() { return !window->isVisible(); }, 10000));
+
+    QEventLoop later;
+    QTimer::singleShot(0, &later, [&later]() { later.exit(5); });
+    EXPECT_EQ(later.exec(), 5) << "a loop started after the update ended at once";
 }
 
 TEST(UpdateFlowsTest, AnInstallerPathOutsideTheDownloadFolderIsNeverStarted) {

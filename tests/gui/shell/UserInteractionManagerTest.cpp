@@ -145,6 +145,7 @@ TEST(UserInteractionManagerTest, StartsOnTheWelcomePageAndEndsRemovingTheSegment
 
     UserInteractionManager::destroy();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    removeEnglishTranslators();
     EXPECT_EQ(destroyed, 1);
     view.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

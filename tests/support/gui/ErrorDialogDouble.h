@@ -23,8 +23,9 @@ public:
     boost::shared_ptr<ErrorCode> last; // the last code shown, with its parameters
     QList<int> answers;
     int result = ViewResultOk;
-    ErrorDialogDouble() { registerInstance(this); }
-    ~ErrorDialogDouble() override { registerInstance(nullptr); }
+    // The catch functions a shell registered stay its own once the double goes.
+    ErrorDialogDouble() : m_replaced(registered()) { registerInstance(this); }
+    ~ErrorDialogDouble() override { registerInstance(m_replaced); }
     int handleException(const boost::shared_ptr<ErrorCode>& errorCode) override {
         shown << errorCode->code;
         last = errorCode;
@@ -42,6 +43,9 @@ public:
     int showErrorDialog(const boost::shared_ptr<ErrorCode>& errorCode) override {
         return handleException(errorCode);
     }
+
+private:
+    IExceptionHandling* const m_replaced;
 };
 
 // The code of the DeviceException that `run` throws, or "none" when it throws none.

@@ -31,10 +31,12 @@ public:
     SoftwareVersionInfo softwareVersion2;                // the GET_SOFTWARE_VERSION2 answer
     std::function<void()> softwareVersion2Failure;
 
-    QueryManagerDouble() { registerInstance(this); }
+    // The program's own server client registers itself once per process: the ones that follow in the
+    // same process need it back.
+    QueryManagerDouble() : m_replaced(registered()) { registerInstance(this); }
     ~QueryManagerDouble() override {
         if (registered() == this)
-            registerInstance(nullptr);
+            registerInstance(m_replaced);
     }
 
     bool init(IDeviceManager*, IAccountManager*) override { return true; }
@@ -120,6 +122,8 @@ public:
     }
 
 private:
+    IQueryManager* const m_replaced;
+
     bool start(int type, const QMap<QString, QString>& extra) {
         if (refuse)
             return false;

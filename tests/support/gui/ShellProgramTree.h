@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "gui/core/IDeviceManager.h"
 #include "gui/server/AccountManager.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/ErrorHandlerView.h"
@@ -112,13 +113,31 @@ inline void clickWhenShown(QWidget* parent, const char* name, int patienceMs) {
     button->click();
 }
 
+// The English translators given to the tests' managers, installed in the application until
+// removeEnglishTranslators().
+inline QList<QTranslator*>& installedEnglishTranslators() {
+    static QList<QTranslator*> installed;
+    return installed;
+}
+
 inline QMap<QString, QTranslator*>* englishTranslators(const SettingsTestTree& tree) {
     auto* english = new QTranslator;
     EXPECT_TRUE(english->load(tree.path(QStringLiteral("share/Lorix/lang/1.qm"))));
     QCoreApplication::installTranslator(english);
+    installedEnglishTranslators() << english;
     auto* translators = new QMap<QString, QTranslator*>;
     translators->insert(QStringLiteral("1"), english);
     return translators;
+}
+
+// Takes the English translators out of the application once their manager is gone. The program's
+// settings store, which takes its translators out at its end, lives as long as the test process: left
+// in, they would translate every text of the tests that run later, which expect the keys. Not deleted:
+// that store still holds them until the next manager's start gives it others.
+inline void removeEnglishTranslators() {
+    for (QTranslator* translator : std::as_const(installedEnglishTranslators()))
+        QCoreApplication::removeTranslator(translator);
+    installedEnglishTranslators().clear();
 }
 
 // The stand-in server's answer with this result code for one command.
@@ -243,9 +262,14 @@ public:
         if (manager) {
             // The account is the process's: a shell that signed in would start the next one signed in.
             AccountManager::instance()->logout();
+            // So is the device manager: the next shell would start with this one's device before it
+            // has read any.
+            if (IDeviceManager* devices = IDeviceManager::registered())
+                devices->resetDeviceInformation();
             UserInteractionManager::destroy();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        removeEnglishTranslators();
         QApplication::setLayoutDirection(Qt::LeftToRight);
         // The next manager of the process starts without the style sheet's caches of this one's widgets.
         qApp->setStyleSheet(QString());
