@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -49,6 +50,8 @@ protected:
         if (manager)
             UserInteractionManager::destroy();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The style sheet's caches hold the gone window's widgets: the next manager's start would crash.
+        qApp->setStyleSheet(QString());
     }
 
     // Starts the manager; the device manager and the error dialog are the test's from then on (the

@@ -145,7 +145,7 @@ TEST(UserInteractionManagerTest, StartsOnTheWelcomePageAndEndsRemovingTheSegment
 
     UserInteractionManager::destroy();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    removeEnglishTranslators();
+    forgetTheGoneShell();
     EXPECT_EQ(destroyed, 1);
     view.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

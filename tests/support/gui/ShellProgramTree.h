@@ -220,6 +220,15 @@ private:
     QTimer m_timer;
 };
 
+// What a shell leaves in the application once its manager is gone: its translators, its layout
+// direction, and the style sheet, whose caches hold the gone widgets (the next manager's start would
+// crash on them).
+inline void forgetTheGoneShell() {
+    removeEnglishTranslators();
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    qApp->setStyleSheet(QString());
+}
+
 // A port on this machine where nobody answers.
 inline int closedPort() {
     QTcpServer probe;
@@ -269,10 +278,7 @@ public:
             UserInteractionManager::destroy();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        removeEnglishTranslators();
-        QApplication::setLayoutDirection(Qt::LeftToRight);
-        // The next manager of the process starts without the style sheet's caches of this one's widgets.
-        qApp->setStyleSheet(QString());
+        forgetTheGoneShell();
     }
 
     // Fills the tree (unless the test did) and starts the manager; false when init said so.
