@@ -27,3 +27,17 @@ function(lorix_gtest_runs target)
             ENVIRONMENT "${environment}")
     endforeach()
 endfunction()
+
+# lorix_long_tests_first(): the folder's journeys and whole-program runs (labels "journeys" and
+# "whole") start before the short tests. The journeys run one at a time (their lock) and last minutes
+# together; started last, as their numbers would have it, they would end the run on one core while the
+# other waits. Started first, the short tests fill the other cores beside them.
+function(lorix_long_tests_first)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(test IN LISTS tests)
+        get_test_property(${test} LABELS labels)
+        if("journeys" IN_LIST labels OR "whole" IN_LIST labels)
+            set_tests_properties(${test} PROPERTIES COST 1000)
+        endif()
+    endforeach()
+endfunction()
