@@ -165,7 +165,7 @@ int simulatedFormat(const std::shared_ptr<const Simulation>& simulation, char le
     return 0;
 }
 
-std::string firstLine(const std::string& text) {
+std::string firstOutputLine(const std::string& text) {
     std::string line = text.substr(0, text.find('\n'));
     return line.empty() ? std::string("no message") : line;
 }
@@ -192,7 +192,7 @@ int realFormat(char letter, const std::string& fileSystem, const std::string& la
         releaseFolderLocksOn(volume.mountPoint);
     if (wasMounted && runTool({"udisksctl", "unmount", "--no-user-interaction", "-b", device}, output) != 0) {
         forgetUsbVolumes();
-        error = "cannot unmount " + device + ": " + firstLine(output);
+        error = "cannot unmount " + device + ": " + firstOutputLine(output);
         return -1;
     }
     std::vector<std::string> argv{"mkfs.fat", "-F", fileSystem == kFormatFat32 ? "32" : "16", "-n", label};
@@ -206,7 +206,7 @@ int realFormat(char letter, const std::string& fileSystem, const std::string& la
     argv.push_back(device);
     const int status = runTool(argv, output);
     if (status != 0) {
-        error = "mkfs.fat failed on " + device + ": " + firstLine(output);
+        error = "mkfs.fat failed on " + device + ": " + firstOutputLine(output);
     }
     if (wasMounted) {
         std::string ignored;

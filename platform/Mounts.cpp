@@ -83,7 +83,7 @@ MountTable parseMounts(const std::string& text) {
 constexpr const char* kKernelTable = "/proc/self/mountinfo";
 constexpr std::uint32_t kLongestReuseMilliseconds = 1000;
 
-struct Cache {
+struct MountCache {
     std::mutex mutex;
     std::string source; // the table the entries come from
     std::shared_ptr<const MountTable> mounts;
@@ -96,19 +96,19 @@ struct Cache {
 
 void forgetInChild();
 
-Cache& cache() {
-    static Cache* instance = [] {
+MountCache& mountCache() {
+    static MountCache* instance = [] {
         // A forked child must not poll its parent's table: the open table belongs to the process (and
         // mount namespace) that opened it. Never destroyed, as the fork handlers stay registered.
-        ::pthread_atfork([] { cache().mutex.lock(); }, [] { cache().mutex.unlock(); }, forgetInChild);
-        return new Cache;
+        ::pthread_atfork([] { mountCache().mutex.lock(); }, [] { mountCache().mutex.unlock(); }, forgetInChild);
+        return new MountCache;
     }();
     return *instance;
 }
 
 // Closes the kept descriptor only while it still is the table: a number that other code closed and
 // reused meanwhile is not ours to close.
-void closeTable(Cache& current) {
+void closeTable(MountCache& current) {
     struct stat info {};
     if (current.descriptor >= 0 && ::fstat(current.descriptor, &info) == 0 && info.st_dev == current.device &&
         info.st_ino == current.inode) {
@@ -118,7 +118,7 @@ void closeTable(Cache& current) {
 }
 
 void forgetInChild() {
-    Cache& current = cache();
+    MountCache& current = mountCache();
     closeTable(current);
     current.mounts.reset();
     current.mutex.unlock();
@@ -149,7 +149,7 @@ std::optional<std::string> readAll(int descriptor) {
     }
 }
 
-std::shared_ptr<const MountTable> kernelTable(Cache& current) {
+std::shared_ptr<const MountTable> kernelTable(MountCache& current) {
     const std::uint32_t now = tickCount();
     if (current.mounts && current.source == kKernelTable && current.descriptor >= 0 &&
         now - current.readAt < kLongestReuseMilliseconds && !tableChanged(current.descriptor)) {
@@ -177,7 +177,7 @@ std::shared_ptr<const MountTable> kernelTable(Cache& current) {
     return current.mounts;
 }
 
-std::shared_ptr<const MountTable> fileTable(Cache& current, const std::string& file) {
+std::shared_ptr<const MountTable> fileTable(MountCache& current, const std::string& file) {
     std::optional<std::string> text = readFile(file);
     if (!text) {
         return std::make_shared<const MountTable>();
@@ -194,7 +194,7 @@ std::shared_ptr<const MountTable> fileTable(Cache& current, const std::string& f
 } // namespace
 
 std::shared_ptr<const MountTable> currentMounts() {
-    Cache& current = cache();
+    MountCache& current = mountCache();
     std::lock_guard<std::mutex> lock(current.mutex);
     const std::string source = envOr("LORIX_MOUNTINFO", kKernelTable);
     return source == kKernelTable ? kernelTable(current) : fileTable(current, source);

@@ -16,7 +16,7 @@ namespace ZorivanLorix {
 
 namespace {
 
-const std::int64_t kSpaceSafetyMargin = 10485760;
+const std::int64_t kDeviceFilesSafetyMargin = 10485760;
 const std::int64_t kLargestImport = 10485760;
 
 bool fileExists(const std::wstring& path) {
@@ -491,7 +491,7 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
         return -1;
     }
 
-    const std::int64_t needed = kSpaceSafetyMargin + total;
+    const std::int64_t needed = kDeviceFilesSafetyMargin + total;
     std::wstring target;
     if (needed <= writableFreeSpace(m_primaryDrive)) {
         target = m_primaryDrive;
@@ -586,7 +586,7 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
                                             exitCodeAddFileSourceMissing);
         return -1;
     }
-    const std::int64_t needed = kSpaceSafetyMargin + fileSize(fileName);
+    const std::int64_t needed = kDeviceFilesSafetyMargin + fileSize(fileName);
 
     auto searchIcon = [&](const std::wstring& storage) {
         const std::wstring own = setFilePath(storage, m_destinationBase, extension);

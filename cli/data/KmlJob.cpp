@@ -19,7 +19,7 @@ namespace ZorivanLorix {
 
 namespace {
 
-const std::int64_t kSpaceSafetyMargin = 10485760;
+const std::int64_t kKmlSafetyMargin = 10485760;
 const std::int32_t kCopyBufferSize = 262144;
 
 std::wstring parentOf(const std::wstring& path) {
@@ -164,7 +164,7 @@ int KmlJob::importKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
     const std::int64_t size = local.size();
     setProgressPhase(size, std::wstring(), std::wstring());
 
-    const std::int64_t needed = kSpaceSafetyMargin + size;
+    const std::int64_t needed = kKmlSafetyMargin + size;
     std::wstring target;
     if (!m_secondDrive.empty() && Directory_new(m_secondDrive, true).freeSpace() > needed) {
         target = m_secondDrive;

@@ -20,7 +20,7 @@ namespace {
 
 const std::uint32_t kMapDigestBytes = 102400;
 
-std::wstring queryWide(tinyxml2::XMLNode* context, const std::string& path) {
+std::wstring queryVersionText(tinyxml2::XMLNode* context, const std::string& path) {
     if (context == nullptr)
         return std::wstring();
     std::string text;
@@ -85,7 +85,7 @@ void VersionXml::readVersionXml() {
     else if (m_file->isQx6Folder())
         block = "/config/qx6/";
     const auto leaf = [&](const char* name) {
-        return block.empty() ? std::wstring() : queryWide(root, block + name);
+        return block.empty() ? std::wstring() : queryVersionText(root, block + name);
     };
     std::wstring gts = leaf("gts");
     if (gts.empty())
@@ -202,7 +202,7 @@ std::wstring VersionXml::readUserSettings() const {
     tinyxml2::XMLDocument document;
     if (!loadXmlFile(document, path))
         return std::wstring();
-    return queryWide(document.RootElement(), "/Settings/MapUpdateFlag/Date");
+    return queryVersionText(document.RootElement(), "/Settings/MapUpdateFlag/Date");
 }
 
 void VersionXml::makeBackupCopy(const std::wstring& path) const {

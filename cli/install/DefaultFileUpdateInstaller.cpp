@@ -36,7 +36,7 @@ void removeIfEmptyFolder(const std::wstring& root, const std::wstring& client) {
         folder.remove();
 }
 
-bool fileExists(const std::wstring& root, const std::wstring& client) {
+bool clientFileExists(const std::wstring& root, const std::wstring& client) {
     return !root.empty() && File_platformIndependent(joinDevicePath(root, client)).exists();
 }
 
@@ -98,11 +98,11 @@ bool DefaultFileUpdateInstaller::install(const InstallUpdate& update, const std:
                 return false;
             break;
         case updateFlagCreateOnly:
-            if (!fileExists(targetRoot, client) && !extract(file, archivePath, targetRoot, observer))
+            if (!clientFileExists(targetRoot, client) && !extract(file, archivePath, targetRoot, observer))
                 return false;
             break;
         case updateFlagReplaceExisting:
-            if (fileExists(targetRoot, client) || fileExists(otherRoot, client)) {
+            if (clientFileExists(targetRoot, client) || clientFileExists(otherRoot, client)) {
                 removeFile(targetRoot, client);
                 removeFile(otherRoot, client);
                 if (!extract(file, archivePath, targetRoot, observer))

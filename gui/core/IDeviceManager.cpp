@@ -3,15 +3,15 @@
 namespace ZorivanLorix {
 
 namespace {
-IDeviceManager* theManager = nullptr;
+IDeviceManager* theDeviceManager = nullptr;
 }
 
 IDeviceManager* IDeviceManager::registered() {
-    return theManager;
+    return theDeviceManager;
 }
 
 void IDeviceManager::registerInstance(IDeviceManager* manager) {
-    theManager = manager;
+    theDeviceManager = manager;
 }
 
 } // namespace ZorivanLorix

@@ -6,15 +6,15 @@
 namespace ZorivanLorix {
 
 namespace {
-IQueryManager* theManager = nullptr;
+IQueryManager* theQueryManager = nullptr;
 } // namespace
 
 IQueryManager* IQueryManager::registered() {
-    return theManager;
+    return theQueryManager;
 }
 
 void IQueryManager::registerInstance(IQueryManager* manager) {
-    theManager = manager;
+    theQueryManager = manager;
 }
 
 bool startQueryAndWait(IQueryManager& manager, const std::function<bool()>& start) {

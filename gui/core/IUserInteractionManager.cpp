@@ -3,15 +3,15 @@
 namespace ZorivanLorix {
 
 namespace {
-IUserInteractionManager* theManager = nullptr;
+IUserInteractionManager* theInteractionManager = nullptr;
 }
 
 IUserInteractionManager* IUserInteractionManager::registered() {
-    return theManager;
+    return theInteractionManager;
 }
 
 void IUserInteractionManager::registerInstance(IUserInteractionManager* manager) {
-    theManager = manager;
+    theInteractionManager = manager;
 }
 
 } // namespace ZorivanLorix

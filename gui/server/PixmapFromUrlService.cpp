@@ -15,7 +15,7 @@ namespace ZorivanLorix {
 
 namespace {
 // A picture server that sends nothing for this long has stalled: the waiting start-up must go on.
-const int kNoDataMilliseconds = 60000;
+const int kPixmapNoDataMilliseconds = 60000;
 } // namespace
 
 PixmapFromUrlService::PixmapFromUrlService(QObject* parent, BannerService* target)
@@ -76,7 +76,7 @@ void PixmapFromUrlService::startDownload(QString url) {
     limitReply(*m_reply, kPictureReplyCap);
     connect(m_reply, &QNetworkReply::readyRead, this, &PixmapFromUrlService::ReadyRead, Qt::QueuedConnection);
     connect(m_reply, &QNetworkReply::finished, this, &PixmapFromUrlService::Load, Qt::QueuedConnection);
-    m_noDataTimer->start(timeoutMilliseconds(kNoDataMilliseconds));
+    m_noDataTimer->start(timeoutMilliseconds(kPixmapNoDataMilliseconds));
 }
 
 void PixmapFromUrlService::ReadyRead() {
@@ -88,7 +88,7 @@ void PixmapFromUrlService::ReadyRead() {
                                         m_request.url().toString());
         return; // aborted: its finished signal ends the download without a picture
     }
-    m_noDataTimer->start(timeoutMilliseconds(kNoDataMilliseconds));
+    m_noDataTimer->start(timeoutMilliseconds(kPixmapNoDataMilliseconds));
 }
 
 void PixmapFromUrlService::stalled() {

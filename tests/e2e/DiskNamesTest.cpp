@@ -13,15 +13,15 @@ namespace {
 
 using namespace harness;
 
-std::string element(const std::string& name, const std::string& text) {
+std::string diskElement(const std::string& name, const std::string& text) {
     return "<" + name + ">" + text + "</" + name + ">";
 }
 
-std::string command(const std::string& name, const std::string& body) {
+std::string diskCommand(const std::string& name, const std::string& body) {
     return "<Command CommandName=\"" + name + "\">" + body + "</Command>";
 }
 
-std::string document(const std::vector<std::string>& commands) {
+std::string diskDocument(const std::vector<std::string>& commands) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence>";
     for (const std::string& c : commands)
         xml += c;
@@ -38,7 +38,7 @@ TEST(DiskNamesTest, ATrackNamedInLatin1IsListedCopiedAndDeleted) {
     simulation.nodes.push_back(deviceTree("SN0001", "E", ""));
     run.setSimulation(simulation);
     const std::string drives =
-        element("StorageCardDriveLetter", base64("E:")) + element("SecondDriveLetter", base64(""));
+        diskElement("StorageCardDriveLetter", base64("E:")) + diskElement("SecondDriveLetter", base64(""));
     const std::string latin1 = "Stra\337e.kml";
     // The byte 0xDF travels as U+F7DF: valid UTF-8 in the document, the same byte again on the disk.
     const std::string listed = "Stra\357\237\237e.kml";
@@ -46,7 +46,7 @@ TEST(DiskNamesTest, ATrackNamedInLatin1IsListedCopiedAndDeleted) {
     writeFileAt(tree.path("E/ZORIVAN/Tracks/" + latin1), "<kml>latin</kml>");
     writeFileAt(tree.path("E/ZORIVAN/Tracks/tour.kml"), "<kml>tour</kml>");
 
-    ProcessResult result = run.runFileMode(document({command("GET_KML_FILES", drives)}));
+    ProcessResult result = run.runFileMode(diskDocument({diskCommand("GET_KML_FILES", drives)}));
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
     XmlSummary answer = run.answer("KmlResponse");
     ASSERT_TRUE(answer.valid());
@@ -55,13 +55,13 @@ TEST(DiskNamesTest, ATrackNamedInLatin1IsListedCopiedAndDeleted) {
         names.push_back(child.text);
     EXPECT_EQ(names, (std::vector<std::string>{listed, "tour.kml"}));
 
-    result = run.runFileMode(document(
-        {command("EXPORT_KML_FILE", drives + element("FileName", listed) +
-                                        element("DestinationFolderPath", base64(tree.path("pc/out"))))}));
+    result = run.runFileMode(diskDocument(
+        {diskCommand("EXPORT_KML_FILE", drives + diskElement("FileName", listed) +
+                                        diskElement("DestinationFolderPath", base64(tree.path("pc/out"))))}));
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
     EXPECT_EQ(readFile(tree.path("pc/out/" + latin1)), "<kml>latin</kml>");
 
-    result = run.runFileMode(document({command("DELETE_KML_FILE", drives + element("FileName", listed))}));
+    result = run.runFileMode(diskDocument({diskCommand("DELETE_KML_FILE", drives + diskElement("FileName", listed))}));
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
     EXPECT_EQ(run.status().exitCode(), "1010");
     EXPECT_FALSE(fileExists(tree.path("E/ZORIVAN/Tracks/" + latin1)));

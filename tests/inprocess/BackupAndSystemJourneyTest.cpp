@@ -33,20 +33,20 @@
 namespace ZorivanLorix {
 namespace {
 
-constexpr int kPatienceMs = 60000;
+constexpr int kSystemPatienceMs = 60000;
 
-QByteArray readAll(const QString& path) {
+QByteArray readSystemFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // The end of the GUI log of the run (where a failed step says why).
-QByteArray guiLog(const SettingsTestTree& tree) {
+QByteArray systemGuiLog(const SettingsTestTree& tree) {
     QByteArray text;
     QDirIterator logs(tree.path(QStringLiteral("config")), {QStringLiteral("Lorix_*.xml")}, QDir::Files,
                       QDirIterator::Subdirectories);
     while (logs.hasNext())
-        text += readAll(logs.next());
+        text += readSystemFile(logs.next());
     return text.right(4000);
 }
 
@@ -93,16 +93,16 @@ protected:
         ASSERT_NE(menuButton, nullptr) << button;
         menuButton->click();
     }
-    static void click(QWidget* parent, const char* name) { clickWhenShown(parent, name, kPatienceMs); }
+    static void click(QWidget* parent, const char* name) { clickWhenShown(parent, name, kSystemPatienceMs); }
     static void confirm(IQuestionView* question) {
         ASSERT_TRUE(
-            QTest::qWaitFor([question]() { return question->questionWidget()->isVisible(); }, kPatienceMs));
+            QTest::qWaitFor([question]() { return question->questionWidget()->isVisible(); }, kSystemPatienceMs));
         click(question->questionWidget(), "okPushButton");
     }
     // The success message of the operation, once the page shows it.
     QString message() {
         QLabel* label = views().confirmation->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"));
-        (void)QTest::qWaitFor([this]() { return views().confirmation->isVisible(); }, kPatienceMs);
+        (void)QTest::qWaitFor([this]() { return views().confirmation->isVisible(); }, kSystemPatienceMs);
         settle(*shell.manager);
         return views().confirmation->isVisible() ? label->text() : QStringLiteral("<no message>");
     }
@@ -110,11 +110,11 @@ protected:
     BackupComponentView* backupRow() {
         QListWidget* list = views().backupManager->backupList();
         if (!QTest::qWaitFor([&]() { return views().backupManager->isVisible() && list->count() == 1; },
-                             kPatienceMs))
+                             kSystemPatienceMs))
             return nullptr;
         return qobject_cast<BackupComponentView*>(list->itemWidget(list->item(0)));
     }
-    QByteArray guiLog() const { return ZorivanLorix::guiLog(shell.tree); }
+    QByteArray guiLog() const { return ZorivanLorix::systemGuiLog(shell.tree); }
     QString backupFolder() const { return shell.tree.path(QStringLiteral("data/ZORIVAN Lorix/Backup")); }
 
     ShellFixture shell;
@@ -129,7 +129,7 @@ TEST_F(BackupAndSystemJourneyTest, ABackupIsCreatedRestoredUpdatedAndDeleted) {
     open("m_backupButton");
     QListWidget* list = views().backupManager->backupList();
     ASSERT_TRUE(QTest::qWaitFor([&]() { return views().backupManager->isVisible() && list->count() == 1; },
-                                kPatienceMs))
+                                kSystemPatienceMs))
         << dialogs.descriptions.join(QLatin1Char('|')).toStdString() << guiLog().toStdString();
     settle(*shell.manager);
     // The page is the user's again: no busy state left behind by the reading and the server's name.
@@ -157,8 +157,8 @@ TEST_F(BackupAndSystemJourneyTest, ABackupIsCreatedRestoredUpdatedAndDeleted) {
     click(row, "restoreButton");
     confirm(views().backupRestoreQuestion);
     EXPECT_EQ(message().toStdString(), "Restore backup completed successfully!");
-    EXPECT_EQ(readAll(drives->internal() + QStringLiteral("/Settings/user.txt")), QByteArray("original"));
-    EXPECT_EQ(readAll(drives->internal() + QStringLiteral("/Routes/home.route")), QByteArray("home"));
+    EXPECT_EQ(readSystemFile(drives->internal() + QStringLiteral("/Settings/user.txt")), QByteArray("original"));
+    EXPECT_EQ(readSystemFile(drives->internal() + QStringLiteral("/Routes/home.route")), QByteArray("home"));
     EXPECT_FALSE(QFile::exists(drives->internal() + QStringLiteral("/Routes/new.route")));
     // From here on the welcome page's own button opens the page (the side menu may still be busy).
 
@@ -193,7 +193,7 @@ TEST_F(BackupAndSystemJourneyTest, AnInstalledMapIsRemovedFromMySystem) {
         shell.manager->mainWindow()->findChild<MySystemView*>(QStringLiteral("MySystemView"));
     ASSERT_NE(page, nullptr);
     auto* maps = page->findChild<QListWidget*>(QStringLiteral("mapsListWidget"));
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return page->isVisible() && maps->count() == 1; }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return page->isVisible() && maps->count() == 1; }, kSystemPatienceMs));
     auto* alps = qobject_cast<MySystemComponentView*>(maps->itemWidget(maps->item(0)));
     ASSERT_NE(alps, nullptr);
     EXPECT_EQ(alps->name(), QStringLiteral("Alps"));
@@ -205,17 +205,17 @@ TEST_F(BackupAndSystemJourneyTest, AnInstalledMapIsRemovedFromMySystem) {
     confirm(views().mySystemFirstQuestion);
     ASSERT_TRUE(QTest::qWaitFor(
         [&]() { return !QFile::exists(drives->internal() + QStringLiteral("/Maps/alps.map")); },
-        kPatienceMs));
+        kSystemPatienceMs));
     settle(*shell.manager);
-    EXPECT_FALSE(readAll(drives->internal() + QStringLiteral("/ZORIVAN/updates.xml")).contains("Alps"));
+    EXPECT_FALSE(readSystemFile(drives->internal() + QStringLiteral("/ZORIVAN/updates.xml")).contains("Alps"));
     EXPECT_FALSE(QFile::exists(drives->internal() + QStringLiteral("/lorix-action.xml")));
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return page->isVisible() && maps->count() == 0; }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return page->isVisible() && maps->count() == 0; }, kSystemPatienceMs));
     EXPECT_EQ(dialogs.descriptions, QStringList());
 }
 
 TEST_F(BackupAndSystemJourneyTest, ASignedInUserActivatesTheLatestMapAndIsOfferedTheDownload) {
     // The remembered sign-in of the scenario's account.
-    QByteArray settings = readAll(shell.tree.userSettingsPath());
+    QByteArray settings = readSystemFile(shell.tree.userSettingsPath());
     settings.replace("<myZorivan><user/><pw/></myZorivan>",
                      "<myZorivan><user>" + AccountServerFixture::kTestEmail.toUtf8().toBase64() +
                          "</user><pw>" + AccountServerFixture::kTestPassword.toUtf8().toBase64() +
@@ -226,11 +226,11 @@ TEST_F(BackupAndSystemJourneyTest, ASignedInUserActivatesTheLatestMapAndIsOffere
     open("m_systemButton");
     MySystemView* page =
         shell.manager->mainWindow()->findChild<MySystemView*>(QStringLiteral("MySystemView"));
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return page->isVisible(); }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return page->isVisible(); }, kSystemPatienceMs));
     shell.server.clearRequests();
     click(page, "lmgButton");
     IQuestionView* offer = views().mySystemSecondQuestion;
-    ASSERT_TRUE(QTest::qWaitFor([offer]() { return offer->questionWidget()->isVisible(); }, kPatienceMs))
+    ASSERT_TRUE(QTest::qWaitFor([offer]() { return offer->questionWidget()->isVisible(); }, kSystemPatienceMs))
         << dialogs.descriptions.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shell.commands().contains(QStringLiteral("checkLatestMap")));
     EXPECT_TRUE(shell.commands().contains(QStringLiteral("updateLatestMap")));

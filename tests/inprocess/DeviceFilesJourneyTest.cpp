@@ -33,7 +33,7 @@
 namespace ZorivanLorix {
 namespace {
 
-constexpr int kPatienceMs = 60000;
+constexpr int kFilesPatienceMs = 60000;
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -77,10 +77,10 @@ protected:
     void choose(const char* name) {
         auto* action = shell.manager->mainWindow()->findChild<QAction*>(QLatin1String(name));
         ASSERT_NE(action, nullptr) << name;
-        ASSERT_TRUE(QTest::qWaitFor([action]() { return action->isEnabled(); }, kPatienceMs)) << name;
+        ASSERT_TRUE(QTest::qWaitFor([action]() { return action->isEnabled(); }, kFilesPatienceMs)) << name;
         action->trigger();
     }
-    static void click(QWidget* parent, const char* name) { clickWhenShown(parent, name, kPatienceMs); }
+    static void click(QWidget* parent, const char* name) { clickWhenShown(parent, name, kFilesPatienceMs); }
     static QString messageOf(QWidget* page) {
         return page->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"))->text();
     }
@@ -88,7 +88,7 @@ protected:
     bool rowsShown(QWidget* page, QListWidget* list, int count) {
         const bool shown = QTest::qWaitFor(
             [&]() { return page->isVisible() && list->count() == count && !views().waitView->isVisible(); },
-            kPatienceMs);
+            kFilesPatienceMs);
         QCoreApplication::processEvents();
         return shown;
     }
@@ -108,7 +108,7 @@ TEST_F(DeviceFilesJourneyTest, ARouteAndAContactFileFromTheWebGoOntoTheDevice) {
     chooser->answers = {pc(QStringLiteral("Trip.LorixRoute"))};
     shell.manager->RunWeb2Pnd();
     GeneralConfirmationView* message = views().thirdConfirmation;
-    ASSERT_TRUE(QTest::qWaitFor([message]() { return message->isVisible(); }, kPatienceMs))
+    ASSERT_TRUE(QTest::qWaitFor([message]() { return message->isVisible(); }, kFilesPatienceMs))
         << dialogs.descriptions.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(messageOf(message).startsWith(QStringLiteral("The data have been successfully transferred.")))
         << messageOf(message).toStdString();
@@ -119,7 +119,7 @@ TEST_F(DeviceFilesJourneyTest, ARouteAndAContactFileFromTheWebGoOntoTheDevice) {
 
     chooser->answers = {pc(QStringLiteral("friends.lorixcontact"))};
     shell.manager->RunWeb2Pnd();
-    ASSERT_TRUE(QTest::qWaitFor([message]() { return message->isVisible(); }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([message]() { return message->isVisible(); }, kFilesPatienceMs));
     EXPECT_EQ(readAll(device(QStringLiteral("ZORIVAN/Contacts/lorixcontacts.txt"))),
               QByteArray("[PluginVersion=1.0.0]\nAnna;Berlin\nBen;Rome"));
     EXPECT_EQ(dialogs.descriptions, QStringList());
@@ -154,7 +154,7 @@ TEST_F(DeviceFilesJourneyTest, TracksAreCopiedBothWaysReplacedAfterTheQuestionAn
     click(page, "copyToDevice");
     IQuestionView* question = tracks().overwriteQuestion();
     ASSERT_TRUE(
-        QTest::qWaitFor([question]() { return question->questionWidget()->isVisible(); }, kPatienceMs));
+        QTest::qWaitFor([question]() { return question->questionWidget()->isVisible(); }, kFilesPatienceMs));
     EXPECT_EQ(static_cast<DeleteBackupView*>(question)->questionText(),
               QStringLiteral("A file 'evening.kml' already exists on the ZORIVAN device. Do you want to "
                              "overwrite this file?"));
@@ -163,7 +163,7 @@ TEST_F(DeviceFilesJourneyTest, TracksAreCopiedBothWaysReplacedAfterTheQuestionAn
         [&]() {
             return readAll(copied(QStringLiteral("ZORIVAN/Tracks/evening.kml"))) == "<kml>evening 2</kml>";
         },
-        kPatienceMs));
+        kFilesPatienceMs));
     ASSERT_TRUE(rowsShown(page, list, 2));
 
     // From the device to the PC.
@@ -171,7 +171,7 @@ TEST_F(DeviceFilesJourneyTest, TracksAreCopiedBothWaysReplacedAfterTheQuestionAn
     chooser->answers = {pc(QStringLiteral("export"))};
     click(row(1), "copyKMLButton");
     GeneralConfirmationView* message = views().confirmation;
-    ASSERT_TRUE(QTest::qWaitFor([message]() { return message->isVisible(); }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([message]() { return message->isVisible(); }, kFilesPatienceMs));
     EXPECT_EQ(messageOf(message), QStringLiteral("Copying completed successfully."));
     EXPECT_EQ(readAll(pc(QStringLiteral("export/morning.kml"))), QByteArray("<kml>morning</kml>"));
     click(message, "returnButton");
@@ -239,7 +239,7 @@ TEST_F(DeviceFilesJourneyTest, PoiFilesAreListedCopiedWithTheirIconAndDeleted) {
     chooser->answers = {pc(QStringLiteral("plain/Park.csv"))};
     click(page, "copyButton");
     auto* iconView = shell.manager->mainWindow()->findChild<CsvIconChangeView*>();
-    ASSERT_TRUE(QTest::qWaitFor([iconView]() { return iconView->isVisible(); }, kPatienceMs))
+    ASSERT_TRUE(QTest::qWaitFor([iconView]() { return iconView->isVisible(); }, kFilesPatienceMs))
         << dialogs.descriptions.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(iconView->findChild<QAbstractButton*>(QStringLiteral("cancelButton"))->isVisible());
     click(iconView, "defaultIconButton");

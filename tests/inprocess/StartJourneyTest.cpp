@@ -30,10 +30,10 @@ const QString kEmail = QStringLiteral("anna@example.com");
 const QStringList kSiteAndBanner = {QStringLiteral("getSoftwareVersion"), QStringLiteral("resolveSite"),
                                     QStringLiteral("getClientInfo")};
 // What the device machine asks about the device it read: the offer for its software, then its media.
-const QStringList kDeviceQueries = {QStringLiteral("getSoftwareVersion2"), QStringLiteral("getClientInfo")};
+const QStringList kStartDeviceQueries = {QStringLiteral("getSoftwareVersion2"), QStringLiteral("getClientInfo")};
 // The registration machine goes on to the account's registration of the device and updates it.
 const QStringList kRegistrationQueries =
-    kDeviceQueries + QStringList{QStringLiteral("getDeviceInformation"),
+    kStartDeviceQueries + QStringList{QStringLiteral("getDeviceInformation"),
                                  QStringLiteral("getRegistrationList"), QStringLiteral("updateRegistration")};
 
 struct StartJourney {
@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "103",
                      false,
                      false,
-                     kSiteAndBanner + kDeviceQueries,
+                     kSiteAndBanner + kStartDeviceQueries,
                      false,
                      "NAVI(E:)",
                      false,
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "103",
                      false,
                      true,
-                     kSiteAndBanner + QStringList{QStringLiteral("notifyClientEvent")} + kDeviceQueries,
+                     kSiteAndBanner + QStringList{QStringLiteral("notifyClientEvent")} + kStartDeviceQueries,
                      false,
                      "NAVI(E:)",
                      false,

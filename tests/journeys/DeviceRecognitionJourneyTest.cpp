@@ -7,8 +7,8 @@
 namespace ZorivanLorix {
 namespace {
 
-const QString kEmail = QStringLiteral("demo@example.com");
-const QString kPassword = QStringLiteral("demo1234");
+const QString kDemoEmail = QStringLiteral("demo@example.com");
+const QString kDemoPassword = QStringLiteral("demo1234");
 // The demo's device (examples/device) and a second one of another model.
 const QString kDemoUid = QStringLiteral("UID-123456");
 const QString kDemoHardware = QStringLiteral("HW-0042");
@@ -20,7 +20,7 @@ protected:
     // The account holds a registration for each device; the server gives the devices a general name.
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Journey::SetUp());
-        world.saveAccount(kEmail, kPassword);
+        world.saveAccount(kDemoEmail, kDemoPassword);
         world.extendScenario(QJsonObject{
             {QStringLiteral("registrations"),
              QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("R1")},

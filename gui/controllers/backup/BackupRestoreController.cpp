@@ -46,7 +46,7 @@ QString withName(QString text, const QString& name) {
     return text.replace(QStringLiteral("[BackupName]"), name);
 }
 
-QString text(const char* key) {
+QString backupText(const char* key) {
     return QCoreApplication::translate("ZorivanLorix::BackupRestoreController", key);
 }
 } // namespace
@@ -231,11 +231,11 @@ void BackupRestoreController::callCreateBackup_slot(QString name) {
     m_updateQuestion->questionWidget()->hide();
     const QString wait =
         m_updateFlag
-            ? text(
+            ? backupText(
                   QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
                                     "1401||[BackupName] is being updated. Please wait until the operation is "
                                     "complete. Do not remove the card or disconnect the device until then."))
-            : text(
+            : backupText(
                   QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
                                     "1402||[BackupName] is being created. Please wait until the operation is "
                                     "complete. Do not remove the card or disconnect the device until then."));
@@ -284,9 +284,9 @@ void BackupRestoreController::createBackupFinish_slot() {
         }
         m_backupManagerView->hide();
         m_messageView->showSuccessMessage(
-            m_updateFlag ? text(QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
+            m_updateFlag ? backupText(QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
                                                   "1141||Update backup completed successfully!"))
-                         : text(QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
+                         : backupText(QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
                                                   "1142||Create backup completed successfully!")));
         m_updateFlag = false;
         return;
@@ -312,7 +312,7 @@ bool BackupRestoreController::deviceIsBack(bool restore) {
 
 void BackupRestoreController::askForReconnection(GeneralConfirmationView* view) {
     view->showRetryButton();
-    view->showInformationMessage(text(
+    view->showInformationMessage(backupText(
         QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
                           "1640||Please make sure you have reconnected the device and then press retry!")));
 }
@@ -350,7 +350,7 @@ void BackupRestoreController::callRestoreBackup_slot(QString name) {
     m_waitView->showView();
     m_restoreQuestion->questionWidget()->hide();
     const QString wait =
-        withName(text(QT_TRANSLATE_NOOP(
+        withName(backupText(QT_TRANSLATE_NOOP(
                      "ZorivanLorix::BackupRestoreController",
                      "1403||[BackupName] is being restored. Please wait until the restore is complete. "
                      "Do not remove the card or disconnect the device until then.")),
@@ -375,7 +375,7 @@ void BackupRestoreController::restoreBackupFinish_slot() {
     if (checkBackendResult(choice)) {
         m_backupManagerView->hide();
         Q_EMIT showWelcomeWidget_signal();
-        m_messageView->showSuccessMessage(text(QT_TRANSLATE_NOOP(
+        m_messageView->showSuccessMessage(backupText(QT_TRANSLATE_NOOP(
             "ZorivanLorix::BackupRestoreController", "1143||Restore backup completed successfully!")));
         return;
     }
@@ -402,7 +402,7 @@ void BackupRestoreController::deleteBackupFinish_slot(int) {
     int choice = ViewResultNone;
     if (checkBackendResult(choice)) {
         m_backupManagerView->hide();
-        m_messageView->showSuccessMessage(text(QT_TRANSLATE_NOOP(
+        m_messageView->showSuccessMessage(backupText(QT_TRANSLATE_NOOP(
             "ZorivanLorix::BackupRestoreController", "1144||Delete backup completed successfully!")));
         return;
     }

@@ -48,7 +48,7 @@ const int kMaxIconWidth = 40;
 const int kMaxIconHeight = 25;
 const char* const kTormelStyle = "TORMEL";
 
-QString text(const char* key) {
+QString csvText(const char* key) {
     return QCoreApplication::translate("ZorivanLorix::CsvController", key);
 }
 
@@ -150,7 +150,7 @@ void CsvController::SaveFilesList(int exitCode) {
     const bool limitReached =
         (m_maxPoiFiles != 0 && m_files.size() >= m_maxPoiFiles) || (m_maxPois != 0 && total >= m_maxPois);
     if (limitReached && importOk)
-        m_informationView->showInformationMessage(text(QT_TRANSLATE_NOOP(
+        m_informationView->showInformationMessage(csvText(QT_TRANSLATE_NOOP(
             "ZorivanLorix::CsvController",
             "1758||Please note that you reach the maximum number of Poi's or Poi's files on device! You "
             "may consider to delete some of them!")));
@@ -228,7 +228,7 @@ void CsvController::CopyFileToDevice(QString path) {
     // The extension must be one of the list as a whole: "c" or "sv" is none of "csv".
     const QStringList allowed = m_settings->getFileManagerSettings().extensions.split(QLatin1Char(';'));
     if (dot < 0 || !allowed.contains(name.mid(dot + 1))) {
-        m_errorView->showErrorMessage(text(QT_TRANSLATE_NOOP(
+        m_errorView->showErrorMessage(csvText(QT_TRANSLATE_NOOP(
             "ZorivanLorix::CsvController", "1540||Please select a file with a valid extension.")));
         return;
     }
@@ -278,14 +278,14 @@ void CsvController::ImportWithOverwrite(QString) {
 
 void CsvController::AskIfDeleteFile(QString name) {
     m_deleteQuestion->setQuestionText(
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::CsvController",
+        csvText(QT_TRANSLATE_NOOP("ZorivanLorix::CsvController",
                                "1559||You can delete the POIs '[FileName]' from your device."))
             .replace(QStringLiteral("[FileName]"), name.toHtmlEscaped()));
     m_deleteQuestion->setOperationArgument(name);
     m_deleteQuestion->setOkButtonText(
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::CsvController", "1560||Delete POIs")));
+        csvText(QT_TRANSLATE_NOOP("ZorivanLorix::CsvController", "1560||Delete POIs")));
     m_deleteQuestion->setCancelButtonText(
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::CsvController", "1561||Cancel")));
+        csvText(QT_TRANSLATE_NOOP("ZorivanLorix::CsvController", "1561||Cancel")));
     connect(m_deleteQuestion, &DeleteBackupView::callBackupOperation_signal, this, &CsvController::DeleteFile,
             Qt::UniqueConnection);
     m_deleteQuestion->raise();

@@ -39,7 +39,7 @@ constexpr int kPurchasedRole = Qt::UserRole + 1;
 // The back-end operation of the space check.
 constexpr int kCheckSizeOperation = 8;
 
-QString text(const char* key) {
+QString downloadText(const char* key) {
     return QCoreApplication::translate(kContext, key);
 }
 } // namespace
@@ -224,8 +224,8 @@ void DownloadContentController::handleStartFileItem() {
 
 void DownloadContentController::buildDownloadLists() {
     m_startedFromStartFile = false;
-    m_megabytePattern = text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1217||[Size] MB"));
-    m_kilobytePattern = text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1218||[Size] KB"));
+    m_megabytePattern = downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1217||[Size] MB"));
+    m_kilobytePattern = downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1218||[Size] KB"));
     sortContentItems(m_contentList.items);
     bool purchasedAdded = false;
     bool freeAdded = false;
@@ -246,16 +246,16 @@ void DownloadContentController::buildDownloadLists() {
     if (!m_downloadContentView)
         return;
     const QString nothingPurchased =
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
+        downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
                                "1220||Up until now you have not purchased any maps or services for the specified "
                                "device, or the connected ZORIVAN device has not been registered."));
     m_downloadContentView->setPurchasedText(
-        purchasedAdded ? text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
+        purchasedAdded ? downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
                                                 "1219||Welcome to your personal overview page!\n\nThe following "
                                                 "maps and services are available for downloading:"))
                        : nothingPurchased);
     m_downloadContentView->setFreeDownloadsText(
-        freeAdded ? text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
+        freeAdded ? downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
                                            "1221||The following free downloads are available for your ZORIVAN "
                                            "device:"))
                   : nothingPurchased);
@@ -305,7 +305,7 @@ void DownloadContentController::makeRow(QListWidgetItem* listItem) {
     row->setMoreInfoText(moreInfoText(item));
     row->setValidUntil(item.subscriptionEndDate);
     if (subscriptionEnded(item, m_contentList.serverTime))
-        row->setInfoMode(text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1808||Info")));
+        row->setInfoMode(downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1808||Info")));
     listItem->listWidget()->setItemWidget(listItem, row);
     connect(row, &DownloadComponentView::RequestContentUrlSimpleDownload_signal, this,
             &DownloadContentController::RequestContentUrl_slot);

@@ -31,7 +31,7 @@ namespace ZorivanLorix {
 
 namespace {
 // The texts keep the context they have always had: the content download's.
-const char kContext[] = "ZorivanLorix::DownloadContentController";
+const char kInstallationContext[] = "ZorivanLorix::DownloadContentController";
 // The back-end operation this part follows, and the statuses of a failed validation.
 constexpr int kInstallPackageOperation = 7;
 constexpr int kAbortStatus = 8;
@@ -39,8 +39,8 @@ constexpr int kValidationStatus = 17;
 // The download server refused a package: its address has expired.
 constexpr int kExpiredAddressExitCode = 1142;
 
-QString text(const char* key) {
-    return QCoreApplication::translate(kContext, key);
+QString installationText(const char* key) {
+    return QCoreApplication::translate(kInstallationContext, key);
 }
 } // namespace
 
@@ -170,24 +170,24 @@ void DownloadInstallation::fillSelectedDownloadPage(const ContentItem& item) {
         return;
     SelectDownloadView& page = *m_selectDownloadView;
     page.setTitle(
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1225||1. Select download")));
+        installationText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1225||1. Select download")));
     page.setSubtitle(item.name);
     page.setVersion(
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1226||Version: [Version]"))
+        installationText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1226||Version: [Version]"))
             .replace(QStringLiteral("[Version]"), item.displayVersion));
     QString moreInfo = QString(item.description).replace(kLineBreakPlaceholder, QStringLiteral(" "));
     wrapText(moreInfo, 100);
     page.setMoreInfoText(moreInfo);
     page.setLicenseText(QString(item.releaseNotes).replace(kLineBreakPlaceholder, kLineFeed));
     const double megabytes = std::floor(total / 1048576.0 * 100) / 100;
-    page.setSize(text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1227||Size: [Size] MB"))
+    page.setSize(installationText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1227||Size: [Size] MB"))
                      .replace(QStringLiteral("[Size]"), QString::number(megabytes, 'g', 6)));
     const int setting = m_settingsManager->getUserSettings().checkFileHash;
     if (m_smallDownload || setting == FileHashAlways)
         page.showIntegrityCheckMessage(integrityTestActivatedText());
     else if (setting == FileHashNever)
         page.showIntegrityCheckMessage(
-            text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
+            installationText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
                                    "1831||Integrity test is deactivated - You can activate it again in the "
                                    "Setting menu.")));
 }
@@ -235,7 +235,7 @@ void DownloadInstallation::checkMapVersionFinish_slot() {
     } else if (choice == ViewResultOk) {
         const ContentItem* item = findItem(m_contentItemId);
         m_questionView->setQuestionText(
-            text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
+            installationText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
                                    "1494||You are already using the latest map [MapName]. A newer map is not "
                                    "available for your device. Do you still want to start the download?"))
                 .replace(QStringLiteral("[MapName]"), item ? item->name.toHtmlEscaped() : QString()));
@@ -284,7 +284,7 @@ void DownloadInstallation::startInstallation(bool upgrade) {
     m_renewUrlsBeforeRetry = false;
     m_deviceUpgrade = upgrade;
     const QString waitText =
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
+        installationText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
                                "1411||[ContName] is being installed. Please wait until the installation is "
                                "complete. Do not remove the card or disconnect the device until then."))
             .replace(QStringLiteral("[ContName]"), m_packageName);
@@ -343,7 +343,7 @@ void DownloadInstallation::CallInstallPackageFromRetrySlot() {
         return;
     }
     m_confirmationView->showRetryButton();
-    m_confirmationView->showInformationMessage(text(
+    m_confirmationView->showInformationMessage(installationText(
         QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
                           "1638||Please make sure you have reconnected the device and then press retry!")));
 }

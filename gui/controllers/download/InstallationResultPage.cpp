@@ -12,7 +12,7 @@ namespace ZorivanLorix {
 
 namespace {
 // The texts belong to the download controller, whose page this is.
-QString text(const char* key) {
+QString resultText(const char* key) {
     return QCoreApplication::translate("ZorivanLorix::DownloadContentController", key);
 }
 
@@ -20,13 +20,13 @@ QString outcomeText(InstallationResultPage::Outcome outcome, bool deviceUpgrade,
     switch (outcome) {
     case InstallationResultPage::Outcome::CheckFailed:
         return (deviceUpgrade
-                    ? text(QT_TRANSLATE_NOOP(
+                    ? resultText(QT_TRANSLATE_NOOP(
                           "ZorivanLorix::DownloadContentController",
                           "1822||[PackageName] was installed.\n\nStatus Integrity Check: While comparing the "
                           "installed files, ZORIVAN Lorix has recognized that the data is corrupted.\nIf you "
                           "experience problems with the newly installed files we suggest to perform a restore of "
                           "your device."))
-                    : text(QT_TRANSLATE_NOOP(
+                    : resultText(QT_TRANSLATE_NOOP(
                           "ZorivanLorix::DownloadContentController",
                           "1823||[PackageName] was installed.\n\nStatus Integrity Check: While comparing the "
                           "installed files, ZORIVAN Lorix has recognized that the data is corrupted.\nIf you "
@@ -35,16 +35,16 @@ QString outcomeText(InstallationResultPage::Outcome outcome, bool deviceUpgrade,
                           "perform a restore of your device."))) +
                kTwoLineFeeds;
     case InstallationResultPage::Outcome::CheckAborted:
-        return text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
+        return resultText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
                                       "1821||[PackageName] was installed successfully.\n\nStatus Integrity Check: "
                                       "Has been aborted."));
     case InstallationResultPage::Outcome::Installed:
         break;
     }
-    return checked ? text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
+    return checked ? resultText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
                                             "1215||[PackageName] was installed successfully.\n\nStatus Integrity "
                                             "Check: Success"))
-                   : text(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
+                   : resultText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
                                             "1824||[PackageName] was installed successfully.\n\nStatus Integrity "
                                             "Check: Has not been performed as it was disabled."));
 }

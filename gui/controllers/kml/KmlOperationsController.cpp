@@ -35,7 +35,7 @@ const int kSuccess = 1010;
 const int kFileExistsOnDevice = 1232;
 const int kDeviceDisconnected = 1233;
 
-QString text(const char* key) {
+QString kmlText(const char* key) {
     return QCoreApplication::translate("ZorivanLorix::KmlOperationsController", key);
 }
 } // namespace
@@ -176,7 +176,7 @@ void KmlOperationsController::ImportKmlFinish_slot(int exitCode) {
     stopFollowing(&KmlOperationsController::ImportKmlFinish_slot);
     if (exitCode == kFileExistsOnDevice) {
         const QString name = m_chosenFile.mid(m_chosenFile.lastIndexOf(QLatin1Char('/')) + 1);
-        ask(text(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
+        ask(kmlText(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
                                    "1502||A file '[FileName]' already exists on the ZORIVAN device. Do you "
                                    "want to overwrite "
                                    "this file?"))
@@ -195,7 +195,7 @@ void KmlOperationsController::ImportKmlFinish_slot(int exitCode) {
 void KmlOperationsController::SelectExportPath(QString name) {
     m_exportName = name;
     const QString caption =
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
+        kmlText(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
                                "1729||Please select the folder on the PC where to copy [FileName]."))
             .replace(QStringLiteral("[FileName]"), readableDiskName(name));
     const QString folder = FileChooser::current().existingFolder(nullptr, caption, QString());
@@ -210,7 +210,7 @@ void KmlOperationsController::callExportKml_slot(QString folder) {
     const QString target = folder + m_settings->getGeneralSettings().pathSeparator + baseName;
     // Looked for by its bytes: a name that is not UTF-8 is found as well.
     if (!baseName.isEmpty() && diskPathExists(target)) {
-        ask(text(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
+        ask(kmlText(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
                                    "1796||A file '[FileName]' already exists on your computer. Do you want "
                                    "to overwrite this "
                                    "file?"))
@@ -235,7 +235,7 @@ void KmlOperationsController::ExportKmlFinish_slot(int) {
     int answer = ViewResultNone;
     if (CheckOperationStatus(answer)) {
         if (m_successView) {
-            m_successView->showSuccessMessage(text(QT_TRANSLATE_NOOP(
+            m_successView->showSuccessMessage(kmlText(QT_TRANSLATE_NOOP(
                 "ZorivanLorix::KmlOperationsController", "1240||Copying completed successfully.")));
             m_successView->raise();
             m_successView->show();

@@ -26,7 +26,7 @@ namespace ZorivanLorix {
 namespace {
 const char kAccountPagePath[] = "/lorix/index.html";
 
-IUserInteractionManager* shell() {
+IUserInteractionManager* loginShell() {
     return IUserInteractionManager::registered();
 }
 } // namespace
@@ -166,7 +166,7 @@ int LoginController::openAccountPage(const QString& identifier, bool& pending) {
         logoutMenuClicked_slot();
         return ViewResultOk;
     }
-    if (IUserInteractionManager* manager = shell())
+    if (IUserInteractionManager* manager = loginShell())
         manager->deselectMenuEntry();
     applyWebSettings();
     const boost::shared_ptr<LoginModel> model = boost::static_pointer_cast<LoginModel>(m_loginView->getModel());
@@ -211,7 +211,7 @@ void LoginController::loadPage(const QUrl& address) {
 }
 
 void LoginController::logoutMenuClicked_slot() {
-    if (IUserInteractionManager* manager = shell())
+    if (IUserInteractionManager* manager = loginShell())
         manager->setGroupSelectionStopFlag(1);
     m_logoutPending = true;
     if (!m_createAccountPending && !m_changePasswordPending && !m_forgotPasswordPending)
@@ -313,7 +313,7 @@ void LoginController::update() {
 }
 
 void LoginController::refreshDeviceInformation() {
-    if (IUserInteractionManager* manager = shell())
+    if (IUserInteractionManager* manager = loginShell())
         manager->RefreshDeviceInformation();
 }
 

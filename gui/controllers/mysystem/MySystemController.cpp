@@ -29,7 +29,7 @@ namespace {
 const int kUninstallOperation = 6;
 
 // The controller's texts, in its own context.
-QString text(const char* key) {
+QString mySystemText(const char* key) {
     return QCoreApplication::translate("ZorivanLorix::MySystemController", key);
 }
 
@@ -217,14 +217,14 @@ void MySystemController::CheckLatestMap() {
 
 void MySystemController::ConfirmUpdateNow() {
     disconnect(m_deviceManager, SIGNAL(latestMapUpdated()), this, SLOT(ConfirmUpdateNow()));
-    m_latestMapQuestion->setQuestionText(text(QT_TRANSLATE_NOOP(
+    m_latestMapQuestion->setQuestionText(mySystemText(QT_TRANSLATE_NOOP(
         "ZorivanLorix::MySystemController",
         "1247||Latest map for the connected device is activated. You can download it from 'Download Maps & "
         "Services'.")));
     m_latestMapQuestion->setCancelButtonText(
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::MySystemController", "1418||Install Later")));
+        mySystemText(QT_TRANSLATE_NOOP("ZorivanLorix::MySystemController", "1418||Install Later")));
     m_latestMapQuestion->setOkButtonText(
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::MySystemController", "1419||Install Now")));
+        mySystemText(QT_TRANSLATE_NOOP("ZorivanLorix::MySystemController", "1419||Install Now")));
     m_latestMapQuestion->questionWidget()->raise();
     m_latestMapQuestion->questionWidget()->show();
 }

@@ -37,7 +37,7 @@ const int kPackageAddressRefused = 1142;
 const int kMemoryCardNeeded = 1241;
 const double kSmallRestoreBytes = 104857600.0;
 
-QString text(const char* key) {
+QString restoreText(const char* key) {
     return QCoreApplication::translate(kContext, key);
 }
 
@@ -166,7 +166,7 @@ void DeviceRestoreController::enableAllButtons() {
 }
 
 QString DeviceRestoreController::stepText(int step) const {
-    QString steps = text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
+    QString steps = restoreText(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
                                            "1586||Step [stepNumber] of [totalNumberOfSteps]"));
     steps.replace(QStringLiteral("[stepNumber]"), QString::number(step));
     steps.replace(QStringLiteral("[totalNumberOfSteps]"), QStringLiteral("5"));
@@ -187,8 +187,8 @@ void DeviceRestoreController::run(const boost::shared_ptr<DeviceRestoreDataStora
     }
     m_disconnectionView->showRetryButton();
     m_disconnectionView->setReturnButtonText(
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1710||Cancel")));
-    m_disconnectionView->showErrorMessage(text(QT_TRANSLATE_NOOP(
+        restoreText(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1710||Cancel")));
+    m_disconnectionView->showErrorMessage(restoreText(QT_TRANSLATE_NOOP(
         "ZorivanLorix::DeviceRestoreController",
         "1711||Your device has been disconnected. Please reconnect it and press \"Retry\".")));
 }
@@ -314,17 +314,17 @@ void DeviceRestoreController::updateSmallRestore() {
 }
 
 void DeviceRestoreController::ShowInstructions() {
-    m_instructions->setOperationCompleteText(text(
+    m_instructions->setOperationCompleteText(restoreText(
         QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1581||4. Download and Installation")));
-    m_instructions->setText(text(
+    m_instructions->setText(restoreText(
         QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
                           "1582||Please read carefully the following instructions, before you proceed.")));
     m_instructions->setServerMessage(notesText(m_installNotes));
     m_instructions->hideSuccessIcon();
     m_instructions->setButtonText(
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1584||Cancel")));
+        restoreText(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1584||Cancel")));
     m_instructions->setRetryButtonText(
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1574||Next")));
+        restoreText(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1574||Next")));
     m_instructions->showRetryButton();
     m_instructions->hideSafeJourneyText();
     m_instructions->setTitle(stepText(4));
@@ -334,10 +334,10 @@ void DeviceRestoreController::ShowInstructions() {
     } else {
         const int checkFileHash = m_settings->getUserSettings().checkFileHash;
         if (checkFileHash == FileHashAlways)
-            m_instructions->setIntegrityCheckText(text(QT_TRANSLATE_NOOP(
+            m_instructions->setIntegrityCheckText(restoreText(QT_TRANSLATE_NOOP(
                 "ZorivanLorix::DeviceRestoreController", "1812||Integrity test is activated")));
         else if (checkFileHash == FileHashNever)
-            m_instructions->setIntegrityCheckText(text(QT_TRANSLATE_NOOP(
+            m_instructions->setIntegrityCheckText(restoreText(QT_TRANSLATE_NOOP(
                 "ZorivanLorix::DeviceRestoreController",
                 "1813||Integrity test is deactivated - You can activate it again in the Setting menu.")));
     }
@@ -405,7 +405,7 @@ void DeviceRestoreController::InstallPackages() {
                                  &DeviceRestoreController::ClientDRFNotification);
     m_progress->startOperation(
         kRestoreDeviceOperation,
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
+        restoreText(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
                                "1723||Your device is being restored. Please wait until the installation "
                                "is complete. Do not remove the card or disconnect the device until "
                                "then.")));
@@ -488,10 +488,10 @@ void DeviceRestoreController::FinishInstallation() {
         return;
     }
     showFinishPage(m_integrity
-                       ? text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
+                       ? restoreText(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
                                                 "1589||The device is now restored correctly."
                                                 "\n\nStatus Integrity Check: Success"))
-                       : text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
+                       : restoreText(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
                                                 "1816||The device is now restored correctly.\n\nStatus "
                                                 "Integrity Check: Has not been performed as it was "
                                                 "disabled.")),
@@ -505,7 +505,7 @@ void DeviceRestoreController::makeRestoredDeviceCurrent() {
 
 void DeviceRestoreController::showFinishPage(const QString& message, bool warning) {
     makeRestoredDeviceCurrent();
-    m_finish->setOperationCompleteText(text(
+    m_finish->setOperationCompleteText(restoreText(
         QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController", "1588||5. Device Restore  finished")));
     m_finish->setText(message);
     m_finish->hideSafeJourneyText();
@@ -522,7 +522,7 @@ void DeviceRestoreController::showFinishPage(const QString& message, bool warnin
 void DeviceRestoreController::showValidationFailed() {
     disableAllButtons();
     showFinishPage(
-        text(QT_TRANSLATE_NOOP(
+        restoreText(QT_TRANSLATE_NOOP(
             "ZorivanLorix::DeviceRestoreController",
             "1840||The device is now restored.\n\nStatus Integrity Check: While comparing the installed "
             "files, ZORIVAN Lorix has recognized that the data is corrupted.\nIf you experience "
@@ -534,7 +534,7 @@ void DeviceRestoreController::showValidationFailed() {
 
 void DeviceRestoreController::showValidationAborted() {
     disableAllButtons();
-    showFinishPage(text(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
+    showFinishPage(restoreText(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
                                           "1814||The device is now restored correctly.\n\nStatus "
                                           "Integrity Check: Has been aborted.")),
                    true);
@@ -548,7 +548,7 @@ void DeviceRestoreController::InstallPackageFromRetry() {
         return;
     }
     m_reconnectView->showRetryButton();
-    m_reconnectView->showInformationMessage(text(
+    m_reconnectView->showInformationMessage(restoreText(
         QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
                           "1641||Please make sure you have reconnected the device and then press retry!")));
     m_progress->hideWaitView();

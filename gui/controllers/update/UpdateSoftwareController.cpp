@@ -17,7 +17,7 @@
 namespace ZorivanLorix {
 
 namespace {
-QString text(const char* key) {
+QString updateText(const char* key) {
     return QCoreApplication::translate("ZorivanLorix::UpdateSoftwareController", key);
 }
 } // namespace
@@ -79,7 +79,7 @@ void UpdateSoftwareController::ShowInstallNotes() {
         return;
     }
     m_releaseNotesPage->setTitle(
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::UpdateSoftwareController",
+        updateText(QT_TRANSLATE_NOOP("ZorivanLorix::UpdateSoftwareController",
                                "1820||Update of the ZORIVAN software to version [Version]"))
             .replace(QStringLiteral("[Version]"), offer.clientVersion));
     m_releaseNotesPage->setLicenseText(QString(offer.releaseNotes).replace(kLineBreakPlaceholder, kLineFeed));
@@ -88,7 +88,7 @@ void UpdateSoftwareController::ShowInstallNotes() {
 }
 
 void UpdateSoftwareController::ShowCompleteInstallationMessage() {
-    showFinishPage(text(QT_TRANSLATE_NOOP("ZorivanLorix::UpdateSoftwareController",
+    showFinishPage(updateText(QT_TRANSLATE_NOOP("ZorivanLorix::UpdateSoftwareController",
                                           "1842||Installation is complete.\nStatus Integrity Check: Success.\nThe "
                                           "ZORIVAN software has been updated successfully.")),
                    false);
@@ -96,12 +96,12 @@ void UpdateSoftwareController::ShowCompleteInstallationMessage() {
 
 void UpdateSoftwareController::ShowFinishScreenWithIntegrityError(QString packageName) {
     QString message =
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::UpdateSoftwareController",
+        updateText(QT_TRANSLATE_NOOP("ZorivanLorix::UpdateSoftwareController",
                                "1845||Installation of the software update is finished.\n\nNote: An error has "
                                "occurred during the download. The installed files are not identical with the "
                                "files on the server. Use of the navigation system may be impaired.")) +
         kLineFeed +
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::UpdateSoftwareController",
+        updateText(QT_TRANSLATE_NOOP("ZorivanLorix::UpdateSoftwareController",
                                "1846||If problems arise, we advise you to carry out a device reset. To do this, "
                                "click in the 'My ZORIVAN device' menu on 'Reset device' and follow the "
                                "instructions on the screen."));
@@ -109,7 +109,7 @@ void UpdateSoftwareController::ShowFinishScreenWithIntegrityError(QString packag
 }
 
 void UpdateSoftwareController::ShowFinishScreenWithCancelIntegrityCheck() {
-    showFinishPage(text(QT_TRANSLATE_NOOP("ZorivanLorix::UpdateSoftwareController",
+    showFinishPage(updateText(QT_TRANSLATE_NOOP("ZorivanLorix::UpdateSoftwareController",
                                           "1844||Installation of the software update is finished.\n\nThe download "
                                           "check has been cancelled by the user.")),
                    true);

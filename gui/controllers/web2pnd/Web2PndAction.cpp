@@ -34,7 +34,7 @@ const qint64 kSpaceReserve = 8388608;
 QString s_routesFolder = kDeviceRoutesFolder;
 QString s_contactsFolder = kDeviceContactsFolder;
 
-QString text(const char* key) {
+QString web2pndText(const char* key) {
     return QCoreApplication::translate("ZorivanLorix::Web2PndAction", key);
 }
 
@@ -221,7 +221,7 @@ bool Web2PndAction::copyRouteToDevice(const QString& source, const QString& targ
         return false;
     }
     m_waitView->setAdditionalInfo(
-        text(QT_TRANSLATE_NOOP("ZorivanLorix::Web2PndAction", "Lorix_1835||Transferring data...")));
+        web2pndText(QT_TRANSLATE_NOOP("ZorivanLorix::Web2PndAction", "Lorix_1835||Transferring data...")));
     m_waitView->showView();
     const QString nativeTarget = deviceFilePath(target);
     bool copied = false;
@@ -362,7 +362,7 @@ void Web2PndAction::raiseNotEnoughSpace() const {
 void Web2PndAction::showSuccess() {
     if (!m_successView)
         return;
-    m_successView->showSuccessMessage(text(QT_TRANSLATE_NOOP(
+    m_successView->showSuccessMessage(web2pndText(QT_TRANSLATE_NOOP(
         "ZorivanLorix::Web2PndAction",
         "Lorix_1834||The data have been successfully transferred.\nWhen you next start your navigation "
         "system you will find:\n- imported routes under\nOptions > Route Planning > Options > Saved "

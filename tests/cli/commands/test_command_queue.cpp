@@ -14,7 +14,7 @@ namespace ZorivanLorix {
 namespace commandtest {
 namespace {
 
-const std::string E = b64("E:");
+const std::string kQueueDriveE = b64("E:");
 
 std::string restoreBackup(const std::string& drive, const std::string& indicator) {
     return "<Command CommandName=\"RESTORE_BACKUP\"><BackupName>b1</BackupName><StorageCardDriveLetter>" +
@@ -245,7 +245,7 @@ TEST_F(CommandQueueTest, NoPendingActionContentNoFileTouched) {
         CommandQueue queue;
         ASSERT_TRUE(load(queue, "<Command CommandName=\"RESTORE_BACKUP\"><BackupName>b1</BackupName>"
                                 "<StorageCardDriveLetter>" +
-                                    E + "</StorageCardDriveLetter></Command>"));
+                                    kQueueDriveE + "</StorageCardDriveLetter></Command>"));
         EXPECT_EQ(queue.indicatorContent(), nullptr);
     }
     // Only the file this run wrote is this run's to remove.

@@ -11,7 +11,7 @@ namespace ZorivanLorix {
 namespace datatest {
 namespace {
 
-const long long kMargin = 10485760;
+const long long kDeviceFilesMargin = 10485760;
 // What the GUI sends.
 const std::wstring kExtensions = L"csv";
 const std::wstring kFolder = L"ZORIVAN/MyPOIs";
@@ -196,7 +196,7 @@ TEST_F(PoiImportTest, TakesTheDefaultIconWhenNoneLiesBesideTheSource) {
 TEST_F(PoiImportTest, ChoosesTheStorageByOrderAndRoom) {
     write("pc/data/Fuel.csv", std::string(1000, 'x'));
     write("pc/data/Fuel.png", std::string(24, 'i'));
-    const long long needed = kMargin + 1024;
+    const long long needed = kDeviceFilesMargin + 1024;
     struct Case {
         long long eFree;
         long long fFree;

@@ -12,7 +12,7 @@ namespace ZorivanLorix {
 namespace datatest {
 namespace {
 
-const long long kMargin = 10485760;
+const long long kKmlMargin = 10485760;
 
 class KmlTest : public DeviceFixture {
 protected:
@@ -93,10 +93,10 @@ TEST_F(KmlTest, ImportChoosesTheSecondDriveOnlyWhenItHasMoreThanTheMargin) {
         const char* target;
     };
     const std::vector<Case> cases = {
-        {kMargin + 1000 + 1, L"F:", "F"},
-        {kMargin + 1000, L"F:", "E"},
-        {kMargin * 10, L"G:", "E"}, // a second drive that is not there
-        {kMargin * 10, L"", "E"},
+        {kKmlMargin + 1000 + 1, L"F:", "F"},
+        {kKmlMargin + 1000, L"F:", "E"},
+        {kKmlMargin * 10, L"G:", "E"}, // a second drive that is not there
+        {kKmlMargin * 10, L"", "E"},
     };
     for (const Case& c : cases) {
         DriveSpec f;
@@ -125,14 +125,14 @@ TEST_F(KmlTest, ImportFailures) {
     EXPECT_EQ(status().text("FILE"), path("pc/missing.kml"));
 
     DriveSpec full;
-    full.free = kMargin + 2000;
+    full.free = kKmlMargin + 2000;
     configure(full, full);
     EXPECT_EQ(job.importKmlFile(L"E:", L"F:", wpath("pc/big.kml"), false), -1);
     expectFailure("1190", "The file not fit to the device!");
     Document report = status();
     EXPECT_EQ(report.text("PATH"), "E:");
     EXPECT_EQ(report.text("DRIVE"), "E:");
-    EXPECT_EQ(report.text("PATH_SIZE"), toUtf8(formatDecimal2(kMargin + 2000.0)));
+    EXPECT_EQ(report.text("PATH_SIZE"), toUtf8(formatDecimal2(kKmlMargin + 2000.0)));
     EXPECT_EQ(report.text("UNIT"), "MB");
     EXPECT_TRUE(filesBelow("E").empty());
     EXPECT_TRUE(filesBelow("F").empty());

@@ -220,7 +220,7 @@ TEST(UploadAddressLog, CredentialsNeverReachTheLog) {
 
 // ---- the settings list and the collected files ----
 
-const char* const kSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
+const char* const kUploadSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
 <uploaderSettings xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
     <specialDeviceSettings brand="ZORIVAN" platform="NX4">
         <files><file>special/first.txt</file></files>
@@ -260,7 +260,7 @@ protected:
 };
 
 TEST_F(UploaderSettingsTest, ChoosesTheListOfTheDevice) {
-    const std::wstring path = settingsFile(kSettings);
+    const std::wstring path = settingsFile(kUploadSettings);
     struct Case {
         const char* what;
         DeviceSoftwareInfo info;
@@ -295,7 +295,7 @@ TEST_F(UploaderSettingsTest, ChoosesTheListOfTheDevice) {
 }
 
 TEST_F(UploaderSettingsTest, SettingsErrors) {
-    const std::wstring good = settingsFile(kSettings);
+    const std::wstring good = settingsFile(kUploadSettings);
     const std::wstring missing = fromUtf8((root / "nowhere" / "UploaderSettings.xml").string());
     writeFile(root / "wrongroot.xml", "<backupSettings><defaultDeviceSettings7/></backupSettings>");
     const std::wstring wrongRoot = fromUtf8((root / "wrongroot.xml").string());

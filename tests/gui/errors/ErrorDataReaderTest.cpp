@@ -20,7 +20,7 @@ boost::shared_ptr<ErrorModel> lookUp(ErrorDataReader& reader, const QString& cod
     return reader.getErrorModel(errorCode);
 }
 
-QString buttonsOf(const ErrorModel& model) {
+QString readerButtonsOf(const ErrorModel& model) {
     QStringList names;
     for (const ErrorButton& button : model.buttons)
         names << QStringLiteral("%1:%2").arg(button.result).arg(button.caption);
@@ -105,7 +105,7 @@ TEST(ErrorDataReaderTest, EntriesHaveTheirKindButtonsHeaderAndLink) {
         const boost::shared_ptr<ErrorModel> model = lookUp(reader, QLatin1String(c.code));
         EXPECT_EQ(model->code, QLatin1String(c.code));
         EXPECT_EQ(model->kind, c.kind);
-        EXPECT_EQ(buttonsOf(*model), QLatin1String(c.buttons));
+        EXPECT_EQ(readerButtonsOf(*model), QLatin1String(c.buttons));
         EXPECT_EQ(model->header, QLatin1String(c.header));
         EXPECT_EQ(model->linkText, c.linkText);
         EXPECT_EQ(model->link, c.link);
@@ -212,7 +212,7 @@ TEST(ErrorDataReaderTest, LookupsShowTheCodeAndFillPlaceholders) {
     EXPECT_EQ(unknown->header, QStringLiteral("An error has occurred (CG2040)"));
     EXPECT_EQ(unknown->code, QStringLiteral("CG2040"));
     EXPECT_EQ(unknown->description, generic->description);
-    EXPECT_EQ(buttonsOf(*unknown), buttonsOf(*generic));
+    EXPECT_EQ(readerButtonsOf(*unknown), readerButtonsOf(*generic));
 
     const boost::shared_ptr<ErrorModel> minusOne = lookUp(reader, QStringLiteral("CB-1"));
     EXPECT_EQ(minusOne->header, QStringLiteral("An error has occurred (CB1028)"));

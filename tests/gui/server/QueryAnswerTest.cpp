@@ -13,7 +13,7 @@
 namespace ZorivanLorix {
 namespace {
 
-QJsonObject answer(const char* result, const QString& payload = QString()) {
+QJsonObject queryAnswer(const char* result, const QString& payload = QString()) {
     QJsonObject o{{"result", result}};
     if (!payload.isNull())
         o["payload"] = payload;
@@ -48,7 +48,7 @@ TEST_F(QueryServerTest, GettersAcceptTheirCodesAndCarryTheirParameters) {
         {"latest map 221",
          CHECK_LATEST_MAP,
          "checkLatestMap",
-         answer("221"),
+         queryAnswer("221"),
          [](QueryManager& m) {
              LatestMapInfo r;
              m.getLatestMapResult(r);
@@ -58,7 +58,7 @@ TEST_F(QueryServerTest, GettersAcceptTheirCodesAndCarryTheirParameters) {
         {"latest map 217 with a date",
          CHECK_LATEST_MAP,
          "checkLatestMap",
-         answer("217", latestMap.arg("2013-03-01T00:00:00")),
+         queryAnswer("217", latestMap.arg("2013-03-01T00:00:00")),
          [](QueryManager& m) {
              LatestMapInfo r;
              m.getLatestMapResult(r);
@@ -68,7 +68,7 @@ TEST_F(QueryServerTest, GettersAcceptTheirCodesAndCarryTheirParameters) {
         {"latest map 217 with a date alone",
          CHECK_LATEST_MAP,
          "checkLatestMap",
-         answer("217", latestMap.arg("2013-03-01")),
+         queryAnswer("217", latestMap.arg("2013-03-01")),
          [](QueryManager& m) {
              LatestMapInfo r;
              m.getLatestMapResult(r);
@@ -78,7 +78,7 @@ TEST_F(QueryServerTest, GettersAcceptTheirCodesAndCarryTheirParameters) {
         {"latest map 218",
          CHECK_LATEST_MAP,
          "checkLatestMap",
-         answer("218", ""),
+         queryAnswer("218", ""),
          [](QueryManager& m) {
              LatestMapInfo r;
              m.getLatestMapResult(r);
@@ -88,7 +88,7 @@ TEST_F(QueryServerTest, GettersAcceptTheirCodesAndCarryTheirParameters) {
         {"update latest map 218",
          UPDATE_LATEST_MAP,
          "updateLatestMap",
-         answer("218"),
+         queryAnswer("218"),
          [](QueryManager& m) {
              QString r;
              m.getUpdateLatestMapResult(r);
@@ -98,7 +98,7 @@ TEST_F(QueryServerTest, GettersAcceptTheirCodesAndCarryTheirParameters) {
         {"map version 100",
          CHECK_MAP_VERSION,
          "checkMapVersion",
-         answer("100"),
+         queryAnswer("100"),
          [](QueryManager& m) {
              QString r;
              m.getMapVersionResult(r);
@@ -108,7 +108,7 @@ TEST_F(QueryServerTest, GettersAcceptTheirCodesAndCarryTheirParameters) {
         {"map version 201",
          CHECK_MAP_VERSION,
          "checkMapVersion",
-         answer("201"),
+         queryAnswer("201"),
          [](QueryManager& m) {
              QString r;
              m.getMapVersionResult(r);
@@ -118,7 +118,7 @@ TEST_F(QueryServerTest, GettersAcceptTheirCodesAndCarryTheirParameters) {
         {"software 103",
          GET_SOFTWARE_VERSION,
          "getSoftwareVersion",
-         answer("103"),
+         queryAnswer("103"),
          [](QueryManager& m) {
              SoftwareFileInfo r;
              m.getSoftwareVersionResult(r);
@@ -128,7 +128,7 @@ TEST_F(QueryServerTest, GettersAcceptTheirCodesAndCarryTheirParameters) {
         {"software2 103",
          GET_SOFTWARE_VERSION2,
          "getSoftwareVersion2",
-         answer("103"),
+         queryAnswer("103"),
          [](QueryManager& m) {
              SoftwareVersionInfo r;
              m.getSoftwareVersion2Result(r);
@@ -138,7 +138,7 @@ TEST_F(QueryServerTest, GettersAcceptTheirCodesAndCarryTheirParameters) {
         {"content list 103",
          GET_CONTENT_LIST,
          "getContentList",
-         answer("103"),
+         queryAnswer("103"),
          [](QueryManager& m) {
              ContentListResult r;
              m.getContentListResult(r);
@@ -148,7 +148,7 @@ TEST_F(QueryServerTest, GettersAcceptTheirCodesAndCarryTheirParameters) {
         {"restore packages 251",
          GET_DRF_PACKAGE_FOR_REGISTRATION,
          "getDRFPackageForRegistration",
-         answer("251"),
+         queryAnswer("251"),
          [](QueryManager& m) {
              DrfPackageInfo r;
              m.getDrfPackageResult(r);
@@ -158,7 +158,7 @@ TEST_F(QueryServerTest, GettersAcceptTheirCodesAndCarryTheirParameters) {
         {"restore packages 252",
          GET_DRF_PACKAGE_FOR_REGISTRATION,
          "getDRFPackageForRegistration",
-         answer("252"),
+         queryAnswer("252"),
          [](QueryManager& m) {
              DrfPackageInfo r;
              m.getDrfPackageResult(r);
@@ -168,7 +168,7 @@ TEST_F(QueryServerTest, GettersAcceptTheirCodesAndCarryTheirParameters) {
         {"empty code",
          ADD_CUSTOMER,
          "addCustomer",
-         answer(""),
+         queryAnswer(""),
          [](QueryManager& m) {
              QString r;
              m.getAddCustomerResult(r);
@@ -178,7 +178,7 @@ TEST_F(QueryServerTest, GettersAcceptTheirCodesAndCarryTheirParameters) {
         {"device information 999",
          GET_DEVICE_INFORMATION,
          "getDeviceInformation",
-         answer("999"),
+         queryAnswer("999"),
          [](QueryManager& m) {
              ServerListResult<DeviceInfoEntry> r;
              m.getDeviceInformationResult(r);
@@ -300,7 +300,7 @@ TEST_F(QueryServerTest, ASilentServerEndsAsConnectionLostAfterTheTimeOut) {
     EXPECT_EQ(outcome([&] { manager->getContentListResult(list); }), "lost CG2009");
     // The manager is free again: the getter's own event went out and a new query runs.
     EXPECT_EQ(events().size(), 1);
-    server.setCommand("getContentList", answer("100"));
+    server.setCommand("getContentList", queryAnswer("100"));
     ASSERT_TRUE(run(GET_CONTENT_LIST));
     EXPECT_EQ(outcome([&] { manager->getContentListResult(list); }), "");
 }
@@ -309,7 +309,7 @@ TEST_F(QueryServerTest, AStartWhileAnotherQueryRunsIsRefusedAndTheRunningOneIsUn
     // An earlier login succeeded; a second one must not pass on that answer.
     ASSERT_TRUE(run(AUTHENTICATE, {{"email", "e@x.de"}, {"password", "pw"}}));
     server.setCommand("getClientInfo", QJsonObject{{"delay", 0.3}});
-    server.setCommand("authenticate", answer("201"));
+    server.setCommand("authenticate", queryAnswer("201"));
     server.clearRequests();
 
     bool clientInfoDone = false;
@@ -371,7 +371,7 @@ TEST_F(QueryServerTest, ClientEventsAreSentAndWaitedForInTurnAndTellHowTheyEnded
     EXPECT_TRUE(log.entries().contains("NOTIFY_CLIENT_EVENT finish with code 100"));
 
     // Refused by the server, refused for what it lacks (no answer to read), and not sent at all.
-    server.setScenario({{"notifyClientEvent", answer("203")}});
+    server.setScenario({{"notifyClientEvent", queryAnswer("203")}});
     EXPECT_EQ(NotifyGuiEvents().notifyEvent({{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2040"}}), "FS203");
     server.setScenario({});
     server.expectProtocolErrors();

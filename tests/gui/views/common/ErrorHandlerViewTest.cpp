@@ -25,7 +25,7 @@ boost::shared_ptr<ErrorModel> model(int kind, std::list<ErrorButton> buttons) {
     return m;
 }
 
-template <class T> T* child(QWidget& view, const char* name) {
+template <class T> T* childNamed(QWidget& view, const char* name) {
     return view.findChild<T*>(QString::fromLatin1(name));
 }
 
@@ -35,17 +35,17 @@ TEST(ErrorHandlerViewTest, ShownButtonsKeepTheirFixedOrderAndReturnTheirResult) 
     ErrorHandlerView view;
     view.setModel(model(ErrorKindError, {{ViewResultRetry, "Retry"}, {ViewResultCancel, "Cancel"}}));
     view.show();
-    auto* cancel = child<QPushButton>(view, "cancel");
-    auto* retry = child<QPushButton>(view, "retry");
+    auto* cancel = childNamed<QPushButton>(view, "cancel");
+    auto* retry = childNamed<QPushButton>(view, "retry");
     EXPECT_TRUE(cancel->isVisible());
     EXPECT_TRUE(retry->isVisible());
     for (const char* hidden : {"ok", "next", "back", "quit", "report"})
-        EXPECT_FALSE(child<QPushButton>(view, hidden)->isVisible()) << hidden;
+        EXPECT_FALSE(childNamed<QPushButton>(view, hidden)->isVisible()) << hidden;
     EXPECT_LT(cancel->mapTo(&view, QPoint()).x(), retry->mapTo(&view, QPoint()).x());
     EXPECT_EQ(retry->mapTo(&view, QPoint()).x() - cancel->mapTo(&view, QPoint()).x(), 108 + 30);
     EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
-    EXPECT_TRUE(child<QLabel>(view, "errorIcon")->isVisible());
-    EXPECT_FALSE(child<QLabel>(view, "infoIcon")->isVisible());
+    EXPECT_TRUE(childNamed<QLabel>(view, "errorIcon")->isVisible());
+    EXPECT_FALSE(childNamed<QLabel>(view, "infoIcon")->isVisible());
 
     QTimer::singleShot(0, &view, [&] { retry->click(); });
     EXPECT_EQ(view.showModal(), ViewResultRetry);
@@ -68,8 +68,8 @@ TEST(ErrorHandlerViewTest, TheLinkLinesShowOnlyWithTextAndLink) {
         m->linkText = c.linkText;
         m->link = c.link;
         view.setModel(m);
-        EXPECT_EQ(child<QLabel>(view, "linkText")->text(), c.shown ? c.linkText : QString());
-        EXPECT_EQ(child<QLabel>(view, "link")->text(), c.shown ? c.link : QString());
+        EXPECT_EQ(childNamed<QLabel>(view, "linkText")->text(), c.shown ? c.linkText : QString());
+        EXPECT_EQ(childNamed<QLabel>(view, "link")->text(), c.shown ? c.link : QString());
     }
 }
 
@@ -84,14 +84,14 @@ TEST(ErrorHandlerViewTest, OutsideValuesShowAsTextAndOnlyTheLinkGoesToTheOpener)
     m->linkText = QStringLiteral("Link:");
     view.setModel(m);
     for (const char* name : {"headline", "description", "solution", "linkText"})
-        EXPECT_EQ(child<QLabel>(view, name)->textFormat(), Qt::PlainText) << name;
-    EXPECT_TRUE(child<QLabel>(view, "description")->text().contains(packageName));
-    EXPECT_FALSE(child<QLabel>(view, "link")->openExternalLinks());
-    Q_EMIT child<QLabel>(view, "link")->linkActivated(QStringLiteral("https://www.zorivan.com/lorix"));
+        EXPECT_EQ(childNamed<QLabel>(view, name)->textFormat(), Qt::PlainText) << name;
+    EXPECT_TRUE(childNamed<QLabel>(view, "description")->text().contains(packageName));
+    EXPECT_FALSE(childNamed<QLabel>(view, "link")->openExternalLinks());
+    Q_EMIT childNamed<QLabel>(view, "link")->linkActivated(QStringLiteral("https://www.zorivan.com/lorix"));
     ASSERT_EQ(desktop.opened().size(), 1);
     EXPECT_EQ(desktop.opened().front(), QUrl(QStringLiteral("https://www.zorivan.com/lorix")));
-    EXPECT_TRUE(child<QLabel>(view, "infoIcon")->isVisibleTo(&view));
-    EXPECT_FALSE(child<QLabel>(view, "errorIcon")->isVisibleTo(&view));
+    EXPECT_TRUE(childNamed<QLabel>(view, "infoIcon")->isVisibleTo(&view));
+    EXPECT_FALSE(childNamed<QLabel>(view, "errorIcon")->isVisibleTo(&view));
 }
 
 TEST(ErrorHandlerViewTest, AWordTooWideForTheLabelGetsOneBreak) {
@@ -116,5 +116,5 @@ TEST(ErrorHandlerViewTest, AWordTooWideForTheLabelGetsOneBreak) {
 
     // The dialog's own labels are 434 pixels wide before it is first shown.
     ErrorHandlerView view;
-    EXPECT_EQ(child<QLabel>(view, "description")->width(), 434);
+    EXPECT_EQ(childNamed<QLabel>(view, "description")->width(), 434);
 }

@@ -104,13 +104,13 @@ GETINFORESPONSEFORDRIVE_T deviceWithCard(const char* letter, const char* brand, 
     return record;
 }
 
-boost::shared_ptr<DriveSelectionModel> modelOf(const QList<GETINFORESPONSEFORDRIVE_T>& devices) {
+boost::shared_ptr<DriveSelectionModel> driveModelOf(const QList<GETINFORESPONSEFORDRIVE_T>& devices) {
     boost::shared_ptr<DriveSelectionModel> model(new DriveSelectionModel);
     model->devices = devices;
     return model;
 }
 
-DriveSelectionComponentView* rowAt(DriveSelectionView& view, int position) {
+DriveSelectionComponentView* driveRowAt(DriveSelectionView& view, int position) {
     return rowOf<DriveSelectionComponentView>(view, "listWidget", position);
 }
 
@@ -164,9 +164,9 @@ TEST_F(DriveSelectionViewTest, EachRowShowsLetterNameAndSizeAskingOnlyWhatItsDev
     for (const auto& row : rows) {
         server.asked.clear();
         DriveSelectionView view;
-        const boost::shared_ptr<DriveSelectionModel> model = modelOf({row.device});
+        const boost::shared_ptr<DriveSelectionModel> model = driveModelOf({row.device});
         view.setModel(model);
-        DriveSelectionComponentView* shown = rowAt(view, 0);
+        DriveSelectionComponentView* shown = driveRowAt(view, 0);
         ASSERT_NE(shown, nullptr) << row.name;
         EXPECT_EQ(shown->driveLetter(), row.letter);
         EXPECT_EQ(labelText(*shown, "driveLabel"), row.letter);
@@ -186,10 +186,10 @@ TEST_F(DriveSelectionViewTest, ARefusedQueryReadsNoAnswerAndEndsEveryWait) {
     server.names[QStringLiteral("ZV_P1")] = {nameEntry("GENERAL_DEVICE_NAME", "Cruiser")};
     server.refuse = true;
     DriveSelectionView view;
-    view.setModel(modelOf({knownDevice("E:", "ZV", "P1"), deviceWithCard("F:", "ZV", "P1")}));
+    view.setModel(driveModelOf({knownDevice("E:", "ZV", "P1"), deviceWithCard("F:", "ZV", "P1")}));
     EXPECT_EQ(server.namesRead, 0);
-    EXPECT_EQ(labelText(*rowAt(view, 0), "nameLabel"), "ZV P1");
-    EXPECT_EQ(labelText(*rowAt(view, 1), "sizeLabel"), "1719||18900 MB"); // flags unchanged: full size
+    EXPECT_EQ(labelText(*driveRowAt(view, 0), "nameLabel"), "ZV P1");
+    EXPECT_EQ(labelText(*driveRowAt(view, 1), "sizeLabel"), "1719||18900 MB"); // flags unchanged: full size
     EXPECT_GT(waits.started, 0);
     EXPECT_EQ(waits.open, 0);
 }
@@ -197,25 +197,25 @@ TEST_F(DriveSelectionViewTest, ARefusedQueryReadsNoAnswerAndEndsEveryWait) {
 TEST_F(DriveSelectionViewTest, NextWaitsForAChoiceAndOnlyTheChosenRowStaysChecked) {
     DriveSelectionView view;
     const boost::shared_ptr<DriveSelectionModel> model =
-        modelOf({device("E:", "One", 10), device("F:", "Two", 20), device("G:", "Three", 30)});
+        driveModelOf({device("E:", "One", 10), device("F:", "Two", 20), device("G:", "Three", 30)});
     model->selectedIndex = -1;
     view.setModel(model);
     QPushButton* next = child<QPushButton>(view, "nextButton");
     const int result = runModal(view, [&] {
         EXPECT_FALSE(next->isEnabled());
         // A press on the row's name chooses the row.
-        QTest::mouseClick(child<QLabel>(*rowAt(view, 1), "nameLabel"), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(*driveRowAt(view, 1), "nameLabel"), Qt::LeftButton);
         EXPECT_TRUE(next->isEnabled());
         EXPECT_EQ(model->selectedIndex, 1);
-        QCheckBox* secondBox = child<QCheckBox>(*rowAt(view, 1), "checkBox");
+        QCheckBox* secondBox = child<QCheckBox>(*driveRowAt(view, 1), "checkBox");
         EXPECT_TRUE(secondBox->isChecked());
         // Clicking the chosen box keeps it chosen; choosing another row unchecks it.
         QTest::mouseClick(secondBox, Qt::LeftButton);
         EXPECT_TRUE(secondBox->isChecked());
-        QTest::mouseClick(child<QCheckBox>(*rowAt(view, 2), "checkBox"), Qt::LeftButton);
+        QTest::mouseClick(child<QCheckBox>(*driveRowAt(view, 2), "checkBox"), Qt::LeftButton);
         EXPECT_FALSE(secondBox->isChecked());
-        EXPECT_TRUE(rowAt(view, 2)->isChecked());
-        EXPECT_FALSE(rowAt(view, 0)->isChecked());
+        EXPECT_TRUE(driveRowAt(view, 2)->isChecked());
+        EXPECT_FALSE(driveRowAt(view, 0)->isChecked());
         EXPECT_EQ(model->selectedIndex, 2);
         next->click();
     });
@@ -225,13 +225,13 @@ TEST_F(DriveSelectionViewTest, NextWaitsForAChoiceAndOnlyTheChosenRowStaysChecke
 
     // A new model: no row checked, Next off, the model's index as the controller gave it.
     const boost::shared_ptr<DriveSelectionModel> again =
-        modelOf({device("E:", "One", 10), device("F:", "Two", 20)});
+        driveModelOf({device("E:", "One", 10), device("F:", "Two", 20)});
     again->selectedIndex = 0;
     view.setModel(again);
     const int cancelled = runModal(view, [&] {
         EXPECT_FALSE(next->isEnabled());
-        EXPECT_FALSE(rowAt(view, 0)->isChecked());
-        EXPECT_FALSE(rowAt(view, 1)->isChecked());
+        EXPECT_FALSE(driveRowAt(view, 0)->isChecked());
+        EXPECT_FALSE(driveRowAt(view, 1)->isChecked());
         child<QPushButton>(view, "cancelButton")->click();
     });
     EXPECT_EQ(cancelled, ViewResultCancel);
@@ -241,15 +241,15 @@ TEST_F(DriveSelectionViewTest, NextWaitsForAChoiceAndOnlyTheChosenRowStaysChecke
 TEST_F(DriveSelectionViewTest, TwoRowsOfOneLetterStayCheckedTogetherAndTheLaterOneCounts) {
     DriveSelectionView view;
     const boost::shared_ptr<DriveSelectionModel> model =
-        modelOf({device("E:", "One", 10), device("F:", "Two", 20), device("E:", "Again", 30)});
+        driveModelOf({device("E:", "One", 10), device("F:", "Two", 20), device("E:", "Again", 30)});
     view.setModel(model);
     runModal(view, [&] {
-        QTest::mouseClick(child<QLabel>(*rowAt(view, 2), "sizeLabel"), Qt::LeftButton);
-        QTest::mouseClick(child<QLabel>(*rowAt(view, 0), "sizeLabel"), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(*driveRowAt(view, 2), "sizeLabel"), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(*driveRowAt(view, 0), "sizeLabel"), Qt::LeftButton);
     });
-    EXPECT_TRUE(rowAt(view, 0)->isChecked());
-    EXPECT_FALSE(rowAt(view, 1)->isChecked());
-    EXPECT_TRUE(rowAt(view, 2)->isChecked());
+    EXPECT_TRUE(driveRowAt(view, 0)->isChecked());
+    EXPECT_FALSE(driveRowAt(view, 1)->isChecked());
+    EXPECT_TRUE(driveRowAt(view, 2)->isChecked());
     EXPECT_EQ(model->selectedIndex, 2);
 }
 
@@ -261,12 +261,12 @@ TEST_F(DriveSelectionViewTest, Screenshot) {
         nameEntry("GENERAL_DEVICE_NAME", "ZORIVAN Navigator")};
     server.singleStorageTypes << QStringLiteral("ZORIVAN_Tour 7");
     DriveSelectionView view;
-    view.setModel(modelOf({knownDevice("E:", "ZORIVAN", "Cruiser 5"),
+    view.setModel(driveModelOf({knownDevice("E:", "ZORIVAN", "Cruiser 5"),
                            deviceWithCard("G:", "ZORIVAN", "Tour 7"), device("H:", "Removable disk", 7600)}));
     runModal(view, [&] {
-        QTest::mouseClick(child<QLabel>(*rowAt(view, 0), "nameLabel"), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(*driveRowAt(view, 0), "nameLabel"), Qt::LeftButton);
         EXPECT_EQ(child<QLabel>(view, "driveHeader")->text(), "Select disk drive");
-        EXPECT_EQ(labelText(*rowAt(view, 1), "sizeLabel"), "3900 MB");
+        EXPECT_EQ(labelText(*driveRowAt(view, 1), "sizeLabel"), "3900 MB");
         EnglishLook::save(view, QStringLiteral("drive-selection"));
     });
 }

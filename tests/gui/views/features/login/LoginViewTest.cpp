@@ -18,7 +18,7 @@
 namespace ZorivanLorix {
 namespace {
 
-template <class T> T* child(QWidget& view, const char* name) {
+template <class T> T* childNamed(QWidget& view, const char* name) {
     T* found = view.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
@@ -48,18 +48,18 @@ int runWith(LoginView& view, const std::function<void()>& act) {
 TEST(LoginViewTest, NextNeedsBothTextsOnlyWhileLoggingIn) {
     LoginView view;
     view.setModel(model("u@x.de", "   ", true));
-    auto* next = child<QPushButton>(view, "nextButton");
+    auto* next = childNamed<QPushButton>(view, "nextButton");
     const int result = runWith(view, [&] {
         EXPECT_FALSE(next->isEnabled()); // blanks are no password
-        QTest::keyClick(child<QLineEdit>(view, "passwordEdit"), Qt::Key_Return);
+        QTest::keyClick(childNamed<QLineEdit>(view, "passwordEdit"), Qt::Key_Return);
         QTest::keyClick(&view, Qt::Key_Enter, Qt::KeypadModifier);
         // Another choice enables Next whatever the edits hold; typing then changes nothing.
-        child<QRadioButton>(view, "noRadio")->setChecked(true);
+        childNamed<QRadioButton>(view, "noRadio")->setChecked(true);
         EXPECT_TRUE(next->isEnabled());
-        child<QLineEdit>(view, "emailEdit")->clear();
+        childNamed<QLineEdit>(view, "emailEdit")->clear();
         EXPECT_TRUE(next->isEnabled());
         // Back to logging in: the rule applies at once.
-        child<QRadioButton>(view, "yesRadio")->setChecked(true);
+        childNamed<QRadioButton>(view, "yesRadio")->setChecked(true);
         EXPECT_FALSE(next->isEnabled());
     });
     EXPECT_EQ(result, ViewResultNone); // neither Return nor Enter ended the run
@@ -70,7 +70,7 @@ TEST(LoginViewTest, ReturnAndEnterActLikeNextAndTheModelComesBackTrimmed) {
         LoginView view;
         view.setModel(model("  u+1@x.de ", " pw ", false));
         const int result =
-            runWith(view, [&] { QTest::keyClick(child<QLineEdit>(view, "emailEdit"), Qt::Key(key)); });
+            runWith(view, [&] { QTest::keyClick(childNamed<QLineEdit>(view, "emailEdit"), Qt::Key(key)); });
         EXPECT_EQ(result, ViewResultNext) << key;
         const boost::shared_ptr<LoginModel> back = readBack(view);
         EXPECT_EQ(back->email, "u+1@x.de");
@@ -91,15 +91,15 @@ TEST(LoginViewTest, EachChoiceGivesItsActionAndEveryShowingStartsWithLogIn) {
                 {"radioButton", LoginModel::ForgottenPassword}};
     for (const auto& row : rows) {
         const int result = runWith(view, [&] {
-            EXPECT_TRUE(child<QRadioButton>(view, "yesRadio")->isChecked()) << row.radio;
-            child<QRadioButton>(view, row.radio)->setChecked(true);
-            child<QPushButton>(view, "nextButton")->click(); // enabled with an empty e-mail
+            EXPECT_TRUE(childNamed<QRadioButton>(view, "yesRadio")->isChecked()) << row.radio;
+            childNamed<QRadioButton>(view, row.radio)->setChecked(true);
+            childNamed<QPushButton>(view, "nextButton")->click(); // enabled with an empty e-mail
         });
         EXPECT_EQ(result, ViewResultNext) << row.radio;
         EXPECT_EQ(readBack(view)->action, row.action) << row.radio;
         EXPECT_TRUE(readBack(view)->email.isEmpty());
     }
-    EXPECT_EQ(runWith(view, [&] { child<QPushButton>(view, "quitButton")->click(); }), ViewResultCancel);
+    EXPECT_EQ(runWith(view, [&] { childNamed<QPushButton>(view, "quitButton")->click(); }), ViewResultCancel);
 }
 
 // A keyboard user types the address at once, Tab, the password, and finds Next enabled; Tab then goes
@@ -116,7 +116,7 @@ TEST(LoginViewTest, TheDialogOpensInTheAddressAndTabFollowsTheForm) {
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("anna@example.com"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("secret"));
-        EXPECT_TRUE(child<QPushButton>(view, "nextButton")->isEnabled());
+        EXPECT_TRUE(childNamed<QPushButton>(view, "nextButton")->isEnabled());
         chain << QStringLiteral("emailEdit");
         for (int i = 0; i < 12; ++i) {
             chain << QApplication::focusWidget()->objectName();
@@ -139,9 +139,9 @@ TEST(LoginViewTest, TheDialogOpensInTheAddressAndTabFollowsTheForm) {
 TEST(LoginViewTest, TheEditsHoldAtMostTheirLength) {
     LoginView view;
     view.setModel(model(QString(120, QLatin1Char('e')), QString(30, QLatin1Char('p')), true));
-    EXPECT_EQ(child<QLineEdit>(view, "emailEdit")->text().size(), 100);
-    EXPECT_EQ(child<QLineEdit>(view, "passwordEdit")->text().size(), 20);
-    EXPECT_EQ(child<QLineEdit>(view, "passwordEdit")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(childNamed<QLineEdit>(view, "emailEdit")->text().size(), 100);
+    EXPECT_EQ(childNamed<QLineEdit>(view, "passwordEdit")->text().size(), 20);
+    EXPECT_EQ(childNamed<QLineEdit>(view, "passwordEdit")->echoMode(), QLineEdit::Password);
 }
 
 TEST(LoginViewTest, TheHelpHintCarriesItsLinkAndTranslatedTexts) {
@@ -169,7 +169,7 @@ TEST(LoginViewTest, Screenshots) {
         LoginView view;
         view.setModel(shot.model);
         runWith(view, [&] {
-            EXPECT_EQ(child<QLabel>(view, "labelHeader")->text(), "MyZORIVAN-account");
+            EXPECT_EQ(childNamed<QLabel>(view, "labelHeader")->text(), "MyZORIVAN-account");
             view.grab().save(QStringLiteral(LORIX_BUILD_DIR "/screenshots/%1.png").arg(shot.name));
         });
     }
