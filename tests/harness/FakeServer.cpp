@@ -12,7 +12,7 @@ bool FakeServer::start(const std::string& script, const std::vector<std::string>
     int output[2];
     if (::pipe(output) != 0)
         return false;
-    std::vector<std::string> argv = {"python3", std::string(LORIX_SOURCE_DIR) + "/tests/fakes/" + script};
+    std::vector<std::string> argv = {LORIX_PYTHON, std::string(LORIX_SOURCE_DIR) + "/tests/fakes/" + script};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     m_pid = ::fork();
     if (m_pid == 0) {
@@ -23,7 +23,7 @@ bool FakeServer::start(const std::string& script, const std::vector<std::string>
         for (std::string& a : argv)
             raw.push_back(a.data());
         raw.push_back(nullptr);
-        ::execvp("python3", raw.data());
+        ::execv(LORIX_PYTHON, raw.data());
         ::_exit(127);
     }
     ::close(output[1]);

@@ -220,7 +220,7 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), m_display);
         tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral("python3"),
+        tool.start(QStringLiteral(LORIX_PYTHON),
                    {QStringLiteral(LORIX_SOURCE_DIR "/tests/support/gui/close_window.py"), window});
         return tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
     }
