@@ -19,7 +19,6 @@ public:
     virtual void slot_backupRestoreHandler() = 0;
     virtual void slot_downloadContentHandler() = 0;
     virtual void slot_updateSoftwareHandler() = 0;
-    virtual void slot_mySystemHandler() = 0;
     virtual void slot_settingsWidgetHandler() = 0;
     virtual void slot_driveSelectionHandler() = 0;
     virtual void slot_copyrightClickHandler() = 0;

@@ -30,7 +30,6 @@ public:
     virtual void showBackupPage() = 0;
     virtual void showDownloadPage() = 0;
     virtual void showContactsImportPage() = 0;
-    virtual void showMySystemPage() = 0;
     virtual void showUpdateRegistrationPage() = 0;
     virtual void showRegisterNewDevicePage() = 0;
     virtual void ShowCustomShopPage() = 0;

@@ -4,26 +4,40 @@
 
 #include "gui/controllers/csv/CsvPage.h"
 #include "gui/controllers/kml/KmlPage.h"
+#include "gui/controllers/mysystem/MySystemPage.h"
 #include "gui/controllers/web2pnd/Web2PndPage.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/shell/PageSwitcher.h"
 #include "gui/shell/ShellViews.h"
 #include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/WaitView.h"
 
 namespace ZorivanLorix {
 
 namespace {
-std::unique_ptr<IFeaturePage> kmlPage(IWorkArea& work, const ShellViews& views) {
+std::unique_ptr<IFeaturePage> kmlPage(IWorkArea& work, const ShellViews& views, MenuTable&) {
     return std::make_unique<KmlPage>(work, views.workArea, views.confirmation, views.waitView);
 }
 
-std::unique_ptr<IFeaturePage> csvPage(IWorkArea& work, const ShellViews& views) {
+std::unique_ptr<IFeaturePage> csvPage(IWorkArea& work, const ShellViews& views, MenuTable&) {
     return std::make_unique<CsvPage>(work, views.workArea);
 }
 
-std::unique_ptr<IFeaturePage> web2PndPage(IWorkArea& work, const ShellViews& views) {
+std::unique_ptr<IFeaturePage> web2PndPage(IWorkArea& work, const ShellViews& views, MenuTable&) {
     return std::make_unique<Web2PndPage>(work, views.thirdConfirmation, views.waitView);
+}
+std::unique_ptr<IFeaturePage> mySystemPage(IWorkArea& work, const ShellViews& views, MenuTable& table) {
+    LorixMainMenu* menu = views.menu;
+    MySystemPage::Roads roads;
+    // The download goes through the side menu, which marks its entry.
+    roads.downloadMaps = [menu]() {
+        if (menu)
+            menu->on_m_downloadButton_clicked();
+    };
+    roads.openAgain = [&table]() { table.choose(MenuChoice::MySystem); };
+    return std::make_unique<MySystemPage>(work, views.workArea, views.mySystemFirstQuestion,
+                                          views.mySystemSecondQuestion, roads);
 }
 } // namespace
 
@@ -34,7 +48,7 @@ const std::vector<MenuTable::Row>& MenuTable::rows() {
         {MenuChoice::DownloadContent, Before::Reset, nullptr, &W::RunDownloadContent, nullptr},
         {MenuChoice::KmlFiles, Before::Reset, nullptr, nullptr, &kmlPage},
         {MenuChoice::UpdateSoftware, Before::Reset, nullptr, &W::RunSoftwareUpdate, nullptr},
-        {MenuChoice::MySystem, Before::Reset, nullptr, &W::RunMySystem, nullptr},
+        {MenuChoice::MySystem, Before::Reset, nullptr, nullptr, &mySystemPage},
         {MenuChoice::Shop, Before::Reset, nullptr, &W::RunShop, nullptr},
         {MenuChoice::Manual, Before::Reset,
          QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1334||Manual"), &W::RunManual, nullptr},
@@ -56,7 +70,7 @@ void MenuTable::createPages(PageSwitcher& pages) {
     for (const Row& row : rows()) {
         if (!row.page)
             continue;
-        std::unique_ptr<IFeaturePage> page = row.page(pages, pages.views());
+        std::unique_ptr<IFeaturePage> page = row.page(pages, pages.views(), *this);
         IFeaturePage* entry = page.get();
         pages.registerPageReset([entry]() { entry->reset(); });
         setPage(row.choice, std::move(page));

@@ -38,8 +38,10 @@ enum class MenuChoice {
 class MenuTable {
 public:
     using Run = void (WorkflowController::*)();
-    // Makes a feature's entry with its controllers and views, in the shell's work area.
-    using MakePage = std::unique_ptr<IFeaturePage> (*)(IWorkArea& work, const ShellViews& views);
+    // Makes a feature's entry with its controllers and views, in the shell's work area; the table is the
+    // road of the page's own ways into other choices.
+    using MakePage = std::unique_ptr<IFeaturePage> (*)(IWorkArea& work, const ShellViews& views,
+                                                       MenuTable& table);
     // What comes before the feature.
     enum class Before {
         Reset,                    // the work area emptied down to the welcome page
@@ -74,6 +76,11 @@ public:
     IFeaturePage* page(MenuChoice choice) const;
 
     void choose(MenuChoice choice);
+    // The page of a choice opened at once, without what comes before it and without its gate.
+    void openPage(MenuChoice choice) {
+        if (IFeaturePage* entry = page(choice))
+            entry->open();
+    }
     // Calls that member of the attached workflow controller (the start workflows take this road too).
     void run(Run member);
     // Replaces where a choice or run goes, so that a test sees which road it reaches.

@@ -6,9 +6,7 @@
 #include "gui/contacts/SyncController.h"
 #include "gui/controllers/DialogControllerFactory.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
-#include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/controllers/download/DownloadContentController.h"
-#include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/controllers/shop/ShopController.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/errors/ExceptionHandling.h"
@@ -96,20 +94,6 @@ void PageOperations::showContactsImportPage() {
     const int result = controller->run();
     if (result == ViewResultCancel || result == ViewResultNext)
         m_host.slot_showWelcomeWidget();
-}
-
-void PageOperations::showMySystemPage() {
-    // The page names the device as the account server calls its type.
-    if (IDeviceManager* devices = IDeviceManager::registered())
-        queryDeviceDisplayNames(*devices);
-    if (m_controllers)
-        m_controllers->mySystem->ShowView();
-    m_host.setHeaderTitle(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1331||My ZORIVAN device")));
-    m_host.setInfoText(shellText(
-        QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                          "1332||Your ZORIVAN device at a glance: Software, maps and services. Subsequently "
-                          "installed maps and services can be removed by clicking on the bin.")));
 }
 
 } // namespace ZorivanLorix

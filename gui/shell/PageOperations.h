@@ -28,7 +28,6 @@ public:
     void showDownloadPage();
     void showCustomDownload();
     void showContactsImportPage();
-    void showMySystemPage();
 
     // The controller of the download pages, once the controllers exist.
     void attachDownloadController(DownloadContentController* controller) { m_download = controller; }

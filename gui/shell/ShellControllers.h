@@ -15,7 +15,6 @@ namespace ZorivanLorix {
 
 class BackupRestoreController;
 class LorixMainWindow;
-class MySystemController;
 class OperationalInformationController;
 class SelectDownloadView;
 class UpdateSoftwareController;
@@ -26,7 +25,6 @@ struct ShellControllers {
     ShellControllers();
     ~ShellControllers();
 
-    std::unique_ptr<MySystemController> mySystem;
     boost::shared_ptr<BackupRestoreController> backupRestore;
     std::unique_ptr<SettingsController> settings;
     std::unique_ptr<LanguageSelectionController> languageSelection;

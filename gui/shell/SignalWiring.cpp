@@ -6,7 +6,6 @@
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
-#include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/controllers/restore/DeviceRestoreController.h"
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/controllers/restore/DeviceRestoreWorkflowBuilder.h"
@@ -65,7 +64,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     using W = LorixMainWindow;
     using M = LorixMainMenu;
     using B = BackupRestoreController;
-    using S = MySystemController;
     using U = UpdateSoftwareController;
     using Q = DeviceRestoreSequencer;
     using R = DeviceRestoreController;
@@ -86,7 +84,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     };
     U* update = owned(&ShellControllers::updateSoftware);
     B* backups = owned(&ShellControllers::backupRestore);
-    S* system = owned(&ShellControllers::mySystem);
     SettingsController* settings = owned(&ShellControllers::settings);
     ExitController* exit = owned(&ShellControllers::exit);
     FeedbackController* feedback = owned(&ShellControllers::feedback);
@@ -98,7 +95,7 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(menu, &M::downloadMaps_pushButton_clicked, manager, &H::slot_downloadContentHandler),
         row(menu, &M::backupAndRestore_pushButton_clicked, manager, &H::slot_backupRestoreHandler),
         row(menu, &M::updateSoftware_pushButton_clicked, manager, &H::slot_updateSoftwareHandler),
-        row(menu, &M::mySystem_pushButton_clicked, manager, &H::slot_mySystemHandler),
+        choice(menu, &M::mySystem_pushButton_clicked, manager, MenuChoice::MySystem),
         row(menu, &M::shop_pushButton_clicked, manager, &H::slot_shopHandler),
         row(menu, &M::manual_pushButton_clicked, manager, &H::slot_manualOpenHandler),
         row(w, &W::showAboutView, manager, &H::slot_copyrightClickHandler),
@@ -152,9 +149,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(backups, &B::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
         row(backups, &B::factoryRestoreSelected, manager, &H::FactoryDeviceRestore),
         row(backups, &B::retrySelected, manager, &H::slot_backupRestoreHandler),
-        row(system, &S::DownloadMap, menu, &M::on_m_downloadButton_clicked),
-        row(system, &S::return_clicked, manager, &H::slot_showWelcomeWidget),
-        row(system, &S::ContentDeleted, manager, &H::slot_mySystemHandler),
         row(views.settings, &SettingsView::quitButtonClicked, manager, &H::slot_hideSettingsWidget),
         row(settings, &SettingsController::disableLorixMainWindowsButtons_signal, manager,
             &H::slot_disableAllButtons),

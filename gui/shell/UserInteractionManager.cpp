@@ -403,10 +403,6 @@ void UserInteractionManager::slot_hideSettingsWidget() {
     setHeaderTitle(shellText(kWelcomeTitleKey));
 }
 
-void UserInteractionManager::slot_hideMySystemWidget() {
-    resetToWelcomePage();
-}
-
 void UserInteractionManager::setHeaderTitle(const QString& title) {
     m_pages->setHeaderTitle(title);
 }
@@ -569,10 +565,6 @@ void UserInteractionManager::slot_updateSoftwareHandler() {
     m_menus.choose(MenuChoice::UpdateSoftware);
 }
 
-void UserInteractionManager::slot_mySystemHandler() {
-    m_menus.choose(MenuChoice::MySystem);
-}
-
 void UserInteractionManager::slot_shopHandler() {
     m_menus.choose(MenuChoice::Shop);
 }
@@ -642,10 +634,6 @@ void UserInteractionManager::ShowCustomDownload() {
 
 void UserInteractionManager::showContactsImportPage() {
     m_pageOperations->showContactsImportPage();
-}
-
-void UserInteractionManager::showMySystemPage() {
-    m_pageOperations->showMySystemPage();
 }
 
 void UserInteractionManager::showUpdateRegistrationPage() {

@@ -128,8 +128,9 @@ public:
     void showBackupPage() override;
     void showDownloadPage() override;
     void showContactsImportPage() override;
-    void showMySystemPage() override;
     void showUpdateRegistrationPage() override;
+    // The pages of features with their own entry, opened without their gate.
+    void showMySystemPage() { m_menus.openPage(MenuChoice::MySystem); }
     void showRegisterNewDevicePage() override;
 
     // The current device chosen again: 6 when the user gave up, 2 never (Retry repeats inside).
@@ -163,9 +164,10 @@ public Q_SLOTS:
     void slot_FeedbackFromUserFinish() override;
     void slot_backupRestoreHandler() override;
     void slot_kmlFilesHandler();
+    void slot_mySystemHandler() { m_menus.choose(MenuChoice::MySystem); }
+    void slot_hideMySystemWidget() { resetToWelcomePage(); }
     void slot_downloadContentHandler() override;
     void slot_updateSoftwareHandler() override;
-    void slot_mySystemHandler() override;
     void slot_settingsWidgetHandler() override;
     void slot_driveSelectionHandler() override;
     void slot_copyrightClickHandler() override;
@@ -175,7 +177,6 @@ public Q_SLOTS:
     void slot_manualOpenHandler() override;
     void getFilesSlot();
     void slot_hideSettingsWidget() override;
-    void slot_hideMySystemWidget();
     void slot_disableAllButtons() override;
     void slot_enableAllButtons() override;
     void slot_InstallLorixFinish();

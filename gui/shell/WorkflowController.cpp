@@ -88,10 +88,6 @@ void WorkflowController::RunShop() {
     runWithRegistration(hostPage(&IWorkflowHost::showShopPage), again(&WorkflowController::RunShop));
 }
 
-void WorkflowController::RunMySystem() {
-    runWithDevice(hostPage(&IWorkflowHost::showMySystemPage), again(&WorkflowController::RunMySystem));
-}
-
 void WorkflowController::RunDownloadContent() {
     // The download page lists the installed maps, which only a GET_INFO with map information knows.
     GetInfoRequestFlag::set(true);

@@ -48,7 +48,6 @@ public Q_SLOTS:
     void RunBackupAndRestore();
     void RunManual();
     void RunShop();
-    void RunMySystem();
     void RunDownloadContent();
     void RunUpdateRegistration();
     void RunInitialialization();

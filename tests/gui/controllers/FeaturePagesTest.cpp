@@ -9,10 +9,13 @@
 
 #include "gui/controllers/csv/CsvPage.h"
 #include "gui/controllers/kml/KmlPage.h"
+#include "gui/controllers/mysystem/MySystemPage.h"
+#include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/features/csv/CsvMainView.h"
 #include "gui/views/features/kml/KmlManagerView.h"
+#include "gui/views/features/mysystem/MySystemView.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
 #include "tests/support/gui/KeysAsTexts.h"
@@ -24,7 +27,7 @@ namespace {
 
 class FeaturePagesTest : public ::testing::Test {
 protected:
-    FeaturePagesTest() : success(&area), wait(&area) {}
+    FeaturePagesTest() : success(&area), wait(&area), removalQuestion(&area), latestMapQuestion(&area) {}
 
     std::unique_ptr<KmlPage> tracks() {
         return std::make_unique<KmlPage>(work, &area, &success, &wait,
@@ -33,6 +36,14 @@ protected:
     std::unique_ptr<CsvPage> poiFiles() {
         return std::make_unique<CsvPage>(work, &area,
                                          CsvController::Managers{&commands, &progress, &settings, &devices});
+    }
+    std::unique_ptr<MySystemPage> mySystem() {
+        MySystemPage::Roads roads;
+        roads.downloadMaps = [this]() { roadsTaken << QStringLiteral("download"); };
+        roads.openAgain = [this]() { roadsTaken << QStringLiteral("my system again"); };
+        return std::make_unique<MySystemPage>(
+            work, &area, &removalQuestion, &latestMapQuestion, roads,
+            MySystemController::Managers{&devices, &signIn, &commands, &progress, &settings});
     }
 
     KeysAsTexts keys;
@@ -44,6 +55,10 @@ protected:
     FeatureProgressDouble progress;
     SettingsDouble settings;
     DeviceManagerDouble devices;
+    SignInDouble signIn;
+    DeleteBackupView removalQuestion;
+    DeleteBackupView latestMapQuestion;
+    QStringList roadsTaken; // the ways a page leads into other menu roads
 };
 
 TEST_F(FeaturePagesTest, EachPageOpensBehindItsGateWithItsTextsAndItsFirstRequest) {
@@ -64,6 +79,12 @@ TEST_F(FeaturePagesTest, EachPageOpensBehindItsGateWithItsTextsAndItsFirstReques
          IFeaturePage::Gate::Device,
          {"welcome", "info 1550", "header 1545||POI-Manager (CSV)"},
          {"getFiles"}},
+        // The page shows what the last device read brought: nothing is asked of the back end.
+        {"my system",
+         [this]() { return mySystem(); },
+         IFeaturePage::Gate::Device,
+         {"header 1331||My ZORIVAN device", "info 1332"},
+         {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -81,6 +102,7 @@ TEST_F(FeaturePagesTest, TheResetHidesWhatThePageShowedAndItsBackButtonsLeadToTh
     area.show();
     const std::unique_ptr<KmlPage> kml = tracks();
     const std::unique_ptr<CsvPage> csv = poiFiles();
+    const std::unique_ptr<MySystemPage> system = mySystem();
     const struct {
         const char* name;
         IFeaturePage* page;
@@ -92,6 +114,8 @@ TEST_F(FeaturePagesTest, TheResetHidesWhatThePageShowedAndItsBackButtonsLeadToTh
          [&kml]() { Q_EMIT kml->secondView()->showWelcomeWidget_signal(); }},
         {"POI files", csv.get(), csv->controller()->mainView(),
          [&csv]() { Q_EMIT csv->controller()->csvMainViewHidden(); }},
+        {"my system", system.get(), system->controller()->view(),
+         [&system]() { Q_EMIT system->controller()->return_clicked(); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -103,6 +127,18 @@ TEST_F(FeaturePagesTest, TheResetHidesWhatThePageShowedAndItsBackButtonsLeadToTh
         row.back();
         EXPECT_EQ(work.calls, QStringList{QStringLiteral("welcome")});
     }
+}
+
+// The my-system page leads into two other roads of its own: the download after the latest-map question,
+// and the page again once a component was removed (so the lists show what is left).
+TEST_F(FeaturePagesTest, TheMySystemPageLeadsToTheDownloadAndBackToItself) {
+    const std::unique_ptr<MySystemPage> system = mySystem();
+    Q_EMIT system->controller()->DownloadMap();
+    EXPECT_EQ(roadsTaken, QStringList{QStringLiteral("download")});
+    roadsTaken.clear();
+    Q_EMIT system->controller()->ContentDeleted();
+    EXPECT_EQ(roadsTaken, QStringList{QStringLiteral("my system again")});
+    EXPECT_TRUE(work.calls.isEmpty());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeaturePageDouble.h"
+#include "tests/support/gui/KeysAsTexts.h"
 #include "tests/support/gui/WorkflowHostDouble.h"
 
 namespace ZorivanLorix {
@@ -40,6 +41,7 @@ protected:
             const char* name;
         } entries[] = {
             {MenuChoice::KmlFiles, IFeaturePage::Gate::Device, "kml page"},
+            {MenuChoice::MySystem, IFeaturePage::Gate::Device, "my system page"},
             {MenuChoice::GetFiles, IFeaturePage::Gate::Device, "csv page"},
             {MenuChoice::Web2Pnd, IFeaturePage::Gate::DeviceRead, "web import"},
         };
@@ -48,6 +50,7 @@ protected:
                           std::make_unique<FeaturePageDouble>(entry.gate, workflowHost.calls, entry.name));
     }
 
+    KeysAsTexts keys; // whatever translator an earlier test left installed
     DeviceHelperFactoryDouble machines; // before the controller, which makes its updaters with it
     DeviceManagerDouble devices;
     AccountDouble accounts;
@@ -83,9 +86,9 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
          {"reset"},
          &WorkflowController::RunSoftwareUpdate,
          "device software check"},
-        {"my system", MenuChoice::MySystem, {"reset"}, &WorkflowController::RunMySystem, "my system page"},
+        {"my system", MenuChoice::MySystem, {"reset"}, nullptr, "my system page"},
         {"shop", MenuChoice::Shop, {"reset"}, &WorkflowController::RunShop, "shop page"},
-        // The translator of this test program knows no texts: the key is the title.
+        // The texts are their keys here: the key is the title.
         {"manual",
          MenuChoice::Manual,
          {"reset", "header 1334||Manual"},

@@ -17,7 +17,6 @@
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
-#include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/controllers/restore/DeviceRestoreController.h"
 #include "gui/controllers/restore/DeviceRestoreWorkflowBuilder.h"
 #include "gui/controllers/update/UpdateSoftwareController.h"
@@ -79,6 +78,7 @@ public:
             const char* name;
         } entries[] = {
             {MenuChoice::KmlFiles, "tracks entry"},
+            {MenuChoice::MySystem, "my system entry"},
             {MenuChoice::GetFiles, "POI files entry"},
             {MenuChoice::Web2Pnd, "web import entry"},
         };
@@ -95,7 +95,6 @@ public:
     LORIX_RECORD(slot_backupRestoreHandler)
     LORIX_RECORD(slot_downloadContentHandler)
     LORIX_RECORD(slot_updateSoftwareHandler)
-    LORIX_RECORD(slot_mySystemHandler)
     LORIX_RECORD(slot_settingsWidgetHandler)
     LORIX_RECORD(slot_driveSelectionHandler)
     LORIX_RECORD(slot_copyrightClickHandler)
@@ -170,8 +169,6 @@ struct WholeShell {
         addFeatureControllers(controllers, window, views);
         controllers.updateSoftware.reset(new UpdateSoftwareController);
         controllers.backupRestore.reset(new BackupRestoreController(views.workArea));
-        controllers.mySystem.reset(new MySystemController(views.workArea, views.mySystemFirstQuestion,
-                                                          views.mySystemSecondQuestion));
         sequencer.reset(new DeviceRestoreSequencer(views.workArea));
     }
     SignalWiring wiring() {
@@ -207,8 +204,7 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "slot_backupRestoreHandler"},
         {"side menu update", [menu]() { Q_EMIT menu->updateSoftware_pushButton_clicked(); },
          "slot_updateSoftwareHandler"},
-        {"side menu system", [menu]() { Q_EMIT menu->mySystem_pushButton_clicked(); },
-         "slot_mySystemHandler"},
+        {"side menu system", [menu]() { Q_EMIT menu->mySystem_pushButton_clicked(); }, "my system entry"},
         {"side menu shop", [menu]() { Q_EMIT menu->shop_pushButton_clicked(); }, "slot_shopHandler"},
         {"side menu manual", [menu]() { Q_EMIT menu->manual_pushButton_clicked(); },
          "slot_manualOpenHandler"},
@@ -220,8 +216,7 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"exit", [w]() { Q_EMIT w->exit(); }, "slot_exitHandler"},
         {"tracks", [w]() { Q_EMIT w->manageKmlFiles(); }, "tracks entry"},
         {"manual", [w]() { Q_EMIT w->openManual(); }, "slot_manualOpenHandler"},
-        {"system, through the side menu", [w]() { Q_EMIT w->showSystemInformation(); },
-         "slot_mySystemHandler"},
+        {"system, through the side menu", [w]() { Q_EMIT w->showSystemInformation(); }, "my system entry"},
         {"device update, through the side menu", [w]() { Q_EMIT w->updateDeviceSoftware(); },
          "slot_updateSoftwareHandler"},
         {"program update", [w]() { Q_EMIT w->updateLorixSoftware(); }, "slot_checkSoftwareUpToDate_fromMenu"},
@@ -398,15 +393,11 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
     views.build(window, nullptr);
     WiringHostDouble host;
     ShellControllers controllers;
-    controllers.mySystem.reset(
-        new MySystemController(views.workArea, views.mySystemFirstQuestion, views.mySystemSecondQuestion));
     controllers.backupRestore.reset(new BackupRestoreController(views.workArea));
     controllers.updateSoftware.reset(new UpdateSoftwareController);
     SignalWiring wiring(host, window, views, nullptr, nullptr, nullptr, &controllers);
     wiring.connectAll();
-    QSignalSpy download(views.menu, &LorixMainMenu::downloadMaps_pushButton_clicked);
 
-    MySystemController* system = controllers.mySystem.get();
     BackupRestoreController* backups = controllers.backupRestore.get();
     const struct {
         const char* sender;
@@ -420,10 +411,6 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
         {"factory reset, through the overview",
          [&views]() { Q_EMIT views.backupManager->factoryRestoreSelected(); }, "FactoryDeviceRestore"},
         {"backup retry", [backups]() { Q_EMIT backups->retrySelected(); }, "slot_backupRestoreHandler"},
-        {"my system back", [system]() { Q_EMIT system->return_clicked(); }, "slot_showWelcomeWidget"},
-        {"content deleted", [system]() { Q_EMIT system->ContentDeleted(); }, "slot_mySystemHandler"},
-        {"download after the latest map, through the side menu", [system]() { Q_EMIT system->DownloadMap(); },
-         "slot_downloadContentHandler"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sender);
@@ -431,9 +418,6 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
         row.send();
         EXPECT_EQ(host.reached, row.slot ? QStringList{QLatin1String(row.slot)} : QStringList());
     }
-    // The side menu's own signal was wired by the rows this test left out.
-    EXPECT_EQ(download.count(), 1);
-
     // The device software update's return reaches two slots: the controls come back, then the device
     // is ejected.
     host.reached.clear();

@@ -92,7 +92,6 @@ protected:
 };
 
 const SlotRow kPageSlots[] = {
-    {"RunMySystem", &WorkflowController::RunMySystem, {}, "device", "my system page"},
     {"RunBackupAndRestore",
      &WorkflowController::RunBackupAndRestore,
      {},

@@ -66,7 +66,6 @@ public:
     void showBackupPage() override { calls << QStringLiteral("backup page"); }
     void showDownloadPage() override { calls << QStringLiteral("download page"); }
     void showContactsImportPage() override { calls << QStringLiteral("contacts page"); }
-    void showMySystemPage() override { calls << QStringLiteral("my system page"); }
     void showUpdateRegistrationPage() override { calls << QStringLiteral("update registration page"); }
     void showRegisterNewDevicePage() override { calls << QStringLiteral("register page"); }
     void ShowCustomShopPage() override { calls << QStringLiteral("custom shop page"); }
