@@ -22,6 +22,7 @@ struct ShellViews;
 
 enum class MenuChoice {
     BackupRestore,
+    BackupFromDownload,
     DownloadContent,
     KmlFiles,
     UpdateSoftware,
@@ -47,6 +48,7 @@ public:
         Reset,                    // the work area emptied down to the welcome page
         WelcomePage,              // the welcome page, asking for the banner while none was shown
         WelcomePageWithoutBanner, // the welcome page alone
+        Nothing,                  // the page opens over what is shown
     };
     struct Row {
         MenuChoice choice;
@@ -76,6 +78,8 @@ public:
     IFeaturePage* page(MenuChoice choice) const;
 
     void choose(MenuChoice choice);
+    // The device restore, which a page's way out may lead into (it is no page of the table).
+    void restoreDevice() { m_host.FactoryDeviceRestore(); }
     // The page of a choice opened at once, without what comes before it and without its gate.
     void openPage(MenuChoice choice) {
         if (IFeaturePage* entry = page(choice))

@@ -13,7 +13,6 @@
 
 namespace ZorivanLorix {
 
-class BackupRestoreController;
 class LorixMainWindow;
 class OperationalInformationController;
 class SelectDownloadView;
@@ -25,7 +24,6 @@ struct ShellControllers {
     ShellControllers();
     ~ShellControllers();
 
-    boost::shared_ptr<BackupRestoreController> backupRestore;
     std::unique_ptr<SettingsController> settings;
     std::unique_ptr<LanguageSelectionController> languageSelection;
     std::unique_ptr<CopyrightController> copyright;

@@ -18,8 +18,7 @@ QString pageText(const char* key) {
 MySystemPage::MySystemPage(IWorkArea& work, QWidget* area, IQuestionView* deleteQuestion,
                            IQuestionView* latestMapQuestion, Roads roads,
                            const MySystemController::Managers& managers)
-    : m_work(work),
-      m_devices(managers.devices),
+    : m_work(work), m_devices(managers.devices),
       m_controller(new MySystemController(area, deleteQuestion, latestMapQuestion)) {
     m_controller->init(managers);
     MySystemController* controller = m_controller.get();

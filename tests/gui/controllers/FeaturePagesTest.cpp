@@ -7,18 +7,24 @@
 #include <functional>
 #include <memory>
 
+#include "gui/controllers/backup/BackupPage.h"
 #include "gui/controllers/csv/CsvPage.h"
 #include "gui/controllers/kml/KmlPage.h"
+#include "gui/controllers/manual/ManualPage.h"
 #include "gui/controllers/mysystem/MySystemPage.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/WaitView.h"
+#include "gui/views/features/backup/BackupManagerView.h"
+#include "gui/views/features/backup/CreateBackupView.h"
 #include "gui/views/features/csv/CsvMainView.h"
 #include "gui/views/features/kml/KmlManagerView.h"
 #include "gui/views/features/mysystem/MySystemView.h"
+#include "tests/support/gui/DesktopDouble.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
 #include "tests/support/gui/KeysAsTexts.h"
+#include "tests/support/gui/QueryManagerDouble.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/WorkAreaDouble.h"
 
@@ -27,7 +33,14 @@ namespace {
 
 class FeaturePagesTest : public ::testing::Test {
 protected:
-    FeaturePagesTest() : success(&area), wait(&area), removalQuestion(&area), latestMapQuestion(&area) {}
+    FeaturePagesTest() : success(&area), wait(&area), removalQuestion(&area), latestMapQuestion(&area) {
+        // The backup controller finds its overview and its create page among the area's children.
+        new CreateBackupView(&area);
+        for (IQuestionView*& question : backupQuestions)
+            question = new DeleteBackupView(&area);
+        backupOverview =
+            new BackupManagerView(&area, backupQuestions[0], backupQuestions[1], backupQuestions[2]);
+    }
 
     std::unique_ptr<KmlPage> tracks() {
         return std::make_unique<KmlPage>(work, &area, &success, &wait,
@@ -46,6 +59,23 @@ protected:
             MySystemController::Managers{&devices, &signIn, &commands, &progress, &settings});
     }
 
+    std::unique_ptr<BackupPage> backups() {
+        BackupPage::Views own;
+        own.area = &area;
+        own.deleteQuestion = backupQuestions[0];
+        own.restoreQuestion = backupQuestions[1];
+        own.updateQuestion = backupQuestions[2];
+        own.wait = &wait;
+        own.messages = &success;
+        BackupPage::Roads roads;
+        roads.markMenuEntry = [this]() { roadsTaken << QStringLiteral("backup menu entry"); };
+        roads.openAgain = [this]() { roadsTaken << QStringLiteral("backups again"); };
+        roads.factoryRestore = [this]() { roadsTaken << QStringLiteral("device restore"); };
+        return std::make_unique<BackupPage>(
+            work, own, roads,
+            BackupRestoreController::Managers{&settings, &commands, &progress, &devices, &queries});
+    }
+
     KeysAsTexts keys;
     QWidget area;
     GeneralConfirmationView success;
@@ -56,6 +86,10 @@ protected:
     SettingsDouble settings;
     DeviceManagerDouble devices;
     SignInDouble signIn;
+    QueryManagerDouble queries;
+    // The area owns them: the delete, restore and update questions and the overview.
+    IQuestionView* backupQuestions[3] = {};
+    BackupManagerView* backupOverview = nullptr;
     DeleteBackupView removalQuestion;
     DeleteBackupView latestMapQuestion;
     QStringList roadsTaken; // the ways a page leads into other menu roads
@@ -79,6 +113,11 @@ TEST_F(FeaturePagesTest, EachPageOpensBehindItsGateWithItsTextsAndItsFirstReques
          IFeaturePage::Gate::Device,
          {"welcome", "info 1550", "header 1545||POI-Manager (CSV)"},
          {"getFiles"}},
+        {"backups",
+         [this]() { return backups(); },
+         IFeaturePage::Gate::DeviceWithoutVersion,
+         {"header 1320||Backup & Restore", "info 1425"},
+         {"getBackups"}},
         // The page shows what the last device read brought: nothing is asked of the back end.
         {"my system",
          [this]() { return mySystem(); },
@@ -139,6 +178,66 @@ TEST_F(FeaturePagesTest, TheMySystemPageLeadsToTheDownloadAndBackToItself) {
     Q_EMIT system->controller()->ContentDeleted();
     EXPECT_EQ(roadsTaken, QStringList{QStringLiteral("my system again")});
     EXPECT_TRUE(work.calls.isEmpty());
+}
+
+// The backup page marks the side menu's entry when the menu opens it; the download's offer opens the same
+// page through its second entry, which empties the header and marks nothing. A retried operation opens
+// the page again through its menu road, and the overview's factory reset leads into the device restore.
+TEST_F(FeaturePagesTest, TheBackupPageOpensFromTheMenuAndFromTheDownloadAndLeadsOnItsRoads) {
+    const std::unique_ptr<BackupPage> page = backups();
+    page->open();
+    EXPECT_EQ(roadsTaken, QStringList{QStringLiteral("backup menu entry")});
+
+    roadsTaken.clear();
+    work.calls.clear();
+    commands.calls.clear();
+    const std::unique_ptr<IFeaturePage> fromDownload = page->fromDownloadEntry();
+    EXPECT_EQ(fromDownload->gate(), IFeaturePage::Gate::None);
+    fromDownload->open();
+    EXPECT_EQ(work.calls, QStringList{QStringLiteral("header ")});
+    EXPECT_EQ(commands.calls, QStringList{QStringLiteral("getBackups")});
+    EXPECT_TRUE(roadsTaken.isEmpty());
+
+    work.calls.clear();
+    Q_EMIT page->controller()->showWelcomeWidget_signal();
+    EXPECT_EQ(work.calls, QStringList{QStringLiteral("welcome")});
+    Q_EMIT page->controller()->retrySelected();
+    Q_EMIT backupOverview->factoryRestoreSelected();
+    EXPECT_EQ(roadsTaken, (QStringList{QStringLiteral("backups again"), QStringLiteral("device restore")}));
+}
+
+class DeviceWithManual : public DeviceManagerDouble {
+public:
+    QString manualUrl;
+    QString getManualUrl() override { return manualUrl; }
+};
+
+// The manual has no page: the welcome title stays, and the address the device gives opens in the
+// browser; a device without one opens nothing.
+TEST_F(FeaturePagesTest, TheManualOpensTheDevicesAddressInTheBrowser) {
+    RegisteredDesktop desktop;
+    DeviceWithManual devices;
+    ManualPage manual(work, &devices);
+    EXPECT_EQ(manual.gate(), IFeaturePage::Gate::Device);
+    const struct {
+        const char* name;
+        QString address;
+        QList<QUrl> opened;
+    } rows[] = {
+        {"with an address",
+         QStringLiteral("https://example.org/manual.pdf"),
+         {QUrl(QStringLiteral("https://example.org/manual.pdf"))}},
+        {"without", QString(), {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        devices.manualUrl = row.address;
+        work.calls.clear();
+        const int before = desktop.opened().size();
+        manual.open();
+        EXPECT_EQ(work.calls, QStringList{QStringLiteral("header 1313||Welcome")});
+        EXPECT_EQ(desktop.opened().mid(before), row.opened);
+    }
 }
 
 } // namespace
