@@ -15,6 +15,8 @@ public:
     virtual void slot_showWelcomeWidget() = 0;
     virtual void slotShowWelcomeWidgetWithoutBannerRequest() = 0;
     virtual void setHeaderTitle(const QString& title) = 0;
+    // The device restore from its introduction, where a page leads into it.
+    virtual void FactoryDeviceRestore() = 0;
 };
 
 } // namespace ZorivanLorix

@@ -16,26 +16,21 @@ public:
     ~ISignalWiringHost() override = default;
 
     virtual void slot_showWelcomeWidget() = 0;
-    virtual void slot_backupRestoreHandler() = 0;
     virtual void slot_downloadContentHandler() = 0;
     virtual void slot_updateSoftwareHandler() = 0;
-    virtual void slot_mySystemHandler() = 0;
     virtual void slot_settingsWidgetHandler() = 0;
     virtual void slot_driveSelectionHandler() = 0;
     virtual void slot_copyrightClickHandler() = 0;
     virtual void slot_shopHandler() = 0;
     virtual void slot_exitHandler() = 0;
-    virtual void slot_manualOpenHandler() = 0;
     virtual void slot_disableAllButtons() = 0;
     virtual void slot_enableAllButtons() = 0;
     virtual void slot_checkSoftwareUpToDate_fromMenu() = 0;
     virtual void slot_showFeedback() = 0;
     virtual void slot_updateDeviceRegistration() = 0;
-    virtual void slot_createBackupFromDownload() = 0;
     virtual void slot_registerNewDevice() = 0;
     virtual void CallInstallLorixCommand() = 0;
     virtual void ChangeLayoutDirection() = 0;
-    virtual void ImportContacts() = 0;
     virtual void Logout() = 0;
     virtual void slot_displayGroupSelectionShowMessage() = 0;
     virtual void slot_displayGroupSelectionHideMessage() = 0;

@@ -2,46 +2,95 @@
 
 #include <QCoreApplication>
 
+#include "gui/contacts/ContactsPage.h"
+#include "gui/controllers/backup/BackupPage.h"
 #include "gui/controllers/csv/CsvPage.h"
 #include "gui/controllers/kml/KmlPage.h"
+#include "gui/controllers/manual/ManualPage.h"
+#include "gui/controllers/mysystem/MySystemPage.h"
 #include "gui/controllers/web2pnd/Web2PndPage.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/shell/PageSwitcher.h"
 #include "gui/shell/ShellViews.h"
 #include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/WaitView.h"
 
 namespace ZorivanLorix {
 
 namespace {
-std::unique_ptr<IFeaturePage> kmlPage(IWorkArea& work, const ShellViews& views) {
+std::unique_ptr<IFeaturePage> kmlPage(IWorkArea& work, const ShellViews& views, MenuTable&) {
     return std::make_unique<KmlPage>(work, views.workArea, views.confirmation, views.waitView);
 }
 
-std::unique_ptr<IFeaturePage> csvPage(IWorkArea& work, const ShellViews& views) {
+std::unique_ptr<IFeaturePage> csvPage(IWorkArea& work, const ShellViews& views, MenuTable&) {
     return std::make_unique<CsvPage>(work, views.workArea);
 }
 
-std::unique_ptr<IFeaturePage> web2PndPage(IWorkArea& work, const ShellViews& views) {
+std::unique_ptr<IFeaturePage> web2PndPage(IWorkArea& work, const ShellViews& views, MenuTable&) {
     return std::make_unique<Web2PndPage>(work, views.thirdConfirmation, views.waitView);
+}
+std::unique_ptr<IFeaturePage> mySystemPage(IWorkArea& work, const ShellViews& views, MenuTable& table) {
+    LorixMainMenu* menu = views.menu;
+    MySystemPage::Roads roads;
+    // The download goes through the side menu, which marks its entry.
+    roads.downloadMaps = [menu]() {
+        if (menu)
+            menu->on_m_downloadButton_clicked();
+    };
+    roads.openAgain = [&table]() { table.choose(MenuChoice::MySystem); };
+    return std::make_unique<MySystemPage>(work, views.workArea, views.mySystemFirstQuestion,
+                                          views.mySystemSecondQuestion, roads);
+}
+std::unique_ptr<IFeaturePage> backupPage(IWorkArea& work, const ShellViews& views, MenuTable& table) {
+    BackupPage::Views own;
+    own.area = views.workArea;
+    own.deleteQuestion = views.backupDeleteQuestion;
+    own.restoreQuestion = views.backupRestoreQuestion;
+    own.updateQuestion = views.backupUpdateQuestion;
+    own.wait = views.waitView;
+    own.messages = views.confirmation;
+    LorixMainMenu* menu = views.menu;
+    BackupPage::Roads roads;
+    roads.markMenuEntry = [menu]() {
+        if (menu)
+            menu->HighlightBackupMenuEntry();
+    };
+    roads.openAgain = [&table]() { table.choose(MenuChoice::BackupRestore); };
+    roads.factoryRestore = [&table]() { table.restoreDevice(); };
+    return std::make_unique<BackupPage>(work, own, roads);
+}
+
+// The backup page's second entry; the page itself is the row before.
+std::unique_ptr<IFeaturePage> backupFromDownloadPage(IWorkArea&, const ShellViews&, MenuTable& table) {
+    auto* backups = dynamic_cast<BackupPage*>(table.page(MenuChoice::BackupRestore));
+    return backups ? backups->fromDownloadEntry() : nullptr;
+}
+std::unique_ptr<IFeaturePage> manualPage(IWorkArea& work, const ShellViews&, MenuTable&) {
+    return std::make_unique<ManualPage>(work);
+}
+
+std::unique_ptr<IFeaturePage> contactsPage(IWorkArea& work, const ShellViews&, MenuTable&) {
+    return std::make_unique<ContactsPage>(work);
 }
 } // namespace
 
 const std::vector<MenuTable::Row>& MenuTable::rows() {
     using W = WorkflowController;
     static const std::vector<Row> table = {
-        {MenuChoice::BackupRestore, Before::Reset, nullptr, &W::RunBackupAndRestore, nullptr},
+        {MenuChoice::BackupRestore, Before::Reset, nullptr, nullptr, &backupPage},
+        {MenuChoice::BackupFromDownload, Before::Nothing, nullptr, nullptr, &backupFromDownloadPage},
         {MenuChoice::DownloadContent, Before::Reset, nullptr, &W::RunDownloadContent, nullptr},
         {MenuChoice::KmlFiles, Before::Reset, nullptr, nullptr, &kmlPage},
         {MenuChoice::UpdateSoftware, Before::Reset, nullptr, &W::RunSoftwareUpdate, nullptr},
-        {MenuChoice::MySystem, Before::Reset, nullptr, &W::RunMySystem, nullptr},
+        {MenuChoice::MySystem, Before::Reset, nullptr, nullptr, &mySystemPage},
         {MenuChoice::Shop, Before::Reset, nullptr, &W::RunShop, nullptr},
         {MenuChoice::Manual, Before::Reset,
-         QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1334||Manual"), &W::RunManual, nullptr},
+         QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1334||Manual"), nullptr, &manualPage},
         {MenuChoice::RegisterNewDevice, Before::Reset, nullptr, &W::RunRegisterNewDevice, nullptr},
         {MenuChoice::UpdateDeviceRegistration, Before::WelcomePageWithoutBanner, nullptr,
          &W::RunUpdateRegistration, nullptr},
-        {MenuChoice::ImportContacts, Before::WelcomePage, nullptr, &W::RunImportContacts, nullptr},
+        {MenuChoice::ImportContacts, Before::WelcomePage, nullptr, nullptr, &contactsPage},
         {MenuChoice::GetFiles, Before::WelcomePage, nullptr, nullptr, &csvPage},
         {MenuChoice::Web2Pnd, Before::WelcomePage, nullptr, nullptr, &web2PndPage},
     };
@@ -56,7 +105,9 @@ void MenuTable::createPages(PageSwitcher& pages) {
     for (const Row& row : rows()) {
         if (!row.page)
             continue;
-        std::unique_ptr<IFeaturePage> page = row.page(pages, pages.views());
+        std::unique_ptr<IFeaturePage> page = row.page(pages, pages.views(), *this);
+        if (!page)
+            continue;
         IFeaturePage* entry = page.get();
         pages.registerPageReset([entry]() { entry->reset(); });
         setPage(row.choice, std::move(page));
@@ -91,6 +142,8 @@ void MenuTable::choose(MenuChoice choice) {
             break;
         case Before::WelcomePageWithoutBanner:
             m_host.slotShowWelcomeWidgetWithoutBannerRequest();
+            break;
+        case Before::Nothing:
             break;
         }
         if (row.headerKey)

@@ -22,6 +22,7 @@ struct ShellViews;
 
 enum class MenuChoice {
     BackupRestore,
+    BackupFromDownload,
     DownloadContent,
     KmlFiles,
     UpdateSoftware,
@@ -38,13 +39,16 @@ enum class MenuChoice {
 class MenuTable {
 public:
     using Run = void (WorkflowController::*)();
-    // Makes a feature's entry with its controllers and views, in the shell's work area.
-    using MakePage = std::unique_ptr<IFeaturePage> (*)(IWorkArea& work, const ShellViews& views);
+    // Makes a feature's entry with its controllers and views, in the shell's work area; the table is the
+    // road of the page's own ways into other choices.
+    using MakePage = std::unique_ptr<IFeaturePage> (*)(IWorkArea& work, const ShellViews& views,
+                                                       MenuTable& table);
     // What comes before the feature.
     enum class Before {
         Reset,                    // the work area emptied down to the welcome page
         WelcomePage,              // the welcome page, asking for the banner while none was shown
         WelcomePageWithoutBanner, // the welcome page alone
+        Nothing,                  // the page opens over what is shown
     };
     struct Row {
         MenuChoice choice;
@@ -74,6 +78,13 @@ public:
     IFeaturePage* page(MenuChoice choice) const;
 
     void choose(MenuChoice choice);
+    // The device restore, which a page's way out may lead into (it is no page of the table).
+    void restoreDevice() { m_host.FactoryDeviceRestore(); }
+    // The page of a choice opened at once, without what comes before it and without its gate.
+    void openPage(MenuChoice choice) {
+        if (IFeaturePage* entry = page(choice))
+            entry->open();
+    }
     // Calls that member of the attached workflow controller (the start workflows take this road too).
     void run(Run member);
     // Replaces where a choice or run goes, so that a test sees which road it reaches.

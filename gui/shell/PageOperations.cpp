@@ -3,17 +3,10 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-#include "gui/contacts/SyncController.h"
-#include "gui/controllers/DialogControllerFactory.h"
-#include "gui/controllers/backup/BackupRestoreController.h"
-#include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/controllers/download/DownloadContentController.h"
-#include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/controllers/shop/ShopController.h"
-#include "gui/core/IDeviceManager.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
-#include "gui/errors/LinkOpener.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/shell/ShellControllers.h"
 #include "gui/shell/ShellTexts.h"
@@ -24,14 +17,6 @@ namespace ZorivanLorix {
 
 PageOperations::PageOperations(IPageOperationsHost& host, const ShellViews& views)
     : m_host(host), m_views(views) {}
-
-void PageOperations::openManual() {
-    m_host.setHeaderTitle(shellText(kWelcomeTitleKey));
-    IDeviceManager* devices = IDeviceManager::registered();
-    const QString address = devices ? devices->getManualUrl() : QString();
-    if (!address.isEmpty())
-        LinkOpener::open(address);
-}
 
 void PageOperations::prepareShopView() {
     m_views.shopWebView->setMouseTracking(true);
@@ -52,27 +37,6 @@ void PageOperations::showCustomShopPage() {
         m_shop->ShowCustomPage();
 }
 
-void PageOperations::showBackupPage() {
-    m_host.setHeaderTitle(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1320||Backup & Restore")));
-    m_host.setInfoText(shellText(
-        QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                          "1425||Click on 'Create new backup' in order to create a backup of your ZORIVAN "
-                          "device memory card. If a "
-                          "backup was created already, then click on 'Updating a backup' in order to update "
-                          "this backup. Click on "
-                          "'Restore' in order to restore your device to the status of the backup.")));
-    m_views.menu->HighlightBackupMenuEntry();
-    if (m_controllers)
-        m_controllers->backupRestore->requestBackups(false);
-}
-
-void PageOperations::showBackupPageFromDownload() {
-    m_host.setHeaderTitle(QString());
-    if (m_controllers)
-        m_controllers->backupRestore->requestBackups(true);
-}
-
 void PageOperations::showDownloadPage() {
     m_host.setHeaderTitle(shellText(kDownloadPageTitleKey));
     m_host.setInfoText(shellText(kDownloadPageInfoKey));
@@ -86,30 +50,6 @@ void PageOperations::showCustomDownload() {
     m_views.menu->HighlightDownloadMenuEntry();
     if (m_download)
         m_download->requestContentList();
-}
-
-void PageOperations::showContactsImportPage() {
-    const boost::shared_ptr<SyncController> controller =
-        DialogControllerFactory::instance()->createSyncController();
-    m_host.setHeaderTitle(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1797||Import Contacts")));
-    const int result = controller->run();
-    if (result == ViewResultCancel || result == ViewResultNext)
-        m_host.slot_showWelcomeWidget();
-}
-
-void PageOperations::showMySystemPage() {
-    // The page names the device as the account server calls its type.
-    if (IDeviceManager* devices = IDeviceManager::registered())
-        queryDeviceDisplayNames(*devices);
-    if (m_controllers)
-        m_controllers->mySystem->ShowView();
-    m_host.setHeaderTitle(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1331||My ZORIVAN device")));
-    m_host.setInfoText(shellText(
-        QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                          "1332||Your ZORIVAN device at a glance: Software, maps and services. Subsequently "
-                          "installed maps and services can be removed by clicking on the bin.")));
 }
 
 } // namespace ZorivanLorix

@@ -20,15 +20,10 @@ public:
     // The shop pages load through it once it is there.
     void setShopController(ShopController* shop) { m_shop = shop; }
 
-    void openManual();
     void showShopPage();
     void showCustomShopPage();
-    void showBackupPage();
-    void showBackupPageFromDownload();
     void showDownloadPage();
     void showCustomDownload();
-    void showContactsImportPage();
-    void showMySystemPage();
 
     // The controller of the download pages, once the controllers exist.
     void attachDownloadController(DownloadContentController* controller) { m_download = controller; }

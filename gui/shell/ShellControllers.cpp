@@ -1,7 +1,5 @@
 #include "gui/shell/ShellControllers.h"
 
-#include "gui/controllers/backup/BackupRestoreController.h"
-#include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/shell/PageSwitcher.h"
@@ -19,18 +17,8 @@ ShellControllers::~ShellControllers() = default;
 
 void ShellControllers::create(const ShellViews& views, PageSwitcher& pages) {
     operationalInformation.reset(new OperationalInformationController(views.workArea));
-    mySystem.reset(
-        new MySystemController(views.workArea, views.mySystemFirstQuestion, views.mySystemSecondQuestion));
-    mySystem->init();
-    backupRestore.reset(new BackupRestoreController(views.workArea));
-    backupRestore->init(views.backupDeleteQuestion, views.backupRestoreQuestion, views.backupUpdateQuestion,
-                        views.waitView, views.confirmation);
     OperationalInformationController* finishPage = operationalInformation.get();
     pages.registerPageReset([finishPage]() { finishPage->HideView(); });
-    MySystemController* system = mySystem.get();
-    pages.registerPageReset([system]() { system->HideView(); });
-    BackupRestoreController* backups = backupRestore.get();
-    pages.registerPageReset([backups]() { backups->HideViews(); });
     updateSoftware.reset(new UpdateSoftwareController);
     updateReleaseNotes = new SelectDownloadView(views.workArea, views.progress, views.waitView);
     updateReleaseNotes->hide();

@@ -13,9 +13,7 @@
 
 namespace ZorivanLorix {
 
-class BackupRestoreController;
 class LorixMainWindow;
-class MySystemController;
 class OperationalInformationController;
 class SelectDownloadView;
 class UpdateSoftwareController;
@@ -26,8 +24,6 @@ struct ShellControllers {
     ShellControllers();
     ~ShellControllers();
 
-    std::unique_ptr<MySystemController> mySystem;
-    boost::shared_ptr<BackupRestoreController> backupRestore;
     std::unique_ptr<SettingsController> settings;
     std::unique_ptr<LanguageSelectionController> languageSelection;
     std::unique_ptr<CopyrightController> copyright;

@@ -5,8 +5,6 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
-#include "gui/controllers/backup/BackupRestoreController.h"
-#include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/controllers/restore/DeviceRestoreController.h"
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/controllers/restore/DeviceRestoreWorkflowBuilder.h"
@@ -64,8 +62,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     using H = ISignalWiringHost;
     using W = LorixMainWindow;
     using M = LorixMainMenu;
-    using B = BackupRestoreController;
-    using S = MySystemController;
     using U = UpdateSoftwareController;
     using Q = DeviceRestoreSequencer;
     using R = DeviceRestoreController;
@@ -85,8 +81,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         return controllers ? (controllers->*member).get() : nullptr;
     };
     U* update = owned(&ShellControllers::updateSoftware);
-    B* backups = owned(&ShellControllers::backupRestore);
-    S* system = owned(&ShellControllers::mySystem);
     SettingsController* settings = owned(&ShellControllers::settings);
     ExitController* exit = owned(&ShellControllers::exit);
     FeedbackController* feedback = owned(&ShellControllers::feedback);
@@ -96,18 +90,18 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     R* restore = sequencer ? sequencer->builder()->getThirdStep() : nullptr;
     m_rows = {
         row(menu, &M::downloadMaps_pushButton_clicked, manager, &H::slot_downloadContentHandler),
-        row(menu, &M::backupAndRestore_pushButton_clicked, manager, &H::slot_backupRestoreHandler),
+        choice(menu, &M::backupAndRestore_pushButton_clicked, manager, MenuChoice::BackupRestore),
         row(menu, &M::updateSoftware_pushButton_clicked, manager, &H::slot_updateSoftwareHandler),
-        row(menu, &M::mySystem_pushButton_clicked, manager, &H::slot_mySystemHandler),
+        choice(menu, &M::mySystem_pushButton_clicked, manager, MenuChoice::MySystem),
         row(menu, &M::shop_pushButton_clicked, manager, &H::slot_shopHandler),
-        row(menu, &M::manual_pushButton_clicked, manager, &H::slot_manualOpenHandler),
+        choice(menu, &M::manual_pushButton_clicked, manager, MenuChoice::Manual),
         row(w, &W::showAboutView, manager, &H::slot_copyrightClickHandler),
         row(w, &W::changeMyDevice, manager, &H::slot_driveSelectionHandler),
         row(w, &W::changeSettings, manager, &H::slot_settingsWidgetHandler),
         row(w, &W::downloadMapsAndServices, menu, &M::on_m_downloadButton_clicked),
         row(w, &W::exit, manager, &H::slot_exitHandler),
         choice(w, &W::manageKmlFiles, manager, MenuChoice::KmlFiles),
-        row(w, &W::openManual, manager, &H::slot_manualOpenHandler),
+        choice(w, &W::openManual, manager, MenuChoice::Manual),
         row(w, &W::showSystemInformation, menu, &M::on_m_systemButton_clicked),
         row(w, &W::updateDeviceSoftware, menu, &M::on_m_updateButton_clicked),
         row(w, &W::updateLorixSoftware, manager, &H::slot_checkSoftwareUpToDate_fromMenu),
@@ -119,7 +113,7 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         choice(w, &W::getFilesSignal, manager, MenuChoice::GetFiles),
         row(w, &W::restoreDevice, manager, &H::FactoryDeviceRestore),
         row(w, &W::backupDevice, menu, &M::on_m_backupButton_clicked),
-        row(w, &W::importContacts, manager, &H::ImportContacts),
+        choice(w, &W::importContacts, manager, MenuChoice::ImportContacts),
         choice(w, &W::web2Pnd, manager, MenuChoice::Web2Pnd),
         row(w, &W::actionPressed, menu, &M::DeselectMenuEntry),
         row(logout, &QAction::triggered, manager, &H::Logout),
@@ -133,14 +127,14 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
             &H::slot_driveSelectionHandler),
         row(views.information, &InformationView::removeDeviceButton_clicked, manager, &H::RemoveDeviceSlot),
         row(shop, &ShopController::ShowWelcomeWidgetSignal, manager, &H::slot_showWelcomeWidget),
-        row(deviceOffer, &UpdateSoftwareView::backupRestoreButton_clicked, manager,
-            &H::slot_createBackupFromDownload),
+        choice(deviceOffer, &UpdateSoftwareView::backupRestoreButton_clicked, manager,
+               MenuChoice::BackupFromDownload),
         row(deviceOffer, &UpdateSoftwareView::returnButton_clicked, manager, &H::slot_showWelcomeWidget),
         // Both, in this order: the controls come back before the device is ejected.
         row(update, &U::return_clicked, manager, &H::slot_enableAllButtons),
         row(update, &U::return_clicked, manager, &H::RemoveDeviceSlot),
-        row(views.selectDownload, &SelectDownloadView::backupAndRestore_signal, manager,
-            &H::slot_createBackupFromDownload),
+        choice(views.selectDownload, &SelectDownloadView::backupAndRestore_signal, manager,
+               MenuChoice::BackupFromDownload),
         row(download, &DownloadContentController::showWelcomeWidget_signal, manager,
             &H::slot_showWelcomeWidget),
         row(download, &DownloadContentController::hideInfoView, views.generalInfo, &QWidget::hide),
@@ -149,12 +143,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(groupSelection, &ProductGroupSelectionView::productGroup_hidden, manager,
             &H::slot_displayGroupSelectionHideMessage),
         row(views.backupManager, &BackupManagerView::backButton_clicked, manager, &H::slot_showWelcomeWidget),
-        row(backups, &B::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
-        row(backups, &B::factoryRestoreSelected, manager, &H::FactoryDeviceRestore),
-        row(backups, &B::retrySelected, manager, &H::slot_backupRestoreHandler),
-        row(system, &S::DownloadMap, menu, &M::on_m_downloadButton_clicked),
-        row(system, &S::return_clicked, manager, &H::slot_showWelcomeWidget),
-        row(system, &S::ContentDeleted, manager, &H::slot_mySystemHandler),
         row(views.settings, &SettingsView::quitButtonClicked, manager, &H::slot_hideSettingsWidget),
         row(settings, &SettingsController::disableLorixMainWindowsButtons_signal, manager,
             &H::slot_disableAllButtons),
@@ -187,8 +175,8 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(commands, &CommandManager::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
         row(commands, &CommandManager::enableAllButtons_signal, manager, &H::slot_enableAllButtons),
         row(views.secondConfirmation, &GeneralConfirmationView::retry, manager, &H::RemoveDeviceSlot),
-        row(backupType, &BackupTypeSelectionView::backupAndRestoreSelected, manager,
-            &H::slot_backupRestoreHandler),
+        choice(backupType, &BackupTypeSelectionView::backupAndRestoreSelected, manager,
+               MenuChoice::BackupRestore),
         row(backupType, &BackupTypeSelectionView::restoreDeviceSelected, manager, &H::FactoryDeviceRestore),
         row(backupType, &BackupTypeSelectionView::cancelButtonClicked, manager, &H::slot_showWelcomeWidget),
         row(restoreMessage, &MessageView::cancelSelected, manager, &H::slot_showWelcomeWidget),

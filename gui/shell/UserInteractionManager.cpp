@@ -10,7 +10,6 @@
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
-#include "gui/controllers/backup/BackupRestoreController.h"
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/controllers/device/DeviceHelperFactory.h"
@@ -220,8 +219,6 @@ void UserInteractionManager::createControllers() {
         m_pageOperations->attachDownloadController(m_downloadController.get());
         m_pages->registerPageReset([controller = m_downloadController.get()]() { controller->HideViews(); });
         m_controllers->create(m_pages->views(), *m_pages);
-        m_controllers->backupRestore->setHeaderTitleSetter(
-            [this](const QString& title) { setHeaderTitle(title); });
         m_pageOperations->attachControllers(m_controllers.get());
         m_controllers->createFeedback(shellViews);
         m_updates->attachUpdateSoftwareController(m_controllers->updateSoftware.get());
@@ -403,10 +400,6 @@ void UserInteractionManager::slot_hideSettingsWidget() {
     setHeaderTitle(shellText(kWelcomeTitleKey));
 }
 
-void UserInteractionManager::slot_hideMySystemWidget() {
-    resetToWelcomePage();
-}
-
 void UserInteractionManager::setHeaderTitle(const QString& title) {
     m_pages->setHeaderTitle(title);
 }
@@ -553,10 +546,6 @@ void UserInteractionManager::runInitialWorkflow() {
     m_menus.run(&WorkflowController::RunInitialialization);
 }
 
-void UserInteractionManager::slot_backupRestoreHandler() {
-    m_menus.choose(MenuChoice::BackupRestore);
-}
-
 void UserInteractionManager::slot_downloadContentHandler() {
     m_menus.choose(MenuChoice::DownloadContent);
 }
@@ -569,16 +558,8 @@ void UserInteractionManager::slot_updateSoftwareHandler() {
     m_menus.choose(MenuChoice::UpdateSoftware);
 }
 
-void UserInteractionManager::slot_mySystemHandler() {
-    m_menus.choose(MenuChoice::MySystem);
-}
-
 void UserInteractionManager::slot_shopHandler() {
     m_menus.choose(MenuChoice::Shop);
-}
-
-void UserInteractionManager::slot_manualOpenHandler() {
-    m_menus.choose(MenuChoice::Manual);
 }
 
 void UserInteractionManager::slot_registerNewDevice() {
@@ -587,10 +568,6 @@ void UserInteractionManager::slot_registerNewDevice() {
 
 void UserInteractionManager::slot_updateDeviceRegistration() {
     m_menus.choose(MenuChoice::UpdateDeviceRegistration);
-}
-
-void UserInteractionManager::ImportContacts() {
-    m_menus.choose(MenuChoice::ImportContacts);
 }
 
 void UserInteractionManager::getFilesSlot() {
@@ -612,10 +589,6 @@ void UserInteractionManager::slot_copyrightClickHandler() {
 
 // ---- the page operations ----
 
-void UserInteractionManager::openManual() {
-    m_pageOperations->openManual();
-}
-
 void UserInteractionManager::showShopPage() {
     m_pageOperations->showShopPage();
 }
@@ -624,28 +597,12 @@ void UserInteractionManager::ShowCustomShopPage() {
     m_pageOperations->showCustomShopPage();
 }
 
-void UserInteractionManager::showBackupPage() {
-    m_pageOperations->showBackupPage();
-}
-
-void UserInteractionManager::slot_createBackupFromDownload() {
-    m_pageOperations->showBackupPageFromDownload();
-}
-
 void UserInteractionManager::showDownloadPage() {
     m_pageOperations->showDownloadPage();
 }
 
 void UserInteractionManager::ShowCustomDownload() {
     m_pageOperations->showCustomDownload();
-}
-
-void UserInteractionManager::showContactsImportPage() {
-    m_pageOperations->showContactsImportPage();
-}
-
-void UserInteractionManager::showMySystemPage() {
-    m_pageOperations->showMySystemPage();
 }
 
 void UserInteractionManager::showUpdateRegistrationPage() {

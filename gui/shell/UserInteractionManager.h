@@ -123,13 +123,14 @@ public:
     void checkDeviceSoftwareVersion() override;
 
     // The pages the workflow controller opens once its gate lets the user through.
-    void openManual() override;
+    void openManual() { m_menus.openPage(MenuChoice::Manual); }
     void showShopPage() override;
-    void showBackupPage() override;
     void showDownloadPage() override;
-    void showContactsImportPage() override;
-    void showMySystemPage() override;
+    void showContactsImportPage() { m_menus.openPage(MenuChoice::ImportContacts); }
     void showUpdateRegistrationPage() override;
+    // The pages of features with their own entry, opened without their gate.
+    void showMySystemPage() { m_menus.openPage(MenuChoice::MySystem); }
+    void showBackupPage() { m_menus.openPage(MenuChoice::BackupRestore); }
     void showRegisterNewDevicePage() override;
 
     // The current device chosen again: 6 when the user gave up, 2 never (Retry repeats inside).
@@ -161,21 +162,21 @@ public Q_SLOTS:
     void slot_resolveSiteRequestFinish();
     int slot_CheckSoftwareUpToDateFinish();
     void slot_FeedbackFromUserFinish() override;
-    void slot_backupRestoreHandler() override;
+    void slot_backupRestoreHandler() { m_menus.choose(MenuChoice::BackupRestore); }
     void slot_kmlFilesHandler();
+    void slot_mySystemHandler() { m_menus.choose(MenuChoice::MySystem); }
+    void slot_hideMySystemWidget() { resetToWelcomePage(); }
     void slot_downloadContentHandler() override;
     void slot_updateSoftwareHandler() override;
-    void slot_mySystemHandler() override;
     void slot_settingsWidgetHandler() override;
     void slot_driveSelectionHandler() override;
     void slot_copyrightClickHandler() override;
     void slot_feedbackClickHandler(bool openedAtStart) override;
     void slot_shopHandler() override;
     void slot_exitHandler() override;
-    void slot_manualOpenHandler() override;
+    void slot_manualOpenHandler() { m_menus.choose(MenuChoice::Manual); }
     void getFilesSlot();
     void slot_hideSettingsWidget() override;
-    void slot_hideMySystemWidget();
     void slot_disableAllButtons() override;
     void slot_enableAllButtons() override;
     void slot_InstallLorixFinish();
@@ -189,7 +190,7 @@ public Q_SLOTS:
     void slot_BetaScreenExit() override;
     void slot_updateDeviceRegistration() override;
     void slot_doNotAskOnExitChecked();
-    void slot_createBackupFromDownload() override;
+    void slot_createBackupFromDownload() { m_menus.choose(MenuChoice::BackupFromDownload); }
     void slot_registerNewDevice() override;
     // Without the argument the save counts as a later one.
     void slot_handleSettingsChanged(bool firstStart = false) override;
@@ -216,7 +217,7 @@ public Q_SLOTS:
     void RunBannerService() override;
     void ShowUpdateSoftwareSlot() override;
     void UpdateLorixNotification(int exitCode);
-    void ImportContacts() override;
+    void ImportContacts() { m_menus.choose(MenuChoice::ImportContacts); }
     void Logout() override;
     void ShowLogin() override;
     void ShowCustomShopPage() override;

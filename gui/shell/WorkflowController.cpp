@@ -75,21 +75,8 @@ void WorkflowController::RunSoftwareUpdate() {
                  again(&WorkflowController::RunSoftwareUpdate), false);
 }
 
-void WorkflowController::RunBackupAndRestore() {
-    runWithDeviceWithoutVersion(hostPage(&IWorkflowHost::showBackupPage),
-                                again(&WorkflowController::RunBackupAndRestore));
-}
-
-void WorkflowController::RunManual() {
-    runWithDevice(hostPage(&IWorkflowHost::openManual), again(&WorkflowController::RunManual));
-}
-
 void WorkflowController::RunShop() {
     runWithRegistration(hostPage(&IWorkflowHost::showShopPage), again(&WorkflowController::RunShop));
-}
-
-void WorkflowController::RunMySystem() {
-    runWithDevice(hostPage(&IWorkflowHost::showMySystemPage), again(&WorkflowController::RunMySystem));
 }
 
 void WorkflowController::RunDownloadContent() {
@@ -140,11 +127,6 @@ void WorkflowController::RunRegisterNewDevice() {
     GetInfoRequestFlag::set(true);
     followUpdate(updateDevice(), hostPage(&IWorkflowHost::showRegisterNewDevicePage),
                  again(&WorkflowController::RunRegisterNewDevice));
-}
-
-void WorkflowController::RunImportContacts() {
-    runWithDevice(hostPage(&IWorkflowHost::showContactsImportPage),
-                  again(&WorkflowController::RunImportContacts));
 }
 
 void WorkflowController::RunCustomStartWorkflow() {

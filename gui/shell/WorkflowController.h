@@ -45,15 +45,11 @@ public:
 
 public Q_SLOTS:
     void RunSoftwareUpdate();
-    void RunBackupAndRestore();
-    void RunManual();
     void RunShop();
-    void RunMySystem();
     void RunDownloadContent();
     void RunUpdateRegistration();
     void RunInitialialization();
     void RunRegisterNewDevice();
-    void RunImportContacts();
     void RunCustomStartWorkflow();
     void RunCustomWeb2Pnd();
 

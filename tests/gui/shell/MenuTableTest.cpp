@@ -11,6 +11,7 @@
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeaturePageDouble.h"
+#include "tests/support/gui/KeysAsTexts.h"
 #include "tests/support/gui/WorkflowHostDouble.h"
 
 namespace ZorivanLorix {
@@ -25,6 +26,7 @@ public:
         calls << QStringLiteral("welcome without banner");
     }
     void setHeaderTitle(const QString& title) override { calls << QStringLiteral("header ") + title; }
+    void FactoryDeviceRestore() override { calls << QStringLiteral("device restore"); }
 };
 
 class MenuTableTest : public ::testing::Test {
@@ -39,7 +41,12 @@ protected:
             IFeaturePage::Gate gate;
             const char* name;
         } entries[] = {
+            {MenuChoice::BackupRestore, IFeaturePage::Gate::DeviceWithoutVersion, "backup page"},
+            {MenuChoice::BackupFromDownload, IFeaturePage::Gate::None, "backup from download"},
             {MenuChoice::KmlFiles, IFeaturePage::Gate::Device, "kml page"},
+            {MenuChoice::Manual, IFeaturePage::Gate::Device, "manual"},
+            {MenuChoice::ImportContacts, IFeaturePage::Gate::Device, "contacts page"},
+            {MenuChoice::MySystem, IFeaturePage::Gate::Device, "my system page"},
             {MenuChoice::GetFiles, IFeaturePage::Gate::Device, "csv page"},
             {MenuChoice::Web2Pnd, IFeaturePage::Gate::DeviceRead, "web import"},
         };
@@ -48,6 +55,7 @@ protected:
                           std::make_unique<FeaturePageDouble>(entry.gate, workflowHost.calls, entry.name));
     }
 
+    KeysAsTexts keys;                   // whatever translator an earlier test left installed
     DeviceHelperFactoryDouble machines; // before the controller, which makes its updaters with it
     DeviceManagerDouble devices;
     AccountDouble accounts;
@@ -67,11 +75,9 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
         MenuTable::Run run;  // null where the choice has its feature's entry
         const char* reached; // what the workflow controller's gate opened
     } rows[] = {
-        {"backup",
-         MenuChoice::BackupRestore,
-         {"reset"},
-         &WorkflowController::RunBackupAndRestore,
-         "backup page"},
+        {"backup", MenuChoice::BackupRestore, {"reset"}, nullptr, "backup page"},
+        // The download's offer to back up first opens over the offer itself.
+        {"backup from download", MenuChoice::BackupFromDownload, {}, nullptr, "backup from download"},
         {"download",
          MenuChoice::DownloadContent,
          {"reset"},
@@ -83,14 +89,10 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
          {"reset"},
          &WorkflowController::RunSoftwareUpdate,
          "device software check"},
-        {"my system", MenuChoice::MySystem, {"reset"}, &WorkflowController::RunMySystem, "my system page"},
+        {"my system", MenuChoice::MySystem, {"reset"}, nullptr, "my system page"},
         {"shop", MenuChoice::Shop, {"reset"}, &WorkflowController::RunShop, "shop page"},
-        // The translator of this test program knows no texts: the key is the title.
-        {"manual",
-         MenuChoice::Manual,
-         {"reset", "header 1334||Manual"},
-         &WorkflowController::RunManual,
-         "manual"},
+        // The texts are their keys here: the key is the title.
+        {"manual", MenuChoice::Manual, {"reset", "header 1334||Manual"}, nullptr, "manual"},
         {"register",
          MenuChoice::RegisterNewDevice,
          {"reset"},
@@ -101,11 +103,7 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
          {"welcome without banner"},
          &WorkflowController::RunUpdateRegistration,
          "update registration page"},
-        {"contacts",
-         MenuChoice::ImportContacts,
-         {"welcome"},
-         &WorkflowController::RunImportContacts,
-         "contacts page"},
+        {"contacts", MenuChoice::ImportContacts, {"welcome"}, nullptr, "contacts page"},
         {"POI files", MenuChoice::GetFiles, {"welcome"}, nullptr, "csv page"},
         {"web import", MenuChoice::Web2Pnd, {"welcome"}, nullptr, "web import"},
     };

@@ -39,9 +39,6 @@ TEST(PageOperationsTest, EachPageSetsItsTextsInOrderAndRecordsItsStep) {
     } rows[] = {
         {"shop", [&pages]() { pages.showShopPage(); }, {"header "}},
         {"shop of the start file", [&pages]() { pages.showCustomShopPage(); }, {"header "}},
-        {"my system",
-         [&pages]() { pages.showMySystemPage(); },
-         {"header 1331||My ZORIVAN device", "info 1332"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -16,8 +16,6 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
-#include "gui/controllers/backup/BackupRestoreController.h"
-#include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/controllers/restore/DeviceRestoreController.h"
 #include "gui/controllers/restore/DeviceRestoreWorkflowBuilder.h"
 #include "gui/controllers/update/UpdateSoftwareController.h"
@@ -66,6 +64,7 @@ public:
     void slot_showWelcomeWidget() override {}
     void slotShowWelcomeWidgetWithoutBannerRequest() override {}
     void setHeaderTitle(const QString&) override {}
+    void FactoryDeviceRestore() override {}
 };
 
 class WiringHostDouble : public ISignalWiringHost {
@@ -78,7 +77,12 @@ public:
             MenuChoice choice;
             const char* name;
         } entries[] = {
+            {MenuChoice::BackupRestore, "backup entry"},
+            {MenuChoice::BackupFromDownload, "backup from download entry"},
             {MenuChoice::KmlFiles, "tracks entry"},
+            {MenuChoice::Manual, "manual entry"},
+            {MenuChoice::ImportContacts, "contacts entry"},
+            {MenuChoice::MySystem, "my system entry"},
             {MenuChoice::GetFiles, "POI files entry"},
             {MenuChoice::Web2Pnd, "web import entry"},
         };
@@ -92,26 +96,21 @@ public:
     }
     MenuTable* choices() override { return &table; }
     LORIX_RECORD(slot_showWelcomeWidget)
-    LORIX_RECORD(slot_backupRestoreHandler)
     LORIX_RECORD(slot_downloadContentHandler)
     LORIX_RECORD(slot_updateSoftwareHandler)
-    LORIX_RECORD(slot_mySystemHandler)
     LORIX_RECORD(slot_settingsWidgetHandler)
     LORIX_RECORD(slot_driveSelectionHandler)
     LORIX_RECORD(slot_copyrightClickHandler)
     LORIX_RECORD(slot_shopHandler)
     LORIX_RECORD(slot_exitHandler)
-    LORIX_RECORD(slot_manualOpenHandler)
     LORIX_RECORD(slot_disableAllButtons)
     LORIX_RECORD(slot_enableAllButtons)
     LORIX_RECORD(slot_checkSoftwareUpToDate_fromMenu)
     LORIX_RECORD(slot_showFeedback)
     LORIX_RECORD(slot_updateDeviceRegistration)
-    LORIX_RECORD(slot_createBackupFromDownload)
     LORIX_RECORD(slot_registerNewDevice)
     LORIX_RECORD(CallInstallLorixCommand)
     LORIX_RECORD(ChangeLayoutDirection)
-    LORIX_RECORD(ImportContacts)
     LORIX_RECORD(Logout)
     LORIX_RECORD(slot_displayGroupSelectionShowMessage)
     LORIX_RECORD(slot_displayGroupSelectionHideMessage)
@@ -169,9 +168,6 @@ struct WholeShell {
         host.commands = CommandManager::instance();
         addFeatureControllers(controllers, window, views);
         controllers.updateSoftware.reset(new UpdateSoftwareController);
-        controllers.backupRestore.reset(new BackupRestoreController(views.workArea));
-        controllers.mySystem.reset(new MySystemController(views.workArea, views.mySystemFirstQuestion,
-                                                          views.mySystemSecondQuestion));
         sequencer.reset(new DeviceRestoreSequencer(views.workArea));
     }
     SignalWiring wiring() {
@@ -204,14 +200,13 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"side menu download", [menu]() { Q_EMIT menu->downloadMaps_pushButton_clicked(); },
          "slot_downloadContentHandler"},
         {"side menu backup", [menu]() { Q_EMIT menu->backupAndRestore_pushButton_clicked(); },
-         "slot_backupRestoreHandler"},
+         "backup entry"},
         {"side menu update", [menu]() { Q_EMIT menu->updateSoftware_pushButton_clicked(); },
          "slot_updateSoftwareHandler"},
-        {"side menu system", [menu]() { Q_EMIT menu->mySystem_pushButton_clicked(); },
-         "slot_mySystemHandler"},
+        {"side menu system", [menu]() { Q_EMIT menu->mySystem_pushButton_clicked(); }, "my system entry"},
         {"side menu shop", [menu]() { Q_EMIT menu->shop_pushButton_clicked(); }, "slot_shopHandler"},
         {"side menu manual", [menu]() { Q_EMIT menu->manual_pushButton_clicked(); },
-         "slot_manualOpenHandler"},
+         "manual entry"},
         {"about", [w]() { Q_EMIT w->showAboutView(); }, "slot_copyrightClickHandler"},
         {"change device", [w]() { Q_EMIT w->changeMyDevice(); }, "slot_driveSelectionHandler"},
         {"settings", [w]() { Q_EMIT w->changeSettings(); }, "slot_settingsWidgetHandler"},
@@ -219,9 +214,8 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "slot_downloadContentHandler"},
         {"exit", [w]() { Q_EMIT w->exit(); }, "slot_exitHandler"},
         {"tracks", [w]() { Q_EMIT w->manageKmlFiles(); }, "tracks entry"},
-        {"manual", [w]() { Q_EMIT w->openManual(); }, "slot_manualOpenHandler"},
-        {"system, through the side menu", [w]() { Q_EMIT w->showSystemInformation(); },
-         "slot_mySystemHandler"},
+        {"manual", [w]() { Q_EMIT w->openManual(); }, "manual entry"},
+        {"system, through the side menu", [w]() { Q_EMIT w->showSystemInformation(); }, "my system entry"},
         {"device update, through the side menu", [w]() { Q_EMIT w->updateDeviceSoftware(); },
          "slot_updateSoftwareHandler"},
         {"program update", [w]() { Q_EMIT w->updateLorixSoftware(); }, "slot_checkSoftwareUpToDate_fromMenu"},
@@ -232,8 +226,8 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"remove device", [w]() { Q_EMIT w->removeDeviceSignal(); }, "RemoveDeviceSlot"},
         {"POI files", [w]() { Q_EMIT w->getFilesSignal(); }, "POI files entry"},
         {"restore", [w]() { Q_EMIT w->restoreDevice(); }, "FactoryDeviceRestore"},
-        {"backup, through the side menu", [w]() { Q_EMIT w->backupDevice(); }, "slot_backupRestoreHandler"},
-        {"contacts", [w]() { Q_EMIT w->importContacts(); }, "ImportContacts"},
+        {"backup, through the side menu", [w]() { Q_EMIT w->backupDevice(); }, "backup entry"},
+        {"contacts", [w]() { Q_EMIT w->importContacts(); }, "contacts entry"},
         {"web import", [w]() { Q_EMIT w->web2Pnd(); }, "web import entry"},
         {"a menu choice takes the side menu's highlight", [w]() { Q_EMIT w->actionPressed(); }, nullptr},
         // Found by its object name.
@@ -241,7 +235,7 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"login", [w]() { w->findChild<QAction*>(QStringLiteral("actionLogin"))->trigger(); },
          "slot_loginHandler"},
         {"welcome backup", [welcome]() { Q_EMIT welcome->handleBackupRestore_signal(); },
-         "slot_backupRestoreHandler"},
+         "backup entry"},
         {"welcome download", [welcome]() { Q_EMIT welcome->handleDownloadContent_signal(); },
          "slot_downloadContentHandler"},
         {"welcome shop", [welcome]() { Q_EMIT welcome->handleLorixShop_signal(); }, "slot_shopHandler"},
@@ -256,11 +250,11 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"shop back to the welcome page", [&shop]() { Q_EMIT shop.ShowWelcomeWidgetSignal(); },
          "slot_showWelcomeWidget"},
         {"device offer backup", [&views]() { Q_EMIT views.deviceUpdateOffer->backupRestoreButton_clicked(); },
-         "slot_createBackupFromDownload"},
+         "backup from download entry"},
         {"device offer return", [&views]() { Q_EMIT views.deviceUpdateOffer->returnButton_clicked(); },
          "slot_showWelcomeWidget"},
         {"selected download backup", [&views]() { Q_EMIT views.selectDownload->backupAndRestore_signal(); },
-         "slot_createBackupFromDownload"},
+         "backup from download entry"},
         {"download back to welcome", [&download]() { Q_EMIT download.showWelcomeWidget_signal(); },
          "slot_showWelcomeWidget"},
         {"download hides the information", [&download]() { Q_EMIT download.hideInfoView(); }, nullptr},
@@ -294,7 +288,7 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "slot_driveSelectionHandler"},
         {"removal message retry", [&views]() { Q_EMIT views.secondConfirmation->retry(); }, "RemoveDeviceSlot"},
         {"backup type: backups", [&views]() { Q_EMIT views.backupTypeSelection->backupAndRestoreSelected(); },
-         "slot_backupRestoreHandler"},
+         "backup entry"},
         {"backup type: restore", [&views]() { Q_EMIT views.backupTypeSelection->restoreDeviceSelected(); },
          "FactoryDeviceRestore"},
         {"backup type: cancel", [&views]() { Q_EMIT views.backupTypeSelection->cancelButtonClicked(); },
@@ -398,16 +392,10 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
     views.build(window, nullptr);
     WiringHostDouble host;
     ShellControllers controllers;
-    controllers.mySystem.reset(
-        new MySystemController(views.workArea, views.mySystemFirstQuestion, views.mySystemSecondQuestion));
-    controllers.backupRestore.reset(new BackupRestoreController(views.workArea));
     controllers.updateSoftware.reset(new UpdateSoftwareController);
     SignalWiring wiring(host, window, views, nullptr, nullptr, nullptr, &controllers);
     wiring.connectAll();
-    QSignalSpy download(views.menu, &LorixMainMenu::downloadMaps_pushButton_clicked);
 
-    MySystemController* system = controllers.mySystem.get();
-    BackupRestoreController* backups = controllers.backupRestore.get();
     const struct {
         const char* sender;
         std::function<void()> send;
@@ -415,15 +403,6 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
     } rows[] = {
         {"overview back", [&views]() { Q_EMIT views.backupManager->backButton_clicked(); },
          "slot_showWelcomeWidget"},
-        {"backup welcome", [backups]() { Q_EMIT backups->showWelcomeWidget_signal(); },
-         "slot_showWelcomeWidget"},
-        {"factory reset, through the overview",
-         [&views]() { Q_EMIT views.backupManager->factoryRestoreSelected(); }, "FactoryDeviceRestore"},
-        {"backup retry", [backups]() { Q_EMIT backups->retrySelected(); }, "slot_backupRestoreHandler"},
-        {"my system back", [system]() { Q_EMIT system->return_clicked(); }, "slot_showWelcomeWidget"},
-        {"content deleted", [system]() { Q_EMIT system->ContentDeleted(); }, "slot_mySystemHandler"},
-        {"download after the latest map, through the side menu", [system]() { Q_EMIT system->DownloadMap(); },
-         "slot_downloadContentHandler"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sender);
@@ -431,9 +410,6 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
         row.send();
         EXPECT_EQ(host.reached, row.slot ? QStringList{QLatin1String(row.slot)} : QStringList());
     }
-    // The side menu's own signal was wired by the rows this test left out.
-    EXPECT_EQ(download.count(), 1);
-
     // The device software update's return reaches two slots: the controls come back, then the device
     // is ejected.
     host.reached.clear();

@@ -92,19 +92,11 @@ protected:
 };
 
 const SlotRow kPageSlots[] = {
-    {"RunMySystem", &WorkflowController::RunMySystem, {}, "device", "my system page"},
-    {"RunBackupAndRestore",
-     &WorkflowController::RunBackupAndRestore,
-     {},
-     "device without version",
-     "backup page"},
     {"tracks", nullptr, IFeaturePage::Gate::Device, "device", "kml page"},
     {"POI files", nullptr, IFeaturePage::Gate::Device, "device", "csv page"},
     {"entry without version", nullptr, IFeaturePage::Gate::DeviceWithoutVersion, "device without version",
      "an entry"},
     {"entry with registration", nullptr, IFeaturePage::Gate::Registration, "registration +flag", "an entry"},
-    {"RunManual", &WorkflowController::RunManual, {}, "device", "manual"},
-    {"RunImportContacts", &WorkflowController::RunImportContacts, {}, "device", "contacts page"},
     {"RunShop", &WorkflowController::RunShop, {}, "registration +flag", "shop page"},
     {"RunDownloadContent",
      &WorkflowController::RunDownloadContent,

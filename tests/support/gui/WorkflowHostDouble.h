@@ -61,12 +61,8 @@ public:
         const bool mapsAsked = *GetInfoRequestFlag::get();
         calls << (mapsAsked ? QStringLiteral("main start +flag") : QStringLiteral("main start"));
     }
-    void openManual() override { calls << QStringLiteral("manual"); }
     void showShopPage() override { calls << QStringLiteral("shop page"); }
-    void showBackupPage() override { calls << QStringLiteral("backup page"); }
     void showDownloadPage() override { calls << QStringLiteral("download page"); }
-    void showContactsImportPage() override { calls << QStringLiteral("contacts page"); }
-    void showMySystemPage() override { calls << QStringLiteral("my system page"); }
     void showUpdateRegistrationPage() override { calls << QStringLiteral("update registration page"); }
     void showRegisterNewDevicePage() override { calls << QStringLiteral("register page"); }
     void ShowCustomShopPage() override { calls << QStringLiteral("custom shop page"); }

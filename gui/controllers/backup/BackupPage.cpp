@@ -1,0 +1,77 @@
+#include "gui/controllers/backup/BackupPage.h"
+
+#include <QCoreApplication>
+
+#include "gui/core/IWorkArea.h"
+
+namespace ZorivanLorix {
+
+namespace {
+// The page's texts keep the context the translations were made in.
+QString pageText(const char* key) {
+    return QCoreApplication::translate("ZorivanLorix::UserInteractionManager", key);
+}
+
+class FromDownload : public IFeaturePage {
+public:
+    explicit FromDownload(std::function<void()> opening) : m_opening(std::move(opening)) {}
+    Gate gate() const override { return Gate::None; }
+    void open() override { m_opening(); }
+    // The backup page's own reset hides what this entry showed.
+    void reset() override {}
+
+private:
+    std::function<void()> m_opening;
+};
+} // namespace
+
+BackupPage::BackupPage(IWorkArea& work, const Views& views, Roads roads,
+                       const BackupRestoreController::Managers& managers)
+    : m_work(work), m_roads(std::move(roads)), m_controller(new BackupRestoreController(views.area)) {
+    m_controller->init(views.deleteQuestion, views.restoreQuestion, views.updateQuestion, views.wait,
+                       views.messages, managers);
+    m_controller->setHeaderTitleSetter([this](const QString& title) { m_work.setHeaderTitle(title); });
+    BackupRestoreController* controller = m_controller.get();
+    QObject::connect(controller, &BackupRestoreController::showWelcomeWidget_signal, controller,
+                     [this]() { m_work.returnToWelcomePage(); });
+    QObject::connect(controller, &BackupRestoreController::retrySelected, controller, [this]() {
+        if (m_roads.openAgain)
+            m_roads.openAgain();
+    });
+    QObject::connect(controller, &BackupRestoreController::factoryRestoreSelected, controller, [this]() {
+        if (m_roads.factoryRestore)
+            m_roads.factoryRestore();
+    });
+}
+
+BackupPage::~BackupPage() = default;
+
+void BackupPage::open() {
+    m_work.setHeaderTitle(
+        pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1320||Backup & Restore")));
+    m_work.setInfoText(pageText(
+        QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                          "1425||Click on 'Create new backup' in order to create a backup of your ZORIVAN "
+                          "device memory card. If a "
+                          "backup was created already, then click on 'Updating a backup' in order to update "
+                          "this backup. Click on "
+                          "'Restore' in order to restore your device to the status of the backup.")));
+    if (m_roads.markMenuEntry)
+        m_roads.markMenuEntry();
+    m_controller->requestBackups(false);
+}
+
+void BackupPage::openFromDownload() {
+    m_work.setHeaderTitle(QString());
+    m_controller->requestBackups(true);
+}
+
+void BackupPage::reset() {
+    m_controller->HideViews();
+}
+
+std::unique_ptr<IFeaturePage> BackupPage::fromDownloadEntry() {
+    return std::make_unique<FromDownload>([this]() { openFromDownload(); });
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,58 @@
+#pragma once
+// The backup page: the backups kept on the PC and the connected device's one, behind the device gate
+// that reads the device without its version. The download's offer to back the device up first opens the
+// same page through a second entry, without a gate and without the menu's mark.
+
+#include <functional>
+#include <memory>
+
+#include "gui/controllers/backup/BackupRestoreController.h"
+#include "gui/core/IFeaturePage.h"
+
+class QWidget;
+
+namespace ZorivanLorix {
+
+class GeneralConfirmationView;
+class IQuestionView;
+class IWaitView;
+class IWorkArea;
+
+class BackupPage : public IFeaturePage {
+public:
+    // The views the shell built for the feature; the overview and the create page are children of area.
+    struct Views {
+        QWidget* area = nullptr;
+        IQuestionView* deleteQuestion = nullptr;
+        IQuestionView* restoreQuestion = nullptr;
+        IQuestionView* updateQuestion = nullptr;
+        IWaitView* wait = nullptr;
+        GeneralConfirmationView* messages = nullptr;
+    };
+    struct Roads {
+        std::function<void()> markMenuEntry;  // the side menu's backup entry, on an opening from the menu
+        std::function<void()> openAgain;      // this page through its menu road (a retried operation)
+        std::function<void()> factoryRestore; // the device restore, chosen on the overview
+    };
+    // The controller takes the program's managers where managers leaves them null.
+    BackupPage(IWorkArea& work, const Views& views, Roads roads,
+               const BackupRestoreController::Managers& managers = {});
+    ~BackupPage() override;
+
+    Gate gate() const override { return Gate::DeviceWithoutVersion; }
+    void open() override;
+    void reset() override;
+    // The page as the download's offer opens it; the entry lives no longer than this page.
+    std::unique_ptr<IFeaturePage> fromDownloadEntry();
+
+    BackupRestoreController* controller() const { return m_controller.get(); }
+
+private:
+    void openFromDownload();
+
+    IWorkArea& m_work;
+    Roads m_roads;
+    std::unique_ptr<BackupRestoreController> m_controller;
+};
+
+} // namespace ZorivanLorix

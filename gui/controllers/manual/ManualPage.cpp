@@ -1,0 +1,30 @@
+#include "gui/controllers/manual/ManualPage.h"
+
+#include <QCoreApplication>
+
+#include "gui/core/IDeviceManager.h"
+#include "gui/core/IWorkArea.h"
+#include "gui/errors/LinkOpener.h"
+
+namespace ZorivanLorix {
+
+namespace {
+// The page's texts keep the context the translations were made in.
+QString pageText(const char* key) {
+    return QCoreApplication::translate("ZorivanLorix::UserInteractionManager", key);
+}
+} // namespace
+
+ManualPage::ManualPage(IWorkArea& work, IDeviceManager* devices) : m_work(work), m_devices(devices) {}
+
+void ManualPage::open() {
+    // The window stays on the welcome page while the browser shows the manual.
+    m_work.setHeaderTitle(
+        pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1313||Welcome")));
+    IDeviceManager* devices = m_devices ? m_devices : IDeviceManager::registered();
+    const QString address = devices ? devices->getManualUrl() : QString();
+    if (!address.isEmpty())
+        LinkOpener::open(address);
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,53 @@
+#include "gui/controllers/mysystem/MySystemPage.h"
+
+#include <QCoreApplication>
+
+#include "gui/controllers/device/DeviceDisplayNameQuery.h"
+#include "gui/core/IDeviceManager.h"
+#include "gui/core/IWorkArea.h"
+
+namespace ZorivanLorix {
+
+namespace {
+// The page's texts keep the context the translations were made in.
+QString pageText(const char* key) {
+    return QCoreApplication::translate("ZorivanLorix::UserInteractionManager", key);
+}
+} // namespace
+
+MySystemPage::MySystemPage(IWorkArea& work, QWidget* area, IQuestionView* deleteQuestion,
+                           IQuestionView* latestMapQuestion, Roads roads,
+                           const MySystemController::Managers& managers)
+    : m_work(work), m_devices(managers.devices),
+      m_controller(new MySystemController(area, deleteQuestion, latestMapQuestion)) {
+    m_controller->init(managers);
+    MySystemController* controller = m_controller.get();
+    QObject::connect(controller, &MySystemController::return_clicked, controller,
+                     [this]() { m_work.returnToWelcomePage(); });
+    if (roads.downloadMaps)
+        QObject::connect(controller, &MySystemController::DownloadMap, controller, roads.downloadMaps);
+    if (roads.openAgain)
+        QObject::connect(controller, &MySystemController::ContentDeleted, controller, roads.openAgain);
+}
+
+MySystemPage::~MySystemPage() = default;
+
+void MySystemPage::open() {
+    // The page names the device as the account server calls its type.
+    if (IDeviceManager* devices = m_devices ? m_devices : IDeviceManager::registered())
+        queryDeviceDisplayNames(*devices);
+    m_controller->ShowView();
+    m_work.setHeaderTitle(
+        pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1331||My ZORIVAN device")));
+    m_work.setInfoText(
+        pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                   "1332||Your ZORIVAN device at a glance: Software, maps and services. "
+                                   "Subsequently installed maps and services can be removed by clicking "
+                                   "on the bin.")));
+}
+
+void MySystemPage::reset() {
+    m_controller->HideView();
+}
+
+} // namespace ZorivanLorix
