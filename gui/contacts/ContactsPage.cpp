@@ -10,11 +10,6 @@
 namespace ZorivanLorix {
 
 namespace {
-// The page's texts keep the context the translations were made in.
-QString pageText(const char* key) {
-    return QCoreApplication::translate("ZorivanLorix::UserInteractionManager", key);
-}
-
 int runOneImport() {
     const boost::shared_ptr<SyncController> controller =
         DialogControllerFactory::instance()->createSyncController();

@@ -3,6 +3,9 @@
 // the opening itself and the part of the work-area reset that the feature's views need. A feature makes
 // its own controllers and views in its constructor; the shell's menu table holds one per menu choice.
 
+#include <QCoreApplication>
+#include <QString>
+
 namespace ZorivanLorix {
 
 class IFeaturePage {
@@ -23,5 +26,10 @@ public:
     // The work area is emptied: whatever of the feature shows is hidden.
     virtual void reset() = 0;
 };
+
+// A feature page's text: the pages keep the context their translations were made in, the manager's.
+inline QString pageText(const char* key) {
+    return QCoreApplication::translate("ZorivanLorix::UserInteractionManager", key);
+}
 
 } // namespace ZorivanLorix

@@ -7,11 +7,6 @@
 namespace ZorivanLorix {
 
 namespace {
-// The page's texts keep the context the translations were made in.
-QString pageText(const char* key) {
-    return QCoreApplication::translate("ZorivanLorix::UserInteractionManager", key);
-}
-
 class FromDownload : public IFeaturePage {
 public:
     explicit FromDownload(std::function<void()> opening) : m_opening(std::move(opening)) {}

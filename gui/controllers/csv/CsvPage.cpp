@@ -7,13 +7,6 @@
 
 namespace ZorivanLorix {
 
-namespace {
-// The page's texts keep the context the translations were made in.
-QString pageText(const char* key) {
-    return QCoreApplication::translate("ZorivanLorix::UserInteractionManager", key);
-}
-} // namespace
-
 CsvPage::CsvPage(IWorkArea& work, QWidget* area, const CsvController::Managers& managers)
     : m_work(work), m_controller(new CsvController(area)) {
     m_controller->init(managers);

@@ -10,11 +10,6 @@
 namespace ZorivanLorix {
 
 namespace {
-// The page's texts keep the context the translations were made in.
-QString pageText(const char* key) {
-    return QCoreApplication::translate("ZorivanLorix::UserInteractionManager", key);
-}
-
 void hideQuestion(IQuestionView* question) {
     if (question && question->questionWidget())
         question->questionWidget()->hide();

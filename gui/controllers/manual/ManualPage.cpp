@@ -8,13 +8,6 @@
 
 namespace ZorivanLorix {
 
-namespace {
-// The page's texts keep the context the translations were made in.
-QString pageText(const char* key) {
-    return QCoreApplication::translate("ZorivanLorix::UserInteractionManager", key);
-}
-} // namespace
-
 ManualPage::ManualPage(IWorkArea& work, IDeviceManager* devices) : m_work(work), m_devices(devices) {}
 
 void ManualPage::open() {

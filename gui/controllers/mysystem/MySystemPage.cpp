@@ -8,13 +8,6 @@
 
 namespace ZorivanLorix {
 
-namespace {
-// The page's texts keep the context the translations were made in.
-QString pageText(const char* key) {
-    return QCoreApplication::translate("ZorivanLorix::UserInteractionManager", key);
-}
-} // namespace
-
 MySystemPage::MySystemPage(IWorkArea& work, QWidget* area, IQuestionView* deleteQuestion,
                            IQuestionView* latestMapQuestion, Roads roads,
                            const MySystemController::Managers& managers)
