@@ -85,6 +85,7 @@ TEST(DiskNamesTest, APoiFileNamedInLatin1IsCopiedListedAndDeleted) {
     const std::string sent = "Stra\357\237\237e";
     writeFileAt(tree.path("pc/" + latin1 + ".csv"), "1;2;Fuel\n");
     writeFileAt(tree.path("pc/" + latin1 + ".png"), "png");
+    writeFileAt(tree.path("pc/default.bmp"), "bmp");
     const std::string drive = "<StorageCardDriveLetter default=\"true\">" + base64("E:") +
                               "</StorageCardDriveLetter>" + element("SecondDriveLetter", base64(""));
     const std::string common = element("Extensions", "csv") + element("SearchingFolder", "ZORIVAN/MyPOIs") +
@@ -92,6 +93,7 @@ TEST(DiskNamesTest, APoiFileNamedInLatin1IsCopiedListedAndDeleted) {
 
     ProcessResult result = run.runFileMode(document(
         {command("IMPORT_FILES", drive + common + element("FileName", tree.path("pc/" + sent + ".csv")) +
+                                     element("DefaultFileToCopy", tree.path("pc/default.bmp")) +
                                      element("OptionalSearchingFolder", "ZORIVAN/MyPOIs")),
          command("GET_FILES", drive + common)}));
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
