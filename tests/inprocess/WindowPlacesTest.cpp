@@ -199,6 +199,8 @@ const Place kPlaces[] = {
      [](QWidget* window) { return errorDialog(window, "CB1015"); }},
     {"errorRetry", places::errorRetry, "ErrorHandlerView", "retry",
      [](QWidget* window) { return errorDialog(window, "CB1015"); }},
+    {"errorRetryBesideOk", places::errorRetryBesideOk, "ErrorHandlerView", "retry",
+     [](QWidget* window) { return errorDialog(window, "CB1142"); }},
     {"createNewBackup", places::createNewBackup, "BackupManagerView", "pushButton", firstBackupOffer, 0},
     {"deleteBackup", places::deleteBackup, "BackupManagerView", "deleteButton", backupList, 0},
     {"restoreBackup", places::restoreBackup, "BackupManagerView", "restoreButton", backupList, 0},
