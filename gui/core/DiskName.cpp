@@ -1,7 +1,11 @@
 #include "gui/core/DiskName.h"
 
+#include <QFile>
+#include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utf8.h>
 
 namespace ZorivanLorix {
@@ -69,6 +73,45 @@ QString readableDiskName(const QString& text) {
 bool diskPathExists(const QString& path) {
     struct stat status {};
     return !path.isEmpty() && ::stat(diskNameBytes(path).constData(), &status) == 0;
+}
+
+bool openDiskFile(QFile& file, const QString& path) {
+    const int descriptor = ::open(diskNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return false;
+    }
+    return true;
+}
+
+QString diskPathOfShown(const QString& path) {
+    if (path.isEmpty() || diskPathExists(path))
+        return path;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return path;
+    const QString folder = slash == 0 ? QStringLiteral("/") : diskPathOfShown(path.left(slash));
+    const QString shown = path.mid(slash + 1);
+    DIR* entries = ::opendir(diskNameBytes(folder).constData());
+    if (!entries)
+        return path;
+    QString found;
+    int matches = 0;
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (QFile::decodeName(name) == shown) {
+            found = diskNameText(name);
+            ++matches;
+        }
+    }
+    ::closedir(entries);
+    if (matches != 1)
+        return path;
+    return (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')) + found;
 }
 
 } // namespace ZorivanLorix

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 namespace ZorivanLorix {
 
 QString diskNameText(const QByteArray& bytes);
@@ -16,5 +18,13 @@ QByteArray diskNameBytes(const QString& text);
 QString readableDiskName(const QString& text);
 // Whether anything is at the path, looked for by the path's bytes.
 bool diskPathExists(const QString& path);
+// Opens a file of the PC by the bytes of its path, so that a name which is not UTF-8 opens as well; only
+// a regular file counts.
+bool openDiskFile(QFile& file, const QString& path);
+// A path as a file dialog shows it back as the disk has it. The dialog reads every name as UTF-8 and
+// shows each byte it cannot read as U+FFFD, a path that names nothing; each part of the path that is not
+// found by its bytes is looked up among its folder's entries that the dialog shows the same. A part that
+// none or more than one entry matches stays as given, so the path still names nothing.
+QString diskPathOfShown(const QString& path);
 
 } // namespace ZorivanLorix

@@ -1,5 +1,6 @@
-// The real LorixCLI with a track whose name is not UTF-8 (Latin-1, as an older system writes it): the
-// list names it in valid UTF-8, and by that name it is copied to the PC and deleted like any other.
+// The real LorixCLI with a track and a POI file whose names are not UTF-8 (Latin-1, as an older system
+// writes them): the lists name them in valid UTF-8, and by those names they are copied and deleted like
+// any other.
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,46 @@ TEST(DiskNamesTest, ATrackNamedInLatin1IsListedCopiedAndDeleted) {
     EXPECT_EQ(run.status().exitCode(), "1010");
     EXPECT_FALSE(fileExists(tree.path("E/ZORIVAN/Tracks/" + latin1)));
     EXPECT_TRUE(fileExists(tree.path("E/ZORIVAN/Tracks/tour.kml")));
+}
+
+// The GUI sends the PC's name as it chose it (each byte that is not UTF-8 as its private-use character):
+// the POI file and the icon beside it reach the device under the same bytes, the list names the file as
+// it sent it, and the delete by that name takes both.
+TEST(DiskNamesTest, APoiFileNamedInLatin1IsCopiedListedAndDeleted) {
+    TempTree tree{"lorix-e2e-disknames-poi"};
+    BackendRun run{tree};
+    tree.makeFolder("E");
+    tree.makeFolder("pc");
+    Simulation simulation;
+    simulation.drives.push_back(SimDrive{"E", tree.path("E"), {{"free", "5000000000"}}});
+    simulation.nodes.push_back(deviceTree("SN0001", "E", ""));
+    run.setSimulation(simulation);
+    const std::string latin1 = "Stra\337e";
+    const std::string sent = "Stra\357\237\237e";
+    writeFileAt(tree.path("pc/" + latin1 + ".csv"), "1;2;Fuel\n");
+    writeFileAt(tree.path("pc/" + latin1 + ".png"), "png");
+    writeFileAt(tree.path("pc/default.bmp"), "bmp");
+    const std::string drive = "<StorageCardDriveLetter default=\"true\">" + base64("E:") +
+                              "</StorageCardDriveLetter>" + element("SecondDriveLetter", base64(""));
+    const std::string common = element("Extensions", "csv") + element("SearchingFolder", "ZORIVAN/MyPOIs") +
+                               element("OptionalExtension", "png;bmp;PNG;BMP");
+
+    ProcessResult result = run.runFileMode(document(
+        {command("IMPORT_FILES", drive + common + element("FileName", tree.path("pc/" + sent + ".csv")) +
+                                     element("DefaultFileToCopy", tree.path("pc/default.bmp")) +
+                                     element("OptionalSearchingFolder", "ZORIVAN/MyPOIs")),
+         command("GET_FILES", drive + common)}));
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_EQ(readFile(tree.path("E/ZORIVAN/MyPOIs/" + latin1 + ".csv")), "1;2;Fuel\n");
+    EXPECT_EQ(readFile(tree.path("E/ZORIVAN/MyPOIs/" + latin1 + ".png")), "png");
+    const std::string listed = readFile(run.workFolder() + "/ud_GetFilesResponse.xml");
+    EXPECT_NE(listed.find(sent + ".csv</FileName>"), std::string::npos) << listed;
+
+    result = run.runFileMode(document({command("DELETE_FILES", drive + common + element("FileName", sent))}));
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_EQ(run.status().exitCode(), "1010");
+    EXPECT_FALSE(fileExists(tree.path("E/ZORIVAN/MyPOIs/" + latin1 + ".csv")));
+    EXPECT_FALSE(fileExists(tree.path("E/ZORIVAN/MyPOIs/" + latin1 + ".png")));
 }
 
 } // namespace

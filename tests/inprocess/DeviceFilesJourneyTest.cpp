@@ -19,6 +19,7 @@
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/IQuestionView.h"
+#include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/features/csv/CsvComponent.h"
 #include "gui/views/features/csv/CsvIconChangeView.h"
@@ -91,6 +92,14 @@ protected:
             kFilesPatienceMs);
         QCoreApplication::processEvents();
         return shown;
+    }
+
+    // The POI manager's own header and panel text, whatever dialog or page came between.
+    void expectPoiManagerHeader() const {
+        EXPECT_EQ(views().header->title(), QStringLiteral("POI-Manager (CSV)"));
+        EXPECT_TRUE(
+            views().generalInfo->text().startsWith(QStringLiteral("You can import csv to your ZORIVAN")))
+            << views().generalInfo->text().toStdString();
     }
 
     ShellFixture shell;
@@ -207,6 +216,7 @@ TEST_F(DeviceFilesJourneyTest, PoiFilesAreListedCopiedWithTheirIconAndDeleted) {
     EXPECT_EQ(row(0)->findChild<QLabel*>(QStringLiteral("poiNoLabel"))->text(), QStringLiteral("2 POIs"));
     // The device shows icons of 40 x 25 at most: its own was reduced while the list was read.
     EXPECT_EQ(QImage(device(QStringLiteral("ZORIVAN/MyPOIs/Fuel.png"))).size(), QSize(40, 25));
+    expectPoiManagerHeader();
 
     // A file with its icon: the second file reaches the device's limit, and the user is told.
     writeDriveFile(pc(QStringLiteral("Food.csv")), "5;6;c\n");
@@ -246,6 +256,16 @@ TEST_F(DeviceFilesJourneyTest, PoiFilesAreListedCopiedWithTheirIconAndDeleted) {
     ASSERT_TRUE(rowsShown(page, list, 2)) << dialogs.descriptions.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(readAll(copied(QStringLiteral("ZORIVAN/MyPOIs/Park.png"))),
               readAll(shell.tree.path(QStringLiteral("share/Lorix/pixmaps/grfx/MyPOIs.png"))));
+    expectPoiManagerHeader();
+
+    // A new icon of the user's for a listed file, through the icon chooser and the file dialog.
+    picture(pc(QStringLiteral("icons/Flag.png")), 30, 20);
+    chooser->answers = {pc(QStringLiteral("icons/Flag.png"))};
+    click(row(0), "changeButton");
+    ASSERT_TRUE(QTest::qWaitFor([iconView]() { return iconView->isVisible(); }, kPatienceMs));
+    click(iconView, "newIconButton");
+    ASSERT_TRUE(rowsShown(page, list, 2)) << dialogs.descriptions.join(QLatin1Char('|')).toStdString();
+    expectPoiManagerHeader();
     EXPECT_EQ(dialogs.descriptions, QStringList());
 }
 

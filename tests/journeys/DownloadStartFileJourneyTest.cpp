@@ -85,12 +85,7 @@ protected:
         tree.write(QStringLiteral("start.xml"), startFile);
         std::unique_ptr<Program> program(
             new Program(tree, journeyDisplay(), {tree.path(QStringLiteral("start.xml"))}));
-        EXPECT_TRUE(program->waitForLog("ZorivanLorix::LoginView shown")) << program->log().toStdString();
-        EXPECT_TRUE(program->focusMainWindow());
-        EXPECT_TRUE(program->type(AccountServerFixture::kTestEmail));
-        EXPECT_TRUE(program->key(QStringLiteral("Tab")));
-        EXPECT_TRUE(program->type(AccountServerFixture::kTestPassword));
-        EXPECT_TRUE(program->key(QStringLiteral("Return")));
+        signIn(*program, AccountServerFixture::kTestEmail, AccountServerFixture::kTestPassword);
         return program;
     }
 

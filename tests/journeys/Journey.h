@@ -32,6 +32,17 @@ inline bool repeatUntil(const std::function<void()>& action, const std::function
     }, patienceMs);
 }
 
+// Signs in on the login page the program opens (its start file, or its first start asks for the
+// account): the e-mail, Tab, the password and Return, once the page is shown and the window has the keyboard.
+inline void signIn(const Program& program, const QString& email, const QString& password) {
+    EXPECT_TRUE(program.waitForLog("ZorivanLorix::LoginView shown")) << program.log().toStdString();
+    EXPECT_TRUE(program.focusMainWindow());
+    EXPECT_TRUE(program.type(email));
+    EXPECT_TRUE(program.key(QStringLiteral("Tab")));
+    EXPECT_TRUE(program.type(password));
+    EXPECT_TRUE(program.key(QStringLiteral("Return")));
+}
+
 class Journey : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -54,12 +54,7 @@ protected:
     }
     std::unique_ptr<Program> startSignedIn(const QStringList& arguments) {
         std::unique_ptr<Program> program(new Program(tree, journeyDisplay(), arguments));
-        EXPECT_TRUE(program->waitForLog("ZorivanLorix::LoginView shown")) << program->log().toStdString();
-        EXPECT_TRUE(program->focusMainWindow());
-        EXPECT_TRUE(program->type(AccountServerFixture::kTestEmail));
-        EXPECT_TRUE(program->key(QStringLiteral("Tab")));
-        EXPECT_TRUE(program->type(AccountServerFixture::kTestPassword));
-        EXPECT_TRUE(program->key(QStringLiteral("Return")));
+        signIn(*program, AccountServerFixture::kTestEmail, AccountServerFixture::kTestPassword);
         return program;
     }
     bool click(const Program& program, const QPoint& at) { return program.clickAt(at.x(), at.y()); }

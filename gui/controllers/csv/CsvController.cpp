@@ -16,6 +16,7 @@
 #include "gui/backend/BackendAnswer.h"
 #include "gui/backend/CommandManager.h"
 #include "gui/core/DevicePath.h"
+#include "gui/core/DiskName.h"
 #include "gui/core/GuardedXml.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IDeviceManager.h"
@@ -280,7 +281,7 @@ void CsvController::AskIfDeleteFile(QString name) {
     m_deleteQuestion->setQuestionText(
         csvText(QT_TRANSLATE_NOOP("ZorivanLorix::CsvController",
                                "1559||You can delete the POIs '[FileName]' from your device."))
-            .replace(QStringLiteral("[FileName]"), name.toHtmlEscaped()));
+            .replace(QStringLiteral("[FileName]"), readableDiskName(name).toHtmlEscaped()));
     m_deleteQuestion->setOperationArgument(name);
     m_deleteQuestion->setOkButtonText(
         csvText(QT_TRANSLATE_NOOP("ZorivanLorix::CsvController", "1560||Delete POIs")));

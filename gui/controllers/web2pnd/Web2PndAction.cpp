@@ -7,9 +7,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStringList>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
@@ -59,21 +57,6 @@ bool isPlainFileName(const QString& name) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20 ||
             c.unicode() == 0x7f)
             return false;
-    }
-    return true;
-}
-
-// A PC file opened through the bytes of its name, so that a name which is not UTF-8 opens as well; only
-// a regular file counts.
-bool openSource(QFile& file, const QString& path) {
-    const int descriptor = ::open(diskNameBytes(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return false;
     }
     return true;
 }
@@ -216,7 +199,7 @@ bool Web2PndAction::copyRouteToDevice(const QString& source, const QString& targ
         raiseNotEnoughSpace();
         return false;
     }
-    if (!openSource(input, source)) {
+    if (!openDiskFile(input, source)) {
         raiseClientError(QStringLiteral("CB1218"), {{QStringLiteral("FILE"), readableDiskName(source)}});
         return false;
     }
@@ -304,7 +287,7 @@ void Web2PndAction::appendToDeviceFile(const QString& source, const QString& dev
         oldText = QString::fromUtf8(existing.readAll());
     }
     QFile input;
-    if (!openSource(input, source)) {
+    if (!openDiskFile(input, source)) {
         raiseClientError(QStringLiteral("CB1218"), {{QStringLiteral("FILE"), readableDiskName(source)}});
         return;
     }

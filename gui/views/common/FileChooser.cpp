@@ -1,10 +1,37 @@
 #include "gui/views/common/FileChooser.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+
+#include "gui/core/DiskName.h"
 
 namespace ZorivanLorix {
 
 namespace {
+// The file dialog reads names as UTF-8: a file whose name is not shows under a name that names nothing,
+// and the dialog's own check would refuse it as not found. Such a choice is taken by the name as the disk
+// has it (see DiskName.h); any other goes through the dialog's own checks.
+class DiskNameFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    QString chosen() const { return m_chosen.isEmpty() ? selectedFiles().value(0) : m_chosen; }
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && !QFileInfo::exists(files.first())) {
+            const QString found = diskPathOfShown(files.first());
+            if (found != files.first()) {
+                m_chosen = found;
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString m_chosen;
+};
+
 // The dialog draws itself the same on every desktop, so keyboard and mouse reach it the same way.
 class DialogChooser : public IFileChooser {
 public:
@@ -14,8 +41,11 @@ public:
     }
     QString openFile(QWidget* parent, const QString& caption, const QString& startFolder,
                      const QString& filter) override {
-        return QFileDialog::getOpenFileName(parent, caption, startFolder, filter, nullptr,
-                                            QFileDialog::DontUseNativeDialog);
+        DiskNameFileDialog dialog(parent, caption, startFolder, filter);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        return dialog.exec() == QDialog::Accepted ? dialog.chosen() : QString();
     }
 };
 

@@ -1,10 +1,11 @@
 #pragma once
 // Where a user clicks on the main window, in the window's own coordinates at its fixed size (1020 x 720;
 // the work area's top left corner lies at (296, 96)), one place per control. Every test that clicks
-// takes its places from here. WindowPlacesTest checks in process that each place of a control its page
-// shows without data (the menus, buttons and boxes of the pages) lies on that control: a page that moves
-// one fails there, not in a journey that clicks beside it. The places of list rows, of the contacts
-// wizard and of the error dialog's buttons (whose set depends on the error) only the journeys check.
+// takes its places from here. WindowPlacesTest checks in process that each place lies on the control it
+// names, its page given the state the place needs (rows in its list, an error's set of buttons, a menu
+// dropped down): a page that moves one fails there, not in a journey that clicks beside it. Only the
+// download list's first row and the package page's first optional box are the journeys' alone to check
+// (their rows are made by the download controller from a server's content list).
 
 #include <QPoint>
 
@@ -38,6 +39,8 @@ inline const QPoint errorOk(544, 621);
 inline const QPoint errorQuit(544, 621);
 inline const QPoint errorCancel(544, 621);
 inline const QPoint errorRetry(682, 621);
+// Retry of an error that offers Retry and OK (an expired download address): Retry at the left.
+inline const QPoint errorRetryBesideOk(544, 621);
 
 // OK of a question in the work area (a delete's), and the button of a message page.
 inline const QPoint questionOk(770, 346);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include "gui/core/DiskName.h"
 #include "gui/views/features/csv/ui_CsvComponent.h"
 
 namespace ZorivanLorix {
@@ -15,10 +16,12 @@ CsvComponent::~CsvComponent() = default;
 
 void CsvComponent::setName(const QString& name) {
     m_name = name;
-    m_ui->nameLabel->setText(name);
-    setAccessibleName(name);
-    m_ui->deleteButton->setAccessibleName(QStringLiteral("Delete ") + name);
-    m_ui->changeButton->setAccessibleName(QStringLiteral("Update ") + name);
+    // The name as the user reads it; the signals carry it as the device has it.
+    const QString shown = readableDiskName(name);
+    m_ui->nameLabel->setText(shown);
+    setAccessibleName(shown);
+    m_ui->deleteButton->setAccessibleName(QStringLiteral("Delete ") + shown);
+    m_ui->changeButton->setAccessibleName(QStringLiteral("Update ") + shown);
 }
 
 void CsvComponent::setExtension(const QString& extension) {
@@ -54,7 +57,7 @@ void CsvComponent::on_deleteButton_clicked() {
 void CsvComponent::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         m_ui->retranslateUi(this);
-        m_ui->nameLabel->setText(m_name);
+        m_ui->nameLabel->setText(readableDiskName(m_name));
         showPoiCount();
     }
     BaseWidget::changeEvent(event);

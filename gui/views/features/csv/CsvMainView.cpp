@@ -1,9 +1,11 @@
 #include "gui/views/features/csv/CsvMainView.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QListWidget>
 #include <QPixmap>
 
+#include "gui/core/DiskName.h"
 #include "gui/views/features/csv/CsvComponent.h"
 #include "gui/views/features/csv/ui_CsvMainView.h"
 
@@ -17,6 +19,17 @@ CsvMainView::CsvMainView(QWidget* parent) : BaseWidget(parent), m_ui(new Ui::Csv
 
 CsvMainView::~CsvMainView() = default;
 
+namespace {
+// The icon is named as its POI file is, which need not be UTF-8: read by its bytes.
+QPixmap iconOf(const QString& path) {
+    QPixmap icon;
+    QFile file;
+    if (!path.isEmpty() && openDiskFile(file, path))
+        icon.loadFromData(file.readAll());
+    return icon;
+}
+} // namespace
+
 QListWidget* CsvMainView::fileList() const {
     return m_ui->listWidget;
 }
@@ -28,7 +41,7 @@ void CsvMainView::addFileEntry(const CsvFileEntry& entry) {
     row->setName(entry.baseName);
     row->setExtension(entry.extension);
     row->setDate(entry.creationDate);
-    row->setIcon(entry.iconPath.isEmpty() ? QPixmap() : QPixmap(entry.iconPath));
+    row->setIcon(iconOf(entry.iconPath));
     row->setPoiCount(entry.poiCount);
     auto* item = new QListWidgetItem;
     item->setSizeHint(QSize(597, 35));

@@ -3,12 +3,14 @@
 // test, overwrite question and icon choice, the icon change, the deletion and the limit message.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "gui/backend/SharedMemoryChannel.h"
@@ -256,6 +258,41 @@ TEST_F(CsvControllerTest, AFileIsDeletedAfterTheQuestionAndAgainOnRetry) {
     EXPECT_EQ(commands.calls, (QStringList{QStringLiteral("deleteFiles Fuel & Food"),
                                            QStringLiteral("deleteFiles Fuel & Food")}));
     EXPECT_EQ(left.count(), 1);
+}
+
+// A POI file whose name is not UTF-8 (Latin-1, as an older system writes it) comes in the back end's list
+// with each such byte as a private-use character: the row, its icon and the delete question show the
+// name as the user reads it, and the delete names the file as the device has it.
+TEST_F(CsvControllerTest, APoiFileNamedInLatin1IsShownReadableAndDeletedByItsDeviceName) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(20, 10, QImage::Format_RGB32).save(&buffer, "PNG");
+    const QByteArray folder = QFile::encodeName(drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/"));
+    QDir().mkpath(QFile::decodeName(folder));
+    const QByteArray icon = folder + "Stra\xDF"
+                                     "e.png";
+    const int descriptor = ::open(icon.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(::write(descriptor, png.constData(), static_cast<size_t>(png.size())), png.size());
+    ::close(descriptor);
+    const QString deviceName = QString::fromUtf16(u"Stra\uF7DFe");
+    const QString readable = QString::fromUtf16(u"Stra\u00DFe");
+
+    list(QStringLiteral("<GetFilesResponse>") + file(deviceName, 4) + QStringLiteral("</GetFilesResponse>"));
+    ASSERT_EQ(controller.files().size(), 1);
+    EXPECT_EQ(row(0)->findChild<QLabel*>(QStringLiteral("nameLabel"))->text(), readable);
+    EXPECT_EQ(row(0)->accessibleName(), readable);
+    EXPECT_FALSE(row(0)->findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap().isNull());
+
+    commands.calls.clear();
+    click(row(0), "deleteButton");
+    EXPECT_EQ(controller.deleteQuestion()->questionText(),
+              QStringLiteral("1559||You can delete the POIs '%1' from your device.").arg(readable));
+    click(controller.deleteQuestion(), "okPushButton");
+    EXPECT_EQ(commands.calls, QStringList{QStringLiteral("deleteFiles ") + deviceName});
+    // The temporary tree removes only names it can read.
+    ::unlink(icon.constData());
 }
 
 TEST_F(CsvControllerTest, TheLimitMessageFollowsOnlyAnImportThatReachedIt) {

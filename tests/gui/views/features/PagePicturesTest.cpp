@@ -13,23 +13,13 @@
 #include "gui/views/features/restore/DeviceRestoreSelectPath.h"
 #include "gui/views/features/restore/ListSelectionView.h"
 #include "gui/views/features/restore/ValidationView.h"
+#include "tests/support/gui/DeviceRecordFactory.h"
 #include "tests/support/gui/QueryManagerDouble.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/ViewTesting.h"
 
 namespace ZorivanLorix {
 namespace {
-
-DeviceRecordPtr drive(const QString& letter, const QString& brand = QString(),
-                      const QString& platform = QString()) {
-    DeviceRecordPtr device(new GETINFORESPONSEFORDRIVE_T);
-    device->driveLetter = letter;
-    device->name = QStringLiteral("NAVI");
-    device->totalSpace = QStringLiteral("8000000000");
-    device->software.brand = brand;
-    device->software.platform = platform;
-    return device;
-}
 
 boost::shared_ptr<RegisterNewDeviceModel> namingModel(const QString& name, bool renaming) {
     boost::shared_ptr<RegisterNewDeviceModel> model(new RegisterNewDeviceModel);
@@ -104,8 +94,8 @@ const Picture kPictures[] = {
     {"restore_drive_selection", "ZorivanLorix::DeviceRestoreSelectPath",
      [](QWidget*& page) {
          auto view = std::make_unique<DeviceRestoreSelectPath>();
-         view->setDrives({drive(QStringLiteral("E:"), QStringLiteral("ZORIVAN"), QStringLiteral("P5")),
-                          drive(QStringLiteral("G:"))});
+         view->setDrives({deviceRecord(QStringLiteral("E:"), QStringLiteral("ZORIVAN"), QStringLiteral("P5")),
+                          deviceRecord(QStringLiteral("G:"))});
          page = view.get();
          return std::unique_ptr<QWidget>(std::move(view));
      }},

@@ -12,6 +12,7 @@
 #include "gui/core/FeatureFlags.h"
 #include "gui/views/features/device/DriveSelectionComponentView.h"
 #include "gui/views/features/restore/DeviceRestoreSelectPath.h"
+#include "tests/support/gui/DeviceRecordFactory.h"
 #include "tests/support/gui/QueryManagerDouble.h"
 #include "tests/support/gui/ViewTesting.h"
 
@@ -36,20 +37,6 @@ public:
     }
 };
 
-DeviceRecordPtr record(const QString& letter, const QString& brand = QString(),
-                       const QString& platform = QString(), const QString& version = QString(),
-                       const QString& card = QString()) {
-    DeviceRecordPtr device(new GETINFORESPONSEFORDRIVE_T);
-    device->driveLetter = letter;
-    device->name = QStringLiteral("NAVI");
-    device->totalSpace = QStringLiteral("8000000000");
-    device->software.brand = brand;
-    device->software.platform = platform;
-    device->software.version = version;
-    device->secondDriveLetter = card;
-    return device;
-}
-
 class DeviceRestoreSelectPathTest : public ::testing::Test {
 protected:
     void SetUp() override { FeatureFlags::set(false, false, false, false); }
@@ -73,10 +60,10 @@ TEST_F(DeviceRestoreSelectPathTest, EachRowsNameAndTheQuestionsItCosts) {
     DeviceRecordPtr byDisk(new GETINFORESPONSEFORDRIVE_T);
     byDisk->disks.append(DiskRecord{QStringLiteral("storage_for_content"), QStringLiteral("H:"), QString(),
                                     QStringLiteral("true"), QStringLiteral("2000000"), QString(), 0});
-    DeviceRecordPtr unnamed = record(QStringLiteral("G:"));
+    DeviceRecordPtr unnamed = deviceRecord(QStringLiteral("G:"));
     unnamed->name.clear();
-    view.setDrives({record(QStringLiteral("E:")), unnamed, byDisk,
-                    record(QStringLiteral("F:"), QStringLiteral("ZORIVAN"), QStringLiteral("P5"))});
+    view.setDrives({deviceRecord(QStringLiteral("E:")), unnamed, byDisk,
+                    deviceRecord(QStringLiteral("F:"), QStringLiteral("ZORIVAN"), QStringLiteral("P5"))});
     // Devices without brand and platform cost no question; a device without a card no client information.
     EXPECT_EQ(server.asked, QStringList{QStringLiteral("names ZORIVAN_P5")});
     EXPECT_EQ(shown(0), QStringLiteral("NAVI|E:"));
@@ -87,8 +74,8 @@ TEST_F(DeviceRestoreSelectPathTest, EachRowsNameAndTheQuestionsItCosts) {
 
 TEST_F(DeviceRestoreSelectPathTest, ASingleStorageTypeLosesItsCardInTheCallersRecord) {
     server.singleStorageTypes = {QStringLiteral("ZORIVAN_P5")};
-    DeviceRecordPtr device = record(QStringLiteral("E:"), QStringLiteral("ZORIVAN"), QStringLiteral("P5"),
-                                    QStringLiteral("7.1"), QStringLiteral("F:"));
+    DeviceRecordPtr device = deviceRecord(QStringLiteral("E:"), QStringLiteral("ZORIVAN"),
+                                          QStringLiteral("P5"), QStringLiteral("7.1"), QStringLiteral("F:"));
     device->disks = {DiskRecord{QStringLiteral("storage_for_software"), QStringLiteral("E:"), QString(),
                                 QStringLiteral("true"), QStringLiteral("3000000"), QStringLiteral("1000"), 0},
                      DiskRecord{QStringLiteral("storage_for_content"), QStringLiteral("F:"), QString(),
@@ -106,8 +93,8 @@ TEST_F(DeviceRestoreSelectPathTest, ASingleStorageTypeLosesItsCardInTheCallersRe
 }
 
 TEST_F(DeviceRestoreSelectPathTest, RowsOfOneLetterAreTickedTogetherAndNextIsOffAfterEveryShow) {
-    view.setDrives(
-        {record(QStringLiteral("E:")), record(QStringLiteral("E:")), record(QStringLiteral("F:"))});
+    view.setDrives({deviceRecord(QStringLiteral("E:")), deviceRecord(QStringLiteral("E:")),
+                    deviceRecord(QStringLiteral("F:"))});
     view.show();
     QPushButton* next = child<QPushButton>(view, "nextButton");
     EXPECT_FALSE(next->isEnabled());
@@ -133,7 +120,7 @@ TEST_F(DeviceRestoreSelectPathTest, RowsOfOneLetterAreTickedTogetherAndNextIsOff
 }
 
 TEST_F(DeviceRestoreSelectPathTest, BackHidesThePageWithoutASignalAndCancelOnlySignals) {
-    view.setDrives({record(QStringLiteral("E:"))});
+    view.setDrives({deviceRecord(QStringLiteral("E:"))});
     view.show();
     QSignalSpy cancelled(&view, &DeviceRestoreSelectPath::cancelClicked);
     int next = 0;
