@@ -60,7 +60,7 @@ TEST_F(AccountStartJourney, TheTypedAccountReachesTheRegistrationQueriesAndALate
         ASSERT_TRUE(program->key(QStringLiteral("Tab")));
         ASSERT_TRUE(program->type(kPassword));
         ASSERT_TRUE(program->key(QStringLiteral("Tab Tab space Return")));
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(pollUntil([&] {
             return !requestsOf(server, QStringLiteral("updateRegistration")).isEmpty();
         })) << program->log().toStdString();
         EXPECT_EQ(credentials(requestsOf(server, QStringLiteral("authenticate")).value(0)).toStdString(),
@@ -79,7 +79,7 @@ TEST_F(AccountStartJourney, TheTypedAccountReachesTheRegistrationQueriesAndALate
                   "R2");
         EXPECT_EQ(program->count("Server exception created"), 0) << program->log().toStdString();
         // The save box was ticked: the next start finds the account.
-        EXPECT_TRUE(waitUntil(
+        EXPECT_TRUE(pollUntil(
             [&] { return tree.read(tree.userSettingsPath()).contains(kEmail.toUtf8().toBase64()); }))
             << tree.read(tree.userSettingsPath()).toStdString() << program->log().toStdString();
     }
@@ -87,7 +87,7 @@ TEST_F(AccountStartJourney, TheTypedAccountReachesTheRegistrationQueriesAndALate
     server.clearRequests();
     Program second(tree, journeyDisplay());
     ASSERT_TRUE(second.waitForLog("ZorivanLorix::WelcomeView shown")) << second.log().toStdString();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(pollUntil([&] {
         return !requestsOf(server, QStringLiteral("updateRegistration")).isEmpty();
     })) << second.log().toStdString();
     EXPECT_EQ(second.count("ZorivanLorix::LoginView shown"), 0) << "silent: no login page";
@@ -158,7 +158,7 @@ TEST_F(AccountStartJourney, TheStartFilesShopPageLoadsSignedInAndTheRestoreStart
     {
         Program program(tree, journeyDisplay(), {tree.path(QStringLiteral("shop.xml"))});
         ASSERT_TRUE(program.waitForLog("LorixShop request ")) << program.log().toStdString();
-        ASSERT_TRUE(waitUntil([&] { return !shopRequests().isEmpty(); }));
+        ASSERT_TRUE(pollUntil([&] { return !shopRequests().isEmpty(); }));
         const QJsonObject shop = shopRequests().first();
         EXPECT_EQ(shop.value(QStringLiteral("path")).toString(), "/site/lorix/x.html");
         EXPECT_EQ(shop.value(QStringLiteral("method")).toString(), "POST");

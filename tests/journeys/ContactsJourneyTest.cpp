@@ -26,7 +26,7 @@ TEST_F(ContactsJourney, TheWebAccountsContactsJoinTheDevicesOwnSortedByName) {
 
     chooseFromFileMenu(places::importContactsItem, "ZorivanLorix::SyncApplicationsList");
     ASSERT_TRUE(click(places::webAccountRow));
-    ASSERT_TRUE(waitUntil([&] { return program->log().contains("Google Mail/Contacts selected"); }));
+    ASSERT_TRUE(pollUntil([&] { return program->log().contains("Google Mail/Contacts selected"); }));
     ASSERT_TRUE(click(places::webAccountEmail));
     ASSERT_TRUE(program->type(QString::fromLatin1(kWebEmail)));
     ASSERT_TRUE(click(places::webAccountPassword));

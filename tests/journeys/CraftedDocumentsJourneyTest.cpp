@@ -39,7 +39,7 @@ TEST(CraftedDocumentsJourney, TheProgramStartsAndReportsTheDevicesFileOnce) {
 
     Program program(tree, journeyDisplay(), {tree.path(QStringLiteral("downloads/start.xml"))});
     ASSERT_TRUE(program.waitForLog("ZorivanLorix::ErrorHandlerView shown")) << program.log().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return !program.mainWindowId().isEmpty(); }));
+    EXPECT_TRUE(pollUntil([&] { return !program.mainWindowId().isEmpty(); }));
     EXPECT_FALSE(QFile::exists(pending));
     EXPECT_EQ(program.count("ZorivanLorix::ErrorHandlerView shown"), 1);
     EXPECT_TRUE(program.running());

@@ -39,7 +39,7 @@ protected:
     // asked for the device's picture to show it.
     QJsonObject registrationUpdate() {
         QJsonObject update;
-        EXPECT_TRUE(waitUntil([&] {
+        EXPECT_TRUE(pollUntil([&] {
             const QList<QJsonObject> requests = world.requests();
             for (qsizetype i = 0; i < requests.size(); ++i) {
                 if (JourneyWorld::nameOf(requests[i]) != QStringLiteral("updateRegistration"))

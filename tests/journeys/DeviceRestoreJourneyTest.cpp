@@ -79,7 +79,7 @@ protected:
     void restoreUpToTheConfirmation(Program& program) {
         ASSERT_TRUE(program.waitForLog("ZorivanLorix::WelcomeView shown")) << program.log().toStdString();
         // The start has read the device and matched its registration before the user goes on.
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(pollUntil([&] {
             return !requestsOf(server, QStringLiteral("updateRegistration")).isEmpty();
         })) << program.log().toStdString();
         ASSERT_TRUE(program.waitForLog("UPDATE_REGISTRATION finish")) << program.log().toStdString();
@@ -101,7 +101,7 @@ protected:
             << program.log().toStdString();
         // The introduction, then step 1's request to connect the device.
         ASSERT_TRUE(click(program, places::messagePageNext));
-        ASSERT_TRUE(waitUntil([&] { return program.count("ZorivanLorix::MessageView shown") > 1; }))
+        ASSERT_TRUE(pollUntil([&] { return program.count("ZorivanLorix::MessageView shown") > 1; }))
             << program.log().toStdString();
         const int getInfos = program.count("GET_INFO");
         ASSERT_TRUE(click(program, places::messagePageNext));
@@ -118,7 +118,7 @@ protected:
         ASSERT_TRUE(click(program, places::restoreConfirmationBox));
         ASSERT_TRUE(click(program, places::restoreNext));
         // The restore step asks for the packages of the chosen registration.
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(pollUntil([&] {
             return !requestsOf(server, QStringLiteral("getDRFPackageForRegistration")).isEmpty();
         })) << program.log().toStdString();
     }
@@ -227,7 +227,7 @@ TEST_F(DeviceRestoreJourney, TheDeviceIsEmptiedAndHoldsTheDeliveredPackages) {
                     events << r;
             return events;
         };
-        ASSERT_TRUE(waitUntil([&] { return !drfEvents().isEmpty(); })) << program.log().toStdString();
+        ASSERT_TRUE(pollUntil([&] { return !drfEvents().isEmpty(); })) << program.log().toStdString();
         // The finish page (step 5).
         ASSERT_TRUE(program.waitForLog("GeneralPurposeInformationView shown", 1)) << program.log().toStdString();
         program.screenshot(QStringLiteral(LORIX_BUILD_DIR "/screenshots/restore-finished.png"));
@@ -258,7 +258,7 @@ TEST_F(DeviceRestoreJourney, TheDeviceIsEmptiedAndHoldsTheDeliveredPackages) {
         ASSERT_TRUE(click(program, places::resultLeftButton));
         EXPECT_TRUE(program.waitForLog("ZorivanLorix::WelcomeView shown", welcomes)) << program.log().toStdString();
         // The simulation keeps the ejected drives.
-        EXPECT_TRUE(waitUntil([&] { return tree.read(QStringLiteral("sim/sim.xml.state")).contains("E"); }))
+        EXPECT_TRUE(pollUntil([&] { return tree.read(QStringLiteral("sim/sim.xml.state")).contains("E"); }))
             << program.log().toStdString();
     }
 }

@@ -12,7 +12,7 @@ TEST_F(ExitJourney, FileExitAndOkEndTheProgramInOrder) {
     start();
     ASSERT_NO_FATAL_FAILURE(reach("ZorivanLorix::WelcomeView"));
     // The segment the exit must remove is there while the program runs.
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(world.segment()); })) << world.segment().toStdString();
+    ASSERT_TRUE(pollUntil([&] { return QFile::exists(world.segment()); })) << world.segment().toStdString();
     exitAsAUser();
     // The question came once: the answer ended the program.
     const QStringList pages = pagesSinceLastAction();

@@ -35,7 +35,7 @@ TEST_F(FirstStartJourney, LanguageConsentSettingsNoSignInAndTheWelcomePage) {
     qsizetype version = -1;
     qsizetype site = -1;
     qsizetype shop = -1;
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(pollUntil([&] {
         names = world.requestNames();
         version = names.indexOf(QStringLiteral("getSoftwareVersion"));
         site = names.indexOf(QStringLiteral("/resolveSite"));

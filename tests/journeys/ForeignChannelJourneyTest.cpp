@@ -38,7 +38,7 @@ TEST_F(ForeignChannelJourney, AForeignSegmentStartsNoBackEndAndIsLeftAsItWas) {
         EXPECT_EQ(exitCode, 1);
         EXPECT_TRUE(planted.intact());
         EXPECT_TRUE(planted.sameAs(kind));
-        EXPECT_TRUE(waitUntil([&] { return world.leftRunning().isEmpty(); }, 30000))
+        EXPECT_TRUE(pollUntil([&] { return world.leftRunning().isEmpty(); }, 30000))
             << world.leftRunning().join(QLatin1Char(',')).toStdString();
         program.reset();
     }

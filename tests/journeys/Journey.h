@@ -24,11 +24,11 @@ inline QString journeyDisplay() { return QString::fromLocal8Bit(qgetenv("DISPLAY
 // not hold after patienceMs; each action has roundMs to bring it.
 inline bool repeatUntil(const std::function<void()>& action, const std::function<bool()>& done,
                         int patienceMs = kJourneyPatienceMs, int roundMs = 3000) {
-    return waitUntil([&] {
+    return pollUntil([&] {
         if (done())
             return true;
         action();
-        return waitUntil(done, roundMs);
+        return pollUntil(done, roundMs);
     }, patienceMs);
 }
 
@@ -64,12 +64,12 @@ protected:
     }
     // Waits until the page is shown after the user's last action and its window has the keyboard.
     void reach(const QByteArray& page) {
-        ASSERT_TRUE(waitUntil([&] { return program->log().indexOf(page + " shown", m_mark) >= 0 || !program->running(); },
+        ASSERT_TRUE(pollUntil([&] { return program->log().indexOf(page + " shown", m_mark) >= 0 || !program->running(); },
                               kJourneyPatienceMs))
             << "waiting for " << page.constData();
         ASSERT_GE(program->log().indexOf(page + " shown", m_mark), 0) << "the program ended before " << page.constData();
         // The first page logs itself before the window is mapped.
-        ASSERT_TRUE(waitUntil([&] { return !program->mainWindowId().isEmpty(); }));
+        ASSERT_TRUE(pollUntil([&] { return !program->mainWindowId().isEmpty(); }));
         ASSERT_TRUE(program->focusMainWindow());
     }
     // The pages shown since the user's last action, in order.
@@ -126,7 +126,7 @@ protected:
         ASSERT_TRUE(click(pagesSinceLastAction().contains(QStringLiteral("ZorivanLorix::ExitView")) ? places::exitOk : places::removeOk));
         EXPECT_EQ(program->waitForExit(), 0);
         EXPECT_FALSE(QFile::exists(world.segment())) << world.segment().toStdString();
-        EXPECT_TRUE(waitUntil([&] { return world.leftRunning().isEmpty(); }, 30000))
+        EXPECT_TRUE(pollUntil([&] { return world.leftRunning().isEmpty(); }, 30000))
             << world.leftRunning().join(QLatin1Char(',')).toStdString();
     }
 

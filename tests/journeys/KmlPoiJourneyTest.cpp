@@ -46,7 +46,7 @@ protected:
     // user picks a file or folder without browsing to it.
     void typeIntoFileDialog(const QString& title, const QString& path) {
         QString dialog;
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(pollUntil([&] {
             dialog = QString::fromLatin1(
                 program->xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                   title})
@@ -62,7 +62,7 @@ protected:
         program->xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), path}, &typed);
         ASSERT_TRUE(typed);
         ASSERT_TRUE(program->key(QStringLiteral("Return")));
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(pollUntil([&] {
             return program->xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                      title})
                 .trimmed()
@@ -72,7 +72,7 @@ protected:
 
     // Waits until the back end has listed the device's files again since that point of the log.
     void waitForListing(const QByteArray& operation, qsizetype since) {
-        ASSERT_TRUE(waitUntil([&] { return program->log().indexOf(operation + " finish.", since) >= 0; },
+        ASSERT_TRUE(pollUntil([&] { return program->log().indexOf(operation + " finish.", since) >= 0; },
                               kJourneyPatienceMs))
             << "no new list " << operation.constData();
     }

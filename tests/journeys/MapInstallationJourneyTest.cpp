@@ -86,7 +86,7 @@ TEST_F(MapInstallationJourney, AMapWithAnOptionalCountryGoesOntoTheDevice) {
     reach("ZorivanLorix::ProductGroupSelectionView");
     // The required base alone is checked first, then with the ticked country.
     const auto checks = [&](int count) {
-        return waitUntil([&] { return program->count("CHECK_SIZE finish. Status 11.") >= count; }, kJourneyPatienceMs);
+        return pollUntil([&] { return program->count("CHECK_SIZE finish. Status 11.") >= count; }, kJourneyPatienceMs);
     };
     ASSERT_TRUE(checks(1));
     ASSERT_TRUE(click(places::firstOptionalBox));
@@ -109,7 +109,7 @@ TEST_F(MapInstallationJourney, AMapWithAnOptionalCountryGoesOntoTheDevice) {
     ASSERT_TRUE(click(places::selectedDownloadNext));
     reach("ZorivanLorix::ProgressView");
     picture(QStringLiteral("progress"));
-    ASSERT_TRUE(waitUntil([&] { return world.held(QStringLiteral("/Austria.zip")); }, kJourneyPatienceMs));
+    ASSERT_TRUE(pollUntil([&] { return world.held(QStringLiteral("/Austria.zip")); }, kJourneyPatienceMs));
     ASSERT_TRUE(world.release(QStringLiteral("/Austria.zip")));
     reach("ZorivanLorix::OperationalInformationView");
     picture(QStringLiteral("result"));

@@ -91,10 +91,10 @@ TEST_F(ReplugRetryJourney, ARetryAfterTheDeviceWasPluggedInAgainKeepsTheRegistra
     ASSERT_NO_FATAL_FAILURE(clickUntil(places::selectedDownloadNext, "Starting INSTALL_PACKAGE"));
 
     // The address has expired.
-    ASSERT_TRUE(waitUntil([&] { return program->log().contains("Client exception created: CB1142"); },
+    ASSERT_TRUE(pollUntil([&] { return program->log().contains("Client exception created: CB1142"); },
                           kJourneyPatienceMs))
         << program->log().constData();
-    ASSERT_TRUE(waitUntil([&] { return !backEndRunning(); }, kJourneyPatienceMs));
+    ASSERT_TRUE(pollUntil([&] { return !backEndRunning(); }, kJourneyPatienceMs));
     ASSERT_EQ(requestsOf(QStringLiteral("getContentURL")).size(), 1);
     picture(QStringLiteral("expired"));
     world.extendScenario(QJsonObject{
@@ -120,7 +120,7 @@ TEST_F(ReplugRetryJourney, ARetryAfterTheDeviceWasPluggedInAgainKeepsTheRegistra
         return false;
     };
     ASSERT_NO_FATAL_FAILURE(retryUntil(places::errorRetry, reported));
-    ASSERT_TRUE(waitUntil(reported, kJourneyPatienceMs)) << world.requestNames().join(' ').toStdString();
+    ASSERT_TRUE(pollUntil(reported, kJourneyPatienceMs)) << world.requestNames().join(' ').toStdString();
     reach("ZorivanLorix::OperationalInformationView");
     picture(QStringLiteral("installed"));
     EXPECT_TRUE(world.read(drive + QStringLiteral("/ZORIVAN/updates.xml")).contains("<name>Alps</name>"));

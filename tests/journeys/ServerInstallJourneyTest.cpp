@@ -103,7 +103,7 @@ TEST_F(ServerInstallJourney, AMapGoesFromTheServerOntoTheDevice) {
             if (requestsOf(server, QStringLiteral("checkMapVersion")).isEmpty())
                 click(*program, places::selectedDownloadNext);
         },
-        [&] { return program->count("Starting INSTALL_PACKAGE") > 0 || !program->running(); }, kPatienceMs, 5000))
+        [&] { return program->count("Starting INSTALL_PACKAGE") > 0 || !program->running(); }, kProgramPatienceMs, 5000))
         << program->log().toStdString();
     ASSERT_TRUE(program->waitForLog("Installation result: ")) << program->log().toStdString();
     screenshot(*program, QStringLiteral("download-installed.png"));
@@ -158,17 +158,17 @@ TEST_F(ServerInstallJourney, TheDeviceSoftwareIsUpdated) {
     ASSERT_TRUE(program->waitForLog("ZorivanLorix::WelcomeView shown")) << program->log().toStdString();
     // The offer, by the side menu, once the start has let go of the window.
     ASSERT_TRUE(repeatUntil([&] { click(*program, places::updateMenu); },
-                            [&] { return program->count("ZorivanLorix::UpdateSoftwareView shown") > 0; }, kPatienceMs,
+                            [&] { return program->count("ZorivanLorix::UpdateSoftwareView shown") > 0; }, kProgramPatienceMs,
                             5000))
         << program->log().toStdString();
     screenshot(*program, QStringLiteral("device-software-offer.png"));
     // Its Next shows the release notes, whose Next installs.
     ASSERT_TRUE(repeatUntil([&] { click(*program, places::updateOfferNext); },
-                            [&] { return program->count("ZorivanLorix::SelectDownloadView shown") > 0; }, kPatienceMs,
+                            [&] { return program->count("ZorivanLorix::SelectDownloadView shown") > 0; }, kProgramPatienceMs,
                             5000))
         << program->log().toStdString();
     ASSERT_TRUE(repeatUntil([&] { click(*program, places::selectedDownloadNext); },
-                            [&] { return program->count("Starting INSTALL_PACKAGE") > 0; }, kPatienceMs, 5000))
+                            [&] { return program->count("Starting INSTALL_PACKAGE") > 0; }, kProgramPatienceMs, 5000))
         << program->log().toStdString();
     ASSERT_TRUE(program->waitForLog("Software update result: ")) << program->log().toStdString();
     screenshot(*program, QStringLiteral("device-software-updated.png"));

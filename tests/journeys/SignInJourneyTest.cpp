@@ -35,7 +35,7 @@ TEST_F(SignInJourney, TheAccountButtonSignsInWithSaveAndTheNextStartSignsInByIts
     ASSERT_TRUE(program->key(QString::fromLatin1(kSaveAndSignIn)));
 
     QJsonObject login;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(pollUntil([&] {
         for (const QJsonObject& request : world.requests()) {
             if (JourneyWorld::nameOf(request) == QStringLiteral("authenticate"))
                 login = request;
@@ -44,7 +44,7 @@ TEST_F(SignInJourney, TheAccountButtonSignsInWithSaveAndTheNextStartSignsInByIts
     }, kJourneyPatienceMs)) << world.requestNames().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(JourneyWorld::field(login, QStringLiteral("email")), kEmail);
     EXPECT_EQ(JourneyWorld::field(login, QStringLiteral("password")), kPassword);
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(pollUntil([&] {
         return world.read(world.userSettingsPath()).contains("<user>" + kEmail.toUtf8().toBase64() + "</user>");
     }, kJourneyPatienceMs)) << world.read(world.userSettingsPath()).constData();
     exitAsAUser();
@@ -54,7 +54,7 @@ TEST_F(SignInJourney, TheAccountButtonSignsInWithSaveAndTheNextStartSignsInByIts
     start();
     ASSERT_NO_FATAL_FAILURE(reach("ZorivanLorix::WelcomeView"));
     QList<QJsonObject> requests;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(pollUntil([&] {
         requests = world.requests();
         return firstDeviceQuery(requests, before) >= 0;
     }, kJourneyPatienceMs)) << world.requestNames().join(QLatin1Char(' ')).toStdString();

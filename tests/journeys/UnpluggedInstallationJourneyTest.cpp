@@ -78,7 +78,7 @@ TEST_F(UnpluggedInstallationJourney, TheDriveGoesDuringTheDownloadAndTheNextStar
     ASSERT_NO_FATAL_FAILURE(clickUntil(places::selectedDownloadNext, "Starting INSTALL_PACKAGE"));
 
     // The drive goes while the package waits on its way, and the package comes after that.
-    ASSERT_TRUE(waitUntil([&] { return world.held(QStringLiteral("/Alps.zip")); }, kJourneyPatienceMs));
+    ASSERT_TRUE(pollUntil([&] { return world.held(QStringLiteral("/Alps.zip")); }, kJourneyPatienceMs));
     picture(QStringLiteral("download-held"));
     EXPECT_TRUE(QFile::exists(pendingAction));
     ASSERT_TRUE(QDir().rename(drive, away));
@@ -86,7 +86,7 @@ TEST_F(UnpluggedInstallationJourney, TheDriveGoesDuringTheDownloadAndTheNextStar
 
     // The back end's error; the drive comes back only after the back end has ended.
     reach("ZorivanLorix::ErrorHandlerView");
-    ASSERT_TRUE(waitUntil([&] { return !backEndRunning(); }, kJourneyPatienceMs));
+    ASSERT_TRUE(pollUntil([&] { return !backEndRunning(); }, kJourneyPatienceMs));
     picture(QStringLiteral("error"));
     ASSERT_TRUE(QDir().rename(away, drive));
     EXPECT_TRUE(QFile::exists(pendingAction)) << "the unfinished installation left no trace on the device";
@@ -129,7 +129,7 @@ TEST_F(UnpluggedInstallationJourney, TheDriveGoesDuringTheDownloadAndTheNextStar
         }
         return false;
     };
-    EXPECT_TRUE(waitUntil(reportedThenRegistered, kJourneyPatienceMs)) << world.requestNames().join(' ').toStdString();
+    EXPECT_TRUE(pollUntil(reportedThenRegistered, kJourneyPatienceMs)) << world.requestNames().join(' ').toStdString();
     picture(QStringLiteral("welcome-device"));
     EXPECT_EQ(program->count("Client exception created: CG2032"), 1);
     EXPECT_EQ(program->count("ZorivanLorix::ErrorHandlerView shown"), 1) << program->log().constData();

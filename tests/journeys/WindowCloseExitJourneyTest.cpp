@@ -35,7 +35,7 @@ protected:
     // The program up and idle on its welcome page, the keyboard in its window.
     void waitForWelcome(const Program& program) {
         ASSERT_TRUE(program.waitForLog("ZorivanLorix::WelcomeView shown")) << program.log().toStdString();
-        ASSERT_TRUE(waitUntil([&] { return !program.mainWindowId().isEmpty(); }));
+        ASSERT_TRUE(pollUntil([&] { return !program.mainWindowId().isEmpty(); }));
         ASSERT_TRUE(program.focusMainWindow());
     }
     bool click(const Program& program, const QPoint& at) { return program.clickAt(at.x(), at.y()); }

@@ -17,9 +17,9 @@
 
 namespace ZorivanLorix {
 
-inline constexpr int kPatienceMs = 120000;
+inline constexpr int kProgramPatienceMs = 120000;
 
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kPatienceMs) {
+inline bool pollUntil(const std::function<bool()>& condition, int timeoutMs = kProgramPatienceMs) {
     const QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired())
@@ -98,8 +98,8 @@ public:
     }
     int count(const QByteArray& line) const { return log().count(line); }
     // Waits until the log holds `line` more than `before` times.
-    bool waitForLog(const QByteArray& line, int before = 0, int timeoutMs = kPatienceMs) const {
-        return waitUntil([&] { return count(line) > before || m_process.state() == QProcess::NotRunning; },
+    bool waitForLog(const QByteArray& line, int before = 0, int timeoutMs = kProgramPatienceMs) const {
+        return pollUntil([&] { return count(line) > before || m_process.state() == QProcess::NotRunning; },
                          timeoutMs) &&
                count(line) > before;
     }
@@ -225,7 +225,7 @@ public:
         return tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
     }
     // Waits for the program's end; its exit code, or -1 when it did not end normally in time.
-    int waitForExit(int timeoutMs = kPatienceMs) {
+    int waitForExit(int timeoutMs = kProgramPatienceMs) {
         if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
             return -1;
         return m_process.exitCode();
