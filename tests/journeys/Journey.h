@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "tests/journeys/JourneyWorld.h"
+#include "tests/support/gui/ContentListPayload.h"
+#include "tests/support/gui/PackageServerFixture.h"
 #include "tests/support/gui/WindowPlaces.h"
 
 namespace ZorivanLorix {
@@ -41,6 +43,16 @@ inline void signIn(const Program& program, const QString& email, const QString& 
     EXPECT_TRUE(program.key(QStringLiteral("Tab")));
     EXPECT_TRUE(program.type(password));
     EXPECT_TRUE(program.key(QStringLiteral("Return")));
+}
+
+// The package as the content list offers it: the served archive's own size, digest and description.
+inline PayloadPackage listedPackage(const ServedPackage& served, bool required = true) {
+    PayloadPackage listed{served.id, served.name, required ? QStringLiteral("true") : QStringLiteral("false"),
+                          served.fileSizeUncompressed};
+    listed.md5 = served.md5;
+    listed.fileSize = served.fileSize;
+    listed.installXML = served.installXML;
+    return listed;
 }
 
 class Journey : public ::testing::Test {
@@ -102,6 +114,21 @@ protected:
         ASSERT_TRUE(program->key(keys));
     }
     bool click(const QPoint& at) { return program->clickAt(at.x(), at.y()); }
+    // Clicks at the point until the log holds the line (the window's controls stay off while the
+    // program is busy).
+    void clickUntil(const QPoint& at, const QByteArray& line) {
+        const qsizetype from = program->log().size();
+        const auto logged = [&] { return program->log().indexOf(line, from) >= 0; };
+        ASSERT_TRUE(repeatUntil([&] { click(at); }, logged)) << "waiting for " << line.constData();
+    }
+    // Whether a back end of the program still runs.
+    bool backEndRunning() const {
+        for (const QString& process : world.leftRunning()) {
+            if (process.endsWith(QLatin1String(" LorixCLI")))
+                return true;
+        }
+        return false;
+    }
 
     // File › Exit, OK on the question (the one that ejects the device when a device is connected); the
     // program ends with exit code 0, its segment gone and nothing of it left running. With doNotAskAgain

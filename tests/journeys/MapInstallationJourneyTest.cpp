@@ -33,12 +33,7 @@ QJsonObject mapScenario(JourneyWorld& world, ServedPackage& base, ServedPackage&
     europe.purchaseDate = QStringLiteral("2012-06-01T10:00:00");
     europe.description = QStringLiteral("All of Europe with 3D buildings.[BR]Pick the countries you need.");
     for (const ServedPackage* served : {&base, &austria}) {
-        PayloadPackage listed{served->id, served->name, served == &base ? QStringLiteral("true") : QStringLiteral("false"),
-                              served->fileSizeUncompressed};
-        listed.md5 = served->md5;
-        listed.fileSize = served->fileSize;
-        listed.installXML = served->installXML;
-        europe.packages << listed;
+        europe.packages << listedPackage(*served, served == &base);
     }
     europe.packages << PayloadPackage{QStringLiteral("P32"), QStringLiteral("France"), QStringLiteral("false"), 90000}
                     << PayloadPackage{QStringLiteral("P33"), QStringLiteral("Germany"), QStringLiteral("false"), 120000}

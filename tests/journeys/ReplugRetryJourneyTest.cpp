@@ -16,20 +16,6 @@ namespace {
 
 class ReplugRetryJourney : public Journey {
 protected:
-    bool backEndRunning() const {
-        for (const QString& process : world.leftRunning()) {
-            if (process.endsWith(QLatin1String(" LorixCLI")))
-                return true;
-        }
-        return false;
-    }
-    // Clicks at the point until the log holds the line (the window's controls stay off while the
-    // program is busy).
-    void clickUntil(const QPoint& at, const QByteArray& line) {
-        const qsizetype from = program->log().size();
-        const auto logged = [&] { return program->log().indexOf(line, from) >= 0; };
-        ASSERT_TRUE(repeatUntil([&] { click(at); }, logged)) << "waiting for " << line.constData();
-    }
     QList<QJsonObject> requestsOf(const QString& name) const {
         QList<QJsonObject> found;
         for (const QJsonObject& request : world.requests()) {
@@ -64,11 +50,7 @@ TEST_F(ReplugRetryJourney, ARetryAfterTheDeviceWasPluggedInAgainKeepsTheRegistra
     expired.url += QStringLiteral("&status=404");
     PayloadItem alps{QStringLiteral("C900"), QStringLiteral("Alps")};
     alps.purchaseDate = QStringLiteral("2012-06-01T10:00:00");
-    PayloadPackage listed{map.id, map.name, QStringLiteral("true"), map.fileSizeUncompressed};
-    listed.md5 = map.md5;
-    listed.fileSize = map.fileSize;
-    listed.installXML = map.installXML;
-    alps.packages = {listed};
+    alps.packages = {listedPackage(map)};
     world.extendScenario(QJsonObject{
         {QStringLiteral("registrations"),
          QJsonArray{

@@ -77,11 +77,7 @@ TEST_F(ServerInstallJourney, AMapGoesFromTheServerOntoTheDevice) {
                       {QStringLiteral("ZORIVAN/maps/alps.idx"), QByteArray("index")}});
     PayloadItem alps{QStringLiteral("C500"), QStringLiteral("Alps")};
     alps.purchaseDate = QStringLiteral("2012-06-01T10:00:00");
-    PayloadPackage listed{map.id, map.name, QStringLiteral("true"), map.fileSizeUncompressed};
-    listed.md5 = map.md5;
-    listed.fileSize = map.fileSize;
-    listed.installXML = map.installXML;
-    alps.packages = {listed};
+    alps.packages = {listedPackage(map)};
     QJsonObject s = scenario();
     s[QStringLiteral("getContentList")] = QJsonObject{{QStringLiteral("payload"), contentListPayload({alps})}};
     s[QStringLiteral("getContentURL")] = QJsonObject{

@@ -17,24 +17,7 @@ namespace {
 // Where the package's body waits for the drive to go: well inside the archive.
 constexpr int kHoldAfterBytes = 4096;
 
-
-class UnpluggedInstallationJourney : public Journey {
-protected:
-    bool backEndRunning() const {
-        for (const QString& process : world.leftRunning()) {
-            if (process.endsWith(QLatin1String(" LorixCLI")))
-                return true;
-        }
-        return false;
-    }
-    // Clicks at the point until the log holds the line (the window's controls stay off while the
-    // program is busy).
-    void clickUntil(const QPoint& at, const QByteArray& line) {
-        const qsizetype from = program->log().size();
-        const auto logged = [&] { return program->log().indexOf(line, from) >= 0; };
-        ASSERT_TRUE(repeatUntil([&] { click(at); }, logged)) << "waiting for " << line.constData();
-    }
-};
+class UnpluggedInstallationJourney : public Journey {};
 
 TEST_F(UnpluggedInstallationJourney, TheDriveGoesDuringTheDownloadAndTheNextStartReportsTheInstallation) {
     const QString drive = world.path(QStringLiteral("device/internal"));
@@ -50,11 +33,7 @@ TEST_F(UnpluggedInstallationJourney, TheDriveGoesDuringTheDownloadAndTheNextStar
     waiting.url += QStringLiteral("&hold=%1").arg(kHoldAfterBytes);
     PayloadItem alps{QStringLiteral("C900"), QStringLiteral("Alps")};
     alps.purchaseDate = QStringLiteral("2012-06-01T10:00:00");
-    PayloadPackage listed{map.id, map.name, QStringLiteral("true"), map.fileSizeUncompressed};
-    listed.md5 = map.md5;
-    listed.fileSize = map.fileSize;
-    listed.installXML = map.installXML;
-    alps.packages = {listed};
+    alps.packages = {listedPackage(map)};
     world.extendScenario(QJsonObject{
         {QStringLiteral("registrations"),
          QJsonArray{QJsonObject{{"id", "R2"}, {"name", "My car"}, {"deviceUID", "UID-1"}, {"hardwareID", "HW-1"}}}},
