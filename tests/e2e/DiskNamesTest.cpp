@@ -56,13 +56,14 @@ TEST(DiskNamesTest, ATrackNamedInLatin1IsListedCopiedAndDeleted) {
         names.push_back(child.text);
     EXPECT_EQ(names, (std::vector<std::string>{listed, "tour.kml"}));
 
-    result = run.runFileMode(diskDocument(
-        {diskCommand("EXPORT_KML_FILE", drives + diskElement("FileName", listed) +
-                                        diskElement("DestinationFolderPath", base64(tree.path("pc/out"))))}));
+    result = run.runFileMode(diskDocument({diskCommand(
+        "EXPORT_KML_FILE", drives + diskElement("FileName", listed) +
+                               diskElement("DestinationFolderPath", base64(tree.path("pc/out"))))}));
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
     EXPECT_EQ(readFile(tree.path("pc/out/" + latin1)), "<kml>latin</kml>");
 
-    result = run.runFileMode(diskDocument({diskCommand("DELETE_KML_FILE", drives + diskElement("FileName", listed))}));
+    result = run.runFileMode(
+        diskDocument({diskCommand("DELETE_KML_FILE", drives + diskElement("FileName", listed))}));
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
     EXPECT_EQ(run.status().exitCode(), "1010");
     EXPECT_FALSE(fileExists(tree.path("E/ZORIVAN/Tracks/" + latin1)));
@@ -87,22 +88,25 @@ TEST(DiskNamesTest, APoiFileNamedInLatin1IsCopiedListedAndDeleted) {
     writeFileAt(tree.path("pc/" + latin1 + ".png"), "png");
     writeFileAt(tree.path("pc/default.bmp"), "bmp");
     const std::string drive = "<StorageCardDriveLetter default=\"true\">" + base64("E:") +
-                              "</StorageCardDriveLetter>" + element("SecondDriveLetter", base64(""));
-    const std::string common = element("Extensions", "csv") + element("SearchingFolder", "ZORIVAN/MyPOIs") +
-                               element("OptionalExtension", "png;bmp;PNG;BMP");
+                              "</StorageCardDriveLetter>" + diskElement("SecondDriveLetter", base64(""));
+    const std::string common = diskElement("Extensions", "csv") +
+                               diskElement("SearchingFolder", "ZORIVAN/MyPOIs") +
+                               diskElement("OptionalExtension", "png;bmp;PNG;BMP");
 
-    ProcessResult result = run.runFileMode(document(
-        {command("IMPORT_FILES", drive + common + element("FileName", tree.path("pc/" + sent + ".csv")) +
-                                     element("DefaultFileToCopy", tree.path("pc/default.bmp")) +
-                                     element("OptionalSearchingFolder", "ZORIVAN/MyPOIs")),
-         command("GET_FILES", drive + common)}));
+    ProcessResult result = run.runFileMode(
+        diskDocument({diskCommand("IMPORT_FILES",
+                                  drive + common + diskElement("FileName", tree.path("pc/" + sent + ".csv")) +
+                                      diskElement("DefaultFileToCopy", tree.path("pc/default.bmp")) +
+                                      diskElement("OptionalSearchingFolder", "ZORIVAN/MyPOIs")),
+                      diskCommand("GET_FILES", drive + common)}));
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
     EXPECT_EQ(readFile(tree.path("E/ZORIVAN/MyPOIs/" + latin1 + ".csv")), "1;2;Fuel\n");
     EXPECT_EQ(readFile(tree.path("E/ZORIVAN/MyPOIs/" + latin1 + ".png")), "png");
     const std::string listed = readFile(run.workFolder() + "/ud_GetFilesResponse.xml");
     EXPECT_NE(listed.find(sent + ".csv</FileName>"), std::string::npos) << listed;
 
-    result = run.runFileMode(document({command("DELETE_FILES", drive + common + element("FileName", sent))}));
+    result = run.runFileMode(
+        diskDocument({diskCommand("DELETE_FILES", drive + common + diskElement("FileName", sent))}));
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
     EXPECT_EQ(run.status().exitCode(), "1010");
     EXPECT_FALSE(fileExists(tree.path("E/ZORIVAN/MyPOIs/" + latin1 + ".csv")));
