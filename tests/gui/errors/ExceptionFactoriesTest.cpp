@@ -17,6 +17,9 @@ protected:
     void SetUp() override {
         m_logger.reset(new RecordingGuiLogger);
         GuiLogger::setInstance(m_logger);
+        // The last case's client goes first: a new one would take it for the program's own and give it
+        // back, gone, when it goes itself.
+        m_server.reset();
         m_server.reset(new QueryManagerDouble);
         pendingErrorDetail.clear();
     }
