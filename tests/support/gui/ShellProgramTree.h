@@ -271,13 +271,13 @@ public:
         if (manager) {
             // The account is the process's: a shell that signed in would start the next one signed in.
             AccountManager::instance()->logout();
-            // So is the device manager: the next shell would start with this one's device before it
-            // has read any.
-            if (IDeviceManager* devices = IDeviceManager::registered())
-                devices->resetDeviceInformation();
             UserInteractionManager::destroy();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        // So is the device manager: the next shell would start with this one's device before it has read
+        // any. Emptied also when the test ended its shell itself.
+        if (IDeviceManager* devices = IDeviceManager::registered())
+            devices->resetDeviceInformation();
         forgetTheGoneShell();
     }
 
