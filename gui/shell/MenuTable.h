@@ -34,6 +34,13 @@ enum class MenuChoice {
     ImportContacts,
     GetFiles,
     Web2Pnd,
+    // The start file's roads into the shop and the download list.
+    ShopFromStart,
+    DownloadFromStart,
+    Settings,
+    About,
+    Feedback,
+    Exit,
 };
 
 class MenuTable {
