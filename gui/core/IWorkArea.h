@@ -1,6 +1,6 @@
 #pragma once
-// The work area as a feature page sees it: the way back to the welcome page, the reset that empties the
-// work area, the header and information texts, the busy state of the window's controls and the success
+// The work area as a feature page and the shell's helpers see it: the ways back to the welcome page, the
+// resets that empty the work area, the header and information texts, the busy state of the window's controls and the success
 // message. The shell's page switcher is the one implementation; a page gets it when it is made.
 
 #include <QString>
@@ -13,6 +13,10 @@ public:
 
     // The welcome page, with the banner asked for while none was shown.
     virtual void returnToWelcomePage() = 0;
+    // The welcome page alone, without asking for the banner.
+    virtual void showWelcomePage() = 0;
+    // Every page hidden and open dialogs ended, nothing shown in their place.
+    virtual void hideAllPages() = 0;
     // Every page hidden and open dialogs ended, the welcome page under them with its texts.
     virtual void resetToWelcomePage() = 0;
     // The texts come translated.

@@ -5,6 +5,7 @@
 
 #include "gui/controllers/login/LoginController.h"
 #include "gui/controllers/shop/ShopController.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/server/LoginSequencer.h"
 #include "gui/shell/PanelAccountButton.h"
@@ -13,8 +14,9 @@
 
 namespace ZorivanLorix {
 
-AccountFlows::AccountFlows(IAccountFlowsHost& host, LorixMainWindow& window, const ShellViews& views)
-    : m_host(host), m_window(window), m_views(views) {}
+AccountFlows::AccountFlows(IAccountFlowsHost& host, IWorkArea& work, LorixMainWindow& window,
+                           const ShellViews& views)
+    : m_host(host), m_work(work), m_window(window), m_views(views) {}
 
 AccountFlows::~AccountFlows() = default;
 
@@ -27,7 +29,7 @@ ShopController* AccountFlows::createShopController(IStatusProgress* monitor) {
 
 void AccountFlows::loginHandler() {
     m_views.menu->DeselectMenuEntry();
-    m_host.slotShowWelcomeWidgetWithoutBannerRequest();
+    m_work.showWelcomePage();
     if (m_loginRunning) {
         m_loginQueued = true;
         return;
@@ -76,7 +78,7 @@ void AccountFlows::showLogin() {
 }
 
 void AccountFlows::logout() {
-    m_host.slot_showWelcomeWidget();
+    m_work.returnToWelcomePage();
     PanelAccountButton accountButton(m_views.information);
     const boost::shared_ptr<LoginController> controller =
         makeLoginController(m_window, m_views.workArea, m_host.loginWebViewLeft(), accountButton);

@@ -11,12 +11,13 @@
 namespace ZorivanLorix {
 
 class IStatusProgress;
+class IWorkArea;
 class LorixMainWindow;
 class ShopController;
 
 class AccountFlows {
 public:
-    AccountFlows(IAccountFlowsHost& host, LorixMainWindow& window, const ShellViews& views);
+    AccountFlows(IAccountFlowsHost& host, IWorkArea& work, LorixMainWindow& window, const ShellViews& views);
     ~AccountFlows();
 
     // The shop controller in the shop web view (a controller of the start's fixed order).
@@ -32,6 +33,7 @@ private:
     void loadShopOnce();
 
     IAccountFlowsHost& m_host;
+    IWorkArea& m_work;
     LorixMainWindow& m_window;
     const ShellViews& m_views;
     std::unique_ptr<ShopController> m_shop;

@@ -1,5 +1,5 @@
 #pragma once
-// What the account flows ask of their owner: the welcome page, the login dialog's place, and the
+// What the account flows ask of their owner besides the work area: the login dialog's place, and the
 // signal that ends every login sequence.
 
 namespace ZorivanLorix {
@@ -8,8 +8,6 @@ class IAccountFlowsHost {
 public:
     virtual ~IAccountFlowsHost() = default;
 
-    virtual void slot_showWelcomeWidget() = 0;
-    virtual void slotShowWelcomeWidgetWithoutBannerRequest() = 0;
     // The left edge of the login dialog's web view in the current direction.
     virtual int loginWebViewLeft() const = 0;
     // Emits the owner's currentActionFinished().

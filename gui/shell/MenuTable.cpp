@@ -97,7 +97,8 @@ const std::vector<MenuTable::Row>& MenuTable::rows() {
     return table;
 }
 
-MenuTable::MenuTable(IMenuTableHost& host) : m_host(host) {}
+MenuTable::MenuTable(IWorkArea& work, std::function<void()> restoreDevice)
+    : m_work(work), m_restoreDevice(std::move(restoreDevice)) {}
 
 MenuTable::~MenuTable() = default;
 
@@ -135,19 +136,19 @@ void MenuTable::choose(MenuChoice choice) {
             continue;
         switch (row.before) {
         case Before::Reset:
-            m_host.resetToWelcomePage();
+            m_work.resetToWelcomePage();
             break;
         case Before::WelcomePage:
-            m_host.slot_showWelcomeWidget();
+            m_work.returnToWelcomePage();
             break;
         case Before::WelcomePageWithoutBanner:
-            m_host.slotShowWelcomeWidgetWithoutBannerRequest();
+            m_work.showWelcomePage();
             break;
         case Before::Nothing:
             break;
         }
         if (row.headerKey)
-            m_host.setHeaderTitle(
+            m_work.setHeaderTitle(
                 QCoreApplication::translate("ZorivanLorix::UserInteractionManager", row.headerKey));
         Road road;
         road.run = row.run;

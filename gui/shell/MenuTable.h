@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "gui/core/IFeaturePage.h"
-#include "gui/shell/IMenuTableHost.h"
 #include "gui/shell/WorkflowController.h"
 
 namespace ZorivanLorix {
@@ -73,7 +72,8 @@ public:
     // One row per choice.
     static const std::vector<Row>& rows();
 
-    explicit MenuTable(IMenuTableHost& host);
+    // The work area empties before a choice; the device restore is the road a page may lead into.
+    MenuTable(IWorkArea& work, std::function<void()> restoreDevice);
     ~MenuTable();
     void attach(WorkflowController* workflow) { m_workflow = workflow; }
 
@@ -86,7 +86,10 @@ public:
 
     void choose(MenuChoice choice);
     // The device restore, which a page's way out may lead into (it is no page of the table).
-    void restoreDevice() { m_host.FactoryDeviceRestore(); }
+    void restoreDevice() {
+        if (m_restoreDevice)
+            m_restoreDevice();
+    }
     // The page of a choice opened at once, without what comes before it and without its gate.
     void openPage(MenuChoice choice) {
         if (IFeaturePage* entry = page(choice))
@@ -100,7 +103,8 @@ public:
 private:
     void follow(const Road& road);
 
-    IMenuTableHost& m_host;
+    IWorkArea& m_work;
+    std::function<void()> m_restoreDevice;
     WorkflowController* m_workflow = nullptr;
     std::function<void(const Road&)> m_runner;
     std::map<MenuChoice, std::unique_ptr<IFeaturePage>> m_pages;

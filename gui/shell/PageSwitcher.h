@@ -35,9 +35,9 @@ public:
     void registerPageReset(std::function<void()> reset);
 
     // The work-area reset: open dialogs are aborted and every page is hidden.
-    void hideAllPages();
+    void hideAllPages() override;
     // The welcome page with its texts, the side menu without a highlight.
-    void showWelcomePage();
+    void showWelcomePage() override;
     // The reset of the menu handlers: the work area emptied down to the welcome page.
     void resetToWelcomePage() override;
     // The welcome page as the owner shows it (with the banner's request) and the window without a device.

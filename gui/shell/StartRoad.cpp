@@ -11,6 +11,7 @@
 #include "gui/core/IDeviceHelperFactory.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IStatusProgress.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/core/VersionText.h"
 #include "gui/errors/ErrorDataReader.h"
 #include "gui/errors/ExceptionHandling.h"
@@ -53,8 +54,8 @@ boost::shared_ptr<LoginController> makeLoginController(const LorixMainWindow& wi
     return controller;
 }
 
-StartRoad::StartRoad(IStartRoadHost& host, LorixMainWindow& window, const ShellViews& views)
-    : m_host(host), m_window(window), m_views(views) {}
+StartRoad::StartRoad(IStartRoadHost& host, IWorkArea& work, LorixMainWindow& window, const ShellViews& views)
+    : m_host(host), m_work(work), m_window(window), m_views(views) {}
 
 void StartRoad::init(IAccountManager* accounts, IStatusProgress* monitor) {
     m_accounts = accounts ? accounts : AccountManager::instance();
@@ -87,7 +88,7 @@ int StartRoad::runLoginDialog() {
 void StartRoad::runMainStartWorkflow() {
     m_views.menu->DeselectMenuEntry();
     m_window.disableRegisterNewDeviceAction();
-    m_host.hideAllPages();
+    m_work.hideAllPages();
     m_views.welcome->show();
     noDeviceSelected();
     if (devices())
@@ -134,7 +135,7 @@ bool StartRoad::endsWithDeviceChoice(int result) {
     if (result == ViewResultNone)
         return true;
     if (result != ViewResultCancel && devices() && !devices()->isSoftwareUpToDate()) {
-        m_host.hideAllPages();
+        m_work.hideAllPages();
         m_views.welcome->show();
         m_host.runSoftwareUpdate();
         return true;
@@ -193,7 +194,7 @@ void StartRoad::updateFileManagerAction() {
 }
 
 void StartRoad::noDeviceSelected() {
-    m_host.slotShowWelcomeWidgetWithoutBannerRequest();
+    m_work.showWelcomePage();
     m_host.applyStyleSheet();
     collapsePanel();
     m_window.disableFileManagerAction();

@@ -12,6 +12,7 @@ namespace ZorivanLorix {
 
 class IAccountButton;
 class IAccountManager;
+class IWorkArea;
 class LoginController;
 class IStatusProgress;
 class LorixMainWindow;
@@ -26,7 +27,7 @@ boost::shared_ptr<LoginController> makeLoginController(const LorixMainWindow& wi
 class StartRoad {
 public:
     // The account manager and the progress monitor are the program's where none is given.
-    StartRoad(IStartRoadHost& host, LorixMainWindow& window, const ShellViews& views);
+    StartRoad(IStartRoadHost& host, IWorkArea& work, LorixMainWindow& window, const ShellViews& views);
     void init(IAccountManager* accounts = nullptr, IStatusProgress* monitor = nullptr);
 
     void initialLogin();
@@ -55,6 +56,7 @@ private:
     void collapsePanel();
 
     IStartRoadHost& m_host;
+    IWorkArea& m_work;
     LorixMainWindow& m_window;
     const ShellViews& m_views;
     IAccountManager* m_accounts = nullptr;

@@ -96,15 +96,14 @@ void UserInteractionManager::destroy() {
 
 UserInteractionManager::UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash,
                                                const QString& startFile)
-    : ISignalWiringHost(nullptr), m_translators(translators), m_splash(splash), m_startFile(startFile) {
-    m_window = new LorixMainWindow(nullptr);
+    : ISignalWiringHost(nullptr), m_translators(translators), m_splash(splash), m_startFile(startFile),
+      m_window(new LorixMainWindow(nullptr)), m_pages(new PageSwitcher(*this, *m_window)) {
     m_window->hide();
-    m_pages.reset(new PageSwitcher(*this, *m_window));
     m_pageOperations.reset(new PageOperations(*this, m_pages->views()));
-    m_startRoad.reset(new StartRoad(*this, *m_window, m_pages->views()));
+    m_startRoad.reset(new StartRoad(*this, *m_pages, *m_window, m_pages->views()));
     m_updates.reset(new UpdateFlows(*this, *m_window, m_pages->views()));
     m_banner.reset(new BannerFlow(*this, m_pages->views()));
-    m_accountFlows.reset(new AccountFlows(*this, *m_window, m_pages->views()));
+    m_accountFlows.reset(new AccountFlows(*this, *m_pages, *m_window, m_pages->views()));
     m_deviceFlows.reset(new DeviceFlows(*this, *m_window, m_pages->views()));
     setGroupSelectionStopFlag(1);
     theManager = this;

@@ -18,7 +18,6 @@
 #include "gui/shell/IAccountFlowsHost.h"
 #include "gui/shell/IBannerFlowHost.h"
 #include "gui/shell/IDeviceFlowsHost.h"
-#include "gui/shell/IMenuTableHost.h"
 #include "gui/shell/IPageOperationsHost.h"
 #include "gui/shell/IPageSwitcherHost.h"
 #include "gui/shell/ISignalWiringHost.h"
@@ -54,7 +53,6 @@ class UserInteractionManager : public ISignalWiringHost,
                                public IUserInteractionManager,
                                public IWorkflowHost,
                                private IPageSwitcherHost,
-                               private IMenuTableHost,
                                private IPageOperationsHost,
                                private IStartRoadHost,
                                private IUpdateFlowsHost,
@@ -273,7 +271,7 @@ private:
     std::unique_ptr<ShellControllers> m_controllers;
     std::unique_ptr<AccountFlows> m_accountFlows;
     std::unique_ptr<DeviceFlows> m_deviceFlows;
-    MenuTable m_menus{*this};
+    MenuTable m_menus{*m_pages, [this]() { FactoryDeviceRestore(); }};
 
     IStatusProgress* m_statusProgress = nullptr;
     ISettingsManager* m_settingsManager = nullptr;

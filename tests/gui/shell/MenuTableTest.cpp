@@ -12,22 +12,11 @@
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeaturePageDouble.h"
 #include "tests/support/gui/KeysAsTexts.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 #include "tests/support/gui/WorkflowHostDouble.h"
 
 namespace ZorivanLorix {
 namespace {
-
-class MenuHostDouble : public IMenuTableHost {
-public:
-    QStringList calls;
-    void resetToWelcomePage() override { calls << QStringLiteral("reset"); }
-    void slot_showWelcomeWidget() override { calls << QStringLiteral("welcome"); }
-    void slotShowWelcomeWidgetWithoutBannerRequest() override {
-        calls << QStringLiteral("welcome without banner");
-    }
-    void setHeaderTitle(const QString& title) override { calls << QStringLiteral("header ") + title; }
-    void FactoryDeviceRestore() override { calls << QStringLiteral("device restore"); }
-};
 
 class MenuTableTest : public ::testing::Test {
 protected:
@@ -63,8 +52,8 @@ protected:
     WorkflowHostDouble workflowHost;
     StartFileReader startFile{QString()};
     WorkflowController workflow;
-    MenuHostDouble menuHost;
-    MenuTable table{menuHost};
+    WorkAreaDouble work;
+    MenuTable table{work, [this]() { work.calls << QStringLiteral("device restore"); }};
 };
 
 TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMember) {
@@ -112,10 +101,10 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
         SCOPED_TRACE(row.name);
         chosen.insert(static_cast<int>(row.choice));
         // The route itself: the host's reset first, then the gate of the right member.
-        menuHost.calls.clear();
+        work.calls.clear();
         workflowHost.calls.clear();
         table.choose(row.choice);
-        EXPECT_EQ(menuHost.calls, row.before);
+        EXPECT_EQ(work.calls, row.before);
         EXPECT_EQ(workflowHost.calls, QStringList{QLatin1String(row.reached)});
 
         // The table names that member or entry for the choice (so the seam of the shell's own test sees
@@ -141,14 +130,14 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
 
 TEST_F(MenuTableTest, TheStartWorkflowsTakeTheSameRoadWithoutAReset) {
     table.run(&WorkflowController::RunInitialialization);
-    EXPECT_TRUE(menuHost.calls.isEmpty());
+    EXPECT_TRUE(work.calls.isEmpty());
     EXPECT_EQ(workflowHost.calls,
               QStringList({"program check", "site", "banner", "initial login", "main start +flag"}));
 
     // Without a controller (a start that failed before it was made) nothing runs.
-    MenuTable alone{menuHost};
+    MenuTable alone{work, {}};
     alone.choose(MenuChoice::Shop);
-    EXPECT_EQ(menuHost.calls, QStringList{"reset"});
+    EXPECT_EQ(work.calls, QStringList{"reset"});
 }
 
 } // namespace

@@ -47,6 +47,7 @@
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeaturePageDouble.h"
 #include "tests/support/gui/ManagerDouble.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -56,22 +57,13 @@ namespace {
         reached << QStringLiteral(#slot);                                                                    \
     }
 
-// The menu table of the recording shell: nothing comes before a choice, and an entry opens at once
-// (recording its name where the slots record theirs).
-class NoReset : public IMenuTableHost {
-public:
-    void resetToWelcomePage() override {}
-    void slot_showWelcomeWidget() override {}
-    void slotShowWelcomeWidgetWithoutBannerRequest() override {}
-    void setHeaderTitle(const QString&) override {}
-    void FactoryDeviceRestore() override {}
-};
-
 class WiringHostDouble : public ISignalWiringHost {
 public:
     QStringList reached;
-    NoReset noReset;
-    MenuTable table{noReset};
+    // The menu table of the recording shell: what comes before a choice goes to a work area nobody reads,
+    // and an entry opens at once (recording its name where the slots record theirs).
+    WorkAreaDouble work;
+    MenuTable table{work, {}};
     WiringHostDouble() {
         const struct {
             MenuChoice choice;

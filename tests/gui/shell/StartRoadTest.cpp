@@ -32,6 +32,7 @@
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/SettingsTestTree.h"
 #include "tests/support/gui/SimulatedDrives.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 #include "tests/support/gui/WorkflowHostDouble.h"
 
 namespace ZorivanLorix {
@@ -333,13 +334,13 @@ TEST_F(StartRoadTest, TheStartRunsTheMainStartWorkflowOnceTheWindowShows) {
     EXPECT_EQ(headerTitle(), text("1313||Welcome"));
 }
 
-// The start road on its own, in a window of its own: what it asks of its host.
+// The start road on its own, in a window of its own: what it asks of its host and of the work area, in
+// one list, so that the order of both shows.
 class StartRoadHostDouble : public IStartRoadHost {
 public:
-    QStringList calls;
+    explicit StartRoadHostDouble(QStringList& calls) : calls(calls) {}
+    QStringList& calls;
     UserSettingsRecord settings;
-    void hideAllPages() override { calls << QStringLiteral("hide pages"); }
-    void slotShowWelcomeWidgetWithoutBannerRequest() override { calls << QStringLiteral("welcome"); }
     void applyStyleSheet() override { calls << QStringLiteral("style sheet"); }
     int loginWebViewLeft() const override { return 294; }
     UserSettingsRecord userSettings() override { return settings; }
@@ -364,14 +365,15 @@ protected:
     std::optional<DeviceManagerStandIn> standIn;
     AccountDouble accounts;
     ErrorDialogDouble dialog;
-    StartRoadHostDouble host;
+    WorkAreaDouble work;
+    StartRoadHostDouble host{work.calls};
     LorixMainWindow window;
     ShellViews views;
-    StartRoad road{host, window, views};
+    StartRoad road{host, work, window, views};
 };
 
 TEST_F(StartRoadAloneTest, TheMainStartWorkflowHandsAnOfferToTheUpdateAndABannerToTheHost) {
-    const QStringList start = {"hide pages", "welcome", "style sheet"};
+    const QStringList start = {"hide pages", "welcome without banner", "style sheet"};
     const struct {
         const char* name;
         bool signedIn;

@@ -13,6 +13,8 @@ public:
     QStringList calls;
 
     void returnToWelcomePage() override { calls << QStringLiteral("welcome"); }
+    void showWelcomePage() override { calls << QStringLiteral("welcome without banner"); }
+    void hideAllPages() override { calls << QStringLiteral("hide pages"); }
     void resetToWelcomePage() override { calls << QStringLiteral("reset"); }
     void setHeaderTitle(const QString& title) override { calls << QStringLiteral("header ") + title; }
     void setInfoText(const QString& text) override { calls << QStringLiteral("info ") + text.left(4); }
