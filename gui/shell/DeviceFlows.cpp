@@ -26,7 +26,6 @@
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
-#include "gui/views/features/restore/MessageView.h"
 
 namespace ZorivanLorix {
 
@@ -225,53 +224,6 @@ void DeviceFlows::removeDeviceFinished(int) {
     }
     if (choice == ViewResultRetry)
         removeDevice();
-}
-
-void DeviceFlows::factoryDeviceRestore() {
-    m_host.slot_noDeviceSelectedHandler();
-    if (devices())
-        devices()->resetDeviceInformation();
-    const QString title =
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1569||Restore Factory Level"));
-    m_host.setHeaderTitle(title);
-    MessageView* page = m_views.deviceRestoreMessage;
-    page->setText(shellText(QT_TRANSLATE_NOOP(
-        "ZorivanLorix::UserInteractionManager",
-        "1653||If you restore your device, the device will completely erased and the Factory Delivery Status "
-        "will get installed. The Restore Process will create a device like 'Out of the Box' and will delete "
-        "all  personal datas like favorites, last destinations, imported POIs etc. \n- Your later bought "
-        "installed Maps & Services can be downloaded after Restore has finished. \n- Please make sure, that "
-        " the battery of your device is fully loaded before you proceed.")));
-    page->setTitle(title);
-    page->setCancelButtonText(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1523||Cancel")));
-    page->showCancelButton();
-    page->hideBackButton();
-    page->setNextButtonText(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1473||Next")));
-    page->raise();
-    page->show();
-    FeatureFlags::set(false, false, false, false);
-}
-
-void DeviceFlows::runDeviceRestore() {
-    while (!m_accounts->isLoggedIn()) {
-        const int result = m_host.runLoginDialog();
-        if (result == ViewResultCancel) {
-            m_host.slot_showWelcomeWidget();
-            return;
-        }
-        if (result == ViewResultNone)
-            return;
-    }
-    runDeviceRestoreSequencer();
-}
-
-void DeviceFlows::showDeviceRestore() {
-    if (m_accounts->isLoggedIn())
-        runDeviceRestoreSequencer();
-}
-
-void DeviceFlows::runDeviceRestoreSequencer() {
-    m_host.runDeviceRestoreWorkflow();
 }
 
 void DeviceFlows::chooseBackupType() {

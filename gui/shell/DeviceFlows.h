@@ -1,7 +1,7 @@
 #pragma once
 // The flows of the connected device: choosing it again (with its registration when signed in), the
 // request to connect one, registering it to the account or renaming its registration, removing it
-// safely, and the entries of its restore to the delivered state.
+// safely, and the choice between a backup and the factory reset.
 
 #include <QMetaObject>
 #include <QObject>
@@ -47,14 +47,9 @@ public:
     void removeDevice();
     void removeDeviceFinished(int exitCode);
 
-    void factoryDeviceRestore();
-    void runDeviceRestore();
-    void showDeviceRestore();
     void chooseBackupType();
 
 private:
-    void runDeviceRestoreSequencer();
-
     IDeviceFlowsHost& m_host;
     LorixMainWindow& m_window;
     const ShellViews& m_views;

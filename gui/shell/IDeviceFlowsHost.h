@@ -23,14 +23,11 @@ public:
     // The texts come translated.
     virtual void setHeaderTitle(const QString& title) = 0;
     virtual void showSuccessMessage(const QString& text) = 0;
-    virtual int runLoginDialog() = 0;
     // After the device was chosen with this result: true when the flow ends here (given up, or the
     // device's software update offered instead).
     virtual bool endsWithDeviceChoice(int result) = 0;
     // The back end's last status into status; false after its failure was shown (the choice in result).
     virtual bool checkBackendStatus(BackendStatusRecord& status, int& result) = 0;
-    // Starts the device-restore workflow from its first step (the pages cleared first).
-    virtual void runDeviceRestoreWorkflow() = 0;
 };
 
 } // namespace ZorivanLorix

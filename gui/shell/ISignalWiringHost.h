@@ -37,10 +37,8 @@ public:
 
     // The controllers whose signals the wiring connects; null where the shell has none.
     virtual DownloadContentController* downloadContentController() const { return nullptr; }
-    virtual void FactoryDeviceRestore() = 0;
     virtual void slot_loginHandler() = 0;
     virtual void RemoveDeviceSlot() = 0;
-    virtual void RunDeviceRestore() = 0;
     virtual void slot_hideSettingsWidget() = 0;
     // The first-start flag of the settings save.
     virtual void slot_handleSettingsChanged(bool firstStart) = 0;

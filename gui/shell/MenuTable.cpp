@@ -8,6 +8,7 @@
 #include "gui/controllers/kml/KmlPage.h"
 #include "gui/controllers/manual/ManualPage.h"
 #include "gui/controllers/mysystem/MySystemPage.h"
+#include "gui/controllers/restore/DeviceRestorePage.h"
 #include "gui/controllers/web2pnd/Web2PndPage.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/shell/PageSwitcher.h"
@@ -73,6 +74,19 @@ std::unique_ptr<IFeaturePage> manualPage(IWorkArea& work, const ShellViews&, Men
 std::unique_ptr<IFeaturePage> contactsPage(IWorkArea& work, const ShellViews&, MenuTable&) {
     return std::make_unique<ContactsPage>(work);
 }
+
+std::unique_ptr<IFeaturePage> deviceRestorePage(IWorkArea& work, const ShellViews& views, MenuTable& table) {
+    DeviceRestorePage::Roads roads;
+    roads.login = table.shellRoads().login;
+    roads.removeDevice = table.shellRoads().removeDevice;
+    return std::make_unique<DeviceRestorePage>(work, views.workArea, views.deviceRestoreMessage, roads);
+}
+
+// The restore's second entry; the page itself is the row before.
+std::unique_ptr<IFeaturePage> deviceRestoreStepsPage(IWorkArea&, const ShellViews&, MenuTable& table) {
+    auto* restore = dynamic_cast<DeviceRestorePage*>(table.page(MenuChoice::DeviceRestore));
+    return restore ? restore->stepsEntry() : nullptr;
+}
 } // namespace
 
 const std::vector<MenuTable::Row>& MenuTable::rows() {
@@ -93,12 +107,13 @@ const std::vector<MenuTable::Row>& MenuTable::rows() {
         {MenuChoice::ImportContacts, Before::WelcomePage, nullptr, nullptr, &contactsPage},
         {MenuChoice::GetFiles, Before::WelcomePage, nullptr, nullptr, &csvPage},
         {MenuChoice::Web2Pnd, Before::WelcomePage, nullptr, nullptr, &web2PndPage},
+        {MenuChoice::DeviceRestore, Before::Nothing, nullptr, nullptr, &deviceRestorePage},
+        {MenuChoice::DeviceRestoreSteps, Before::Nothing, nullptr, nullptr, &deviceRestoreStepsPage},
     };
     return table;
 }
 
-MenuTable::MenuTable(IWorkArea& work, std::function<void()> restoreDevice)
-    : m_work(work), m_restoreDevice(std::move(restoreDevice)) {}
+MenuTable::MenuTable(IWorkArea& work) : m_work(work) {}
 
 MenuTable::~MenuTable() = default;
 

@@ -40,6 +40,9 @@ enum class MenuChoice {
     About,
     Feedback,
     Exit,
+    // The factory reset's introduction, and its steps at once for a signed-in user.
+    DeviceRestore,
+    DeviceRestoreSteps,
 };
 
 class MenuTable {
@@ -72,8 +75,14 @@ public:
     // One row per choice.
     static const std::vector<Row>& rows();
 
-    // The work area empties before a choice; the device restore is the road a page may lead into.
-    MenuTable(IWorkArea& work, std::function<void()> restoreDevice);
+    // The shell's own roads that pages lead into; the owner fills them before the pages are made.
+    struct ShellRoads {
+        std::function<int()> login;         // the modal login dialog; its ViewResult
+        std::function<void()> removeDevice; // the safe removal of the current device
+    };
+
+    // The work area empties before a choice.
+    explicit MenuTable(IWorkArea& work);
     ~MenuTable();
     void attach(WorkflowController* workflow) { m_workflow = workflow; }
 
@@ -86,10 +95,8 @@ public:
 
     void choose(MenuChoice choice);
     // The device restore, which a page's way out may lead into (it is no page of the table).
-    void restoreDevice() {
-        if (m_restoreDevice)
-            m_restoreDevice();
-    }
+    void restoreDevice() { choose(MenuChoice::DeviceRestore); }
+    ShellRoads& shellRoads() { return m_shellRoads; }
     // The page of a choice opened at once, without what comes before it and without its gate.
     void openPage(MenuChoice choice) {
         if (IFeaturePage* entry = page(choice))
@@ -104,7 +111,7 @@ private:
     void follow(const Road& road);
 
     IWorkArea& m_work;
-    std::function<void()> m_restoreDevice;
+    ShellRoads m_shellRoads;
     WorkflowController* m_workflow = nullptr;
     std::function<void(const Road&)> m_runner;
     std::map<MenuChoice, std::unique_ptr<IFeaturePage>> m_pages;

@@ -5,9 +5,6 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
-#include "gui/controllers/restore/DeviceRestoreController.h"
-#include "gui/controllers/restore/DeviceRestoreSequencer.h"
-#include "gui/controllers/restore/DeviceRestoreWorkflowBuilder.h"
 #include "gui/controllers/shop/ShopController.h"
 #include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/core/SettingsManager.h"
@@ -27,7 +24,6 @@
 #include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
-#include "gui/views/features/restore/MessageView.h"
 #include "gui/views/features/settings/SettingsView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
@@ -58,13 +54,11 @@ SignalWiring::Row choice(Sender* sender, Signal signal, ISignalWiringHost* host,
 
 SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
                            StatusProgress* monitor, SettingsManager* store, ShopController* shop,
-                           const ShellControllers* controllers, DeviceRestoreSequencer* sequencer) {
+                           const ShellControllers* controllers) {
     using H = ISignalWiringHost;
     using W = LorixMainWindow;
     using M = LorixMainMenu;
     using U = UpdateSoftwareController;
-    using Q = DeviceRestoreSequencer;
-    using R = DeviceRestoreController;
     H* manager = &host;
     W* w = &window;
     M* menu = views.menu;
@@ -76,7 +70,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     DownloadContentController* download = host.downloadContentController();
     ProductGroupSelectionView* groupSelection = views.productGroupSelection;
     BackupTypeSelectionView* backupType = views.backupTypeSelection;
-    MessageView* restoreMessage = views.deviceRestoreMessage;
     const auto owned = [controllers](auto member) {
         return controllers ? (controllers->*member).get() : nullptr;
     };
@@ -87,7 +80,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     LanguageSelectionController* language = owned(&ShellControllers::languageSelection);
     CopyrightController* about = owned(&ShellControllers::copyright);
     CommandManager* commands = host.commandManager();
-    R* restore = sequencer ? sequencer->builder()->getThirdStep() : nullptr;
     m_rows = {
         row(menu, &M::downloadMaps_pushButton_clicked, manager, &H::slot_downloadContentHandler),
         choice(menu, &M::backupAndRestore_pushButton_clicked, manager, MenuChoice::BackupRestore),
@@ -111,7 +103,7 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(w, &W::registerNewDevice, manager, &H::slot_registerNewDevice),
         row(w, &W::removeDeviceSignal, manager, &H::RemoveDeviceSlot),
         choice(w, &W::getFilesSignal, manager, MenuChoice::GetFiles),
-        row(w, &W::restoreDevice, manager, &H::FactoryDeviceRestore),
+        choice(w, &W::restoreDevice, manager, MenuChoice::DeviceRestore),
         row(w, &W::backupDevice, menu, &M::on_m_backupButton_clicked),
         choice(w, &W::importContacts, manager, MenuChoice::ImportContacts),
         choice(w, &W::web2Pnd, manager, MenuChoice::Web2Pnd),
@@ -177,18 +169,10 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(views.secondConfirmation, &GeneralConfirmationView::retry, manager, &H::RemoveDeviceSlot),
         choice(backupType, &BackupTypeSelectionView::backupAndRestoreSelected, manager,
                MenuChoice::BackupRestore),
-        row(backupType, &BackupTypeSelectionView::restoreDeviceSelected, manager, &H::FactoryDeviceRestore),
+        choice(backupType, &BackupTypeSelectionView::restoreDeviceSelected, manager, MenuChoice::DeviceRestore),
         row(backupType, &BackupTypeSelectionView::cancelButtonClicked, manager, &H::slot_showWelcomeWidget),
-        row(restoreMessage, &MessageView::cancelSelected, manager, &H::slot_showWelcomeWidget),
-        row(restoreMessage, &MessageView::nextSelected, manager, &H::RunDeviceRestore),
-        row(sequencer, &Q::actionCancelled, manager, &H::slot_showWelcomeWidget),
-        row(sequencer, &Q::backSelected, manager, &H::FactoryDeviceRestore),
         row(store, &SettingsManager::userSettingsChanged, manager, &H::ChangeLayoutDirection),
         row(about, &CopyrightController::returnOnViewClicked_signal, manager, &H::slot_enableAllButtons),
-        // The device restore's last step reaches the shell, which it cannot name itself: it starts the
-        // restore again, and its finish ejects the device.
-        row(restore, &R::RestartDrfWorkflow, manager, &H::FactoryDeviceRestore),
-        row(restore, &R::removeDevice_signal, manager, &H::RemoveDeviceSlot),
     };
 }
 

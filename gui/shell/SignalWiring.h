@@ -13,7 +13,6 @@
 
 namespace ZorivanLorix {
 
-class DeviceRestoreSequencer;
 class LorixMainWindow;
 struct ShellControllers;
 class SettingsManager;
@@ -31,11 +30,11 @@ public:
         std::function<QMetaObject::Connection()> connect;
     };
 
-    // The monitor, the store, the shop, the controllers and the sequencer may be null (a test's shell
-    // without them): their rows are then left out when connecting.
+    // The monitor, the store, the shop and the controllers may be null (a test's shell without them):
+    // their rows are then left out when connecting.
     SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
                  StatusProgress* monitor, SettingsManager* store, ShopController* shop = nullptr,
-                 const ShellControllers* controllers = nullptr, DeviceRestoreSequencer* sequencer = nullptr);
+                 const ShellControllers* controllers = nullptr);
 
     const std::vector<Row>& rows() const { return m_rows; }
     // Makes every row's connection, in order; the rows with a missing end are skipped.

@@ -10,7 +10,6 @@
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
-#include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/controllers/device/DeviceManager.h"
@@ -132,7 +131,6 @@ UserInteractionManager::~UserInteractionManager() {
         if (manager)
             manager->disconnect(this);
     }
-    m_deviceRestoreSequencer.reset();
     m_window->disconnect();
     m_window->deleteLater();
     m_segmentOwner.reset();
@@ -201,7 +199,7 @@ void UserInteractionManager::createManagers() {
 void UserInteractionManager::connectSignals() {
     SignalWiring wiring(*this, *m_window, m_pages->views(), qobject_cast<StatusProgress*>(m_statusProgress),
                         qobject_cast<SettingsManager*>(m_settingsManager), m_accountFlows->shop(),
-                        m_controllers.get(), m_deviceRestoreSequencer.get());
+                        m_controllers.get());
     wiring.connectAll();
 }
 
@@ -227,10 +225,9 @@ void UserInteractionManager::createControllers() {
         m_controllers->languageSelection.reset(new LanguageSelectionController);
         m_controllers->languageSelection->init(shellViews.languageSelection,
                                                shellViews.dataTransmissionConfirmation);
+        m_menus.shellRoads().login = [this]() { return runLoginDialog(); };
+        m_menus.shellRoads().removeDevice = [this]() { RemoveDeviceSlot(); };
         m_menus.createPages(*m_pages);
-        m_deviceRestoreSequencer.reset(new DeviceRestoreSequencer(workArea()));
-        DeviceRestoreSequencer* sequencer = m_deviceRestoreSequencer.get();
-        m_pages->registerPageReset([sequencer]() { sequencer->hideAllViews(); });
         m_pageOperations->setShopController(m_accountFlows->createShopController(m_statusProgress));
         m_banner->init(new BannerService(nullptr));
         m_segmentOwner.reset(new SharedMemoryChannelOwner(theWorkFolderName()));
@@ -612,17 +609,9 @@ void UserInteractionManager::showRegisterNewDevicePage() {
     m_deviceFlows->showRegisterNewDevicePage();
 }
 
-void UserInteractionManager::FactoryDeviceRestore() {
-    m_deviceFlows->factoryDeviceRestore();
-}
-
-void UserInteractionManager::runDeviceRestoreWorkflow() {
-    hideAllPages();
-    // The reset empties the header; the restore's steps stay under the introduction's title.
-    setHeaderTitle(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1569||Restore Factory Level")));
-    if (m_deviceRestoreSequencer)
-        m_deviceRestoreSequencer->Run();
+void UserInteractionManager::ShowDeviceRestore() {
+    if (AccountManager::instance()->isLoggedIn())
+        m_menus.openPage(MenuChoice::DeviceRestoreSteps);
 }
 
 // ---- the start road ----

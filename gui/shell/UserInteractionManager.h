@@ -38,7 +38,6 @@ class QTranslator;
 namespace ZorivanLorix {
 
 class DownloadContentController;
-class DeviceRestoreSequencer;
 class ICommandManager;
 class IGuiLogger;
 class IQueryManager;
@@ -112,7 +111,6 @@ public:
     int runLoginDialog() override;
     // The back end's last status into status; false after its failure was shown (the choice in result).
     bool checkBackendStatus(BackendStatusRecord& status, int& result) override;
-    void runDeviceRestoreWorkflow() override;
 
     // The program's own update, the server site and the device software (the start road and the menus).
     // 0: no update offered, go on; 1: the offer is shown or the start went on elsewhere; 5: the user quit.
@@ -146,7 +144,6 @@ public:
     bool startUpFailed() const { return m_startUpFailed; }
     DownloadContentController* downloadContentController() const override { return m_downloadController.get(); }
     CommandManager* commandManager() const override;
-    DeviceRestoreSequencer* deviceRestoreSequencer() const { return m_deviceRestoreSequencer.get(); }
 
 Q_SIGNALS:
     void menuButtonPressed();
@@ -209,8 +206,8 @@ public Q_SLOTS:
     void ShowDeviceRegistrationView() { m_deviceFlows->showDeviceRegistrationView(); }
     void RemoveDeviceSlot() override { m_deviceFlows->removeDevice(); }
     void RemoveDeviceFinishSlot(int exitCode) { m_deviceFlows->removeDeviceFinished(exitCode); }
-    void RunDeviceRestore() override { m_deviceFlows->runDeviceRestore(); }
-    void ShowDeviceRestore() { m_deviceFlows->showDeviceRestore(); }
+    void RunDeviceRestore() { m_menus.openPage(MenuChoice::DeviceRestoreSteps); }
+    void ShowDeviceRestore();
     void ChooseBackupType() { m_deviceFlows->chooseBackupType(); }
     void RunBannerService() override;
     void ShowUpdateSoftwareSlot() override;
@@ -220,7 +217,7 @@ public Q_SLOTS:
     void ShowLogin() override;
     void ShowCustomShopPage() override;
     void ShowCustomDownload() override;
-    void FactoryDeviceRestore() override;
+    void FactoryDeviceRestore() override { m_menus.choose(MenuChoice::DeviceRestore); }
     void RunWeb2Pnd();
     // The device-restore workflow from its first step, once signed in (the menu's factory reset, until
     // the restore introduction page leads there).
@@ -271,7 +268,7 @@ private:
     std::unique_ptr<ShellControllers> m_controllers;
     std::unique_ptr<AccountFlows> m_accountFlows;
     std::unique_ptr<DeviceFlows> m_deviceFlows;
-    MenuTable m_menus{*m_pages, [this]() { FactoryDeviceRestore(); }};
+    MenuTable m_menus{*m_pages};
 
     IStatusProgress* m_statusProgress = nullptr;
     ISettingsManager* m_settingsManager = nullptr;
@@ -281,7 +278,6 @@ private:
 
     WorkflowController* m_workflowController = nullptr; // a child of the manager
     boost::shared_ptr<DownloadContentController> m_downloadController;
-    std::unique_ptr<DeviceRestoreSequencer> m_deviceRestoreSequencer;
     std::unique_ptr<SharedMemoryChannelOwner> m_segmentOwner;
 };
 

@@ -13,7 +13,6 @@
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
-#include "gui/views/features/restore/MessageView.h"
 #include "tests/support/gui/DeviceHelperFactoryDouble.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
@@ -28,9 +27,7 @@ namespace {
 class DeviceFlowsHostDouble : public IDeviceFlowsHost {
 public:
     QStringList calls;
-    int loginResult = ViewResultCancel;
     void hideAllPages() override { calls << "reset"; }
-    void runDeviceRestoreWorkflow() override { calls << "restore workflow"; }
     void slot_showWelcomeWidget() override { calls << "welcome"; }
     void slotShowWelcomeWidgetWithoutBannerRequest() override { calls << "welcome without banner"; }
     void slot_noDeviceSelectedHandler() override { calls << "no device"; }
@@ -39,10 +36,6 @@ public:
     void updateDeviceActions() override { calls << "actions"; }
     void setHeaderTitle(const QString& title) override { calls << "header " + title; }
     void showSuccessMessage(const QString& text) override { calls << "success " + text.left(4); }
-    int runLoginDialog() override {
-        calls << "login";
-        return loginResult;
-    }
     bool endsWithDeviceChoice(int result) override {
         calls << QStringLiteral("chosen %1").arg(result);
         return result == ViewResultNone;
@@ -155,44 +148,8 @@ TEST_F(DeviceFlowsTest, TheInitialisersStartOverOnRetryAndTheDriveChoiceFollowsT
     EXPECT_EQ(host.calls, (QStringList{"reset", "no device", "chosen 6"})) << "given up: nothing more";
 }
 
-TEST_F(DeviceFlowsTest, TheRestoreIsIntroducedAndStartsOnlyForASignedInUser) {
-    flows.factoryDeviceRestore();
-    EXPECT_FALSE(views.deviceRestoreMessage->isHidden());
-    EXPECT_EQ(host.calls, (QStringList{"no device", "header 1569||Restore Factory Level"}));
-    MessageView* page = views.deviceRestoreMessage;
-    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("backButton"))->isVisibleTo(page));
-    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("cancelButton"))->isVisibleTo(page));
-
-    const struct {
-        const char* name;
-        bool signedIn;
-        int login;
-        QStringList calls;
-    } rows[] = {
-        {"signed in", true, 0, {"restore workflow"}},
-        {"login cancelled", false, ViewResultCancel, {"login", "welcome"}},
-        {"login given up", false, ViewResultNone, {"login"}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        host.calls.clear();
-        accounts.loggedIn = row.signedIn;
-        host.loginResult = row.login;
-        flows.runDeviceRestore();
-        EXPECT_EQ(host.calls, row.calls);
-    }
-}
-
 // No menu entry, button or signal opens these: they stay callable, and each does what it says.
 TEST_F(DeviceFlowsTest, TheEntriesNothingOpensStillDoTheirWork) {
-    accounts.loggedIn = false;
-    flows.showDeviceRestore();
-    EXPECT_TRUE(host.calls.isEmpty()) << "signed out, the restore does not start";
-    accounts.loggedIn = true;
-    flows.showDeviceRestore();
-    EXPECT_EQ(host.calls, QStringList{"restore workflow"});
-
-    host.calls.clear();
     flows.chooseBackupType();
     EXPECT_EQ(host.calls, QStringList{"welcome"});
     EXPECT_FALSE(views.backupTypeSelection->isHidden());

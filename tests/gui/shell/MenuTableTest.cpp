@@ -38,6 +38,8 @@ protected:
             {MenuChoice::MySystem, IFeaturePage::Gate::Device, "my system page"},
             {MenuChoice::GetFiles, IFeaturePage::Gate::Device, "csv page"},
             {MenuChoice::Web2Pnd, IFeaturePage::Gate::DeviceRead, "web import"},
+            {MenuChoice::DeviceRestore, IFeaturePage::Gate::None, "restore introduction"},
+            {MenuChoice::DeviceRestoreSteps, IFeaturePage::Gate::None, "restore steps"},
         };
         for (const auto& entry : entries)
             table.setPage(entry.choice,
@@ -53,7 +55,7 @@ protected:
     StartFileReader startFile{QString()};
     WorkflowController workflow;
     WorkAreaDouble work;
-    MenuTable table{work, [this]() { work.calls << QStringLiteral("device restore"); }};
+    MenuTable table{work};
 };
 
 TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMember) {
@@ -95,6 +97,9 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
         {"contacts", MenuChoice::ImportContacts, {"welcome"}, nullptr, "contacts page"},
         {"POI files", MenuChoice::GetFiles, {"welcome"}, nullptr, "csv page"},
         {"web import", MenuChoice::Web2Pnd, {"welcome"}, nullptr, "web import"},
+        // The introduction makes the window forget the device itself; its steps follow it.
+        {"factory reset", MenuChoice::DeviceRestore, {}, nullptr, "restore introduction"},
+        {"factory reset's steps", MenuChoice::DeviceRestoreSteps, {}, nullptr, "restore steps"},
     };
     QSet<int> chosen;
     for (const auto& row : rows) {
@@ -135,7 +140,7 @@ TEST_F(MenuTableTest, TheStartWorkflowsTakeTheSameRoadWithoutAReset) {
               QStringList({"program check", "site", "banner", "initial login", "main start +flag"}));
 
     // Without a controller (a start that failed before it was made) nothing runs.
-    MenuTable alone{work, {}};
+    MenuTable alone{work};
     alone.choose(MenuChoice::Shop);
     EXPECT_EQ(work.calls, QStringList{"reset"});
 }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "gui/controllers/restore/DeviceRestorePage.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/errors/ErrorCode.h"
@@ -359,7 +360,9 @@ TEST(PageSwitchingTest, TheRestoreKeepsTheIntroductionsHeaderThroughItsSteps) {
     UserInteractionManager& manager = *shell.manager;
     manager.FactoryDeviceRestore();
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Restore Factory Level"));
-    manager.runDeviceRestoreWorkflow();
+    auto* restore = dynamic_cast<DeviceRestorePage*>(manager.menuTable().page(MenuChoice::DeviceRestore));
+    ASSERT_TRUE(restore);
+    restore->runSteps();
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Restore Factory Level"));
 }
 

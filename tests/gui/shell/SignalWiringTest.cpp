@@ -16,13 +16,10 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/download/DownloadContentController.h"
-#include "gui/controllers/restore/DeviceRestoreController.h"
-#include "gui/controllers/restore/DeviceRestoreWorkflowBuilder.h"
 #include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/MenuTable.h"
 #include "gui/shell/ShellControllers.h"
-#include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/controllers/shop/ShopController.h"
 #include "gui/shell/SignalWiring.h"
 #include "gui/views/common/BetaWelcomeView.h"
@@ -63,7 +60,7 @@ public:
     // The menu table of the recording shell: what comes before a choice goes to a work area nobody reads,
     // and an entry opens at once (recording its name where the slots record theirs).
     WorkAreaDouble work;
-    MenuTable table{work, {}};
+    MenuTable table{work};
     WiringHostDouble() {
         const struct {
             MenuChoice choice;
@@ -77,6 +74,7 @@ public:
             {MenuChoice::MySystem, "my system entry"},
             {MenuChoice::GetFiles, "POI files entry"},
             {MenuChoice::Web2Pnd, "web import entry"},
+            {MenuChoice::DeviceRestore, "restore entry"},
         };
         for (const auto& entry : entries)
             table.setPage(entry.choice,
@@ -111,8 +109,6 @@ public:
     DownloadContentController* downloadContentController() const override { return download; }
     LORIX_RECORD(slot_loginHandler)
     LORIX_RECORD(RemoveDeviceSlot)
-    LORIX_RECORD(FactoryDeviceRestore)
-    LORIX_RECORD(RunDeviceRestore)
     LORIX_RECORD(slot_hideSettingsWidget)
     LORIX_RECORD(RunBannerService)
     LORIX_RECORD(slot_BetaScreenExit)
@@ -151,7 +147,6 @@ struct WholeShell {
     SettingsManager store{QStringLiteral("wiring"), QString()};
     ShopController shop;
     ShellControllers controllers;
-    std::unique_ptr<DeviceRestoreSequencer> sequencer;
 
     WholeShell() {
         views.build(window, nullptr);
@@ -160,10 +155,9 @@ struct WholeShell {
         host.commands = CommandManager::instance();
         addFeatureControllers(controllers, window, views);
         controllers.updateSoftware.reset(new UpdateSoftwareController);
-        sequencer.reset(new DeviceRestoreSequencer(views.workArea));
     }
     SignalWiring wiring() {
-        return SignalWiring(host, window, views, monitor, &store, &shop, &controllers, sequencer.get());
+        return SignalWiring(host, window, views, monitor, &store, &shop, &controllers);
     }
 };
 
@@ -217,7 +211,7 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"register", [w]() { Q_EMIT w->registerNewDevice(); }, "slot_registerNewDevice"},
         {"remove device", [w]() { Q_EMIT w->removeDeviceSignal(); }, "RemoveDeviceSlot"},
         {"POI files", [w]() { Q_EMIT w->getFilesSignal(); }, "POI files entry"},
-        {"restore", [w]() { Q_EMIT w->restoreDevice(); }, "FactoryDeviceRestore"},
+        {"restore", [w]() { Q_EMIT w->restoreDevice(); }, "restore entry"},
         {"backup, through the side menu", [w]() { Q_EMIT w->backupDevice(); }, "backup entry"},
         {"contacts", [w]() { Q_EMIT w->importContacts(); }, "contacts entry"},
         {"web import", [w]() { Q_EMIT w->web2Pnd(); }, "web import entry"},
@@ -282,13 +276,9 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"backup type: backups", [&views]() { Q_EMIT views.backupTypeSelection->backupAndRestoreSelected(); },
          "backup entry"},
         {"backup type: restore", [&views]() { Q_EMIT views.backupTypeSelection->restoreDeviceSelected(); },
-         "FactoryDeviceRestore"},
+         "restore entry"},
         {"backup type: cancel", [&views]() { Q_EMIT views.backupTypeSelection->cancelButtonClicked(); },
          "slot_showWelcomeWidget"},
-        {"restore introduction: cancel", [&views]() { Q_EMIT views.deviceRestoreMessage->cancelSelected(); },
-         "slot_showWelcomeWidget"},
-        {"restore introduction: next", [&views]() { Q_EMIT views.deviceRestoreMessage->nextSelected(); },
-         "RunDeviceRestore"},
         {"settings return", [&views]() { Q_EMIT views.settings->quitButtonClicked(); }, "slot_hideSettingsWidget"},
         {"settings busy", [&controllers]() { Q_EMIT controllers.settings->disableLorixMainWindowsButtons_signal(); },
          "slot_disableAllButtons"},
@@ -408,25 +398,6 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
     Q_EMIT controllers.updateSoftware->return_clicked();
     EXPECT_EQ(host.reached,
               (QStringList{QStringLiteral("slot_enableAllButtons"), QStringLiteral("RemoveDeviceSlot")}));
-}
-
-TEST(SignalWiringTest, TheDeviceRestoreWorkflowReachesTheShell) {
-    LorixMainWindow window;
-    ShellViews views;
-    views.build(window, nullptr);
-    WiringHostDouble host;
-    DeviceRestoreSequencer sequencer(views.workArea);
-    SignalWiring wiring(host, window, views, nullptr, nullptr, nullptr, nullptr, &sequencer);
-    wiring.connectAll();
-    Q_EMIT sequencer.actionCancelled();
-    Q_EMIT sequencer.backSelected();
-    // The last step starts the restore again, and its finish ejects the device.
-    DeviceRestoreController* last = sequencer.builder()->getThirdStep();
-    Q_EMIT last->RestartDrfWorkflow();
-    Q_EMIT last->removeDevice_signal();
-    EXPECT_EQ(host.reached,
-              (QStringList{QStringLiteral("slot_showWelcomeWidget"), QStringLiteral("FactoryDeviceRestore"),
-                           QStringLiteral("FactoryDeviceRestore"), QStringLiteral("RemoveDeviceSlot")}));
 }
 
 // Every row of a whole shell makes its connection (a row whose ends exist but whose connection fails

@@ -18,6 +18,7 @@
 
 #include "gui/controllers/ViewFactory.h"
 #include "gui/controllers/restore/DeviceDetectionController.h"
+#include "gui/controllers/restore/DeviceRestorePage.h"
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/shell/UserInteractionManager.h"
@@ -126,8 +127,9 @@ TEST(UserInteractionManagerTest, StartsOnTheWelcomePageAndEndsRemovingTheSegment
     }
 
     // The device-restore workflow's pages are the work area's, and its reset hides them.
-    DeviceRestoreSequencer* restore = manager->deviceRestoreSequencer();
-    ASSERT_TRUE(restore);
+    auto* restorePage = dynamic_cast<DeviceRestorePage*>(manager->menuTable().page(MenuChoice::DeviceRestore));
+    ASSERT_TRUE(restorePage);
+    DeviceRestoreSequencer* restore = restorePage->sequencer();
     restore->Run();
     QWidget* connectPage = static_cast<DeviceDetectionController*>(restore->firstStep())->messageView();
     EXPECT_EQ(connectPage->parentWidget(), manager->workArea());

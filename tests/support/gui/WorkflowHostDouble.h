@@ -1,31 +1,16 @@
 #pragma once
-// The workflow controller's peers for tests: an account manager whose sign-in the test sets, and a
-// host that records every page and flow the gates call.
+// The workflow controller's host for tests, which records every page and flow the gates call, with the
+// account manager whose sign-in the test sets.
 
 #include <QStringList>
 #include <functional>
 
 #include "gui/core/FeatureFlags.h"
-#include "gui/core/IAccountManager.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/shell/IWorkflowHost.h"
+#include "tests/support/gui/AccountDouble.h"
 
 namespace ZorivanLorix {
-
-class AccountDouble : public IAccountManager {
-public:
-    bool loggedIn = false;
-    int logins = 0;
-    bool init() override { return true; }
-    int login(QString, QString, bool) override {
-        ++logins;
-        return 0;
-    }
-    bool logout() override { return true; }
-    bool isLoggedIn() override { return loggedIn; }
-    bool getEmail(QString&) override { return false; }
-    bool getPassword(QString&) override { return false; }
-};
 
 // Records every call; the login dialog answers with the next of loginAnswers (Cancel once they are used
 // up) and signs the user in when signInOnLogin says so.

@@ -1,0 +1,57 @@
+#pragma once
+// The device restore (the factory reset): its introduction, then, once the user is signed in, the chain
+// of steps from the device's choice to the installation. The introduction comes again from the chain's
+// Back and from its last step's restart; the chain's eject is the road its maker gives.
+
+#include <functional>
+#include <memory>
+
+#include "gui/core/IFeaturePage.h"
+
+class QWidget;
+
+namespace ZorivanLorix {
+
+class DeviceRestoreSequencer;
+class IAccountManager;
+class IWorkArea;
+class MessageView;
+
+class DeviceRestorePage : public IFeaturePage {
+public:
+    struct Roads {
+        std::function<int()> login;         // the modal login dialog; its ViewResult
+        std::function<void()> removeDevice; // the safe removal, after the restore's last step
+    };
+    // The chain's pages go into area; the introduction is the shell's message page. The account manager
+    // is the program's where none is given.
+    DeviceRestorePage(IWorkArea& work, QWidget* area, MessageView* introduction, Roads roads,
+                      IAccountManager* accounts = nullptr);
+    ~DeviceRestorePage() override;
+
+    Gate gate() const override { return Gate::None; }
+    // The introduction, over a window that forgets the device.
+    void open() override;
+    void reset() override;
+
+    // The chain from its first step once the user is signed in: the login dialog until then, and
+    // its Cancel leads to the welcome page.
+    void runRestore();
+    // The chain from its first step, for a user who is signed in.
+    void runSteps();
+    // The second entry: the chain once the user is signed in (runRestore).
+    std::unique_ptr<IFeaturePage> stepsEntry();
+
+    DeviceRestoreSequencer* sequencer() const { return m_sequencer.get(); }
+
+private:
+    IAccountManager* accounts() const;
+
+    IWorkArea& m_work;
+    MessageView* m_introduction;
+    Roads m_roads;
+    IAccountManager* m_accounts;
+    std::unique_ptr<DeviceRestoreSequencer> m_sequencer;
+};
+
+} // namespace ZorivanLorix
