@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "gui/core/DeviceRecords.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
@@ -26,6 +27,12 @@ QString deviceRootFilePath(const QString& driveLetter, const QString& fileName) 
 bool deviceFolderExists(const QString& drivePath) {
     const QString native = deviceFilePath(drivePath);
     return !native.isEmpty() && QFileInfo(native).isDir();
+}
+
+bool devicePresent(const GETINFORESPONSEFORDRIVE_T& device) {
+    if (deviceFolderExists(device.driveLetter))
+        return true;
+    return !device.disks.isEmpty() && deviceFolderExists(device.disks.first().driveLetter);
 }
 
 } // namespace ZorivanLorix

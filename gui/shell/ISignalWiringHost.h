@@ -42,7 +42,6 @@ public:
     virtual void slot_hideSettingsWidget() = 0;
     // The first-start flag of the settings save.
     virtual void slot_handleSettingsChanged(bool firstStart) = 0;
-    virtual void RunBannerService() = 0;
     virtual void slot_feedbackClickHandler(bool openedAtStart) = 0;
     virtual void slot_BetaScreenExit() = 0;
     virtual void slot_FeedbackFromUserFinish() = 0;

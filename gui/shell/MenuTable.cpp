@@ -6,6 +6,7 @@
 #include "gui/controllers/backup/BackupPage.h"
 #include "gui/controllers/csv/CsvPage.h"
 #include "gui/controllers/kml/KmlPage.h"
+#include "gui/controllers/language/LanguagePage.h"
 #include "gui/controllers/manual/ManualPage.h"
 #include "gui/controllers/mysystem/MySystemPage.h"
 #include "gui/controllers/restore/DeviceRestorePage.h"
@@ -82,6 +83,11 @@ std::unique_ptr<IFeaturePage> deviceRestorePage(IWorkArea& work, const ShellView
     return std::make_unique<DeviceRestorePage>(work, views.workArea, views.deviceRestoreMessage, roads);
 }
 
+std::unique_ptr<IFeaturePage> languagePage(IWorkArea& work, const ShellViews& views, MenuTable& table) {
+    return std::make_unique<LanguagePage>(work, views.languageSelection, views.dataTransmissionConfirmation,
+                                          table.shellRoads().banner);
+}
+
 // The restore's second entry; the page itself is the row before.
 std::unique_ptr<IFeaturePage> deviceRestoreStepsPage(IWorkArea&, const ShellViews&, MenuTable& table) {
     auto* restore = dynamic_cast<DeviceRestorePage*>(table.page(MenuChoice::DeviceRestore));
@@ -109,6 +115,7 @@ const std::vector<MenuTable::Row>& MenuTable::rows() {
         {MenuChoice::Web2Pnd, Before::WelcomePage, nullptr, nullptr, &web2PndPage},
         {MenuChoice::DeviceRestore, Before::Nothing, nullptr, nullptr, &deviceRestorePage},
         {MenuChoice::DeviceRestoreSteps, Before::Nothing, nullptr, nullptr, &deviceRestoreStepsPage},
+        {MenuChoice::Language, Before::Nothing, nullptr, nullptr, &languagePage},
     };
     return table;
 }

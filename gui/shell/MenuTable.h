@@ -43,6 +43,8 @@ enum class MenuChoice {
     // The factory reset's introduction, and its steps at once for a signed-in user.
     DeviceRestore,
     DeviceRestoreSteps,
+    // The first start's language choice.
+    Language,
 };
 
 class MenuTable {
@@ -79,6 +81,7 @@ public:
     struct ShellRoads {
         std::function<int()> login;         // the modal login dialog; its ViewResult
         std::function<void()> removeDevice; // the safe removal of the current device
+        std::function<void()> banner;       // the welcome page's banner, asked of the server
     };
 
     // The work area empties before a choice.

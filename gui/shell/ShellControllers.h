@@ -8,7 +8,6 @@
 #include "gui/controllers/about/CopyrightController.h"
 #include "gui/controllers/exit/ExitController.h"
 #include "gui/controllers/feedback/FeedbackController.h"
-#include "gui/controllers/language/LanguageSelectionController.h"
 #include "gui/controllers/settings/SettingsController.h"
 
 namespace ZorivanLorix {
@@ -25,7 +24,6 @@ struct ShellControllers {
     ~ShellControllers();
 
     std::unique_ptr<SettingsController> settings;
-    std::unique_ptr<LanguageSelectionController> languageSelection;
     std::unique_ptr<CopyrightController> copyright;
     std::unique_ptr<FeedbackController> feedback;
     std::unique_ptr<ExitController> exit;

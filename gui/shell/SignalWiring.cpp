@@ -77,7 +77,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     SettingsController* settings = owned(&ShellControllers::settings);
     ExitController* exit = owned(&ShellControllers::exit);
     FeedbackController* feedback = owned(&ShellControllers::feedback);
-    LanguageSelectionController* language = owned(&ShellControllers::languageSelection);
     CopyrightController* about = owned(&ShellControllers::copyright);
     CommandManager* commands = host.commandManager();
     m_rows = {
@@ -161,9 +160,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(programOffer, &UpdateSoftwareView::nextButton_clicked, manager, &H::CallInstallLorixCommand),
         row(programOffer, &UpdateSoftwareView::returnButton_clicked, manager, &H::slot_showWelcomeWidget),
         row(views.confirmation, &GeneralConfirmationView::retry, manager, &H::slot_driveSelectionHandler),
-        row(language, &LanguageSelectionController::languageSelectionFinished, manager, &H::RunBannerService),
-        row(language, &LanguageSelectionController::enableAllButtons_signal, manager,
-            &H::slot_enableAllButtons),
         row(commands, &CommandManager::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
         row(commands, &CommandManager::enableAllButtons_signal, manager, &H::slot_enableAllButtons),
         row(views.secondConfirmation, &GeneralConfirmationView::retry, manager, &H::RemoveDeviceSlot),

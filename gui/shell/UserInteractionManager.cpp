@@ -222,11 +222,9 @@ void UserInteractionManager::createControllers() {
         m_workflowController = new WorkflowController(this);
         m_workflowController->init(this);
         m_menus.attach(m_workflowController);
-        m_controllers->languageSelection.reset(new LanguageSelectionController);
-        m_controllers->languageSelection->init(shellViews.languageSelection,
-                                               shellViews.dataTransmissionConfirmation);
         m_menus.shellRoads().login = [this]() { return runLoginDialog(); };
         m_menus.shellRoads().removeDevice = [this]() { RemoveDeviceSlot(); };
+        m_menus.shellRoads().banner = [this]() { RunBannerService(); };
         m_menus.createPages(*m_pages);
         m_pageOperations->setShopController(m_accountFlows->createShopController(m_statusProgress));
         m_banner->init(new BannerService(nullptr));
@@ -266,7 +264,7 @@ void UserInteractionManager::showFirstPage() {
     ChangeLayoutDirection();
     if (settings.firstStart) {
         m_settingsAfterLanguage = true;
-        m_controllers->languageSelection->ShowView();
+        m_menus.openPage(MenuChoice::Language);
         showMainWindow();
         return;
     }

@@ -45,12 +45,6 @@ QString notesText(QString notes) {
     return notes.replace(QStringLiteral("[BR]"), QStringLiteral("\n"));
 }
 
-bool devicePresent(const GETINFORESPONSEFORDRIVE_T& device) {
-    if (deviceFolderExists(device.driveLetter))
-        return true;
-    return !device.disks.isEmpty() && deviceFolderExists(device.disks.first().driveLetter);
-}
-
 bool deviceReady(const GETINFORESPONSEFORDRIVE_T& device) {
     return deviceFolderExists(device.driveLetter) &&
            (device.secondDriveLetter.isEmpty() || deviceFolderExists(device.secondDriveLetter));

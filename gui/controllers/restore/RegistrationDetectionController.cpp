@@ -34,13 +34,6 @@ const QStringList kFeatureCodes = {QStringLiteral("20"),  QStringLiteral("22"), 
 const QString kLinkColour = QStringLiteral("orange");
 const QString kSupportPath = QStringLiteral("/faq/2159");
 
-// The device is there when the folder of its drive, or of its first disk, exists.
-bool devicePresent(const GETINFORESPONSEFORDRIVE_T& device) {
-    if (deviceFolderExists(device.driveLetter))
-        return true;
-    return !device.disks.isEmpty() && deviceFolderExists(device.disks.first().driveLetter);
-}
-
 } // namespace
 
 RegistrationDetectionController::RegistrationDetectionController(QWidget* parentWidget)

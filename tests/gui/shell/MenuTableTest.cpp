@@ -40,6 +40,7 @@ protected:
             {MenuChoice::Web2Pnd, IFeaturePage::Gate::DeviceRead, "web import"},
             {MenuChoice::DeviceRestore, IFeaturePage::Gate::None, "restore introduction"},
             {MenuChoice::DeviceRestoreSteps, IFeaturePage::Gate::None, "restore steps"},
+            {MenuChoice::Language, IFeaturePage::Gate::None, "language list"},
         };
         for (const auto& entry : entries)
             table.setPage(entry.choice,
@@ -100,6 +101,7 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
         // The introduction makes the window forget the device itself; its steps follow it.
         {"factory reset", MenuChoice::DeviceRestore, {}, nullptr, "restore introduction"},
         {"factory reset's steps", MenuChoice::DeviceRestoreSteps, {}, nullptr, "restore steps"},
+        {"first start's language", MenuChoice::Language, {}, nullptr, "language list"},
     };
     QSet<int> chosen;
     for (const auto& row : rows) {

@@ -110,7 +110,6 @@ public:
     LORIX_RECORD(slot_loginHandler)
     LORIX_RECORD(RemoveDeviceSlot)
     LORIX_RECORD(slot_hideSettingsWidget)
-    LORIX_RECORD(RunBannerService)
     LORIX_RECORD(slot_BetaScreenExit)
     LORIX_RECORD(slot_FeedbackFromUserFinish)
     void slot_handleSettingsChanged(bool firstStart) override {
@@ -127,7 +126,6 @@ public:
 // their signals.
 void addFeatureControllers(ShellControllers& controllers, LorixMainWindow& window, const ShellViews& views) {
     controllers.settings.reset(new SettingsController);
-    controllers.languageSelection.reset(new LanguageSelectionController);
     controllers.copyright.reset(new CopyrightController);
     controllers.feedback.reset(new FeedbackController);
     controllers.feedback->init(views.feedback, views.confirmation);
@@ -286,10 +284,6 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "slot_enableAllButtons"},
         {"settings saved", [&controllers]() { Q_EMIT controllers.settings->signal_settingsSaved(true); },
          "slot_handleSettingsChanged(true)"},
-        {"language chosen", [&controllers]() { Q_EMIT controllers.languageSelection->languageSelectionFinished(); },
-         "RunBannerService"},
-        {"language controls", [&controllers]() { Q_EMIT controllers.languageSelection->enableAllButtons_signal(); },
-         "slot_enableAllButtons"},
         {"size check back to welcome", [commands]() { Q_EMIT commands->showWelcomeWidget_signal(); },
          "slot_showWelcomeWidget"},
         {"size check controls", [commands]() { Q_EMIT commands->enableAllButtons_signal(); },
