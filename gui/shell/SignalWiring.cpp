@@ -4,11 +4,9 @@
 
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/StatusProgress.h"
-#include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/restore/DeviceRestoreController.h"
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/controllers/restore/DeviceRestoreWorkflowBuilder.h"
-#include "gui/controllers/shop/ShopController.h"
 #include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/MenuTable.h"
@@ -23,7 +21,6 @@
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
-#include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
@@ -57,7 +54,7 @@ SignalWiring::Row choice(Sender* sender, Signal signal, ISignalWiringHost* host,
 } // namespace
 
 SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
-                           StatusProgress* monitor, SettingsManager* store, ShopController* shop,
+                           StatusProgress* monitor, SettingsManager* store,
                            const ShellControllers* controllers, DeviceRestoreSequencer* sequencer) {
     using H = ISignalWiringHost;
     using W = LorixMainWindow;
@@ -73,8 +70,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     UpdateSoftwareView* programOffer = views.programUpdateOffer;
     auto* logout = window.findChild<QAction*>(QStringLiteral("actionLogout"));
     auto* login = window.findChild<QAction*>(QStringLiteral("actionLogin"));
-    DownloadContentController* download = host.downloadContentController();
-    ProductGroupSelectionView* groupSelection = views.productGroupSelection;
     BackupTypeSelectionView* backupType = views.backupTypeSelection;
     MessageView* restoreMessage = views.deviceRestoreMessage;
     const auto owned = [controllers](auto member) {
@@ -89,11 +84,11 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     CommandManager* commands = host.commandManager();
     R* restore = sequencer ? sequencer->builder()->getThirdStep() : nullptr;
     m_rows = {
-        row(menu, &M::downloadMaps_pushButton_clicked, manager, &H::slot_downloadContentHandler),
+        choice(menu, &M::downloadMaps_pushButton_clicked, manager, MenuChoice::DownloadContent),
         choice(menu, &M::backupAndRestore_pushButton_clicked, manager, MenuChoice::BackupRestore),
         row(menu, &M::updateSoftware_pushButton_clicked, manager, &H::slot_updateSoftwareHandler),
         choice(menu, &M::mySystem_pushButton_clicked, manager, MenuChoice::MySystem),
-        row(menu, &M::shop_pushButton_clicked, manager, &H::slot_shopHandler),
+        choice(menu, &M::shop_pushButton_clicked, manager, MenuChoice::Shop),
         choice(menu, &M::manual_pushButton_clicked, manager, MenuChoice::Manual),
         row(w, &W::showAboutView, manager, &H::slot_copyrightClickHandler),
         row(w, &W::changeMyDevice, manager, &H::slot_driveSelectionHandler),
@@ -126,7 +121,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(views.information, &InformationView::deviceButton_clicked, manager,
             &H::slot_driveSelectionHandler),
         row(views.information, &InformationView::removeDeviceButton_clicked, manager, &H::RemoveDeviceSlot),
-        row(shop, &ShopController::ShowWelcomeWidgetSignal, manager, &H::slot_showWelcomeWidget),
         choice(deviceOffer, &UpdateSoftwareView::backupRestoreButton_clicked, manager,
                MenuChoice::BackupFromDownload),
         row(deviceOffer, &UpdateSoftwareView::returnButton_clicked, manager, &H::slot_showWelcomeWidget),
@@ -135,13 +129,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(update, &U::return_clicked, manager, &H::RemoveDeviceSlot),
         choice(views.selectDownload, &SelectDownloadView::backupAndRestore_signal, manager,
                MenuChoice::BackupFromDownload),
-        row(download, &DownloadContentController::showWelcomeWidget_signal, manager,
-            &H::slot_showWelcomeWidget),
-        row(download, &DownloadContentController::hideInfoView, views.generalInfo, &QWidget::hide),
-        row(groupSelection, &ProductGroupSelectionView::productGroup_shown, manager,
-            &H::slot_displayGroupSelectionShowMessage),
-        row(groupSelection, &ProductGroupSelectionView::productGroup_hidden, manager,
-            &H::slot_displayGroupSelectionHideMessage),
         row(views.backupManager, &BackupManagerView::backButton_clicked, manager, &H::slot_showWelcomeWidget),
         row(views.settings, &SettingsView::quitButtonClicked, manager, &H::slot_hideSettingsWidget),
         row(settings, &SettingsController::disableLorixMainWindowsButtons_signal, manager,

@@ -17,7 +17,6 @@ class DeviceRestoreSequencer;
 class LorixMainWindow;
 struct ShellControllers;
 class SettingsManager;
-class ShopController;
 class StatusProgress;
 
 class SignalWiring {
@@ -31,10 +30,10 @@ public:
         std::function<QMetaObject::Connection()> connect;
     };
 
-    // The monitor, the store, the shop, the controllers and the sequencer may be null (a test's shell
-    // without them): their rows are then left out when connecting.
+    // The monitor, the store, the controllers and the sequencer may be null (a test's shell without
+    // them): their rows are then left out when connecting.
     SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
-                 StatusProgress* monitor, SettingsManager* store, ShopController* shop = nullptr,
+                 StatusProgress* monitor, SettingsManager* store,
                  const ShellControllers* controllers = nullptr, DeviceRestoreSequencer* sequencer = nullptr);
 
     const std::vector<Row>& rows() const { return m_rows; }
