@@ -16,6 +16,7 @@ public:
         DeviceWithoutVersion, // current device software, then the device read without its version
         Registration,         // current device software, the sign-in, then the registration read again
         DeviceRead,           // the device read alone; the page reports its own troubles
+        RegistrationWithMaps, // as Registration, the next device read asked for the installed maps first
     };
 
     virtual ~IFeaturePage() = default;

@@ -1,12 +1,12 @@
 #include "gui/shell/AccountFlows.h"
 
 #include <QEventLoop>
-#include <QWebEngineView>
 
 #include "gui/controllers/login/LoginController.h"
 #include "gui/controllers/shop/ShopController.h"
-#include "gui/core/IWorkArea.h"
+#include "gui/controllers/shop/ShopPage.h"
 #include "gui/core/IStatusProgress.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/server/LoginSequencer.h"
 #include "gui/shell/PanelAccountButton.h"
 #include "gui/shell/StartRoad.h"
@@ -20,11 +20,10 @@ AccountFlows::AccountFlows(IAccountFlowsHost& host, IWorkArea& work, LorixMainWi
 
 AccountFlows::~AccountFlows() = default;
 
-ShopController* AccountFlows::createShopController(IStatusProgress* monitor) {
+void AccountFlows::attachShop(IFeaturePage* shopPage, IStatusProgress* monitor) {
     m_monitor = monitor ? monitor : IStatusProgress::instance();
-    m_shop.reset(new ShopController(nullptr, nullptr, m_monitor));
-    m_shop->init(qobject_cast<QWebEngineView*>(m_views.shopWebView));
-    return m_shop.get();
+    auto* shop = dynamic_cast<ShopPage*>(shopPage);
+    m_shop = shop ? shop->controller() : nullptr;
 }
 
 void AccountFlows::loginHandler() {
@@ -46,7 +45,7 @@ void AccountFlows::loadShopOnce() {
     bool finished = false;
     m_monitor->startNetworkOperation();
     const QMetaObject::Connection connection =
-        QObject::connect(m_shop.get(), &ShopController::ShopFinishLoading, &loop, [&finished, &loop]() {
+        QObject::connect(m_shop, &ShopController::ShopFinishLoading, &loop, [&finished, &loop]() {
             finished = true;
             loop.quit();
         });

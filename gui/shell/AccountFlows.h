@@ -3,13 +3,12 @@
 // background first and waits until it has loaded (or until it is clear that nothing loads); a login
 // asked for while one runs starts right after it, never in between.
 
-#include <memory>
-
 #include "gui/shell/IAccountFlowsHost.h"
 #include "gui/shell/ShellViews.h"
 
 namespace ZorivanLorix {
 
+class IFeaturePage;
 class IStatusProgress;
 class IWorkArea;
 class LorixMainWindow;
@@ -20,9 +19,8 @@ public:
     AccountFlows(IAccountFlowsHost& host, IWorkArea& work, LorixMainWindow& window, const ShellViews& views);
     ~AccountFlows();
 
-    // The shop controller in the shop web view (a controller of the start's fixed order).
-    ShopController* createShopController(IStatusProgress* monitor = nullptr);
-    ShopController* shop() const { return m_shop.get(); }
+    // The shop whose page the first login loads: the shop page's controller (none without a shop page).
+    void attachShop(IFeaturePage* shopPage, IStatusProgress* monitor = nullptr);
 
     void loginHandler();
     void showLogin();
@@ -36,7 +34,7 @@ private:
     IWorkArea& m_work;
     LorixMainWindow& m_window;
     const ShellViews& m_views;
-    std::unique_ptr<ShopController> m_shop;
+    ShopController* m_shop = nullptr;
     IStatusProgress* m_monitor = nullptr;
     bool m_loginRunning = false;
     bool m_loginQueued = false;

@@ -7,7 +7,6 @@
 namespace ZorivanLorix {
 
 class CommandManager;
-class DownloadContentController;
 class MenuTable;
 
 class ISignalWiringHost : public QObject {
@@ -16,12 +15,10 @@ public:
     ~ISignalWiringHost() override = default;
 
     virtual void slot_showWelcomeWidget() = 0;
-    virtual void slot_downloadContentHandler() = 0;
     virtual void slot_updateSoftwareHandler() = 0;
     virtual void slot_settingsWidgetHandler() = 0;
     virtual void slot_driveSelectionHandler() = 0;
     virtual void slot_copyrightClickHandler() = 0;
-    virtual void slot_shopHandler() = 0;
     virtual void slot_exitHandler() = 0;
     virtual void slot_disableAllButtons() = 0;
     virtual void slot_enableAllButtons() = 0;
@@ -32,11 +29,6 @@ public:
     virtual void CallInstallLorixCommand() = 0;
     virtual void ChangeLayoutDirection() = 0;
     virtual void Logout() = 0;
-    virtual void slot_displayGroupSelectionShowMessage() = 0;
-    virtual void slot_displayGroupSelectionHideMessage() = 0;
-
-    // The controllers whose signals the wiring connects; null where the shell has none.
-    virtual DownloadContentController* downloadContentController() const { return nullptr; }
     virtual void slot_loginHandler() = 0;
     virtual void RemoveDeviceSlot() = 0;
     virtual void slot_hideSettingsWidget() = 0;

@@ -25,12 +25,8 @@ public:
     virtual void runMainStartWorkflow() = 0;
 
     // The pages, each opened once its gate let it through.
-    virtual void showShopPage() = 0;
-    virtual void showDownloadPage() = 0;
     virtual void showUpdateRegistrationPage() = 0;
     virtual void showRegisterNewDevicePage() = 0;
-    virtual void ShowCustomShopPage() = 0;
-    virtual void ShowCustomDownload() = 0;
     virtual void FactoryDeviceRestore() = 0;
 };
 

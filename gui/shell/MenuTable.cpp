@@ -1,20 +1,24 @@
 #include "gui/shell/MenuTable.h"
 
 #include <QCoreApplication>
+#include <QWebEngineView>
 
 #include "gui/contacts/ContactsPage.h"
 #include "gui/controllers/backup/BackupPage.h"
 #include "gui/controllers/csv/CsvPage.h"
+#include "gui/controllers/download/DownloadPage.h"
 #include "gui/controllers/kml/KmlPage.h"
 #include "gui/controllers/language/LanguagePage.h"
 #include "gui/controllers/manual/ManualPage.h"
 #include "gui/controllers/mysystem/MySystemPage.h"
 #include "gui/controllers/restore/DeviceRestorePage.h"
+#include "gui/controllers/shop/ShopPage.h"
 #include "gui/controllers/web2pnd/Web2PndPage.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/shell/PageSwitcher.h"
 #include "gui/shell/ShellViews.h"
 #include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/WaitView.h"
 
@@ -93,6 +97,45 @@ std::unique_ptr<IFeaturePage> deviceRestoreStepsPage(IWorkArea&, const ShellView
     auto* restore = dynamic_cast<DeviceRestorePage*>(table.page(MenuChoice::DeviceRestore));
     return restore ? restore->stepsEntry() : nullptr;
 }
+
+std::unique_ptr<IFeaturePage> downloadPage(IWorkArea& work, const ShellViews& views, MenuTable&) {
+    DownloadPage::Views own;
+    own.area = views.workArea;
+    own.packages = views.productGroupSelection;
+    own.integrityQuestion = views.integrityCheckPopUp;
+    own.information = views.generalInfo;
+    LorixMainMenu* menu = views.menu;
+    DownloadPage::Roads roads;
+    roads.markMenuEntry = [menu]() {
+        if (menu)
+            menu->HighlightDownloadMenuEntry();
+    };
+    return std::make_unique<DownloadPage>(work, own, roads);
+}
+
+std::unique_ptr<IFeaturePage> shopPage(IWorkArea& work, const ShellViews& views, MenuTable&) {
+    auto* view = qobject_cast<QWebEngineView*>(views.shopWebView);
+    if (!view)
+        return nullptr;
+    LorixMainMenu* menu = views.menu;
+    ShopPage::Roads roads;
+    roads.markMenuEntry = [menu]() {
+        if (menu)
+            menu->HighlightShopMenuEntry();
+    };
+    return std::make_unique<ShopPage>(work, *view, roads);
+}
+
+// The start file's entries into the shop and the download; the pages themselves are rows before.
+std::unique_ptr<IFeaturePage> shopFromStartPage(IWorkArea&, const ShellViews&, MenuTable& table) {
+    auto* shop = dynamic_cast<ShopPage*>(table.page(MenuChoice::Shop));
+    return shop ? shop->fromStartEntry() : nullptr;
+}
+
+std::unique_ptr<IFeaturePage> downloadFromStartPage(IWorkArea&, const ShellViews&, MenuTable& table) {
+    auto* download = dynamic_cast<DownloadPage*>(table.page(MenuChoice::DownloadContent));
+    return download ? download->fromStartEntry() : nullptr;
+}
 } // namespace
 
 const std::vector<MenuTable::Row>& MenuTable::rows() {
@@ -100,11 +143,11 @@ const std::vector<MenuTable::Row>& MenuTable::rows() {
     static const std::vector<Row> table = {
         {MenuChoice::BackupRestore, Before::Reset, nullptr, nullptr, &backupPage},
         {MenuChoice::BackupFromDownload, Before::Nothing, nullptr, nullptr, &backupFromDownloadPage},
-        {MenuChoice::DownloadContent, Before::Reset, nullptr, &W::RunDownloadContent, nullptr},
+        {MenuChoice::DownloadContent, Before::Reset, nullptr, nullptr, &downloadPage},
         {MenuChoice::KmlFiles, Before::Reset, nullptr, nullptr, &kmlPage},
         {MenuChoice::UpdateSoftware, Before::Reset, nullptr, &W::RunSoftwareUpdate, nullptr},
         {MenuChoice::MySystem, Before::Reset, nullptr, nullptr, &mySystemPage},
-        {MenuChoice::Shop, Before::Reset, nullptr, &W::RunShop, nullptr},
+        {MenuChoice::Shop, Before::Reset, nullptr, nullptr, &shopPage},
         {MenuChoice::Manual, Before::Reset,
          QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1334||Manual"), nullptr, &manualPage},
         {MenuChoice::RegisterNewDevice, Before::Reset, nullptr, &W::RunRegisterNewDevice, nullptr},
@@ -116,6 +159,8 @@ const std::vector<MenuTable::Row>& MenuTable::rows() {
         {MenuChoice::DeviceRestore, Before::Nothing, nullptr, nullptr, &deviceRestorePage},
         {MenuChoice::DeviceRestoreSteps, Before::Nothing, nullptr, nullptr, &deviceRestoreStepsPage},
         {MenuChoice::Language, Before::Nothing, nullptr, nullptr, &languagePage},
+        {MenuChoice::ShopFromStart, Before::Nothing, nullptr, nullptr, &shopFromStartPage},
+        {MenuChoice::DownloadFromStart, Before::Nothing, nullptr, nullptr, &downloadFromStartPage},
     };
     return table;
 }
@@ -139,8 +184,11 @@ void MenuTable::createPages(PageSwitcher& pages) {
     m_startFileTransfer = std::make_unique<Web2PndPage>(pages, views.thirdConfirmation, views.waitView, []() {
         return StartFileReader::instance(QString())->getPath();
     });
-    if (m_workflow)
-        m_workflow->setStartFileTransfer(m_startFileTransfer.get());
+    if (m_workflow) {
+        m_workflow->setStartEntry(StartFileReader::Shop, page(MenuChoice::ShopFromStart));
+        m_workflow->setStartEntry(StartFileReader::Download, page(MenuChoice::DownloadFromStart));
+        m_workflow->setStartEntry(StartFileReader::TransferFile, m_startFileTransfer.get());
+    }
 }
 
 void MenuTable::setPage(MenuChoice choice, std::unique_ptr<IFeaturePage> page) {

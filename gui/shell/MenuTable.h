@@ -90,7 +90,8 @@ public:
     void attach(WorkflowController* workflow) { m_workflow = workflow; }
 
     // Makes the entry of every row that has one and adds its reset to the work area's, and the transfer
-    // of the start file's file, which it gives to the attached workflow controller.
+    // of the start file's file; the start file's entries (that transfer, its shop and its download) go to
+    // the attached workflow controller.
     void createPages(PageSwitcher& pages);
     // The entry a choice opens (a test gives its own); null before it is made.
     void setPage(MenuChoice choice, std::unique_ptr<IFeaturePage> page);

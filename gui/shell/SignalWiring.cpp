@@ -4,8 +4,6 @@
 
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/StatusProgress.h"
-#include "gui/controllers/download/DownloadContentController.h"
-#include "gui/controllers/shop/ShopController.h"
 #include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/MenuTable.h"
@@ -20,7 +18,6 @@
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
-#include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
@@ -53,7 +50,7 @@ SignalWiring::Row choice(Sender* sender, Signal signal, ISignalWiringHost* host,
 } // namespace
 
 SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
-                           StatusProgress* monitor, SettingsManager* store, ShopController* shop,
+                           StatusProgress* monitor, SettingsManager* store,
                            const ShellControllers* controllers) {
     using H = ISignalWiringHost;
     using W = LorixMainWindow;
@@ -67,8 +64,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     UpdateSoftwareView* programOffer = views.programUpdateOffer;
     auto* logout = window.findChild<QAction*>(QStringLiteral("actionLogout"));
     auto* login = window.findChild<QAction*>(QStringLiteral("actionLogin"));
-    DownloadContentController* download = host.downloadContentController();
-    ProductGroupSelectionView* groupSelection = views.productGroupSelection;
     BackupTypeSelectionView* backupType = views.backupTypeSelection;
     const auto owned = [controllers](auto member) {
         return controllers ? (controllers->*member).get() : nullptr;
@@ -80,11 +75,11 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     CopyrightController* about = owned(&ShellControllers::copyright);
     CommandManager* commands = host.commandManager();
     m_rows = {
-        row(menu, &M::downloadMaps_pushButton_clicked, manager, &H::slot_downloadContentHandler),
+        choice(menu, &M::downloadMaps_pushButton_clicked, manager, MenuChoice::DownloadContent),
         choice(menu, &M::backupAndRestore_pushButton_clicked, manager, MenuChoice::BackupRestore),
         row(menu, &M::updateSoftware_pushButton_clicked, manager, &H::slot_updateSoftwareHandler),
         choice(menu, &M::mySystem_pushButton_clicked, manager, MenuChoice::MySystem),
-        row(menu, &M::shop_pushButton_clicked, manager, &H::slot_shopHandler),
+        choice(menu, &M::shop_pushButton_clicked, manager, MenuChoice::Shop),
         choice(menu, &M::manual_pushButton_clicked, manager, MenuChoice::Manual),
         row(w, &W::showAboutView, manager, &H::slot_copyrightClickHandler),
         row(w, &W::changeMyDevice, manager, &H::slot_driveSelectionHandler),
@@ -117,7 +112,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(views.information, &InformationView::deviceButton_clicked, manager,
             &H::slot_driveSelectionHandler),
         row(views.information, &InformationView::removeDeviceButton_clicked, manager, &H::RemoveDeviceSlot),
-        row(shop, &ShopController::ShowWelcomeWidgetSignal, manager, &H::slot_showWelcomeWidget),
         choice(deviceOffer, &UpdateSoftwareView::backupRestoreButton_clicked, manager,
                MenuChoice::BackupFromDownload),
         row(deviceOffer, &UpdateSoftwareView::returnButton_clicked, manager, &H::slot_showWelcomeWidget),
@@ -126,13 +120,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(update, &U::return_clicked, manager, &H::RemoveDeviceSlot),
         choice(views.selectDownload, &SelectDownloadView::backupAndRestore_signal, manager,
                MenuChoice::BackupFromDownload),
-        row(download, &DownloadContentController::showWelcomeWidget_signal, manager,
-            &H::slot_showWelcomeWidget),
-        row(download, &DownloadContentController::hideInfoView, views.generalInfo, &QWidget::hide),
-        row(groupSelection, &ProductGroupSelectionView::productGroup_shown, manager,
-            &H::slot_displayGroupSelectionShowMessage),
-        row(groupSelection, &ProductGroupSelectionView::productGroup_hidden, manager,
-            &H::slot_displayGroupSelectionHideMessage),
         row(views.backupManager, &BackupManagerView::backButton_clicked, manager, &H::slot_showWelcomeWidget),
         row(views.settings, &SettingsView::quitButtonClicked, manager, &H::slot_hideSettingsWidget),
         row(settings, &SettingsController::disableLorixMainWindowsButtons_signal, manager,

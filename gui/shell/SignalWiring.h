@@ -16,7 +16,6 @@ namespace ZorivanLorix {
 class LorixMainWindow;
 struct ShellControllers;
 class SettingsManager;
-class ShopController;
 class StatusProgress;
 
 class SignalWiring {
@@ -30,11 +29,10 @@ public:
         std::function<QMetaObject::Connection()> connect;
     };
 
-    // The monitor, the store, the shop and the controllers may be null (a test's shell without them):
-    // their rows are then left out when connecting.
+    // The monitor, the store and the controllers may be null (a test's shell without them): their rows
+    // are then left out when connecting.
     SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
-                 StatusProgress* monitor, SettingsManager* store, ShopController* shop = nullptr,
-                 const ShellControllers* controllers = nullptr);
+                 StatusProgress* monitor, SettingsManager* store, const ShellControllers* controllers = nullptr);
 
     const std::vector<Row>& rows() const { return m_rows; }
     // Makes every row's connection, in order; the rows with a missing end are skipped.

@@ -9,7 +9,6 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
-#include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/controllers/device/DeviceManager.h"
@@ -98,7 +97,6 @@ UserInteractionManager::UserInteractionManager(QMap<QString, QTranslator*>* tran
     : ISignalWiringHost(nullptr), m_translators(translators), m_splash(splash), m_startFile(startFile),
       m_window(new LorixMainWindow(nullptr)), m_pages(new PageSwitcher(*this, *m_window)) {
     m_window->hide();
-    m_pageOperations.reset(new PageOperations(*this, m_pages->views()));
     m_startRoad.reset(new StartRoad(*this, *m_pages, *m_window, m_pages->views()));
     m_updates.reset(new UpdateFlows(*this, *m_window, m_pages->views()));
     m_banner.reset(new BannerFlow(*this, m_pages->views()));
@@ -198,8 +196,7 @@ void UserInteractionManager::createManagers() {
 
 void UserInteractionManager::connectSignals() {
     SignalWiring wiring(*this, *m_window, m_pages->views(), qobject_cast<StatusProgress*>(m_statusProgress),
-                        qobject_cast<SettingsManager*>(m_settingsManager), m_accountFlows->shop(),
-                        m_controllers.get());
+                        qobject_cast<SettingsManager*>(m_settingsManager), m_controllers.get());
     wiring.connectAll();
 }
 
@@ -210,13 +207,7 @@ void UserInteractionManager::createControllers() {
         m_controllers->settings.reset(new SettingsController);
         m_controllers->settings->init(shellViews.settings, shellViews.languageSelection);
         m_controllers->createCopyright(shellViews);
-        m_downloadController.reset(new DownloadContentController(
-            shellViews.workArea, shellViews.productGroupSelection, shellViews.integrityCheckPopUp));
-        m_downloadController->init();
-        m_pageOperations->attachDownloadController(m_downloadController.get());
-        m_pages->registerPageReset([controller = m_downloadController.get()]() { controller->HideViews(); });
         m_controllers->create(m_pages->views(), *m_pages);
-        m_pageOperations->attachControllers(m_controllers.get());
         m_controllers->createFeedback(shellViews);
         m_updates->attachUpdateSoftwareController(m_controllers->updateSoftware.get());
         m_workflowController = new WorkflowController(this);
@@ -226,7 +217,7 @@ void UserInteractionManager::createControllers() {
         m_menus.shellRoads().removeDevice = [this]() { RemoveDeviceSlot(); };
         m_menus.shellRoads().banner = [this]() { RunBannerService(); };
         m_menus.createPages(*m_pages);
-        m_pageOperations->setShopController(m_accountFlows->createShopController(m_statusProgress));
+        m_accountFlows->attachShop(m_menus.page(MenuChoice::Shop), m_statusProgress);
         m_banner->init(new BannerService(nullptr));
         m_segmentOwner.reset(new SharedMemoryChannelOwner(theWorkFolderName()));
         m_controllers->createExit(*m_window, *m_pages);
@@ -410,18 +401,6 @@ void UserInteractionManager::deselectMenuEntry() {
     m_pages->deselectMenuEntry();
 }
 
-void UserInteractionManager::slot_displayGroupSelectionShowMessage() {
-    setInfoText(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                    "1492||Please select the components for the download.\n"
-                                    "Please note: Countries which are not selected will be deleted from "
-                                    "your device. You can download and update them later.")));
-}
-
-void UserInteractionManager::slot_displayGroupSelectionHideMessage() {
-    setInfoText(shellText(kDownloadPageInfoKey));
-}
-
 void UserInteractionManager::slot_disableAllButtons() {
     m_pages->disableAllButtons();
 }
@@ -540,20 +519,12 @@ void UserInteractionManager::runInitialWorkflow() {
     m_menus.run(&WorkflowController::RunInitialialization);
 }
 
-void UserInteractionManager::slot_downloadContentHandler() {
-    m_menus.choose(MenuChoice::DownloadContent);
-}
-
 void UserInteractionManager::slot_kmlFilesHandler() {
     m_menus.choose(MenuChoice::KmlFiles);
 }
 
 void UserInteractionManager::slot_updateSoftwareHandler() {
     m_menus.choose(MenuChoice::UpdateSoftware);
-}
-
-void UserInteractionManager::slot_shopHandler() {
-    m_menus.choose(MenuChoice::Shop);
 }
 
 void UserInteractionManager::slot_registerNewDevice() {
@@ -582,22 +553,6 @@ void UserInteractionManager::slot_copyrightClickHandler() {
 }
 
 // ---- the page operations ----
-
-void UserInteractionManager::showShopPage() {
-    m_pageOperations->showShopPage();
-}
-
-void UserInteractionManager::ShowCustomShopPage() {
-    m_pageOperations->showCustomShopPage();
-}
-
-void UserInteractionManager::showDownloadPage() {
-    m_pageOperations->showDownloadPage();
-}
-
-void UserInteractionManager::ShowCustomDownload() {
-    m_pageOperations->showCustomDownload();
-}
 
 void UserInteractionManager::showUpdateRegistrationPage() {
     m_deviceFlows->showUpdateRegistrationPage();

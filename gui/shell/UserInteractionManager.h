@@ -1,8 +1,8 @@
 #pragma once
 // The user-interaction manager: builds the main window and its parts, starts the managers, makes the
 // segment, wires menus and pages, shows the first page and owns all of it until the program ends.
-// It is a facade: the work area and the busy state (PageSwitcher), the page operations not yet moved into
-// their features (PageOperations), the menu roads with the features' entries (MenuTable), the wiring
+// It is a facade: the work area and the busy state (PageSwitcher), the menu roads with the features'
+// entries (MenuTable), the wiring
 // (SignalWiring), the start road (StartRoad), the update flows (UpdateFlows) and the banner (BannerFlow)
 // are helpers of this folder, each behind its own host interface.
 
@@ -18,14 +18,12 @@
 #include "gui/shell/IAccountFlowsHost.h"
 #include "gui/shell/IBannerFlowHost.h"
 #include "gui/shell/IDeviceFlowsHost.h"
-#include "gui/shell/IPageOperationsHost.h"
 #include "gui/shell/IPageSwitcherHost.h"
 #include "gui/shell/ISignalWiringHost.h"
 #include "gui/shell/IStartRoadHost.h"
 #include "gui/shell/IUpdateFlowsHost.h"
 #include "gui/shell/IWorkflowHost.h"
 #include "gui/shell/MenuTable.h"
-#include "gui/shell/PageOperations.h"
 #include "gui/shell/PageSwitcher.h"
 #include "gui/shell/ShellControllers.h"
 #include "gui/shell/ShellViews.h"
@@ -37,7 +35,6 @@ class QTranslator;
 
 namespace ZorivanLorix {
 
-class DownloadContentController;
 class ICommandManager;
 class IGuiLogger;
 class IQueryManager;
@@ -52,7 +49,6 @@ class UserInteractionManager : public ISignalWiringHost,
                                public IUserInteractionManager,
                                public IWorkflowHost,
                                private IPageSwitcherHost,
-                               private IPageOperationsHost,
                                private IStartRoadHost,
                                private IUpdateFlowsHost,
                                private IBannerFlowHost,
@@ -120,8 +116,6 @@ public:
 
     // The pages the workflow controller opens once its gate lets the user through.
     void openManual() { m_menus.openPage(MenuChoice::Manual); }
-    void showShopPage() override;
-    void showDownloadPage() override;
     void showContactsImportPage() { m_menus.openPage(MenuChoice::ImportContacts); }
     void showUpdateRegistrationPage() override;
     // The pages of features with their own entry, opened without their gate.
@@ -142,7 +136,6 @@ public:
     MenuTable& menuTable() { return m_menus; }
     MenuTable* choices() override { return &m_menus; }
     bool startUpFailed() const { return m_startUpFailed; }
-    DownloadContentController* downloadContentController() const override { return m_downloadController.get(); }
     CommandManager* commandManager() const override;
 
 Q_SIGNALS:
@@ -161,13 +154,11 @@ public Q_SLOTS:
     void slot_kmlFilesHandler();
     void slot_mySystemHandler() { m_menus.choose(MenuChoice::MySystem); }
     void slot_hideMySystemWidget() { resetToWelcomePage(); }
-    void slot_downloadContentHandler() override;
     void slot_updateSoftwareHandler() override;
     void slot_settingsWidgetHandler() override;
     void slot_driveSelectionHandler() override;
     void slot_copyrightClickHandler() override;
     void slot_feedbackClickHandler(bool openedAtStart) override;
-    void slot_shopHandler() override;
     void slot_exitHandler() override;
     void slot_manualOpenHandler() { m_menus.choose(MenuChoice::Manual); }
     void getFilesSlot();
@@ -177,8 +168,6 @@ public Q_SLOTS:
     void slot_InstallLorixFinish();
     void slot_checkSoftwareUpToDate_fromMenu() override;
     void slot_CheckSoftwareUpToDateFinish_fromMenu();
-    void slot_displayGroupSelectionShowMessage() override;
-    void slot_displayGroupSelectionHideMessage() override;
     void slot_ResizeWorkArea();
     void slot_DecreaseWorkArea();
     void slot_showFeedback() override;
@@ -215,8 +204,6 @@ public Q_SLOTS:
     void ImportContacts() { m_menus.choose(MenuChoice::ImportContacts); }
     void Logout() override;
     void ShowLogin() override;
-    void ShowCustomShopPage() override;
-    void ShowCustomDownload() override;
     void FactoryDeviceRestore() override { m_menus.choose(MenuChoice::DeviceRestore); }
     void RunWeb2Pnd();
     // The device-restore workflow from its first step, once signed in (the menu's factory reset, until
@@ -261,7 +248,6 @@ private:
 
     LorixMainWindow* m_window = nullptr; // deleted by the destructor
     std::unique_ptr<PageSwitcher> m_pages;
-    std::unique_ptr<PageOperations> m_pageOperations;
     std::unique_ptr<StartRoad> m_startRoad;
     std::unique_ptr<UpdateFlows> m_updates;
     std::unique_ptr<BannerFlow> m_banner;
@@ -277,7 +263,6 @@ private:
     boost::shared_ptr<IGuiLogger> m_logger;
 
     WorkflowController* m_workflowController = nullptr; // a child of the manager
-    boost::shared_ptr<DownloadContentController> m_downloadController;
     std::unique_ptr<SharedMemoryChannelOwner> m_segmentOwner;
 };
 

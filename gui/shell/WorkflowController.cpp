@@ -37,11 +37,15 @@ void WorkflowController::init(IWorkflowHost* host, IDeviceManager* devices, IAcc
     m_startFile = startFile ? startFile : StartFileReader::instance(QString());
     m_startTable = {
         {StartFileReader::Main, &WorkflowController::startMain},
-        {StartFileReader::Shop, &WorkflowController::startShop},
-        {StartFileReader::Download, &WorkflowController::startDownload},
         {StartFileReader::Drf, &WorkflowController::startDeviceRestore},
-        {StartFileReader::TransferFile, &WorkflowController::RunCustomWeb2Pnd},
     };
+}
+
+void WorkflowController::setStartEntry(int action, IFeaturePage* entry) {
+    if (entry)
+        m_startEntries[action] = entry;
+    else
+        m_startEntries.erase(action);
 }
 
 // ---- the entries and the slots ----
@@ -66,6 +70,12 @@ void WorkflowController::open(IFeaturePage& page) {
     case IFeaturePage::Gate::DeviceRead:
         runWithDeviceRead(opening, retry);
         break;
+    case IFeaturePage::Gate::RegistrationWithMaps:
+        // The page lists the installed maps, which only a device read with map information knows: asked
+        // for before the gate, so that a sign-in's read brings them too.
+        GetInfoRequestFlag::set(true);
+        runWithRegistration(opening, retry);
+        break;
     }
 }
 
@@ -73,17 +83,6 @@ void WorkflowController::RunSoftwareUpdate() {
     // The update itself is what an offered version asks for, so no software check comes first.
     followUpdate(updateDevice(), hostPage(&IWorkflowHost::checkDeviceSoftwareVersion),
                  again(&WorkflowController::RunSoftwareUpdate), false);
-}
-
-void WorkflowController::RunShop() {
-    runWithRegistration(hostPage(&IWorkflowHost::showShopPage), again(&WorkflowController::RunShop));
-}
-
-void WorkflowController::RunDownloadContent() {
-    // The download page lists the installed maps, which only a GET_INFO with map information knows.
-    GetInfoRequestFlag::set(true);
-    runWithRegistration(hostPage(&IWorkflowHost::showDownloadPage),
-                        again(&WorkflowController::RunDownloadContent));
 }
 
 void WorkflowController::RunUpdateRegistration() {
@@ -134,8 +133,7 @@ void WorkflowController::RunCustomStartWorkflow() {
 }
 
 void WorkflowController::RunCustomWeb2Pnd() {
-    if (m_startFileTransfer)
-        open(*m_startFileTransfer);
+    runStartEntry(StartFileReader::TransferFile);
 }
 
 // ---- the gates ----
@@ -264,15 +262,6 @@ void WorkflowController::startMain() {
     m_host->runMainStartWorkflow();
 }
 
-void WorkflowController::startShop() {
-    runWithRegistration(hostPage(&IWorkflowHost::ShowCustomShopPage), again(&WorkflowController::startShop));
-}
-
-void WorkflowController::startDownload() {
-    runWithRegistration(hostPage(&IWorkflowHost::ShowCustomDownload),
-                        again(&WorkflowController::startDownload));
-}
-
 void WorkflowController::startDeviceRestore() {
     m_host->FactoryDeviceRestore();
 }
@@ -282,9 +271,14 @@ int WorkflowController::startAction() const {
 }
 
 void WorkflowController::runStartEntry(int action) {
-    const auto entry = m_startTable.find(action);
-    if (entry != m_startTable.end())
-        (this->*(entry->second))();
+    const auto entry = m_startEntries.find(action);
+    if (entry != m_startEntries.end()) {
+        open(*entry->second);
+        return;
+    }
+    const auto member = m_startTable.find(action);
+    if (member != m_startTable.end())
+        (this->*(member->second))();
 }
 
 } // namespace ZorivanLorix

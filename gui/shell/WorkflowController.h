@@ -39,14 +39,12 @@ public:
     // A feature's entry behind its gate: its page opens once the gate lets the user through, and a Retry
     // of the gate runs the gate again.
     void open(IFeaturePage& page);
-    // The transfer of the file the start file names (the start table's entry for it); none is run
-    // before it is given.
-    void setStartFileTransfer(IFeaturePage* transfer) { m_startFileTransfer = transfer; }
+    // The entry the start table opens for a start file's action (a StartFileReader::Action: its shop,
+    // its download, the transfer of its file), behind the entry's gate; none is run before it is given.
+    void setStartEntry(int action, IFeaturePage* entry);
 
 public Q_SLOTS:
     void RunSoftwareUpdate();
-    void RunShop();
-    void RunDownloadContent();
     void RunUpdateRegistration();
     void RunInitialialization();
     void RunRegisterNewDevice();
@@ -78,8 +76,6 @@ private:
 
     // The start table's entries that are not slots.
     void startMain();
-    void startShop();
-    void startDownload();
     void startDeviceRestore();
     int startAction() const;
     void runStartEntry(int action);
@@ -88,7 +84,7 @@ private:
     IDeviceManager* m_devices = nullptr;
     IAccountManager* m_accounts = nullptr;
     StartFileReader* m_startFile = nullptr;
-    IFeaturePage* m_startFileTransfer = nullptr;
+    std::map<int, IFeaturePage*> m_startEntries;
     boost::shared_ptr<IDeviceStateMachine> m_deviceUpdater;
     boost::shared_ptr<IDeviceStateMachine> m_registrationUpdater;
     std::map<int, void (WorkflowController::*)()> m_startTable;

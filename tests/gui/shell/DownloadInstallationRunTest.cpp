@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "gui/controllers/download/DownloadContentController.h"
+#include "gui/controllers/download/DownloadPage.h"
 #include "gui/core/BackendStatusRecord.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/views/common/GeneralConfirmationView.h"
@@ -47,7 +48,9 @@ TEST(DownloadInstallationRunTest, ADeviceThatStoppedTakingWritesIsReportedAndRet
     shell.server.setCommand(QStringLiteral("checkMapVersion"), serverResult("101"));
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
-    DownloadContentController* download = manager.downloadContentController();
+    auto* page = dynamic_cast<DownloadPage*>(manager.menuTable().page(MenuChoice::DownloadContent));
+    ASSERT_TRUE(page);
+    DownloadContentController* download = page->controller();
     ErrorDialogDouble dialog;
     dialog.answers = {ViewResultRetry};
 

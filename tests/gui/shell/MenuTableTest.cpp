@@ -32,15 +32,19 @@ protected:
         } entries[] = {
             {MenuChoice::BackupRestore, IFeaturePage::Gate::DeviceWithoutVersion, "backup page"},
             {MenuChoice::BackupFromDownload, IFeaturePage::Gate::None, "backup from download"},
+            {MenuChoice::DownloadContent, IFeaturePage::Gate::RegistrationWithMaps, "download page"},
             {MenuChoice::KmlFiles, IFeaturePage::Gate::Device, "kml page"},
             {MenuChoice::Manual, IFeaturePage::Gate::Device, "manual"},
             {MenuChoice::ImportContacts, IFeaturePage::Gate::Device, "contacts page"},
             {MenuChoice::MySystem, IFeaturePage::Gate::Device, "my system page"},
+            {MenuChoice::Shop, IFeaturePage::Gate::Registration, "shop page"},
             {MenuChoice::GetFiles, IFeaturePage::Gate::Device, "csv page"},
             {MenuChoice::Web2Pnd, IFeaturePage::Gate::DeviceRead, "web import"},
             {MenuChoice::DeviceRestore, IFeaturePage::Gate::None, "restore introduction"},
             {MenuChoice::DeviceRestoreSteps, IFeaturePage::Gate::None, "restore steps"},
             {MenuChoice::Language, IFeaturePage::Gate::None, "language list"},
+            {MenuChoice::ShopFromStart, IFeaturePage::Gate::Registration, "custom shop page"},
+            {MenuChoice::DownloadFromStart, IFeaturePage::Gate::Registration, "custom download page"},
         };
         for (const auto& entry : entries)
             table.setPage(entry.choice,
@@ -70,11 +74,7 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
         {"backup", MenuChoice::BackupRestore, {"reset"}, nullptr, "backup page"},
         // The download's offer to back up first opens over the offer itself.
         {"backup from download", MenuChoice::BackupFromDownload, {}, nullptr, "backup from download"},
-        {"download",
-         MenuChoice::DownloadContent,
-         {"reset"},
-         &WorkflowController::RunDownloadContent,
-         "download page"},
+        {"download", MenuChoice::DownloadContent, {"reset"}, nullptr, "download page"},
         {"tracks", MenuChoice::KmlFiles, {"reset"}, nullptr, "kml page"},
         {"device software",
          MenuChoice::UpdateSoftware,
@@ -82,7 +82,7 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
          &WorkflowController::RunSoftwareUpdate,
          "device software check"},
         {"my system", MenuChoice::MySystem, {"reset"}, nullptr, "my system page"},
-        {"shop", MenuChoice::Shop, {"reset"}, &WorkflowController::RunShop, "shop page"},
+        {"shop", MenuChoice::Shop, {"reset"}, nullptr, "shop page"},
         // The texts are their keys here: the key is the title.
         {"manual", MenuChoice::Manual, {"reset", "header 1334||Manual"}, nullptr, "manual"},
         {"register",
@@ -102,6 +102,9 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
         {"factory reset", MenuChoice::DeviceRestore, {}, nullptr, "restore introduction"},
         {"factory reset's steps", MenuChoice::DeviceRestoreSteps, {}, nullptr, "restore steps"},
         {"first start's language", MenuChoice::Language, {}, nullptr, "language list"},
+        // The start file's shop and download open over whatever the start shows.
+        {"start file's shop", MenuChoice::ShopFromStart, {}, nullptr, "custom shop page"},
+        {"start file's download", MenuChoice::DownloadFromStart, {}, nullptr, "custom download page"},
     };
     QSet<int> chosen;
     for (const auto& row : rows) {

@@ -272,26 +272,26 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
         std::function<void()> choose;
         Reaches reaches;
     } roads[] = {
-        {"side menu download", sideButton("m_downloadButton"), slot(&WorkflowController::RunDownloadContent)},
+        {"side menu download", sideButton("m_downloadButton"), entry(MenuChoice::DownloadContent)},
         {"side menu backup", sideButton("m_backupButton"), entry(MenuChoice::BackupRestore)},
         {"side menu update", sideButton("m_updateButton"), slot(&WorkflowController::RunSoftwareUpdate)},
         {"side menu system", sideButton("m_systemButton"), entry(MenuChoice::MySystem)},
-        {"side menu shop", sideButton("m_shopButton"), slot(&WorkflowController::RunShop)},
-        {"menu download", action("actionDownload_maps_services"), slot(&WorkflowController::RunDownloadContent)},
+        {"side menu shop", sideButton("m_shopButton"), entry(MenuChoice::Shop)},
+        {"menu download", action("actionDownload_maps_services"), entry(MenuChoice::DownloadContent)},
         {"menu KML", action("actionManage_KML_Files"), entry(MenuChoice::KmlFiles)},
         {"menu manual", action("actionManual"), entry(MenuChoice::Manual)},
         {"menu system", action("actionSystem_Information"), entry(MenuChoice::MySystem)},
         {"menu device update", action("actionUpdate_My_Device"), slot(&WorkflowController::RunSoftwareUpdate)},
-        {"menu shop", action("actionLorix_Shop"), slot(&WorkflowController::RunShop)},
+        {"menu shop", action("actionLorix_Shop"), entry(MenuChoice::Shop)},
         {"menu rename", action("actionChange_Device_Name"), slot(&WorkflowController::RunUpdateRegistration)},
         {"menu register", action("actionRegister_New_Device"), slot(&WorkflowController::RunRegisterNewDevice)},
         {"menu POI files", action("actionFile_manager"), entry(MenuChoice::GetFiles)},
         {"menu backup", action("actionBackup_Restore"), entry(MenuChoice::BackupRestore)},
         {"menu contacts", action("actionImport_Contacts"), entry(MenuChoice::ImportContacts)},
         {"welcome backup", welcomeButton("backupButton"), entry(MenuChoice::BackupRestore)},
-        {"welcome download", welcomeButton("downloadButton"), slot(&WorkflowController::RunDownloadContent)},
+        {"welcome download", welcomeButton("downloadButton"), entry(MenuChoice::DownloadContent)},
         {"welcome update", welcomeButton("updateButton"), slot(&WorkflowController::RunSoftwareUpdate)},
-        {"welcome shop", welcomeButton("shopButton"), slot(&WorkflowController::RunShop)},
+        {"welcome shop", welcomeButton("shopButton"), entry(MenuChoice::Shop)},
     };
     // Actions that wait for a device are enabled here: the road, not the action's state, is tested.
     window->enableKmlAction();

@@ -15,12 +15,10 @@
 
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/StatusProgress.h"
-#include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/MenuTable.h"
 #include "gui/shell/ShellControllers.h"
-#include "gui/controllers/shop/ShopController.h"
 #include "gui/shell/SignalWiring.h"
 #include "gui/views/common/BetaWelcomeView.h"
 #include "gui/views/common/ExitView.h"
@@ -34,7 +32,6 @@
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
-#include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
@@ -68,10 +65,12 @@ public:
         } entries[] = {
             {MenuChoice::BackupRestore, "backup entry"},
             {MenuChoice::BackupFromDownload, "backup from download entry"},
+            {MenuChoice::DownloadContent, "download entry"},
             {MenuChoice::KmlFiles, "tracks entry"},
             {MenuChoice::Manual, "manual entry"},
             {MenuChoice::ImportContacts, "contacts entry"},
             {MenuChoice::MySystem, "my system entry"},
+            {MenuChoice::Shop, "shop entry"},
             {MenuChoice::GetFiles, "POI files entry"},
             {MenuChoice::Web2Pnd, "web import entry"},
             {MenuChoice::DeviceRestore, "restore entry"},
@@ -86,12 +85,10 @@ public:
     }
     MenuTable* choices() override { return &table; }
     LORIX_RECORD(slot_showWelcomeWidget)
-    LORIX_RECORD(slot_downloadContentHandler)
     LORIX_RECORD(slot_updateSoftwareHandler)
     LORIX_RECORD(slot_settingsWidgetHandler)
     LORIX_RECORD(slot_driveSelectionHandler)
     LORIX_RECORD(slot_copyrightClickHandler)
-    LORIX_RECORD(slot_shopHandler)
     LORIX_RECORD(slot_exitHandler)
     LORIX_RECORD(slot_disableAllButtons)
     LORIX_RECORD(slot_enableAllButtons)
@@ -102,11 +99,6 @@ public:
     LORIX_RECORD(CallInstallLorixCommand)
     LORIX_RECORD(ChangeLayoutDirection)
     LORIX_RECORD(Logout)
-    LORIX_RECORD(slot_displayGroupSelectionShowMessage)
-    LORIX_RECORD(slot_displayGroupSelectionHideMessage)
-
-    DownloadContentController* download = nullptr;
-    DownloadContentController* downloadContentController() const override { return download; }
     LORIX_RECORD(slot_loginHandler)
     LORIX_RECORD(RemoveDeviceSlot)
     LORIX_RECORD(slot_hideSettingsWidget)
@@ -140,22 +132,18 @@ struct WholeShell {
     LorixMainWindow window;
     ShellViews views;
     WiringHostDouble host;
-    std::unique_ptr<DownloadContentController> download;
     StatusProgress* monitor = StatusProgress::instance();
     SettingsManager store{QStringLiteral("wiring"), QString()};
-    ShopController shop;
     ShellControllers controllers;
 
     WholeShell() {
         views.build(window, nullptr);
-        download.reset(new DownloadContentController(views.workArea, views.productGroupSelection, nullptr));
-        host.download = download.get();
         host.commands = CommandManager::instance();
         addFeatureControllers(controllers, window, views);
         controllers.updateSoftware.reset(new UpdateSoftwareController);
     }
     SignalWiring wiring() {
-        return SignalWiring(host, window, views, monitor, &store, &shop, &controllers);
+        return SignalWiring(host, window, views, monitor, &store, &controllers);
     }
 };
 
@@ -164,9 +152,7 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
     LorixMainWindow& window = whole.window;
     const ShellViews& views = whole.views;
     WiringHostDouble& host = whole.host;
-    DownloadContentController& download = *whole.download;
     StatusProgress* monitor = whole.monitor;
-    ShopController& shop = whole.shop;
     ShellControllers& controllers = whole.controllers;
     CommandManager* commands = host.commands;
     whole.wiring().connectAll();
@@ -182,20 +168,20 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         const char* slot; // null: a receiver other than the manager
     } rows[] = {
         {"side menu download", [menu]() { Q_EMIT menu->downloadMaps_pushButton_clicked(); },
-         "slot_downloadContentHandler"},
+         "download entry"},
         {"side menu backup", [menu]() { Q_EMIT menu->backupAndRestore_pushButton_clicked(); },
          "backup entry"},
         {"side menu update", [menu]() { Q_EMIT menu->updateSoftware_pushButton_clicked(); },
          "slot_updateSoftwareHandler"},
         {"side menu system", [menu]() { Q_EMIT menu->mySystem_pushButton_clicked(); }, "my system entry"},
-        {"side menu shop", [menu]() { Q_EMIT menu->shop_pushButton_clicked(); }, "slot_shopHandler"},
+        {"side menu shop", [menu]() { Q_EMIT menu->shop_pushButton_clicked(); }, "shop entry"},
         {"side menu manual", [menu]() { Q_EMIT menu->manual_pushButton_clicked(); },
          "manual entry"},
         {"about", [w]() { Q_EMIT w->showAboutView(); }, "slot_copyrightClickHandler"},
         {"change device", [w]() { Q_EMIT w->changeMyDevice(); }, "slot_driveSelectionHandler"},
         {"settings", [w]() { Q_EMIT w->changeSettings(); }, "slot_settingsWidgetHandler"},
         {"menu download, through the side menu", [w]() { Q_EMIT w->downloadMapsAndServices(); },
-         "slot_downloadContentHandler"},
+         "download entry"},
         {"exit", [w]() { Q_EMIT w->exit(); }, "slot_exitHandler"},
         {"tracks", [w]() { Q_EMIT w->manageKmlFiles(); }, "tracks entry"},
         {"manual", [w]() { Q_EMIT w->openManual(); }, "manual entry"},
@@ -203,7 +189,7 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"device update, through the side menu", [w]() { Q_EMIT w->updateDeviceSoftware(); },
          "slot_updateSoftwareHandler"},
         {"program update", [w]() { Q_EMIT w->updateLorixSoftware(); }, "slot_checkSoftwareUpToDate_fromMenu"},
-        {"shop, through the side menu", [w]() { Q_EMIT w->showShop(); }, "slot_shopHandler"},
+        {"shop, through the side menu", [w]() { Q_EMIT w->showShop(); }, "shop entry"},
         {"feedback", [w]() { Q_EMIT w->giveFeedback(); }, "slot_showFeedback"},
         {"rename", [w]() { Q_EMIT w->updateDeviceRegistration(); }, "slot_updateDeviceRegistration"},
         {"register", [w]() { Q_EMIT w->registerNewDevice(); }, "slot_registerNewDevice"},
@@ -221,8 +207,8 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"welcome backup", [welcome]() { Q_EMIT welcome->handleBackupRestore_signal(); },
          "backup entry"},
         {"welcome download", [welcome]() { Q_EMIT welcome->handleDownloadContent_signal(); },
-         "slot_downloadContentHandler"},
-        {"welcome shop", [welcome]() { Q_EMIT welcome->handleLorixShop_signal(); }, "slot_shopHandler"},
+         "download entry"},
+        {"welcome shop", [welcome]() { Q_EMIT welcome->handleLorixShop_signal(); }, "shop entry"},
         {"welcome update", [welcome]() { Q_EMIT welcome->handleUpdateSoftware_signal(); },
          "slot_updateSoftwareHandler"},
         {"panel account", [&views]() { Q_EMIT views.information->accountButton_clicked(); },
@@ -231,21 +217,12 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "slot_driveSelectionHandler"},
         {"panel eject", [&views]() { Q_EMIT views.information->removeDeviceButton_clicked(); },
          "RemoveDeviceSlot"},
-        {"shop back to the welcome page", [&shop]() { Q_EMIT shop.ShowWelcomeWidgetSignal(); },
-         "slot_showWelcomeWidget"},
         {"device offer backup", [&views]() { Q_EMIT views.deviceUpdateOffer->backupRestoreButton_clicked(); },
          "backup from download entry"},
         {"device offer return", [&views]() { Q_EMIT views.deviceUpdateOffer->returnButton_clicked(); },
          "slot_showWelcomeWidget"},
         {"selected download backup", [&views]() { Q_EMIT views.selectDownload->backupAndRestore_signal(); },
          "backup from download entry"},
-        {"download back to welcome", [&download]() { Q_EMIT download.showWelcomeWidget_signal(); },
-         "slot_showWelcomeWidget"},
-        {"download hides the information", [&download]() { Q_EMIT download.hideInfoView(); }, nullptr},
-        {"package page shown", [&views]() { Q_EMIT views.productGroupSelection->productGroup_shown(); },
-         "slot_displayGroupSelectionShowMessage"},
-        {"package page hidden", [&views]() { Q_EMIT views.productGroupSelection->productGroup_hidden(); },
-         "slot_displayGroupSelectionHideMessage"},
         {"exit confirmed, through the window's close",
          [&controllers]() { Q_EMIT controllers.exit->exitButton_clicked(); }, nullptr},
         {"header home", [&views]() { Q_EMIT views.header->signal_GoToWelcome(); }, "slot_showWelcomeWidget"},
@@ -314,9 +291,6 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
     views.generalInfo->show();
     Q_EMIT monitor->operationInProgress();
     EXPECT_TRUE(views.generalInfo->isHidden());
-    views.generalInfo->show();
-    Q_EMIT download.hideInfoView();
-    EXPECT_TRUE(views.generalInfo->isHidden());
 
     // The connections lead to the receiver: cutting it off from a sender ends that sender's roads.
     views.menu->disconnect(&host);
@@ -334,7 +308,7 @@ TEST(SignalWiringTest, EveryMenuActionAndSideMenuButtonReachesTheShell) {
     WiringHostDouble host;
     ShellControllers controllers;
     addFeatureControllers(controllers, window, views);
-    SignalWiring wiring(host, window, views, nullptr, nullptr, nullptr, &controllers);
+    SignalWiring wiring(host, window, views, nullptr, nullptr, &controllers);
     wiring.connectAll();
 
     int actions = 0;
@@ -369,7 +343,7 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
     WiringHostDouble host;
     ShellControllers controllers;
     controllers.updateSoftware.reset(new UpdateSoftwareController);
-    SignalWiring wiring(host, window, views, nullptr, nullptr, nullptr, &controllers);
+    SignalWiring wiring(host, window, views, nullptr, nullptr, &controllers);
     wiring.connectAll();
 
     const struct {

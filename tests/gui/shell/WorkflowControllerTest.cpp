@@ -49,7 +49,12 @@ protected:
         host.accounts = &accounts;
         controller.reset(new WorkflowController);
         controller->init(&host, &devices, &accounts, &startFile);
-        controller->setStartFileTransfer(&startTransfer);
+        giveStartEntries();
+    }
+    void giveStartEntries() {
+        controller->setStartEntry(StartFileReader::Shop, &startShop);
+        controller->setStartEntry(StartFileReader::Download, &startDownload);
+        controller->setStartEntry(StartFileReader::TransferFile, &startTransfer);
     }
     // A slot, or an entry of the row's gate that records its page under the row's name.
     void runRow(const SlotRow& row) {
@@ -74,7 +79,7 @@ protected:
         ownStartFile->parse();
         controller.reset(new WorkflowController);
         controller->init(&host, &devices, &accounts, ownStartFile.get());
-        controller->setStartFileTransfer(&startTransfer);
+        giveStartEntries();
     }
 
     QTemporaryDir temp;
@@ -89,6 +94,8 @@ protected:
     FeaturePageDouble tracks{IFeaturePage::Gate::Device, host.calls, "kml page"};
     FeaturePageDouble webImport{IFeaturePage::Gate::DeviceRead, host.calls, "web import"};
     FeaturePageDouble startTransfer{IFeaturePage::Gate::DeviceRead, host.calls, "start file import"};
+    FeaturePageDouble startShop{IFeaturePage::Gate::Registration, host.calls, "custom shop page"};
+    FeaturePageDouble startDownload{IFeaturePage::Gate::Registration, host.calls, "custom download page"};
 };
 
 const SlotRow kPageSlots[] = {
@@ -97,12 +104,8 @@ const SlotRow kPageSlots[] = {
     {"entry without version", nullptr, IFeaturePage::Gate::DeviceWithoutVersion, "device without version",
      "an entry"},
     {"entry with registration", nullptr, IFeaturePage::Gate::Registration, "registration +flag", "an entry"},
-    {"RunShop", &WorkflowController::RunShop, {}, "registration +flag", "shop page"},
-    {"RunDownloadContent",
-     &WorkflowController::RunDownloadContent,
-     {},
-     "registration +flag",
-     "download page"},
+    {"entry with registration and maps", nullptr, IFeaturePage::Gate::RegistrationWithMaps,
+     "registration +flag", "an entry"},
     {"RunUpdateRegistration",
      &WorkflowController::RunUpdateRegistration,
      {},
@@ -191,6 +194,7 @@ TEST_F(WorkflowControllerTest, TheUpdaterResultsAndDeviceErrorsDecideWhatFollows
 
 // Not signed in, a registration gate (the shop) runs the login dialog first.
 TEST_F(WorkflowControllerTest, WithoutSignInTheLoginDialogComesFirstAndASignInStartsTheSlotOver) {
+    FeaturePageDouble shop{IFeaturePage::Gate::Registration, host.calls, "shop page"};
     const struct {
         const char* name;
         int answer;
@@ -211,9 +215,39 @@ TEST_F(WorkflowControllerTest, WithoutSignInTheLoginDialogComesFirstAndASignInSt
         host.loginAnswers = {row.answer};
         host.calls.clear();
         machines.runs.clear();
-        controller->RunShop();
+        controller->open(shop);
         EXPECT_EQ(host.calls, row.calls);
         EXPECT_EQ(machines.runs, row.runs);
+    }
+}
+
+// The download's gate asks for the installed maps before anything reads the device, so that also the
+// sign-in's read, when the login comes first, brings them; the plain registration gate leaves that to
+// its own registration read.
+TEST_F(WorkflowControllerTest, TheGateWithMapsAsksForThemBeforeTheSignInReadsTheDevice) {
+    const struct {
+        const char* name;
+        IFeaturePage::Gate gate;
+        bool mapsAtLogin;
+    } rows[] = {
+        {"registration", IFeaturePage::Gate::Registration, false},
+        {"registration with maps", IFeaturePage::Gate::RegistrationWithMaps, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        GetInfoRequestFlag::set(false);
+        accounts.loggedIn = false;
+        host.signInOnLogin = true;
+        bool mapsAtLogin = false;
+        host.onLogin = [&mapsAtLogin]() { mapsAtLogin = *GetInfoRequestFlag::get(); };
+        host.calls.clear();
+        machines.runs.clear();
+        FeaturePageDouble page(row.gate, host.calls, "page");
+        controller->open(page);
+        host.onLogin = nullptr;
+        EXPECT_EQ(mapsAtLogin, row.mapsAtLogin);
+        EXPECT_EQ(host.calls, QStringList({"login", "page"}));
+        EXPECT_EQ(machines.runs, QStringList{"registration +flag"});
     }
 }
 

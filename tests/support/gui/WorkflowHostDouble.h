@@ -46,12 +46,8 @@ public:
         const bool mapsAsked = *GetInfoRequestFlag::get();
         calls << (mapsAsked ? QStringLiteral("main start +flag") : QStringLiteral("main start"));
     }
-    void showShopPage() override { calls << QStringLiteral("shop page"); }
-    void showDownloadPage() override { calls << QStringLiteral("download page"); }
     void showUpdateRegistrationPage() override { calls << QStringLiteral("update registration page"); }
     void showRegisterNewDevicePage() override { calls << QStringLiteral("register page"); }
-    void ShowCustomShopPage() override { calls << QStringLiteral("custom shop page"); }
-    void ShowCustomDownload() override { calls << QStringLiteral("custom download page"); }
     void FactoryDeviceRestore() override { calls << QStringLiteral("device restore"); }
 };
 

@@ -1,0 +1,88 @@
+#include "gui/controllers/download/DownloadPage.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include "gui/core/IWorkArea.h"
+#include "gui/views/features/download/ProductGroupSelectionView.h"
+
+namespace ZorivanLorix {
+
+namespace {
+const char* const kTitleKey =
+    QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1322||Download maps and services");
+const char* const kInfoKey = QT_TRANSLATE_NOOP(
+    "ZorivanLorix::UserInteractionManager", "1426||Maps and services that you have already purchased can be "
+                                            "found on the 'My Maps & Services' page. To "
+                                            "be logged in automatically, save your MyZORIVAN login details "
+                                            "under settings. More maps and services can be "
+                                            "found in the corresponding categories.");
+const char* const kPackagesInfoKey =
+    QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                      "1492||Please select the components for the download.\n"
+                      "Please note: Countries which are not selected will be deleted from "
+                      "your device. You can download and update them later.");
+
+// The start file's entry, behind the plain registration gate (its registration read asks for the maps
+// all the same).
+class FromStart : public IFeaturePage {
+public:
+    explicit FromStart(std::function<void()> opening) : m_opening(std::move(opening)) {}
+    Gate gate() const override { return Gate::Registration; }
+    void open() override { m_opening(); }
+    // The download page's own reset hides what this entry showed.
+    void reset() override {}
+
+private:
+    std::function<void()> m_opening;
+};
+} // namespace
+
+DownloadPage::DownloadPage(IWorkArea& work, const Views& views, Roads roads, StartFileReader* startFile,
+                           const DownloadContentController::Peers& peers)
+    : m_work(work), m_roads(std::move(roads)),
+      m_controller(new DownloadContentController(views.area, views.packages, views.integrityQuestion)) {
+    m_controller->init(startFile, peers);
+    DownloadContentController* controller = m_controller.get();
+    QObject::connect(controller, &DownloadContentController::showWelcomeWidget_signal, controller,
+                     [this]() { m_work.returnToWelcomePage(); });
+    if (views.information)
+        QObject::connect(controller, &DownloadContentController::hideInfoView, views.information,
+                         &QWidget::hide);
+    // After the controller's own reaction to the hidden package page (a start file's item ends there).
+    if (views.packages) {
+        QObject::connect(views.packages, &ProductGroupSelectionView::productGroup_shown, controller,
+                         [this]() { m_work.setInfoText(pageText(kPackagesInfoKey)); });
+        QObject::connect(views.packages, &ProductGroupSelectionView::productGroup_hidden, controller,
+                         [this]() { m_work.setInfoText(pageText(kInfoKey)); });
+    }
+}
+
+DownloadPage::~DownloadPage() = default;
+
+void DownloadPage::setTexts() {
+    m_work.setHeaderTitle(pageText(kTitleKey));
+    m_work.setInfoText(pageText(kInfoKey));
+}
+
+void DownloadPage::open() {
+    setTexts();
+    m_controller->RunDownloadProcess();
+}
+
+void DownloadPage::openFromStart() {
+    setTexts();
+    if (m_roads.markMenuEntry)
+        m_roads.markMenuEntry();
+    m_controller->requestContentList();
+}
+
+void DownloadPage::reset() {
+    m_controller->HideViews();
+}
+
+std::unique_ptr<IFeaturePage> DownloadPage::fromStartEntry() {
+    return std::make_unique<FromStart>([this]() { openFromStart(); });
+}
+
+} // namespace ZorivanLorix

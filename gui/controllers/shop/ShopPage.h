@@ -1,0 +1,60 @@
+#pragma once
+// The shop page: the maker's web shop in the window, behind the registration gate, with the header
+// emptied for the shop's own. The start file's shop opens the same page through a second entry, which
+// loads the file's page and marks the side menu's entry. The page owns the shop's controller; the
+// first login's background load of the shop uses the same one.
+
+#include <functional>
+#include <memory>
+
+#include "gui/core/IFeaturePage.h"
+
+class QWebEngineView;
+
+namespace ZorivanLorix {
+
+class IAccountManager;
+class IDeviceManager;
+class IQueryManager;
+class ISettingsManager;
+class IStatusProgress;
+class IWorkArea;
+class ShopController;
+
+class ShopPage : public IFeaturePage {
+public:
+    struct Roads {
+        std::function<void()> markMenuEntry; // the side menu's shop entry, on the start file's opening
+    };
+    // The controller's collaborators; the program's where one is left null.
+    struct Managers {
+        ISettingsManager* settings = nullptr;
+        IDeviceManager* devices = nullptr;
+        IStatusProgress* monitor = nullptr;
+        IQueryManager* queries = nullptr;
+        IAccountManager* accounts = nullptr;
+    };
+    // The shop shows in view, which the window owns.
+    ShopPage(IWorkArea& work, QWebEngineView& view, Roads roads);
+    ShopPage(IWorkArea& work, QWebEngineView& view, Roads roads, const Managers& managers);
+    ~ShopPage() override;
+
+    Gate gate() const override { return Gate::Registration; }
+    void open() override;
+    void reset() override;
+    // The page as the start file opens it; the entry lives no longer than this page.
+    std::unique_ptr<IFeaturePage> fromStartEntry();
+
+    ShopController* controller() const { return m_controller.get(); }
+
+private:
+    void prepareView();
+    void openFromStart();
+
+    IWorkArea& m_work;
+    QWebEngineView& m_view;
+    Roads m_roads;
+    std::unique_ptr<ShopController> m_controller;
+};
+
+} // namespace ZorivanLorix
