@@ -17,7 +17,6 @@ public:
 
     virtual void slot_showWelcomeWidget() = 0;
     virtual void slot_downloadContentHandler() = 0;
-    virtual void slot_updateSoftwareHandler() = 0;
     virtual void slot_settingsWidgetHandler() = 0;
     virtual void slot_driveSelectionHandler() = 0;
     virtual void slot_copyrightClickHandler() = 0;
@@ -27,8 +26,6 @@ public:
     virtual void slot_enableAllButtons() = 0;
     virtual void slot_checkSoftwareUpToDate_fromMenu() = 0;
     virtual void slot_showFeedback() = 0;
-    virtual void slot_updateDeviceRegistration() = 0;
-    virtual void slot_registerNewDevice() = 0;
     virtual void CallInstallLorixCommand() = 0;
     virtual void ChangeLayoutDirection() = 0;
     virtual void Logout() = 0;

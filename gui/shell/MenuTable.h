@@ -78,7 +78,8 @@ public:
     void attach(WorkflowController* workflow) { m_workflow = workflow; }
 
     // Makes the entry of every row that has one and adds its reset to the work area's, and the transfer
-    // of the start file's file, which it gives to the attached workflow controller.
+    // of the start file's file and the device software's offer, which it gives to the attached workflow
+    // controller.
     void createPages(PageSwitcher& pages);
     // The entry a choice opens (a test gives its own); null before it is made.
     void setPage(MenuChoice choice, std::unique_ptr<IFeaturePage> page);
@@ -87,11 +88,24 @@ public:
     void choose(MenuChoice choice);
     // The device restore, which a page's way out may lead into (it is no page of the table).
     void restoreDevice() { m_host.FactoryDeviceRestore(); }
+    // The shell's ways out of a page that are no page of the table either.
+    void refreshDevice() { m_host.RefreshDeviceInformation(); }
+    void showWelcomePageWithoutBanner() { m_host.slotShowWelcomeWidgetWithoutBannerRequest(); }
+    void ejectDevice() { m_host.RemoveDeviceSlot(); }
+    void updateDeviceActions() { m_host.updateFileManagerAction(); }
+    // The device software's offer opened at once, as the gates open it.
+    void showSoftwareOffer() {
+        if (m_softwareOffer)
+            m_softwareOffer->open();
+    }
     // The page of a choice opened at once, without what comes before it and without its gate.
     void openPage(MenuChoice choice) {
         if (IFeaturePage* entry = page(choice))
             entry->open();
     }
+    // The page of a choice through its gate, without what comes before it (the start's road into the
+    // device software update).
+    void enter(MenuChoice choice);
     // Calls that member of the attached workflow controller (the start workflows take this road too).
     void run(Run member);
     // Replaces where a choice or run goes, so that a test sees which road it reaches.
@@ -105,6 +119,7 @@ private:
     std::function<void(const Road&)> m_runner;
     std::map<MenuChoice, std::unique_ptr<IFeaturePage>> m_pages;
     std::unique_ptr<IFeaturePage> m_startFileTransfer;
+    std::unique_ptr<IFeaturePage> m_softwareOffer;
 };
 
 } // namespace ZorivanLorix

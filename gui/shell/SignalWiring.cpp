@@ -9,7 +9,6 @@
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/controllers/restore/DeviceRestoreWorkflowBuilder.h"
 #include "gui/controllers/shop/ShopController.h"
-#include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/MenuTable.h"
 #include "gui/shell/ShellControllers.h"
@@ -62,7 +61,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     using H = ISignalWiringHost;
     using W = LorixMainWindow;
     using M = LorixMainMenu;
-    using U = UpdateSoftwareController;
     using Q = DeviceRestoreSequencer;
     using R = DeviceRestoreController;
     H* manager = &host;
@@ -80,7 +78,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     const auto owned = [controllers](auto member) {
         return controllers ? (controllers->*member).get() : nullptr;
     };
-    U* update = owned(&ShellControllers::updateSoftware);
     SettingsController* settings = owned(&ShellControllers::settings);
     ExitController* exit = owned(&ShellControllers::exit);
     FeedbackController* feedback = owned(&ShellControllers::feedback);
@@ -91,7 +88,7 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     m_rows = {
         row(menu, &M::downloadMaps_pushButton_clicked, manager, &H::slot_downloadContentHandler),
         choice(menu, &M::backupAndRestore_pushButton_clicked, manager, MenuChoice::BackupRestore),
-        row(menu, &M::updateSoftware_pushButton_clicked, manager, &H::slot_updateSoftwareHandler),
+        choice(menu, &M::updateSoftware_pushButton_clicked, manager, MenuChoice::UpdateSoftware),
         choice(menu, &M::mySystem_pushButton_clicked, manager, MenuChoice::MySystem),
         row(menu, &M::shop_pushButton_clicked, manager, &H::slot_shopHandler),
         choice(menu, &M::manual_pushButton_clicked, manager, MenuChoice::Manual),
@@ -107,8 +104,8 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(w, &W::updateLorixSoftware, manager, &H::slot_checkSoftwareUpToDate_fromMenu),
         row(w, &W::showShop, menu, &M::on_m_shopButton_clicked),
         row(w, &W::giveFeedback, manager, &H::slot_showFeedback),
-        row(w, &W::updateDeviceRegistration, manager, &H::slot_updateDeviceRegistration),
-        row(w, &W::registerNewDevice, manager, &H::slot_registerNewDevice),
+        choice(w, &W::updateDeviceRegistration, manager, MenuChoice::UpdateDeviceRegistration),
+        choice(w, &W::registerNewDevice, manager, MenuChoice::RegisterNewDevice),
         row(w, &W::removeDeviceSignal, manager, &H::RemoveDeviceSlot),
         choice(w, &W::getFilesSignal, manager, MenuChoice::GetFiles),
         row(w, &W::restoreDevice, manager, &H::FactoryDeviceRestore),
@@ -129,10 +126,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(shop, &ShopController::ShowWelcomeWidgetSignal, manager, &H::slot_showWelcomeWidget),
         choice(deviceOffer, &UpdateSoftwareView::backupRestoreButton_clicked, manager,
                MenuChoice::BackupFromDownload),
-        row(deviceOffer, &UpdateSoftwareView::returnButton_clicked, manager, &H::slot_showWelcomeWidget),
-        // Both, in this order: the controls come back before the device is ejected.
-        row(update, &U::return_clicked, manager, &H::slot_enableAllButtons),
-        row(update, &U::return_clicked, manager, &H::RemoveDeviceSlot),
         choice(views.selectDownload, &SelectDownloadView::backupAndRestore_signal, manager,
                MenuChoice::BackupFromDownload),
         row(download, &DownloadContentController::showWelcomeWidget_signal, manager,

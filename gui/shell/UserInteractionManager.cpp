@@ -218,10 +218,8 @@ void UserInteractionManager::createControllers() {
         m_downloadController->init();
         m_pageOperations->attachDownloadController(m_downloadController.get());
         m_pages->registerPageReset([controller = m_downloadController.get()]() { controller->HideViews(); });
-        m_controllers->create(m_pages->views(), *m_pages);
         m_pageOperations->attachControllers(m_controllers.get());
         m_controllers->createFeedback(shellViews);
-        m_updates->attachUpdateSoftwareController(m_controllers->updateSoftware.get());
         m_workflowController = new WorkflowController(this);
         m_workflowController->init(this);
         m_menus.attach(m_workflowController);
@@ -346,7 +344,7 @@ int UserInteractionManager::loginWebViewLeft() const {
 }
 
 void UserInteractionManager::runSoftwareUpdate() {
-    m_menus.run(&WorkflowController::RunSoftwareUpdate);
+    m_menus.enter(MenuChoice::UpdateSoftware);
 }
 
 void UserInteractionManager::showDeviceBanner(const MediaRecord& banner) {
@@ -554,20 +552,8 @@ void UserInteractionManager::slot_kmlFilesHandler() {
     m_menus.choose(MenuChoice::KmlFiles);
 }
 
-void UserInteractionManager::slot_updateSoftwareHandler() {
-    m_menus.choose(MenuChoice::UpdateSoftware);
-}
-
 void UserInteractionManager::slot_shopHandler() {
     m_menus.choose(MenuChoice::Shop);
-}
-
-void UserInteractionManager::slot_registerNewDevice() {
-    m_menus.choose(MenuChoice::RegisterNewDevice);
-}
-
-void UserInteractionManager::slot_updateDeviceRegistration() {
-    m_menus.choose(MenuChoice::UpdateDeviceRegistration);
 }
 
 void UserInteractionManager::getFilesSlot() {
@@ -603,14 +589,6 @@ void UserInteractionManager::showDownloadPage() {
 
 void UserInteractionManager::ShowCustomDownload() {
     m_pageOperations->showCustomDownload();
-}
-
-void UserInteractionManager::showUpdateRegistrationPage() {
-    m_deviceFlows->showUpdateRegistrationPage();
-}
-
-void UserInteractionManager::showRegisterNewDevicePage() {
-    m_deviceFlows->showRegisterNewDevicePage();
 }
 
 void UserInteractionManager::FactoryDeviceRestore() {
@@ -758,14 +736,6 @@ void UserInteractionManager::UpdateLorixNotification(int exitCode) {
 
 void UserInteractionManager::slot_InstallLorixFinish() {
     m_updates->programUpdateReported();
-}
-
-void UserInteractionManager::checkDeviceSoftwareVersion() {
-    m_updates->checkDeviceSoftwareVersion();
-}
-
-void UserInteractionManager::ShowUpdateSoftwareSlot() {
-    m_updates->showDeviceSoftwareOffer();
 }
 
 void UserInteractionManager::resolveSiteSync() {

@@ -42,14 +42,14 @@ public:
     // The transfer of the file the start file names (the start table's entry for it); none is run
     // before it is given.
     void setStartFileTransfer(IFeaturePage* transfer) { m_startFileTransfer = transfer; }
+    // The device-software offer, which the gates open in place of any page while the device's software
+    // is not current; none is opened before it is given.
+    void setSoftwareOffer(IFeaturePage* offer) { m_softwareOffer = offer; }
 
 public Q_SLOTS:
-    void RunSoftwareUpdate();
     void RunShop();
     void RunDownloadContent();
-    void RunUpdateRegistration();
     void RunInitialialization();
-    void RunRegisterNewDevice();
     void RunCustomStartWorkflow();
     void RunCustomWeb2Pnd();
 
@@ -65,6 +65,9 @@ private:
     void runWithDevice(Page page, Retry retry);
     void runWithDeviceWithoutVersion(Page page, Retry retry);
     void runWithRegistration(Page page, Retry retry);
+    // The sign-in before the device read, with the software checked on both sides of it.
+    void runWithSignedInDevice(Page page, Retry retry);
+    void showSoftwareOffer();
     void runDeviceGate(int (WorkflowController::*update)(), Page page, Retry retry);
     // The page of a host member, and a slot of this controller as its Retry.
     Page hostPage(void (IWorkflowHost::*page)());
@@ -89,6 +92,7 @@ private:
     IAccountManager* m_accounts = nullptr;
     StartFileReader* m_startFile = nullptr;
     IFeaturePage* m_startFileTransfer = nullptr;
+    IFeaturePage* m_softwareOffer = nullptr;
     boost::shared_ptr<IDeviceStateMachine> m_deviceUpdater;
     boost::shared_ptr<IDeviceStateMachine> m_registrationUpdater;
     std::map<int, void (WorkflowController::*)()> m_startTable;

@@ -50,6 +50,7 @@ protected:
         controller.reset(new WorkflowController);
         controller->init(&host, &devices, &accounts, &startFile);
         controller->setStartFileTransfer(&startTransfer);
+        controller->setSoftwareOffer(&offer);
     }
     // A slot, or an entry of the row's gate that records its page under the row's name.
     void runRow(const SlotRow& row) {
@@ -75,6 +76,7 @@ protected:
         controller.reset(new WorkflowController);
         controller->init(&host, &devices, &accounts, ownStartFile.get());
         controller->setStartFileTransfer(&startTransfer);
+        controller->setSoftwareOffer(&offer);
     }
 
     QTemporaryDir temp;
@@ -89,6 +91,8 @@ protected:
     FeaturePageDouble tracks{IFeaturePage::Gate::Device, host.calls, "kml page"};
     FeaturePageDouble webImport{IFeaturePage::Gate::DeviceRead, host.calls, "web import"};
     FeaturePageDouble startTransfer{IFeaturePage::Gate::DeviceRead, host.calls, "start file import"};
+    // The device software's offer, which every gate but the update's own opens in place of its page.
+    FeaturePageDouble offer{IFeaturePage::Gate::None, host.calls, "offer"};
 };
 
 const SlotRow kPageSlots[] = {
@@ -103,12 +107,8 @@ const SlotRow kPageSlots[] = {
      {},
      "registration +flag",
      "download page"},
-    {"RunUpdateRegistration",
-     &WorkflowController::RunUpdateRegistration,
-     {},
-     "registration +flag",
-     "update registration page"},
-    {"RunRegisterNewDevice", &WorkflowController::RunRegisterNewDevice, {}, "device +flag", "register page"},
+    {"entry with a signed-in device", nullptr, IFeaturePage::Gate::SignedInDevice, "device +flag",
+     "an entry"},
 };
 
 TEST_F(WorkflowControllerTest, EachGateReadsItsDeviceOrRegistrationAndOpensItsPage) {
@@ -240,7 +240,8 @@ TEST_F(WorkflowControllerTest, RegisteringANewDeviceNeedsASignInAndACurrentSoftw
         };
         host.calls.clear();
         machines.runs.clear();
-        controller->RunRegisterNewDevice();
+        FeaturePageDouble registration(IFeaturePage::Gate::SignedInDevice, host.calls, "register page");
+        controller->open(registration);
         EXPECT_EQ(host.calls, row.calls);
         EXPECT_EQ(machines.runs, row.runs);
     }
@@ -257,12 +258,18 @@ TEST_F(WorkflowControllerTest, TheSoftwareUpdateReadsTheDeviceEvenWhileAnUpdateI
         {{1}, {"welcome"}},
         {{6}, {}},
     };
+    FeaturePageDouble update(IFeaturePage::Gate::DeviceWithAnySoftware, host.calls, "device software check");
     for (const auto& row : rows) {
         machines.results = row.results;
         host.calls.clear();
-        controller->RunSoftwareUpdate();
+        controller->open(update);
         EXPECT_EQ(host.calls, row.calls);
     }
+    // Nothing is opened in the offer's stead before one is given.
+    controller->setSoftwareOffer(nullptr);
+    host.calls.clear();
+    controller->open(tracks);
+    EXPECT_TRUE(host.calls.isEmpty());
 }
 
 TEST_F(WorkflowControllerTest, TheWebImportRunsWhateverTheReadGaveAndRepeatsOnlyOnRetry) {

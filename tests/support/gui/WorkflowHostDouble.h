@@ -38,7 +38,6 @@ public:
     int programCheck = 0;
     std::function<void()> onLogin;
 
-    void ShowUpdateSoftwareSlot() override { calls << QStringLiteral("offer"); }
     void slot_showWelcomeWidget() override { calls << QStringLiteral("welcome"); }
     void deselectMenuEntry() override { calls << QStringLiteral("deselect"); }
     int runLoginDialog() override {
@@ -49,7 +48,6 @@ public:
             onLogin();
         return loginAnswers.isEmpty() ? int(ViewResultCancel) : loginAnswers.takeFirst();
     }
-    void checkDeviceSoftwareVersion() override { calls << QStringLiteral("device software check"); }
     int checkProgramVersionSync() override {
         calls << QStringLiteral("program check");
         return programCheck;
@@ -63,8 +61,6 @@ public:
     }
     void showShopPage() override { calls << QStringLiteral("shop page"); }
     void showDownloadPage() override { calls << QStringLiteral("download page"); }
-    void showUpdateRegistrationPage() override { calls << QStringLiteral("update registration page"); }
-    void showRegisterNewDevicePage() override { calls << QStringLiteral("register page"); }
     void ShowCustomShopPage() override { calls << QStringLiteral("custom shop page"); }
     void ShowCustomDownload() override { calls << QStringLiteral("custom download page"); }
     void FactoryDeviceRestore() override { calls << QStringLiteral("device restore"); }
