@@ -17,6 +17,11 @@ public:
         Registration,         // current device software, the sign-in, then the registration read again
         DeviceRead,           // the device read alone; the page reports its own troubles
         RegistrationWithMaps, // as Registration, the next device read asked for the installed maps first
+        // Current device software, the sign-in, current software again, then the device read with its map
+        // information.
+        SignedInDevice,
+        // The device read whatever its software: an offered update is what the page is for.
+        DeviceWithAnySoftware,
     };
 
     virtual ~IFeaturePage() = default;

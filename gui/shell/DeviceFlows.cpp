@@ -2,9 +2,6 @@
 
 #include <QCoreApplication>
 
-#include "gui/controllers/DialogControllerFactory.h"
-#include "gui/controllers/device/DeviceDisplayNameQuery.h"
-#include "gui/controllers/device/RegisterNewDeviceController.h"
 #include "gui/core/BackendStatusRecord.h"
 #include "gui/core/DevicePath.h"
 #include "gui/core/FeatureFlags.h"
@@ -20,7 +17,6 @@
 #include "gui/server/AccountManager.h"
 #include "gui/shell/ShellTexts.h"
 #include "gui/views/common/DeviceConnectionMessageView.h"
-#include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
@@ -53,19 +49,7 @@ int runInitializer(boost::shared_ptr<IDeviceStateMachine> (IDeviceHelperFactory:
     }
 }
 
-// Names from the device or the server go into a page that shows rich text: as the text they are.
-QString plain(const QString& text) {
-    return text.toHtmlEscaped();
-}
 } // namespace
-
-QString deviceTypeName(const GETINFORESPONSEFORDRIVE_T& device) {
-    if (!device.registrationDeviceName.isEmpty())
-        return device.registrationDeviceName;
-    if (!device.generalDeviceName.isEmpty())
-        return device.generalDeviceName;
-    return device.software.brand + QLatin1Char(' ') + device.software.platform;
-}
 
 DeviceFlows::DeviceFlows(IDeviceFlowsHost& host, LorixMainWindow& window, const ShellViews& views)
     : QObject(nullptr), m_host(host), m_window(window), m_views(views) {}
@@ -134,60 +118,6 @@ void DeviceFlows::showDeviceConnectionView() {
         "www.zorivan.example.")));
     page->raise();
     page->show();
-}
-
-void DeviceFlows::showRegisterNewDevicePage() {
-    if (devices())
-        queryDeviceDisplayNames(*devices());
-    m_host.setHeaderTitle(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1430||Register New Device")));
-    if (devices() && !devices()->getMatchingRegistrations().isEmpty())
-        showDeviceAlreadyRegisteredWarning();
-    else
-        showDeviceRegistrationView();
-}
-
-void DeviceFlows::showDeviceAlreadyRegisteredWarning() {
-    // Stays a child of the work area; the reset of the pages does not reach it.
-    auto* warning = new GeneralConfirmationView(m_views.workArea);
-    const QString typeName = devices() ? deviceTypeName(devices()->getCurrentDevice()) : QString();
-    QString text = shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                               "1769||A device of the same type ([DeviceType]) is already "
-                                               "registered. Do you really want to register a new device of "
-                                               "this type?"));
-    text.replace(QStringLiteral("[DeviceType]"), plain(typeName));
-    warning->showInformationMessage(text);
-    warning->showNextButton(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1473||Next")));
-    warning->setReturnButtonText(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1523||Cancel")));
-    connect(warning, &GeneralConfirmationView::nextSelected, this, &DeviceFlows::showDeviceRegistrationView);
-    connect(warning, &GeneralConfirmationView::returnButtonClicked_signal, this,
-            [this]() { m_host.slot_showWelcomeWidget(); });
-}
-
-void DeviceFlows::showDeviceRegistrationView() {
-    const boost::shared_ptr<RegisterNewDeviceController> controller =
-        DialogControllerFactory::instance()->createRegisterNewDeviceController();
-    const int result = controller->ShowView();
-    if (result == ViewResultNone)
-        return;
-    m_host.RefreshDeviceInformation();
-    m_host.slotShowWelcomeWidgetWithoutBannerRequest();
-    if (result == ViewResultOk && devices()) {
-        devices()->queryFtpUploadUrl();
-        devices()->uploadFiles();
-    }
-}
-
-void DeviceFlows::showUpdateRegistrationPage() {
-    m_host.setHeaderTitle(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1338||Update Registration")));
-    const boost::shared_ptr<RegisterNewDeviceController> controller =
-        DialogControllerFactory::instance()->createRegisterNewDeviceController();
-    if (controller->showRenameDialog() == ViewResultNone)
-        return;
-    m_host.RefreshDeviceInformation();
-    m_host.slotShowWelcomeWidgetWithoutBannerRequest();
 }
 
 void DeviceFlows::removeDevice() {

@@ -1,7 +1,6 @@
 #pragma once
 // The flows of the connected device: choosing it again (with its registration when signed in), the
-// request to connect one, registering it to the account or renaming its registration, removing it
-// safely, and the choice between a backup and the factory reset.
+// request to connect one, removing it safely, and the choice between a backup and the factory reset.
 
 #include <QMetaObject>
 #include <QObject>
@@ -15,11 +14,6 @@ class IAccountManager;
 class ICommandManager;
 class IStatusProgress;
 class LorixMainWindow;
-struct GETINFORESPONSEFORDRIVE_T;
-
-// How the registration warning names the device's type: its registration name, else its general
-// name, else brand and platform.
-QString deviceTypeName(const GETINFORESPONSEFORDRIVE_T& device);
 
 class DeviceFlows : public QObject {
     Q_OBJECT
@@ -38,11 +32,6 @@ public:
     void handleDriveChange();
     void handleDeviceChange();
     void showDeviceConnectionView();
-
-    void showRegisterNewDevicePage();
-    void showDeviceAlreadyRegisteredWarning();
-    void showDeviceRegistrationView();
-    void showUpdateRegistrationPage();
 
     void removeDevice();
     void removeDeviceFinished(int exitCode);

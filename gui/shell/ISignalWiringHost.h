@@ -15,7 +15,6 @@ public:
     ~ISignalWiringHost() override = default;
 
     virtual void slot_showWelcomeWidget() = 0;
-    virtual void slot_updateSoftwareHandler() = 0;
     virtual void slot_settingsWidgetHandler() = 0;
     virtual void slot_driveSelectionHandler() = 0;
     virtual void slot_copyrightClickHandler() = 0;
@@ -24,8 +23,6 @@ public:
     virtual void slot_enableAllButtons() = 0;
     virtual void slot_checkSoftwareUpToDate_fromMenu() = 0;
     virtual void slot_showFeedback() = 0;
-    virtual void slot_updateDeviceRegistration() = 0;
-    virtual void slot_registerNewDevice() = 0;
     virtual void CallInstallLorixCommand() = 0;
     virtual void ChangeLayoutDirection() = 0;
     virtual void Logout() = 0;

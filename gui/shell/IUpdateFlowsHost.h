@@ -29,7 +29,6 @@ public:
     virtual void runMainStartWorkflow() = 0;
     // The user quit at the start's program-update check: the start ends without the event loop.
     virtual void quitStart() = 0;
-    virtual void updateFileManagerAction() = 0;
     virtual bool checkBackendStatus(BackendStatusRecord& status, int& result) = 0;
 };
 

@@ -8,14 +8,10 @@ class IWorkflowHost {
 public:
     virtual ~IWorkflowHost() = default;
 
-    // The device-software offer, opened instead of any page while an update is offered.
-    virtual void ShowUpdateSoftwareSlot() = 0;
     virtual void slot_showWelcomeWidget() = 0;
     virtual void deselectMenuEntry() = 0;
     // The modal login dialog; its ViewResult.
     virtual int runLoginDialog() = 0;
-    // GET_SOFTWARE_VERSION2 for the current device and its offer.
-    virtual void checkDeviceSoftwareVersion() = 0;
 
     // The start-up steps: 0 when the program is current and the start may go on.
     virtual int checkProgramVersionSync() = 0;
@@ -25,8 +21,6 @@ public:
     virtual void runMainStartWorkflow() = 0;
 
     // The pages, each opened once its gate let it through.
-    virtual void showUpdateRegistrationPage() = 0;
-    virtual void showRegisterNewDevicePage() = 0;
     virtual void FactoryDeviceRestore() = 0;
 };
 

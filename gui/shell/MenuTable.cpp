@@ -7,12 +7,15 @@
 #include "gui/controllers/backup/BackupPage.h"
 #include "gui/controllers/csv/CsvPage.h"
 #include "gui/controllers/download/DownloadPage.h"
+#include "gui/controllers/device/RegisterNewDevicePage.h"
+#include "gui/controllers/device/UpdateRegistrationPage.h"
 #include "gui/controllers/kml/KmlPage.h"
 #include "gui/controllers/language/LanguagePage.h"
 #include "gui/controllers/manual/ManualPage.h"
 #include "gui/controllers/mysystem/MySystemPage.h"
 #include "gui/controllers/restore/DeviceRestorePage.h"
 #include "gui/controllers/shop/ShopPage.h"
+#include "gui/controllers/update/SoftwareUpdatePage.h"
 #include "gui/controllers/web2pnd/Web2PndPage.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/shell/PageSwitcher.h"
@@ -72,6 +75,35 @@ std::unique_ptr<IFeaturePage> backupFromDownloadPage(IWorkArea&, const ShellView
     auto* backups = dynamic_cast<BackupPage*>(table.page(MenuChoice::BackupRestore));
     return backups ? backups->fromDownloadEntry() : nullptr;
 }
+std::unique_ptr<IFeaturePage> softwareUpdatePage(IWorkArea& work, const ShellViews& views, MenuTable& table) {
+    SoftwareUpdatePage::Views own;
+    own.area = views.workArea;
+    own.offer = views.deviceUpdateOffer;
+    own.messages = views.confirmation;
+    own.progress = views.progress;
+    own.wait = views.waitView;
+    SoftwareUpdatePage::Roads roads;
+    roads.ejectDevice = [&table]() { table.ejectDevice(); };
+    roads.updateDeviceActions = [&table]() { table.updateDeviceActions(); };
+    return std::make_unique<SoftwareUpdatePage>(work, own, roads);
+}
+
+RegistrationRoads registrationRoads(MenuTable& table) {
+    RegistrationRoads roads;
+    roads.refreshDevice = [&table]() { table.refreshDevice(); };
+    roads.welcomeWithoutBanner = [&table]() { table.showWelcomePageWithoutBanner(); };
+    return roads;
+}
+
+std::unique_ptr<IFeaturePage> registerNewDevicePage(IWorkArea& work, const ShellViews& views,
+                                                    MenuTable& table) {
+    return std::make_unique<RegisterNewDevicePage>(work, views.workArea, registrationRoads(table));
+}
+
+std::unique_ptr<IFeaturePage> updateRegistrationPage(IWorkArea& work, const ShellViews&, MenuTable& table) {
+    return std::make_unique<UpdateRegistrationPage>(work, registrationRoads(table));
+}
+
 std::unique_ptr<IFeaturePage> manualPage(IWorkArea& work, const ShellViews&, MenuTable&) {
     return std::make_unique<ManualPage>(work);
 }
@@ -139,20 +171,19 @@ std::unique_ptr<IFeaturePage> downloadFromStartPage(IWorkArea&, const ShellViews
 } // namespace
 
 const std::vector<MenuTable::Row>& MenuTable::rows() {
-    using W = WorkflowController;
     static const std::vector<Row> table = {
         {MenuChoice::BackupRestore, Before::Reset, nullptr, nullptr, &backupPage},
         {MenuChoice::BackupFromDownload, Before::Nothing, nullptr, nullptr, &backupFromDownloadPage},
         {MenuChoice::DownloadContent, Before::Reset, nullptr, nullptr, &downloadPage},
         {MenuChoice::KmlFiles, Before::Reset, nullptr, nullptr, &kmlPage},
-        {MenuChoice::UpdateSoftware, Before::Reset, nullptr, &W::RunSoftwareUpdate, nullptr},
+        {MenuChoice::UpdateSoftware, Before::Reset, nullptr, nullptr, &softwareUpdatePage},
         {MenuChoice::MySystem, Before::Reset, nullptr, nullptr, &mySystemPage},
         {MenuChoice::Shop, Before::Reset, nullptr, nullptr, &shopPage},
         {MenuChoice::Manual, Before::Reset,
          QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1334||Manual"), nullptr, &manualPage},
-        {MenuChoice::RegisterNewDevice, Before::Reset, nullptr, &W::RunRegisterNewDevice, nullptr},
-        {MenuChoice::UpdateDeviceRegistration, Before::WelcomePageWithoutBanner, nullptr,
-         &W::RunUpdateRegistration, nullptr},
+        {MenuChoice::RegisterNewDevice, Before::Reset, nullptr, nullptr, &registerNewDevicePage},
+        {MenuChoice::UpdateDeviceRegistration, Before::WelcomePageWithoutBanner, nullptr, nullptr,
+         &updateRegistrationPage},
         {MenuChoice::ImportContacts, Before::WelcomePage, nullptr, nullptr, &contactsPage},
         {MenuChoice::GetFiles, Before::WelcomePage, nullptr, nullptr, &csvPage},
         {MenuChoice::Web2Pnd, Before::WelcomePage, nullptr, nullptr, &web2PndPage},
@@ -184,10 +215,13 @@ void MenuTable::createPages(PageSwitcher& pages) {
     m_startFileTransfer = std::make_unique<Web2PndPage>(pages, views.thirdConfirmation, views.waitView, []() {
         return StartFileReader::instance(QString())->getPath();
     });
+    if (auto* update = dynamic_cast<SoftwareUpdatePage*>(page(MenuChoice::UpdateSoftware)))
+        m_softwareOffer = update->offerEntry();
     if (m_workflow) {
         m_workflow->setStartEntry(StartFileReader::Shop, page(MenuChoice::ShopFromStart));
         m_workflow->setStartEntry(StartFileReader::Download, page(MenuChoice::DownloadFromStart));
         m_workflow->setStartEntry(StartFileReader::TransferFile, m_startFileTransfer.get());
+        m_workflow->setSoftwareOffer(m_softwareOffer.get());
     }
 }
 
@@ -226,6 +260,16 @@ void MenuTable::choose(MenuChoice choice) {
         follow(road);
         return;
     }
+}
+
+void MenuTable::showWelcomePageWithoutBanner() {
+    m_work.showWelcomePage();
+}
+
+void MenuTable::enter(MenuChoice choice) {
+    Road road;
+    road.page = page(choice);
+    follow(road);
 }
 
 void MenuTable::run(Run member) {

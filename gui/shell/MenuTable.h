@@ -82,6 +82,8 @@ public:
         std::function<int()> login;         // the modal login dialog; its ViewResult
         std::function<void()> removeDevice; // the safe removal of the current device
         std::function<void()> banner;       // the welcome page's banner, asked of the server
+        std::function<void()> refreshDevice; // the panel redrawn with the device as now read or registered
+        std::function<void()> updateDeviceActions; // the window's actions the device's software allows
     };
 
     // The work area empties before a choice.
@@ -90,8 +92,8 @@ public:
     void attach(WorkflowController* workflow) { m_workflow = workflow; }
 
     // Makes the entry of every row that has one and adds its reset to the work area's, and the transfer
-    // of the start file's file; the start file's entries (that transfer, its shop and its download) go to
-    // the attached workflow controller.
+    // of the start file's file; the start file's entries (that transfer, its shop and its download) and the
+    // device software's offer go to the attached workflow controller.
     void createPages(PageSwitcher& pages);
     // The entry a choice opens (a test gives its own); null before it is made.
     void setPage(MenuChoice choice, std::unique_ptr<IFeaturePage> page);
@@ -101,11 +103,25 @@ public:
     // The device restore, which a page's way out may lead into (it is no page of the table).
     void restoreDevice() { choose(MenuChoice::DeviceRestore); }
     ShellRoads& shellRoads() { return m_shellRoads; }
+    // The shell's ways out of a page that are no page of the table; a road the owner left empty does
+    // nothing.
+    void refreshDevice() { follow(m_shellRoads.refreshDevice); }
+    void ejectDevice() { follow(m_shellRoads.removeDevice); }
+    void updateDeviceActions() { follow(m_shellRoads.updateDeviceActions); }
+    void showWelcomePageWithoutBanner();
+    // The device software's offer opened at once, as the gates open it.
+    void showSoftwareOffer() {
+        if (m_softwareOffer)
+            m_softwareOffer->open();
+    }
     // The page of a choice opened at once, without what comes before it and without its gate.
     void openPage(MenuChoice choice) {
         if (IFeaturePage* entry = page(choice))
             entry->open();
     }
+    // The page of a choice through its gate, without what comes before it (the start's road into the
+    // device software update).
+    void enter(MenuChoice choice);
     // Calls that member of the attached workflow controller (the start workflows take this road too).
     void run(Run member);
     // Replaces where a choice or run goes, so that a test sees which road it reaches.
@@ -113,6 +129,10 @@ public:
 
 private:
     void follow(const Road& road);
+    static void follow(const std::function<void()>& road) {
+        if (road)
+            road();
+    }
 
     IWorkArea& m_work;
     ShellRoads m_shellRoads;
@@ -120,6 +140,7 @@ private:
     std::function<void(const Road&)> m_runner;
     std::map<MenuChoice, std::unique_ptr<IFeaturePage>> m_pages;
     std::unique_ptr<IFeaturePage> m_startFileTransfer;
+    std::unique_ptr<IFeaturePage> m_softwareOffer;
 };
 
 } // namespace ZorivanLorix

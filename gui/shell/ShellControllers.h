@@ -13,9 +13,6 @@
 namespace ZorivanLorix {
 
 class LorixMainWindow;
-class OperationalInformationController;
-class SelectDownloadView;
-class UpdateSoftwareController;
 class PageSwitcher;
 struct ShellViews;
 
@@ -27,14 +24,6 @@ struct ShellControllers {
     std::unique_ptr<CopyrightController> copyright;
     std::unique_ptr<FeedbackController> feedback;
     std::unique_ptr<ExitController> exit;
-    // The result page of long operations, shared by the device software update.
-    std::unique_ptr<OperationalInformationController> operationalInformation;
-    std::unique_ptr<UpdateSoftwareController> updateSoftware;
-    // The device software update's release-notes page (the work area owns it).
-    SelectDownloadView* updateReleaseNotes = nullptr;
-
-    // Makes them in the start-up order and registers what the work-area reset must end of them.
-    void create(const ShellViews& views, PageSwitcher& pages);
     // The about box's and the feedback form's controllers (a missing view ends the start).
     void createCopyright(const ShellViews& views);
     void createFeedback(const ShellViews& views);

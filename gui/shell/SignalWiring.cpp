@@ -4,7 +4,6 @@
 
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/StatusProgress.h"
-#include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/MenuTable.h"
 #include "gui/shell/ShellControllers.h"
@@ -55,7 +54,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     using H = ISignalWiringHost;
     using W = LorixMainWindow;
     using M = LorixMainMenu;
-    using U = UpdateSoftwareController;
     H* manager = &host;
     W* w = &window;
     M* menu = views.menu;
@@ -68,7 +66,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     const auto owned = [controllers](auto member) {
         return controllers ? (controllers->*member).get() : nullptr;
     };
-    U* update = owned(&ShellControllers::updateSoftware);
     SettingsController* settings = owned(&ShellControllers::settings);
     ExitController* exit = owned(&ShellControllers::exit);
     FeedbackController* feedback = owned(&ShellControllers::feedback);
@@ -77,7 +74,7 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     m_rows = {
         choice(menu, &M::downloadMaps_pushButton_clicked, manager, MenuChoice::DownloadContent),
         choice(menu, &M::backupAndRestore_pushButton_clicked, manager, MenuChoice::BackupRestore),
-        row(menu, &M::updateSoftware_pushButton_clicked, manager, &H::slot_updateSoftwareHandler),
+        choice(menu, &M::updateSoftware_pushButton_clicked, manager, MenuChoice::UpdateSoftware),
         choice(menu, &M::mySystem_pushButton_clicked, manager, MenuChoice::MySystem),
         choice(menu, &M::shop_pushButton_clicked, manager, MenuChoice::Shop),
         choice(menu, &M::manual_pushButton_clicked, manager, MenuChoice::Manual),
@@ -93,8 +90,8 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(w, &W::updateLorixSoftware, manager, &H::slot_checkSoftwareUpToDate_fromMenu),
         row(w, &W::showShop, menu, &M::on_m_shopButton_clicked),
         row(w, &W::giveFeedback, manager, &H::slot_showFeedback),
-        row(w, &W::updateDeviceRegistration, manager, &H::slot_updateDeviceRegistration),
-        row(w, &W::registerNewDevice, manager, &H::slot_registerNewDevice),
+        choice(w, &W::updateDeviceRegistration, manager, MenuChoice::UpdateDeviceRegistration),
+        choice(w, &W::registerNewDevice, manager, MenuChoice::RegisterNewDevice),
         row(w, &W::removeDeviceSignal, manager, &H::RemoveDeviceSlot),
         choice(w, &W::getFilesSignal, manager, MenuChoice::GetFiles),
         choice(w, &W::restoreDevice, manager, MenuChoice::DeviceRestore),
@@ -114,10 +111,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(views.information, &InformationView::removeDeviceButton_clicked, manager, &H::RemoveDeviceSlot),
         choice(deviceOffer, &UpdateSoftwareView::backupRestoreButton_clicked, manager,
                MenuChoice::BackupFromDownload),
-        row(deviceOffer, &UpdateSoftwareView::returnButton_clicked, manager, &H::slot_showWelcomeWidget),
-        // Both, in this order: the controls come back before the device is ejected.
-        row(update, &U::return_clicked, manager, &H::slot_enableAllButtons),
-        row(update, &U::return_clicked, manager, &H::RemoveDeviceSlot),
         choice(views.selectDownload, &SelectDownloadView::backupAndRestore_signal, manager,
                MenuChoice::BackupFromDownload),
         row(views.backupManager, &BackupManagerView::backButton_clicked, manager, &H::slot_showWelcomeWidget),

@@ -4,7 +4,6 @@
 #include "gui/core/Constants.h"
 #include "gui/core/DownloadPackage.h"
 #include "gui/core/ICommandManager.h"
-#include "gui/core/IDeviceManager.h"
 #include "gui/core/IQueryManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
@@ -13,7 +12,6 @@
 #include "gui/errors/ViewResult.h"
 #include "gui/shell/InstallerStart.h"
 #include "gui/shell/ShellTexts.h"
-#include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
@@ -213,49 +211,6 @@ void UpdateFlows::programUpdateReported() {
     // which also ends a start that has not reached the program's loop yet. Ending the loop from here
     // would end every loop started later as well when none runs.
     m_window.close();
-}
-
-void UpdateFlows::checkDeviceSoftwareVersion() {
-    m_host.updateFileManagerAction();
-    m_monitor->startNetworkOperation();
-    waitForQuery(GET_SOFTWARE_VERSION2);
-    showDeviceSoftwareOffer();
-}
-
-void UpdateFlows::showDeviceSoftwareOffer() {
-    m_monitor->runNetworkOperationFinish();
-    SoftwareVersionInfo info;
-    int result = ViewResultNone;
-    if (!tryServerGetter(&IQueryManager::getSoftwareVersion2Result, info, result, true, false)) {
-        if (result == ViewResultRetry)
-            checkDeviceSoftwareVersion();
-        else if (result != ViewResultCancel && result != ViewResultNone)
-            m_host.slot_showWelcomeWidget();
-        return;
-    }
-    IDeviceManager* devices = IDeviceManager::registered();
-    m_host.setHeaderTitle(shellText(kUpdateSoftwareKey));
-    if (info.resultCode == kResult103) {
-        const QString installed = devices ? devices->getCurrentDevice().software.version : QString();
-        m_host.connectReturnToWelcome();
-        const QString text =
-            shellText(
-                QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                  "1427||Your software on your ZORIVAN device is up to date. An update is "
-                                  "not necessary. \nInstalled version: [Version]"))
-                .replace(kVersionPlaceholder, installed.toHtmlEscaped());
-        m_views.confirmation->setReturnButtonText(shellText(kOkKey));
-        m_views.confirmation->showInformationMessage(text);
-        return;
-    }
-    m_host.setInfoText(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                    "1327||Note: The time required for updating may vary depending on the "
-                                    "speed of your Internet connection and the size of the update.")));
-    if (devices)
-        devices->setSoftwareUpdateInfo(info);
-    if (m_updateSoftware)
-        m_updateSoftware->ShowView();
 }
 
 void UpdateFlows::resolveSiteSync() {

@@ -1,6 +1,6 @@
 #pragma once
 // The program's own update (the check at start and from the menu, the offer, the download and the
-// installer), the server site, and the device-software check and its offer.
+// installer) and the server site.
 
 #include <QObject>
 
@@ -10,7 +10,6 @@
 
 namespace ZorivanLorix {
 
-class UpdateSoftwareController;
 class ICommandManager;
 class IQueryManager;
 class ISettingsManager;
@@ -33,10 +32,6 @@ public:
     void checkProgramVersionFromMenu();
     void resolveSiteSync();
     void siteResolved();
-    void checkDeviceSoftwareVersion();
-    void showDeviceSoftwareOffer();
-    // Shows the device software offer once the server confirmed an update.
-    void attachUpdateSoftwareController(UpdateSoftwareController* controller) { m_updateSoftware = controller; }
     // OK on the program-update offer: the back end downloads and unpacks the new version.
     void installProgramUpdate();
 
@@ -61,7 +56,6 @@ private:
     const ShellViews& m_views;
     IQueryManager* m_queries = nullptr;
     IStatusProgress* m_monitor = nullptr;
-    UpdateSoftwareController* m_updateSoftware = nullptr;
     ICommandManager* m_commands = nullptr;
     ISettingsManager* m_settings = nullptr;
     // Whether the last query of these flows was sent (a refused one has no answer to read).

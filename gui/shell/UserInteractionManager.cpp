@@ -207,15 +207,15 @@ void UserInteractionManager::createControllers() {
         m_controllers->settings.reset(new SettingsController);
         m_controllers->settings->init(shellViews.settings, shellViews.languageSelection);
         m_controllers->createCopyright(shellViews);
-        m_controllers->create(m_pages->views(), *m_pages);
         m_controllers->createFeedback(shellViews);
-        m_updates->attachUpdateSoftwareController(m_controllers->updateSoftware.get());
         m_workflowController = new WorkflowController(this);
         m_workflowController->init(this);
         m_menus.attach(m_workflowController);
         m_menus.shellRoads().login = [this]() { return runLoginDialog(); };
         m_menus.shellRoads().removeDevice = [this]() { RemoveDeviceSlot(); };
         m_menus.shellRoads().banner = [this]() { RunBannerService(); };
+        m_menus.shellRoads().refreshDevice = [this]() { RefreshDeviceInformation(); };
+        m_menus.shellRoads().updateDeviceActions = [this]() { updateFileManagerAction(); };
         m_menus.createPages(*m_pages);
         m_accountFlows->attachShop(m_menus.page(MenuChoice::Shop), m_statusProgress);
         m_banner->init(new BannerService(nullptr));
@@ -331,7 +331,7 @@ int UserInteractionManager::loginWebViewLeft() const {
 }
 
 void UserInteractionManager::runSoftwareUpdate() {
-    m_menus.run(&WorkflowController::RunSoftwareUpdate);
+    m_menus.enter(MenuChoice::UpdateSoftware);
 }
 
 void UserInteractionManager::showDeviceBanner(const MediaRecord& banner) {
@@ -523,18 +523,6 @@ void UserInteractionManager::slot_kmlFilesHandler() {
     m_menus.choose(MenuChoice::KmlFiles);
 }
 
-void UserInteractionManager::slot_updateSoftwareHandler() {
-    m_menus.choose(MenuChoice::UpdateSoftware);
-}
-
-void UserInteractionManager::slot_registerNewDevice() {
-    m_menus.choose(MenuChoice::RegisterNewDevice);
-}
-
-void UserInteractionManager::slot_updateDeviceRegistration() {
-    m_menus.choose(MenuChoice::UpdateDeviceRegistration);
-}
-
 void UserInteractionManager::getFilesSlot() {
     m_menus.choose(MenuChoice::GetFiles);
 }
@@ -553,14 +541,6 @@ void UserInteractionManager::slot_copyrightClickHandler() {
 }
 
 // ---- the page operations ----
-
-void UserInteractionManager::showUpdateRegistrationPage() {
-    m_deviceFlows->showUpdateRegistrationPage();
-}
-
-void UserInteractionManager::showRegisterNewDevicePage() {
-    m_deviceFlows->showRegisterNewDevicePage();
-}
 
 void UserInteractionManager::ShowDeviceRestore() {
     if (AccountManager::instance()->isLoggedIn())
@@ -699,14 +679,6 @@ void UserInteractionManager::UpdateLorixNotification(int exitCode) {
 
 void UserInteractionManager::slot_InstallLorixFinish() {
     m_updates->programUpdateReported();
-}
-
-void UserInteractionManager::checkDeviceSoftwareVersion() {
-    m_updates->checkDeviceSoftwareVersion();
-}
-
-void UserInteractionManager::ShowUpdateSoftwareSlot() {
-    m_updates->showDeviceSoftwareOffer();
 }
 
 void UserInteractionManager::resolveSiteSync() {

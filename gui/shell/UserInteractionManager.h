@@ -44,6 +44,7 @@ class LorixMainWindow;
 class LorixSplash;
 class SharedMemoryChannelOwner;
 struct BackendStatusRecord;
+struct GETINFORESPONSEFORDRIVE_T;
 
 class UserInteractionManager : public ISignalWiringHost,
                                public IUserInteractionManager,
@@ -112,16 +113,13 @@ public:
     // 0: no update offered, go on; 1: the offer is shown or the start went on elsewhere; 5: the user quit.
     int checkProgramVersionSync() override;
     void resolveSiteSync() override;
-    void checkDeviceSoftwareVersion() override;
 
     // The pages the workflow controller opens once its gate lets the user through.
     void openManual() { m_menus.openPage(MenuChoice::Manual); }
     void showContactsImportPage() { m_menus.openPage(MenuChoice::ImportContacts); }
-    void showUpdateRegistrationPage() override;
     // The pages of features with their own entry, opened without their gate.
     void showMySystemPage() { m_menus.openPage(MenuChoice::MySystem); }
     void showBackupPage() { m_menus.openPage(MenuChoice::BackupRestore); }
-    void showRegisterNewDevicePage() override;
 
     // The current device chosen again: 6 when the user gave up, 2 never (Retry repeats inside).
     int runDeviceInitializer() { return m_deviceFlows->runDeviceInitializer(); }
@@ -154,7 +152,7 @@ public Q_SLOTS:
     void slot_kmlFilesHandler();
     void slot_mySystemHandler() { m_menus.choose(MenuChoice::MySystem); }
     void slot_hideMySystemWidget() { resetToWelcomePage(); }
-    void slot_updateSoftwareHandler() override;
+    void slot_updateSoftwareHandler() { m_menus.choose(MenuChoice::UpdateSoftware); }
     void slot_settingsWidgetHandler() override;
     void slot_driveSelectionHandler() override;
     void slot_copyrightClickHandler() override;
@@ -172,10 +170,10 @@ public Q_SLOTS:
     void slot_DecreaseWorkArea();
     void slot_showFeedback() override;
     void slot_BetaScreenExit() override;
-    void slot_updateDeviceRegistration() override;
+    void slot_updateDeviceRegistration() { m_menus.choose(MenuChoice::UpdateDeviceRegistration); }
     void slot_doNotAskOnExitChecked();
     void slot_createBackupFromDownload() { m_menus.choose(MenuChoice::BackupFromDownload); }
-    void slot_registerNewDevice() override;
+    void slot_registerNewDevice() { m_menus.choose(MenuChoice::RegisterNewDevice); }
     // Without the argument the save counts as a later one.
     void slot_handleSettingsChanged(bool firstStart = false) override;
     void RefreshDeviceInformation() override;
@@ -191,15 +189,14 @@ public Q_SLOTS:
     void slot_handleDriveChange() { m_deviceFlows->handleDriveChange(); }
     void slot_handleDeviceChange() { m_deviceFlows->handleDeviceChange(); }
     void ShowDeviceConnectionView() { m_deviceFlows->showDeviceConnectionView(); }
-    void ShowDeviceAlreadyRegisteredWarning() { m_deviceFlows->showDeviceAlreadyRegisteredWarning(); }
-    void ShowDeviceRegistrationView() { m_deviceFlows->showDeviceRegistrationView(); }
     void RemoveDeviceSlot() override { m_deviceFlows->removeDevice(); }
     void RemoveDeviceFinishSlot(int exitCode) { m_deviceFlows->removeDeviceFinished(exitCode); }
     void RunDeviceRestore() { m_menus.openPage(MenuChoice::DeviceRestoreSteps); }
     void ShowDeviceRestore();
     void ChooseBackupType() { m_deviceFlows->chooseBackupType(); }
     void RunBannerService() override;
-    void ShowUpdateSoftwareSlot() override;
+    // The device-software offer, from the answer the last device read brought.
+    void ShowUpdateSoftwareSlot() { m_menus.showSoftwareOffer(); }
     void UpdateLorixNotification(int exitCode);
     void ImportContacts() { m_menus.choose(MenuChoice::ImportContacts); }
     void Logout() override;
@@ -232,7 +229,7 @@ private:
     void showMainWindow() override;
     void connectReturnToWelcome() override;
     void quitStart() override;
-    void updateFileManagerAction() override;
+    void updateFileManagerAction();
     void bannerSettled() override;
     void loginSequenceFinished() override { Q_EMIT currentActionFinished(); }
     void updateDeviceActions() override { m_startRoad->updateDeviceActions(); }

@@ -76,18 +76,13 @@ void WorkflowController::open(IFeaturePage& page) {
         GetInfoRequestFlag::set(true);
         runWithRegistration(opening, retry);
         break;
+    case IFeaturePage::Gate::SignedInDevice:
+        runWithSignedInDevice(opening, retry);
+        break;
+    case IFeaturePage::Gate::DeviceWithAnySoftware:
+        followUpdate(updateDevice(), opening, retry, false);
+        break;
     }
-}
-
-void WorkflowController::RunSoftwareUpdate() {
-    // The update itself is what an offered version asks for, so no software check comes first.
-    followUpdate(updateDevice(), hostPage(&IWorkflowHost::checkDeviceSoftwareVersion),
-                 again(&WorkflowController::RunSoftwareUpdate), false);
-}
-
-void WorkflowController::RunUpdateRegistration() {
-    runWithRegistration(hostPage(&IWorkflowHost::showUpdateRegistrationPage),
-                        again(&WorkflowController::RunUpdateRegistration));
 }
 
 void WorkflowController::RunInitialialization() {
@@ -108,26 +103,6 @@ void WorkflowController::RunInitialialization() {
         runStartEntry(StartFileReader::TransferFile);
 }
 
-void WorkflowController::RunRegisterNewDevice() {
-    if (!isSoftwareCurrent()) {
-        m_host->ShowUpdateSoftwareSlot();
-        return;
-    }
-    if (!m_accounts->isLoggedIn()) {
-        m_host->runLoginDialog();
-        if (!m_accounts->isLoggedIn())
-            return;
-        // The login reads the device again, which may have brought an offer.
-        if (!isSoftwareCurrent()) {
-            m_host->ShowUpdateSoftwareSlot();
-            return;
-        }
-    }
-    GetInfoRequestFlag::set(true);
-    followUpdate(updateDevice(), hostPage(&IWorkflowHost::showRegisterNewDevicePage),
-                 again(&WorkflowController::RunRegisterNewDevice));
-}
-
 void WorkflowController::RunCustomStartWorkflow() {
     runStartEntry(startAction());
 }
@@ -137,14 +112,6 @@ void WorkflowController::RunCustomWeb2Pnd() {
 }
 
 // ---- the gates ----
-
-WorkflowController::Page WorkflowController::hostPage(void (IWorkflowHost::*page)()) {
-    return [this, page]() { (m_host->*page)(); };
-}
-
-WorkflowController::Retry WorkflowController::again(void (WorkflowController::*slot)()) {
-    return [this, slot]() { (this->*slot)(); };
-}
 
 bool WorkflowController::isSoftwareCurrent() {
     if (!m_devices)
@@ -193,7 +160,7 @@ void WorkflowController::runWithDeviceWithoutVersion(Page page, Retry retry) {
 
 void WorkflowController::runDeviceGate(int (WorkflowController::*update)(), Page page, Retry retry) {
     if (!isSoftwareCurrent()) {
-        m_host->ShowUpdateSoftwareSlot();
+        showSoftwareOffer();
         return;
     }
     followUpdate((this->*update)(), page, retry);
@@ -201,7 +168,7 @@ void WorkflowController::runDeviceGate(int (WorkflowController::*update)(), Page
 
 void WorkflowController::runWithRegistration(Page page, Retry retry) {
     if (!isSoftwareCurrent()) {
-        m_host->ShowUpdateSoftwareSlot();
+        showSoftwareOffer();
         return;
     }
     if (m_accounts->isLoggedIn()) {
@@ -220,6 +187,30 @@ void WorkflowController::runWithRegistration(Page page, Retry retry) {
         m_host->slot_showWelcomeWidget();
 }
 
+void WorkflowController::runWithSignedInDevice(Page page, Retry retry) {
+    if (!isSoftwareCurrent()) {
+        showSoftwareOffer();
+        return;
+    }
+    if (!m_accounts->isLoggedIn()) {
+        m_host->runLoginDialog();
+        if (!m_accounts->isLoggedIn())
+            return;
+        // The login reads the device again, which may have brought an offer.
+        if (!isSoftwareCurrent()) {
+            showSoftwareOffer();
+            return;
+        }
+    }
+    GetInfoRequestFlag::set(true);
+    followUpdate(updateDevice(), page, retry);
+}
+
+void WorkflowController::showSoftwareOffer() {
+    if (m_softwareOffer)
+        open(*m_softwareOffer);
+}
+
 void WorkflowController::followUpdate(int result, Page page, Retry retry, bool needsCurrentSoftware) {
     switch (result) {
     case ViewResultOk:
@@ -228,7 +219,7 @@ void WorkflowController::followUpdate(int result, Page page, Retry retry, bool n
         if (!needsCurrentSoftware || isSoftwareCurrent())
             page();
         else
-            m_host->ShowUpdateSoftwareSlot();
+            showSoftwareOffer();
         break;
     case ViewResultRetry:
         retry();

@@ -42,12 +42,12 @@ public:
     // The entry the start table opens for a start file's action (a StartFileReader::Action: its shop,
     // its download, the transfer of its file), behind the entry's gate; none is run before it is given.
     void setStartEntry(int action, IFeaturePage* entry);
+    // The device-software offer, which the gates open in place of any page while the device's software
+    // is not current; none is opened before it is given.
+    void setSoftwareOffer(IFeaturePage* offer) { m_softwareOffer = offer; }
 
 public Q_SLOTS:
-    void RunSoftwareUpdate();
-    void RunUpdateRegistration();
     void RunInitialialization();
-    void RunRegisterNewDevice();
     void RunCustomStartWorkflow();
     void RunCustomWeb2Pnd();
 
@@ -63,10 +63,10 @@ private:
     void runWithDevice(Page page, Retry retry);
     void runWithDeviceWithoutVersion(Page page, Retry retry);
     void runWithRegistration(Page page, Retry retry);
+    // The sign-in before the device read, with the software checked on both sides of it.
+    void runWithSignedInDevice(Page page, Retry retry);
+    void showSoftwareOffer();
     void runDeviceGate(int (WorkflowController::*update)(), Page page, Retry retry);
-    // The page of a host member, and a slot of this controller as its Retry.
-    Page hostPage(void (IWorkflowHost::*page)());
-    Retry again(void (WorkflowController::*slot)());
     // What an updater's result leads to: the page (or, where the page needs current device software
     // and the read brought an offer, the offer), the slot again, the welcome page or nothing.
     void followUpdate(int result, Page page, Retry retry, bool needsCurrentSoftware = true);
@@ -85,6 +85,7 @@ private:
     IAccountManager* m_accounts = nullptr;
     StartFileReader* m_startFile = nullptr;
     std::map<int, IFeaturePage*> m_startEntries;
+    IFeaturePage* m_softwareOffer = nullptr;
     boost::shared_ptr<IDeviceStateMachine> m_deviceUpdater;
     boost::shared_ptr<IDeviceStateMachine> m_registrationUpdater;
     std::map<int, void (WorkflowController::*)()> m_startTable;

@@ -1,6 +1,5 @@
-// The device flows on their own, with the window's pages and a recording host: how the registration
-// warning names the device's type, which registration dialog ends redraw the panel, the device
-// initialisers' Retry, and the restore entries.
+// The device flows on their own, with the window's pages and a recording host: the device
+// initialisers' Retry, the drive choice and the restore entries.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -66,67 +65,6 @@ protected:
     DeviceFlows flows{host, window, views};
     IDeviceManager* const m_replacedDevices = IDeviceManager::registered();
 };
-
-TEST_F(DeviceFlowsTest, TheWarningNamesTheRegistrationElseTheGeneralNameElseBrandAndPlatform) {
-    const struct {
-        const char* general;
-        const char* registration;
-        const char* named;
-    } rows[] = {
-        {"", "", "ZORIVAN NX4"},
-        {"Route 5", "", "Route 5"},
-        {"Route 5", "Car unit", "Car unit"},
-        {"", "Car unit", "Car unit"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.named);
-        GETINFORESPONSEFORDRIVE_T device;
-        device.software.brand = QStringLiteral("ZORIVAN");
-        device.software.platform = QStringLiteral("NX4");
-        device.generalDeviceName = QLatin1String(row.general);
-        device.registrationDeviceName = QLatin1String(row.registration);
-        EXPECT_EQ(deviceTypeName(device), QLatin1String(row.named));
-    }
-}
-
-TEST_F(DeviceFlowsTest, AnAlreadyRegisteredTypeIsWarnedAboutWithItsNameAsTyped) {
-    devices.device.software.brand = QStringLiteral("ZORIVAN");
-    devices.device.software.platform = QStringLiteral("NX4");
-    devices.device.registrationDeviceName = QStringLiteral("<b>x</b>");
-    devices.matching << RegistrationRecord();
-    flows.showRegisterNewDevicePage();
-    EXPECT_EQ(host.calls, QStringList{"header 1430||Register New Device"});
-    // The server's names came first.
-    EXPECT_EQ(queries.deviceInformationClientTypes, QStringList{"ZORIVAN_NX4"});
-    GeneralConfirmationView* warning = nullptr;
-    for (auto* page : views.workArea->findChildren<GeneralConfirmationView*>()) {
-        if (!page->isHidden())
-            warning = page;
-    }
-    ASSERT_TRUE(warning);
-    auto* message = warning->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"));
-    ASSERT_TRUE(message);
-    EXPECT_TRUE(message->text().contains("(&lt;b&gt;x&lt;/b&gt;)")) << message->text().toStdString();
-    EXPECT_TRUE(dialogs.registerNewDevice->shown.isEmpty()) << "the dialog waits for Next";
-}
-
-TEST_F(DeviceFlowsTest, ARegistrationDialogEndedWithNoneLeavesThePanelAndThePageAlone) {
-    const struct {
-        int result;
-        QStringList calls;
-    } rows[] = {
-        {ViewResultNone, {}},
-        {ViewResultCancel, {"refresh", "welcome without banner"}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.result);
-        host.calls.clear();
-        dialogs.registerNewDevice->results = {row.result};
-        flows.showDeviceRegistrationView();
-        EXPECT_EQ(host.calls, row.calls);
-        EXPECT_FALSE(devices.calls.contains("upload files"));
-    }
-}
 
 TEST_F(DeviceFlowsTest, TheInitialisersStartOverOnRetryAndTheDriveChoiceFollowsTheSignIn) {
     machines.results = {-1, ViewResultRetry, ViewResultOk};

@@ -34,6 +34,10 @@ protected:
             {MenuChoice::BackupFromDownload, IFeaturePage::Gate::None, "backup from download"},
             {MenuChoice::DownloadContent, IFeaturePage::Gate::RegistrationWithMaps, "download page"},
             {MenuChoice::KmlFiles, IFeaturePage::Gate::Device, "kml page"},
+            {MenuChoice::UpdateSoftware, IFeaturePage::Gate::DeviceWithAnySoftware, "device software check"},
+            {MenuChoice::RegisterNewDevice, IFeaturePage::Gate::SignedInDevice, "register page"},
+            {MenuChoice::UpdateDeviceRegistration, IFeaturePage::Gate::Registration,
+             "update registration page"},
             {MenuChoice::Manual, IFeaturePage::Gate::Device, "manual"},
             {MenuChoice::ImportContacts, IFeaturePage::Gate::Device, "contacts page"},
             {MenuChoice::MySystem, IFeaturePage::Gate::Device, "my system page"},
@@ -76,24 +80,16 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
         {"backup from download", MenuChoice::BackupFromDownload, {}, nullptr, "backup from download"},
         {"download", MenuChoice::DownloadContent, {"reset"}, nullptr, "download page"},
         {"tracks", MenuChoice::KmlFiles, {"reset"}, nullptr, "kml page"},
-        {"device software",
-         MenuChoice::UpdateSoftware,
-         {"reset"},
-         &WorkflowController::RunSoftwareUpdate,
-         "device software check"},
+        {"device software", MenuChoice::UpdateSoftware, {"reset"}, nullptr, "device software check"},
         {"my system", MenuChoice::MySystem, {"reset"}, nullptr, "my system page"},
         {"shop", MenuChoice::Shop, {"reset"}, nullptr, "shop page"},
         // The texts are their keys here: the key is the title.
         {"manual", MenuChoice::Manual, {"reset", "header 1334||Manual"}, nullptr, "manual"},
-        {"register",
-         MenuChoice::RegisterNewDevice,
-         {"reset"},
-         &WorkflowController::RunRegisterNewDevice,
-         "register page"},
+        {"register", MenuChoice::RegisterNewDevice, {"reset"}, nullptr, "register page"},
         {"rename",
          MenuChoice::UpdateDeviceRegistration,
          {"welcome without banner"},
-         &WorkflowController::RunUpdateRegistration,
+         nullptr,
          "update registration page"},
         {"contacts", MenuChoice::ImportContacts, {"welcome"}, nullptr, "contacts page"},
         {"POI files", MenuChoice::GetFiles, {"welcome"}, nullptr, "csv page"},
@@ -143,6 +139,12 @@ TEST_F(MenuTableTest, TheStartWorkflowsTakeTheSameRoadWithoutAReset) {
     EXPECT_TRUE(work.calls.isEmpty());
     EXPECT_EQ(workflowHost.calls,
               QStringList({"program check", "site", "banner", "initial login", "main start +flag"}));
+
+    // The start's road into the device software update runs its gate without the reset.
+    workflowHost.calls.clear();
+    table.enter(MenuChoice::UpdateSoftware);
+    EXPECT_TRUE(work.calls.isEmpty());
+    EXPECT_EQ(workflowHost.calls, QStringList{"device software check"});
 
     // Without a controller (a start that failed before it was made) nothing runs.
     MenuTable alone{work};

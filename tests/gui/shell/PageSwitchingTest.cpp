@@ -242,14 +242,10 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
     ShellFixture shell;
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
-    // The menu table tells which feature entry, or which member of the workflow controller, a road
-    // reaches.
+    // The menu table tells which feature entry a road reaches.
     QList<MenuTable::Road> runs;
     manager.menuTable().setRunner([&runs](const MenuTable::Road& road) { runs << road; });
     using Reaches = std::function<bool(const MenuTable::Road&)>;
-    auto slot = [](MenuTable::Run run) -> Reaches {
-        return [run](const MenuTable::Road& road) { return road.run == run && !road.page; };
-    };
     auto entry = [&manager](MenuChoice choice) -> Reaches {
         IFeaturePage* page = manager.menuTable().page(choice);
         return [page](const MenuTable::Road& road) { return page && road.page == page && !road.run; };
@@ -274,23 +270,23 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
     } roads[] = {
         {"side menu download", sideButton("m_downloadButton"), entry(MenuChoice::DownloadContent)},
         {"side menu backup", sideButton("m_backupButton"), entry(MenuChoice::BackupRestore)},
-        {"side menu update", sideButton("m_updateButton"), slot(&WorkflowController::RunSoftwareUpdate)},
+        {"side menu update", sideButton("m_updateButton"), entry(MenuChoice::UpdateSoftware)},
         {"side menu system", sideButton("m_systemButton"), entry(MenuChoice::MySystem)},
         {"side menu shop", sideButton("m_shopButton"), entry(MenuChoice::Shop)},
         {"menu download", action("actionDownload_maps_services"), entry(MenuChoice::DownloadContent)},
         {"menu KML", action("actionManage_KML_Files"), entry(MenuChoice::KmlFiles)},
         {"menu manual", action("actionManual"), entry(MenuChoice::Manual)},
         {"menu system", action("actionSystem_Information"), entry(MenuChoice::MySystem)},
-        {"menu device update", action("actionUpdate_My_Device"), slot(&WorkflowController::RunSoftwareUpdate)},
+        {"menu device update", action("actionUpdate_My_Device"), entry(MenuChoice::UpdateSoftware)},
         {"menu shop", action("actionLorix_Shop"), entry(MenuChoice::Shop)},
-        {"menu rename", action("actionChange_Device_Name"), slot(&WorkflowController::RunUpdateRegistration)},
-        {"menu register", action("actionRegister_New_Device"), slot(&WorkflowController::RunRegisterNewDevice)},
+        {"menu rename", action("actionChange_Device_Name"), entry(MenuChoice::UpdateDeviceRegistration)},
+        {"menu register", action("actionRegister_New_Device"), entry(MenuChoice::RegisterNewDevice)},
         {"menu POI files", action("actionFile_manager"), entry(MenuChoice::GetFiles)},
         {"menu backup", action("actionBackup_Restore"), entry(MenuChoice::BackupRestore)},
         {"menu contacts", action("actionImport_Contacts"), entry(MenuChoice::ImportContacts)},
         {"welcome backup", welcomeButton("backupButton"), entry(MenuChoice::BackupRestore)},
         {"welcome download", welcomeButton("downloadButton"), entry(MenuChoice::DownloadContent)},
-        {"welcome update", welcomeButton("updateButton"), slot(&WorkflowController::RunSoftwareUpdate)},
+        {"welcome update", welcomeButton("updateButton"), entry(MenuChoice::UpdateSoftware)},
         {"welcome shop", welcomeButton("shopButton"), entry(MenuChoice::Shop)},
     };
     // Actions that wait for a device are enabled here: the road, not the action's state, is tested.

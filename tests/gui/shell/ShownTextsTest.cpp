@@ -27,6 +27,7 @@
 #include "gui/controllers/device/DeviceManager.h"
 #include "gui/controllers/device/PendingActionCheck.h"
 #include "gui/controllers/device/RegisterNewDeviceController.h"
+#include "gui/controllers/device/RegisterNewDevicePage.h"
 #include "gui/controllers/download/DownloadListRules.h"
 #include "gui/controllers/download/InstallationResultPage.h"
 #include "gui/controllers/errors/ErrorHandlerController.h"
@@ -183,7 +184,9 @@ const PageRow kPages[] = {
      }},
     {"device already registered",
      [](Shell& s) {
-         s.manager.ShowDeviceAlreadyRegisteredWarning();
+         if (auto* registration = dynamic_cast<RegisterNewDevicePage*>(
+                 s.manager.menuTable().page(MenuChoice::RegisterNewDevice)))
+             registration->showDeviceAlreadyRegisteredWarning();
          return std::shared_ptr<void>();
      }},
     {"backup type",

@@ -15,7 +15,6 @@
 
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/StatusProgress.h"
-#include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/MenuTable.h"
 #include "gui/shell/ShellControllers.h"
@@ -67,6 +66,9 @@ public:
             {MenuChoice::BackupFromDownload, "backup from download entry"},
             {MenuChoice::DownloadContent, "download entry"},
             {MenuChoice::KmlFiles, "tracks entry"},
+            {MenuChoice::UpdateSoftware, "device software entry"},
+            {MenuChoice::RegisterNewDevice, "register entry"},
+            {MenuChoice::UpdateDeviceRegistration, "rename entry"},
             {MenuChoice::Manual, "manual entry"},
             {MenuChoice::ImportContacts, "contacts entry"},
             {MenuChoice::MySystem, "my system entry"},
@@ -85,7 +87,6 @@ public:
     }
     MenuTable* choices() override { return &table; }
     LORIX_RECORD(slot_showWelcomeWidget)
-    LORIX_RECORD(slot_updateSoftwareHandler)
     LORIX_RECORD(slot_settingsWidgetHandler)
     LORIX_RECORD(slot_driveSelectionHandler)
     LORIX_RECORD(slot_copyrightClickHandler)
@@ -94,8 +95,6 @@ public:
     LORIX_RECORD(slot_enableAllButtons)
     LORIX_RECORD(slot_checkSoftwareUpToDate_fromMenu)
     LORIX_RECORD(slot_showFeedback)
-    LORIX_RECORD(slot_updateDeviceRegistration)
-    LORIX_RECORD(slot_registerNewDevice)
     LORIX_RECORD(CallInstallLorixCommand)
     LORIX_RECORD(ChangeLayoutDirection)
     LORIX_RECORD(Logout)
@@ -140,7 +139,6 @@ struct WholeShell {
         views.build(window, nullptr);
         host.commands = CommandManager::instance();
         addFeatureControllers(controllers, window, views);
-        controllers.updateSoftware.reset(new UpdateSoftwareController);
     }
     SignalWiring wiring() {
         return SignalWiring(host, window, views, monitor, &store, &controllers);
@@ -172,7 +170,7 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"side menu backup", [menu]() { Q_EMIT menu->backupAndRestore_pushButton_clicked(); },
          "backup entry"},
         {"side menu update", [menu]() { Q_EMIT menu->updateSoftware_pushButton_clicked(); },
-         "slot_updateSoftwareHandler"},
+         "device software entry"},
         {"side menu system", [menu]() { Q_EMIT menu->mySystem_pushButton_clicked(); }, "my system entry"},
         {"side menu shop", [menu]() { Q_EMIT menu->shop_pushButton_clicked(); }, "shop entry"},
         {"side menu manual", [menu]() { Q_EMIT menu->manual_pushButton_clicked(); },
@@ -187,12 +185,12 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"manual", [w]() { Q_EMIT w->openManual(); }, "manual entry"},
         {"system, through the side menu", [w]() { Q_EMIT w->showSystemInformation(); }, "my system entry"},
         {"device update, through the side menu", [w]() { Q_EMIT w->updateDeviceSoftware(); },
-         "slot_updateSoftwareHandler"},
+         "device software entry"},
         {"program update", [w]() { Q_EMIT w->updateLorixSoftware(); }, "slot_checkSoftwareUpToDate_fromMenu"},
         {"shop, through the side menu", [w]() { Q_EMIT w->showShop(); }, "shop entry"},
         {"feedback", [w]() { Q_EMIT w->giveFeedback(); }, "slot_showFeedback"},
-        {"rename", [w]() { Q_EMIT w->updateDeviceRegistration(); }, "slot_updateDeviceRegistration"},
-        {"register", [w]() { Q_EMIT w->registerNewDevice(); }, "slot_registerNewDevice"},
+        {"rename", [w]() { Q_EMIT w->updateDeviceRegistration(); }, "rename entry"},
+        {"register", [w]() { Q_EMIT w->registerNewDevice(); }, "register entry"},
         {"remove device", [w]() { Q_EMIT w->removeDeviceSignal(); }, "RemoveDeviceSlot"},
         {"POI files", [w]() { Q_EMIT w->getFilesSignal(); }, "POI files entry"},
         {"restore", [w]() { Q_EMIT w->restoreDevice(); }, "restore entry"},
@@ -210,7 +208,7 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "download entry"},
         {"welcome shop", [welcome]() { Q_EMIT welcome->handleLorixShop_signal(); }, "shop entry"},
         {"welcome update", [welcome]() { Q_EMIT welcome->handleUpdateSoftware_signal(); },
-         "slot_updateSoftwareHandler"},
+         "device software entry"},
         {"panel account", [&views]() { Q_EMIT views.information->accountButton_clicked(); },
          "slot_loginHandler"},
         {"panel device", [&views]() { Q_EMIT views.information->deviceButton_clicked(); },
@@ -219,8 +217,6 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "RemoveDeviceSlot"},
         {"device offer backup", [&views]() { Q_EMIT views.deviceUpdateOffer->backupRestoreButton_clicked(); },
          "backup from download entry"},
-        {"device offer return", [&views]() { Q_EMIT views.deviceUpdateOffer->returnButton_clicked(); },
-         "slot_showWelcomeWidget"},
         {"selected download backup", [&views]() { Q_EMIT views.selectDownload->backupAndRestore_signal(); },
          "backup from download entry"},
         {"exit confirmed, through the window's close",
@@ -342,7 +338,6 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
     views.build(window, nullptr);
     WiringHostDouble host;
     ShellControllers controllers;
-    controllers.updateSoftware.reset(new UpdateSoftwareController);
     SignalWiring wiring(host, window, views, nullptr, nullptr, &controllers);
     wiring.connectAll();
 
@@ -360,17 +355,11 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
         row.send();
         EXPECT_EQ(host.reached, row.slot ? QStringList{QLatin1String(row.slot)} : QStringList());
     }
-    // The device software update's return reaches two slots: the controls come back, then the device
-    // is ejected.
-    host.reached.clear();
-    Q_EMIT controllers.updateSoftware->return_clicked();
-    EXPECT_EQ(host.reached,
-              (QStringList{QStringLiteral("slot_enableAllButtons"), QStringLiteral("RemoveDeviceSlot")}));
 }
 
 // Every row of a whole shell makes its connection (a row whose ends exist but whose connection fails
-// would lead nowhere), and where two rows share a signal their slots run in the rows' order.
-TEST(SignalWiringTest, EveryRowConnectsAndTwoRowsOfOneSignalRunInTheirOrder) {
+// would lead nowhere).
+TEST(SignalWiringTest, EveryRowConnects) {
     WholeShell whole;
     const SignalWiring wiring = whole.wiring();
     for (const SignalWiring::Row& row : wiring.rows()) {
@@ -378,12 +367,6 @@ TEST(SignalWiringTest, EveryRowConnectsAndTwoRowsOfOneSignalRunInTheirOrder) {
         ASSERT_TRUE(row.sender && row.receiver);
         EXPECT_TRUE(static_cast<bool>(row.connect()));
     }
-
-    // The controls come back before the device is ejected.
-    whole.host.reached.clear();
-    Q_EMIT whole.controllers.updateSoftware->return_clicked();
-    EXPECT_EQ(whole.host.reached,
-              (QStringList{QStringLiteral("slot_enableAllButtons"), QStringLiteral("RemoveDeviceSlot")}));
 }
 } // namespace
 } // namespace ZorivanLorix

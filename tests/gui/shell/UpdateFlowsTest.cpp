@@ -1,5 +1,6 @@
 // The program's update check at start and from the menu, the offer and its installation by the real
-// back end, and the device-software check, against the stand-in account server.
+// back end, and the device-software check's page in the whole shell, against the stand-in account
+// server.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -280,6 +281,7 @@ TEST(UpdateFlowsTest, TheMenuCheckSaysSoWhenTheProgramIsUpToDate) {
     EXPECT_EQ(manager.views().header->title(), QStringLiteral("Welcome"));
 }
 
+// The device software update's page in the whole shell, against the stand-in server.
 TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOffer) {
     ShellFixture shell;
     ASSERT_TRUE(shell.start());
@@ -295,7 +297,7 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
     // Up to date: the installed version on the message page.
     shell.server.setCommand(QStringLiteral("getSoftwareVersion2"), serverResult("103"));
     manager.mainWindow()->enableFileManagerAction();
-    manager.checkDeviceSoftwareVersion();
+    manager.menuTable().openPage(MenuChoice::UpdateSoftware);
     EXPECT_FALSE(fileManager->isEnabled()); // below 7.6.0
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(
@@ -315,7 +317,7 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
     manager.slot_showWelcomeWidget();
     shell.server.setCommand(QStringLiteral("getSoftwareVersion2"), serverResult("100"));
     devices.device.software.version = QStringLiteral("7.6.0");
-    manager.checkDeviceSoftwareVersion();
+    manager.menuTable().openPage(MenuChoice::UpdateSoftware);
     EXPECT_TRUE(fileManager->isEnabled());
     EXPECT_FALSE(page->isVisible());
     EXPECT_EQ(devices.softwareInfo.clientVersion, QStringLiteral("7.7.0"));
@@ -328,7 +330,7 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
     shell.server.setCommand(QStringLiteral("getSoftwareVersion2"), serverResult("204"));
     ErrorDialogDouble dialog;
     dialog.answers = {ViewResultRetry, ViewResultCancel};
-    manager.checkDeviceSoftwareVersion();
+    manager.menuTable().openPage(MenuChoice::UpdateSoftware);
     EXPECT_EQ(dialog.shown, QStringList({QStringLiteral("FS204"), QStringLiteral("FS204")}));
     EXPECT_EQ(shell.commands().count(QStringLiteral("getSoftwareVersion2")), 2);
     EXPECT_EQ(manager.disabledButtonsCount(), 0);
@@ -351,7 +353,6 @@ public:
     void connectReturnToWelcome() override { calls << QStringLiteral("return to welcome"); }
     void runMainStartWorkflow() override { calls << QStringLiteral("main start"); }
     void quitStart() override { calls << QStringLiteral("quit"); }
-    void updateFileManagerAction() override { calls << QStringLiteral("file manager action"); }
     bool checkBackendStatus(BackendStatusRecord&, int&) override { return true; }
 };
 
@@ -384,18 +385,6 @@ TEST_F(UpdateFlowsAloneTest, WithoutAnAnswerTheStartGoesOnSilentlyWhileTheMenusS
     flows.checkProgramVersionFromMenu();
     EXPECT_EQ(dialog.shown, QStringList({"CG2009", "CG2009"}));
     EXPECT_EQ(host.calls, QStringList({"reset", "reset"}));
-
-    // The device-software check: Ok leads back to the welcome page, Cancel leaves the page as it is.
-    for (const int answer : {int(ViewResultOk), int(ViewResultCancel)}) {
-        SCOPED_TRACE(answer);
-        host.calls.clear();
-        dialog.shown.clear();
-        dialog.answers = {answer};
-        flows.checkDeviceSoftwareVersion();
-        EXPECT_EQ(dialog.shown, QStringList{"CG2009"});
-        EXPECT_EQ(host.calls, answer == ViewResultOk ? QStringList({"file manager action", "welcome"})
-                                                     : QStringList{"file manager action"});
-    }
 }
 
 } // namespace

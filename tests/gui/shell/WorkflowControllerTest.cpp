@@ -55,6 +55,7 @@ protected:
         controller->setStartEntry(StartFileReader::Shop, &startShop);
         controller->setStartEntry(StartFileReader::Download, &startDownload);
         controller->setStartEntry(StartFileReader::TransferFile, &startTransfer);
+        controller->setSoftwareOffer(&offer);
     }
     // A slot, or an entry of the row's gate that records its page under the row's name.
     void runRow(const SlotRow& row) {
@@ -96,6 +97,8 @@ protected:
     FeaturePageDouble startTransfer{IFeaturePage::Gate::DeviceRead, host.calls, "start file import"};
     FeaturePageDouble startShop{IFeaturePage::Gate::Registration, host.calls, "custom shop page"};
     FeaturePageDouble startDownload{IFeaturePage::Gate::Registration, host.calls, "custom download page"};
+    // The device software's offer, which every gate but the update's own opens in place of its page.
+    FeaturePageDouble offer{IFeaturePage::Gate::None, host.calls, "offer"};
 };
 
 const SlotRow kPageSlots[] = {
@@ -106,12 +109,8 @@ const SlotRow kPageSlots[] = {
     {"entry with registration", nullptr, IFeaturePage::Gate::Registration, "registration +flag", "an entry"},
     {"entry with registration and maps", nullptr, IFeaturePage::Gate::RegistrationWithMaps,
      "registration +flag", "an entry"},
-    {"RunUpdateRegistration",
-     &WorkflowController::RunUpdateRegistration,
-     {},
-     "registration +flag",
-     "update registration page"},
-    {"RunRegisterNewDevice", &WorkflowController::RunRegisterNewDevice, {}, "device +flag", "register page"},
+    {"entry with a signed-in device", nullptr, IFeaturePage::Gate::SignedInDevice, "device +flag",
+     "an entry"},
 };
 
 TEST_F(WorkflowControllerTest, EachGateReadsItsDeviceOrRegistrationAndOpensItsPage) {
@@ -274,7 +273,8 @@ TEST_F(WorkflowControllerTest, RegisteringANewDeviceNeedsASignInAndACurrentSoftw
         };
         host.calls.clear();
         machines.runs.clear();
-        controller->RunRegisterNewDevice();
+        FeaturePageDouble registration(IFeaturePage::Gate::SignedInDevice, host.calls, "register page");
+        controller->open(registration);
         EXPECT_EQ(host.calls, row.calls);
         EXPECT_EQ(machines.runs, row.runs);
     }
@@ -291,12 +291,18 @@ TEST_F(WorkflowControllerTest, TheSoftwareUpdateReadsTheDeviceEvenWhileAnUpdateI
         {{1}, {"welcome"}},
         {{6}, {}},
     };
+    FeaturePageDouble update(IFeaturePage::Gate::DeviceWithAnySoftware, host.calls, "device software check");
     for (const auto& row : rows) {
         machines.results = row.results;
         host.calls.clear();
-        controller->RunSoftwareUpdate();
+        controller->open(update);
         EXPECT_EQ(host.calls, row.calls);
     }
+    // Nothing is opened in the offer's stead before one is given.
+    controller->setSoftwareOffer(nullptr);
+    host.calls.clear();
+    controller->open(tracks);
+    EXPECT_TRUE(host.calls.isEmpty());
 }
 
 TEST_F(WorkflowControllerTest, TheWebImportRunsWhateverTheReadGaveAndRepeatsOnlyOnRetry) {

@@ -23,7 +23,6 @@ public:
     int programCheck = 0;
     std::function<void()> onLogin;
 
-    void ShowUpdateSoftwareSlot() override { calls << QStringLiteral("offer"); }
     void slot_showWelcomeWidget() override { calls << QStringLiteral("welcome"); }
     void deselectMenuEntry() override { calls << QStringLiteral("deselect"); }
     int runLoginDialog() override {
@@ -34,7 +33,6 @@ public:
             onLogin();
         return loginAnswers.isEmpty() ? int(ViewResultCancel) : loginAnswers.takeFirst();
     }
-    void checkDeviceSoftwareVersion() override { calls << QStringLiteral("device software check"); }
     int checkProgramVersionSync() override {
         calls << QStringLiteral("program check");
         return programCheck;
@@ -46,8 +44,6 @@ public:
         const bool mapsAsked = *GetInfoRequestFlag::get();
         calls << (mapsAsked ? QStringLiteral("main start +flag") : QStringLiteral("main start"));
     }
-    void showUpdateRegistrationPage() override { calls << QStringLiteral("update registration page"); }
-    void showRegisterNewDevicePage() override { calls << QStringLiteral("register page"); }
     void FactoryDeviceRestore() override { calls << QStringLiteral("device restore"); }
 };
 

@@ -1,0 +1,28 @@
+#include "gui/controllers/device/UpdateRegistrationPage.h"
+
+#include <QCoreApplication>
+
+#include "gui/controllers/DialogControllerFactory.h"
+#include "gui/controllers/device/RegisterNewDeviceController.h"
+#include "gui/core/IWorkArea.h"
+#include "gui/errors/ViewResult.h"
+
+namespace ZorivanLorix {
+
+UpdateRegistrationPage::UpdateRegistrationPage(IWorkArea& work, RegistrationRoads roads)
+    : m_work(work), m_roads(std::move(roads)) {}
+
+void UpdateRegistrationPage::open() {
+    m_work.setHeaderTitle(
+        pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1338||Update Registration")));
+    const boost::shared_ptr<RegisterNewDeviceController> controller =
+        DialogControllerFactory::instance()->createRegisterNewDeviceController();
+    if (controller->showRenameDialog() == ViewResultNone)
+        return;
+    if (m_roads.refreshDevice)
+        m_roads.refreshDevice();
+    if (m_roads.welcomeWithoutBanner)
+        m_roads.welcomeWithoutBanner();
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,156 @@
+#include "gui/controllers/update/SoftwareUpdatePage.h"
+
+#include <QCoreApplication>
+
+#include "gui/controllers/operation/OperationalInformationController.h"
+#include "gui/controllers/update/UpdateSoftwareController.h"
+#include "gui/core/Constants.h"
+#include "gui/core/IDeviceManager.h"
+#include "gui/core/IQueryManager.h"
+#include "gui/core/IStatusProgress.h"
+#include "gui/core/IWorkArea.h"
+#include "gui/errors/ExceptionFactories.h"
+#include "gui/errors/ExceptionHandling.h"
+#include "gui/errors/Exceptions.h"
+#include "gui/errors/ViewResult.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/features/download/SelectDownloadView.h"
+#include "gui/views/features/update/UpdateSoftwareView.h"
+
+namespace ZorivanLorix {
+
+namespace {
+const char* const kTitleKey =
+    QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1326||Update Software");
+
+class OfferEntry : public IFeaturePage {
+public:
+    explicit OfferEntry(std::function<void()> opening) : m_opening(std::move(opening)) {}
+    Gate gate() const override { return Gate::None; }
+    void open() override { m_opening(); }
+    // The page's own reset hides what this entry showed.
+    void reset() override {}
+
+private:
+    std::function<void()> m_opening;
+};
+
+// The answer into info; false with the user's choice in result after its error was shown (a lost
+// connection for a query that never went out).
+bool readAnswer(IQueryManager& queries, bool sent, SoftwareVersionInfo& info, int& result) {
+    if (!sent) {
+        result = handleException(createConnectionLostException(CG2009, true));
+        return false;
+    }
+    try {
+        queries.getSoftwareVersion2Result(info);
+        return true;
+    } catch (const boost::shared_ptr<ServerException>& error) {
+        result = handleException(error);
+    } catch (const boost::shared_ptr<ConnectionLostException>& error) {
+        result = handleException(error);
+    }
+    return false;
+}
+} // namespace
+
+SoftwareUpdatePage::SoftwareUpdatePage(IWorkArea& work, const Views& views, Roads roads,
+                                       const Managers& managers)
+    : m_work(work), m_views(views), m_roads(std::move(roads)), m_managers(managers),
+      m_finishPage(new OperationalInformationController(views.area)),
+      m_controller(new UpdateSoftwareController) {
+    if (!m_managers.queries)
+        m_managers.queries = IQueryManager::registered();
+    if (!m_managers.monitor)
+        m_managers.monitor = IStatusProgress::instance();
+    m_releaseNotes = new SelectDownloadView(views.area, views.progress, views.wait);
+    m_releaseNotes->hide();
+    // The download controller finds its own page by the form's name.
+    m_releaseNotes->setObjectName(QStringLiteral("UpdateReleaseNotesView"));
+    m_controller->init(views.offer, m_finishPage.get(), m_releaseNotes, managers.devices);
+    UpdateSoftwareController* controller = m_controller.get();
+    if (views.offer)
+        QObject::connect(views.offer, &UpdateSoftwareView::returnButton_clicked, controller,
+                         [this]() { m_work.returnToWelcomePage(); });
+    // The controls come back before the device is ejected.
+    QObject::connect(controller, &UpdateSoftwareController::return_clicked, controller, [this]() {
+        m_work.enableAllButtons();
+        if (m_roads.ejectDevice)
+            m_roads.ejectDevice();
+    });
+}
+
+SoftwareUpdatePage::~SoftwareUpdatePage() {
+    QObject::disconnect(m_messageReturn);
+}
+
+void SoftwareUpdatePage::open() {
+    if (m_roads.updateDeviceActions)
+        m_roads.updateDeviceActions();
+    m_managers.monitor->startNetworkOperation();
+    IQueryManager* queries = m_managers.queries;
+    const bool sent = queries && startQueryAndWait(*queries, [queries]() {
+                          return queries->startQuery(GET_SOFTWARE_VERSION2);
+                      });
+    showAnswer(sent);
+}
+
+void SoftwareUpdatePage::showAnswer(bool sent) {
+    m_managers.monitor->runNetworkOperationFinish();
+    SoftwareVersionInfo info;
+    int result = ViewResultNone;
+    if (!m_managers.queries || !readAnswer(*m_managers.queries, sent, info, result)) {
+        if (result == ViewResultRetry)
+            open();
+        else if (result != ViewResultCancel && result != ViewResultNone)
+            m_work.returnToWelcomePage();
+        return;
+    }
+    IDeviceManager* devices = m_managers.devices ? m_managers.devices : IDeviceManager::registered();
+    m_work.setHeaderTitle(pageText(kTitleKey));
+    if (info.resultCode == kResult103) {
+        showUpToDate();
+        return;
+    }
+    m_work.setInfoText(
+        pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                   "1327||Note: The time required for updating may vary depending on the "
+                                   "speed of your Internet connection and the size of the update.")));
+    if (devices)
+        devices->setSoftwareUpdateInfo(info);
+    m_controller->ShowView();
+}
+
+void SoftwareUpdatePage::showUpToDate() {
+    IDeviceManager* devices = m_managers.devices ? m_managers.devices : IDeviceManager::registered();
+    const QString installed = devices ? devices->getCurrentDevice().software.version : QString();
+    GeneralConfirmationView* message = m_views.messages;
+    if (!message)
+        return;
+    // The message page's Return leads to the welcome page until the next reset.
+    if (!m_messageReturn)
+        m_messageReturn = QObject::connect(message, &GeneralConfirmationView::returnButtonClicked_signal,
+                                           m_controller.get(), [this]() { m_work.returnToWelcomePage(); });
+    const QString text =
+        pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
+                                   "1427||Your software on your ZORIVAN device is up to date. An update is "
+                                   "not necessary. \nInstalled version: [Version]"))
+            .replace(QStringLiteral("[Version]"), installed.toHtmlEscaped());
+    message->setReturnButtonText(
+        pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1500||OK")));
+    message->showInformationMessage(text);
+}
+
+void SoftwareUpdatePage::reset() {
+    QObject::disconnect(m_messageReturn);
+    m_messageReturn = QMetaObject::Connection();
+    m_finishPage->HideView();
+    m_releaseNotes->hide();
+}
+
+std::unique_ptr<IFeaturePage> SoftwareUpdatePage::offerEntry() {
+    // The gate's device read asked the server: its answer is the one to show.
+    return std::make_unique<OfferEntry>([this]() { showAnswer(true); });
+}
+
+} // namespace ZorivanLorix
