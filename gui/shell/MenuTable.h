@@ -87,6 +87,10 @@ public:
     void choose(MenuChoice choice);
     // The device restore, which a page's way out may lead into (it is no page of the table).
     void restoreDevice() { m_host.FactoryDeviceRestore(); }
+    // The settings page's ways into the start road: its opening announced (true when it follows the first
+    // start's language choice), and a save's part beyond the page.
+    bool settingsOpening() { return m_host.settingsOpening(); }
+    void settingsSaved(bool firstStart) { m_host.slot_handleSettingsChanged(firstStart); }
     // The page of a choice opened at once, without what comes before it and without its gate.
     void openPage(MenuChoice choice) {
         if (IFeaturePage* entry = page(choice))

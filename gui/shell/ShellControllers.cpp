@@ -4,9 +4,7 @@
 #include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/shell/PageSwitcher.h"
 #include "gui/shell/ShellViews.h"
-#include "gui/views/common/ExitView.h"
 #include "gui/views/common/IQuestionView.h"
-#include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
 
@@ -27,24 +25,6 @@ void ShellControllers::create(const ShellViews& views, PageSwitcher& pages) {
     updateSoftware->init(views.deviceUpdateOffer, operationalInformation.get(), updateReleaseNotes);
     SelectDownloadView* releaseNotes = updateReleaseNotes;
     pages.registerPageReset([releaseNotes]() { releaseNotes->hide(); });
-}
-
-void ShellControllers::createCopyright(const ShellViews& views) {
-    copyright.reset(new CopyrightController);
-    copyright->init(views.about);
-}
-
-void ShellControllers::createFeedback(const ShellViews& views) {
-    feedback.reset(new FeedbackController);
-    feedback->init(views.feedback, views.confirmation);
-}
-
-void ShellControllers::createExit(LorixMainWindow& window, PageSwitcher& pages) {
-    exit.reset(new ExitController(window.findChild<ExitView*>(QStringLiteral("exitView")),
-                                  window.findChild<ExitView*>(QStringLiteral("exitViewRemoveDevice"))));
-    window.setExitController(exit.get());
-    ExitController* controller = exit.get();
-    pages.registerPageReset([controller]() { controller->Hide(); });
 }
 
 } // namespace ZorivanLorix

@@ -5,15 +5,10 @@
 #include <boost/shared_ptr.hpp>
 #include <memory>
 
-#include "gui/controllers/about/CopyrightController.h"
-#include "gui/controllers/exit/ExitController.h"
-#include "gui/controllers/feedback/FeedbackController.h"
 #include "gui/controllers/language/LanguageSelectionController.h"
-#include "gui/controllers/settings/SettingsController.h"
 
 namespace ZorivanLorix {
 
-class LorixMainWindow;
 class OperationalInformationController;
 class SelectDownloadView;
 class UpdateSoftwareController;
@@ -24,11 +19,7 @@ struct ShellControllers {
     ShellControllers();
     ~ShellControllers();
 
-    std::unique_ptr<SettingsController> settings;
     std::unique_ptr<LanguageSelectionController> languageSelection;
-    std::unique_ptr<CopyrightController> copyright;
-    std::unique_ptr<FeedbackController> feedback;
-    std::unique_ptr<ExitController> exit;
     // The result page of long operations, shared by the device software update.
     std::unique_ptr<OperationalInformationController> operationalInformation;
     std::unique_ptr<UpdateSoftwareController> updateSoftware;
@@ -37,11 +28,6 @@ struct ShellControllers {
 
     // Makes them in the start-up order and registers what the work-area reset must end of them.
     void create(const ShellViews& views, PageSwitcher& pages);
-    // The about box's and the feedback form's controllers (a missing view ends the start).
-    void createCopyright(const ShellViews& views);
-    void createFeedback(const ShellViews& views);
-    // The exit flow with the window's two questions; the window's close request goes through it.
-    void createExit(LorixMainWindow& window, PageSwitcher& pages);
 };
 
 } // namespace ZorivanLorix

@@ -9,7 +9,6 @@ extern const char* const kWelcomeTitleKey;      // "1313||Welcome"
 extern const char* const kSelectFunctionKey;    // "1312||Select the function you want."
 extern const char* const kOkKey;                // "1500||OK"
 extern const char* const kUpdateSoftwareKey;    // "1326||Update Software"
-extern const char* const kFeedbackTitleKey;     // "1337||Feedback"
 extern const char* const kDownloadPageTitleKey; // "1322||Download maps and services"
 extern const char* const kDownloadPageInfoKey; // "1426||Maps and services that you have already purchased …"
 

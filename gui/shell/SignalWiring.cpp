@@ -13,8 +13,6 @@
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/MenuTable.h"
 #include "gui/shell/ShellControllers.h"
-#include "gui/views/common/BetaWelcomeView.h"
-#include "gui/views/common/FeedBackView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
@@ -28,7 +26,6 @@
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
 #include "gui/views/features/restore/MessageView.h"
-#include "gui/views/features/settings/SettingsView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -81,11 +78,7 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         return controllers ? (controllers->*member).get() : nullptr;
     };
     U* update = owned(&ShellControllers::updateSoftware);
-    SettingsController* settings = owned(&ShellControllers::settings);
-    ExitController* exit = owned(&ShellControllers::exit);
-    FeedbackController* feedback = owned(&ShellControllers::feedback);
     LanguageSelectionController* language = owned(&ShellControllers::languageSelection);
-    CopyrightController* about = owned(&ShellControllers::copyright);
     CommandManager* commands = host.commandManager();
     R* restore = sequencer ? sequencer->builder()->getThirdStep() : nullptr;
     m_rows = {
@@ -95,18 +88,18 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         choice(menu, &M::mySystem_pushButton_clicked, manager, MenuChoice::MySystem),
         row(menu, &M::shop_pushButton_clicked, manager, &H::slot_shopHandler),
         choice(menu, &M::manual_pushButton_clicked, manager, MenuChoice::Manual),
-        row(w, &W::showAboutView, manager, &H::slot_copyrightClickHandler),
+        choice(w, &W::showAboutView, manager, MenuChoice::About),
         row(w, &W::changeMyDevice, manager, &H::slot_driveSelectionHandler),
-        row(w, &W::changeSettings, manager, &H::slot_settingsWidgetHandler),
+        choice(w, &W::changeSettings, manager, MenuChoice::Settings),
         row(w, &W::downloadMapsAndServices, menu, &M::on_m_downloadButton_clicked),
-        row(w, &W::exit, manager, &H::slot_exitHandler),
+        choice(w, &W::exit, manager, MenuChoice::Exit),
         choice(w, &W::manageKmlFiles, manager, MenuChoice::KmlFiles),
         choice(w, &W::openManual, manager, MenuChoice::Manual),
         row(w, &W::showSystemInformation, menu, &M::on_m_systemButton_clicked),
         row(w, &W::updateDeviceSoftware, menu, &M::on_m_updateButton_clicked),
         row(w, &W::updateLorixSoftware, manager, &H::slot_checkSoftwareUpToDate_fromMenu),
         row(w, &W::showShop, menu, &M::on_m_shopButton_clicked),
-        row(w, &W::giveFeedback, manager, &H::slot_showFeedback),
+        choice(w, &W::giveFeedback, manager, MenuChoice::Feedback),
         row(w, &W::updateDeviceRegistration, manager, &H::slot_updateDeviceRegistration),
         row(w, &W::registerNewDevice, manager, &H::slot_registerNewDevice),
         row(w, &W::removeDeviceSignal, manager, &H::RemoveDeviceSlot),
@@ -143,23 +136,8 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(groupSelection, &ProductGroupSelectionView::productGroup_hidden, manager,
             &H::slot_displayGroupSelectionHideMessage),
         row(views.backupManager, &BackupManagerView::backButton_clicked, manager, &H::slot_showWelcomeWidget),
-        row(views.settings, &SettingsView::quitButtonClicked, manager, &H::slot_hideSettingsWidget),
-        row(settings, &SettingsController::disableLorixMainWindowsButtons_signal, manager,
-            &H::slot_disableAllButtons),
-        row(settings, &SettingsController::enableLorixMainWindowsButtons_signal, manager,
-            &H::slot_enableAllButtons),
-        row(settings, &SettingsController::signal_settingsSaved, manager, &H::slot_handleSettingsChanged),
-        row(exit, &ExitController::exitButton_clicked, w, &W::close),
         row(views.header, &LorixMainHeaderView::signal_GoToWelcome, manager, &H::slot_showWelcomeWidget),
-        row(views.footer, &LorixMainFooterView::copyrightClick, manager, &H::slot_copyrightClickHandler),
-        row(views.beta, &BetaWelcomeView::feedbackSignal, manager, &H::slot_feedbackClickHandler),
-        row(views.beta, &BetaWelcomeView::signal_FeedbackFinished, manager, &H::slot_BetaScreenExit),
-        row(views.feedback, &FeedBackView::signal_sendFeedback, feedback,
-            &FeedbackController::on_SendFeedback),
-        row(views.feedback, &FeedBackView::signal_FeedbackFinished, manager, &H::slot_FeedbackFromUserFinish),
-        row(views.feedback, &FeedBackView::signal_showFirstPage, manager, &H::slot_showWelcomeWidget),
-        row(feedback, &FeedbackController::signal_FeedbackFinished, manager, &H::slot_FeedbackFromUserFinish),
-        row(feedback, &FeedbackController::signal_showFirstPage, manager, &H::slot_showWelcomeWidget),
+        choice(views.footer, &LorixMainFooterView::copyrightClick, manager, MenuChoice::About),
         row(monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal, manager,
             &H::slot_disableAllButtons),
         // Queued: the controls come back only after the event that ended the operation is handled.
@@ -184,7 +162,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(sequencer, &Q::actionCancelled, manager, &H::slot_showWelcomeWidget),
         row(sequencer, &Q::backSelected, manager, &H::FactoryDeviceRestore),
         row(store, &SettingsManager::userSettingsChanged, manager, &H::ChangeLayoutDirection),
-        row(about, &CopyrightController::returnOnViewClicked_signal, manager, &H::slot_enableAllButtons),
         // The device restore's last step reaches the shell, which it cannot name itself: it starts the
         // restore again, and its finish ejects the device.
         row(restore, &R::RestartDrfWorkflow, manager, &H::FactoryDeviceRestore),

@@ -161,22 +161,20 @@ public Q_SLOTS:
     void slotShowWelcomeWidgetWithoutBannerRequest() override;
     void slot_resolveSiteRequestFinish();
     int slot_CheckSoftwareUpToDateFinish();
-    void slot_FeedbackFromUserFinish() override;
     void slot_backupRestoreHandler() { m_menus.choose(MenuChoice::BackupRestore); }
     void slot_kmlFilesHandler();
     void slot_mySystemHandler() { m_menus.choose(MenuChoice::MySystem); }
     void slot_hideMySystemWidget() { resetToWelcomePage(); }
     void slot_downloadContentHandler() override;
     void slot_updateSoftwareHandler() override;
-    void slot_settingsWidgetHandler() override;
+    void slot_settingsWidgetHandler() { m_menus.choose(MenuChoice::Settings); }
     void slot_driveSelectionHandler() override;
-    void slot_copyrightClickHandler() override;
-    void slot_feedbackClickHandler(bool openedAtStart) override;
+    void slot_copyrightClickHandler() { m_menus.choose(MenuChoice::About); }
     void slot_shopHandler() override;
-    void slot_exitHandler() override;
+    void slot_exitHandler() { m_menus.choose(MenuChoice::Exit); }
     void slot_manualOpenHandler() { m_menus.choose(MenuChoice::Manual); }
     void getFilesSlot();
-    void slot_hideSettingsWidget() override;
+    void slot_hideSettingsWidget() { resetToWelcomePage(); }
     void slot_disableAllButtons() override;
     void slot_enableAllButtons() override;
     void slot_InstallLorixFinish();
@@ -186,13 +184,12 @@ public Q_SLOTS:
     void slot_displayGroupSelectionHideMessage() override;
     void slot_ResizeWorkArea();
     void slot_DecreaseWorkArea();
-    void slot_showFeedback() override;
-    void slot_BetaScreenExit() override;
+    void slot_showFeedback() { m_menus.choose(MenuChoice::Feedback); }
     void slot_updateDeviceRegistration() override;
-    void slot_doNotAskOnExitChecked();
     void slot_createBackupFromDownload() { m_menus.choose(MenuChoice::BackupFromDownload); }
     void slot_registerNewDevice() override;
-    // Without the argument the save counts as a later one.
+    // A settings save beyond the page (the page returns to the welcome page itself after a later one);
+    // without the argument the save counts as a later one.
     void slot_handleSettingsChanged(bool firstStart = false) override;
     void RefreshDeviceInformation() override;
     void CallInstallLorixCommand() override;
@@ -252,6 +249,7 @@ private:
     void quitStart() override;
     void updateFileManagerAction() override;
     void bannerSettled() override;
+    bool settingsOpening() override;
     void loginSequenceFinished() override { Q_EMIT currentActionFinished(); }
     void updateDeviceActions() override { m_startRoad->updateDeviceActions(); }
     bool endsWithDeviceChoice(int result) override { return m_startRoad->endsWithDeviceChoice(result); }

@@ -27,6 +27,8 @@ public:
     }
     void setHeaderTitle(const QString& title) override { calls << QStringLiteral("header ") + title; }
     void FactoryDeviceRestore() override { calls << QStringLiteral("device restore"); }
+    bool settingsOpening() override { return false; }
+    void slot_handleSettingsChanged(bool) override {}
 };
 
 class MenuTableTest : public ::testing::Test {
@@ -49,6 +51,10 @@ protected:
             {MenuChoice::MySystem, IFeaturePage::Gate::Device, "my system page"},
             {MenuChoice::GetFiles, IFeaturePage::Gate::Device, "csv page"},
             {MenuChoice::Web2Pnd, IFeaturePage::Gate::DeviceRead, "web import"},
+            {MenuChoice::Settings, IFeaturePage::Gate::None, "settings page"},
+            {MenuChoice::About, IFeaturePage::Gate::None, "about box"},
+            {MenuChoice::Feedback, IFeaturePage::Gate::None, "feedback form"},
+            {MenuChoice::Exit, IFeaturePage::Gate::None, "exit"},
         };
         for (const auto& entry : entries)
             table.setPage(entry.choice,
@@ -106,6 +112,11 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
         {"contacts", MenuChoice::ImportContacts, {"welcome"}, nullptr, "contacts page"},
         {"POI files", MenuChoice::GetFiles, {"welcome"}, nullptr, "csv page"},
         {"web import", MenuChoice::Web2Pnd, {"welcome"}, nullptr, "web import"},
+        {"settings", MenuChoice::Settings, {"reset"}, nullptr, "settings page"},
+        // The about box and the exit question open over whatever shows.
+        {"about", MenuChoice::About, {}, nullptr, "about box"},
+        {"feedback", MenuChoice::Feedback, {"reset"}, nullptr, "feedback form"},
+        {"exit", MenuChoice::Exit, {}, nullptr, "exit"},
     };
     QSet<int> chosen;
     for (const auto& row : rows) {
