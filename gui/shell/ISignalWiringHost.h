@@ -15,25 +15,15 @@ public:
     ~ISignalWiringHost() override = default;
 
     virtual void slot_showWelcomeWidget() = 0;
-    virtual void slot_settingsWidgetHandler() = 0;
     virtual void slot_driveSelectionHandler() = 0;
-    virtual void slot_copyrightClickHandler() = 0;
-    virtual void slot_exitHandler() = 0;
     virtual void slot_disableAllButtons() = 0;
     virtual void slot_enableAllButtons() = 0;
     virtual void slot_checkSoftwareUpToDate_fromMenu() = 0;
-    virtual void slot_showFeedback() = 0;
     virtual void CallInstallLorixCommand() = 0;
     virtual void ChangeLayoutDirection() = 0;
     virtual void Logout() = 0;
     virtual void slot_loginHandler() = 0;
     virtual void RemoveDeviceSlot() = 0;
-    virtual void slot_hideSettingsWidget() = 0;
-    // The first-start flag of the settings save.
-    virtual void slot_handleSettingsChanged(bool firstStart) = 0;
-    virtual void slot_feedbackClickHandler(bool openedAtStart) = 0;
-    virtual void slot_BetaScreenExit() = 0;
-    virtual void slot_FeedbackFromUserFinish() = 0;
     // The menu table, which the choices of the features with their own entry reach; null where the shell
     // has none.
     virtual MenuTable* choices() { return nullptr; }

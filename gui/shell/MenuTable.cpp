@@ -4,11 +4,14 @@
 #include <QWebEngineView>
 
 #include "gui/contacts/ContactsPage.h"
+#include "gui/controllers/about/AboutPage.h"
 #include "gui/controllers/backup/BackupPage.h"
 #include "gui/controllers/csv/CsvPage.h"
 #include "gui/controllers/download/DownloadPage.h"
 #include "gui/controllers/device/RegisterNewDevicePage.h"
 #include "gui/controllers/device/UpdateRegistrationPage.h"
+#include "gui/controllers/exit/ExitPage.h"
+#include "gui/controllers/feedback/FeedbackPage.h"
 #include "gui/controllers/kml/KmlPage.h"
 #include "gui/controllers/language/LanguagePage.h"
 #include "gui/controllers/manual/ManualPage.h"
@@ -16,6 +19,7 @@
 #include "gui/controllers/restore/DeviceRestorePage.h"
 #include "gui/controllers/shop/ShopPage.h"
 #include "gui/controllers/update/SoftwareUpdatePage.h"
+#include "gui/controllers/settings/SettingsPage.h"
 #include "gui/controllers/web2pnd/Web2PndPage.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/shell/PageSwitcher.h"
@@ -24,6 +28,7 @@
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/WaitView.h"
+#include "gui/views/features/language/LanguageSelectionView.h"
 
 namespace ZorivanLorix {
 
@@ -168,6 +173,38 @@ std::unique_ptr<IFeaturePage> downloadFromStartPage(IWorkArea&, const ShellViews
     auto* download = dynamic_cast<DownloadPage*>(table.page(MenuChoice::DownloadContent));
     return download ? download->fromStartEntry() : nullptr;
 }
+
+std::unique_ptr<IFeaturePage> settingsPage(IWorkArea& work, const ShellViews& views, MenuTable& table) {
+    SettingsPage::Views own;
+    own.page = views.settings;
+    own.languageSelection = views.languageSelection;
+    own.menu = views.menu;
+    own.welcome = views.welcome;
+    SettingsPage::Roads roads;
+    roads.opening = [&table]() { return table.settingsOpening(); };
+    roads.saved = [&table](bool firstStart) { table.settingsSaved(firstStart); };
+    return std::make_unique<SettingsPage>(work, own, roads);
+}
+
+std::unique_ptr<IFeaturePage> aboutPage(IWorkArea& work, const ShellViews& views, MenuTable&) {
+    return std::make_unique<AboutPage>(work, views.about);
+}
+
+std::unique_ptr<IFeaturePage> feedbackPage(IWorkArea& work, const ShellViews& views, MenuTable& table) {
+    FeedbackPage::Views own;
+    own.form = views.feedback;
+    own.messages = views.confirmation;
+    own.beta = views.beta;
+    FeedbackPage::Roads roads;
+    roads.startWorkflow = [&table]() { table.run(&WorkflowController::RunInitialialization); };
+    return std::make_unique<FeedbackPage>(work, own, roads);
+}
+
+std::unique_ptr<IFeaturePage> exitPage(IWorkArea&, const ShellViews& views, MenuTable&) {
+    if (!views.window)
+        return nullptr;
+    return std::make_unique<ExitPage>(*views.window);
+}
 } // namespace
 
 const std::vector<MenuTable::Row>& MenuTable::rows() {
@@ -192,6 +229,10 @@ const std::vector<MenuTable::Row>& MenuTable::rows() {
         {MenuChoice::Language, Before::Nothing, nullptr, nullptr, &languagePage},
         {MenuChoice::ShopFromStart, Before::Nothing, nullptr, nullptr, &shopFromStartPage},
         {MenuChoice::DownloadFromStart, Before::Nothing, nullptr, nullptr, &downloadFromStartPage},
+        {MenuChoice::Settings, Before::Reset, nullptr, nullptr, &settingsPage},
+        {MenuChoice::About, Before::Nothing, nullptr, nullptr, &aboutPage},
+        {MenuChoice::Feedback, Before::Reset, nullptr, nullptr, &feedbackPage},
+        {MenuChoice::Exit, Before::Nothing, nullptr, nullptr, &exitPage},
     };
     return table;
 }

@@ -84,6 +84,8 @@ public:
         std::function<void()> banner;       // the welcome page's banner, asked of the server
         std::function<void()> refreshDevice; // the panel redrawn with the device as now read or registered
         std::function<void()> updateDeviceActions; // the window's actions the device's software allows
+        std::function<bool()> settingsOpening;      // see settingsOpening()
+        std::function<void(bool)> settingsSaved;    // see settingsSaved()
     };
 
     // The work area empties before a choice.
@@ -109,6 +111,13 @@ public:
     void ejectDevice() { follow(m_shellRoads.removeDevice); }
     void updateDeviceActions() { follow(m_shellRoads.updateDeviceActions); }
     void showWelcomePageWithoutBanner();
+    // The settings page's ways into the start road: its opening announced (true when it follows the first
+    // start's language choice), and a save's part beyond the page.
+    bool settingsOpening() { return m_shellRoads.settingsOpening && m_shellRoads.settingsOpening(); }
+    void settingsSaved(bool firstStart) {
+        if (m_shellRoads.settingsSaved)
+            m_shellRoads.settingsSaved(firstStart);
+    }
     // The device software's offer opened at once, as the gates open it.
     void showSoftwareOffer() {
         if (m_softwareOffer)

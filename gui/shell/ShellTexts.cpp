@@ -11,8 +11,6 @@ const char* const kSelectFunctionKey =
 const char* const kOkKey = QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1500||OK");
 const char* const kUpdateSoftwareKey =
     QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1326||Update Software");
-const char* const kFeedbackTitleKey =
-    QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1337||Feedback");
 
 QString shellText(const char* key) {
     return QCoreApplication::translate("ZorivanLorix::UserInteractionManager", key);

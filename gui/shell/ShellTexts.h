@@ -9,7 +9,6 @@ extern const char* const kWelcomeTitleKey;      // "1313||Welcome"
 extern const char* const kSelectFunctionKey;    // "1312||Select the function you want."
 extern const char* const kOkKey;                // "1500||OK"
 extern const char* const kUpdateSoftwareKey;    // "1326||Update Software"
-extern const char* const kFeedbackTitleKey;     // "1337||Feedback"
 
 // A key of the manager's context, translated.
 QString shellText(const char* key);

@@ -77,6 +77,7 @@ void showSplashStep(LorixSplash* splash, int step) {
 }
 
 void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
+    this->window = &window;
     header = placeIn(findFormWidget(window, QStringLiteral("header")),
                      new LorixMainHeaderView(findFormWidget(window, QStringLiteral("header"))));
     menu = placeIn(findFormWidget(window, QStringLiteral("lorixMenu")),

@@ -40,6 +40,8 @@ class WaitView;
 class WelcomeView;
 
 struct ShellViews {
+    // The window they are built in.
+    LorixMainWindow* window = nullptr;
     LorixMainHeaderView* header = nullptr;
     LorixMainMenu* menu = nullptr;
     InformationView* information = nullptr;

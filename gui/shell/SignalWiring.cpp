@@ -6,9 +6,6 @@
 #include "gui/backend/StatusProgress.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/MenuTable.h"
-#include "gui/shell/ShellControllers.h"
-#include "gui/views/common/BetaWelcomeView.h"
-#include "gui/views/common/FeedBackView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
@@ -20,7 +17,6 @@
 #include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
-#include "gui/views/features/settings/SettingsView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -49,8 +45,7 @@ SignalWiring::Row choice(Sender* sender, Signal signal, ISignalWiringHost* host,
 } // namespace
 
 SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
-                           StatusProgress* monitor, SettingsManager* store,
-                           const ShellControllers* controllers) {
+                           StatusProgress* monitor, SettingsManager* store) {
     using H = ISignalWiringHost;
     using W = LorixMainWindow;
     using M = LorixMainMenu;
@@ -63,13 +58,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
     auto* logout = window.findChild<QAction*>(QStringLiteral("actionLogout"));
     auto* login = window.findChild<QAction*>(QStringLiteral("actionLogin"));
     BackupTypeSelectionView* backupType = views.backupTypeSelection;
-    const auto owned = [controllers](auto member) {
-        return controllers ? (controllers->*member).get() : nullptr;
-    };
-    SettingsController* settings = owned(&ShellControllers::settings);
-    ExitController* exit = owned(&ShellControllers::exit);
-    FeedbackController* feedback = owned(&ShellControllers::feedback);
-    CopyrightController* about = owned(&ShellControllers::copyright);
     CommandManager* commands = host.commandManager();
     m_rows = {
         choice(menu, &M::downloadMaps_pushButton_clicked, manager, MenuChoice::DownloadContent),
@@ -78,18 +66,18 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         choice(menu, &M::mySystem_pushButton_clicked, manager, MenuChoice::MySystem),
         choice(menu, &M::shop_pushButton_clicked, manager, MenuChoice::Shop),
         choice(menu, &M::manual_pushButton_clicked, manager, MenuChoice::Manual),
-        row(w, &W::showAboutView, manager, &H::slot_copyrightClickHandler),
+        choice(w, &W::showAboutView, manager, MenuChoice::About),
         row(w, &W::changeMyDevice, manager, &H::slot_driveSelectionHandler),
-        row(w, &W::changeSettings, manager, &H::slot_settingsWidgetHandler),
+        choice(w, &W::changeSettings, manager, MenuChoice::Settings),
         row(w, &W::downloadMapsAndServices, menu, &M::on_m_downloadButton_clicked),
-        row(w, &W::exit, manager, &H::slot_exitHandler),
+        choice(w, &W::exit, manager, MenuChoice::Exit),
         choice(w, &W::manageKmlFiles, manager, MenuChoice::KmlFiles),
         choice(w, &W::openManual, manager, MenuChoice::Manual),
         row(w, &W::showSystemInformation, menu, &M::on_m_systemButton_clicked),
         row(w, &W::updateDeviceSoftware, menu, &M::on_m_updateButton_clicked),
         row(w, &W::updateLorixSoftware, manager, &H::slot_checkSoftwareUpToDate_fromMenu),
         row(w, &W::showShop, menu, &M::on_m_shopButton_clicked),
-        row(w, &W::giveFeedback, manager, &H::slot_showFeedback),
+        choice(w, &W::giveFeedback, manager, MenuChoice::Feedback),
         choice(w, &W::updateDeviceRegistration, manager, MenuChoice::UpdateDeviceRegistration),
         choice(w, &W::registerNewDevice, manager, MenuChoice::RegisterNewDevice),
         row(w, &W::removeDeviceSignal, manager, &H::RemoveDeviceSlot),
@@ -114,23 +102,8 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         choice(views.selectDownload, &SelectDownloadView::backupAndRestore_signal, manager,
                MenuChoice::BackupFromDownload),
         row(views.backupManager, &BackupManagerView::backButton_clicked, manager, &H::slot_showWelcomeWidget),
-        row(views.settings, &SettingsView::quitButtonClicked, manager, &H::slot_hideSettingsWidget),
-        row(settings, &SettingsController::disableLorixMainWindowsButtons_signal, manager,
-            &H::slot_disableAllButtons),
-        row(settings, &SettingsController::enableLorixMainWindowsButtons_signal, manager,
-            &H::slot_enableAllButtons),
-        row(settings, &SettingsController::signal_settingsSaved, manager, &H::slot_handleSettingsChanged),
-        row(exit, &ExitController::exitButton_clicked, w, &W::close),
         row(views.header, &LorixMainHeaderView::signal_GoToWelcome, manager, &H::slot_showWelcomeWidget),
-        row(views.footer, &LorixMainFooterView::copyrightClick, manager, &H::slot_copyrightClickHandler),
-        row(views.beta, &BetaWelcomeView::feedbackSignal, manager, &H::slot_feedbackClickHandler),
-        row(views.beta, &BetaWelcomeView::signal_FeedbackFinished, manager, &H::slot_BetaScreenExit),
-        row(views.feedback, &FeedBackView::signal_sendFeedback, feedback,
-            &FeedbackController::on_SendFeedback),
-        row(views.feedback, &FeedBackView::signal_FeedbackFinished, manager, &H::slot_FeedbackFromUserFinish),
-        row(views.feedback, &FeedBackView::signal_showFirstPage, manager, &H::slot_showWelcomeWidget),
-        row(feedback, &FeedbackController::signal_FeedbackFinished, manager, &H::slot_FeedbackFromUserFinish),
-        row(feedback, &FeedbackController::signal_showFirstPage, manager, &H::slot_showWelcomeWidget),
+        choice(views.footer, &LorixMainFooterView::copyrightClick, manager, MenuChoice::About),
         row(monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal, manager,
             &H::slot_disableAllButtons),
         // Queued: the controls come back only after the event that ended the operation is handled.
@@ -148,7 +121,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         choice(backupType, &BackupTypeSelectionView::restoreDeviceSelected, manager, MenuChoice::DeviceRestore),
         row(backupType, &BackupTypeSelectionView::cancelButtonClicked, manager, &H::slot_showWelcomeWidget),
         row(store, &SettingsManager::userSettingsChanged, manager, &H::ChangeLayoutDirection),
-        row(about, &CopyrightController::returnOnViewClicked_signal, manager, &H::slot_enableAllButtons),
     };
 }
 

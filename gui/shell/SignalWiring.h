@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "gui/shell/ISignalWiringHost.h"
-#include "gui/shell/ShellControllers.h"
 #include "gui/shell/ShellViews.h"
 
 namespace ZorivanLorix {
 
 class LorixMainWindow;
-struct ShellControllers;
 class SettingsManager;
 class StatusProgress;
 
@@ -29,10 +27,10 @@ public:
         std::function<QMetaObject::Connection()> connect;
     };
 
-    // The monitor, the store and the controllers may be null (a test's shell without them): their rows
-    // are then left out when connecting.
+    // The monitor and the store may be null (a test's shell without them): their rows are then left out
+    // when connecting.
     SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
-                 StatusProgress* monitor, SettingsManager* store, const ShellControllers* controllers = nullptr);
+                 StatusProgress* monitor, SettingsManager* store);
 
     const std::vector<Row>& rows() const { return m_rows; }
     // Makes every row's connection, in order; the rows with a missing end are skipped.

@@ -16,7 +16,6 @@
 #include "gui/core/CriticalError.h"
 #include "gui/core/DiskName.h"
 #include "gui/core/FeatureFlags.h"
-#include "gui/core/GuiEventListner.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IStatusProgress.h"
@@ -35,7 +34,6 @@
 #include "gui/shell/ShellTexts.h"
 #include "gui/shell/SignalWiring.h"
 #include "gui/views/common/BetaWelcomeView.h"
-#include "gui/views/common/CopyrightView.h"
 #include "gui/views/common/FeedBackView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -196,18 +194,12 @@ void UserInteractionManager::createManagers() {
 
 void UserInteractionManager::connectSignals() {
     SignalWiring wiring(*this, *m_window, m_pages->views(), qobject_cast<StatusProgress*>(m_statusProgress),
-                        qobject_cast<SettingsManager*>(m_settingsManager), m_controllers.get());
+                        qobject_cast<SettingsManager*>(m_settingsManager));
     wiring.connectAll();
 }
 
 void UserInteractionManager::createControllers() {
     try {
-        const ShellViews& shellViews = m_pages->views();
-        m_controllers.reset(new ShellControllers);
-        m_controllers->settings.reset(new SettingsController);
-        m_controllers->settings->init(shellViews.settings, shellViews.languageSelection);
-        m_controllers->createCopyright(shellViews);
-        m_controllers->createFeedback(shellViews);
         m_workflowController = new WorkflowController(this);
         m_workflowController->init(this);
         m_menus.attach(m_workflowController);
@@ -216,11 +208,12 @@ void UserInteractionManager::createControllers() {
         m_menus.shellRoads().banner = [this]() { RunBannerService(); };
         m_menus.shellRoads().refreshDevice = [this]() { RefreshDeviceInformation(); };
         m_menus.shellRoads().updateDeviceActions = [this]() { updateFileManagerAction(); };
+        m_menus.shellRoads().settingsOpening = [this]() { return settingsOpening(); };
+        m_menus.shellRoads().settingsSaved = [this](bool firstStart) { slot_handleSettingsChanged(firstStart); };
         m_menus.createPages(*m_pages);
         m_accountFlows->attachShop(m_menus.page(MenuChoice::Shop), m_statusProgress);
         m_banner->init(new BannerService(nullptr));
         m_segmentOwner.reset(new SharedMemoryChannelOwner(theWorkFolderName()));
-        m_controllers->createExit(*m_window, *m_pages);
         showSplashStep(m_splash, 3);
         FeatureFlags::set(false, false, false, false);
         GetInfoRequestFlag::set(false);
@@ -341,7 +334,14 @@ void UserInteractionManager::showDeviceBanner(const MediaRecord& banner) {
 void UserInteractionManager::bannerSettled() {
     // The language choice of a first start goes on to the settings once the banner is in place.
     if (m_settingsAfterLanguage)
-        slot_settingsWidgetHandler();
+        m_menus.choose(MenuChoice::Settings);
+}
+
+bool UserInteractionManager::settingsOpening() {
+    Q_EMIT guiStateChanged();
+    const bool afterLanguage = m_settingsAfterLanguage;
+    m_settingsAfterLanguage = false;
+    return afterLanguage;
 }
 
 void UserInteractionManager::quitStart() {
@@ -378,11 +378,6 @@ void UserInteractionManager::showWelcomePage(bool askForBanner) {
 
 void UserInteractionManager::resetToWelcomePage() {
     m_pages->resetToWelcomePage();
-}
-
-void UserInteractionManager::slot_hideSettingsWidget() {
-    resetToWelcomePage();
-    setHeaderTitle(shellText(kWelcomeTitleKey));
 }
 
 void UserInteractionManager::setHeaderTitle(const QString& title) {
@@ -472,7 +467,7 @@ void UserInteractionManager::applyStyleSheet() {
 void UserInteractionManager::slot_handleSettingsChanged(bool firstStart) {
     RefreshDeviceInformation();
     ChangeLayoutDirection();
-    const ShellViews& shellViews = m_pages->views();
+    // The first start goes on where its first pages interrupted it.
     if (firstStart) {
         setHeaderTitle(QString());
         m_pages->disconnectReturnToWelcome();
@@ -481,36 +476,11 @@ void UserInteractionManager::slot_handleSettingsChanged(bool firstStart) {
         ShowLogin();
         if (StartFileReader::instance(QString())->getAction() != StartFileReader::Main)
             m_menus.run(&WorkflowController::RunCustomStartWorkflow);
-    } else {
-        shellViews.menu->DeselectMenuEntry();
-        shellViews.welcome->raise();
-        shellViews.welcome->show();
-        setHeaderTitle(shellText(kWelcomeTitleKey));
-        setInfoText(shellText(kSelectFunctionKey));
     }
     IAccountManager* accounts = AccountManager::instance();
     QString email;
     if (accounts->isLoggedIn() && accounts->getEmail(email) && !email.isEmpty())
-        shellViews.information->setAccountButtonText(email);
-}
-
-void UserInteractionManager::slot_settingsWidgetHandler() {
-    resetToWelcomePage();
-    EventListenerHolder::instance()->getEventFilter()->notify();
-    Q_EMIT guiStateChanged();
-    const ShellViews& shellViews = m_pages->views();
-    shellViews.shopWebView->hide();
-    shellViews.welcome->raise();
-    shellViews.welcome->show();
-    setHeaderTitle(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1333||Settings")));
-    m_controllers->settings->ShowView(m_settingsAfterLanguage);
-    m_settingsAfterLanguage = false;
-    setInfoText(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                            "1428||Connect your ZORIVAN device to your computer with a USB "
-                                            "cable. Alternatively you can insert the "
-                                            "memory card with the ZORIVAN software into the card reader of "
-                                            "your computer. Then select the drive in "
-                                            "question.")));
+        m_pages->views().information->setAccountButtonText(email);
 }
 
 // ---- the menu roads ----
@@ -529,15 +499,6 @@ void UserInteractionManager::getFilesSlot() {
 
 void UserInteractionManager::RunWeb2Pnd() {
     m_menus.choose(MenuChoice::Web2Pnd);
-}
-
-void UserInteractionManager::slot_copyrightClickHandler() {
-    // The menu stays reachable beside the box: a second opening would hold the controls for good.
-    if (m_pages->views().about->isVisible())
-        return;
-    slot_disableAllButtons();
-    // The box gives the controls back when the user leaves it.
-    m_controllers->copyright->ShowView();
 }
 
 // ---- the page operations ----
@@ -585,7 +546,7 @@ bool UserInteractionManager::checkBackendStatus(BackendStatusRecord& status, int
     return m_startRoad->checkBackendStatus(status, result);
 }
 
-// ---- the banner, the feedback and the way out ----
+// ---- the banner and the way out ----
 
 void UserInteractionManager::RunBannerService() {
     m_banner->runBannerService();
@@ -601,50 +562,6 @@ void UserInteractionManager::showSavedBanner() {
 
 void UserInteractionManager::setBannerRequested(bool requested) {
     m_banner->setBannerRequested(requested);
-}
-
-void UserInteractionManager::slot_showFeedback() {
-    resetToWelcomePage();
-    slot_feedbackClickHandler(false);
-}
-
-void UserInteractionManager::slot_feedbackClickHandler(bool openedAtStart) {
-    setHeaderTitle(shellText(kFeedbackTitleKey));
-    m_pages->views().feedback->openedAtStart = openedAtStart;
-    m_controllers->feedback->ShowView();
-}
-
-void UserInteractionManager::slot_FeedbackFromUserFinish() {
-    m_pages->views().confirmation->setReturnButtonText(shellText(kOkKey));
-    showSuccessMessage(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager",
-                                    "1423||An e-mail was sent to Zorivan. Thank you for your help.")));
-    slot_enableAllButtons();
-    runInitialWorkflow();
-}
-
-void UserInteractionManager::slot_BetaScreenExit() {
-    slot_enableAllButtons();
-    runInitialWorkflow();
-}
-
-void UserInteractionManager::slot_exitHandler() {
-    // Never in the middle of a server exchange: its answer would reach a program being torn down. Nor
-    // while the question is up (the menu stays reachable beside it): a second one would hold the
-    // controls for good.
-    if (m_statusProgress->isNetworkOperationRunning() || !m_controllers->exit->isExitViewHidden())
-        return;
-    m_controllers->exit->startExit(m_settingsManager->getUserSettings().askOnExit);
-}
-
-void UserInteractionManager::slot_doNotAskOnExitChecked() {
-    try {
-        UserSettingsRecord settings = m_settingsManager->getUserSettings();
-        settings.askOnExit = false;
-        m_settingsManager->setUserSettings(settings);
-    } catch (const boost::shared_ptr<CriticalApplicationException>& error) {
-        handleCriticalException(error);
-    }
 }
 
 void UserInteractionManager::setExitRequested() {

@@ -25,7 +25,6 @@
 #include "gui/shell/IWorkflowHost.h"
 #include "gui/shell/MenuTable.h"
 #include "gui/shell/PageSwitcher.h"
-#include "gui/shell/ShellControllers.h"
 #include "gui/shell/ShellViews.h"
 #include "gui/shell/StartRoad.h"
 #include "gui/shell/UpdateFlows.h"
@@ -147,20 +146,20 @@ public Q_SLOTS:
     void slotShowWelcomeWidgetWithoutBannerRequest() override;
     void slot_resolveSiteRequestFinish();
     int slot_CheckSoftwareUpToDateFinish();
-    void slot_FeedbackFromUserFinish() override;
     void slot_backupRestoreHandler() { m_menus.choose(MenuChoice::BackupRestore); }
     void slot_kmlFilesHandler();
     void slot_mySystemHandler() { m_menus.choose(MenuChoice::MySystem); }
     void slot_hideMySystemWidget() { resetToWelcomePage(); }
+    void slot_downloadContentHandler() { m_menus.choose(MenuChoice::DownloadContent); }
     void slot_updateSoftwareHandler() { m_menus.choose(MenuChoice::UpdateSoftware); }
-    void slot_settingsWidgetHandler() override;
+    void slot_settingsWidgetHandler() { m_menus.choose(MenuChoice::Settings); }
     void slot_driveSelectionHandler() override;
-    void slot_copyrightClickHandler() override;
-    void slot_feedbackClickHandler(bool openedAtStart) override;
-    void slot_exitHandler() override;
+    void slot_copyrightClickHandler() { m_menus.choose(MenuChoice::About); }
+    void slot_shopHandler() { m_menus.choose(MenuChoice::Shop); }
+    void slot_exitHandler() { m_menus.choose(MenuChoice::Exit); }
     void slot_manualOpenHandler() { m_menus.choose(MenuChoice::Manual); }
     void getFilesSlot();
-    void slot_hideSettingsWidget() override;
+    void slot_hideSettingsWidget() { resetToWelcomePage(); }
     void slot_disableAllButtons() override;
     void slot_enableAllButtons() override;
     void slot_InstallLorixFinish();
@@ -168,14 +167,13 @@ public Q_SLOTS:
     void slot_CheckSoftwareUpToDateFinish_fromMenu();
     void slot_ResizeWorkArea();
     void slot_DecreaseWorkArea();
-    void slot_showFeedback() override;
-    void slot_BetaScreenExit() override;
+    void slot_showFeedback() { m_menus.choose(MenuChoice::Feedback); }
     void slot_updateDeviceRegistration() { m_menus.choose(MenuChoice::UpdateDeviceRegistration); }
-    void slot_doNotAskOnExitChecked();
     void slot_createBackupFromDownload() { m_menus.choose(MenuChoice::BackupFromDownload); }
     void slot_registerNewDevice() { m_menus.choose(MenuChoice::RegisterNewDevice); }
-    // Without the argument the save counts as a later one.
-    void slot_handleSettingsChanged(bool firstStart = false) override;
+    // A settings save beyond the page (the page returns to the welcome page itself after a later one);
+    // without the argument the save counts as a later one.
+    void slot_handleSettingsChanged(bool firstStart = false);
     void RefreshDeviceInformation() override;
     void CallInstallLorixCommand() override;
     void ChangeLayoutDirection() override;
@@ -231,6 +229,7 @@ private:
     void quitStart() override;
     void updateFileManagerAction();
     void bannerSettled() override;
+    bool settingsOpening();
     void loginSequenceFinished() override { Q_EMIT currentActionFinished(); }
     void updateDeviceActions() override { m_startRoad->updateDeviceActions(); }
     bool endsWithDeviceChoice(int result) override { return m_startRoad->endsWithDeviceChoice(result); }
@@ -248,7 +247,6 @@ private:
     std::unique_ptr<StartRoad> m_startRoad;
     std::unique_ptr<UpdateFlows> m_updates;
     std::unique_ptr<BannerFlow> m_banner;
-    std::unique_ptr<ShellControllers> m_controllers;
     std::unique_ptr<AccountFlows> m_accountFlows;
     std::unique_ptr<DeviceFlows> m_deviceFlows;
     MenuTable m_menus{*m_pages};

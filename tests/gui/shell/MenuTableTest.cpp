@@ -49,6 +49,10 @@ protected:
             {MenuChoice::Language, IFeaturePage::Gate::None, "language list"},
             {MenuChoice::ShopFromStart, IFeaturePage::Gate::Registration, "custom shop page"},
             {MenuChoice::DownloadFromStart, IFeaturePage::Gate::Registration, "custom download page"},
+            {MenuChoice::Settings, IFeaturePage::Gate::None, "settings page"},
+            {MenuChoice::About, IFeaturePage::Gate::None, "about box"},
+            {MenuChoice::Feedback, IFeaturePage::Gate::None, "feedback form"},
+            {MenuChoice::Exit, IFeaturePage::Gate::None, "exit"},
         };
         for (const auto& entry : entries)
             table.setPage(entry.choice,
@@ -101,6 +105,11 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
         // The start file's shop and download open over whatever the start shows.
         {"start file's shop", MenuChoice::ShopFromStart, {}, nullptr, "custom shop page"},
         {"start file's download", MenuChoice::DownloadFromStart, {}, nullptr, "custom download page"},
+        {"settings", MenuChoice::Settings, {"reset"}, nullptr, "settings page"},
+        // The about box and the exit question open over whatever shows.
+        {"about", MenuChoice::About, {}, nullptr, "about box"},
+        {"feedback", MenuChoice::Feedback, {"reset"}, nullptr, "feedback form"},
+        {"exit", MenuChoice::Exit, {}, nullptr, "exit"},
     };
     QSet<int> chosen;
     for (const auto& row : rows) {

@@ -233,7 +233,9 @@ TEST(PageSwitchingTest, ASavedFirstStartWelcomesAndAsksForTheLoginALaterSaveDoes
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Welcome"));
     EXPECT_EQ(infoText(manager), QStringLiteral("Select the function you want."));
 
-    manager.slot_handleSettingsChanged(false);
+    // A later save returns to the welcome page.
+    settings->findChild<QAbstractButton*>(QStringLiteral("saveButton"))->click();
+    EXPECT_FALSE(settings->isVisible());
     EXPECT_TRUE(manager.views().welcome->isVisible());
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Welcome"));
 }
@@ -288,6 +290,10 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
         {"welcome download", welcomeButton("downloadButton"), entry(MenuChoice::DownloadContent)},
         {"welcome update", welcomeButton("updateButton"), entry(MenuChoice::UpdateSoftware)},
         {"welcome shop", welcomeButton("shopButton"), entry(MenuChoice::Shop)},
+        {"menu settings", action("actionChange_settings"), entry(MenuChoice::Settings)},
+        {"menu about", action("actionAbout_ZORIVAN_Lorix"), entry(MenuChoice::About)},
+        {"menu feedback", action("actionFeedback"), entry(MenuChoice::Feedback)},
+        {"menu exit", action("actionExit"), entry(MenuChoice::Exit)},
     };
     // Actions that wait for a device are enabled here: the road, not the action's state, is tested.
     window->enableKmlAction();
@@ -339,7 +345,8 @@ TEST(PageSwitchingTest, AChoiceShowsTheWelcomeTitleUntilItsPageOpens) {
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.what);
-        manager.slot_settingsWidgetHandler();
+        // The runner holds every choice at its gate: the settings page opens without one.
+        manager.menuTable().openPage(MenuChoice::Settings);
         ASSERT_EQ(headerTitle(manager), QStringLiteral("Settings"));
         titleAtGate = infoAtGate = QStringLiteral("gate not reached");
         road.choose();

@@ -169,7 +169,7 @@ const PageRow kPages[] = {
      }},
     {"feedback",
      [](Shell& s) {
-         s.manager.slot_feedbackClickHandler(false);
+         s.manager.slot_showFeedback();
          return std::shared_ptr<void>();
      }},
     {"exit question",

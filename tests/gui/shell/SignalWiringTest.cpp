@@ -17,11 +17,7 @@
 #include "gui/backend/StatusProgress.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/MenuTable.h"
-#include "gui/shell/ShellControllers.h"
 #include "gui/shell/SignalWiring.h"
-#include "gui/views/common/BetaWelcomeView.h"
-#include "gui/views/common/ExitView.h"
-#include "gui/views/common/FeedBackView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/IQuestionView.h"
@@ -35,9 +31,7 @@
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
 #include "gui/views/features/restore/MessageView.h"
-#include "gui/views/features/settings/SettingsView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
-#include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeaturePageDouble.h"
 #include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/WorkAreaDouble.h"
@@ -76,6 +70,10 @@ public:
             {MenuChoice::GetFiles, "POI files entry"},
             {MenuChoice::Web2Pnd, "web import entry"},
             {MenuChoice::DeviceRestore, "restore entry"},
+            {MenuChoice::Settings, "settings entry"},
+            {MenuChoice::About, "about entry"},
+            {MenuChoice::Feedback, "feedback entry"},
+            {MenuChoice::Exit, "exit entry"},
         };
         for (const auto& entry : entries)
             table.setPage(entry.choice,
@@ -87,42 +85,18 @@ public:
     }
     MenuTable* choices() override { return &table; }
     LORIX_RECORD(slot_showWelcomeWidget)
-    LORIX_RECORD(slot_settingsWidgetHandler)
     LORIX_RECORD(slot_driveSelectionHandler)
-    LORIX_RECORD(slot_copyrightClickHandler)
-    LORIX_RECORD(slot_exitHandler)
     LORIX_RECORD(slot_disableAllButtons)
     LORIX_RECORD(slot_enableAllButtons)
     LORIX_RECORD(slot_checkSoftwareUpToDate_fromMenu)
-    LORIX_RECORD(slot_showFeedback)
     LORIX_RECORD(CallInstallLorixCommand)
     LORIX_RECORD(ChangeLayoutDirection)
     LORIX_RECORD(Logout)
     LORIX_RECORD(slot_loginHandler)
     LORIX_RECORD(RemoveDeviceSlot)
-    LORIX_RECORD(slot_hideSettingsWidget)
-    LORIX_RECORD(slot_BetaScreenExit)
-    LORIX_RECORD(slot_FeedbackFromUserFinish)
-    void slot_handleSettingsChanged(bool firstStart) override {
-        reached << QStringLiteral("slot_handleSettingsChanged(%1)").arg(firstStart ? "true" : "false");
-    }
-    void slot_feedbackClickHandler(bool openedAtStart) override {
-        reached << QStringLiteral("slot_feedbackClickHandler(%1)").arg(openedAtStart ? "true" : "false");
-    }
     CommandManager* commands = nullptr;
     CommandManager* commandManager() const override { return commands; }
 };
-
-// The controllers whose rows lead to the shell, made without their managers: the rows only need
-// their signals.
-void addFeatureControllers(ShellControllers& controllers, LorixMainWindow& window, const ShellViews& views) {
-    controllers.settings.reset(new SettingsController);
-    controllers.copyright.reset(new CopyrightController);
-    controllers.feedback.reset(new FeedbackController);
-    controllers.feedback->init(views.feedback, views.confirmation);
-    controllers.exit.reset(new ExitController(window.findChild<ExitView*>(QStringLiteral("exitView")),
-                                              window.findChild<ExitView*>(QStringLiteral("exitViewRemoveDevice"))));
-}
 
 #undef LORIX_RECORD
 
@@ -133,15 +107,13 @@ struct WholeShell {
     WiringHostDouble host;
     StatusProgress* monitor = StatusProgress::instance();
     SettingsManager store{QStringLiteral("wiring"), QString()};
-    ShellControllers controllers;
 
     WholeShell() {
         views.build(window, nullptr);
         host.commands = CommandManager::instance();
-        addFeatureControllers(controllers, window, views);
     }
     SignalWiring wiring() {
-        return SignalWiring(host, window, views, monitor, &store, &controllers);
+        return SignalWiring(host, window, views, monitor, &store);
     }
 };
 
@@ -151,11 +123,8 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
     const ShellViews& views = whole.views;
     WiringHostDouble& host = whole.host;
     StatusProgress* monitor = whole.monitor;
-    ShellControllers& controllers = whole.controllers;
     CommandManager* commands = host.commands;
     whole.wiring().connectAll();
-    // The exit controller's end closes the window, which tells the shell.
-    ManagerDouble shell;
 
     LorixMainWindow* w = &window;
     LorixMainMenu* menu = views.menu;
@@ -175,12 +144,12 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"side menu shop", [menu]() { Q_EMIT menu->shop_pushButton_clicked(); }, "shop entry"},
         {"side menu manual", [menu]() { Q_EMIT menu->manual_pushButton_clicked(); },
          "manual entry"},
-        {"about", [w]() { Q_EMIT w->showAboutView(); }, "slot_copyrightClickHandler"},
+        {"about", [w]() { Q_EMIT w->showAboutView(); }, "about entry"},
         {"change device", [w]() { Q_EMIT w->changeMyDevice(); }, "slot_driveSelectionHandler"},
-        {"settings", [w]() { Q_EMIT w->changeSettings(); }, "slot_settingsWidgetHandler"},
+        {"settings", [w]() { Q_EMIT w->changeSettings(); }, "settings entry"},
         {"menu download, through the side menu", [w]() { Q_EMIT w->downloadMapsAndServices(); },
          "download entry"},
-        {"exit", [w]() { Q_EMIT w->exit(); }, "slot_exitHandler"},
+        {"exit", [w]() { Q_EMIT w->exit(); }, "exit entry"},
         {"tracks", [w]() { Q_EMIT w->manageKmlFiles(); }, "tracks entry"},
         {"manual", [w]() { Q_EMIT w->openManual(); }, "manual entry"},
         {"system, through the side menu", [w]() { Q_EMIT w->showSystemInformation(); }, "my system entry"},
@@ -188,7 +157,7 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "device software entry"},
         {"program update", [w]() { Q_EMIT w->updateLorixSoftware(); }, "slot_checkSoftwareUpToDate_fromMenu"},
         {"shop, through the side menu", [w]() { Q_EMIT w->showShop(); }, "shop entry"},
-        {"feedback", [w]() { Q_EMIT w->giveFeedback(); }, "slot_showFeedback"},
+        {"feedback", [w]() { Q_EMIT w->giveFeedback(); }, "feedback entry"},
         {"rename", [w]() { Q_EMIT w->updateDeviceRegistration(); }, "rename entry"},
         {"register", [w]() { Q_EMIT w->registerNewDevice(); }, "register entry"},
         {"remove device", [w]() { Q_EMIT w->removeDeviceSignal(); }, "RemoveDeviceSlot"},
@@ -219,22 +188,8 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "backup from download entry"},
         {"selected download backup", [&views]() { Q_EMIT views.selectDownload->backupAndRestore_signal(); },
          "backup from download entry"},
-        {"exit confirmed, through the window's close",
-         [&controllers]() { Q_EMIT controllers.exit->exitButton_clicked(); }, nullptr},
         {"header home", [&views]() { Q_EMIT views.header->signal_GoToWelcome(); }, "slot_showWelcomeWidget"},
-        {"footer copyright", [&views]() { Q_EMIT views.footer->copyrightClick(); },
-         "slot_copyrightClickHandler"},
-        {"beta feedback", [&views]() { Q_EMIT views.beta->feedbackSignal(true); },
-         "slot_feedbackClickHandler(true)"},
-        {"beta continue", [&views]() { Q_EMIT views.beta->signal_FeedbackFinished(); }, "slot_BetaScreenExit"},
-        {"feedback form left at start", [&views]() { Q_EMIT views.feedback->signal_FeedbackFinished(); },
-         "slot_FeedbackFromUserFinish"},
-        {"feedback form returns", [&views]() { Q_EMIT views.feedback->signal_showFirstPage(); },
-         "slot_showWelcomeWidget"},
-        {"feedback sent at start", [&controllers]() { Q_EMIT controllers.feedback->signal_FeedbackFinished(); },
-         "slot_FeedbackFromUserFinish"},
-        {"feedback sent", [&controllers]() { Q_EMIT controllers.feedback->signal_showFirstPage(); },
-         "slot_showWelcomeWidget"},
+        {"footer copyright", [&views]() { Q_EMIT views.footer->copyrightClick(); }, "about entry"},
         {"monitor disable", [monitor]() { Q_EMIT monitor->disableLorixMainWindowsButtons_signal(); },
          "slot_disableAllButtons"},
         {"program offer OK", [&views]() { Q_EMIT views.programUpdateOffer->nextButton_clicked(); },
@@ -250,18 +205,9 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "restore entry"},
         {"backup type: cancel", [&views]() { Q_EMIT views.backupTypeSelection->cancelButtonClicked(); },
          "slot_showWelcomeWidget"},
-        {"settings return", [&views]() { Q_EMIT views.settings->quitButtonClicked(); }, "slot_hideSettingsWidget"},
-        {"settings busy", [&controllers]() { Q_EMIT controllers.settings->disableLorixMainWindowsButtons_signal(); },
-         "slot_disableAllButtons"},
-        {"settings done", [&controllers]() { Q_EMIT controllers.settings->enableLorixMainWindowsButtons_signal(); },
-         "slot_enableAllButtons"},
-        {"settings saved", [&controllers]() { Q_EMIT controllers.settings->signal_settingsSaved(true); },
-         "slot_handleSettingsChanged(true)"},
         {"size check back to welcome", [commands]() { Q_EMIT commands->showWelcomeWidget_signal(); },
          "slot_showWelcomeWidget"},
         {"size check controls", [commands]() { Q_EMIT commands->enableAllButtons_signal(); },
-         "slot_enableAllButtons"},
-        {"about box left", [&controllers]() { Q_EMIT controllers.copyright->returnOnViewClicked_signal(); },
          "slot_enableAllButtons"},
     };
     for (const auto& row : rows) {
@@ -270,12 +216,6 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         row.send();
         EXPECT_EQ(host.reached, row.slot ? QStringList{QLatin1String(row.slot)} : QStringList());
     }
-    EXPECT_TRUE(shell.calls.contains(QStringLiteral("exit requested")));
-
-    // The feedback form's send reaches its controller, which checks the form first.
-    ErrorDialogDouble dialog;
-    Q_EMIT views.feedback->signal_sendFeedback(false);
-    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CG2013")});
 
     // The monitor's enable comes once the event that ended the operation is handled.
     host.reached.clear();
@@ -302,9 +242,7 @@ TEST(SignalWiringTest, EveryMenuActionAndSideMenuButtonReachesTheShell) {
     ShellViews views;
     views.build(window, nullptr);
     WiringHostDouble host;
-    ShellControllers controllers;
-    addFeatureControllers(controllers, window, views);
-    SignalWiring wiring(host, window, views, nullptr, nullptr, &controllers);
+    SignalWiring wiring(host, window, views, nullptr, nullptr);
     wiring.connectAll();
 
     int actions = 0;
@@ -337,8 +275,7 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
     ShellViews views;
     views.build(window, nullptr);
     WiringHostDouble host;
-    ShellControllers controllers;
-    SignalWiring wiring(host, window, views, nullptr, nullptr, &controllers);
+    SignalWiring wiring(host, window, views, nullptr, nullptr);
     wiring.connectAll();
 
     const struct {

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "gui/controllers/device/RegisterNewDevicePage.h"
 #include "gui/controllers/device/UpdateRegistrationPage.h"

@@ -1,0 +1,26 @@
+#include "gui/controllers/about/AboutPage.h"
+
+#include "gui/core/IWorkArea.h"
+#include "gui/views/common/CopyrightView.h"
+
+namespace ZorivanLorix {
+
+AboutPage::AboutPage(IWorkArea& work, CopyrightView* view, ISettingsManager* settings)
+    : m_work(work), m_view(view), m_controller(new CopyrightController) {
+    m_controller->init(view, settings);
+    CopyrightController* controller = m_controller.get();
+    QObject::connect(controller, &CopyrightController::returnOnViewClicked_signal, controller,
+                     [this]() { m_work.enableAllButtons(); });
+}
+
+AboutPage::~AboutPage() = default;
+
+void AboutPage::open() {
+    // A second busy phase would never end: the box gives the controls back once.
+    if (m_view->isVisible())
+        return;
+    m_work.disableAllButtons();
+    m_controller->ShowView();
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,34 @@
+#pragma once
+// The about box: the program's version and the copyright notice over the whole window, opened over
+// whatever shows. It holds the window's controls while it shows and gives them back when the user leaves
+// it; the menu stays reachable beside it, so a second opening while it shows changes nothing.
+
+#include <memory>
+
+#include "gui/controllers/about/CopyrightController.h"
+#include "gui/core/IFeaturePage.h"
+
+namespace ZorivanLorix {
+
+class CopyrightView;
+class ISettingsManager;
+class IWorkArea;
+
+class AboutPage : public IFeaturePage {
+public:
+    // Without the box the start cannot go on (CG2008). The settings are the program's where none are given.
+    AboutPage(IWorkArea& work, CopyrightView* view, ISettingsManager* settings = nullptr);
+    ~AboutPage() override;
+
+    Gate gate() const override { return Gate::None; }
+    void open() override;
+    // The work area's reset hides the box with the window's other pages.
+    void reset() override {}
+
+private:
+    IWorkArea& m_work;
+    CopyrightView* m_view;
+    std::unique_ptr<CopyrightController> m_controller;
+};
+
+} // namespace ZorivanLorix

@@ -1,0 +1,41 @@
+#include "gui/controllers/exit/ExitPage.h"
+
+#include "gui/core/IStatusProgress.h"
+#include "gui/core/SettingsManager.h"
+#include "gui/views/common/ExitView.h"
+#include "gui/views/common/LorixMainWindow.h"
+
+namespace ZorivanLorix {
+
+ExitPage::ExitPage(LorixMainWindow& window, const ExitController::Managers& managers)
+    : m_window(&window), m_managers(managers),
+      m_controller(new ExitController(window.findChild<ExitView*>(QStringLiteral("exitView")),
+                                      window.findChild<ExitView*>(QStringLiteral("exitViewRemoveDevice")),
+                                      managers)) {
+    window.setExitController(m_controller.get());
+    QObject::connect(m_controller.get(), &ExitController::exitButton_clicked, &window,
+                     &LorixMainWindow::close);
+}
+
+ExitPage::~ExitPage() {
+    // A close request after this would reach a flow that is gone.
+    if (m_window && m_window->exitController() == m_controller.get())
+        m_window->setExitController(nullptr);
+}
+
+void ExitPage::open() {
+    // Never in the middle of a server exchange: its answer would reach a program being torn down. Nor
+    // while the question is up (the menu stays reachable beside it): a second one would hold the
+    // controls for good.
+    IStatusProgress* progress = m_managers.progress ? m_managers.progress : IStatusProgress::instance();
+    if (progress->isNetworkOperationRunning() || !m_controller->isExitViewHidden())
+        return;
+    ISettingsManager* settings = m_managers.settings ? m_managers.settings : SettingsManager::instance();
+    m_controller->startExit(settings->getUserSettings().askOnExit);
+}
+
+void ExitPage::reset() {
+    m_controller->Hide();
+}
+
+} // namespace ZorivanLorix

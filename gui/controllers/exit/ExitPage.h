@@ -1,0 +1,36 @@
+#pragma once
+// The way out of the program: the exit flow with the window's two questions (the plain one and the one
+// that also removes the connected device). The menu's Exit and the window's close request both lead
+// into it; neither asks while a server exchange runs or while a question is already on screen.
+
+#include <QPointer>
+#include <memory>
+
+#include "gui/controllers/exit/ExitController.h"
+#include "gui/core/IFeaturePage.h"
+
+namespace ZorivanLorix {
+
+class LorixMainWindow;
+
+class ExitPage : public IFeaturePage {
+public:
+    // The questions are the window's own; the window's close request goes through the same flow, and the
+    // flow's end closes the window. The controller takes the program's managers where managers leaves
+    // them null.
+    explicit ExitPage(LorixMainWindow& window, const ExitController::Managers& managers = {});
+    ~ExitPage() override;
+
+    Gate gate() const override { return Gate::None; }
+    void open() override;
+    void reset() override;
+
+    ExitController* controller() const { return m_controller.get(); }
+
+private:
+    QPointer<LorixMainWindow> m_window;
+    ExitController::Managers m_managers;
+    std::unique_ptr<ExitController> m_controller;
+};
+
+} // namespace ZorivanLorix
