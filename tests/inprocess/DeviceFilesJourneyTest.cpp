@@ -262,7 +262,7 @@ TEST_F(DeviceFilesJourneyTest, PoiFilesAreListedCopiedWithTheirIconAndDeleted) {
     picture(pc(QStringLiteral("icons/Flag.png")), 30, 20);
     chooser->answers = {pc(QStringLiteral("icons/Flag.png"))};
     click(row(0), "changeButton");
-    ASSERT_TRUE(QTest::qWaitFor([iconView]() { return iconView->isVisible(); }, kPatienceMs));
+    ASSERT_TRUE(QTest::qWaitFor([iconView]() { return iconView->isVisible(); }, kFilesPatienceMs));
     click(iconView, "newIconButton");
     ASSERT_TRUE(rowsShown(page, list, 2)) << dialogs.descriptions.join(QLatin1Char('|')).toStdString();
     expectPoiManagerHeader();
