@@ -14,9 +14,9 @@
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
-#include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
+#include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -44,22 +44,20 @@ SignalWiring::Row choice(Sender* sender, Signal signal, ISignalWiringHost* host,
 }
 } // namespace
 
-SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
-                           StatusProgress* monitor, SettingsManager* store) {
-    using H = ISignalWiringHost;
-    using W = LorixMainWindow;
-    using M = LorixMainMenu;
-    H* manager = &host;
+namespace {
+using H = ISignalWiringHost;
+using W = LorixMainWindow;
+using M = LorixMainMenu;
+
+// The window's own parts: its menu bar, the side menu, the welcome page's panels and the information
+// panel.
+std::vector<SignalWiring::Row> windowRows(H* manager, LorixMainWindow& window, const ShellViews& views) {
     W* w = &window;
     M* menu = views.menu;
     WelcomeView* welcome = views.welcome;
-    UpdateSoftwareView* deviceOffer = views.deviceUpdateOffer;
-    UpdateSoftwareView* programOffer = views.programUpdateOffer;
     auto* logout = window.findChild<QAction*>(QStringLiteral("actionLogout"));
     auto* login = window.findChild<QAction*>(QStringLiteral("actionLogin"));
-    BackupTypeSelectionView* backupType = views.backupTypeSelection;
-    CommandManager* commands = host.commandManager();
-    m_rows = {
+    return {
         choice(menu, &M::downloadMaps_pushButton_clicked, manager, MenuChoice::DownloadContent),
         choice(menu, &M::backupAndRestore_pushButton_clicked, manager, MenuChoice::BackupRestore),
         choice(menu, &M::updateSoftware_pushButton_clicked, manager, MenuChoice::UpdateSoftware),
@@ -97,6 +95,17 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(views.information, &InformationView::deviceButton_clicked, manager,
             &H::slot_driveSelectionHandler),
         row(views.information, &InformationView::removeDeviceButton_clicked, manager, &H::RemoveDeviceSlot),
+    };
+}
+
+// The shell's pages and the managers: the offers, the messages, the busy state and the stored choices.
+std::vector<SignalWiring::Row> pageRows(H* manager, const ShellViews& views, StatusProgress* monitor,
+                                        SettingsManager* store) {
+    UpdateSoftwareView* deviceOffer = views.deviceUpdateOffer;
+    UpdateSoftwareView* programOffer = views.programUpdateOffer;
+    BackupTypeSelectionView* backupType = views.backupTypeSelection;
+    CommandManager* commands = manager->commandManager();
+    return {
         choice(deviceOffer, &UpdateSoftwareView::backupRestoreButton_clicked, manager,
                MenuChoice::BackupFromDownload),
         choice(views.selectDownload, &SelectDownloadView::backupAndRestore_signal, manager,
@@ -118,10 +127,19 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
         row(views.secondConfirmation, &GeneralConfirmationView::retry, manager, &H::RemoveDeviceSlot),
         choice(backupType, &BackupTypeSelectionView::backupAndRestoreSelected, manager,
                MenuChoice::BackupRestore),
-        choice(backupType, &BackupTypeSelectionView::restoreDeviceSelected, manager, MenuChoice::DeviceRestore),
+        choice(backupType, &BackupTypeSelectionView::restoreDeviceSelected, manager,
+               MenuChoice::DeviceRestore),
         row(backupType, &BackupTypeSelectionView::cancelButtonClicked, manager, &H::slot_showWelcomeWidget),
         row(store, &SettingsManager::userSettingsChanged, manager, &H::ChangeLayoutDirection),
     };
+}
+} // namespace
+
+SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
+                           StatusProgress* monitor, SettingsManager* store)
+    : m_rows(windowRows(&host, window, views)) {
+    std::vector<Row> pages = pageRows(&host, views, monitor, store);
+    m_rows.insert(m_rows.end(), pages.begin(), pages.end());
 }
 
 void SignalWiring::connectAll() {

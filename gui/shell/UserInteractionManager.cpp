@@ -1,32 +1,27 @@
 #include "gui/shell/UserInteractionManager.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QMutexLocker>
 #include <QTranslator>
 #include <cstdio>
 
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
-#include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/controllers/device/DeviceManager.h"
+#include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/core/Constants.h"
 #include "gui/core/CriticalError.h"
 #include "gui/core/DiskName.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IDeviceManager.h"
-#include "gui/core/IStatusProgress.h"
-#include "gui/core/ProgramEnvironment.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/errors/ErrorCatalogueSettings.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/NotifyGuiEvents.h"
-#include "gui/errors/ViewResult.h"
 #include "gui/server/AccountManager.h"
 #include "gui/server/BannerService.h"
 #include "gui/server/QueryManager.h"
@@ -35,17 +30,11 @@
 #include "gui/shell/SignalWiring.h"
 #include "gui/views/common/BetaWelcomeView.h"
 #include "gui/views/common/FeedBackView.h"
-#include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
-#include "gui/views/common/LorixMainWindow.h"
-#include "gui/views/common/ProgressView.h"
-#include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
-#include "gui/views/features/language/DataTransmissionConfirmationView.h"
-#include "gui/views/features/language/LanguageSelectionView.h"
 
 namespace ZorivanLorix {
 
@@ -209,7 +198,9 @@ void UserInteractionManager::createControllers() {
         m_menus.shellRoads().refreshDevice = [this]() { RefreshDeviceInformation(); };
         m_menus.shellRoads().updateDeviceActions = [this]() { updateFileManagerAction(); };
         m_menus.shellRoads().settingsOpening = [this]() { return settingsOpening(); };
-        m_menus.shellRoads().settingsSaved = [this](bool firstStart) { slot_handleSettingsChanged(firstStart); };
+        m_menus.shellRoads().settingsSaved = [this](bool firstStart) {
+            slot_handleSettingsChanged(firstStart);
+        };
         m_menus.createPages(*m_pages);
         m_accountFlows->attachShop(m_menus.page(MenuChoice::Shop), m_statusProgress);
         m_banner->init(new BannerService(nullptr));
@@ -276,6 +267,15 @@ void UserInteractionManager::showMainWindow() {
         m_splash->hide();
 }
 
+QWidget* UserInteractionManager::workArea() const {
+    return m_pages->views().workArea;
+}
+
+void UserInteractionManager::setCurrentDevice(const GETINFORESPONSEFORDRIVE_T& device) {
+    if (IDeviceManager* devices = IDeviceManager::registered())
+        devices->setCurrentDevice(device);
+}
+
 QString UserInteractionManager::getWorkFolderName() const {
     return theWorkFolderName();
 }
@@ -284,52 +284,7 @@ CommandManager* UserInteractionManager::commandManager() const {
     return qobject_cast<CommandManager*>(m_commandManager);
 }
 
-QWidget* UserInteractionManager::workArea() const {
-    return m_pages->views().workArea;
-}
-
-QString UserInteractionManager::startFilePath() const {
-    return m_startFile;
-}
-
-void UserInteractionManager::ShowLogin() {
-    m_accountFlows->showLogin();
-}
-
-void UserInteractionManager::Logout() {
-    m_accountFlows->logout();
-}
-
-void UserInteractionManager::slot_driveSelectionHandler() {
-    m_deviceFlows->driveSelection();
-}
-
-void UserInteractionManager::setCurrentDevice(const GETINFORESPONSEFORDRIVE_T& device) {
-    if (IDeviceManager* devices = IDeviceManager::registered())
-        devices->setCurrentDevice(device);
-}
-
-// ---- what the helpers ask of the facade ----
-
-UserSettingsRecord UserInteractionManager::userSettings() {
-    return m_settingsManager->getUserSettings();
-}
-
-QString UserInteractionManager::styleSheetName(const QString& style) {
-    return m_settingsManager->getStyleSheets(style);
-}
-
-int UserInteractionManager::loginWebViewLeft() const {
-    return m_pages->loginWebViewLeft();
-}
-
-void UserInteractionManager::runSoftwareUpdate() {
-    m_menus.enter(MenuChoice::UpdateSoftware);
-}
-
-void UserInteractionManager::showDeviceBanner(const MediaRecord& banner) {
-    m_banner->showDeviceBanner(banner);
-}
+// ---- the first start's settings and the welcome page ----
 
 void UserInteractionManager::bannerSettled() {
     // The language choice of a first start goes on to the settings once the banner is in place.
@@ -344,100 +299,10 @@ bool UserInteractionManager::settingsOpening() {
     return afterLanguage;
 }
 
-void UserInteractionManager::quitStart() {
-    m_startUpFailed = true;
-}
-
-void UserInteractionManager::connectReturnToWelcome() {
-    m_pages->connectReturnToWelcome();
-}
-
-void UserInteractionManager::updateFileManagerAction() {
-    m_startRoad->updateFileManagerAction();
-}
-
-// ---- pages, work area and button state ----
-
-void UserInteractionManager::hideAllPages() {
-    m_pages->hideAllPages();
-}
-
-void UserInteractionManager::slot_showWelcomeWidget() {
-    showWelcomePage(true);
-}
-
-void UserInteractionManager::slotShowWelcomeWidgetWithoutBannerRequest() {
-    showWelcomePage(false);
-}
-
 void UserInteractionManager::showWelcomePage(bool askForBanner) {
     m_pages->showWelcomePage();
     if (askForBanner && !m_banner->bannerShown())
         RunBannerService();
-}
-
-void UserInteractionManager::resetToWelcomePage() {
-    m_pages->resetToWelcomePage();
-}
-
-void UserInteractionManager::setHeaderTitle(const QString& title) {
-    m_pages->setHeaderTitle(title);
-}
-
-void UserInteractionManager::setInfoText(const QString& text) {
-    m_pages->setInfoText(text);
-}
-
-void UserInteractionManager::showSuccessMessage(const QString& text) {
-    m_pages->showSuccessMessage(text);
-}
-
-void UserInteractionManager::deselectMenuEntry() {
-    m_pages->deselectMenuEntry();
-}
-
-void UserInteractionManager::slot_disableAllButtons() {
-    m_pages->disableAllButtons();
-}
-
-void UserInteractionManager::slot_enableAllButtons() {
-    m_pages->enableAllButtons();
-}
-
-void UserInteractionManager::forceEnableAllButtons() {
-    m_pages->forceEnableAllButtons();
-}
-
-void UserInteractionManager::enableRegisterNewDeviceAction() {
-    m_window->enableRegisterNewDeviceAction();
-}
-
-void UserInteractionManager::disableRegisterNewDeviceAction() {
-    m_window->disableRegisterNewDeviceAction();
-}
-
-void UserInteractionManager::enableFileManagerAction() {
-    m_window->enableFileManagerAction();
-}
-
-void UserInteractionManager::disableFileManagerAction() {
-    m_window->disableFileManagerAction();
-}
-
-void UserInteractionManager::enableRemoveDeviceAction() {
-    m_window->enableRemoveDeviceAction();
-}
-
-void UserInteractionManager::setBackupDisabled(bool disabled) {
-    m_pages->setBackupDisabled(disabled);
-}
-
-void UserInteractionManager::setLogoutDisabled(bool disabled) {
-    m_window->setLogoutActionDisabled(disabled);
-}
-
-void UserInteractionManager::setGroupSelectionStopFlag(int flag) {
-    m_pages->setGroupSelectionStopFlag(flag);
 }
 
 int UserInteractionManager::getGroupSelectionStopFlag() {
@@ -446,22 +311,6 @@ int UserInteractionManager::getGroupSelectionStopFlag() {
 
 void UserInteractionManager::getGroupSelectionStopFlag(int& out) {
     out = getGroupSelectionStopFlag();
-}
-
-void UserInteractionManager::slot_ResizeWorkArea() {
-    m_pages->resizeWorkArea();
-}
-
-void UserInteractionManager::slot_DecreaseWorkArea() {
-    m_pages->decreaseWorkArea();
-}
-
-void UserInteractionManager::ChangeLayoutDirection() {
-    m_pages->changeLayoutDirection();
-}
-
-void UserInteractionManager::applyStyleSheet() {
-    m_pages->applyStyleSheet();
 }
 
 void UserInteractionManager::slot_handleSettingsChanged(bool firstStart) {
@@ -483,127 +332,9 @@ void UserInteractionManager::slot_handleSettingsChanged(bool firstStart) {
         m_pages->views().information->setAccountButtonText(email);
 }
 
-// ---- the menu roads ----
-
-void UserInteractionManager::runInitialWorkflow() {
-    m_menus.run(&WorkflowController::RunInitialialization);
-}
-
-void UserInteractionManager::slot_kmlFilesHandler() {
-    m_menus.choose(MenuChoice::KmlFiles);
-}
-
-void UserInteractionManager::getFilesSlot() {
-    m_menus.choose(MenuChoice::GetFiles);
-}
-
-void UserInteractionManager::RunWeb2Pnd() {
-    m_menus.choose(MenuChoice::Web2Pnd);
-}
-
-// ---- the page operations ----
-
 void UserInteractionManager::ShowDeviceRestore() {
     if (AccountManager::instance()->isLoggedIn())
         m_menus.openPage(MenuChoice::DeviceRestoreSteps);
-}
-
-// ---- the start road ----
-
-void UserInteractionManager::initialLogin() {
-    m_startRoad->initialLogin();
-}
-
-void UserInteractionManager::slot_initialLoginFinish() {
-    m_startRoad->initialLoginFinished();
-}
-
-int UserInteractionManager::runLoginDialog() {
-    return m_startRoad->runLoginDialog();
-}
-
-void UserInteractionManager::runMainStartWorkflow() {
-    m_startRoad->runMainStartWorkflow();
-}
-
-void UserInteractionManager::checkPendingActionFile() {
-    m_startRoad->checkPendingActionFile();
-}
-
-void UserInteractionManager::RefreshDeviceInformation() {
-    m_startRoad->refreshDeviceInformation();
-}
-
-void UserInteractionManager::slot_noDeviceSelectedHandler() {
-    m_startRoad->noDeviceSelected();
-}
-
-void UserInteractionManager::resetDeviceInformation() {
-    m_startRoad->resetDeviceInformation();
-}
-
-bool UserInteractionManager::checkBackendStatus(BackendStatusRecord& status, int& result) {
-    return m_startRoad->checkBackendStatus(status, result);
-}
-
-// ---- the banner and the way out ----
-
-void UserInteractionManager::RunBannerService() {
-    m_banner->runBannerService();
-}
-
-void UserInteractionManager::SetBanner() {
-    m_banner->setBanner();
-}
-
-void UserInteractionManager::showSavedBanner() {
-    m_banner->showSavedBanner();
-}
-
-void UserInteractionManager::setBannerRequested(bool requested) {
-    m_banner->setBannerRequested(requested);
-}
-
-void UserInteractionManager::setExitRequested() {
-    m_exitRequested = true;
-}
-
-// ---- the update flows ----
-
-int UserInteractionManager::checkProgramVersionSync() {
-    return m_updates->checkProgramVersionSync();
-}
-
-int UserInteractionManager::slot_CheckSoftwareUpToDateFinish() {
-    return m_updates->programVersionAnswered();
-}
-
-void UserInteractionManager::slot_checkSoftwareUpToDate_fromMenu() {
-    m_updates->checkProgramVersionFromMenu();
-}
-
-void UserInteractionManager::slot_CheckSoftwareUpToDateFinish_fromMenu() {
-    m_updates->programVersionAnsweredFromMenu();
-}
-
-void UserInteractionManager::CallInstallLorixCommand() {
-    m_updates->installProgramUpdate();
-}
-
-void UserInteractionManager::UpdateLorixNotification(int exitCode) {
-    m_updates->programUpdateDownloaded(exitCode);
-}
-
-void UserInteractionManager::slot_InstallLorixFinish() {
-    m_updates->programUpdateReported();
-}
-
-void UserInteractionManager::resolveSiteSync() {
-    m_updates->resolveSiteSync();
-}
-
-void UserInteractionManager::slot_resolveSiteRequestFinish() {
-    m_updates->siteResolved();
 }
 
 } // namespace ZorivanLorix

@@ -11,6 +11,7 @@
 #include <boost/shared_ptr.hpp>
 #include <memory>
 
+#include "gui/core/ISettingsManager.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/shell/AccountFlows.h"
 #include "gui/shell/BannerFlow.h"
@@ -29,6 +30,7 @@
 #include "gui/shell/StartRoad.h"
 #include "gui/shell/UpdateFlows.h"
 #include "gui/shell/WorkflowController.h"
+#include "gui/views/common/LorixMainWindow.h"
 
 class QTranslator;
 
@@ -37,9 +39,7 @@ namespace ZorivanLorix {
 class ICommandManager;
 class IGuiLogger;
 class IQueryManager;
-class ISettingsManager;
 class IStatusProgress;
-class LorixMainWindow;
 class LorixSplash;
 class SharedMemoryChannelOwner;
 struct BackendStatusRecord;
@@ -70,55 +70,64 @@ public:
 
     bool init() override;
     QString getWorkFolderName() const override;
-    void setExitRequested() override;
-    void setBackupDisabled(bool disabled) override;
-    void setLogoutDisabled(bool disabled) override;
-    void setGroupSelectionStopFlag(int flag) override;
+    void setExitRequested() override { m_exitRequested = true; }
+    void setBackupDisabled(bool disabled) override { m_pages->setBackupDisabled(disabled); }
+    void setLogoutDisabled(bool disabled) override { m_window->setLogoutActionDisabled(disabled); }
+    void setGroupSelectionStopFlag(int flag) override { m_pages->setGroupSelectionStopFlag(flag); }
     int getGroupSelectionStopFlag() override;
     void getGroupSelectionStopFlag(int& out);
-    void resetDeviceInformation() override;
-    void showSavedBanner() override;
-    void setBannerRequested(bool requested) override;
-    void deselectMenuEntry() override;
-    QString startFilePath() const;
+    void resetDeviceInformation() override { m_startRoad->resetDeviceInformation(); }
+    void showSavedBanner() override { m_banner->showSavedBanner(); }
+    void setBannerRequested(bool requested) override { m_banner->setBannerRequested(requested); }
+    void deselectMenuEntry() override { m_pages->deselectMenuEntry(); }
+    QString startFilePath() const { return m_startFile; }
     QWidget* workArea() const override;
     // Disables not yet ended by an enable (the busy state of long operations).
     int disabledButtonsCount() const { return m_pages->disabledButtonsCount(); }
 
     // The work-area reset: open dialogs are aborted and what exists of the pages is hidden.
-    void hideAllPages() override;
+    void hideAllPages() override { m_pages->hideAllPages(); }
     // The texts come translated.
-    void setHeaderTitle(const QString& title) override;
-    void setInfoText(const QString& text) override;
-    void showSuccessMessage(const QString& text) override;
+    void setHeaderTitle(const QString& title) override { m_pages->setHeaderTitle(title); }
+    void setInfoText(const QString& text) override { m_pages->setInfoText(text); }
+    void showSuccessMessage(const QString& text) override { m_pages->showSuccessMessage(text); }
     // Ends every outstanding disable at once (the exit flow).
-    void forceEnableAllButtons() override;
-    void enableRegisterNewDeviceAction() override;
-    void disableRegisterNewDeviceAction() override;
-    void enableFileManagerAction() override;
-    void disableFileManagerAction() override;
-    void enableRemoveDeviceAction() override;
-    void applyStyleSheet() override;
+    void forceEnableAllButtons() override { m_pages->forceEnableAllButtons(); }
+    void enableRegisterNewDeviceAction() override { m_window->enableRegisterNewDeviceAction(); }
+    void disableRegisterNewDeviceAction() override { m_window->disableRegisterNewDeviceAction(); }
+    void enableFileManagerAction() override { m_window->enableFileManagerAction(); }
+    void disableFileManagerAction() override { m_window->disableFileManagerAction(); }
+    void enableRemoveDeviceAction() override { m_window->enableRemoveDeviceAction(); }
+    void applyStyleSheet() override { m_pages->applyStyleSheet(); }
 
     // The start road: the saved sign-in, the device as the start finds it, the panel.
-    void initialLogin() override;
-    void runMainStartWorkflow() override;
-    void checkPendingActionFile();
-    int runLoginDialog() override;
+    void initialLogin() override { m_startRoad->initialLogin(); }
+    void runMainStartWorkflow() override { m_startRoad->runMainStartWorkflow(); }
+    void checkPendingActionFile() { m_startRoad->checkPendingActionFile(); }
+    int runLoginDialog() override { return m_startRoad->runLoginDialog(); }
     // The back end's last status into status; false after its failure was shown (the choice in result).
-    bool checkBackendStatus(BackendStatusRecord& status, int& result) override;
+    bool checkBackendStatus(BackendStatusRecord& status, int& result) override {
+        return m_startRoad->checkBackendStatus(status, result);
+    }
 
     // The program's own update, the server site and the device software (the start road and the menus).
     // 0: no update offered, go on; 1: the offer is shown or the start went on elsewhere; 5: the user quit.
-    int checkProgramVersionSync() override;
-    void resolveSiteSync() override;
+    int checkProgramVersionSync() override { return m_updates->checkProgramVersionSync(); }
+    void resolveSiteSync() override { m_updates->resolveSiteSync(); }
 
     // The pages the workflow controller opens once its gate lets the user through.
     void openManual() { m_menus.openPage(MenuChoice::Manual); }
     void showContactsImportPage() { m_menus.openPage(MenuChoice::ImportContacts); }
-    // The pages of features with their own entry, opened without their gate.
     void showMySystemPage() { m_menus.openPage(MenuChoice::MySystem); }
     void showBackupPage() { m_menus.openPage(MenuChoice::BackupRestore); }
+    void showShopPage() { m_menus.openPage(MenuChoice::Shop); }
+    void showDownloadPage() { m_menus.openPage(MenuChoice::DownloadContent); }
+    void showKmlPage() { m_menus.openPage(MenuChoice::KmlFiles); }
+    void showCsvPage() { m_menus.openPage(MenuChoice::GetFiles); }
+    void showUpdateRegistrationPage() { m_menus.openPage(MenuChoice::UpdateDeviceRegistration); }
+    void showRegisterNewDevicePage() { m_menus.openPage(MenuChoice::RegisterNewDevice); }
+    void ShowCustomShopPage() { m_menus.openPage(MenuChoice::ShopFromStart); }
+    void ShowCustomDownload() { m_menus.openPage(MenuChoice::DownloadFromStart); }
 
     // The current device chosen again: 6 when the user gave up, 2 never (Retry repeats inside).
     int runDeviceInitializer() { return m_deviceFlows->runDeviceInitializer(); }
@@ -142,31 +151,31 @@ Q_SIGNALS:
     void currentActionFinished();
 
 public Q_SLOTS:
-    void slot_showWelcomeWidget() override;
-    void slotShowWelcomeWidgetWithoutBannerRequest() override;
-    void slot_resolveSiteRequestFinish();
-    int slot_CheckSoftwareUpToDateFinish();
+    void slot_showWelcomeWidget() override { showWelcomePage(true); }
+    void slotShowWelcomeWidgetWithoutBannerRequest() override { showWelcomePage(false); }
+    void slot_resolveSiteRequestFinish() { m_updates->siteResolved(); }
+    int slot_CheckSoftwareUpToDateFinish() { return m_updates->programVersionAnswered(); }
     void slot_backupRestoreHandler() { m_menus.choose(MenuChoice::BackupRestore); }
-    void slot_kmlFilesHandler();
+    void slot_kmlFilesHandler() { m_menus.choose(MenuChoice::KmlFiles); }
     void slot_mySystemHandler() { m_menus.choose(MenuChoice::MySystem); }
     void slot_hideMySystemWidget() { resetToWelcomePage(); }
     void slot_downloadContentHandler() { m_menus.choose(MenuChoice::DownloadContent); }
     void slot_updateSoftwareHandler() { m_menus.choose(MenuChoice::UpdateSoftware); }
     void slot_settingsWidgetHandler() { m_menus.choose(MenuChoice::Settings); }
-    void slot_driveSelectionHandler() override;
+    void slot_driveSelectionHandler() override { m_deviceFlows->driveSelection(); }
     void slot_copyrightClickHandler() { m_menus.choose(MenuChoice::About); }
     void slot_shopHandler() { m_menus.choose(MenuChoice::Shop); }
     void slot_exitHandler() { m_menus.choose(MenuChoice::Exit); }
     void slot_manualOpenHandler() { m_menus.choose(MenuChoice::Manual); }
-    void getFilesSlot();
+    void getFilesSlot() { m_menus.choose(MenuChoice::GetFiles); }
     void slot_hideSettingsWidget() { resetToWelcomePage(); }
-    void slot_disableAllButtons() override;
-    void slot_enableAllButtons() override;
-    void slot_InstallLorixFinish();
-    void slot_checkSoftwareUpToDate_fromMenu() override;
-    void slot_CheckSoftwareUpToDateFinish_fromMenu();
-    void slot_ResizeWorkArea();
-    void slot_DecreaseWorkArea();
+    void slot_disableAllButtons() override { m_pages->disableAllButtons(); }
+    void slot_enableAllButtons() override { m_pages->enableAllButtons(); }
+    void slot_InstallLorixFinish() { m_updates->programUpdateReported(); }
+    void slot_checkSoftwareUpToDate_fromMenu() override { m_updates->checkProgramVersionFromMenu(); }
+    void slot_CheckSoftwareUpToDateFinish_fromMenu() { m_updates->programVersionAnsweredFromMenu(); }
+    void slot_ResizeWorkArea() { m_pages->resizeWorkArea(); }
+    void slot_DecreaseWorkArea() { m_pages->decreaseWorkArea(); }
     void slot_showFeedback() { m_menus.choose(MenuChoice::Feedback); }
     void slot_updateDeviceRegistration() { m_menus.choose(MenuChoice::UpdateDeviceRegistration); }
     void slot_createBackupFromDownload() { m_menus.choose(MenuChoice::BackupFromDownload); }
@@ -174,12 +183,12 @@ public Q_SLOTS:
     // A settings save beyond the page (the page returns to the welcome page itself after a later one);
     // without the argument the save counts as a later one.
     void slot_handleSettingsChanged(bool firstStart = false);
-    void RefreshDeviceInformation() override;
-    void CallInstallLorixCommand() override;
-    void ChangeLayoutDirection() override;
-    void SetBanner() override;
-    void slot_initialLoginFinish();
-    void slot_noDeviceSelectedHandler() override;
+    void RefreshDeviceInformation() override { m_startRoad->refreshDeviceInformation(); }
+    void CallInstallLorixCommand() override { m_updates->installProgramUpdate(); }
+    void ChangeLayoutDirection() override { m_pages->changeLayoutDirection(); }
+    void SetBanner() override { m_banner->setBanner(); }
+    void slot_initialLoginFinish() { m_startRoad->initialLoginFinished(); }
+    void slot_noDeviceSelectedHandler() override { m_startRoad->noDeviceSelected(); }
     void slot_loginHandler() override { m_accountFlows->loginHandler(); }
     // Nothing in the window leads to slot_handleDriveChange, slot_handleDeviceChange,
     // ShowDeviceConnectionView, ShowDeviceRestore or ChooseBackupType yet: they are slots for whoever
@@ -192,17 +201,15 @@ public Q_SLOTS:
     void RunDeviceRestore() { m_menus.openPage(MenuChoice::DeviceRestoreSteps); }
     void ShowDeviceRestore();
     void ChooseBackupType() { m_deviceFlows->chooseBackupType(); }
-    void RunBannerService() override;
+    void RunBannerService() override { m_banner->runBannerService(); }
     // The device-software offer, from the answer the last device read brought.
     void ShowUpdateSoftwareSlot() { m_menus.showSoftwareOffer(); }
-    void UpdateLorixNotification(int exitCode);
+    void UpdateLorixNotification(int exitCode) { m_updates->programUpdateDownloaded(exitCode); }
     void ImportContacts() { m_menus.choose(MenuChoice::ImportContacts); }
-    void Logout() override;
-    void ShowLogin() override;
+    void Logout() override { m_accountFlows->logout(); }
+    void ShowLogin() override { m_accountFlows->showLogin(); }
     void FactoryDeviceRestore() override { m_menus.choose(MenuChoice::DeviceRestore); }
-    void RunWeb2Pnd();
-    // The device-restore workflow from its first step, once signed in (the menu's factory reset, until
-    // the restore introduction page leads there).
+    void RunWeb2Pnd() { m_menus.choose(MenuChoice::Web2Pnd); }
 
 private:
     UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash,
@@ -215,19 +222,19 @@ private:
     // The critical-error end of a start whose managers or controllers failed: never returns.
     [[noreturn]] void endStartUpWithCriticalError();
     void showWelcomePage(bool askForBanner);
-    void runInitialWorkflow();
+    void runInitialWorkflow() { m_menus.run(&WorkflowController::RunInitialialization); }
 
     // What the helpers ask of the facade.
-    UserSettingsRecord userSettings() override;
-    QString styleSheetName(const QString& style) override;
-    void resetToWelcomePage() override;
-    int loginWebViewLeft() const override;
-    void runSoftwareUpdate() override;
-    void showDeviceBanner(const MediaRecord& banner) override;
+    UserSettingsRecord userSettings() override { return m_settingsManager->getUserSettings(); }
+    QString styleSheetName(const QString& style) override { return m_settingsManager->getStyleSheets(style); }
+    void resetToWelcomePage() override { m_pages->resetToWelcomePage(); }
+    int loginWebViewLeft() const override { return m_pages->loginWebViewLeft(); }
+    void runSoftwareUpdate() override { m_menus.enter(MenuChoice::UpdateSoftware); }
+    void showDeviceBanner(const MediaRecord& banner) override { m_banner->showDeviceBanner(banner); }
     void showMainWindow() override;
-    void connectReturnToWelcome() override;
-    void quitStart() override;
-    void updateFileManagerAction();
+    void connectReturnToWelcome() override { m_pages->connectReturnToWelcome(); }
+    void quitStart() override { m_startUpFailed = true; }
+    void updateFileManagerAction() { m_startRoad->updateFileManagerAction(); }
     void bannerSettled() override;
     bool settingsOpening();
     void loginSequenceFinished() override { Q_EMIT currentActionFinished(); }
