@@ -7,9 +7,9 @@
 #include "gui/controllers/about/AboutPage.h"
 #include "gui/controllers/backup/BackupPage.h"
 #include "gui/controllers/csv/CsvPage.h"
-#include "gui/controllers/download/DownloadPage.h"
 #include "gui/controllers/device/RegisterNewDevicePage.h"
 #include "gui/controllers/device/UpdateRegistrationPage.h"
+#include "gui/controllers/download/DownloadPage.h"
 #include "gui/controllers/exit/ExitPage.h"
 #include "gui/controllers/feedback/FeedbackPage.h"
 #include "gui/controllers/kml/KmlPage.h"
@@ -17,9 +17,9 @@
 #include "gui/controllers/manual/ManualPage.h"
 #include "gui/controllers/mysystem/MySystemPage.h"
 #include "gui/controllers/restore/DeviceRestorePage.h"
+#include "gui/controllers/settings/SettingsPage.h"
 #include "gui/controllers/shop/ShopPage.h"
 #include "gui/controllers/update/SoftwareUpdatePage.h"
-#include "gui/controllers/settings/SettingsPage.h"
 #include "gui/controllers/web2pnd/Web2PndPage.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/shell/PageSwitcher.h"
@@ -209,30 +209,30 @@ std::unique_ptr<IFeaturePage> exitPage(IWorkArea&, const ShellViews& views, Menu
 
 const std::vector<MenuTable::Row>& MenuTable::rows() {
     static const std::vector<Row> table = {
-        {MenuChoice::BackupRestore, Before::Reset, nullptr, nullptr, &backupPage},
-        {MenuChoice::BackupFromDownload, Before::Nothing, nullptr, nullptr, &backupFromDownloadPage},
-        {MenuChoice::DownloadContent, Before::Reset, nullptr, nullptr, &downloadPage},
-        {MenuChoice::KmlFiles, Before::Reset, nullptr, nullptr, &kmlPage},
-        {MenuChoice::UpdateSoftware, Before::Reset, nullptr, nullptr, &softwareUpdatePage},
-        {MenuChoice::MySystem, Before::Reset, nullptr, nullptr, &mySystemPage},
-        {MenuChoice::Shop, Before::Reset, nullptr, nullptr, &shopPage},
+        {MenuChoice::BackupRestore, Before::Reset, nullptr, &backupPage},
+        {MenuChoice::BackupFromDownload, Before::Nothing, nullptr, &backupFromDownloadPage},
+        {MenuChoice::DownloadContent, Before::Reset, nullptr, &downloadPage},
+        {MenuChoice::KmlFiles, Before::Reset, nullptr, &kmlPage},
+        {MenuChoice::UpdateSoftware, Before::Reset, nullptr, &softwareUpdatePage},
+        {MenuChoice::MySystem, Before::Reset, nullptr, &mySystemPage},
+        {MenuChoice::Shop, Before::Reset, nullptr, &shopPage},
         {MenuChoice::Manual, Before::Reset,
-         QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1334||Manual"), nullptr, &manualPage},
-        {MenuChoice::RegisterNewDevice, Before::Reset, nullptr, nullptr, &registerNewDevicePage},
-        {MenuChoice::UpdateDeviceRegistration, Before::WelcomePageWithoutBanner, nullptr, nullptr,
+         QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1334||Manual"), &manualPage},
+        {MenuChoice::RegisterNewDevice, Before::Reset, nullptr, &registerNewDevicePage},
+        {MenuChoice::UpdateDeviceRegistration, Before::WelcomePageWithoutBanner, nullptr,
          &updateRegistrationPage},
-        {MenuChoice::ImportContacts, Before::WelcomePage, nullptr, nullptr, &contactsPage},
-        {MenuChoice::GetFiles, Before::WelcomePage, nullptr, nullptr, &csvPage},
-        {MenuChoice::Web2Pnd, Before::WelcomePage, nullptr, nullptr, &web2PndPage},
-        {MenuChoice::DeviceRestore, Before::Nothing, nullptr, nullptr, &deviceRestorePage},
-        {MenuChoice::DeviceRestoreSteps, Before::Nothing, nullptr, nullptr, &deviceRestoreStepsPage},
-        {MenuChoice::Language, Before::Nothing, nullptr, nullptr, &languagePage},
-        {MenuChoice::ShopFromStart, Before::Nothing, nullptr, nullptr, &shopFromStartPage},
-        {MenuChoice::DownloadFromStart, Before::Nothing, nullptr, nullptr, &downloadFromStartPage},
-        {MenuChoice::Settings, Before::Reset, nullptr, nullptr, &settingsPage},
-        {MenuChoice::About, Before::Nothing, nullptr, nullptr, &aboutPage},
-        {MenuChoice::Feedback, Before::Reset, nullptr, nullptr, &feedbackPage},
-        {MenuChoice::Exit, Before::Nothing, nullptr, nullptr, &exitPage},
+        {MenuChoice::ImportContacts, Before::WelcomePage, nullptr, &contactsPage},
+        {MenuChoice::GetFiles, Before::WelcomePage, nullptr, &csvPage},
+        {MenuChoice::Web2Pnd, Before::WelcomePage, nullptr, &web2PndPage},
+        {MenuChoice::DeviceRestore, Before::Nothing, nullptr, &deviceRestorePage},
+        {MenuChoice::DeviceRestoreSteps, Before::Nothing, nullptr, &deviceRestoreStepsPage},
+        {MenuChoice::Language, Before::Nothing, nullptr, &languagePage},
+        {MenuChoice::ShopFromStart, Before::Nothing, nullptr, &shopFromStartPage},
+        {MenuChoice::DownloadFromStart, Before::Nothing, nullptr, &downloadFromStartPage},
+        {MenuChoice::Settings, Before::Reset, nullptr, &settingsPage},
+        {MenuChoice::About, Before::Nothing, nullptr, &aboutPage},
+        {MenuChoice::Feedback, Before::Reset, nullptr, &feedbackPage},
+        {MenuChoice::Exit, Before::Nothing, nullptr, &exitPage},
     };
     return table;
 }
@@ -296,8 +296,7 @@ void MenuTable::choose(MenuChoice choice) {
             m_work.setHeaderTitle(
                 QCoreApplication::translate("ZorivanLorix::UserInteractionManager", row.headerKey));
         Road road;
-        road.run = row.run;
-        road.page = row.page ? page(choice) : nullptr;
+        road.page = page(choice);
         follow(road);
         return;
     }

@@ -1,9 +1,8 @@
 #pragma once
 // The menu roads: every menu choice (menu action, side-menu button, welcome-page panel) first empties
-// the work area as its row says and then hands the user to the feature: its entry (a feature page, run
-// through the workflow controller's gate) or, for the features still opened by the shell, one Run slot
-// of the workflow controller. The table names a slot as a member, so a choice can only reach one that
-// exists; the rows are the one place in the shell that names a feature's page.
+// the work area as its row says and then hands the user to the feature's entry, which the workflow
+// controller opens behind the entry's gate. The rows are the one place in the shell that names a
+// feature's page; the start workflows reach the workflow controller through the same table.
 
 #include <functional>
 #include <map>
@@ -65,10 +64,9 @@ public:
         MenuChoice choice;
         Before before;
         const char* headerKey; // a title set after the reset, or null
-        Run run;               // the workflow slot of a feature the shell still opens, or null
-        MakePage page;         // the feature's entry, or null
+        MakePage page;         // makes the feature's entry
     };
-    // Where a choice leads: the slot of its row, or the entry made for it.
+    // Where a choice or a start workflow leads: the entry made for the choice, or the workflow's slot.
     struct Road {
         Run run = nullptr;
         IFeaturePage* page = nullptr;
@@ -79,13 +77,13 @@ public:
 
     // The shell's own roads that pages lead into; the owner fills them before the pages are made.
     struct ShellRoads {
-        std::function<int()> login;         // the modal login dialog; its ViewResult
-        std::function<void()> removeDevice; // the safe removal of the current device
-        std::function<void()> banner;       // the welcome page's banner, asked of the server
+        std::function<int()> login;          // the modal login dialog; its ViewResult
+        std::function<void()> removeDevice;  // the safe removal of the current device
+        std::function<void()> banner;        // the welcome page's banner, asked of the server
         std::function<void()> refreshDevice; // the panel redrawn with the device as now read or registered
         std::function<void()> updateDeviceActions; // the window's actions the device's software allows
-        std::function<bool()> settingsOpening;      // see settingsOpening()
-        std::function<void(bool)> settingsSaved;    // see settingsSaved()
+        std::function<bool()> settingsOpening;     // see settingsOpening()
+        std::function<void(bool)> settingsSaved;   // see settingsSaved()
     };
 
     // The work area empties before a choice.

@@ -71,45 +71,43 @@ protected:
     MenuTable table{work};
 };
 
-TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMember) {
+TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsEntryThroughItsGate) {
     const struct {
         const char* name;
         MenuChoice choice;
         QStringList before;
-        MenuTable::Run run;  // null where the choice has its feature's entry
         const char* reached; // what the workflow controller's gate opened
     } rows[] = {
-        {"backup", MenuChoice::BackupRestore, {"reset"}, nullptr, "backup page"},
+        {"backup", MenuChoice::BackupRestore, {"reset"}, "backup page"},
         // The download's offer to back up first opens over the offer itself.
-        {"backup from download", MenuChoice::BackupFromDownload, {}, nullptr, "backup from download"},
-        {"download", MenuChoice::DownloadContent, {"reset"}, nullptr, "download page"},
-        {"tracks", MenuChoice::KmlFiles, {"reset"}, nullptr, "kml page"},
-        {"device software", MenuChoice::UpdateSoftware, {"reset"}, nullptr, "device software check"},
-        {"my system", MenuChoice::MySystem, {"reset"}, nullptr, "my system page"},
-        {"shop", MenuChoice::Shop, {"reset"}, nullptr, "shop page"},
+        {"backup from download", MenuChoice::BackupFromDownload, {}, "backup from download"},
+        {"download", MenuChoice::DownloadContent, {"reset"}, "download page"},
+        {"tracks", MenuChoice::KmlFiles, {"reset"}, "kml page"},
+        {"device software", MenuChoice::UpdateSoftware, {"reset"}, "device software check"},
+        {"my system", MenuChoice::MySystem, {"reset"}, "my system page"},
+        {"shop", MenuChoice::Shop, {"reset"}, "shop page"},
         // The texts are their keys here: the key is the title.
-        {"manual", MenuChoice::Manual, {"reset", "header 1334||Manual"}, nullptr, "manual"},
-        {"register", MenuChoice::RegisterNewDevice, {"reset"}, nullptr, "register page"},
+        {"manual", MenuChoice::Manual, {"reset", "header 1334||Manual"}, "manual"},
+        {"register", MenuChoice::RegisterNewDevice, {"reset"}, "register page"},
         {"rename",
          MenuChoice::UpdateDeviceRegistration,
          {"welcome without banner"},
-         nullptr,
          "update registration page"},
-        {"contacts", MenuChoice::ImportContacts, {"welcome"}, nullptr, "contacts page"},
-        {"POI files", MenuChoice::GetFiles, {"welcome"}, nullptr, "csv page"},
-        {"web import", MenuChoice::Web2Pnd, {"welcome"}, nullptr, "web import"},
+        {"contacts", MenuChoice::ImportContacts, {"welcome"}, "contacts page"},
+        {"POI files", MenuChoice::GetFiles, {"welcome"}, "csv page"},
+        {"web import", MenuChoice::Web2Pnd, {"welcome"}, "web import"},
         // The introduction makes the window forget the device itself; its steps follow it.
-        {"factory reset", MenuChoice::DeviceRestore, {}, nullptr, "restore introduction"},
-        {"factory reset's steps", MenuChoice::DeviceRestoreSteps, {}, nullptr, "restore steps"},
-        {"first start's language", MenuChoice::Language, {}, nullptr, "language list"},
+        {"factory reset", MenuChoice::DeviceRestore, {}, "restore introduction"},
+        {"factory reset's steps", MenuChoice::DeviceRestoreSteps, {}, "restore steps"},
+        {"first start's language", MenuChoice::Language, {}, "language list"},
         // The start file's shop and download open over whatever the start shows.
-        {"start file's shop", MenuChoice::ShopFromStart, {}, nullptr, "custom shop page"},
-        {"start file's download", MenuChoice::DownloadFromStart, {}, nullptr, "custom download page"},
-        {"settings", MenuChoice::Settings, {"reset"}, nullptr, "settings page"},
+        {"start file's shop", MenuChoice::ShopFromStart, {}, "custom shop page"},
+        {"start file's download", MenuChoice::DownloadFromStart, {}, "custom download page"},
+        {"settings", MenuChoice::Settings, {"reset"}, "settings page"},
         // The about box and the exit question open over whatever shows.
-        {"about", MenuChoice::About, {}, nullptr, "about box"},
-        {"feedback", MenuChoice::Feedback, {"reset"}, nullptr, "feedback form"},
-        {"exit", MenuChoice::Exit, {}, nullptr, "exit"},
+        {"about", MenuChoice::About, {}, "about box"},
+        {"feedback", MenuChoice::Feedback, {"reset"}, "feedback form"},
+        {"exit", MenuChoice::Exit, {}, "exit"},
     };
     QSet<int> chosen;
     for (const auto& row : rows) {
@@ -129,14 +127,8 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsWorkflowMemb
         table.choose(row.choice);
         table.setRunner({});
         ASSERT_EQ(reached.size(), 1);
-        EXPECT_TRUE(reached.first().run == row.run);
-        EXPECT_EQ(reached.first().page, row.run ? nullptr : table.page(row.choice));
-        // A choice leads to its slot or to its entry, never both.
-        for (const MenuTable::Row& tableRow : MenuTable::rows()) {
-            if (tableRow.choice == row.choice) {
-                EXPECT_NE(tableRow.run == nullptr, tableRow.page == nullptr);
-            }
-        }
+        EXPECT_FALSE(reached.first().run);
+        EXPECT_EQ(reached.first().page, table.page(row.choice));
     }
     // Every choice the table knows is among the rows.
     EXPECT_EQ(chosen.size(), static_cast<int>(MenuTable::rows().size()));
