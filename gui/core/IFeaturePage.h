@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <functional>
+#include <utility>
 
 namespace ZorivanLorix {
 
@@ -31,6 +33,20 @@ public:
     virtual void open() = 0;
     // The work area is emptied: whatever of the feature shows is hidden.
     virtual void reset() = 0;
+};
+
+// A second way into a feature (the start file's, the gates', another page's): its own gate and the
+// opening the feature gives it. The feature's own reset hides whatever it showed.
+class FeatureEntry : public IFeaturePage {
+public:
+    FeatureEntry(Gate gate, std::function<void()> opening) : m_gate(gate), m_opening(std::move(opening)) {}
+    Gate gate() const override { return m_gate; }
+    void open() override { m_opening(); }
+    void reset() override {}
+
+private:
+    Gate m_gate;
+    std::function<void()> m_opening;
 };
 
 // A feature page's text: the pages keep the context their translations were made in, the manager's.

@@ -75,11 +75,6 @@ std::unique_ptr<IFeaturePage> backupPage(IWorkArea& work, const ShellViews& view
     return std::make_unique<BackupPage>(work, own, roads);
 }
 
-// The backup page's second entry; the page itself is the row before.
-std::unique_ptr<IFeaturePage> backupFromDownloadPage(IWorkArea&, const ShellViews&, MenuTable& table) {
-    auto* backups = dynamic_cast<BackupPage*>(table.page(MenuChoice::BackupRestore));
-    return backups ? backups->fromDownloadEntry() : nullptr;
-}
 std::unique_ptr<IFeaturePage> softwareUpdatePage(IWorkArea& work, const ShellViews& views, MenuTable& table) {
     SoftwareUpdatePage::Views own;
     own.area = views.workArea;
@@ -129,12 +124,6 @@ std::unique_ptr<IFeaturePage> languagePage(IWorkArea& work, const ShellViews& vi
                                           table.shellRoads().banner);
 }
 
-// The restore's second entry; the page itself is the row before.
-std::unique_ptr<IFeaturePage> deviceRestoreStepsPage(IWorkArea&, const ShellViews&, MenuTable& table) {
-    auto* restore = dynamic_cast<DeviceRestorePage*>(table.page(MenuChoice::DeviceRestore));
-    return restore ? restore->stepsEntry() : nullptr;
-}
-
 std::unique_ptr<IFeaturePage> downloadPage(IWorkArea& work, const ShellViews& views, MenuTable&) {
     DownloadPage::Views own;
     own.area = views.workArea;
@@ -161,17 +150,6 @@ std::unique_ptr<IFeaturePage> shopPage(IWorkArea& work, const ShellViews& views,
             menu->HighlightShopMenuEntry();
     };
     return std::make_unique<ShopPage>(work, *view, roads);
-}
-
-// The start file's entries into the shop and the download; the pages themselves are rows before.
-std::unique_ptr<IFeaturePage> shopFromStartPage(IWorkArea&, const ShellViews&, MenuTable& table) {
-    auto* shop = dynamic_cast<ShopPage*>(table.page(MenuChoice::Shop));
-    return shop ? shop->fromStartEntry() : nullptr;
-}
-
-std::unique_ptr<IFeaturePage> downloadFromStartPage(IWorkArea&, const ShellViews&, MenuTable& table) {
-    auto* download = dynamic_cast<DownloadPage*>(table.page(MenuChoice::DownloadContent));
-    return download ? download->fromStartEntry() : nullptr;
 }
 
 std::unique_ptr<IFeaturePage> settingsPage(IWorkArea& work, const ShellViews& views, MenuTable& table) {
@@ -205,12 +183,20 @@ std::unique_ptr<IFeaturePage> exitPage(IWorkArea&, const ShellViews& views, Menu
         return nullptr;
     return std::make_unique<ExitPage>(*views.window);
 }
+// A feature's second entry, made by the page of the row before it (MenuTable::createPages makes the rows
+// in their order).
+template <class Page, MenuChoice of, std::unique_ptr<IFeaturePage> (Page::*entry)()>
+std::unique_ptr<IFeaturePage> secondEntry(IWorkArea&, const ShellViews&, MenuTable& table) {
+    auto* page = dynamic_cast<Page*>(table.page(of));
+    return page ? (page->*entry)() : nullptr;
+}
 } // namespace
 
 const std::vector<MenuTable::Row>& MenuTable::rows() {
     static const std::vector<Row> table = {
         {MenuChoice::BackupRestore, Before::Reset, nullptr, &backupPage},
-        {MenuChoice::BackupFromDownload, Before::Nothing, nullptr, &backupFromDownloadPage},
+        {MenuChoice::BackupFromDownload, Before::Nothing, nullptr,
+         &secondEntry<BackupPage, MenuChoice::BackupRestore, &BackupPage::fromDownloadEntry>},
         {MenuChoice::DownloadContent, Before::Reset, nullptr, &downloadPage},
         {MenuChoice::KmlFiles, Before::Reset, nullptr, &kmlPage},
         {MenuChoice::UpdateSoftware, Before::Reset, nullptr, &softwareUpdatePage},
@@ -225,10 +211,13 @@ const std::vector<MenuTable::Row>& MenuTable::rows() {
         {MenuChoice::GetFiles, Before::WelcomePage, nullptr, &csvPage},
         {MenuChoice::Web2Pnd, Before::WelcomePage, nullptr, &web2PndPage},
         {MenuChoice::DeviceRestore, Before::Nothing, nullptr, &deviceRestorePage},
-        {MenuChoice::DeviceRestoreSteps, Before::Nothing, nullptr, &deviceRestoreStepsPage},
+        {MenuChoice::DeviceRestoreSteps, Before::Nothing, nullptr,
+         &secondEntry<DeviceRestorePage, MenuChoice::DeviceRestore, &DeviceRestorePage::stepsEntry>},
         {MenuChoice::Language, Before::Nothing, nullptr, &languagePage},
-        {MenuChoice::ShopFromStart, Before::Nothing, nullptr, &shopFromStartPage},
-        {MenuChoice::DownloadFromStart, Before::Nothing, nullptr, &downloadFromStartPage},
+        {MenuChoice::ShopFromStart, Before::Nothing, nullptr,
+         &secondEntry<ShopPage, MenuChoice::Shop, &ShopPage::fromStartEntry>},
+        {MenuChoice::DownloadFromStart, Before::Nothing, nullptr,
+         &secondEntry<DownloadPage, MenuChoice::DownloadContent, &DownloadPage::fromStartEntry>},
         {MenuChoice::Settings, Before::Reset, nullptr, &settingsPage},
         {MenuChoice::About, Before::Nothing, nullptr, &aboutPage},
         {MenuChoice::Feedback, Before::Reset, nullptr, &feedbackPage},

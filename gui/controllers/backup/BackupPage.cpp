@@ -6,20 +6,6 @@
 
 namespace ZorivanLorix {
 
-namespace {
-class FromDownload : public IFeaturePage {
-public:
-    explicit FromDownload(std::function<void()> opening) : m_opening(std::move(opening)) {}
-    Gate gate() const override { return Gate::None; }
-    void open() override { m_opening(); }
-    // The backup page's own reset hides what this entry showed.
-    void reset() override {}
-
-private:
-    std::function<void()> m_opening;
-};
-} // namespace
-
 BackupPage::BackupPage(IWorkArea& work, const Views& views, Roads roads,
                        const BackupRestoreController::Managers& managers)
     : m_work(work), m_roads(std::move(roads)), m_controller(new BackupRestoreController(views.area)) {
@@ -66,7 +52,7 @@ void BackupPage::reset() {
 }
 
 std::unique_ptr<IFeaturePage> BackupPage::fromDownloadEntry() {
-    return std::make_unique<FromDownload>([this]() { openFromDownload(); });
+    return std::make_unique<FeatureEntry>(Gate::None, [this]() { openFromDownload(); });
 }
 
 } // namespace ZorivanLorix

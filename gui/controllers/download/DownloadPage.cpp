@@ -23,19 +23,6 @@ const char* const kPackagesInfoKey =
                       "Please note: Countries which are not selected will be deleted from "
                       "your device. You can download and update them later.");
 
-// The start file's entry, behind the plain registration gate (its registration read asks for the maps
-// all the same).
-class FromStart : public IFeaturePage {
-public:
-    explicit FromStart(std::function<void()> opening) : m_opening(std::move(opening)) {}
-    Gate gate() const override { return Gate::Registration; }
-    void open() override { m_opening(); }
-    // The download page's own reset hides what this entry showed.
-    void reset() override {}
-
-private:
-    std::function<void()> m_opening;
-};
 } // namespace
 
 DownloadPage::DownloadPage(IWorkArea& work, const Views& views, Roads roads, StartFileReader* startFile,
@@ -82,7 +69,8 @@ void DownloadPage::reset() {
 }
 
 std::unique_ptr<IFeaturePage> DownloadPage::fromStartEntry() {
-    return std::make_unique<FromStart>([this]() { openFromStart(); });
+    // The plain registration gate: its registration read asks for the maps all the same.
+    return std::make_unique<FeatureEntry>(Gate::Registration, [this]() { openFromStart(); });
 }
 
 } // namespace ZorivanLorix

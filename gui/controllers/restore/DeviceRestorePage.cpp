@@ -16,19 +16,8 @@
 namespace ZorivanLorix {
 
 namespace {
-const char* const kTitleKey = QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1569||Restore Factory Level");
-
-// The chain once the user is signed in.
-class StepsEntry : public IFeaturePage {
-public:
-    explicit StepsEntry(DeviceRestorePage& page) : m_page(page) {}
-    Gate gate() const override { return Gate::None; }
-    void open() override { m_page.runRestore(); }
-    void reset() override {}
-
-private:
-    DeviceRestorePage& m_page;
-};
+const char* const kTitleKey =
+    QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1569||Restore Factory Level");
 } // namespace
 
 DeviceRestorePage::DeviceRestorePage(IWorkArea& work, QWidget* area, MessageView* introduction, Roads roads,
@@ -48,7 +37,8 @@ DeviceRestorePage::DeviceRestorePage(IWorkArea& work, QWidget* area, MessageView
     if (DeviceRestoreController* last = sequencer->builder()->getThirdStep()) {
         QObject::connect(last, &DeviceRestoreController::RestartDrfWorkflow, sequencer, [this]() { open(); });
         if (m_roads.removeDevice)
-            QObject::connect(last, &DeviceRestoreController::removeDevice_signal, sequencer, m_roads.removeDevice);
+            QObject::connect(last, &DeviceRestoreController::removeDevice_signal, sequencer,
+                             m_roads.removeDevice);
     }
 }
 
@@ -110,7 +100,7 @@ void DeviceRestorePage::runSteps() {
 }
 
 std::unique_ptr<IFeaturePage> DeviceRestorePage::stepsEntry() {
-    return std::make_unique<StepsEntry>(*this);
+    return std::make_unique<FeatureEntry>(Gate::None, [this]() { runRestore(); });
 }
 
 } // namespace ZorivanLorix

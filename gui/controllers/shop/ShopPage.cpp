@@ -7,20 +7,6 @@
 
 namespace ZorivanLorix {
 
-namespace {
-class FromStart : public IFeaturePage {
-public:
-    explicit FromStart(std::function<void()> opening) : m_opening(std::move(opening)) {}
-    Gate gate() const override { return Gate::Registration; }
-    void open() override { m_opening(); }
-    // The shop page's own reset hides what this entry showed.
-    void reset() override {}
-
-private:
-    std::function<void()> m_opening;
-};
-} // namespace
-
 ShopPage::ShopPage(IWorkArea& work, QWebEngineView& view, Roads roads)
     : ShopPage(work, view, std::move(roads), Managers()) {}
 
@@ -58,7 +44,7 @@ void ShopPage::reset() {
 }
 
 std::unique_ptr<IFeaturePage> ShopPage::fromStartEntry() {
-    return std::make_unique<FromStart>([this]() { openFromStart(); });
+    return std::make_unique<FeatureEntry>(Gate::Registration, [this]() { openFromStart(); });
 }
 
 } // namespace ZorivanLorix

@@ -23,18 +23,6 @@ namespace {
 const char* const kTitleKey =
     QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1326||Update Software");
 
-class OfferEntry : public IFeaturePage {
-public:
-    explicit OfferEntry(std::function<void()> opening) : m_opening(std::move(opening)) {}
-    Gate gate() const override { return Gate::None; }
-    void open() override { m_opening(); }
-    // The page's own reset hides what this entry showed.
-    void reset() override {}
-
-private:
-    std::function<void()> m_opening;
-};
-
 // The answer into info; false with the user's choice in result after its error was shown (a lost
 // connection for a query that never went out).
 bool readAnswer(IQueryManager& queries, bool sent, SoftwareVersionInfo& info, int& result) {
@@ -150,7 +138,7 @@ void SoftwareUpdatePage::reset() {
 
 std::unique_ptr<IFeaturePage> SoftwareUpdatePage::offerEntry() {
     // The gate's device read asked the server: its answer is the one to show.
-    return std::make_unique<OfferEntry>([this]() { showAnswer(true); });
+    return std::make_unique<FeatureEntry>(Gate::None, [this]() { showAnswer(true); });
 }
 
 } // namespace ZorivanLorix

@@ -1,8 +1,8 @@
 // The factory reset's entry: the introduction over a window that forgets the device, the steps only for
 // a signed-in user, and the ways back from the introduction and from the chain.
+#include "gui/controllers/restore/DeviceRestorePage.h"
 #include "gui/controllers/restore/DeviceDetectionController.h"
 #include "gui/controllers/restore/DeviceRestoreController.h"
-#include "gui/controllers/restore/DeviceRestorePage.h"
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/controllers/restore/DeviceRestoreWorkflowBuilder.h"
 #include "gui/errors/ViewResult.h"
