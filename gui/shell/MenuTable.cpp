@@ -33,6 +33,15 @@
 namespace ZorivanLorix {
 
 namespace {
+// A call on the side menu, where the window has one (a page's mark of its entry, a road through a button).
+std::function<void()> onSideMenu(const ShellViews& views, void (LorixMainMenu::*call)()) {
+    LorixMainMenu* menu = views.menu;
+    return [menu, call]() {
+        if (menu)
+            (menu->*call)();
+    };
+}
+
 std::unique_ptr<IFeaturePage> kmlPage(IWorkArea& work, const ShellViews& views, MenuTable&) {
     return std::make_unique<KmlPage>(work, views.workArea, views.confirmation, views.waitView);
 }
@@ -45,13 +54,9 @@ std::unique_ptr<IFeaturePage> web2PndPage(IWorkArea& work, const ShellViews& vie
     return std::make_unique<Web2PndPage>(work, views.thirdConfirmation, views.waitView);
 }
 std::unique_ptr<IFeaturePage> mySystemPage(IWorkArea& work, const ShellViews& views, MenuTable& table) {
-    LorixMainMenu* menu = views.menu;
     MySystemPage::Roads roads;
     // The download goes through the side menu, which marks its entry.
-    roads.downloadMaps = [menu]() {
-        if (menu)
-            menu->on_m_downloadButton_clicked();
-    };
+    roads.downloadMaps = onSideMenu(views, &LorixMainMenu::on_m_downloadButton_clicked);
     roads.openAgain = [&table]() { table.choose(MenuChoice::MySystem); };
     return std::make_unique<MySystemPage>(work, views.workArea, views.mySystemFirstQuestion,
                                           views.mySystemSecondQuestion, roads);
@@ -64,12 +69,8 @@ std::unique_ptr<IFeaturePage> backupPage(IWorkArea& work, const ShellViews& view
     own.updateQuestion = views.backupUpdateQuestion;
     own.wait = views.waitView;
     own.messages = views.confirmation;
-    LorixMainMenu* menu = views.menu;
     BackupPage::Roads roads;
-    roads.markMenuEntry = [menu]() {
-        if (menu)
-            menu->HighlightBackupMenuEntry();
-    };
+    roads.markMenuEntry = onSideMenu(views, &LorixMainMenu::HighlightBackupMenuEntry);
     roads.openAgain = [&table]() { table.choose(MenuChoice::BackupRestore); };
     roads.factoryRestore = [&table]() { table.restoreDevice(); };
     return std::make_unique<BackupPage>(work, own, roads);
@@ -130,12 +131,8 @@ std::unique_ptr<IFeaturePage> downloadPage(IWorkArea& work, const ShellViews& vi
     own.packages = views.productGroupSelection;
     own.integrityQuestion = views.integrityCheckPopUp;
     own.information = views.generalInfo;
-    LorixMainMenu* menu = views.menu;
     DownloadPage::Roads roads;
-    roads.markMenuEntry = [menu]() {
-        if (menu)
-            menu->HighlightDownloadMenuEntry();
-    };
+    roads.markMenuEntry = onSideMenu(views, &LorixMainMenu::HighlightDownloadMenuEntry);
     return std::make_unique<DownloadPage>(work, own, roads);
 }
 
@@ -143,12 +140,8 @@ std::unique_ptr<IFeaturePage> shopPage(IWorkArea& work, const ShellViews& views,
     auto* view = qobject_cast<QWebEngineView*>(views.shopWebView);
     if (!view)
         return nullptr;
-    LorixMainMenu* menu = views.menu;
     ShopPage::Roads roads;
-    roads.markMenuEntry = [menu]() {
-        if (menu)
-            menu->HighlightShopMenuEntry();
-    };
+    roads.markMenuEntry = onSideMenu(views, &LorixMainMenu::HighlightShopMenuEntry);
     return std::make_unique<ShopPage>(work, *view, roads);
 }
 

@@ -20,6 +20,7 @@
 #include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SettingsTestTree.h"
+#include "tests/support/gui/StartFileOverride.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -149,14 +150,8 @@ TEST_F(ShopControllerTest, TheStartFilesPageLoadsAndItsExtrasGoWithOneRequestOnl
                "<?xml version=\"1.0\"?><lorixStart><action><name>SHOP</name><URL>/lorix/x.html</URL>"
                "<extraStringParams><p><key>campaign</key><value>spring sale</value></p></extraStringParams>"
                "</action></lorixStart>\n");
-    // The program's one reader, whichever test made it first, reads this start file (and none after).
-    StartFileReader* reader = StartFileReader::instance(QString());
-    *reader = StartFileReader(tree.path(QStringLiteral("start.xml")));
-    reader->parse();
-    struct Forget {
-        StartFileReader* reader;
-        ~Forget() { *reader = StartFileReader(QString()); }
-    } forget{reader};
+    const StartFileOverride startFile(tree.path(QStringLiteral("start.xml")));
+    StartFileReader* reader = startFile.reader();
     ASSERT_EQ(reader->getUrl(), "/lorix/x.html");
     QSignalSpy finished(controller.get(), &ShopController::ShopFinishLoading);
     controller->ShowCustomPage();

@@ -18,6 +18,7 @@
 #include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SettingsTestTree.h"
+#include "tests/support/gui/StartFileOverride.h"
 #include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
@@ -65,14 +66,7 @@ TEST_F(ShopPageTest, TheMenuOpensTheShopsStartPageAndTheStartFileItsOwnPageWithT
     tree.write(QStringLiteral("start.xml"),
                "<?xml version=\"1.0\"?><lorixStart><action><name>SHOP</name><URL>/lorix/x.html</URL>"
                "</action></lorixStart>\n");
-    // The program's one reader reads this start file while the test runs.
-    StartFileReader* reader = StartFileReader::instance(QString());
-    *reader = StartFileReader(tree.path(QStringLiteral("start.xml")));
-    reader->parse();
-    struct Forget {
-        StartFileReader* reader;
-        ~Forget() { *reader = StartFileReader(QString()); }
-    } forget{reader};
+    const StartFileOverride startFile(tree.path(QStringLiteral("start.xml")));
 
     const std::unique_ptr<IFeaturePage> fromStart = page->fromStartEntry();
     const struct {
