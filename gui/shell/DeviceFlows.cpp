@@ -11,6 +11,7 @@
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IDeviceStateMachine.h"
 #include "gui/core/IStatusProgress.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
@@ -39,7 +40,8 @@ int runInitializer(boost::shared_ptr<IDeviceStateMachine> (IDeviceHelperFactory:
     for (;;) {
         int result = ViewResultNone;
         try {
-            const boost::shared_ptr<IDeviceStateMachine> initializer = (IDeviceHelperFactory::instance()->*make)();
+            const boost::shared_ptr<IDeviceStateMachine> initializer =
+                (IDeviceHelperFactory::instance()->*make)();
             result = initializer->run();
         } catch (const boost::shared_ptr<DeviceException>& error) {
             result = handleDeviceException(error);
@@ -51,8 +53,9 @@ int runInitializer(boost::shared_ptr<IDeviceStateMachine> (IDeviceHelperFactory:
 
 } // namespace
 
-DeviceFlows::DeviceFlows(IDeviceFlowsHost& host, LorixMainWindow& window, const ShellViews& views)
-    : QObject(nullptr), m_host(host), m_window(window), m_views(views) {}
+DeviceFlows::DeviceFlows(IDeviceFlowsHost& host, IWorkArea& work, LorixMainWindow& window,
+                         const ShellViews& views)
+    : QObject(nullptr), m_host(host), m_work(work), m_window(window), m_views(views) {}
 
 void DeviceFlows::init(IAccountManager* accounts, IStatusProgress* monitor, ICommandManager* commands) {
     m_accounts = accounts ? accounts : AccountManager::instance();
@@ -71,9 +74,9 @@ int DeviceFlows::runRegistrationInitializer() {
 void DeviceFlows::driveSelection() {
     m_views.menu->DeselectMenuEntry();
     m_window.disableRegisterNewDeviceAction();
-    m_host.hideAllPages();
+    m_work.hideAllPages();
     m_views.welcome->show();
-    m_host.slot_noDeviceSelectedHandler();
+    m_work.showWithoutDevice();
     if (devices())
         devices()->resetDeviceInformation();
     FeatureFlags::set(false, false, false, false);
@@ -81,7 +84,7 @@ void DeviceFlows::driveSelection() {
     if (m_host.endsWithDeviceChoice(result))
         return;
     m_host.updateDeviceActions();
-    m_host.setHeaderTitle(shellText(kWelcomeTitleKey));
+    m_work.setHeaderTitle(shellText(kWelcomeTitleKey));
     m_host.RefreshDeviceInformation();
 }
 
@@ -99,17 +102,18 @@ void DeviceFlows::handleDriveChange() {
 }
 
 void DeviceFlows::handleDeviceChange() {
-    m_host.setHeaderTitle(shellText(kWelcomeTitleKey));
+    m_work.setHeaderTitle(shellText(kWelcomeTitleKey));
     m_host.RefreshDeviceInformation();
 }
 
 void DeviceFlows::showDeviceConnectionView() {
     m_views.menu->DeselectMenuEntry();
-    m_host.hideAllPages();
+    m_work.hideAllPages();
     m_views.welcome->show();
     m_views.welcome->raise();
     DeviceConnectionMessageView* page = m_views.deviceConnection;
-    page->setRetryButtonText(shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1473||Next")));
+    page->setRetryButtonText(
+        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1473||Next")));
     page->setMessageText(shellText(QT_TRANSLATE_NOOP(
         "ZorivanLorix::UserInteractionManager",
         "1474||Please connect your ZORIVAN device to your computer with the USB cable.\n\n"
@@ -121,11 +125,11 @@ void DeviceFlows::showDeviceConnectionView() {
 }
 
 void DeviceFlows::removeDevice() {
-    m_host.slot_showWelcomeWidget();
+    m_work.returnToWelcomePage();
     const QString drive = devices() ? devices()->getCurrentDevice().driveLetter : QString();
     if (!deviceFolderExists(drive)) {
         // Nothing left to eject: the panel forgets the device.
-        m_host.slot_noDeviceSelectedHandler();
+        m_work.showWithoutDevice();
         if (devices())
             devices()->resetDeviceInformation();
         return;
@@ -133,8 +137,8 @@ void DeviceFlows::removeDevice() {
     m_commands->removeDevice();
     if (m_commands->getStatus())
         return;
-    m_removeFinished =
-        connect(m_monitor, &IStatusProgress::operationFinish_signal, this, &DeviceFlows::removeDeviceFinished);
+    m_removeFinished = connect(m_monitor, &IStatusProgress::operationFinish_signal, this,
+                               &DeviceFlows::removeDeviceFinished);
     m_monitor->startOperation(kRemoveDeviceOperation, QString());
 }
 
@@ -143,10 +147,10 @@ void DeviceFlows::removeDeviceFinished(int) {
     BackendStatusRecord status;
     int choice = ViewResultNone;
     if (m_host.checkBackendStatus(status, choice)) {
-        m_host.slot_noDeviceSelectedHandler();
+        m_work.showWithoutDevice();
         if (devices())
             devices()->resetDeviceInformation();
-        m_host.showSuccessMessage(shellText(QT_TRANSLATE_NOOP(
+        m_work.showSuccessMessage(shellText(QT_TRANSLATE_NOOP(
             "ZorivanLorix::UserInteractionManager",
             "1527||Your device has been successfully disconnected.\n\nNow you can disconnect the USB "
             "connection and remove the device from the computer.")));
@@ -157,7 +161,7 @@ void DeviceFlows::removeDeviceFinished(int) {
 }
 
 void DeviceFlows::chooseBackupType() {
-    m_host.slot_showWelcomeWidget();
+    m_work.returnToWelcomePage();
     m_views.backupTypeSelection->raise();
     m_views.backupTypeSelection->show();
 }

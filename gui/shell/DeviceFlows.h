@@ -10,6 +10,8 @@
 
 namespace ZorivanLorix {
 
+class IWorkArea;
+
 class IAccountManager;
 class ICommandManager;
 class IStatusProgress;
@@ -18,7 +20,7 @@ class LorixMainWindow;
 class DeviceFlows : public QObject {
     Q_OBJECT
 public:
-    DeviceFlows(IDeviceFlowsHost& host, LorixMainWindow& window, const ShellViews& views);
+    DeviceFlows(IDeviceFlowsHost& host, IWorkArea& work, LorixMainWindow& window, const ShellViews& views);
     // The program's where none is given.
     void init(IAccountManager* accounts = nullptr, IStatusProgress* monitor = nullptr,
               ICommandManager* commands = nullptr);
@@ -40,6 +42,7 @@ public:
 
 private:
     IDeviceFlowsHost& m_host;
+    IWorkArea& m_work;
     LorixMainWindow& m_window;
     const ShellViews& m_views;
     IAccountManager* m_accounts = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
-// What the device flows ask of their owner: the work area and its pages, the panel and the device's
-// actions (the start road's), the login dialog, the device-software update and the back end's status.
+// What the device flows ask of their owner besides the work area: the panel, the style sheet and the
+// device's actions (the start road's), the end of a device choice and the back end's status.
 
 #include <QString>
 
@@ -12,17 +12,10 @@ class IDeviceFlowsHost {
 public:
     virtual ~IDeviceFlowsHost() = default;
 
-    virtual void hideAllPages() = 0;
-    virtual void slot_showWelcomeWidget() = 0;
-    virtual void slotShowWelcomeWidgetWithoutBannerRequest() = 0;
-    virtual void slot_noDeviceSelectedHandler() = 0;
     virtual void RefreshDeviceInformation() = 0;
     virtual void applyStyleSheet() = 0;
     // The KML, manual and file-manager actions as the current device allows them.
     virtual void updateDeviceActions() = 0;
-    // The texts come translated.
-    virtual void setHeaderTitle(const QString& title) = 0;
-    virtual void showSuccessMessage(const QString& text) = 0;
     // After the device was chosen with this result: true when the flow ends here (given up, or the
     // device's software update offered instead).
     virtual bool endsWithDeviceChoice(int result) = 0;

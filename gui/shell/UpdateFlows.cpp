@@ -7,6 +7,7 @@
 #include "gui/core/IQueryManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/ViewResult.h"
@@ -22,8 +23,9 @@ namespace {
 const QString kVersionPlaceholder = QStringLiteral("[Version]");
 } // namespace
 
-UpdateFlows::UpdateFlows(IUpdateFlowsHost& host, LorixMainWindow& window, const ShellViews& views)
-    : QObject(nullptr), m_host(host), m_window(window), m_views(views) {}
+UpdateFlows::UpdateFlows(IUpdateFlowsHost& host, IWorkArea& work, LorixMainWindow& window,
+                         const ShellViews& views)
+    : QObject(nullptr), m_host(host), m_work(work), m_window(window), m_views(views) {}
 
 void UpdateFlows::init(IQueryManager* queries, IStatusProgress* monitor, ICommandManager* commands,
                        ISettingsManager* settings) {
@@ -63,9 +65,9 @@ bool UpdateFlows::tryServerGetter(void (IQueryManager::*getter)(Record&), Record
 }
 
 void UpdateFlows::showProgramUpdateOffer(const SoftwareFileInfo& offer) {
-    m_host.slot_disableAllButtons();
+    m_work.disableAllButtons();
     const AppVersionInfo installed = m_settings->getApplicationVersion();
-    m_host.setHeaderTitle(
+    m_work.setHeaderTitle(
         shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1498||ZORIVAN Lorix update")));
     UpdateSoftwareView* page = m_views.programUpdateOffer;
     page->setNextButtonText(shellText(kOkKey));
@@ -84,7 +86,7 @@ void UpdateFlows::showProgramUpdateOffer(const SoftwareFileInfo& offer) {
 }
 
 void UpdateFlows::checkProgramVersionFromMenu() {
-    m_host.resetToWelcomePage();
+    m_work.resetToWelcomePage();
     m_monitor->startNetworkOperation();
     m_querySent = true;
     // A refused query never finishes: its end, with its error, is handled here.
@@ -110,9 +112,9 @@ void UpdateFlows::programVersionAnsweredFromMenu() {
         return;
     }
     m_host.connectReturnToWelcome();
-    m_host.setHeaderTitle(shellText(kUpdateSoftwareKey));
+    m_work.setHeaderTitle(shellText(kUpdateSoftwareKey));
     m_views.confirmation->setReturnButtonText(shellText(kOkKey));
-    m_host.showSuccessMessage(shellText(
+    m_work.showSuccessMessage(shellText(
         QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1319||Your software is up to date.")));
 }
 
@@ -147,7 +149,7 @@ int UpdateFlows::programVersionAnswered() {
 
 void UpdateFlows::installProgramUpdate() {
     m_monitor->startNetworkOperation();
-    m_host.slot_enableAllButtons();
+    m_work.enableAllButtons();
     const SoftwareFileInfo offer = m_views.programUpdateOffer->newVersion();
     DownloadPackage_T package;
     package.fileSize = offer.fileSize;

@@ -10,6 +10,8 @@
 
 namespace ZorivanLorix {
 
+class IWorkArea;
+
 class ICommandManager;
 class IQueryManager;
 class ISettingsManager;
@@ -20,7 +22,7 @@ struct SoftwareFileInfo;
 class UpdateFlows : public QObject {
     Q_OBJECT
 public:
-    UpdateFlows(IUpdateFlowsHost& host, LorixMainWindow& window, const ShellViews& views);
+    UpdateFlows(IUpdateFlowsHost& host, IWorkArea& work, LorixMainWindow& window, const ShellViews& views);
     void init(IQueryManager* queries, IStatusProgress* monitor, ICommandManager* commands,
               ISettingsManager* settings);
 
@@ -52,6 +54,7 @@ private:
     void waitForQuery(ServerQueryType type);
 
     IUpdateFlowsHost& m_host;
+    IWorkArea& m_work;
     LorixMainWindow& m_window;
     const ShellViews& m_views;
     IQueryManager* m_queries = nullptr;

@@ -85,10 +85,10 @@ UserInteractionManager::UserInteractionManager(QMap<QString, QTranslator*>* tran
       m_window(new LorixMainWindow(nullptr)), m_pages(new PageSwitcher(*this, *m_window)) {
     m_window->hide();
     m_startRoad.reset(new StartRoad(*this, *m_pages, *m_window, m_pages->views()));
-    m_updates.reset(new UpdateFlows(*this, *m_window, m_pages->views()));
+    m_updates.reset(new UpdateFlows(*this, *m_pages, *m_window, m_pages->views()));
     m_banner.reset(new BannerFlow(*this, m_pages->views()));
     m_accountFlows.reset(new AccountFlows(*this, *m_pages, *m_window, m_pages->views()));
-    m_deviceFlows.reset(new DeviceFlows(*this, *m_window, m_pages->views()));
+    m_deviceFlows.reset(new DeviceFlows(*this, *m_pages, *m_window, m_pages->views()));
     setGroupSelectionStopFlag(1);
     theManager = this;
     IUserInteractionManager::registerInstance(this);

@@ -86,11 +86,11 @@ public:
     int disabledButtonsCount() const { return m_pages->disabledButtonsCount(); }
 
     // The work-area reset: open dialogs are aborted and what exists of the pages is hidden.
-    void hideAllPages() override { m_pages->hideAllPages(); }
+    void hideAllPages() { m_pages->hideAllPages(); }
     // The texts come translated.
-    void setHeaderTitle(const QString& title) override { m_pages->setHeaderTitle(title); }
+    void setHeaderTitle(const QString& title) { m_pages->setHeaderTitle(title); }
     void setInfoText(const QString& text) override { m_pages->setInfoText(text); }
-    void showSuccessMessage(const QString& text) override { m_pages->showSuccessMessage(text); }
+    void showSuccessMessage(const QString& text) { m_pages->showSuccessMessage(text); }
     // Ends every outstanding disable at once (the exit flow).
     void forceEnableAllButtons() override { m_pages->forceEnableAllButtons(); }
     void enableRegisterNewDeviceAction() override { m_window->enableRegisterNewDeviceAction(); }
@@ -227,7 +227,7 @@ private:
     // What the helpers ask of the facade.
     UserSettingsRecord userSettings() override { return m_settingsManager->getUserSettings(); }
     QString styleSheetName(const QString& style) override { return m_settingsManager->getStyleSheets(style); }
-    void resetToWelcomePage() override { m_pages->resetToWelcomePage(); }
+    void resetToWelcomePage() { m_pages->resetToWelcomePage(); }
     int loginWebViewLeft() const override { return m_pages->loginWebViewLeft(); }
     void runSoftwareUpdate() override { m_menus.enter(MenuChoice::UpdateSoftware); }
     void showDeviceBanner(const MediaRecord& banner) override { m_banner->showDeviceBanner(banner); }

@@ -18,23 +18,20 @@
 #include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/QueryManagerDouble.h"
 #include "tests/support/gui/ViewFactoryDouble.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 #include "tests/support/gui/WorkflowHostDouble.h"
 
 namespace ZorivanLorix {
 namespace {
 
+// What the flows ask of their host, recorded in the work area's list, so that the order of both shows.
 class DeviceFlowsHostDouble : public IDeviceFlowsHost {
 public:
-    QStringList calls;
-    void hideAllPages() override { calls << "reset"; }
-    void slot_showWelcomeWidget() override { calls << "welcome"; }
-    void slotShowWelcomeWidgetWithoutBannerRequest() override { calls << "welcome without banner"; }
-    void slot_noDeviceSelectedHandler() override { calls << "no device"; }
+    explicit DeviceFlowsHostDouble(QStringList& calls) : calls(calls) {}
+    QStringList& calls;
     void RefreshDeviceInformation() override { calls << "refresh"; }
     void applyStyleSheet() override {}
     void updateDeviceActions() override { calls << "actions"; }
-    void setHeaderTitle(const QString& title) override { calls << "header " + title; }
-    void showSuccessMessage(const QString& text) override { calls << "success " + text.left(4); }
     bool endsWithDeviceChoice(int result) override {
         calls << QStringLiteral("chosen %1").arg(result);
         return result == ViewResultNone;
@@ -54,7 +51,8 @@ protected:
 
     LorixMainWindow window;
     ShellViews views;
-    DeviceFlowsHostDouble host;
+    WorkAreaDouble work;
+    DeviceFlowsHostDouble host{work.calls};
     AccountDouble accounts;
     DeviceManagerDouble devices;
     QueryManagerDouble queries;
@@ -62,7 +60,7 @@ protected:
     DeviceHelperFactoryDouble machines;
     ViewFactoryDouble dialogs;
     ManagerDouble shell;
-    DeviceFlows flows{host, window, views};
+    DeviceFlows flows{host, work, window, views};
     IDeviceManager* const m_replacedDevices = IDeviceManager::registered();
 };
 
@@ -83,7 +81,7 @@ TEST_F(DeviceFlowsTest, TheInitialisersStartOverOnRetryAndTheDriveChoiceFollowsT
     host.calls.clear();
     machines.results = {ViewResultNone};
     flows.driveSelection();
-    EXPECT_EQ(host.calls, (QStringList{"reset", "no device", "chosen 6"})) << "given up: nothing more";
+    EXPECT_EQ(host.calls, (QStringList{"hide pages", "no device", "chosen 6"})) << "given up: nothing more";
 }
 
 // No menu entry, button or signal opens these: they stay callable, and each does what it says.
@@ -94,7 +92,7 @@ TEST_F(DeviceFlowsTest, TheEntriesNothingOpensStillDoTheirWork) {
 
     host.calls.clear();
     flows.showDeviceConnectionView();
-    EXPECT_EQ(host.calls, QStringList{"reset"});
+    EXPECT_EQ(host.calls, QStringList{"hide pages"});
     QWidget* connection = views.deviceConnection;
     EXPECT_FALSE(connection->isHidden());
     EXPECT_EQ(connection->findChild<QPushButton*>(QStringLiteral("retryButton"))->text(), "1473||Next");

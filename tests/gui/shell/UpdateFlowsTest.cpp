@@ -36,6 +36,7 @@
 #include "tests/support/gui/QueryManagerDouble.h"
 #include "tests/support/gui/RecordingInstaller.h"
 #include "tests/support/gui/ShellProgramTree.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -338,18 +339,13 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
 }
 
 // The update flows on their own, in a window of their own, against a server client that refuses every
-// query (another one runs): what they ask of their host and which errors they show.
+// query (another one runs): what they ask of their host and which errors they show. The host records in
+// the work area's list, so that the order of both shows.
 class UpdateHostDouble : public IUpdateFlowsHost {
 public:
-    QStringList calls;
+    explicit UpdateHostDouble(QStringList& calls) : calls(calls) {}
+    QStringList& calls;
     void showMainWindow() override { calls << QStringLiteral("window shown"); }
-    void slot_disableAllButtons() override { calls << QStringLiteral("disable"); }
-    void slot_enableAllButtons() override { calls << QStringLiteral("enable"); }
-    void resetToWelcomePage() override { calls << QStringLiteral("reset"); }
-    void slot_showWelcomeWidget() override { calls << QStringLiteral("welcome"); }
-    void setHeaderTitle(const QString&) override { calls << QStringLiteral("header"); }
-    void setInfoText(const QString&) override { calls << QStringLiteral("info"); }
-    void showSuccessMessage(const QString&) override { calls << QStringLiteral("success"); }
     void connectReturnToWelcome() override { calls << QStringLiteral("return to welcome"); }
     void runMainStartWorkflow() override { calls << QStringLiteral("main start"); }
     void quitStart() override { calls << QStringLiteral("quit"); }
@@ -367,10 +363,11 @@ protected:
     QueryManagerDouble queries;
     StatusProgressDouble monitor;
     ErrorDialogDouble dialog;
-    UpdateHostDouble host;
+    WorkAreaDouble work;
+    UpdateHostDouble host{work.calls};
     LorixMainWindow window;
     ShellViews views;
-    UpdateFlows flows{host, window, views};
+    UpdateFlows flows{host, work, window, views};
 };
 
 TEST_F(UpdateFlowsAloneTest, WithoutAnAnswerTheStartGoesOnSilentlyWhileTheMenusSaySo) {
