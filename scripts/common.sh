@@ -41,8 +41,16 @@ if command -v ccache >/dev/null 2>&1; then
     export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 fi
 
+# The build both commands make in build/, configured one way so that the program scripts/run starts is
+# the one scripts/test tested, and running one after the other rebuilds nothing. Each target compiles its
+# sources in batches (LORIX_UNITY) and without precompiled headers, the fastest on a machine with few
+# cores; scripts/check-includes then compiles each file alone, which shows a file that lacks an include
+# (a batch hides it). Warnings are errors. The compile commands are kept for that check.
+BUILD_OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORIX_DEBUG_INFO=lines -DLORIX_UNITY=ON -DLORIX_PCH=OFF
+               -DLORIX_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
+
 build_all() {
-    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake -S "$ROOT" -B "$BUILD_DIR" "${BUILD_OPTIONS[@]}" >/dev/null
     cmake --build "$BUILD_DIR" -j "$(nproc)"
 }
 
