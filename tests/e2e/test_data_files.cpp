@@ -302,13 +302,15 @@ TEST_F(DataFilesE2E, UnfinishedCopiesOfAKilledRunGoWithTheNextImportOfTheirKind)
     };
     const Row rows[] = {
         {"tracks", "ZORIVAN/Tracks",
-         document({command("IMPORT_KML_FILE", drives() + element("LocalFilePath", base64(tree.path("pc/tour.kml"))),
+         document({command("IMPORT_KML_FILE",
+                           drives() + element("LocalFilePath", base64(tree.path("pc/tour.kml"))),
                            " Overwrite=\"true\""),
                    command("GET_KML_FILES", drives())}),
          "KmlResponse"},
         {"POI files", "ZORIVAN/MyPOIs",
-         document({command("IMPORT_FILES", mainFirst + poi + element("FileName", tree.path("pc/data/Fuel.csv")) +
-                                               element("DefaultFileToCopy", tree.path("pc/default.bmp")),
+         document({command("IMPORT_FILES",
+                           mainFirst + poi + element("FileName", tree.path("pc/data/Fuel.csv")) +
+                               element("DefaultFileToCopy", tree.path("pc/default.bmp")),
                            " Overwrite=\"true\""),
                    command("GET_FILES", drives() + poi)}),
          "GetFilesResponse"},
@@ -319,8 +321,8 @@ TEST_F(DataFilesE2E, UnfinishedCopiesOfAKilledRunGoWithTheNextImportOfTheirKind)
                                            element("FileNameAtDestination", "Fuel.csv"))}),
          ""},
         {"contacts", "ZORIVAN/Contacts",
-         document({command("IMPORT_CONTACTS",
-                           element("StorageCardDriveLetter", base64("E:")) + element("Contacts", base64(contacts)))}),
+         document({command("IMPORT_CONTACTS", element("StorageCardDriveLetter", base64("E:")) +
+                                                  element("Contacts", base64(contacts)))}),
          ""},
     };
     // What killed runs leave: the long-name form and a negative tick count included.
@@ -341,8 +343,9 @@ TEST_F(DataFilesE2E, UnfinishedCopiesOfAKilledRunGoWithTheNextImportOfTheirKind)
         ASSERT_FALSE(result.signaled);
         EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
         // The contacts file lives on the main storage only.
-        const std::vector<std::string> cleaned =
-            std::string(row.kind) == "contacts" ? std::vector<std::string>{"E/"} : std::vector<std::string>{"E/", "F/"};
+        const std::vector<std::string> cleaned = std::string(row.kind) == "contacts"
+                                                     ? std::vector<std::string>{"E/"}
+                                                     : std::vector<std::string>{"E/", "F/"};
         for (const std::string& drive : cleaned) {
             for (const std::string& name : leftovers)
                 EXPECT_FALSE(fileExists(tree.path(drive + row.folder + "/" + name))) << drive << name;

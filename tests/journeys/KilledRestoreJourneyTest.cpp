@@ -116,7 +116,8 @@ protected:
 TEST_F(KilledRestoreJourney, TheBackEndKilledDuringARestoreEndsTheProgramAndTheNextStartReportsIt) {
     const QByteArray bulk = JourneyWorld::incompressible(16 * 1024);
     for (int i = 0; i < kBulkFiles; ++i)
-        ASSERT_TRUE(write(card() + QStringLiteral("/ZORIVAN/Bulk/part%1.dat").arg(i, 4, 10, QLatin1Char('0')), bulk));
+        ASSERT_TRUE(
+            write(card() + QStringLiteral("/ZORIVAN/Bulk/part%1.dat").arg(i, 4, 10, QLatin1Char('0')), bulk));
 
     start();
     reach("ZorivanLorix::WelcomeView");
@@ -158,7 +159,8 @@ TEST_F(KilledRestoreJourney, TheBackEndKilledDuringARestoreEndsTheProgramAndTheN
 
     // The critical error, shown for real; the monitor stops following the restore under it.
     reach("ZorivanLorix::ErrorHandlerView");
-    EXPECT_TRUE(program->waitForLog("RESTORE_BACKUP followed no more: the program ends")) << program->log().constData();
+    EXPECT_TRUE(program->waitForLog("RESTORE_BACKUP followed no more: the program ends"))
+        << program->log().constData();
     picture(QStringLiteral("killed"));
     EXPECT_TRUE(program->log().contains("Backend exit value -137 for RESTORE_BACKUP"));
     EXPECT_EQ(program->count("Critical application exception created: CG2008"), 1);
@@ -184,8 +186,9 @@ TEST_F(KilledRestoreJourney, TheBackEndKilledDuringARestoreEndsTheProgramAndTheN
     picture(QStringLiteral("unfinished-restore"));
     EXPECT_EQ(program->count("exception created: CG2033"), 1) << program->log().constData();
     EXPECT_FALSE(QFile::exists(internal() + QLatin1Char('/') + kPendingActionFileName));
-    EXPECT_TRUE(pollUntil([&] { return toldEvents().mid(toldBefore).join(',').contains(QStringLiteral("CG2033")); },
-                          kJourneyPatienceMs))
+    EXPECT_TRUE(
+        pollUntil([&] { return toldEvents().mid(toldBefore).join(',').contains(QStringLiteral("CG2033")); },
+                  kJourneyPatienceMs))
         << toldEvents().join(',').toStdString();
     ASSERT_TRUE(click(places::errorOk));
     exitAsAUser();

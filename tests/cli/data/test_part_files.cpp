@@ -24,11 +24,16 @@ TEST(PartFiles, TheCopiesNamesAreTheOnesTheNextRunRemoves) {
         bool leftover;
     };
     const Row rows[] = {
-        {L"tour.kml.123.lorixpart", true},   {L"tour.kml.-123.lorixpart", true},
-        {L"123.lorixpart", true},            {L".lorixpart", false},
-        {L"lorixpart", false},               {L"tour.kml.lorixpart", false},
-        {L"tour.kml.12a.lorixpart", false},  {L"tour.kml.-.lorixpart", false},
-        {L"tour.kml.123.part", false},       {L"tour.kml.123.lorixpart.kml", false},
+        {L"tour.kml.123.lorixpart", true},
+        {L"tour.kml.-123.lorixpart", true},
+        {L"123.lorixpart", true},
+        {L".lorixpart", false},
+        {L"lorixpart", false},
+        {L"tour.kml.lorixpart", false},
+        {L"tour.kml.12a.lorixpart", false},
+        {L"tour.kml.-.lorixpart", false},
+        {L"tour.kml.123.part", false},
+        {L"tour.kml.123.lorixpart.kml", false},
         {L"tour.kml.123.LORIXPART", false},
     };
     for (const Row& row : rows) {

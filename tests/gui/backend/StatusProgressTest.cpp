@@ -312,31 +312,59 @@ TEST_F(StatusProgressTest, ARunThatDidNotEndWellIsTheOperationsFailureWhateverIt
         std::function<void()> meanwhile;
     };
     const QList<Row> rows = {
-        {"restore", 9, [&] { return manager->restoreBackup(QStringLiteral("b1"), QString()); },
-         {status(5), QStringLiteral("exit 255")}, {}},
-        {"backup create or update", 10, [&] { return manager->makeBackup(QStringLiteral("b1")); },
-         {status(4), QStringLiteral("exit 255")}, {}},
-        {"backup delete", 3, [&] { return manager->deleteBackup(QStringLiteral("b1")); },
-         {status(6), QStringLiteral("exit 255")}, {}},
-        {"install or software update", 7,
-         [&] { return manager->installPackage(packages, false, false, QString()); }, {status(3), never},
+        {"restore",
+         9,
+         [&] { return manager->restoreBackup(QStringLiteral("b1"), QString()); },
+         {status(5), QStringLiteral("exit 255")},
+         {}},
+        {"backup create or update",
+         10,
+         [&] { return manager->makeBackup(QStringLiteral("b1")); },
+         {status(4), QStringLiteral("exit 255")},
+         {}},
+        {"backup delete",
+         3,
+         [&] { return manager->deleteBackup(QStringLiteral("b1")); },
+         {status(6), QStringLiteral("exit 255")},
+         {}},
+        {"install or software update",
+         7,
+         [&] { return manager->installPackage(packages, false, false, QString()); },
+         {status(3), never},
          kill("INSTALL_PACKAGE")},
-        {"factory reset", 25, [&] { return manager->restoreDevice(packages, device, false, QString()); },
-         {success, never}, kill("RESTORE_DEVICE")},
-        {"uninstall", 6, [&] { return manager->uninstallPackage(CONTENT_T(), QString()); },
-         {status(6), QStringLiteral("exit 255")}, {}},
-        {"tracks", 15, [&] { return manager->importKmlFile(QStringLiteral("/t/a.kml"), true); },
-         {status(14), QStringLiteral("exit 0")}, {}},
-        {"POI files", 21, [&] { return manager->importFiles(QStringLiteral("/t/a.csv"), true); },
-         {status(3), QStringLiteral("exit 1")}, {}},
-        {"contacts", 27,
+        {"factory reset",
+         25,
+         [&] { return manager->restoreDevice(packages, device, false, QString()); },
+         {success, never},
+         kill("RESTORE_DEVICE")},
+        {"uninstall",
+         6,
+         [&] { return manager->uninstallPackage(CONTENT_T(), QString()); },
+         {status(6), QStringLiteral("exit 255")},
+         {}},
+        {"tracks",
+         15,
+         [&] { return manager->importKmlFile(QStringLiteral("/t/a.kml"), true); },
+         {status(14), QStringLiteral("exit 0")},
+         {}},
+        {"POI files",
+         21,
+         [&] { return manager->importFiles(QStringLiteral("/t/a.csv"), true); },
+         {status(3), QStringLiteral("exit 1")},
+         {}},
+        {"contacts",
+         27,
          [&] {
              return manager->importContacts(
                  ContactPointerListPtr(new std::list<boost::shared_ptr<ContactData>>));
          },
-         {status(0), QStringLiteral("exit 255")}, {}},
-        {"program update", 18, [&] { return manager->installLorix(packages[0]); },
-         {status(1, QStringLiteral("<description0>5</description0>")), QStringLiteral("exit 1")}, {}},
+         {status(0), QStringLiteral("exit 255")},
+         {}},
+        {"program update",
+         18,
+         [&] { return manager->installLorix(packages[0]); },
+         {status(1, QStringLiteral("<description0>5</description0>")), QStringLiteral("exit 1")},
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.flow);
@@ -379,8 +407,9 @@ TEST_F(StatusProgressTest, ABackEndThatDiesEndsTheProgramAndNothingGoesOnUnderTh
             QSignalSpy enabled(&monitor, &IStatusProgress::enableLorixMainWindowsButtons_signal);
             dialog.whileCriticalShown = [&] {
                 // The dialog's own event loop, for as long as the monitor would need to end the operation.
-                const bool stopped = waitUntil(
-                    [&] { return log->has(QStringLiteral("RESTORE_BACKUP followed no more: the program ends")); });
+                const bool stopped = waitUntil([&] {
+                    return log->has(QStringLiteral("RESTORE_BACKUP followed no more: the program ends"));
+                });
                 const bool refused = !manager->getBackups() && manager->getStatus();
                 fprintf(stderr, "dialog %s stopped %d ended %d enabled %d refused %d\n",
                         qPrintable(dialog.shown.join(',')), int(stopped), int(ended.count()),
