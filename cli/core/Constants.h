@@ -45,6 +45,8 @@ inline constexpr wchar_t versionBackupFileName[] = L"version_bkp";
 inline constexpr wchar_t misFileName[] = L"MIS.txt";
 inline constexpr wchar_t tracksFolderName[] = L"Tracks";
 inline constexpr wchar_t kmlExtension[] = L"kml";
+// The end of the name of a copy in progress on the device, which replaces its target once complete.
+inline constexpr wchar_t partFileSuffix[] = L".lorixpart";
 inline constexpr wchar_t csvExtension[] = L"csv";
 inline constexpr wchar_t csvExtensionUpperCase[] = L"CSV";
 inline constexpr wchar_t mapFileExtension[] = L".map";

@@ -1,4 +1,5 @@
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/Constants.h"
 
 #include "cli/core/PathText.h"
 
@@ -799,7 +800,7 @@ int copyFileBuffered(const std::wstring& source, const std::wstring& destination
     // complete: a copy that fails never destroys the file it was meant to replace, nor the source when
     // both name the same file.
     const std::wstring target = File_platformIndependent(destination, true).path();
-    const std::wstring partial = target + L"." + makeUniqueName() + L".part";
+    const std::wstring partial = target + L"." + makeUniqueName() + partFileSuffix;
     File_platformIndependent out(partial, true);
     if (!out.create()) {
         in.close();

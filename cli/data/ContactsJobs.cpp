@@ -266,6 +266,8 @@ int ImportContactsJob::importContacts() {
     const std::int64_t length = static_cast<std::int64_t>(content.size());
 
     const std::wstring path = contactsFilePath(m_drive);
+    // An earlier import that was ended part way left its unfinished list beside the contacts file.
+    removeLeftoverPartFiles(File_platformIndependent(path, true).parentPath());
     File_platformIndependent present(path, true);
     const std::int64_t existing = present.exists() ? std::max<std::int64_t>(present.size(), 0) : 0;
     const std::int64_t freeSpace = Directory_new(m_drive, true).freeSpace();

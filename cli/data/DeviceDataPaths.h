@@ -34,6 +34,11 @@ std::vector<std::pair<std::wstring, std::wstring>> spaceValues(const std::wstrin
 
 // A name beside `target` for a copy in progress; it never carries the target's extension.
 std::wstring temporarySiblingPath(const std::wstring& target);
+// Whether a file name is one the program gives a copy in progress ("<name>.<number>.lorixpart", or
+// "<number>.lorixpart" beside a long name): what a run that was ended part way leaves behind.
+bool isLeftoverPartName(const std::wstring& name);
+// Removes the copies in progress that an earlier run left in the folder (not below it); nothing else.
+void removeLeftoverPartFiles(const std::wstring& folder);
 // Puts the finished copy `temporary` in place of `target` in one step, so the target is either the old
 // file or the whole new one. False (temporary left) when the rename is refused.
 bool replaceFileWith(const std::wstring& temporary, const std::wstring& target);

@@ -110,6 +110,15 @@ std::wstring DeviceFilesJob::poiFolder(const std::wstring& storage) const {
     return storage + L"/" + m_searchingFolder;
 }
 
+void DeviceFilesJob::removeLeftoverCopies() const {
+    // An earlier copy that was ended part way left its unfinished files in the POI folders, where they
+    // would take the room the new copy needs.
+    for (const std::wstring& storage : {m_primaryDrive, m_secondaryDrive}) {
+        if (!storage.empty())
+            removeLeftoverPartFiles(poiFolder(storage));
+    }
+}
+
 std::wstring DeviceFilesJob::setFilePath(const std::wstring& storage, const std::wstring& base,
                                          const std::wstring& extension) const {
     return poiFolder(storage) + L"/" + base + L"." + extension;
@@ -467,6 +476,7 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
     if (!parametersConfined(L"IMPORT_FILES", exitCodeAddFileParametersUnreadable, true)) {
         return -1;
     }
+    removeLeftoverCopies();
     m_iconExtension.clear();
     for (const std::wstring& extension : m_optionalExtensions) {
         if (fileExists(m_sourceBase + L"." + extension)) {
@@ -567,6 +577,7 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
                                             exitCodeAddFileParametersUnreadable);
         return -1;
     }
+    removeLeftoverCopies();
     bool hasDot = false;
     std::wstring extension = extensionAfterLastDot(fileName, &hasDot);
     if (!hasDot) {

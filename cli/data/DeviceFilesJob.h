@@ -55,6 +55,8 @@ private:
     void setStorageOrder(const std::wstring& main, const std::wstring& second, bool mainFirst);
     bool parametersConfined(const wchar_t* commandName, int exitCode, bool checkExtensions);
     std::wstring poiFolder(const std::wstring& storage) const;
+    // Removes the unfinished copies an earlier run left in the POI folders of both storages.
+    void removeLeftoverCopies() const;
     std::wstring setFilePath(const std::wstring& storage, const std::wstring& base,
                              const std::wstring& extension) const;
     std::wstring findIcon(const std::wstring& storage, const std::wstring& base) const;

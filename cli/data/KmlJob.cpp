@@ -161,6 +161,10 @@ int KmlJob::importKmlFile(std::wstring drive, std::wstring secondDrive, std::wst
                                             {{fileKey, localFilePath}});
         return -1;
     }
+    // An earlier copy to the device that was ended part way left its unfinished file beside the tracks.
+    removeLeftoverPartFiles(tracksFolder(m_drive));
+    if (!m_secondDrive.empty())
+        removeLeftoverPartFiles(tracksFolder(m_secondDrive));
     const std::int64_t size = local.size();
     setProgressPhase(size, std::wstring(), std::wstring());
 

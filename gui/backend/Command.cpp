@@ -8,6 +8,7 @@
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/Constants.h"
+#include "gui/core/CriticalError.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
@@ -74,7 +75,8 @@ QByteArray Command::commandDocumentText() const {
 
 bool Command::execute() {
     m_name = m_commandManager->getCurrentCommandName();
-    if (backendBusy) {
+    // Under a critical error's dialog nothing new starts: the program ends when it closes.
+    if (backendBusy || isProgramEnding()) {
         m_commandManager->setStatus(true);
         m_logger->addEntry(m_name + QStringLiteral(" stopped!!!"));
         return false;
@@ -315,15 +317,21 @@ void Command::on_commandFinished(int exitCode, QProcess::ExitStatus exitStatus) 
         endRun(true);
         return;
     }
-    endRun(false);
     if (m_killed) {
         m_killed = false;
+        endRun(false);
         return;
     }
     if (value < -1 && m_name != QStringLiteral("REMOVE_DEVICE")) {
+        // A back end that died on its own ends the program at the dialog's Quit. The run is not reported
+        // over: whoever follows it would go on inside the dialog's event loop and take the run's last
+        // progress status for its outcome.
+        m_commandManager->setLastCommandOk(false);
+        backendBusy = false;
         pendingErrorDetail = QStringLiteral("Backend exit code negative!");
         handleCriticalException(createCriticalApplicationException(CG2008, false));
     }
+    endRun(false);
 }
 
 void Command::killProcess_slot() {

@@ -13,6 +13,7 @@ enum OperationType {
     OperationInstallPackage = 7,
     OperationGetKmlFiles = 14,
     OperationInstallLorix = 18,
+    OperationRemoveDevice = 19,
     OperationGetFiles = 20,
     OperationRestoreDevice = 25,
     OperationGetContacts = 28,

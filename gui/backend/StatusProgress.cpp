@@ -14,6 +14,7 @@
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/Constants.h"
+#include "gui/core/CriticalError.h"
 #include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IProgressView.h"
@@ -130,6 +131,9 @@ void StatusProgress::raiseWaitView() {
 }
 
 void StatusProgress::startOperation(int type, QString moreInfo) {
+    // No back end was started under a critical error's dialog: there is nothing to follow.
+    if (isProgramEnding())
+        return;
     // The device reader goes on once its run has ended, before the next poll has ended following it: an
     // operation started right then takes the monitor over. The earlier run's end is no one's any more,
     // but the controls it took must come back, and its poll must stop.
@@ -195,6 +199,17 @@ void StatusProgress::startOperation(int type, QString moreInfo) {
 void StatusProgress::timerEvent(QTimerEvent* event) {
     if (m_operationType == OperationNone) {
         killTimer(event->timerId());
+        return;
+    }
+    if (isProgramEnding()) {
+        // The critical error's dialog runs its own event loop: an operation ended here would reach its
+        // flow, which would go on under the dialog as if the run had ended as it says.
+        killTimer(event->timerId());
+        if (event->timerId() == m_pollTimer) {
+            m_pollTimer = -1;
+            stopWatchdog();
+            log(m_operationName + QStringLiteral(" followed no more: the program ends"));
+        }
         return;
     }
     if (read() || m_finished)
@@ -275,6 +290,15 @@ void StatusProgress::readStatusValues(const TopLevelDocument& root) {
 void StatusProgress::process() {
     const bool lastCommandOk = m_commandManager ? m_commandManager->isLastCommandOk() : true;
     if (m_finished && (m_finalAnswerRead || !lastCommandOk)) {
+        if (!lastCommandOk && !isBackendFailureStatus(m_record.stat) &&
+            !(m_operationType == OperationRemoveDevice && isFinalStatus(m_record.stat))) {
+            // The back end did not end normally: what it reported last (a step under way, or even its
+            // success before it was stopped) is no outcome of the operation.
+            log(m_operationName + QStringLiteral(" ended abnormally after status ") +
+                QString::number(m_record.stat) + QStringLiteral("!"));
+            m_record.stat = -1;
+            m_record.exitCode = -1;
+        }
         endOperation(EndVariant::A);
         return;
     }

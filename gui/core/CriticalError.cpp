@@ -7,7 +7,17 @@ CriticalErrorRaiser& theRaiser() {
     static CriticalErrorRaiser raiser;
     return raiser;
 }
+
+bool programEnding = false;
 } // namespace
+
+void setProgramEnding(bool ending) {
+    programEnding = ending;
+}
+
+bool isProgramEnding() {
+    return programEnding;
+}
 
 void setCriticalErrorRaiser(const CriticalErrorRaiser& raiser) {
     theRaiser() = raiser;

@@ -23,6 +23,12 @@ public:
 // Calls the registered raiser, which throws; throws UnhandledCriticalError should it return.
 [[noreturn]] void raiseCriticalError(const QString& code);
 
+// Set while a critical error's dialog is up: the program ends when the dialog closes, and until then
+// nothing goes on under it (no back end starts, no operation is followed to its end). Tests whose
+// stand-in dialog returns clear it again.
+void setProgramEnding(bool ending);
+bool isProgramEnding();
+
 } // namespace ZorivanLorix
 
 namespace ZorivanLorix {

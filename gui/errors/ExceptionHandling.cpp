@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gui/core/CriticalError.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/errors/ViewResult.h"
 
@@ -36,6 +37,8 @@ int handleDeviceErrorCode(const boost::shared_ptr<ErrorCode>& errorCode) {
 }
 
 void handleCriticalErrorCode(const boost::shared_ptr<ErrorCode>& errorCode) {
+    // The dialog's own event loop must not carry on the work that led here.
+    setProgramEnding(true);
     if (theHandling)
         theHandling->handleCriticalException(errorCode);
     withoutDialog(errorCode);

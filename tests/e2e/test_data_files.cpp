@@ -280,5 +280,89 @@ TEST_F(DataFilesE2E, LinksLeadingOffTheDeviceAreNeverFollowed) {
     }
 }
 
+// A copy to the device that was ended part way (the back end killed) leaves its unfinished file under
+// the name the back end gave it. The next import of the same kind removes every such file it finds in the
+// folders it writes to, on both storages, before it judges the free space, and a list never shows one;
+// files of the user's that only look alike stay.
+TEST_F(DataFilesE2E, UnfinishedCopiesOfAKilledRunGoWithTheNextImportOfTheirKind) {
+    writeFileAt(tree.path("pc/tour.kml"), "<kml>tour</kml>");
+    writeFileAt(tree.path("pc/data/Fuel.csv"), "1;2;Fuel\n");
+    writeFileAt(tree.path("pc/default.bmp"), "bmp");
+    writeFileAt(tree.path("pc/star.bmp"), "star");
+    const std::string mainFirst = "<StorageCardDriveLetter default=\"true\">" + base64("E:") +
+                                  "</StorageCardDriveLetter>" + element("SecondDriveLetter", base64("F:"));
+    const std::string poi = element("Extensions", "csv") + element("SearchingFolder", "ZORIVAN/MyPOIs") +
+                            element("OptionalExtension", "png;bmp");
+    const std::string contacts = "<contacts><contact><name>Anna</name></contact></contacts>";
+    struct Row {
+        const char* kind;
+        std::string folder; // below each storage
+        std::string run;    // the import, then the list when the kind has one
+        const char* answer; // root of the list's answer, empty for none
+    };
+    const Row rows[] = {
+        {"tracks", "ZORIVAN/Tracks",
+         document({command("IMPORT_KML_FILE",
+                           drives() + element("LocalFilePath", base64(tree.path("pc/tour.kml"))),
+                           " Overwrite=\"true\""),
+                   command("GET_KML_FILES", drives())}),
+         "KmlResponse"},
+        {"POI files", "ZORIVAN/MyPOIs",
+         document({command("IMPORT_FILES",
+                           mainFirst + poi + element("FileName", tree.path("pc/data/Fuel.csv")) +
+                               element("DefaultFileToCopy", tree.path("pc/default.bmp")),
+                           " Overwrite=\"true\""),
+                   command("GET_FILES", drives() + poi)}),
+         "GetFilesResponse"},
+        {"POI icon", "ZORIVAN/MyPOIs",
+         document({command("ADD_FILE", mainFirst + element("SearchingFolder", "ZORIVAN/MyPOIs") +
+                                           element("OptionalExtension", "png;bmp") +
+                                           element("FileName", tree.path("pc/star.bmp")) +
+                                           element("FileNameAtDestination", "Fuel.csv"))}),
+         ""},
+        {"contacts", "ZORIVAN/Contacts",
+         document({command("IMPORT_CONTACTS", element("StorageCardDriveLetter", base64("E:")) +
+                                                  element("Contacts", base64(contacts)))}),
+         ""},
+    };
+    // What killed runs leave: the long-name form and a negative tick count included.
+    const std::vector<std::string> leftovers{"tour.kml.18273645.lorixpart", "Fuel.csv.-4455667.lorixpart",
+                                             "contacts.txt.99.lorixpart", "123456.lorixpart"};
+    // The user's own files, which only look like them.
+    const std::vector<std::string> kept{"tour.kml.part", "notes.kml.old.lorixpart", "x.lorixpart.txt",
+                                        "lorixpart"};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        for (const char* drive : {"E/", "F/"}) {
+            for (const std::string& name : leftovers)
+                writeFileAt(tree.path(std::string(drive) + row.folder + "/" + name), std::string(4096, 'x'));
+            for (const std::string& name : kept)
+                writeFileAt(tree.path(std::string(drive) + row.folder + "/" + name), "mine");
+        }
+        ProcessResult result = run.runFileMode(row.run);
+        ASSERT_FALSE(result.signaled);
+        EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+        // The contacts file lives on the main storage only.
+        const std::vector<std::string> cleaned = std::string(row.kind) == "contacts"
+                                                     ? std::vector<std::string>{"E/"}
+                                                     : std::vector<std::string>{"E/", "F/"};
+        for (const std::string& drive : cleaned) {
+            for (const std::string& name : leftovers)
+                EXPECT_FALSE(fileExists(tree.path(drive + row.folder + "/" + name))) << drive << name;
+            for (const std::string& name : kept)
+                EXPECT_EQ(readFile(tree.path(drive + row.folder + "/" + name)), "mine") << drive << name;
+        }
+        if (*row.answer) {
+            XmlSummary answer = run.answer(row.answer);
+            ASSERT_TRUE(answer.valid());
+            for (const auto& child : answer.children()) {
+                EXPECT_EQ(child.text.find("lorixpart"), std::string::npos) << child.text;
+                for (const auto& attribute : child.attributes)
+                    EXPECT_EQ(attribute.second.find("lorixpart"), std::string::npos) << attribute.second;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace ZorivanLorix

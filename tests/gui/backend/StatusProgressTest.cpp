@@ -4,10 +4,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <cstdio>
+#include <cstdlib>
 
 #include "gui/backend/BackendResultCheck.h"
 #include "gui/backend/ProgressDisplay.h"
 #include "gui/backend/StatusProgress.h"
+#include "gui/core/ContactData.h"
 #include "gui/core/IProgressView.h"
 #include "gui/core/IWaitView.h"
 #include "gui/errors/Exceptions.h"
@@ -286,6 +289,144 @@ TEST_F(StatusProgressTest, ABackupListFailureIsRaisedWithBothStatusWords) {
         EXPECT_EQ(error->getErrorCode()->parameters.at(QStringLiteral("PATH")), QStringLiteral("/b"));
     }
     EXPECT_EQ(out.stat, 7);
+}
+
+// A back end that does not end normally (its failure code -1, a kill the GUI asked for) or ends without
+// a final status leaves its last progress status, or even its success, behind: every operation that
+// reports an outcome ends as a failure then, and the window's controls come back.
+TEST_F(StatusProgressTest, ARunThatDidNotEndWellIsTheOperationsFailureWhateverItReportedLast) {
+    const QString success = status(9, QStringLiteral("<exitCode>1010</exitCode>"));
+    const QString never = await(QStringLiteral("never opened"));
+    QVector<DownloadPackage_T> packages(1);
+    packages[0].name = QStringLiteral("Maps");
+    GETINFORESPONSEFORDRIVE_T device;
+    device.driveLetter = QStringLiteral("E:");
+    const auto kill = [this](const char* command) {
+        return [this, command] { manager->commandObject(QLatin1String(command))->killProcess_slot(); };
+    };
+    struct Row {
+        const char* flow;
+        int type;
+        std::function<bool()> request;
+        QStringList script;
+        std::function<void()> meanwhile;
+    };
+    const QList<Row> rows = {
+        {"restore",
+         9,
+         [&] { return manager->restoreBackup(QStringLiteral("b1"), QString()); },
+         {status(5), QStringLiteral("exit 255")},
+         {}},
+        {"backup create or update",
+         10,
+         [&] { return manager->makeBackup(QStringLiteral("b1")); },
+         {status(4), QStringLiteral("exit 255")},
+         {}},
+        {"backup delete",
+         3,
+         [&] { return manager->deleteBackup(QStringLiteral("b1")); },
+         {status(6), QStringLiteral("exit 255")},
+         {}},
+        {"install or software update",
+         7,
+         [&] { return manager->installPackage(packages, false, false, QString()); },
+         {status(3), never},
+         kill("INSTALL_PACKAGE")},
+        {"factory reset",
+         25,
+         [&] { return manager->restoreDevice(packages, device, false, QString()); },
+         {success, never},
+         kill("RESTORE_DEVICE")},
+        {"uninstall",
+         6,
+         [&] { return manager->uninstallPackage(CONTENT_T(), QString()); },
+         {status(6), QStringLiteral("exit 255")},
+         {}},
+        {"tracks",
+         15,
+         [&] { return manager->importKmlFile(QStringLiteral("/t/a.kml"), true); },
+         {status(14), QStringLiteral("exit 0")},
+         {}},
+        {"POI files",
+         21,
+         [&] { return manager->importFiles(QStringLiteral("/t/a.csv"), true); },
+         {status(3), QStringLiteral("exit 1")},
+         {}},
+        {"contacts",
+         27,
+         [&] {
+             return manager->importContacts(
+                 ContactPointerListPtr(new std::list<boost::shared_ptr<ContactData>>));
+         },
+         {status(0), QStringLiteral("exit 255")},
+         {}},
+        {"program update",
+         18,
+         [&] { return manager->installLorix(packages[0]); },
+         {status(1, QStringLiteral("<description0>5</description0>")), QStringLiteral("exit 1")},
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.flow);
+        QSignalSpy disabled(&monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal);
+        QSignalSpy enabled(&monitor, &IStatusProgress::enableLorixMainWindowsButtons_signal);
+        script(row.script);
+        const std::function<void()> meanwhile = row.meanwhile;
+        const int exitCode = follow(row.type, row.request, [&] {
+            if (meanwhile) {
+                // Once the back end's last status has been read.
+                ASSERT_TRUE(waitUntil([&] { return record().stat != -1; }));
+                meanwhile();
+            }
+        });
+        EXPECT_EQ(exitCode, -1);
+        BackendStatusRecord out;
+        try {
+            monitor.checkBackendStatus(out);
+            ADD_FAILURE() << "taken for success";
+        } catch (const boost::shared_ptr<CliException>& failure) {
+            EXPECT_EQ(failure->getErrorCode()->code, QStringLiteral("CB-1"));
+        }
+        EXPECT_EQ(disabled.count(), 1);
+        EXPECT_EQ(enabled.count(), 1);
+        EXPECT_FALSE(waitView.visible);
+        EXPECT_FALSE(progressView.visible);
+        EXPECT_TRUE(dialog.shown.isEmpty());
+        EXPECT_FALSE(Command::isBackendBusy());
+    }
+}
+
+// A back end that dies on its own (a signal) ends the program through the critical error's dialog. While
+// that dialog runs its event loop nothing goes on: the operation is not ended (no outcome reaches its
+// flow), the monitor stops polling, and no further back end starts.
+TEST_F(StatusProgressTest, ABackEndThatDiesEndsTheProgramAndNothingGoesOnUnderTheDialog) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QSignalSpy ended(&monitor, &IStatusProgress::operationFinish_signal);
+            QSignalSpy enabled(&monitor, &IStatusProgress::enableLorixMainWindowsButtons_signal);
+            dialog.whileCriticalShown = [&] {
+                // The dialog's own event loop, for as long as the monitor would need to end the operation.
+                const bool stopped = waitUntil([&] {
+                    return log->has(QStringLiteral("RESTORE_BACKUP followed no more: the program ends"));
+                });
+                const bool refused = !manager->getBackups() && manager->getStatus();
+                fprintf(stderr, "dialog %s stopped %d ended %d enabled %d refused %d\n",
+                        qPrintable(dialog.shown.join(',')), int(stopped), int(ended.count()),
+                        int(enabled.count()), int(refused));
+                std::fflush(nullptr);
+                std::_Exit(1);
+            };
+            script({status(5), await(QStringLiteral("restoring")), QStringLiteral("signal 9")});
+            if (!manager->restoreBackup(QStringLiteral("b1"), QString()))
+                std::_Exit(3);
+            monitor.startOperation(9, QString());
+            waitUntil([&] { return record().stat == 5; });
+            openGate(QStringLiteral("restoring"));
+            waitUntil([] { return false; }, 20000);
+            std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(1), "dialog CG2008 stopped 1 ended 0 enabled 0 refused 1");
 }
 
 TEST_F(StatusProgressTest, ABackendThatNeverStartedEndsTheOperation) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "gui/core/CriticalError.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
@@ -23,6 +24,8 @@ public:
     boost::shared_ptr<ErrorCode> last; // the last code shown, with its parameters
     QList<int> answers;
     int result = ViewResultOk;
+    // Runs while the critical error's dialog would be up (the program ending), before the program ends.
+    std::function<void()> whileCriticalShown;
     // The catch functions a shell registered stay its own once the double goes.
     ErrorDialogDouble() : m_replaced(registered()) { registerInstance(this); }
     ~ErrorDialogDouble() override { registerInstance(m_replaced); }
@@ -38,6 +41,10 @@ public:
     }
     [[noreturn]] void handleCriticalException(const boost::shared_ptr<ErrorCode>& errorCode) override {
         shown << errorCode->code;
+        if (whileCriticalShown)
+            whileCriticalShown();
+        // The next case of the same test program starts a program of its own.
+        setProgramEnding(false);
         throw ProgramEnded{errorCode->code};
     }
     int showErrorDialog(const boost::shared_ptr<ErrorCode>& errorCode) override {
