@@ -1,9 +1,12 @@
 #pragma once
-// The one way the GUI turns an XML document into a tree. A document's size and nesting are checked while
-// it streams, before any tree exists: the tree's clean-up is recursive, and a document of some hundred
-// thousand nested elements would take minutes to build and then overflow the stack when it is freed.
-// Above a limit of its kind a document reads as malformed, and its reader takes its own malformed-input
-// path.
+// The one way the GUI turns an XML document into a tree. A document's size, nesting, elements and
+// attributes are checked while it streams, before any tree exists: the tree's clean-up is recursive, and
+// a document of some hundred thousand nested elements would take minutes to build and then overflow the
+// stack when it is freed; a document of millions of small elements takes gigabytes as a tree; and the
+// XML reader compares each attribute of an element with every earlier one, so an element of a hundred
+// thousand attributes holds it for minutes (the attributes are therefore counted before the reader sees
+// them). Above a limit of its kind a document reads as malformed, and its reader takes its own
+// malformed-input path.
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -25,8 +28,11 @@ enum class XmlKind {
 };
 
 struct XmlLimits {
-    qint64 maxBytes; // the document's length in bytes (characters for a text already decoded)
-    int maxDepth;    // elements inside each other, the root counting as 1
+    qint64 maxBytes;           // the document's length in bytes (characters for a text already decoded)
+    int maxDepth;              // elements inside each other, the root counting as 1
+    int maxAttributes;         // the attributes of one element
+    qint64 maxElements;        // the elements of the whole document
+    qint64 maxTotalAttributes; // the attributes of all its elements together
 };
 
 XmlLimits xmlLimits(XmlKind kind);
