@@ -227,6 +227,10 @@ XmlLimits xmlLimits(XmlKind kind) {
     return {0, 0, 0, 0, 0};
 }
 
+bool startTagsWithinLimit(const QByteArray& text, int maxAttributes) {
+    return tagsWithinLimit(text, maxAttributes);
+}
+
 bool xmlWithinLimits(const QByteArray& text, XmlKind kind, QString* error) {
     return withinLimits(text, text.size(), kind, error);
 }

@@ -42,6 +42,11 @@ XmlLimits xmlLimits(XmlKind kind);
 // limit was passed.
 bool xmlWithinLimits(const QByteArray& text, XmlKind kind, QString* error = nullptr);
 
+// The count made before the XML reader sees the text: true when no start tag written in the text has more
+// than `maxAttributes` attributes (elements that come out of entities are not seen here). It may count
+// too many (a tag-like text in a declaration, attributes of an end tag), never too few.
+bool startTagsWithinLimit(const QByteArray& text, int maxAttributes);
+
 // Checks the limits and parses (without namespace processing, as QDomDocument::setContent does by
 // default). False for a document over a limit, which leaves `document` empty, or one that does not parse.
 bool readGuardedXml(const QByteArray& text, XmlKind kind, QDomDocument& document, QString* error = nullptr);

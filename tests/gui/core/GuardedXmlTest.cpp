@@ -141,10 +141,13 @@ TEST(GuardedXmlTest, EachHostileDocumentIsRefusedByTheCapItGoesPastBeforeAnyTree
     QString utf16Text = QStringLiteral("<r") + QString::fromLatin1(attributeList(65)) + QStringLiteral("/>");
     QByteArray utf16 = "\xff\xfe" + QByteArray(reinterpret_cast<const char*>(utf16Text.utf16()),
                                                 utf16Text.size() * 2);
+    // fromEntity: the element comes out of an entity, so the reader reports it (with its attributes, which
+    // are few) before it is counted.
     const struct {
         const char* name;
         QByteArray text;
         QString refusedBy;
+        bool fromEntity = false;
     } rows[] = {
         // Held the window for 89 s in the reader's attribute comparisons.
         {"one element of 150,000 attributes", "<r" + attributeList(150000) + "/>", attributesCap},
@@ -161,7 +164,7 @@ TEST(GuardedXmlTest, EachHostileDocumentIsRefusedByTheCapItGoesPastBeforeAnyTree
          attributesCap},
         {"an element that comes out of an entity",
          "<!DOCTYPE r [<!ENTITY e \"&#60;b" + attributeList(65, " a%1&#61;''") + "/>\">]><r>&e;</r>",
-         attributesCap},
+         attributesCap, true},
         // 32 MB of these once took 18 s and 2.27 GB as a tree.
         {"empty elements side by side", siblings(server.maxElements), elementsCap},
         {"elements that come out of entities",
@@ -180,6 +183,10 @@ TEST(GuardedXmlTest, EachHostileDocumentIsRefusedByTheCapItGoesPastBeforeAnyTree
         EXPECT_FALSE(readGuardedXml(row.text, XmlKind::ServerAnswer, document, &error));
         EXPECT_EQ(error, row.refusedBy);
         EXPECT_TRUE(document.documentElement().isNull());
+        if (row.refusedBy == attributesCap) {
+            EXPECT_EQ(startTagsWithinLimit(row.text, server.maxAttributes), row.fromEntity)
+                << "counted before the XML reader";
+        }
     }
 }
 
