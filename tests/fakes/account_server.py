@@ -4,7 +4,8 @@
 POST on the client path (any path but the site path and /files/) is answered by its "cmd" field; GET on
 the site path (--site-path, default /resolveSite) is answered as "resolveSite", or as "contentCard"
 when it carries a "path" field. GET /files/<name> serves a file of --files (pictures, web pages); a scenario entry "files/<name>"
-(no default applies) may give it a "status", a "delay" or "noAnswer". The banner and device pictures
+(no default applies) may give it a "status", a "delay", "noAnswer" or "redirect" (an address it answers
+with 302 and a Location header). The banner and device pictures
 (banner.png, device.png of pictures/ beside this file) are built in, served unless --files holds a file
 of that name.
 
@@ -740,6 +741,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if s.get("endless"):
             self.send_endless("image/png")
+            return
+        if s.get("redirect"):
+            self.send_response(302)
+            self.send_header("Location", s["redirect"])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
             return
         if s.get("status"):
             self.send_body(int(s["status"]), b"<html>error page</html>", "text/html")
