@@ -27,6 +27,16 @@ QString tooManyAttributes(int limit) {
     return QStringLiteral("An element of the document has more than %1 attributes").arg(limit);
 }
 
+// The reader expands one reference to an entity of the document's own to at most this many characters
+// (its default entity expansion limit, nested references included).
+constexpr qint64 kEntityExpansion = 4096;
+
+// What the count before the XML reader finds.
+struct ScanResult {
+    bool attributesWithin = true; // no start tag has more attributes than the limit
+    qint64 entityReferences = 0;  // references to entities other than the five predefined ones
+};
+
 // The attributes of the document's start tags, counted without the XML reader: the reader compares each
 // attribute of an element with every earlier one before it reports the element, so an element of a
 // hundred thousand attributes holds it for minutes. The count is the number of '=' outside quoted values
@@ -34,18 +44,22 @@ QString tooManyAttributes(int limit) {
 // so every start tag the reader takes in is counted exactly; comments, CDATA sections and processing
 // instructions are skipped as the reader skips them, and what else is counted (end tags, declarations)
 // can only count too many. Elements that come out of entities are counted as the reader reports them.
+// The same pass counts the references to the document's own entities in text and quoted values: the
+// reader expands each one, so a short document of many references would grow to gigabytes.
 template <typename Unit> class TagScanner {
 public:
     explicit TagScanner(int limit) : m_limit(limit) {}
 
-    // False when a start tag has more attributes than the limit.
-    bool scan(const Unit* text, qsizetype length) {
+    ScanResult scan(const Unit* text, qsizetype length) {
         enum State { Content, InTag, InQuote, Skip } state = Content;
+        ScanResult result;
         Unit quote = 0;
         const char* skipEnd = nullptr; // what ends a skipped part
         int count = 0;
         for (qsizetype i = 0; i < length; ++i) {
             const Unit c = text[i];
+            if (c == Unit('&') && (state == Content || state == InQuote) && isEntityReference(text + i, length - i))
+                ++result.entityReferences;
             switch (state) {
             case Skip:
                 if (c == Unit(skipEnd[0]) && startsWith(text + i, length - i, skipEnd)) {
@@ -79,13 +93,14 @@ public:
                         quote = c;
                         state = InQuote;
                     } else if (c == Unit('=') && ++count > m_limit) {
-                        return false;
+                        result.attributesWithin = false;
+                        return result;
                     }
                 }
                 break;
             }
         }
-        return true;
+        return result;
     }
 
 private:
@@ -97,15 +112,26 @@ private:
         return true;
     }
 
+    // `text` starts with '&': anything but a character reference or a predefined entity may name one of
+    // the document's own (what does not parse is the reader's to refuse).
+    static bool isEntityReference(const Unit* text, qsizetype length) {
+        if (length > 1 && text[1] == Unit('#'))
+            return false;
+        for (const char* predefined : {"&lt;", "&gt;", "&amp;", "&apos;", "&quot;"})
+            if (startsWith(text, length, predefined))
+                return false;
+        return true;
+    }
+
     int m_limit;
 };
 
-bool tagsWithinLimit(QStringView text, int limit) {
+ScanResult scanText(QStringView text, int limit) {
     return TagScanner<char16_t>(limit).scan(text.utf16(), text.size());
 }
 
-// Encodings in which '<', '>', '=' and the quotes are the bytes they are in ASCII and no byte of another
-// character looks like one of them.
+// Encodings in which '<', '>', '=', '&' and the quotes are the bytes they are in ASCII and no byte of
+// another character looks like one of them.
 bool isAsciiSafe(QByteArrayView name) {
     const QByteArray lower = name.toByteArray().toLower();
     return lower == "utf-8" || lower == "utf8" || lower == "us-ascii" || lower == "ascii" ||
@@ -133,15 +159,15 @@ QByteArray declaredEncoding(const QByteArray& text) {
 
 // The byte form is scanned as the reader will decode it: bytes that start in UTF-16 or UTF-32, or that
 // name an encoding in which the markup's characters are not single ASCII bytes, are decoded first.
-bool tagsWithinLimit(const QByteArray& text, int limit) {
+ScanResult scanText(const QByteArray& text, int limit) {
     const std::optional<QStringConverter::Encoding> detected = QStringConverter::encodingForData(text, u'<');
     if (detected && *detected != QStringConverter::Utf8)
-        return tagsWithinLimit(QString(QStringDecoder(*detected).decode(text)), limit);
+        return scanText(QString(QStringDecoder(*detected).decode(text)), limit);
     const QByteArray declared = declaredEncoding(text);
     if (!declared.isEmpty() && !isAsciiSafe(declared)) {
         QStringDecoder decoder(declared.constData());
         if (decoder.isValid())
-            return tagsWithinLimit(QString(decoder.decode(text)), limit);
+            return scanText(QString(decoder.decode(text)), limit);
     }
     return TagScanner<char>(limit).scan(text.constData(), text.size());
 }
@@ -153,9 +179,16 @@ template <typename Text> bool withinLimits(const Text& text, qint64 length, XmlK
             *error = QStringLiteral("The document is larger than %1 bytes").arg(limits.maxBytes);
         return false;
     }
-    if (!tagsWithinLimit(text, limits.maxAttributes)) {
+    const ScanResult scan = scanText(text, limits.maxAttributes);
+    if (!scan.attributesWithin) {
         if (error)
             *error = tooManyAttributes(limits.maxAttributes);
+        return false;
+    }
+    // Without entities of its own the document's text is never longer than the document.
+    if (scan.entityReferences > (limits.maxBytes - length) / kEntityExpansion) {
+        if (error)
+            *error = QStringLiteral("The document's entities may expand it past %1 characters").arg(limits.maxBytes);
         return false;
     }
     QXmlStreamReader reader(text);
@@ -228,7 +261,7 @@ XmlLimits xmlLimits(XmlKind kind) {
 }
 
 bool startTagsWithinLimit(const QByteArray& text, int maxAttributes) {
-    return tagsWithinLimit(text, maxAttributes);
+    return scanText(text, maxAttributes).attributesWithin;
 }
 
 bool xmlWithinLimits(const QByteArray& text, XmlKind kind, QString* error) {

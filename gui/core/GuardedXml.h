@@ -5,8 +5,10 @@
 // stack when it is freed; a document of millions of small elements takes gigabytes as a tree; and the
 // XML reader compares each attribute of an element with every earlier one, so an element of a hundred
 // thousand attributes holds it for minutes (the attributes are therefore counted before the reader sees
-// them). Above a limit of its kind a document reads as malformed, and its reader takes its own
-// malformed-input path.
+// them); and the reader expands every reference to an entity the document declares, so a short document
+// of many references would grow to gigabytes (the references are counted before as well: the text with
+// its entities expanded may not be longer than the size limit). Above a limit of its kind a document
+// reads as malformed, and its reader takes its own malformed-input path.
 
 #include <QByteArray>
 #include <QDomDocument>

@@ -168,9 +168,18 @@ TEST(GuardedXmlTest, EachHostileDocumentIsRefusedByTheCapItGoesPastBeforeAnyTree
         // 32 MB of these once took 18 s and 2.27 GB as a tree.
         {"empty elements side by side", siblings(server.maxElements), elementsCap},
         {"elements that come out of entities",
-         "<!DOCTYPE r [<!ENTITY e \"" + QByteArray("<b/>").repeated(64) + "\">]><r>" +
-             QByteArray("&e;").repeated(server.maxElements / 64 + 1) + "</r>",
+         "<!DOCTYPE r [<!ENTITY e \"" + QByteArray("<b/>").repeated(1000) + "\">]><r>" +
+             QByteArray("&e;").repeated(server.maxElements / 1000 + 1) + "</r>",
          elementsCap},
+        // 900 KB of these held the reader for 47 s and took 2.3 GB before any tree.
+        {"text that comes out of entities",
+         "<!DOCTYPE r [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><r>" +
+             QByteArray("&e;").repeated(server.maxBytes / 4096 + 1) + "</r>",
+         QStringLiteral("The document's entities may expand it past %1 characters").arg(server.maxBytes)},
+        {"entities in attribute values",
+         "<!DOCTYPE r [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><r a='" +
+             QByteArray("&e;").repeated(server.maxBytes / 4096 + 1) + "'/>",
+         QStringLiteral("The document's entities may expand it past %1 characters").arg(server.maxBytes)},
         {"many elements each at the attribute limit",
          "<r>" + ("<b" + attributeList(64) + "/>").repeated(server.maxElements / 64 + 1) + "</r>", totalCap},
     };
