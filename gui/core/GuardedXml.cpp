@@ -1,11 +1,13 @@
 #include "gui/core/GuardedXml.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QStringView>
 #include <QXmlStreamReader>
+#include <optional>
 
 namespace ZorivanLorix {
 
