@@ -200,8 +200,7 @@ TEST(GuardedXmlTest, EachHostileDocumentIsRefusedByTheCapItGoesPastBeforeAnyTree
 }
 
 TEST(GuardedXmlTest, AContactsFeedOf100000EntriesIsWithinItsLimits) {
-    QByteArray feed = "<?xml version='1.0' encoding='UTF-8'?><feed xmlns='http://www.w3.org/2005/Atom' "
-                      "xmlns:gd='http://schemas.google.com/g/2005'><title>Contacts</title>";
+    QByteArray feed = "<?xml version='1.0' encoding='UTF-8'?><feed xmlns:gd='urn:gd'><title>Contacts</title>";
     for (int i = 0; i < 100000; ++i) {
         const QByteArray n = QByteArray::number(i);
         feed += "<entry><id>urn:" + n + "</id><title>Contact " + n +
