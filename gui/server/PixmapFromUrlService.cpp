@@ -19,7 +19,11 @@ const int kPixmapNoDataMilliseconds = 60000;
 } // namespace
 
 PixmapFromUrlService::PixmapFromUrlService(QObject* parent, BannerService* target)
-    : QObject(parent), m_request(QUrl()), m_target(target), m_noDataTimer(new QTimer(this)) {
+    : QObject(parent), m_request(QUrl()), m_target(target), m_noDataTimer(new QTimer(this)),
+      m_answerDeadline(this, [this] {
+          endStalled(QStringLiteral("Picture download not complete after ") +
+                     QString::number(m_answerDeadline.milliseconds()) + QStringLiteral(" ms: "));
+      }) {
     m_noDataTimer->setSingleShot(true);
     connect(m_noDataTimer, &QTimer::timeout, this, &PixmapFromUrlService::stalled);
 }
@@ -31,6 +35,7 @@ PixmapFromUrlService::~PixmapFromUrlService() {
 
 void PixmapFromUrlService::dropRunningDownload() {
     m_noDataTimer->stop();
+    m_answerDeadline.stop();
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
@@ -77,6 +82,7 @@ void PixmapFromUrlService::startDownload(QString url) {
     connect(m_reply, &QNetworkReply::readyRead, this, &PixmapFromUrlService::ReadyRead, Qt::QueuedConnection);
     connect(m_reply, &QNetworkReply::finished, this, &PixmapFromUrlService::Load, Qt::QueuedConnection);
     m_noDataTimer->start(timeoutMilliseconds(kPixmapNoDataMilliseconds));
+    m_answerDeadline.start();
 }
 
 void PixmapFromUrlService::ReadyRead() {
@@ -92,9 +98,13 @@ void PixmapFromUrlService::ReadyRead() {
 }
 
 void PixmapFromUrlService::stalled() {
+    endStalled(QStringLiteral("Picture download stalled: "));
+}
+
+void PixmapFromUrlService::endStalled(const QString& why) {
     if (!m_reply)
         return;
-    GuiLogger::instance()->addEntry(QStringLiteral("Picture download stalled: ") + m_request.url().toString());
+    GuiLogger::instance()->addEntry(why + m_request.url().toString());
     m_stalled = true;
     m_reply->abort(); // its finished signal ends the download
 }
@@ -103,6 +113,14 @@ void PixmapFromUrlService::Load() {
     m_noDataTimer->stop();
     if (!m_reply)
         return;
+    // Complete only after its time: a late picture is no picture, whichever event came first.
+    if (m_answerDeadline.hasPassed() && !m_stalled) {
+        GuiLogger::instance()->addEntry(QStringLiteral("Picture download not complete after ") +
+                                        QString::number(m_answerDeadline.milliseconds()) +
+                                        QStringLiteral(" ms: ") + m_request.url().toString());
+        m_stalled = true;
+    }
+    m_answerDeadline.stop();
     QNetworkReply* reply = m_reply;
     reply->disconnect(this);
     if (!m_stalled)

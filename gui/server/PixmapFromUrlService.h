@@ -2,7 +2,8 @@
 // Downloads one picture over HTTP into a QPixmap: the program's one picture downloader (the banner, the
 // device's picture in the information panel and on the my-system page). Every completed download makes
 // a new pixmap, which stays valid as long as the service lives unless it is told to keep only the
-// latest; a download that fails, stalls or brings no image ends with a pixmap without a picture. Only
+// latest; a download that fails, stalls, is not complete within its time or brings no image ends with a
+// pixmap without a picture. Only
 // https addresses are asked, or http to this machine; any other address, and a picture larger than its
 // cap, ends as a failed download. A new download drops the one still running: its data and its end
 // reach nobody.
@@ -14,6 +15,8 @@
 #include <QPointer>
 #include <memory>
 #include <vector>
+
+#include "gui/server/ReplyLimits.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -56,11 +59,13 @@ private:
     std::vector<std::unique_ptr<QPixmap>> m_pixmaps; // every picture handed out
     BannerService* m_target;
     QTimer* m_noDataTimer;
+    AnswerDeadline m_answerDeadline;
     bool m_stalled = false;
     bool m_keepEveryPicture = true;
     quint64 m_downloads = 0; // how many were started, empty addresses included
 
     void dropRunningDownload();
+    void endStalled(const QString& why);
     QPixmap* newPixmap();
 };
 

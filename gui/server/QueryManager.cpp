@@ -111,7 +111,8 @@ QueryManager* QueryManager::instance() {
 }
 
 QueryManager::QueryManager(ISettingsManager* settings)
-    : m_settings(settings), m_noDataTimer(new QTimer(this)) {
+    : m_settings(settings), m_noDataTimer(new QTimer(this)),
+      m_answerDeadline(this, [this] { wholeAnswerTimeout(); }) {
     m_noDataTimer->setSingleShot(true);
     connect(m_noDataTimer, &QTimer::timeout, this, &QueryManager::noDataTimeout);
 }
@@ -430,6 +431,7 @@ bool QueryManager::send(ServerQueryType type, const QueryParameters& parameters)
     connect(m_reply, &QNetworkReply::errorOccurred, this, &QueryManager::slotError);
     m_timedOut = false;
     m_noDataTimer->start(timeoutMilliseconds(kNoDataMilliseconds));
+    m_answerDeadline.start();
     return true;
 }
 
@@ -460,8 +462,23 @@ void QueryManager::noDataTimeout() {
     m_reply->abort(); // ends as a transport error
 }
 
+void QueryManager::wholeAnswerTimeout() {
+    if (!m_reply)
+        return;
+    log(QStringLiteral("Answer not complete after ") + QString::number(m_answerDeadline.milliseconds()) +
+        QStringLiteral(" ms at ") + m_queryName);
+    m_timedOut = true;
+    m_reply->abort(); // ends as a transport error
+}
+
 void QueryManager::commandFinished() {
     m_noDataTimer->stop();
+    if (m_answerDeadline.hasPassed() && !m_timedOut) {
+        log(QStringLiteral("Answer not complete after ") + QString::number(m_answerDeadline.milliseconds()) +
+            QStringLiteral(" ms at ") + m_queryName);
+        m_timedOut = true;
+    }
+    m_answerDeadline.stop();
     QString networkError;
     if (m_reply) {
         appendWithinCap(*m_reply, m_buffer, kServerAnswerCap);

@@ -9,6 +9,7 @@
 #include "gui/core/IQueryManager.h"
 #include "gui/errors/ErrorCode.h"
 #include "gui/server/QueryParameters.h"
+#include "gui/server/ReplyLimits.h"
 
 class QNetworkAccessManager;
 class QTimer;
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void noDataTimeout();
 
 private:
+    void wholeAnswerTimeout();
     struct Values; // what the parameters of one query are made from
     bool begin(ServerQueryType type);
     Values gatherValues(ServerQueryType type);
@@ -95,6 +97,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     QByteArray m_buffer;
     QTimer* m_noDataTimer = nullptr;
+    AnswerDeadline m_answerDeadline;
     bool m_timedOut = false;
     bool m_error = false;
     bool m_busy = false;

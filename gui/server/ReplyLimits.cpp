@@ -2,9 +2,41 @@
 
 #include <QByteArray>
 #include <QNetworkReply>
+#include <QObject>
 #include <QTimer>
 
+#include "gui/core/ProgramEnvironment.h"
+
 namespace ZorivanLorix {
+
+AnswerDeadline::AnswerDeadline(QObject* owner, std::function<void()> passed) : m_timer(new QTimer(owner)) {
+    m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(m_timer, &QTimer::timeout, owner, [this, passed] {
+        if (m_running)
+            passed();
+    });
+}
+
+void AnswerDeadline::start() {
+    const int milliseconds = timeoutMilliseconds(kWholeAnswerMilliseconds);
+    m_deadline = QDeadlineTimer(milliseconds, Qt::PreciseTimer);
+    m_running = true;
+    m_timer->start(milliseconds);
+}
+
+void AnswerDeadline::stop() {
+    m_running = false;
+    m_timer->stop();
+}
+
+bool AnswerDeadline::hasPassed() const {
+    return m_running && m_deadline.hasExpired();
+}
+
+int AnswerDeadline::milliseconds() const {
+    return m_timer->interval();
+}
 
 void limitReply(QNetworkReply& reply, qint64 cap) {
     reply.setReadBufferSize(cap + 1);

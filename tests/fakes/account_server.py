@@ -4,7 +4,8 @@
 POST on the client path (any path but the site path and /files/) is answered by its "cmd" field; GET on
 the site path (--site-path, default /resolveSite) is answered as "resolveSite", or as "contentCard"
 when it carries a "path" field. GET /files/<name> serves a file of --files (pictures, web pages); a scenario entry "files/<name>"
-(no default applies) may give it a "status", a "delay" or "noAnswer". The banner and device pictures
+(no default applies) may give it a "status", a "delay", "noAnswer" or "redirect" (an address it answers
+with 302 and a Location header). The banner and device pictures
 (banner.png, device.png of pictures/ beside this file) are built in, served unless --files holds a file
 of that name.
 
@@ -32,6 +33,9 @@ during a run. Per cmd ("default" applies to every cmd without an entry of its ow
   noAnswer    true: read the request and never answer (until the peer goes)
   cut         true: announce a longer body, send part of it and close the connection
   endless     true: answer 200 with a body that never ends (until the peer goes); also for "files/<name>"
+  drip        seconds between the bytes of the answer: the headers come at once, then the body one byte at
+              a time (the request log gets {"dripped": target, "sent": bytes, "of": length, "peerClosed": …}
+              at the end); also for "files/<name>"
   wrongRoot   true: the answer's root is "wrongResponse"
   notXml      true: the body is not XML
   body        the whole body, as given
@@ -540,12 +544,30 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     out.write(json.dumps(entry) + "\n")
         return entry
 
-    def send_body(self, status, body, content_type="text/xml; charset=utf-8"):
+    def send_body(self, status, body, content_type="text/xml; charset=utf-8", drip=None):
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        self.wfile.write(body)
+        if not drip:
+            self.wfile.write(body)
+            return
+        sent, closed = 0, False
+        try:
+            for byte in body:
+                self.wfile.write(bytes([byte]))
+                self.wfile.flush()
+                sent += 1
+                if STOPPING.wait(float(drip)):
+                    break
+        except OSError:
+            closed = True
+        if ARGS.log:
+            with LOG_LOCK:
+                with open(ARGS.log, "a", encoding="utf-8") as out:
+                    out.write(json.dumps({"dripped": self.path, "sent": sent, "of": len(body),
+                                          "peerClosed": closed}) + "\n")
+        self.close_connection = True
 
     def send_endless(self, content_type):
         """A body without length that goes on until the peer closes the connection. After ENDLESS_BYTES,
@@ -631,7 +653,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             self.close_connection = True
             return
-        self.send_body(status, data)
+        self.send_body(status, data, drip=s.get("drip"))
 
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0") or 0)
@@ -720,6 +742,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if s.get("endless"):
             self.send_endless("image/png")
             return
+        if s.get("redirect"):
+            self.send_response(302)
+            self.send_header("Location", s["redirect"])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         if s.get("status"):
             self.send_body(int(s["status"]), b"<html>error page</html>", "text/html")
             return
@@ -727,13 +755,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = os.path.realpath(os.path.join(root, name))
         if not ARGS.files or not path.startswith(root + os.sep) or not os.path.isfile(path):
             if name in PICTURES:
-                self.send_body(200, PICTURES[name](), "image/png")
+                self.send_body(200, PICTURES[name](), "image/png", s.get("drip"))
                 return
             self.send_body(404, b"not found", "text/plain")
             return
         with open(path, "rb") as source:
             data = source.read()
-        self.send_body(200, data, mimetypes.guess_type(path)[0] or "application/octet-stream")
+        self.send_body(200, data, mimetypes.guess_type(path)[0] or "application/octet-stream", s.get("drip"))
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):

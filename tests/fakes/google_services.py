@@ -22,6 +22,7 @@ The scenario (--scenario, a JSON object read again at every request):
   feed         {"stall": true}, {"body": text} or {"endless": true}: a body that never ends (after 256 MiB,
                far above every cap of the program, the connection is only held); its log line then gets
                "sent" (bytes) and "peerClosed" (whether the program went first)
+               {"drip": seconds}: the feed comes one byte at a time, that long apart
   geocode      {formatted address: {"street", "number", "city", "postal", "country", "countryShort"}};
                an address without an entry answers ZERO_RESULTS
   geocodeStatuses  a list of statuses ("OVER_QUERY_LIMIT", "ZERO_RESULTS", "stall", or "OK" for the
@@ -118,13 +119,23 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def answer(self, status, body, content_type="text/plain; charset=utf-8"):
+    def answer(self, status, body, content_type="text/plain; charset=utf-8", drip=None):
         data = body.encode("utf-8")
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
-        self.wfile.write(data)
+        if not drip:
+            self.wfile.write(data)
+            return
+        try:
+            for byte in data:
+                self.wfile.write(bytes([byte]))
+                self.wfile.flush()
+                time.sleep(float(drip))
+        except OSError:
+            pass
+        self.close_connection = True
 
     def stall(self, entry):
         entry["stalled"] = True
@@ -248,7 +259,7 @@ class Handler(BaseHTTPRequestHandler):
         if "body" in settings:
             return self.answer(200, settings["body"], "application/atom+xml; charset=UTF-8")
         self.answer(200, feed_of(current.get("contacts", {}).get(email, [])),
-                    "application/atom+xml; charset=UTF-8")
+                    "application/atom+xml; charset=UTF-8", settings.get("drip"))
 
     def geocode(self, method, query, entry, current):
         if method != "GET":

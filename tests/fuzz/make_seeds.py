@@ -364,3 +364,37 @@ for kind, name, text in [
     (BACKEND_ANSWER, "wide-backend-answer", wide("LorixCLI", SINGLE, MIB - 1)),
 ]:
     write("guarded_xml", name, bytes([kind]) + text.encode("utf-8"))
+
+
+# ---- wide documents: kind, repetitions (two bytes, little-endian, times 1 + byte 3 % 64), then head,
+# fragment and tail separated by zero bytes (see xml_width.cpp) ----
+def width_seed(kind, repetitions, factor, head, fragment, tail):
+    return (bytes([kind, repetitions & 0xFF, repetitions >> 8, factor - 1]) + head.encode("utf-8") + b"\0" +
+            fragment.encode("utf-8") + b"\0" + tail.encode("utf-8"))
+
+
+ATTRIBUTES_64 = "".join(" a%d=''" % i for i in range(64))
+for name, seed in [
+    # One element at the attribute limit, and one past it.
+    ("attributes-at-limit", width_seed(SERVER_ANSWER, 1, 1, "<r", ATTRIBUTES_64, "/>")),
+    ("attributes-past-limit", width_seed(SERVER_ANSWER, 1, 1, "<r a=''", ATTRIBUTES_64, "/>")),
+    # Many attributes of one name, and attributes after quotes in text, comments and sections.
+    ("one-name", width_seed(DEVICE_FILE, 200, 1, "<r", " a='1'", "/>")),
+    ("quotes-before", width_seed(START_DOCUMENT, 65, 1, "<r>it's \"<!-- ' --><![CDATA[ \" ]]><?p ' ?><b x='>'",
+                                 " a=''", "/></r>")),
+    # Empty elements side by side up to and past the element limit of a device file (2,048).
+    ("siblings", width_seed(DEVICE_FILE, 1024, 2, "<r>", "<a/>", "</r>")),
+    # Elements out of entities, and an element out of an entity with many attributes.
+    ("entity-elements", width_seed(START_DOCUMENT, 1000, 1, "<!DOCTYPE r [<!ENTITY e \"<b/><b/>\">]><r>", "&e;",
+                                   "</r>")),
+    ("entity-attributes", width_seed(PROGRAM_FILE, 70, 1, "<!DOCTYPE r [<!ENTITY e \"&#60;b", " x&#61;''",
+                                     "/>\">]><r>&e;</r>")),
+    # Elements at the attribute limit until the document's attributes run out (server answer: 262,144).
+    ("wide-elements", width_seed(SERVER_ANSWER, 4200, 1, "<r>", "<b%s/>" % ATTRIBUTES_64, "</r>")),
+    # A feed entry repeated, as the contacts feed comes.
+    ("feed", width_seed(CONTACTS, 1000, 1, "<feed xmlns:gd='g'><title>Contacts</title>",
+                        "<entry><id>urn:1</id><title>Anna</title><gd:structuredPostalAddress rel='h'>"
+                        "<gd:formattedAddress>Main Street 1, Town</gd:formattedAddress>"
+                        "</gd:structuredPostalAddress></entry>", "</feed>")),
+]:
+    write("xml_width", name, seed)

@@ -1,6 +1,6 @@
-// The guarded XML reader: each kind of document has a size and a nesting limit (the values README lists),
-// a document at a limit reads as before, one past it reads as malformed without a tree being built, and
-// a well-formed document reads exactly as QDomDocument reads it.
+// The guarded XML reader: each kind of document has limits on its size, nesting, elements and attributes
+// (the values README lists), a document at a limit reads as before, one past it reads as malformed
+// without a tree being built, and a well-formed document reads exactly as QDomDocument reads it.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -30,24 +30,43 @@ QByteArray brokenOfSize(qint64 bytes) {
     return "<r></x>" + QByteArray(int(bytes - 7), ' ');
 }
 
+// A root with `count` attributes.
+QByteArray withAttributes(int count) {
+    QByteArray text = "<r";
+    for (int i = 0; i < count; ++i)
+        text += " a" + QByteArray::number(i) + "=''";
+    return text + "/>";
+}
+
+// A root holding `count` empty elements (the document has one element more).
+QByteArray siblings(qint64 count) {
+    return "<r>" + QByteArray("<a/>").repeated(count) + "</r>";
+}
+
 TEST(GuardedXmlTest, EachKindReadsUpToItsLimitsAndNoFurther) {
     const struct {
         const char* name;
         XmlKind kind;
         qint64 maxBytes;
         int maxDepth;
+        int maxAttributes;
+        qint64 maxElements;
     } rows[] = {
-        {"device file", XmlKind::DeviceFile, 64 * kKiB, 64},
-        {"start document", XmlKind::StartDocument, 64 * kKiB, 64},
-        {"server answer", XmlKind::ServerAnswer, 32 * kMiB, 64},
-        {"back-end answer", XmlKind::BackendAnswer, 16 * kMiB, 64},
-        {"contacts", XmlKind::Contacts, 64 * kMiB, 64},
-        {"program file", XmlKind::ProgramFile, 16 * kMiB, 64},
+        {"device file", XmlKind::DeviceFile, 64 * kKiB, 64, 64, 2048},
+        {"start document", XmlKind::StartDocument, 64 * kKiB, 64, 64, 2048},
+        {"server answer", XmlKind::ServerAnswer, 8 * kMiB, 64, 64, 262144},
+        {"back-end answer", XmlKind::BackendAnswer, 8 * kMiB, 64, 64, 262144},
+        {"contacts", XmlKind::Contacts, 32 * kMiB, 64, 64, 1048576},
+        {"program file", XmlKind::ProgramFile, 1 * kMiB, 64, 64, 32768},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(xmlLimits(row.kind).maxBytes, row.maxBytes);
-        EXPECT_EQ(xmlLimits(row.kind).maxDepth, row.maxDepth);
+        const XmlLimits limits = xmlLimits(row.kind);
+        EXPECT_EQ(limits.maxBytes, row.maxBytes);
+        EXPECT_EQ(limits.maxDepth, row.maxDepth);
+        EXPECT_EQ(limits.maxAttributes, row.maxAttributes);
+        EXPECT_EQ(limits.maxElements, row.maxElements);
+        EXPECT_EQ(limits.maxTotalAttributes, row.maxElements);
 
         QString error;
         EXPECT_TRUE(xmlWithinLimits(brokenOfSize(row.maxBytes), row.kind, &error)) << error.toStdString();
@@ -61,6 +80,18 @@ TEST(GuardedXmlTest, EachKindReadsUpToItsLimitsAndNoFurther) {
         EXPECT_FALSE(readGuardedXml(nested(row.maxDepth + 1), row.kind, document, &error));
         EXPECT_TRUE(error.contains(QString::number(row.maxDepth))) << error.toStdString();
         EXPECT_TRUE(document.documentElement().isNull()) << "the earlier document is gone";
+
+        EXPECT_TRUE(readGuardedXml(withAttributes(row.maxAttributes), row.kind, document, &error))
+            << error.toStdString();
+        EXPECT_EQ(document.documentElement().attributes().size(), row.maxAttributes);
+        EXPECT_FALSE(readGuardedXml(withAttributes(row.maxAttributes + 1), row.kind, document, &error));
+        EXPECT_EQ(error, QStringLiteral("An element of the document has more than %1 attributes")
+                             .arg(row.maxAttributes));
+
+        // The streaming pass alone: a tree of a million elements is not what this test is about.
+        EXPECT_TRUE(xmlWithinLimits(siblings(row.maxElements - 1), row.kind, &error)) << error.toStdString();
+        EXPECT_FALSE(xmlWithinLimits(siblings(row.maxElements), row.kind, &error));
+        EXPECT_EQ(error, QStringLiteral("The document has more than %1 elements").arg(row.maxElements));
     }
 }
 
@@ -92,6 +123,94 @@ TEST(GuardedXmlTest, AHostileDocumentEndsAtOnceWhetherClosedOrNot) {
         EXPECT_FALSE(readGuardedXml(text, XmlKind::ServerAnswer, document));
         EXPECT_FALSE(xmlWithinLimits(text, XmlKind::BackendAnswer));
     }
+}
+
+// `count` attributes named a0, a1, …, each written as `form` with %1 for its number.
+QByteArray attributeList(int count, const char* form = " a%1=''") {
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += QString::fromLatin1(form).arg(i).toLatin1();
+    return text;
+}
+
+TEST(GuardedXmlTest, EachHostileDocumentIsRefusedByTheCapItGoesPastBeforeAnyTreeIsBuilt) {
+    const XmlLimits server = xmlLimits(XmlKind::ServerAnswer);
+    const QString attributesCap = QStringLiteral("An element of the document has more than 64 attributes");
+    const QString elementsCap = QStringLiteral("The document has more than %1 elements").arg(server.maxElements);
+    const QString totalCap = QStringLiteral("The document has more than %1 attributes").arg(server.maxElements);
+    QString utf16Text = QStringLiteral("<r") + QString::fromLatin1(attributeList(65)) + QStringLiteral("/>");
+    QByteArray utf16 = "\xff\xfe" + QByteArray(reinterpret_cast<const char*>(utf16Text.utf16()),
+                                                utf16Text.size() * 2);
+    // fromEntity: the element comes out of an entity, so the reader reports it (with its attributes, which
+    // are few) before it is counted.
+    const struct {
+        const char* name;
+        QByteArray text;
+        QString refusedBy;
+        bool fromEntity = false;
+    } rows[] = {
+        // Held the window for 89 s in the reader's attribute comparisons.
+        {"one element of 150,000 attributes", "<r" + attributeList(150000) + "/>", attributesCap},
+        // The reader would call the repeated name an error; the count comes first.
+        {"65 attributes of one name", "<r" + attributeList(65, " a='%1'") + "/>", attributesCap},
+        {"an element deep inside, after a quote in the text and in a comment",
+         "<r>it's \"<!-- ' \" --><b x='>'" + attributeList(64) + "/></r>", attributesCap},
+        {"after a CDATA section and an instruction that hold a quote",
+         "<?xml version='1.0'?><r><![CDATA[ ' ]]><?pi \" ?><b" + attributeList(65) + "/></r>", attributesCap},
+        {"in UTF-16", utf16, attributesCap},
+        // In UTF-7 the markup's characters may be written as other bytes: '<' as +ADw-, '=' as +AD0-.
+        {"in an encoding named by its declaration",
+         "<?xml version='1.0' encoding='UTF-7'?>+ADw-r" + attributeList(65, " a%1+AD0-''") + "/+AD4-",
+         attributesCap},
+        {"an element that comes out of an entity",
+         "<!DOCTYPE r [<!ENTITY e \"&#60;b" + attributeList(65, " a%1&#61;''") + "/>\">]><r>&e;</r>",
+         attributesCap, true},
+        // 32 MB of these once took 18 s and 2.27 GB as a tree.
+        {"empty elements side by side", siblings(server.maxElements), elementsCap},
+        {"elements that come out of entities",
+         "<!DOCTYPE r [<!ENTITY e \"" + QByteArray("<b/>").repeated(1000) + "\">]><r>" +
+             QByteArray("&e;").repeated(server.maxElements / 1000 + 1) + "</r>",
+         elementsCap},
+        // 900 KB of these held the reader for 47 s and took 2.3 GB before any tree.
+        {"text that comes out of entities",
+         "<!DOCTYPE r [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><r>" +
+             QByteArray("&e;").repeated(server.maxBytes / 4096 + 1) + "</r>",
+         QStringLiteral("The document's entities may expand it past %1 characters").arg(server.maxBytes)},
+        {"entities in attribute values",
+         "<!DOCTYPE r [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><r a='" +
+             QByteArray("&e;").repeated(server.maxBytes / 4096 + 1) + "'/>",
+         QStringLiteral("The document's entities may expand it past %1 characters").arg(server.maxBytes)},
+        {"many elements each at the attribute limit",
+         "<r>" + ("<b" + attributeList(64) + "/>").repeated(server.maxElements / 64 + 1) + "</r>", totalCap},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QString error;
+        EXPECT_FALSE(xmlWithinLimits(row.text, XmlKind::ServerAnswer, &error));
+        EXPECT_EQ(error, row.refusedBy);
+        QDomDocument document;
+        EXPECT_FALSE(readGuardedXml(row.text, XmlKind::ServerAnswer, document, &error));
+        EXPECT_EQ(error, row.refusedBy);
+        EXPECT_TRUE(document.documentElement().isNull());
+        if (row.refusedBy == attributesCap) {
+            EXPECT_EQ(startTagsWithinLimit(row.text, server.maxAttributes), row.fromEntity)
+                << "counted before the XML reader";
+        }
+    }
+}
+
+TEST(GuardedXmlTest, AContactsFeedOf100000EntriesIsWithinItsLimits) {
+    QByteArray feed = "<?xml version='1.0' encoding='UTF-8'?><feed xmlns:gd='urn:gd'><title>Contacts</title>";
+    for (int i = 0; i < 100000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        feed += "<entry><id>urn:" + n + "</id><title>Contact " + n +
+                "</title><gd:structuredPostalAddress rel='h'><gd:formattedAddress>Main Street " + n +
+                ", Town</gd:formattedAddress></gd:structuredPostalAddress></entry>";
+    }
+    feed += "</feed>";
+    ASSERT_GT(feed.size(), 14000000);
+    QString error;
+    EXPECT_TRUE(xmlWithinLimits(feed, XmlKind::Contacts, &error)) << error.toStdString();
 }
 
 TEST(GuardedXmlTest, WellFormedAndMalformedDocumentsReadAsQDomDocumentReadsThem) {

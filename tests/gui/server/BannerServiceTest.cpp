@@ -108,6 +108,8 @@ TEST_F(BannerServiceTest, DownloadsThatBringNoImageGiveAPixmapWithoutPicture) {
         {"an HTTP error page", "banner.png", {{"status", 500}}},
         {"data that is no image", "notes.png", {}},
         {"a picture that never comes", "device.png", {{"noAnswer", true}}},
+        // A byte every 20 ms: the picture would take half a minute.
+        {"a picture that trickles in", "device.png", {{"drip", 0.02}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

@@ -305,6 +305,41 @@ TEST_F(QueryServerTest, ASilentServerEndsAsConnectionLostAfterTheTimeOut) {
     EXPECT_EQ(outcome([&] { manager->getContentListResult(list); }), "");
 }
 
+TEST_F(QueryServerTest, AnAnswerThatTricklesInEndsAsConnectionLostWhenItsWholeTimeIsUp) {
+    // One byte every 20 ms never lets the no-data limit pass, and the whole answer takes seconds, many
+    // times the limit the test sets: the query must fail long before the last byte.
+    qputenv("LORIX_TIMEOUT_MS", "300");
+    const struct {
+        const char* what;
+        ServerQueryType type;
+        const char* cmd;
+        std::function<void(QueryManager&)> get;
+    } rows[] = {
+        {"an account server's answer", GET_CONTENT_LIST, "getContentList",
+         [](QueryManager& m) {
+             ContentListResult r;
+             m.getContentListResult(r);
+         }},
+        {"the site's address", RESOLVE_SITE, "resolveSite",
+         [](QueryManager& m) {
+             WebsiteInfo r;
+             m.getResolveSiteResult(r);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        server.setCommand(row.cmd, QJsonObject{{"drip", 0.02}});
+        ASSERT_TRUE(run(row.type));
+        EXPECT_EQ(outcome([&] { row.get(*manager); }), "lost CG2009");
+    }
+    qunsetenv("LORIX_TIMEOUT_MS");
+    // The manager is free again, and an answer that comes whole is read.
+    server.setCommand("getContentList", queryAnswer("100"));
+    ASSERT_TRUE(run(GET_CONTENT_LIST));
+    ContentListResult list;
+    EXPECT_EQ(outcome([&] { manager->getContentListResult(list); }), "");
+}
+
 TEST_F(QueryServerTest, AStartWhileAnotherQueryRunsIsRefusedAndTheRunningOneIsUntouched) {
     // An earlier login succeeded; a second one must not pass on that answer.
     ASSERT_TRUE(run(AUTHENTICATE, {{"email", "e@x.de"}, {"password", "pw"}}));

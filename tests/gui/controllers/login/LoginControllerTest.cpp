@@ -22,6 +22,7 @@
 #include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SettingsTestTree.h"
+#include "tests/support/gui/WebClick.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -173,6 +174,10 @@ TEST_F(LoginControllerTest, ARefusedLoginShowsTheSignedOutState) {
 
 TEST_F(LoginControllerTest, AnAccountPageLoadsByPostWithTheEncodedAddressAndStaysInItsSite) {
     enter("a+b@x.de", "", LoginModel::CreateAccount, false);
+    // The user clicks in a shown view; the click counts for a few seconds, here as long as the test needs.
+    web->resize(400, 300);
+    web->show();
+    qputenv("LORIX_TIMEOUT_MS", "600000");
     // The dialog runs the controller's own loop while the page is shown: the test acts from a timer.
     int step = 0;
     QElapsedTimer timer;
@@ -183,8 +188,8 @@ TEST_F(LoginControllerTest, AnAccountPageLoadsByPostWithTheEncodedAddressAndStay
             controller->update();
         } else if (step == 0 && web->page()->title() == "Account: registerUser") {
             step = 1;
-            // A link to another host goes to the desktop's browser.
-            web->page()->runJavaScript("document.getElementById('away').click();");
+            // A link to another host that the user clicks goes to the desktop's browser.
+            EXPECT_TRUE(clickElement(*web, QStringLiteral("away")));
         } else if (step == 1 && !desktop.opened().isEmpty()) {
             step = 2;
             controller->update(); // the observer notification ends the dialog
@@ -194,6 +199,7 @@ TEST_F(LoginControllerTest, AnAccountPageLoadsByPostWithTheEncodedAddressAndStay
     poll.start();
     const int result = controller->runLoginDialog();
     poll.stop();
+    qunsetenv("LORIX_TIMEOUT_MS");
     ASSERT_EQ(step, 2);
     EXPECT_EQ(result, ViewResultNone);
     EXPECT_EQ(view->aborted, 1);

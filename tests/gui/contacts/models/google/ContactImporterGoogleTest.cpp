@@ -172,6 +172,11 @@ TEST_F(ContactImporterGoogleTest, TheThirdOverLimitAnswerEndsTheGeocoding) {
     }
 }
 
+QJsonObject withFeed(QJsonObject scenario, const QJsonObject& feed) {
+    scenario[QStringLiteral("feed")] = feed;
+    return scenario;
+}
+
 TEST_F(ContactImporterGoogleTest, FailuresEndTheImportWithTheirCode) {
     const QJsonObject book = addressBook();
     const struct {
@@ -190,6 +195,9 @@ TEST_F(ContactImporterGoogleTest, FailuresEndTheImportWithTheirCode) {
          QJsonObject{{QStringLiteral("login"), QJsonObject{{QStringLiteral("stall"), true}}}},
          GoogleServicesFixture::kPassword, QStringLiteral("CG2021"), 0},
         {"stalled feed", QJsonObject{{QStringLiteral("feed"), QJsonObject{{QStringLiteral("stall"), true}}}},
+         GoogleServicesFixture::kPassword, QStringLiteral("CG2021"), 0},
+        // A byte every 20 ms: each request's whole time is up long before the feed is.
+        {"a feed that trickles in", withFeed(book, QJsonObject{{QStringLiteral("drip"), 0.02}}),
          GoogleServicesFixture::kPassword, QStringLiteral("CG2021"), 0},
         {"empty address book", QJsonObject(), GoogleServicesFixture::kPassword, QStringLiteral("CG2023"), 0},
     };
