@@ -176,6 +176,7 @@ TEST_F(KilledRestoreJourney, TheBackEndKilledDuringARestoreEndsTheProgramAndTheN
     // Quit ends the program with exit code 1; no back end runs.
     ASSERT_TRUE(click(places::errorQuit));
     EXPECT_EQ(program->waitForExit(), 1);
+    EXPECT_FALSE(program->log().contains("ExitView")) << "the exit question came up over the ending program";
     EXPECT_TRUE(pollUntil([&] { return world.leftRunning().isEmpty(); }, 30000))
         << world.leftRunning().join(QLatin1Char(',')).toStdString();
 

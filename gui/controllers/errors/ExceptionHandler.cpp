@@ -76,7 +76,9 @@ void ExceptionHandler::handleCriticalException(const boost::shared_ptr<ErrorCode
         manager()->slot_disableAllButtons();
     m_controller = DialogControllerFactory::instance()->createErrorHandlerController();
     m_controller->handle(errorCode);
-    QCoreApplication::quit();
+    // The event loop is asked to end (exit, not quit: a GUI application's quit first closes its windows,
+    // and the main window's close would put the exit question up over an ending program).
+    QCoreApplication::exit(0);
     // The program cannot go on: it ends here, without the orderly clean-up (the next start removes
     // the segment).
     std::fflush(nullptr);
