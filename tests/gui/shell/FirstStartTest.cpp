@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -202,6 +203,7 @@ TEST(FirstStartTest, TheFirstStartsSettingsPageStandsUntilItsSaveGoesOnToTheSign
     EXPECT_EQ(logins.shown, 0);
     EXPECT_EQ(dialogs.shown, 0);
     EXPECT_TRUE(window.menuBar()->isEnabled());
+    EXPECT_TRUE(window.findChild<QMenu*>(QStringLiteral("menuFile"))->menuAction()->isEnabled());
     EXPECT_TRUE(action("actionExit")->isEnabled());
 
     views.settings->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
