@@ -34,6 +34,8 @@
 #include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
+#include "gui/views/common/ProgressView.h"
+#include "gui/views/common/WaitView.h"
 #include "gui/views/common/WelcomeView.h"
 
 namespace ZorivanLorix {
