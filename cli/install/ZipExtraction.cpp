@@ -184,7 +184,8 @@ unzFile openCachedArchive(const std::string& native, const struct stat* seen = n
 
 // Makes the named entry the current one, as a search of the directory from its start would: the first
 // entry whose name equals `name` without regard to ASCII letter case. UNZ_OK when found, with `found`
-// set to its index entry.
+// set to its index entry. Going to an entry reads its directory header again: when that read fails the
+// entry was found (`found` is set) and the result is minizip's error.
 int locateCachedEntry(const std::string& name, const IndexedEntry*& found) {
     unzFile zip = g_archive.zip;
     if (!zip || name.size() >= kSearchNameLength)
@@ -484,7 +485,9 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     // The index read the entry's header when it was built: its date and whether it is a folder.
     const IndexedEntry* indexed = nullptr;
     if (locateCachedEntry(toUtf8(entry), indexed) != UNZ_OK || !indexed) {
-        StatusXml::instance().reportFailure({100, notExtracted}, exitCodeExtractEntryNotFound, fileValues);
+        // Found in the index but its header could not be read again: the entry is there, unreadable.
+        const int exitCode = indexed ? exitCodeExtractEntryInfoUnreadable : exitCodeExtractEntryNotFound;
+        StatusXml::instance().reportFailure({100, notExtracted}, exitCode, fileValues);
         dropCachedArchive();
         return std::wstring();
     }

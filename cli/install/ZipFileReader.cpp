@@ -179,9 +179,19 @@ int ZCALLBACK archiveError(voidpf /*opaque*/, voidpf opaqueStream) {
     return static_cast<ArchiveStream*>(opaqueStream)->failed ? 1 : 0;
 }
 
+const zlib_filefunc64_def* g_readerStandIn = nullptr;
+
 } // namespace
 
+void setZipReaderStandIn(const zlib_filefunc64_def* standIn) {
+    g_readerStandIn = standIn;
+}
+
 unzFile openZipForReading(const std::string& nativePath) {
+    if (g_readerStandIn) {
+        zlib_filefunc64_def standIn = *g_readerStandIn;
+        return unzOpen2_64(nativePath.c_str(), &standIn);
+    }
     zlib_filefunc64_def table;
     table.zopen64_file = openArchive;
     table.zread_file = readArchive;

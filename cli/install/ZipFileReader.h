@@ -15,4 +15,8 @@ namespace ZorivanLorix {
 // The archive at the native path, opened for reading; null when it cannot be opened or is no archive.
 unzFile openZipForReading(const std::string& nativePath);
 
+// Tests put a reader of their own in place of this one (a table whose open function gets the native
+// path); nullptr restores it. Archives opened before keep the reader they were opened with.
+void setZipReaderStandIn(const zlib_filefunc64_def* standIn);
+
 } // namespace ZorivanLorix

@@ -8,10 +8,10 @@
 namespace ZorivanLorix {
 
 void applyUserProxy(QNetworkAccessManager& network, const ProxySettingsRecord& proxy) {
-    if (proxy.host.isEmpty() || proxy.port.isEmpty()) {
-        network.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    // Without host and port the user set up no proxy: the application's default (the system's
+    // configuration) stays in force.
+    if (proxy.host.isEmpty() || proxy.port.isEmpty())
         return;
-    }
     QNetworkProxy networkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port.toUShort());
     if (!proxy.user.isEmpty() && !proxy.password.isEmpty()) {
         networkProxy.setUser(proxy.user);

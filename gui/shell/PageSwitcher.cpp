@@ -116,6 +116,7 @@ void PageSwitcher::showWelcomePage() {
 }
 
 void PageSwitcher::resetToWelcomePage() {
+    releaseFirstStartHold();
     hideAllPages();
     m_views.welcome->show();
     // The header and the panel's text belong to the page that shows: until the chosen page opens (a
@@ -182,11 +183,26 @@ void PageSwitcher::forceEnableAllButtons() {
     setControlsEnabled(true);
 }
 
+void PageSwitcher::holdForFirstStart() {
+    m_firstStartHold = true;
+    setControlsEnabled(m_disableCount == 0);
+}
+
+void PageSwitcher::releaseFirstStartHold() {
+    if (!m_firstStartHold)
+        return;
+    m_firstStartHold = false;
+    setControlsEnabled(m_disableCount == 0);
+}
+
 void PageSwitcher::setControlsEnabled(bool enabled) {
-    for (QWidget* part : std::initializer_list<QWidget*>{m_views.menu, m_views.information, m_views.header,
-                                                         m_views.footer, m_window.menuBar()})
-        part->setDisabled(!enabled);
-    if (enabled)
+    const bool live = enabled && !m_firstStartHold;
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{m_views.menu, m_views.information, m_views.header, m_views.footer})
+        part->setDisabled(!live);
+    // Held for the first start, the menu bar stays open for the entries that are left (File > Exit).
+    m_window.menuBar()->setDisabled(!enabled);
+    if (live)
         m_window.enableAllActions();
     else
         m_window.disableAllActions();

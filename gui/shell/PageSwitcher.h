@@ -59,6 +59,12 @@ public:
     void enableAllButtons() override;
     // Ends every outstanding disable at once (the exit flow).
     void forceEnableAllButtons();
+    // The first start's settings page stands until its Save goes on with the start: meanwhile the
+    // window's ways elsewhere (the side menu, the panels, the header and footer, the menu entries but
+    // File > Exit and Help > About) do nothing, whatever busy phases come and go. Leaving the page by the
+    // reset to the welcome page ends the hold too.
+    void holdForFirstStart();
+    void releaseFirstStartHold();
     int disabledButtonsCount() const { return m_disableCount; }
     void setBackupDisabled(bool disabled);
 
@@ -86,6 +92,7 @@ private:
     ShellViews m_views;
     std::vector<std::function<void()>> m_resets;
     int m_disableCount = 0;
+    bool m_firstStartHold = false;
     int m_groupSelectionStopFlag = 1;
     QMutex m_groupSelectionMutex;
     QString m_appliedStyleSheet;

@@ -298,6 +298,10 @@ bool UserInteractionManager::settingsOpening() {
     Q_EMIT guiStateChanged();
     const bool afterLanguage = m_settingsAfterLanguage;
     m_settingsAfterLanguage = false;
+    // Leaving the first start's settings page any other way than by its Save would leave the start
+    // half-done (no sign-in, no device).
+    if (afterLanguage)
+        m_pages->holdForFirstStart();
     return afterLanguage;
 }
 
@@ -320,6 +324,7 @@ void UserInteractionManager::slot_handleSettingsChanged(bool firstStart) {
     ChangeLayoutDirection();
     // The first start goes on where its first pages interrupted it.
     if (firstStart) {
+        m_pages->releaseFirstStartHold();
         setHeaderTitle(QString());
         m_pages->disconnectReturnToWelcome();
         setHeaderTitle(shellText(kWelcomeTitleKey));

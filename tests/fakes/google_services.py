@@ -28,8 +28,8 @@ The scenario (--scenario, a JSON object read again at every request):
   geocodeStatuses  a list of statuses ("OVER_QUERY_LIMIT", "ZERO_RESULTS", "stall", or "OK" for the
                address's own answer) taken one per geocoding request before the addresses' own answers
 
-Every request is one JSON line in --log: method, path, the names of the query and form fields, whether
-the authorisation matched; never the password or the token.
+Every request is one JSON line in --log: method, target (as sent; absolute through a proxy), path, the
+names of the query and form fields, whether the authorisation matched; never the password or the token.
 """
 
 import argparse
@@ -193,7 +193,7 @@ class Handler(BaseHTTPRequestHandler):
     def route(self, method):
         url = urllib.parse.urlsplit(self.path)
         query = urllib.parse.parse_qs(url.query, keep_blank_values=True)
-        entry = {"method": method, "path": url.path, "query": sorted(query)}
+        entry = {"method": method, "target": self.path, "path": url.path, "query": sorted(query)}
         current = scenario()
         if url.path == "/accounts/ClientLogin":
             return self.login(method, url, entry, current)

@@ -1,64 +1,67 @@
 #include "gui/views/common/ExitView.h"
 
-#include <QCoreApplication>
+#include <QCheckBox>
 #include <QEvent>
+#include <QFont>
+#include <QLayout>
+#include <QSizePolicy>
 
 #include "ui_ExitView.h"
+#include "ui_ExitViewRemoveDevice.h"
 
 namespace ZorivanLorix {
 
-namespace {
-// The removal question keeps the texts (and their translation context) it had as a form of its own.
-const char kRemoveContext[] = "ExitViewRemoveDevice";
-const char* const kRemoveTexts[] = {
-    QT_TRANSLATE_NOOP("ExitViewRemoveDevice",
-                      "1750||ZORIVAN Lorix will be closed now and the device will be safely removed."),
-    QT_TRANSLATE_NOOP("ExitViewRemoveDevice", "1751||Don't ask me again!"),
-    QT_TRANSLATE_NOOP("ExitViewRemoveDevice", "1752||OK"),
-    QT_TRANSLATE_NOOP("ExitViewRemoveDevice", "1753||Cancel"),
-};
-// The longer removal text wraps over two lines.
-constexpr int kRemoveTextHeight = 54;
-
-QString removeText(int index) {
-    return QCoreApplication::translate(kRemoveContext, kRemoveTexts[index]);
-}
-} // namespace
-
-ExitView::ExitView(QWidget* parent, Question question) : BaseWidget(parent), m_ui(new Ui::ExitView) {
-    m_ui->setupUi(this);
-    m_formTextHeights = {m_ui->label->minimumHeight(), m_ui->label->maximumHeight()};
-    m_ui->askOnExitCheckBox->setAccessibleName(QStringLiteral("askOnExitCheckBox"));
+ExitView::ExitView(QWidget* parent, Question question) : BaseWidget(parent), m_question(question) {
     // The page log names the question, not the class.
     leaveOutOfPageLog();
-    setQuestion(question);
+    buildForm();
 }
 
 ExitView::~ExitView() = default;
 
 void ExitView::setQuestion(Question question) {
+    if (question == m_question)
+        return;
     m_question = question;
-    const bool remove = question == Question::CloseAndRemoveDevice;
-    setAccessibleName(remove ? QStringLiteral("ZorivanLorix::ExitViewRemoveDevice")
-                             : QStringLiteral("ZorivanLorix::ExitView"));
-    m_ui->label->setWordWrap(remove);
-    m_ui->label->setMinimumHeight(remove ? kRemoveTextHeight : m_formTextHeights.first);
-    m_ui->label->setMaximumHeight(remove ? kRemoveTextHeight : m_formTextHeights.second);
-    applyTexts();
+    buildForm();
+}
+
+void ExitView::buildForm() {
+    // A form built before goes whole, with what only it sets on the view itself (the close question's
+    // size policy, least size, font and context menu), so the other form stands as it was designed.
+    delete layout();
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
+    m_closeForm.reset();
+    m_removeForm.reset();
+    setSizePolicy(QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred));
+    setMinimumSize(0, 0);
+    setFont(QFont());
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+
+    if (m_question == Question::CloseAndRemoveDevice) {
+        m_removeForm.reset(new Ui::ExitViewRemoveDevice);
+        m_removeForm->setupUi(this);
+        m_askOnExit = m_removeForm->askOnExitCheckBox;
+        setAccessibleName(QStringLiteral("ZorivanLorix::ExitViewRemoveDevice"));
+    } else {
+        m_closeForm.reset(new Ui::ExitView);
+        m_closeForm->setupUi(this);
+        m_askOnExit = m_closeForm->askOnExitCheckBox;
+        setAccessibleName(QStringLiteral("ZorivanLorix::ExitView"));
+    }
+    m_askOnExit->setAccessibleName(QStringLiteral("askOnExitCheckBox"));
 }
 
 void ExitView::applyTexts() {
-    m_ui->retranslateUi(this);
-    if (m_question != Question::CloseAndRemoveDevice)
-        return; // the form's own
-    m_ui->label->setText(removeText(0));
-    m_ui->askOnExitCheckBox->setText(removeText(1));
-    m_ui->okButton->setText(removeText(2));
-    m_ui->cancelButton->setText(removeText(3));
+    if (m_removeForm)
+        m_removeForm->retranslateUi(this);
+    else
+        m_closeForm->retranslateUi(this);
 }
 
 void ExitView::on_okButton_clicked() {
-    if (m_ui->askOnExitCheckBox->isChecked())
+    if (m_askOnExit->isChecked())
         Q_EMIT doNotAskOnExitChecked_signal();
     Q_EMIT exitButton_clicked();
     Q_EMIT hidden();
@@ -71,7 +74,7 @@ void ExitView::on_cancelButton_clicked() {
 
 void ExitView::show() {
     Q_EMIT shown();
-    m_ui->askOnExitCheckBox->setChecked(false);
+    m_askOnExit->setChecked(false);
     QWidget::show();
 }
 

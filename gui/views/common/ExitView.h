@@ -4,13 +4,15 @@
 // safely. It only reports the answer: its owner, the exit controller, shows and hides it and decides
 // what each question's OK does.
 
-#include <QPair>
 #include <memory>
 
 #include "gui/views/common/BaseWidget.h"
 
+class QCheckBox;
+
 namespace Ui {
 class ExitView;
+class ExitViewRemoveDevice;
 }
 
 namespace ZorivanLorix {
@@ -23,8 +25,8 @@ public:
     explicit ExitView(QWidget* parent = nullptr, Question question = Question::Close);
     ~ExitView() override;
 
-    // Its texts and the name its page goes by in the log ("ZorivanLorix::ExitView" or
-    // "ZorivanLorix::ExitViewRemoveDevice").
+    // Its form (each question has its own look and texts) and the name its page goes by in the log
+    // ("ZorivanLorix::ExitView" or "ZorivanLorix::ExitViewRemoveDevice").
     void setQuestion(Question question);
     Question question() const { return m_question; }
 
@@ -47,11 +49,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void buildForm();
     void applyTexts();
 
-    std::unique_ptr<Ui::ExitView> m_ui;
+    // One of the two stands at a time.
+    std::unique_ptr<Ui::ExitView> m_closeForm;
+    std::unique_ptr<Ui::ExitViewRemoveDevice> m_removeForm;
+    QCheckBox* m_askOnExit = nullptr; // the standing form's box
     Question m_question = Question::Close;
-    QPair<int, int> m_formTextHeights; // the question text's least and most height in the form
 };
 
 } // namespace ZorivanLorix

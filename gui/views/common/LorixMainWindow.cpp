@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QScreen>
 #include <initializer_list>
 
@@ -160,6 +161,9 @@ void LorixMainWindow::disableAllActions() {
         if (action != m_ui->actionExit && action != m_ui->actionAbout_ZORIVAN_Lorix)
             action->setEnabled(false);
     }
+    // The menus that hold those two still open where the menu bar can be reached.
+    m_ui->menuFile->menuAction()->setEnabled(true);
+    m_ui->menuHelp->menuAction()->setEnabled(true);
 }
 
 void LorixMainWindow::enableAllActions() {

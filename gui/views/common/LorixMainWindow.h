@@ -36,7 +36,8 @@ public:
     void disableRegisterNewDeviceAction();
     void setLogoutActionDisabled(bool disabled);
     void setBackupRestoreActionDisabled(bool disabled);
-    // Everything but Exit and About; the flags stay as they are.
+    // Everything but Exit and About (and the File and Help menus that hold them); the flags stay as they
+    // are.
     void disableAllActions();
     // Everything but the actions whose flag says they do not apply now.
     void enableAllActions();

@@ -9,11 +9,30 @@
 #include "cli/core/ProcessEnd.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/install/ZipExtraction.h"
+#include "cli/install/ZipFileReader.h"
+
+#include <minizip/ioapi.h>
 
 using namespace ZorivanLorix;
 using namespace packagetest;
 
 namespace {
+
+// A plain file reader whose reads fail once its gate is shut, so an archive can be indexed first and
+// then fail the reads of a later extraction.
+struct GatedReader {
+    static inline bool shut = false;
+    static inline zlib_filefunc64_def plain{};
+    static uLong ZCALLBACK read(voidpf opaque, voidpf stream, void* buffer, uLong count) {
+        return shut ? 0 : plain.zread_file(opaque, stream, buffer, count);
+    }
+    static zlib_filefunc64_def table() {
+        fill_fopen64_filefunc(&plain);
+        zlib_filefunc64_def gated = plain;
+        gated.zread_file = read;
+        return gated;
+    }
+};
 
 class ArchiveRunTest : public PackageTestBase {
 protected:
@@ -25,6 +44,8 @@ protected:
     }
     void TearDown() override {
         keepExtractionArchiveOpen(false);
+        setZipReaderStandIn(nullptr);
+        GatedReader::shut = false;
         setProcessExitStandIn(nullptr);
         PackageTestBase::TearDown();
     }
@@ -124,6 +145,39 @@ TEST_F(ArchiveRunTest, EntriesComeWholeWhereverTheirHeadersAndDataLie) {
         const std::optional<std::string> got = extract(archive, nameOf(i));
         ASSERT_TRUE(got.has_value());
         EXPECT_TRUE(*got == contentOf(i)) << "length " << got->size() << " of " << contentOf(i).size();
+    }
+}
+
+// An entry the index knows whose directory header cannot be read again is there but unreadable; one the
+// index does not know is not in the archive, whatever the reader would do.
+TEST_F(ArchiveRunTest, AnIndexedEntryWhoseHeaderCannotBeReadAgainIsUnreadable) {
+    const fs::path archive = root / "pkg.zip";
+    ASSERT_TRUE(writeZip(archive, {{"a.txt", "a"}, {"b.txt", "b", 0}, {"folder/", ""}}));
+    const zlib_filefunc64_def reader = GatedReader::table();
+    setZipReaderStandIn(&reader);
+    recordedExitCode() = -1;
+    const struct {
+        const char* entry;
+        const char* exitCode;
+    } cases[] = {
+        {"b.txt", "1124"},
+        {"A.TXT", "1124"}, // the entry read before
+        {"folder/", "1124"},
+        {"c.txt", "1123"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        keepExtractionArchiveOpen(true);
+        GatedReader::shut = false;
+        ASSERT_EQ(extract(archive, "a.txt"), "a"); // the index is built
+        GatedReader::shut = true;
+        clearStatus();
+        EXPECT_EQ(extract(archive, c.entry), std::nullopt);
+        EXPECT_EQ(lastStatus().stat, statErrorOccured);
+        EXPECT_EQ(lastStatus().exitCode(), c.exitCode);
+        EXPECT_FALSE(fs::exists(target / "out.bin"));
+        EXPECT_EQ(recordedExitCode(), -1);
+        keepExtractionArchiveOpen(false);
     }
 }
 

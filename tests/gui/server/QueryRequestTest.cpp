@@ -4,6 +4,7 @@
 
 #include "gui/core/WindowsVersionName.h"
 #include "tests/gui/server/QueryServerFixture.h"
+#include "tests/support/gui/ApplicationProxyScope.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -280,21 +281,45 @@ TEST_F(QueryServerTest, AClientEventsFileNameIsBase64UnlessItIsFeedback) {
               QStringList({"cmd", "version", "buildNumber", "platform", "eventKey", "resultCode"}));
 }
 
-TEST_F(QueryServerTest, TheUsersProxyIsUsedOnlyWithHostAndPort) {
-    // The stand-in doubles as the proxy: a request it receives in absolute form went through it.
-    settings.urls.clientInterface = QStringLiteral("http://account.lorix.invalid/lorix/client");
-    settings.user.proxy.host = QStringLiteral("127.0.0.1");
-    settings.user.proxy.port = QString::number(server.port());
-    ASSERT_TRUE(run(ADD_CUSTOMER));
-    ASSERT_FALSE(queries().isEmpty());
-    EXPECT_EQ(queries().last().value("target").toString(), "http://account.lorix.invalid/lorix/client");
-
-    server.clearRequests();
-    settings.user.proxy.port.clear();
-    ASSERT_TRUE(run(ADD_CUSTOMER));
-    EXPECT_TRUE(queries().isEmpty());
-    QString code;
-    EXPECT_THROW(manager->getAddCustomerResult(code), boost::shared_ptr<ConnectionLostException>);
+// The user's proxy needs host and port; without either, the application's default proxy (the system's
+// configuration) carries the query. The stand-in doubles as the proxy: a request it receives in absolute
+// form went through it.
+TEST_F(QueryServerTest, TheUsersProxyNeedsHostAndPortAndOtherwiseTheDefaultApplies) {
+    const QString address = QStringLiteral("http://account.lorix.invalid/lorix/client");
+    const QString standIn = QString::number(server.port());
+    const struct {
+        const char* what;
+        const char* host;
+        QString port;
+        bool defaultIsTheStandIn; // else the default is no proxy
+        bool throughTheStandIn;
+    } cases[] = {
+        {"the user's proxy", "127.0.0.1", standIn, false, true},
+        {"host without port: the default", "proxy.lorix.invalid", QString(), true, true},
+        {"port without host: the default", "", QStringLiteral("3128"), true, true},
+        {"none set up: the default", "", QString(), true, true},
+        {"none set up and no default: direct", "", QString(), false, false},
+    };
+    settings.urls.clientInterface = address;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ApplicationProxyScope application(c.defaultIsTheStandIn
+                                              ? ApplicationProxyScope::httpOnLoopback(quint16(server.port()))
+                                              : QNetworkProxy(QNetworkProxy::NoProxy));
+        settings.user.proxy.host = QLatin1String(c.host);
+        settings.user.proxy.port = c.port;
+        server.clearRequests();
+        ASSERT_TRUE(run(ADD_CUSTOMER));
+        if (c.throughTheStandIn) {
+            ASSERT_EQ(queries().size(), 1);
+            EXPECT_EQ(queries().last().value("target").toString(), address);
+        } else {
+            // The name does not resolve: nothing arrives anywhere.
+            EXPECT_TRUE(queries().isEmpty());
+            QString code;
+            EXPECT_THROW(manager->getAddCustomerResult(code), boost::shared_ptr<ConnectionLostException>);
+        }
+    }
 }
 
 TEST_F(QueryServerTest, TheLogShowsEveryParameterButNoPassword) {

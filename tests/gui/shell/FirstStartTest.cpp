@@ -5,16 +5,22 @@
 // when it is there.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/LorixMainHeaderView.h"
+#include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
 #include "gui/views/features/language/DataTransmissionConfirmationView.h"
@@ -148,6 +154,63 @@ TEST(FirstStartTest, TheLanguageItsCountryTheSiteAndTheConsentLeadToTheFirstStar
     // The controls come back once the event that ended the last operation is handled.
     EXPECT_TRUE(QTest::qWaitFor([&manager]() { return manager.disabledButtonsCount() == 0; }, 30000))
         << manager.disabledButtonsCount();
+}
+
+// The first start's settings page stands until its Save, which goes on to the sign-in: the side menu
+// and the menu entries that lead elsewhere do nothing there, File > Exit stays within reach, and once the
+// start has gone on the side menu answers again.
+TEST(FirstStartTest, TheFirstStartsSettingsPageStandsUntilItsSaveGoesOnToTheSignIn) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.start(true));
+    UserInteractionManager& manager = *shell.manager;
+    const ShellViews& views = manager.views();
+    chooseLanguage(shell, QStringLiteral("English"));
+    views.dataTransmissionConfirmation->findChild<QPushButton*>(QStringLiteral("nextButton"))->click();
+    ASSERT_TRUE(views.settings->isVisible());
+
+    DialogWatch dialogs;
+    LoginWatch logins;
+    LorixMainWindow& window = *manager.mainWindow();
+    const auto action = [&window](const char* name) { return window.findChild<QAction*>(QLatin1String(name)); };
+    const auto sideMenu = [&views](const char* name) {
+        return [button = views.menu->findChild<QAbstractButton*>(QLatin1String(name))]() {
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+    };
+    const auto menuEntry = [&action](const char* name) {
+        return [entry = action(name)]() { entry->trigger(); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+    } ways[] = {
+        {"side menu: Manual", sideMenu("m_manualButton")},
+        {"side menu: Download", sideMenu("m_downloadButton")},
+        {"side menu: Backup", sideMenu("m_backupButton")},
+        {"side menu: Update", sideMenu("m_updateButton")},
+        {"side menu: My device", sideMenu("m_systemButton")},
+        {"side menu: Shop", sideMenu("m_shopButton")},
+        {"File > Settings", menuEntry("actionChange_settings")},
+        {"My device > Manual", menuEntry("actionManual")},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        way.choose();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(views.settings->isVisible());
+        EXPECT_EQ(views.header->title(), QStringLiteral("Settings"));
+    }
+    EXPECT_EQ(logins.shown, 0);
+    EXPECT_EQ(dialogs.shown, 0);
+    EXPECT_TRUE(window.menuBar()->isEnabled());
+    EXPECT_TRUE(window.findChild<QMenu*>(QStringLiteral("menuFile"))->menuAction()->isEnabled());
+    EXPECT_TRUE(action("actionExit")->isEnabled());
+
+    views.settings->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+    EXPECT_EQ(logins.shown, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&manager]() { return manager.disabledButtonsCount() == 0; }, kPatienceMs));
+    EXPECT_TRUE(views.menu->isEnabled());
+    EXPECT_TRUE(action("actionChange_settings")->isEnabled());
 }
 
 struct VersionCase {

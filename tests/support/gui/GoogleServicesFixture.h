@@ -31,6 +31,7 @@ public:
     static inline const QString kPassword = QStringLiteral("s3cr3t-Pw");
 
     bool running() const { return m_server.port() > 0; }
+    int port() const { return m_server.port(); }
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.port()); }
     QString path(const QString& relative) const { return m_server.path(relative); }
 

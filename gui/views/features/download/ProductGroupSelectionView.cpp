@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QRect>
 #include <QTimerEvent>
 #include <QToolTip>
 
@@ -55,6 +56,7 @@ ProductGroupSelectionView::ProductGroupSelectionView(QWidget* parent)
     for (QLabel* label : {m_ui->labelTitle, m_ui->labelDescription})
         label->setTextFormat(Qt::PlainText);
     m_ui->cancelButton->hide();
+    m_formNextPlace = m_ui->next->geometry();
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &ProductGroupSelectionView::Tree_itemSelectionChange);
     setAccessibleName(QStringLiteral("ProductSelectionView"));
 }
@@ -170,10 +172,11 @@ void ProductGroupSelectionView::hideDescription() {
 }
 
 void ProductGroupSelectionView::showCancelButton() {
-    // Cancel takes Next's place at the right; Next moves left of it, Back stays at the left.
-    const QRect nextPlace = m_ui->next->geometry();
-    m_ui->cancelButton->setGeometry(nextPlace);
-    m_ui->next->move(nextPlace.x() - 20 - nextPlace.width(), nextPlace.y());
+    // Cancel takes Next's place in the form at the right; Next stands left of it, Back stays at the left.
+    // Placed from the form's place, not from where Next stands now: the page is shown again and again.
+    constexpr int kGap = 20;
+    m_ui->cancelButton->setGeometry(m_formNextPlace);
+    m_ui->next->setGeometry(m_formNextPlace.translated(-(m_formNextPlace.width() + kGap), 0));
     m_ui->cancelButton->show();
 }
 

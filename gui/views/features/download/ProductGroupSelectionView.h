@@ -5,6 +5,7 @@
 // selection changes it asks its controller for a size check, at most once per timer tick, and shows
 // what the controller answers.
 
+#include <QRect>
 #include <QString>
 #include <QVector>
 #include <memory>
@@ -82,6 +83,7 @@ private:
     bool m_anyRowSelected = false;
     QString m_moreInfoText;
     QTreeWidget* m_tree = nullptr;
+    QRect m_formNextPlace; // where the form puts Next
 };
 
 // The size texts of the page ("[Size] MB" / "[Size] KB"): an item's total cut to two decimals, and a

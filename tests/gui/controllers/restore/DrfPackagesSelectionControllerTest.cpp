@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRect>
 #include <QTreeWidget>
 
 #include "gui/backend/SharedMemoryChannel.h"
@@ -139,6 +140,31 @@ TEST_F(DrfPackagesSelectionControllerTest, BackAndCancelKeepThePackages) {
     choice->SendCheckSizeCommand(QString(), {"Alps"});
     ASSERT_EQ(commands.checks.size(), 1);
     EXPECT_EQ(commands.checks[0], (QStringList{"base", "voices", "Alps"}));
+}
+
+// The reset shows the maps page again each time the user comes back to it: Cancel at the right of the
+// list, Next 20 pixels left of it, Back at the left, on every show as on the first.
+TEST_F(DrfPackagesSelectionControllerTest, TheButtonsStandInTheirPlacesOnEveryShow) {
+    const auto place = [this](const char* name) {
+        return view->findChild<QPushButton*>(QLatin1String(name))->geometry();
+    };
+    const QRect list = view->findChild<QTreeWidget*>()->geometry();
+    for (int show = 1; show <= 4; ++show) {
+        SCOPED_TRACE(show);
+        if (show > 1) {
+            choice->showPackages(packages, &device);
+            choice->abandonCheck();
+        }
+        const QRect back = place("back"), next = place("next"), cancel = place("cancelButton");
+        EXPECT_TRUE(view->findChild<QPushButton*>(QStringLiteral("cancelButton"))->isVisibleTo(view));
+        EXPECT_EQ(cancel.right(), list.right());
+        EXPECT_EQ(next.right() + 1 + 20, cancel.left());
+        EXPECT_EQ(back.left(), list.left());
+        EXPECT_LT(back.right(), next.left());
+        EXPECT_EQ(next.size(), cancel.size());
+        EXPECT_EQ(next.top(), cancel.top());
+        EXPECT_EQ(back.top(), cancel.top());
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "gui/errors/Exceptions.h"
 #include "gui/server/ReplyLimits.h"
 #include "tests/gui/contacts/models/ImporterTesting.h"
+#include "tests/support/gui/ApplicationProxyScope.h"
 #include "tests/support/gui/GoogleServicesFixture.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/ServerPeersDouble.h"
@@ -247,6 +248,44 @@ TEST_F(ContactImporterGoogleTest, AStalledGeocodingEndsTheImportWithWhatItMade) 
         names << contact->getName();
     EXPECT_EQ(names, QStringList{"Bob - Office"});
     EXPECT_EQ(services.requestsTo(QStringLiteral("/maps/")).size(), 2);
+}
+
+// The user's proxy needs host and port; without either, the application's default proxy (the system's
+// configuration) carries the import. The stand-in doubles as the proxy for services whose name does not
+// resolve: every request it receives in absolute form went through it.
+TEST_F(ContactImporterGoogleTest, TheUsersProxyNeedsHostAndPortAndOtherwiseTheDefaultApplies) {
+    const QString address = QStringLiteral("http://web.lorix.invalid");
+    settings.urls.googleLogin = settings.urls.googleGeocode = address;
+    settings.urls.googleContacts = address + QLatin1Char('/');
+    services.setScenario(addressBook());
+    const QString standIn = QString::number(services.port());
+    const struct {
+        const char* what;
+        const char* host;
+        QString port;
+        bool defaultIsTheStandIn; // else the default is no proxy
+    } cases[] = {
+        {"the user's proxy", "127.0.0.1", standIn, false},
+        {"host without port: the default", "proxy.lorix.invalid", QString(), true},
+        {"port without host: the default", "", QStringLiteral("3128"), true},
+        {"none set up: the default", "", QString(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ApplicationProxyScope application(c.defaultIsTheStandIn
+                                              ? ApplicationProxyScope::httpOnLoopback(quint16(services.port()))
+                                              : QNetworkProxy(QNetworkProxy::NoProxy));
+        settings.user.proxy.host = QLatin1String(c.host);
+        settings.user.proxy.port = c.port;
+        const int before = services.requests().size();
+        import();
+        EXPECT_EQ(importer->getValidCount(), 3);
+        const QList<QJsonObject> requests = services.requests().mid(before);
+        EXPECT_EQ(requests.size(), 5); // sign-in, feed, three addresses
+        for (const QJsonObject& request : requests)
+            EXPECT_TRUE(request.value(QStringLiteral("target")).toString().startsWith(address + QLatin1Char('/')))
+                << request.value(QStringLiteral("target")).toString().toStdString();
+    }
 }
 
 } // namespace
