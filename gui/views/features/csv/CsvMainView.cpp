@@ -7,6 +7,7 @@
 
 #include "gui/core/DiskName.h"
 #include "gui/views/features/csv/CsvComponent.h"
+#include "gui/views/features/csv/CsvFileEntry.h"
 #include "gui/views/features/csv/ui_CsvMainView.h"
 
 namespace ZorivanLorix {
