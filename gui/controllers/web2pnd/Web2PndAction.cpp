@@ -35,8 +35,8 @@ const qint64 kSpaceReserve = 8388608;
 // file that cannot be read.
 const qint64 kMaxRouteFileBytes = qint64(16) * 1024 * 1024;
 const qint64 kMaxContactFileBytes = qint64(8) * 1024 * 1024;
-// A route is copied in pieces of this size, never held whole.
-const qint64 kCopyPieceBytes = 65536;
+// A route is copied in chunks of this size, never held whole.
+const qint64 kCopyChunkBytes = 65536;
 
 QString s_routesFolder = kDeviceRoutesFolder;
 QString s_contactsFolder = kDeviceContactsFolder;
@@ -85,19 +85,19 @@ int raiseClientError(const QString& code, const ErrorParameters& parameters) {
     return handleException(createClientException(error, false));
 }
 
-// Copies what is left of `input` to `output` piece by piece; false on a failed read or write, or when
+// Copies what is left of `input` to `output` chunk by chunk; false on a failed read or write, or when
 // the input grew past `maxBytes` since it was opened.
 bool copyWithin(QFile& input, QSaveFile& output, qint64 maxBytes) {
-    QByteArray piece;
+    QByteArray chunk;
     qint64 total = 0;
     for (;;) {
-        piece = input.read(kCopyPieceBytes);
+        chunk = input.read(kCopyChunkBytes);
         if (input.error() != QFileDevice::NoError)
             return false;
-        if (piece.isEmpty())
+        if (chunk.isEmpty())
             return true;
-        total += piece.size();
-        if (total > maxBytes || output.write(piece) != piece.size())
+        total += chunk.size();
+        if (total > maxBytes || output.write(chunk) != chunk.size())
             return false;
     }
 }

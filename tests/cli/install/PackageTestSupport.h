@@ -190,7 +190,7 @@ inline std::string zipBytes(const fs::path& scratch, const std::vector<ZipEntry>
 }
 
 // A zip archive in memory whose one deflated entry is `head` followed by zeros up to `inflated` bytes:
-// a few kilobytes that inflate to as much as asked. Written a piece at a time, never held whole.
+// a few kilobytes that inflate to as much as asked. Written a chunk at a time, never held whole.
 inline std::string zipBombBytes(const fs::path& scratch, const std::string& head, std::size_t inflated) {
     fs::create_directories(scratch.parent_path());
     zipFile zip = zipOpen64(scratch.c_str(), APPEND_STATUS_CREATE);
@@ -202,9 +202,9 @@ inline std::string zipBombBytes(const fs::path& scratch, const std::string& head
                    zipWriteInFileInZip(zip, head.data(), static_cast<unsigned>(head.size())) == ZIP_OK;
     const std::string zeros(std::size_t(1) << 20, '\0');
     for (std::size_t left = inflated - head.size(); written && left > 0;) {
-        const std::size_t piece = std::min(left, zeros.size());
-        written = zipWriteInFileInZip(zip, zeros.data(), static_cast<unsigned>(piece)) == ZIP_OK;
-        left -= piece;
+        const std::size_t chunk = std::min(left, zeros.size());
+        written = zipWriteInFileInZip(zip, zeros.data(), static_cast<unsigned>(chunk)) == ZIP_OK;
+        left -= chunk;
     }
     zipCloseFileInZip(zip);
     written = zipClose(zip, nullptr) == ZIP_OK && written;
