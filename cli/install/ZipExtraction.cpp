@@ -749,6 +749,7 @@ int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std:
             unzOpenCurrentFilePassword(zip, nullptr) == UNZ_OK) {
             buffer.resize(kMemoryCopyBufferSize);
             bool failed = false;
+            std::size_t inflated = 0;
             for (;;) {
                 int n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
                 if (n < 0) {
@@ -757,6 +758,11 @@ int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std:
                 }
                 if (n == 0)
                     break;
+                inflated += static_cast<std::size_t>(n);
+                if (inflated > kMaxInMemoryEntryBytes) {
+                    failed = true;
+                    break;
+                }
                 out.append(buffer.data(), static_cast<std::size_t>(n));
             }
             if (unzCloseCurrentFile(zip) != UNZ_OK)

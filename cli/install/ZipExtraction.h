@@ -6,6 +6,7 @@
 #include "cli/core/ConfinedPaths.h"
 #include "cli/core/ProcessEnd.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,8 +32,15 @@ void keepExtractionArchiveOpen(bool keep);
 // afterwards, else the empty text.
 std::wstring extractPackageFiles(const std::wstring& archive);
 
+// The most an entry of an archive in memory may inflate to. Its one use is an install description: a
+// real one lists some thousand files in a few hundred kilobytes, and the archive that carries it holds at
+// most about 2,000,000 bytes, which a real description would not fill even at eight to one. An entry that
+// inflates further is no description: inflating stops there.
+constexpr std::size_t kMaxInMemoryEntryBytes = std::size_t(16) * 1024 * 1024;
+
 // Appends the bytes of the first entry of the archive held at `data` to `out`; 0 on success, -1 on any
-// failure (nothing is reported).
+// failure (nothing is reported), also when the entry inflates past kMaxInMemoryEntryBytes: `out` then
+// grew by no more than that.
 int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std::string& out);
 
 // Gives a file the stored date and time of an archive entry (local time; date in the high 16 bits).

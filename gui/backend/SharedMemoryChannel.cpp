@@ -2,6 +2,7 @@
 
 #include <boost/interprocess/mapped_region.hpp>
 #include <boost/interprocess/permissions.hpp>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -73,29 +74,63 @@ private:
     ipc::mapped_region m_region;
 };
 
-// Only this user's own segment, closed to group and others, may carry the documents. Judged on the
-// opened descriptor, so a segment swapped under the name between a check and the use cannot slip by.
+// Only this user's own segment, closed to group and others, may carry the documents; and only a segment
+// at all (a FIFO or device planted under the name opens too). Judged on the opened descriptor, so a
+// segment swapped under the name between a check and the use cannot slip by.
 void requirePrivate(const ipc::shared_memory_object& segment) {
     struct stat status {};
     if (::fstat(segment.get_mapping_handle().handle, &status) != 0)
         throw ipc::interprocess_exception("the shared segment cannot be examined");
-    if (status.st_uid != platform::userId() || (status.st_mode & 077) != 0)
+    if (!S_ISREG(status.st_mode) || status.st_uid != platform::userId() || (status.st_mode & 077) != 0)
         throw ForeignSegmentError();
+}
+
+// Whether an open failed because something else holds the name: a segment this user may not open, or an
+// object no segment is (a symbolic link, which is never followed, or a folder, which the C library
+// reports as an invalid argument, as it does a name that no segment can have). Any other failure, above
+// all a name nothing holds, is not that.
+bool nameHeldByAnother(const ipc::interprocess_exception& error, const std::string& object) {
+    switch (error.get_native_error()) {
+    case EACCES:
+    case EPERM:
+    case ELOOP:
+    case EISDIR:
+        return true;
+    case EINVAL:
+        return object.size() > 1 && object[0] == '/' && object.find('/', 1) == std::string::npos &&
+               object != "/." && object != "/..";
+    default:
+        return error.get_error_code() == ipc::security_error;
+    }
+}
+
+// The object of the name opened for reading and writing (a FIFO opened so never waits for a partner);
+// ForeignSegmentError when another holds the name, any other failure as it came.
+ipc::shared_memory_object openNamed(const std::string& object) {
+    try {
+        return ipc::shared_memory_object(ipc::open_only, object.c_str(), ipc::read_write);
+    } catch (const ipc::interprocess_exception& error) {
+        if (nameHeldByAnother(error, object))
+            throw ForeignSegmentError();
+        throw;
+    }
 }
 
 enum class Occupant { None, Own, Foreign };
 
-// Who holds the name now. A segment this user may not even open is someone else's.
+// Who holds the name now. Only a segment of this user's counts as its own: it may be removed.
 Occupant occupantOf(const std::string& object) {
     try {
-        ipc::shared_memory_object existing(ipc::open_only, object.c_str(), ipc::read_only);
+        ipc::shared_memory_object existing = openNamed(object);
         struct stat status {};
         const bool own = ::fstat(existing.get_mapping_handle().handle, &status) == 0 &&
-                         status.st_uid == platform::userId();
+                         S_ISREG(status.st_mode) && status.st_uid == platform::userId();
         return own ? Occupant::Own : Occupant::Foreign;
-    } catch (const ipc::interprocess_exception& error) {
+    } catch (const ForeignSegmentError&) {
+        return Occupant::Foreign;
+    } catch (const ipc::interprocess_exception&) {
         // Other failures (no such segment, a name no segment can have) leave the creation to fail or not.
-        return error.get_error_code() == ipc::security_error ? Occupant::Foreign : Occupant::None;
+        return Occupant::None;
     }
 }
 
@@ -123,17 +158,8 @@ void SharedMemoryChannel::create() {
 }
 
 void SharedMemoryChannel::open() {
-    ipc::shared_memory_object opened;
-    try {
-        ipc::shared_memory_object named(ipc::open_only, platform::segmentObjectName(m_name).c_str(),
-                                        ipc::read_write);
-        opened.swap(named);
-    } catch (const ipc::interprocess_exception& error) {
-        // Ours would open: one this user may not open belongs to someone else.
-        if (error.get_error_code() == ipc::security_error)
-            throw ForeignSegmentError();
-        throw;
-    }
+    // Ours would open: what this user may not open, or what is no segment, belongs to someone else.
+    ipc::shared_memory_object opened = openNamed(platform::segmentObjectName(m_name));
     requirePrivate(opened);
     m_segment.swap(opened);
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "gui/core/DiskName.h"
 #include "gui/core/GuardedXml.h"
 
 namespace ZorivanLorix {
@@ -40,8 +41,10 @@ void StartFileReader::parse() {
         m_action = TransferFile;
         return;
     }
-    QFile file(m_path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    // Whatever the command line names: a FIFO, a device or a file larger than any start document is no
+    // start document, and is never waited for or read.
+    QFile file;
+    if (!openDiskFile(file, m_path, xmlLimits(XmlKind::StartDocument).maxBytes))
         return;
     QDomDocument document;
     if (!readGuardedXml(&file, XmlKind::StartDocument, document))

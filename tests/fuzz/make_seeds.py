@@ -150,6 +150,11 @@ seeds = {
     "add_file": document(command("ADD_FILE", drive_e + element("FileName", b64("/tmp/a.txt")) +
                                  element("FileNameAtDestination", b64("a.txt")))),
 }
+# An install description that inflates past the readers' limit (16 MiB).
+DESCRIPTION_BOMB = b"<install><!--" + b"\x00" * (17 << 20)
+seeds["description_bomb"] = document(command("INSTALL_PACKAGE", drive_e + "<PackageSequence>" +
+                                             content(DESCRIPTION_BOMB) + "</PackageSequence>",
+                                             " LocalInstall=\"0\""))
 for name, text in seeds.items():
     write("command_document", name + ".xml", text)
 write("command_document", "truncated.xml", seeds["install"][:300])
@@ -188,6 +193,7 @@ write("zip_extract", "climbing.zip", zipped([("../../../escaped.txt", "x"), ("..
 write("zip_extract", "rooted.zip", zipped([("/tmp/lorix-rooted.txt", "x"), ("//server/x", "y"),
                                             ("C:/x.txt", "z")]))
 write("zip_extract", "bomb.zip", zipped([("zeros.bin", b"\x00" * 200000)]))
+write("zip_extract", "description-bomb.zip", zipped([("install.xml", DESCRIPTION_BOMB)]))
 
 # ---- HTTP answers ----
 package = b"PK\x03\x04 the package the downloader expects"

@@ -1,10 +1,12 @@
 // A hostile package archive. Every entry is extracted as an install description naming the archive's
 // own entries would have it (entry name = destination path) into the device; the first entry beside
-// the archive, as the program update does; and the first entry from memory, as the package readers do.
+// the archive, as the program update does; and the first entry from memory, as the package readers do,
+// which inflates no further than its limit.
 // Nothing may be written outside the scratch machine.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,9 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     extractPackageFiles(fromUtf8(archive));
 
+    // However far the entry would inflate, the text stops at the limit.
     std::string out;
     const std::uint32_t length = static_cast<std::uint32_t>(size);
     unzipFromMemory(data, &length, out);
+    if (out.size() > kMaxInMemoryEntryBytes)
+        std::abort();
 
     sandbox.checkConfined();
     return 0;

@@ -111,4 +111,84 @@ private:
     bool m_ok = false;
 };
 
+// Something that is no segment put under the channel's name by another user: a symbolic link to a
+// private segment of the test user's own (whoever followed it would find a segment to use), a FIFO or a
+// folder. It tells whether it is still there as planted, and whether the segment behind the link was
+// touched.
+class PlantedObject {
+public:
+    enum Kind { Link, Fifo, Folder };
+
+    PlantedObject(const std::string& name, Kind kind)
+        : m_path("/dev/shm" + platform::segmentObjectName(name)), m_kind(kind),
+          m_target(name + "-target", PlantedKind{"own, mode 0600", static_cast<unsigned>(::geteuid()), 0600}) {
+        remove();
+        bool made = false;
+        switch (kind) {
+        case Link:
+            made = m_target.ok() && ::symlink(targetPath(name).c_str(), m_path.c_str()) == 0;
+            break;
+        case Fifo:
+            made = ::mkfifo(m_path.c_str(), 0666) == 0 && ::chmod(m_path.c_str(), 0666) == 0;
+            break;
+        case Folder:
+            made = ::mkdir(m_path.c_str(), 0777) == 0 && ::chmod(m_path.c_str(), 0777) == 0;
+            break;
+        }
+        m_ok = made && ::lchown(m_path.c_str(), anotherUser(), static_cast<gid_t>(-1)) == 0 && intact();
+        if (m_ok && kind == Link)
+            m_link = linkText();
+    }
+    ~PlantedObject() { remove(); }
+    PlantedObject(const PlantedObject&) = delete;
+    PlantedObject& operator=(const PlantedObject&) = delete;
+
+    bool ok() const { return m_ok; }
+
+    // Still there, of its kind and owner, and the segment behind a link as it was.
+    bool intact() const {
+        struct stat status {};
+        if (::lstat(m_path.c_str(), &status) != 0 || status.st_uid != anotherUser())
+            return false;
+        switch (m_kind) {
+        case Link:
+            return S_ISLNK(status.st_mode) && (m_link.empty() || linkText() == m_link) && m_target.intact();
+        case Fifo:
+            return S_ISFIFO(status.st_mode);
+        case Folder:
+            return S_ISDIR(status.st_mode);
+        }
+        return false;
+    }
+
+private:
+    static std::string targetPath(const std::string& name) {
+        return "/dev/shm" + platform::segmentObjectName(name + "-target");
+    }
+    std::string linkText() const {
+        char text[4096];
+        const ssize_t length = ::readlink(m_path.c_str(), text, sizeof text);
+        return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
+    }
+    void remove() {
+        if (::unlink(m_path.c_str()) != 0)
+            ::rmdir(m_path.c_str());
+    }
+
+    std::string m_path;
+    Kind m_kind;
+    PlantedSegment m_target;
+    std::string m_link;
+    bool m_ok = false;
+};
+
+inline const struct PlantedObjectKind {
+    const char* what;
+    PlantedObject::Kind kind;
+} kPlantedObjects[] = {
+    {"another user's link to a private segment", PlantedObject::Link},
+    {"another user's FIFO", PlantedObject::Fifo},
+    {"another user's folder", PlantedObject::Folder},
+};
+
 } // namespace ZorivanLorix

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -31,6 +32,7 @@
 #include "gui/views/common/FileChooser.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/features/csv/CsvIconChangeView.h"
+#include "gui/views/features/csv/CsvFileEntry.h"
 #include "gui/views/features/csv/CsvMainView.h"
 
 namespace ZorivanLorix {
@@ -195,8 +197,13 @@ int CsvController::ReadFilesResponse(const QByteArray& answer) {
 }
 
 QString CsvController::PrepareIcon(const QString& iconPath, const QString& folder) {
-    QImageReader reader(iconPath);
-    const QImage image = reader.read();
+    // Read by the path's bytes, without waiting on a FIFO and within the icon's size limit.
+    QFile file;
+    QImage image;
+    if (openDiskFile(file, iconPath, kMaxPoiIconFileBytes)) {
+        QImageReader reader(&file);
+        image = reader.read();
+    }
     if (image.isNull() || (image.width() <= kMaxIconWidth && image.height() <= kMaxIconHeight))
         return iconPath;
     const QImage reduced =

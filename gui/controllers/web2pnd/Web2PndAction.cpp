@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStringList>
+#include <QStringTokenizer>
+#include <QStringView>
 #include <sys/stat.h>
 
 #include "gui/core/Constants.h"
@@ -28,6 +30,13 @@ namespace {
 const char* const kContactsFileHeader = "[PluginVersion=1.0.0]";
 // What must stay free on the device beside the transferred file.
 const qint64 kSpaceReserve = 8388608;
+// The largest route and contact files taken: a route of some thousand points and a contacts file of some
+// ten thousand lines stay far below. Anything larger, like anything that is no regular file, reads as a
+// file that cannot be read.
+const qint64 kMaxRouteFileBytes = qint64(16) * 1024 * 1024;
+const qint64 kMaxContactFileBytes = qint64(8) * 1024 * 1024;
+// A route is copied in chunks of this size, never held whole.
+const qint64 kCopyChunkBytes = 65536;
 
 QString s_routesFolder = kDeviceRoutesFolder;
 QString s_contactsFolder = kDeviceContactsFolder;
@@ -74,6 +83,23 @@ int raiseClientError(const QString& code, const ErrorParameters& parameters) {
     boost::shared_ptr<ErrorCode> error = makeErrorCode(code);
     error->parameters = parameters;
     return handleException(createClientException(error, false));
+}
+
+// Copies what is left of `input` to `output` chunk by chunk; false on a failed read or write, or when
+// the input grew past `maxBytes` since it was opened.
+bool copyWithin(QFile& input, QSaveFile& output, qint64 maxBytes) {
+    QByteArray chunk;
+    qint64 total = 0;
+    for (;;) {
+        chunk = input.read(kCopyChunkBytes);
+        if (input.error() != QFileDevice::NoError)
+            return false;
+        if (chunk.isEmpty())
+            return true;
+        total += chunk.size();
+        if (total > maxBytes || output.write(chunk) != chunk.size())
+            return false;
+    }
 }
 
 // The device's text's lines, each whole and without a line end's carriage return.
@@ -199,7 +225,7 @@ bool Web2PndAction::copyRouteToDevice(const QString& source, const QString& targ
         raiseNotEnoughSpace();
         return false;
     }
-    if (!openDiskFile(input, source)) {
+    if (!openDiskFile(input, source, kMaxRouteFileBytes)) {
         raiseClientError(QStringLiteral("CB1218"), {{QStringLiteral("FILE"), readableDiskName(source)}});
         return false;
     }
@@ -211,9 +237,8 @@ bool Web2PndAction::copyRouteToDevice(const QString& source, const QString& targ
     if (!nativeTarget.isEmpty()) {
         // Written under a temporary name beside the target, which it replaces only when complete.
         QSaveFile output(nativeTarget);
-        const QByteArray bytes = input.readAll();
-        copied = input.error() == QFileDevice::NoError && output.open(QIODevice::WriteOnly) &&
-                 output.write(bytes) == bytes.size() && output.commit();
+        copied = output.open(QIODevice::WriteOnly) && copyWithin(input, output, kMaxRouteFileBytes) &&
+                 output.commit();
     }
     m_waitView->hideView();
     if (copied) {
@@ -286,12 +311,13 @@ void Web2PndAction::appendToDeviceFile(const QString& source, const QString& dev
         }
         oldText = QString::fromUtf8(existing.readAll());
     }
-    QFile input;
-    if (!openDiskFile(input, source)) {
+    QByteArray sourceText;
+    if (!readDiskFile(source, kMaxContactFileBytes, sourceText)) {
         raiseClientError(QStringLiteral("CB1218"), {{QStringLiteral("FILE"), readableDiskName(source)}});
         return;
     }
-    const QStringList sourceLines = QString::fromUtf8(input.readAll()).split(QLatin1Char('\n'));
+    const QString sourceLines = QString::fromUtf8(sourceText);
+    sourceText.clear();
     QFile output(native);
     if (native.isEmpty() || !output.open(QIODevice::WriteOnly | QIODevice::Append)) {
         if (raiseClientError(QStringLiteral("CG2028"), deviceFileParameter) == ViewResultRetry)
@@ -305,10 +331,11 @@ void Web2PndAction::appendToDeviceFile(const QString& source, const QString& dev
     // Lines are compared whole with what the device held before this run; a line the source repeats is
     // written as often as it comes.
     const QSet<QString> present = linesOf(oldText);
-    for (QString line : sourceLines) {
+    // Taken one at a time from the text: a file of blank lines makes no list of millions of them.
+    for (QStringView line : QStringTokenizer(sourceLines, QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (line.isEmpty() || present.contains(line))
+        if (line.isEmpty() || present.contains(line.toString()))
             continue;
         added += '\n' + line.toUtf8();
     }

@@ -9,6 +9,7 @@
 #include "cli/core/Base64.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/install/InstallXml.h"
+#include "cli/install/ZipExtraction.h"
 
 using namespace ZorivanLorix;
 using namespace packagetest;
@@ -289,6 +290,41 @@ TEST_F(PackageReadersTest, ReadErrorsOfTheRestoreFamily) {
                      command("CHECK_SIZE_RESTORE_DEVICE", "",
                              drives + sequence(content(softwareXml, "[md5][index][url]"))),
                      record));
+}
+
+// An install description that inflates past its limit is a corrupted one for both readers, and the
+// reader stops inflating it there.
+TEST_F(PackageReadersTest, ADescriptionThatInflatesPastItsLimitIsACorruptedOne) {
+    const std::string drives = "<StorageCardDriveLetter>" + drive("E:") + "</StorageCardDriveLetter>";
+    const std::string bomb =
+        b64(zipBombBytes(root / "bomb.zip", "<install><!--", kMaxInMemoryEntryBytes + (std::size_t(48) << 20)));
+    ASSERT_LT(bomb.size(), std::size_t(2000000));
+    const struct {
+        const char* what;
+        Reader reader;
+        const char* name;
+        const char* exitCode;
+    } rows[] = {
+        {"install", readInstallPackageCommand, "INSTALL_PACKAGE", "1030"},
+        {"size check", readInstallPackageCommand, "CHECK_SIZE", "1030"},
+        {"restore", readRestoreDeviceCommand, "RESTORE_DEVICE", "1231"},
+        {"restore size check", readRestoreDeviceCommand, "CHECK_SIZE_RESTORE_DEVICE", "1231"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        CommandRecord record;
+        EXPECT_FALSE(read(row.reader,
+                          command(row.name, "LocalInstall=\"0\"",
+                                  drives + "<PackageSequence>" + content(bomb) + "</PackageSequence>"),
+                          record));
+        ReportedStatus status = lastStatus();
+        EXPECT_EQ(status.exitCode(), row.exitCode);
+        ASSERT_FALSE(status.descriptions.empty());
+        EXPECT_EQ(status.descriptions[0], "106");
+        ASSERT_GE(status.descriptions.size(), 2u);
+        EXPECT_EQ(status.descriptions[1], "!!!MEMORY -> CORUPTED FILE!!!");
+        EXPECT_TRUE(record.packages.empty());
+    }
 }
 
 TEST_F(PackageReadersTest, UninstallPackage) {

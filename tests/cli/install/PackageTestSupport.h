@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -184,6 +185,30 @@ inline bool writeZip(const fs::path& path, const std::vector<ZipEntry>& entries)
 inline std::string zipBytes(const fs::path& scratch, const std::vector<ZipEntry>& entries) {
     writeZip(scratch, entries);
     std::string bytes = readFile(scratch);
+    fs::remove(scratch);
+    return bytes;
+}
+
+// A zip archive in memory whose one deflated entry is `head` followed by zeros up to `inflated` bytes:
+// a few kilobytes that inflate to as much as asked. Written a chunk at a time, never held whole.
+inline std::string zipBombBytes(const fs::path& scratch, const std::string& head, std::size_t inflated) {
+    fs::create_directories(scratch.parent_path());
+    zipFile zip = zipOpen64(scratch.c_str(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return std::string();
+    zip_fileinfo info{};
+    bool written = zipOpenNewFileInZip64(zip, "install.xml", &info, nullptr, 0, nullptr, 0, nullptr, 8, 9,
+                                         1) == ZIP_OK &&
+                   zipWriteInFileInZip(zip, head.data(), static_cast<unsigned>(head.size())) == ZIP_OK;
+    const std::string zeros(std::size_t(1) << 20, '\0');
+    for (std::size_t left = inflated - head.size(); written && left > 0;) {
+        const std::size_t chunk = std::min(left, zeros.size());
+        written = zipWriteInFileInZip(zip, zeros.data(), static_cast<unsigned>(chunk)) == ZIP_OK;
+        left -= chunk;
+    }
+    zipCloseFileInZip(zip);
+    written = zipClose(zip, nullptr) == ZIP_OK && written;
+    std::string bytes = written ? readFile(scratch) : std::string();
     fs::remove(scratch);
     return bytes;
 }

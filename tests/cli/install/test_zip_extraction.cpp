@@ -278,6 +278,36 @@ TEST_F(ZipExtractionTest, InMemoryGarbageFails) {
     EXPECT_EQ(unzipFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), &length, out), -1);
 }
 
+// An archive of a few kilobytes may inflate to gigabytes: inflating stops at the limit, and what was
+// appended by then is all the memory it took.
+TEST_F(ZipExtractionTest, AnEntryInMemoryInflatesNoFurtherThanTheLimit) {
+    const std::string head = "<install>";
+    const struct {
+        const char* what;
+        std::size_t inflated;
+        int result;
+    } rows[] = {
+        {"at the limit", kMaxInMemoryEntryBytes, 0},
+        {"one byte past the limit", kMaxInMemoryEntryBytes + 1, -1},
+        {"four times the limit", 4 * kMaxInMemoryEntryBytes, -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string bytes = zipBombBytes(root / "bomb.zip", head, row.inflated);
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_LT(bytes.size(), std::size_t(1) << 20);
+        std::string out = "before";
+        std::uint32_t length = static_cast<std::uint32_t>(bytes.size());
+        EXPECT_EQ(unzipFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), &length, out), row.result);
+        EXPECT_EQ(out.compare(0, 6 + head.size(), "before" + head), 0);
+        if (row.result == 0) {
+            EXPECT_EQ(out.size(), 6 + row.inflated);
+        } else {
+            EXPECT_LE(out.size(), 6 + kMaxInMemoryEntryBytes);
+        }
+    }
+}
+
 TEST_F(ZipExtractionTest, MemorySeekPastTheEndDoesNotMove) {
     unsigned char data[16] = {0};
     MemorySource source{data, sizeof data};

@@ -80,6 +80,31 @@ TEST_F(PrivateChannelTest, EveryUseOfAForeignSegmentIsRefusedAndWritesNothing) {
     }
 }
 
+// What is no segment at all under the name is another user's as much: a link is never followed (behind
+// it may wait a segment that would pass every check), a FIFO never waited on, and nothing is removed.
+TEST_F(PrivateChannelTest, AnObjectThatIsNoSegmentIsAnotherUsersAndIsNeitherFollowedNorRemoved) {
+    for (const auto& object : kPlantedObjects) {
+        SCOPED_TRACE(object.what);
+        static_cast<RecordingGuiLogger*>(logger.get())->entries.clear();
+        PlantedObject planted(name, object.kind);
+        ASSERT_TRUE(planted.ok()) << "another user's object needs the tests to run as root";
+        {
+            SharedMemoryChannelOwner owner(QString::fromStdString(name));
+            EXPECT_TRUE(log().contains(QStringLiteral(
+                "The shared memory segment belongs to another user or is open to others: not used")));
+            QByteArray text;
+            EXPECT_FALSE(readSharedMemoryText(text));
+            EXPECT_EQ(text, QByteArray());
+        }
+        SharedMemoryChannel channel(name);
+        EXPECT_THROW(channel.open(), ForeignSegmentError);
+        EXPECT_THROW(channel.write("<CommandSequence/>"), boost::interprocess::interprocess_exception);
+        EXPECT_THROW(channel.create(), ForeignSegmentError);
+        EXPECT_FALSE(channel.remove());
+        EXPECT_TRUE(planted.intact());
+    }
+}
+
 class PrivateChannelCommandTest : public CommandTest {};
 
 TEST_F(PrivateChannelCommandTest, AForeignSegmentEndsTheRunWithTheStartErrorAndNoBackEnd) {
@@ -106,6 +131,31 @@ TEST_F(PrivateChannelCommandTest, AForeignSegmentEndsTheRunWithTheStartErrorAndN
         EXPECT_FALSE(QFile::exists(tree.path(QStringLiteral("record/arguments"))));
         EXPECT_TRUE(taken.intact());
         EXPECT_TRUE(taken.sameAs(kind));
+    }
+}
+
+// The same for what is no segment: the user is told with the channel's critical error, which ends the
+// program, instead of a device that seems to be missing.
+TEST_F(PrivateChannelCommandTest, AnObjectThatIsNoSegmentEndsTheRunWithTheStartErrorAndNoBackEnd) {
+    for (const auto& object : kPlantedObjects) {
+        SCOPED_TRACE(object.what);
+        SharedMemoryChannel(segmentName.toStdString()).remove();
+        PlantedObject taken(segmentName.toStdString(), object.kind);
+        ASSERT_TRUE(taken.ok());
+        start(programRoot);
+        server.started.clear();
+        dialog.shown.clear();
+        QFile::remove(tree.path(QStringLiteral("record/arguments")));
+        try {
+            manager->getInfo(false);
+            ADD_FAILURE() << "the program goes on";
+        } catch (const ProgramEnded& ended) {
+            EXPECT_EQ(ended.code, CG2008);
+        }
+        EXPECT_EQ(dialog.shown, QStringList{CG2008});
+        EXPECT_FALSE(Command::isBackendBusy());
+        EXPECT_FALSE(QFile::exists(tree.path(QStringLiteral("record/arguments"))));
+        EXPECT_TRUE(taken.intact());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "gui/core/StartFileReader.h"
+#include "tests/support/gui/ScratchFifo.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -90,6 +91,35 @@ TEST_F(StartFileReaderTest, ANonAsciiPathIsRead) {
     reader.parse();
     EXPECT_EQ(reader.getAction(), 1);
     EXPECT_EQ(reader.getPath(), path);
+}
+
+// What the command line names need not be a file: a FIFO is neither waited on nor read (there would be
+// no window until something wrote into it), and a file far larger than a start document is not read.
+// Each falls back to the main start.
+TEST_F(StartFileReaderTest, WhatIsNoRegularFileWithinTheLimitIsNeitherWaitedForNorRead) {
+    const QByteArray shop = "<lorixStart><action><name>SHOP</name><URL>/x</URL></action></lorixStart>";
+    ScratchFifo fifo(m_folder.filePath(QStringLiteral("start.xml")), shop);
+    ASSERT_TRUE(fifo.ok());
+    const QString huge = write(QStringLiteral("huge.xml"), shop);
+    ASSERT_TRUE(QFile::resize(huge, qint64(3) << 30)); // sparse
+    ASSERT_TRUE(QFile::link(m_folder.filePath(QStringLiteral("start.xml")), m_folder.filePath(QStringLiteral("link.xml"))));
+    const struct {
+        const char* what;
+        QString path;
+    } rows[] = {
+        {"a FIFO", m_folder.filePath(QStringLiteral("start.xml"))},
+        {"a link to a FIFO", m_folder.filePath(QStringLiteral("link.xml"))},
+        {"a start document grown to 3 GiB", huge},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        StartFileReader reader(row.path);
+        reader.parse();
+        EXPECT_EQ(reader.getAction(), 0);
+        EXPECT_EQ(reader.getUrl(), QString());
+        EXPECT_EQ(reader.getPath(), row.path);
+    }
+    EXPECT_FALSE(fifo.opened());
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 #include "gui/views/features/csv/CsvMainView.h"
 
 #include <QEvent>
-#include <QFile>
+#include <QByteArray>
 #include <QListWidget>
 #include <QPixmap>
 
 #include "gui/core/DiskName.h"
 #include "gui/views/features/csv/CsvComponent.h"
+#include "gui/views/features/csv/CsvFileEntry.h"
 #include "gui/views/features/csv/ui_CsvMainView.h"
 
 namespace ZorivanLorix {
@@ -23,9 +24,9 @@ namespace {
 // The icon is named as its POI file is, which need not be UTF-8: read by its bytes.
 QPixmap iconOf(const QString& path) {
     QPixmap icon;
-    QFile file;
-    if (!path.isEmpty() && openDiskFile(file, path))
-        icon.loadFromData(file.readAll());
+    QByteArray bytes;
+    if (readDiskFile(path, kMaxPoiIconFileBytes, bytes))
+        icon.loadFromData(bytes);
     return icon;
 }
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -26,6 +28,7 @@
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
 #include "tests/support/gui/FileChooserDouble.h"
+#include "tests/support/gui/ScratchFifo.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SimulatedDrives.h"
 
@@ -324,6 +327,48 @@ TEST_F(CsvControllerTest, TheLimitMessageFollowsOnlyAnImportThatReachedIt) {
            QStringLiteral("</GetFilesResponse>"));
     progress.finish();
     EXPECT_FALSE(controller.informationView()->isVisible());
+}
+
+// The icons on the device are whatever the device holds under their names: a FIFO is neither waited for
+// nor opened, and an icon file larger than the icon limit is neither read nor reduced; each shows as a
+// file without an icon. A picture within the limit is reduced and shown as before.
+TEST_F(CsvControllerTest, AnIconThatIsNoRegularFileWithinItsLimitIsNotReadAndShowsNone) {
+    const QString folder = drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/");
+    const qint64 limit = qint64(2) << 20;
+    picture(folder + QStringLiteral("Fits.png"), 40, 25);
+    // Pictures padded behind their end: a reader that read them would show them.
+    QFile::resize(picture(folder + QStringLiteral("At.png"), 400, 100), limit);
+    QFile::resize(picture(folder + QStringLiteral("Over.png"), 400, 100), limit + 1);
+    QFile::resize(picture(folder + QStringLiteral("Huge.png"), 400, 100), qint64(3) << 30);
+    ScratchFifo fifo(folder + QStringLiteral("Fifo.png"));
+    ASSERT_TRUE(fifo.ok());
+    const struct {
+        const char* name;
+        bool shown;
+        qint64 sizeAfter; // -1: reduced
+    } icons[] = {
+        {"Fits", true, QFileInfo(folder + QStringLiteral("Fits.png")).size()},
+        {"At", true, -1},
+        {"Over", false, limit + 1},
+        {"Huge", false, qint64(3) << 30},
+        {"Fifo", false, 0},
+    };
+    QString answer = QStringLiteral("<GetFilesResponse>");
+    for (const auto& icon : icons)
+        answer += file(QLatin1String(icon.name), 1);
+    list(answer + QStringLiteral("</GetFilesResponse>"));
+    ASSERT_EQ(rows().size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(icons[i].name);
+        EXPECT_EQ(!row(i)->findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap().isNull(), icons[i].shown);
+        const QString icon = folder + QLatin1String(icons[i].name) + QStringLiteral(".png");
+        if (icons[i].sizeAfter < 0) {
+            EXPECT_EQ(sizeOf(icon), QSize(40, 25));
+        } else {
+            EXPECT_EQ(QFileInfo(icon).size(), icons[i].sizeAfter);
+        }
+    }
+    EXPECT_FALSE(fifo.opened());
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 
 #include "gui/controllers/web2pnd/Web2PndAction.h"
@@ -18,6 +20,7 @@
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FileChooserDouble.h"
 #include "tests/support/gui/QuietProgressViews.h"
+#include "tests/support/gui/ScratchFifo.h"
 #include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
 
@@ -341,6 +344,78 @@ TEST_F(Web2PndActionTest, AContactsFileThatCannotBeReadIsLeftAsItIs) {
     EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CG2028")});
     QFile::setPermissions(deviceFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(readAll(deviceFile), QByteArray("[PluginVersion=1.0.0]\nOLD"));
+}
+
+// Route and contact files come from outside, and what is there under their names need not be a file of
+// their kind: a FIFO is refused without being opened (the window would wait for a writer), and a file
+// larger than any route or contacts file is refused before it is read, each as a file that cannot be
+// read. What the device holds stays as it was; files at the limits are transferred whole.
+TEST_F(Web2PndActionTest, WhatIsNoRegularFileWithinItsLimitIsRefusedUnreadAndTheDeviceKeepsItsFiles) {
+    devices.device.softwareStorageFree = QStringLiteral("10000000000"); // room even for the largest
+    const QString routes = internal(QStringLiteral("ZORIVAN/Routes"));
+    const QString contacts = internal(QStringLiteral("ZORIVAN/Contacts/lorixcontacts.txt"));
+    const QByteArray oldContacts("[PluginVersion=1.0.0]\nOLD");
+    const qint64 routeLimit = qint64(16) << 20;
+    const qint64 contactLimit = qint64(8) << 20;
+    const auto sparse = [](qint64 size) { return [size](const QString& path) { return QFile::resize(path, size); }; };
+    const struct {
+        const char* what;
+        const char* name;
+        bool fifo;
+        std::function<bool(const QString&)> size; // grows the written file
+        bool taken;
+    } rows[] = {
+        {"a route that is a FIFO", "f.lorixroute", true, nullptr, false},
+        {"a route one byte over its limit", "r.lorixroute", false, sparse(routeLimit + 1), false},
+        {"a route of 3 GiB", "r.lorixroute", false, sparse(qint64(3) << 30), false},
+        {"a route at its limit", "r.lorixroute", false, sparse(routeLimit), true},
+        {"a contacts file that is a FIFO", "f.lorixcontact", true, nullptr, false},
+        {"a contacts file one byte over its limit", "c.lorixcontact", false, sparse(contactLimit + 1), false},
+        {"a contacts file of 3 GiB", "c.lorixcontact", false, sparse(qint64(3) << 30), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QDir(routes).removeRecursively();
+        writeDriveFile(contacts, oldContacts);
+        const QString path = source(QLatin1String(row.name));
+        QFile::remove(path);
+        std::unique_ptr<ScratchFifo> fifo;
+        if (row.fifo) {
+            fifo.reset(new ScratchFifo(path, "NEW\n"));
+            ASSERT_TRUE(fifo->ok());
+        } else {
+            writeDriveFile(path, "NEW\n");
+            ASSERT_TRUE(row.size(path));
+        }
+        dialog.shown.clear();
+        success.hide();
+        EXPECT_EQ(run(path), QStringLiteral("none"));
+        EXPECT_EQ(succeeded(), row.taken);
+        EXPECT_EQ(readAll(contacts), oldContacts);
+        if (row.taken) {
+            EXPECT_EQ(dialog.shown, QStringList());
+            EXPECT_EQ(QFileInfo(routes + QLatin1Char('/') + QLatin1String(row.name)).size(), routeLimit);
+            EXPECT_EQ(readAll(routes + QLatin1Char('/') + QLatin1String(row.name)).left(4), QByteArray("NEW\n"));
+            continue;
+        }
+        EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1218")});
+        EXPECT_EQ(dialog.last->parameters.at(QStringLiteral("FILE")), path);
+        EXPECT_FALSE(QFileInfo::exists(routes));
+        if (fifo) {
+            EXPECT_FALSE(fifo->opened());
+        }
+    }
+
+    // A contacts file at its limit is merged: blank lines fill it up to the last byte.
+    QByteArray atLimit("L9\n");
+    atLimit.append(QByteArray(contactLimit - atLimit.size(), '\n'));
+    writeDriveFile(source(QStringLiteral("c.lorixcontact")), atLimit);
+    dialog.shown.clear();
+    success.hide();
+    run(source(QStringLiteral("c.lorixcontact")));
+    EXPECT_EQ(dialog.shown, QStringList());
+    EXPECT_TRUE(succeeded());
+    EXPECT_EQ(readAll(contacts), oldContacts + "\nL9");
 }
 
 } // namespace

@@ -60,7 +60,7 @@ TEST(FileChooserTest, AFileNamedInLatin1IsChosenByItsNameOnTheDisk) {
     EXPECT_FALSE(warned);
     EXPECT_EQ(chosen, diskNameText(latin1));
     QFile file;
-    ASSERT_TRUE(openDiskFile(file, chosen));
+    ASSERT_TRUE(openDiskFile(file, chosen, 1 << 20));
     EXPECT_EQ(file.readAll(), QByteArray("route"));
     // The temporary folder removes only names it can read.
     ::unlink(latin1.constData());
