@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -221,6 +222,78 @@ TEST_F(BackupRestoreControllerTest, WithoutADeviceWithSoftwareEveryBackupIsListe
     list(false, QString());
     EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("device CG2026")});
     EXPECT_EQ(retry.count(), 1);
+}
+
+// The row of a backup as the overview shows it once the row is in view.
+QString rowOf(BackupManagerView* overview, int index) {
+    QListWidget* list = overview->backupList();
+    list->scrollToItem(list->item(index));
+    QCoreApplication::processEvents();
+    auto* row = qobject_cast<BackupComponentView*>(list->itemWidget(list->item(index)));
+    if (!row)
+        return QStringLiteral("no row");
+    return QStringLiteral("%1 %2 restore %3 update %4")
+        .arg(row->name(), row->findChild<QLabel*>(QStringLiteral("label_date"))->text())
+        .arg(row->findChild<QPushButton*>(QStringLiteral("restoreButton"))->isEnabled())
+        .arg(row->findChild<QPushButton*>(QStringLiteral("updateButton"))->isEnabled());
+}
+
+QString manyBackups(int count, int deviceBackupAt) {
+    QString xml;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = QStringLiteral("b%1").arg(i, 4, 10, QLatin1Char('0')).toUtf8();
+        xml += i == deviceBackupAt ? backupXml(name.constData(), "X", "Y", "HW-1", "UID-1")
+                                   : backupXml(name.constData(), "ZORIVAN", "P5", "HW-2", "UID-2");
+    }
+    return xml;
+}
+
+TEST_F(BackupRestoreControllerTest, EveryBackupOfALongListIsThereInOrderWithOnlyTheRowsInViewMade) {
+    devices.device = GETINFORESPONSEFORDRIVE_T();
+    for (int size : {1, 12, 13, 14, 15, 40, 2000}) {
+        SCOPED_TRACE(size);
+        list(false, manyBackups(size, -1));
+        // The rows of the list before go with the next turn of the loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QListWidget* widget = overview->backupList();
+        ASSERT_EQ(widget->count(), size);
+        EXPECT_TRUE(overview->isVisible());
+        // A row made for every backup would cost the page seconds at a few thousand.
+        EXPECT_LE(overview->findChildren<BackupComponentView*>().size(), 20);
+        for (int index : {0, size / 2, size - 1}) {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(rowOf(overview, index),
+                      QStringLiteral("b%1 2026-12-01 restore 1 update 0").arg(index, 4, 10, QLatin1Char('0')));
+        }
+        // Scrolled through from the top, every row is made once and in its place.
+        if (size > 40)
+            continue;
+        widget->scrollToTop();
+        QStringList names;
+        for (int i = 0; i < size; ++i) {
+            widget->scrollToItem(widget->item(i));
+            auto* row = qobject_cast<BackupComponentView*>(widget->itemWidget(widget->item(i)));
+            names << (row ? row->name() : QStringLiteral("no row"));
+        }
+        EXPECT_EQ(names.first(), QStringLiteral("b0000"));
+        EXPECT_EQ(names.last(), QStringLiteral("b%1").arg(size - 1, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(names.count(QStringLiteral("no row")), 0);
+        EXPECT_EQ(overview->findChildren<BackupComponentView*>().size(), size);
+    }
+}
+
+TEST_F(BackupRestoreControllerTest, InALongListTheConnectedDevicesBackupIsTheOneRowWhereverItStands) {
+    for (int at : {0, 1000, 1999}) {
+        SCOPED_TRACE(at);
+        // A second backup of the device after the first is not listed.
+        QString backups = manyBackups(2000, at);
+        if (at < 1999)
+            backups += backupXml("later", "X", "Y", "HW-1", "UID-1");
+        list(false, backups);
+        ASSERT_EQ(overview->backupList()->count(), 1);
+        EXPECT_EQ(rowOf(overview, 0),
+                  QStringLiteral("b%1 2026-12-01 restore 1 update 1").arg(at, 4, 10, QLatin1Char('0')));
+    }
 }
 
 TEST_F(BackupRestoreControllerTest, WithoutItsBackupTheDeviceIsOfferedOneNamedAfterTheServersName) {
