@@ -110,9 +110,8 @@ rel = "http://schemas.google.com/g/2005#"
 every = max(1, count // max(1, with_address))
 entries, places = [], {}
 for i in range(count):
-    parts = ["<entry><id>urn:%d</id><updated>2026-11-%02dT10:00:00Z</updated><title>Contact %06d</title>"
-             % (i, 1 + i % 28, i)]
-    parts.append("<gd:phoneNumber rel=%s>+44 20 %04d %04d</gd:phoneNumber>" % (quoteattr(rel + "mobile"), i % 10000, i // 10))
+    parts = ["<entry><title>Contact %06d</title>" % i]
+    parts.append("<gd:phoneNumber rel=%s>+44%04d %06d</gd:phoneNumber>" % (quoteattr(rel + "mobile"), i % 10000, i))
     if i % every == 0 and len(places) < with_address:
         formatted = "%d High Street, Leeds" % (i + 1)
         places[formatted] = {"number": str(i + 1), "street": "High Street", "city": "Leeds", "postal": "LS1",

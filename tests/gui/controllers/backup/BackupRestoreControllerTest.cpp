@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDomDocument>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -107,6 +108,88 @@ TEST(BackupListTest, TheAnswerIsReadInOrderAndAnythingButABackupFirstListsNothin
     EXPECT_TRUE(list.isEmpty());
     EXPECT_FALSE(readBackupListDocument("<Other><backup/></Other>", QStringLiteral("LorixCLI"), list));
     EXPECT_FALSE(readBackupListDocument("<LorixCLI><backup>", QStringLiteral("LorixCLI"), list));
+}
+
+// The list as a tree reader takes it (how the answer was read before it was read in one pass): the
+// root's first child decides, then every node after it is an entry.
+bool treeReadBackupList(const QByteArray& text, const QString& rootName, QVector<BackupInfo>& out) {
+    out.clear();
+    QDomDocument document;
+    if (!document.setContent(text, false))
+        return false;
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != rootName)
+        return false;
+    QDomNode node = root.firstChild();
+    if (!node.isElement() || node.toElement().tagName() != QLatin1String("backup"))
+        return true;
+    for (; !node.isNull(); node = node.nextSibling()) {
+        const QDomElement backup = node.toElement();
+        const auto field = [&backup](const char* tag) {
+            return backup.firstChildElement(QString::fromLatin1(tag)).text();
+        };
+        out.append({field("name"), field("brand"), field("platform"), field("version"), field("creationdate"),
+                    field("size"), field("hardwareID"), field("deviceUID"), field("personalBackup"),
+                    field("converted")});
+    }
+    return true;
+}
+
+QString described(bool read, const QVector<BackupInfo>& list) {
+    QStringList lines{read ? QStringLiteral("read") : QStringLiteral("refused")};
+    for (const BackupInfo& b : list)
+        lines << QStringList{b.name,       b.brand,      b.platform,  b.version,        b.creationdate,
+                             b.size,       b.hardwareID, b.deviceUID, b.personalBackup, b.converted}
+                     .join(u'|');
+    return lines.join(u'\n');
+}
+
+TEST(BackupListTest, TheOnePassReaderTakesEveryAnswerAsTheTreeReaderDid) {
+    const QByteArray full =
+        "<backup><name>full</name><brand>ZORIVAN</brand><platform>P5</platform><version>7.6</version>"
+        "<creationdate>2026-12-01</creationdate><size>192</size><hardwareID>HW</hardwareID>"
+        "<deviceUID>UID</deviceUID><personalBackup>false</personalBackup><converted>true</converted></backup>";
+    const struct {
+        const char* what;
+        QByteArray text;
+    } answers[] = {
+        {"as the back end prints it",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LorixCLI>\n    " + full +
+             "\n    <backup>\n        <name>two</name>\n        <brand>Z</brand>\n    </backup>\n</LorixCLI>\n"},
+        {"the first of a repeated field, markup and entities in a field",
+         "<LorixCLI><backup><name>a<b>c</b>d</name><name>x</name><brand>A &amp; B</brand>"
+         "<platform><![CDATA[<P5>]]></platform><version>  </version><size> 1 </size></backup></LorixCLI>"},
+        {"fields below the field level do not count",
+         "<LorixCLI><backup><extra><name>deep</name></extra><brand>B</brand></backup></LorixCLI>"},
+        {"a comment first lists nothing", "<LorixCLI><!-- c -->" + full + "</LorixCLI>"},
+        {"a status first lists nothing", "<LorixCLI><stat>1</stat>" + full + "</LorixCLI>"},
+        {"text first lists nothing", "<LorixCLI>x" + full + "</LorixCLI>"},
+        {"nodes after the first backup are entries",
+         "<LorixCLI>" + full + "<!-- c --><?pi x?>text<stat><name>s</name></stat>" + full + "</LorixCLI>"},
+        {"an empty root", "<LorixCLI/>"},
+        {"an empty root with white space", "<LorixCLI>\n  \n</LorixCLI>"},
+        {"another root", "<Other>" + full + "</Other>"},
+        {"a prefixed root", "<x:LorixCLI xmlns:x=\"urn:x\">" + full + "</x:LorixCLI>"},
+        {"cut short", "<LorixCLI>" + full + "<backup><name>"},
+        {"a second root", "<LorixCLI>" + full + "</LorixCLI><LorixCLI/>"},
+        {"no document", ""},
+        {"nested past the limit",
+         "<LorixCLI>" + full + QByteArray("<a>").repeated(80) + QByteArray("</a>").repeated(80) + "</LorixCLI>"},
+    };
+    for (const auto& c : answers) {
+        SCOPED_TRACE(c.what);
+        QVector<BackupInfo> streamed;
+        QVector<BackupInfo> tree;
+        const bool read = readBackupListDocument(c.text, QStringLiteral("LorixCLI"), streamed);
+        const bool treeRead = treeReadBackupList(c.text, QStringLiteral("LorixCLI"), tree);
+        if (QByteArray(c.what) == "nested past the limit") {
+            // Only the size and nesting check refuses it; the tree reader alone would have built it.
+            EXPECT_FALSE(read);
+            EXPECT_TRUE(streamed.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(described(read, streamed).toStdString(), described(treeRead, tree).toStdString());
+    }
 }
 
 TEST(BackupListTest, TheProposedNameTakesTheServersBackupNameElseThePlatform) {
