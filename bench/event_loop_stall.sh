@@ -136,17 +136,19 @@ PY
     kill "$server_pid" 2>/dev/null || true
 
     field() { sed -n "s/.*$2=\([0-9-]*\).*/\1/p" <<<"$1"; }
-    local mib
     mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
+    row() { # NAME RESULT PAGE_FIELD PAGE_TARGET
+        printf '%-52s %8s ms (%3s ms CPU) %10s ms %10s %20s\n' "$1" "$(field "$2" worst_stall_ms)" \
+            "$(field "$2" stall_cpu_ms)" "$(field "$2" "$3")" "$(mib "$(field "$2" rss_growth_kib)")" "<= 100 ms, $4"
+    }
     echo
-    printf '%-58s %14s %16s %14s\n' "page" "longest stall" "to the page" "memory growth"
-    printf '%-58s %11s ms %13s ms %14s\n' "backups, $backups on the PC, every one listed" \
-        "$(field "$all" worst_stall_ms)" "$(field "$all" to_page_ms)" "$(mib "$(field "$all" rss_growth_kib)")"
-    printf '%-58s %11s ms %13s ms %14s\n' "backups, $backups of the connected device, one listed" \
-        "$(field "$one" worst_stall_ms)" "$(field "$one" to_page_ms)" "$(mib "$(field "$one" rss_growth_kib)")"
-    printf '%-58s %11s ms %13s ms %14s\n' "contacts feed, $entries entries ($feed_bytes bytes)" \
-        "$(field "$feed" worst_stall_ms)" "$(field "$feed" feed_to_queued_ms)" "$(mib "$(field "$feed" rss_growth_kib)")"
-    printf '%-58s %14s %16s\n' "target" "<= 100 ms" "< 1000 ms"
+    printf '%-52s %26s %13s %10s %20s\n' "page" "longest stall" "to the page" "memory" "target"
+    row "backups, $backups on the PC, every one listed" "$all" to_page_ms "< 1000 ms"
+    row "backups, $backups of the connected device, one listed" "$one" to_page_ms "< 1000 ms"
+    row "contacts feed, $entries entries, $(awk -v b="$feed_bytes" 'BEGIN { printf "%.1f MB", b / 1e6 }')" "$feed" \
+        feed_to_queued_ms "-"
+    echo "(to the page: from the end the monitor reports to the painted page; for the feed, from its answer"
+    echo " to its addresses queued, read beside the GUI thread)"
     printf '  backups, all: %s\n  backups, one: %s\n  contacts: %s\n' "$all" "$one" "$feed"
 }
 backup_and_contacts_cases
