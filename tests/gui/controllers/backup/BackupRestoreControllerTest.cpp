@@ -149,9 +149,12 @@ TEST(BackupListTest, TheOnePassReaderTakesEveryAnswerAsTheTreeReaderDid) {
         "<backup><name>full</name><brand>ZORIVAN</brand><platform>P5</platform><version>7.6</version>"
         "<creationdate>2026-12-01</creationdate><size>192</size><hardwareID>HW</hardwareID>"
         "<deviceUID>UID</deviceUID><personalBackup>false</personalBackup><converted>true</converted></backup>";
+    const QByteArray many = full.repeated(2000);
+    const QByteArray deep = QByteArray("<a>").repeated(80) + QByteArray("</a>").repeated(80);
     const struct {
         const char* what;
         QByteArray text;
+        bool overLimit = false;
     } answers[] = {
         {"as the back end prints it",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LorixCLI>\n    " + full +
@@ -173,8 +176,10 @@ TEST(BackupListTest, TheOnePassReaderTakesEveryAnswerAsTheTreeReaderDid) {
         {"cut short", "<LorixCLI>" + full + "<backup><name>"},
         {"a second root", "<LorixCLI>" + full + "</LorixCLI><LorixCLI/>"},
         {"no document", ""},
-        {"nested past the limit",
-         "<LorixCLI>" + full + QByteArray("<a>").repeated(80) + QByteArray("</a>").repeated(80) + "</LorixCLI>"},
+        {"nested past the limit", "<LorixCLI>" + full + deep + "</LorixCLI>", true},
+        {"a long list", "<LorixCLI>" + many + "<stat>0</stat></LorixCLI>"},
+        {"a long list cut short", "<LorixCLI>" + many},
+        {"a long list nested past the limit at its end", "<LorixCLI>" + many + deep + "</LorixCLI>", true},
     };
     for (const auto& c : answers) {
         SCOPED_TRACE(c.what);
@@ -182,7 +187,7 @@ TEST(BackupListTest, TheOnePassReaderTakesEveryAnswerAsTheTreeReaderDid) {
         QVector<BackupInfo> tree;
         const bool read = readBackupListDocument(c.text, QStringLiteral("LorixCLI"), streamed);
         const bool treeRead = treeReadBackupList(c.text, QStringLiteral("LorixCLI"), tree);
-        if (QByteArray(c.what) == "nested past the limit") {
+        if (c.overLimit) {
             // Only the size and nesting check refuses it; the tree reader alone would have built it.
             EXPECT_FALSE(read);
             EXPECT_TRUE(streamed.isEmpty());
