@@ -29,7 +29,7 @@ bool appendWithinCap(QNetworkReply& reply, QByteArray& buffer, qint64 cap) {
     if (available <= 0)
         return true;
     // Read straight into the buffer, which grows ahead to the announced length (within the cap): a
-    // large answer is then copied once, in the pieces it arrives in, and never moved as it grows.
+    // large answer is then copied once, in the chunks it arrives in, and never moved as it grows.
     const qint64 needed = buffer.size() + available;
     if (buffer.capacity() < needed) {
         const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();

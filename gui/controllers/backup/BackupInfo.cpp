@@ -49,7 +49,7 @@ bool isKeptNode(const QXmlStreamReader& reader) {
     }
 }
 
-// The text of the element the reader stands on: all the text below it, white-space-only pieces left
+// The text of the element the reader stands on: all the text below it, white-space-only runs left
 // out as the tree reader leaves them out; the reader ends on the element's end.
 QString elementText(QXmlStreamReader& reader) {
     QString text;
