@@ -3,7 +3,8 @@
 # timer's worst lateness) while the progress monitor follows
 #   1. an installation by the real LorixCLI (one map package, progress reported every second), and
 #   2. the fake back end answering GET_INFO for a device with 2,000 maps (polled every 50 ms),
-# printed side by side with the target (no stall over 100 ms). Not a test.
+# printed side by side with the target (no stall over 100 ms), and then the pages whose work grows with
+# the user's data (see backup_and_contacts_cases below). Not a test.
 # Usage: bench/event_loop_stall.sh [build folder]   (MAP_MB sets the package size, default 768)
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -55,3 +56,99 @@ printf '%-44s %18s %10s\n' "run followed by the progress monitor" "longest stall
 printf '%-44s %15s ms %10s\n' "INSTALL_PACKAGE, $map_mb MiB map (LorixCLI)" "$(stall "$install")" "<= 100 ms"
 printf '%-44s %15s ms %10s\n' "GET_INFO answer, 2,000 maps (fake back end)" "$(stall "$getinfo")" "<= 100 ms"
 printf '  install: %s\n  get info: %s (answer %s bytes)\n' "$install" "$getinfo" "$(wc -c <"$answer")"
+
+# ---- the backup page and the contacts feed ----
+# 3. Backup & Restore with BACKUPS (2,000) backups on the PC, each of three files, listed by the real
+#    back end: with a device without software (every backup listed) and with a device of their type (its
+#    one backup listed). 4. The web account import whose feed holds FEED_ENTRIES (100,030) entries,
+#    FEED_ADDRESSES (30) of them with an address, about 13.6 MB, from the stand-in services.
+# Printed: the longest stall over the whole run, the time from the back end's end (the feed's answer)
+# to the painted page (the addresses queued) and the growth of resident memory.
+backup_and_contacts_cases() {
+    local pages="$build/tests/lorix_bench_stall_backups_contacts"
+    [ -x "$pages" ] || { echo "build the tests first (lorix_bench_stall_backups_contacts)" >&2; return 1; }
+    local backups=${BACKUPS:-2000} entries=${FEED_ENTRIES:-100030} addresses=${FEED_ADDRESSES:-30}
+    local side="$work/pages"
+    mkdir -p "$side/home" "$side/config" "$side/data/ZORIVAN Lorix/Backup" "$side/tmp"
+    echo "making $backups backups ..." >&2
+    python3 - "$side/data/ZORIVAN Lorix/Backup" "$backups" <<'PY'
+import os, sys
+root, count = sys.argv[1], int(sys.argv[2])
+files = ["ZORIVAN\\version.xml", "ZORIVAN\\updates.xml", "Maps\\Region.map"]
+for i in range(count):
+    name = "Backup_P5_%04d" % i
+    folder = os.path.join(root, name)
+    entries = []
+    for f in files:
+        path = os.path.join(folder, "storage_for_software", *f.split("\\"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as out:
+            out.write("x" * 64)
+        entries.append('        <File path="storage_for_software\\%s" size="64" hash=""/>\n' % f)
+    with open(os.path.join(folder, name + ".xml"), "w") as out:
+        out.write('<?xml version="1.0" encoding="UTF-8"?>\n<BackupContents>\n    <backup>\n'
+                  "        <name>%s</name>\n        <brand>ZORIVAN</brand>\n        <platform>P5</platform>\n"
+                  "        <version>7.6.0</version>\n        <creationdate>2026-%02d-%02d 10:00</creationdate>\n"
+                  "        <size>192</size>\n        <hardwareID></hardwareID>\n        <deviceUID></deviceUID>\n"
+                  "        <personalBackup>false</personalBackup>\n        <converted>false</converted>\n"
+                  "    </backup>\n    <BackupFiles>\n%s    </BackupFiles>\n</BackupContents>\n"
+                  % (name, 1 + i % 12, 1 + i % 28, "".join(entries)))
+PY
+    local run_pages=(env HOME="$side/home" XDG_CONFIG_HOME="$side/config" XDG_DATA_HOME="$side/data"
+                     TMP="$side/tmp" LORIX_PROGRAM_DIR="$build/bin" LORIX_SECRET_STORE=file
+                     QT_QPA_PLATFORM=offscreen "$pages")
+    local all one feed
+    all=$("${run_pages[@]}" backups-all)
+    one=$("${run_pages[@]}" backups-one)
+
+    echo "making a contacts feed of $entries entries ..." >&2
+    python3 - "$side/scenario.json" "$entries" "$addresses" <<'PY'
+import json, sys
+from xml.sax.saxutils import escape, quoteattr
+path, count, with_address = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+rel = "http://schemas.google.com/g/2005#"
+every = max(1, count // max(1, with_address))
+entries, places = [], {}
+for i in range(count):
+    parts = ["<entry><title>Contact %06d</title>" % i]
+    parts.append("<gd:phoneNumber rel=%s>+44%04d %06d</gd:phoneNumber>" % (quoteattr(rel + "mobile"), i % 10000, i))
+    if i % every == 0 and len(places) < with_address:
+        formatted = "%d High Street, Leeds" % (i + 1)
+        places[formatted] = {"number": str(i + 1), "street": "High Street", "city": "Leeds", "postal": "LS1",
+                             "country": "United Kingdom", "countryShort": "GB"}
+        parts.append("<gd:structuredPostalAddress rel=%s><gd:formattedAddress>%s</gd:formattedAddress>"
+                     "</gd:structuredPostalAddress>" % (quoteattr(rel + "home"), escape(formatted)))
+    parts.append("</entry>")
+    entries.append("".join(parts))
+body = ("<?xml version='1.0' encoding='UTF-8'?><feed xmlns='http://www.w3.org/2005/Atom' "
+        "xmlns:gd='http://schemas.google.com/g/2005'><title>Contacts</title>%s</feed>" % "".join(entries))
+json.dump({"feed": {"body": body}, "geocode": places}, open(path, "w"))
+PY
+    local feed_bytes
+    feed_bytes=$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["feed"]["body"].encode()))' "$side/scenario.json")
+    python3 "$HERE/tests/fakes/google_services.py" --scenario "$side/scenario.json" --log "$side/requests.jsonl" \
+        >"$side/port" &
+    local server_pid=$!
+    for _ in $(seq 1 100); do [ -s "$side/port" ] && break; sleep 0.1; done
+    feed=$(env HOME="$side/home" XDG_CONFIG_HOME="$side/config" XDG_DATA_HOME="$side/data" TMP="$side/tmp" \
+        QT_QPA_PLATFORM=offscreen "$pages" contacts-feed "http://127.0.0.1:$(head -n1 "$side/port")" \
+        anna@example.com s3cr3t-Pw) || true
+    kill "$server_pid" 2>/dev/null || true
+
+    field() { sed -n "s/.*$2=\([0-9-]*\).*/\1/p" <<<"$1"; }
+    mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
+    row() { # NAME RESULT PAGE_FIELD PAGE_TARGET
+        printf '%-52s %8s ms (%3s ms CPU) %10s ms %10s %20s\n' "$1" "$(field "$2" worst_stall_ms)" \
+            "$(field "$2" stall_cpu_ms)" "$(field "$2" "$3")" "$(mib "$(field "$2" rss_growth_kib)")" "<= 100 ms, $4"
+    }
+    echo
+    printf '%-52s %26s %13s %10s %20s\n' "page" "longest stall" "to the page" "memory" "target"
+    row "backups, $backups on the PC, every one listed" "$all" to_page_ms "< 1000 ms"
+    row "backups, $backups of the connected device, one listed" "$one" to_page_ms "< 1000 ms"
+    row "contacts feed, $entries entries, $(awk -v b="$feed_bytes" 'BEGIN { printf "%.1f MB", b / 1e6 }')" "$feed" \
+        feed_to_queued_ms "-"
+    echo "(to the page: from the end the monitor reports to the painted page; for the feed, from its answer"
+    echo " to its addresses queued, read beside the GUI thread)"
+    printf '  backups, all: %s\n  backups, one: %s\n  contacts: %s\n' "$all" "$one" "$feed"
+}
+backup_and_contacts_cases

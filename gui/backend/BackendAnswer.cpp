@@ -50,11 +50,16 @@ bool TopLevelDocument::parse(const QByteArray& text) {
     rootName = reader.name().toString();
     while (reader.readNextStartElement()) {
         const QString name = reader.name().toString();
+        // Only the first child of a name is kept: the others (the thousands of a long backup list)
+        // are only checked, not read into texts.
+        if (children.contains(name)) {
+            reader.skipCurrentElement();
+            continue;
+        }
         TopLevelChild child;
         child.attributes = reader.attributes();
         child.text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
-        if (!children.contains(name))
-            children.insert(name, child);
+        children.insert(name, child);
     }
     while (!reader.atEnd())
         reader.readNext();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QTimer>
 
@@ -56,7 +57,20 @@ bool appendWithinCap(QNetworkReply& reply, QByteArray& buffer, qint64 cap) {
         reply.abort();
         return false;
     }
-    buffer += reply.readAll();
+    const qint64 available = reply.bytesAvailable();
+    if (available <= 0)
+        return true;
+    // Read straight into the buffer, which grows ahead to the announced length (within the cap): a
+    // large answer is then copied once, in the chunks it arrives in, and never moved as it grows.
+    const qint64 needed = buffer.size() + available;
+    if (buffer.capacity() < needed) {
+        const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        buffer.reserve(qMin(cap, qMax(needed, qMax(announced, 2 * qint64(buffer.capacity())))));
+    }
+    const qsizetype start = buffer.size();
+    buffer.resize(needed);
+    const qint64 got = reply.read(buffer.data() + start, available);
+    buffer.resize(start + qMax<qint64>(got, 0));
     return true;
 }
 

@@ -2,21 +2,24 @@
 // The import from a web mail account: sign-in with the typed e-mail address and password, the account's
 // contacts feed, then one geocoding request per postal address (from the back of the queue, 125 ms
 // apart) that turns the address into street, city and country. Runs on the GUI thread: startImport
-// waits in the importer's own loop while the replies drive it from slot to slot.
+// waits in the importer's own loop while the replies drive it from slot to slot. Only the feed, which
+// can hold a hundred thousand entries, is read on a thread of its own; its result comes back to the
+// GUI thread as a queued call, and the import goes on from there.
 
 #include <QByteArray>
-#include <QDomElement>
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <memory>
 #include <vector>
 
 #include "gui/contacts/models/IContactImporter.h"
 
 class QNetworkAccessManager;
 class QNetworkRequest;
+class QThread;
 
 namespace ZorivanLorix {
 
@@ -34,6 +37,17 @@ struct GeocodeEntry {
     QString business2Telephone;
     QString mobileTelephone;
 };
+
+// What a contacts feed gives the import: the geocoding queue in the feed's order and the number of
+// entries without a name or an address.
+struct ContactsFeed {
+    std::vector<GeocodeEntry> queue;
+    int withoutAddress = 0;
+};
+
+// Reads a feed: nothing when it does not parse or its root is no "feed"; else every "entry" below the
+// root, in document order. Touches nothing but its arguments, so it may run on any thread.
+ContactsFeed readContactsFeed(const QByteArray& text);
 
 class ContactImporterGoogle : public QObject, public IContactImporter {
     Q_OBJECT
@@ -62,8 +76,9 @@ protected:
 private:
     void requestToken();
     void requestContacts();
+    // Hands the answer buffer to the feed's reader thread; feedRead goes on with its result.
     void parseFeed();
-    bool parseEntry(const QDomElement& entry);
+    void feedRead(ContactsFeed feed);
     void parseGeocodeResponse();
 
     // Sends the request (a POST when a body is given) with the time-out, its end going to `finishSlot`.
@@ -96,6 +111,7 @@ private:
     QString m_contactsAddress;
     QString m_geocodeAddress;
     bool m_ended = true;
+    QThread* m_feedReader = nullptr;
 };
 
 } // namespace ZorivanLorix

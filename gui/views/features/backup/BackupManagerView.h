@@ -1,7 +1,8 @@
 #pragma once
 // The backup overview: a list of backups (Restore, Update, Delete) or the offer to create one, the
 // factory-reset box and Back. It asks the delete, restore and update questions and opens the create
-// page with a proposed name; the backup controller fills the list and acts on the answers.
+// page with a proposed name; the backup controller fills the list and acts on the answers. A backup's
+// row is made when it comes into view: a list of thousands of backups costs the rows that show.
 
 #include <QString>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "gui/views/common/BaseWidget.h"
 
 class QListWidget;
+class QListWidgetItem;
 
 namespace Ui {
 class BackupManagerView;
@@ -46,8 +48,12 @@ public Q_SLOTS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Makes the rows of the backups in view that have none yet.
+    void makeVisibleRows();
+    void makeBackupRow(QListWidgetItem* item);
     void ask(IQuestionView* question, const QString& text, const QString& name);
 
     std::unique_ptr<Ui::BackupManagerView> m_ui;

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDomDocument>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -106,6 +108,93 @@ TEST(BackupListTest, TheAnswerIsReadInOrderAndAnythingButABackupFirstListsNothin
     EXPECT_TRUE(list.isEmpty());
     EXPECT_FALSE(readBackupListDocument("<Other><backup/></Other>", QStringLiteral("LorixCLI"), list));
     EXPECT_FALSE(readBackupListDocument("<LorixCLI><backup>", QStringLiteral("LorixCLI"), list));
+}
+
+// The list as a tree reader takes it (how the answer was read before it was read in one pass): the
+// root's first child decides, then every node after it is an entry.
+bool treeReadBackupList(const QByteArray& text, const QString& rootName, QVector<BackupInfo>& out) {
+    out.clear();
+    QDomDocument document;
+    if (!document.setContent(text, false))
+        return false;
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != rootName)
+        return false;
+    QDomNode node = root.firstChild();
+    if (!node.isElement() || node.toElement().tagName() != QLatin1String("backup"))
+        return true;
+    for (; !node.isNull(); node = node.nextSibling()) {
+        const QDomElement backup = node.toElement();
+        const auto field = [&backup](const char* tag) {
+            return backup.firstChildElement(QString::fromLatin1(tag)).text();
+        };
+        out.append({field("name"), field("brand"), field("platform"), field("version"), field("creationdate"),
+                    field("size"), field("hardwareID"), field("deviceUID"), field("personalBackup"),
+                    field("converted")});
+    }
+    return true;
+}
+
+QString described(bool read, const QVector<BackupInfo>& list) {
+    QStringList lines{read ? QStringLiteral("read") : QStringLiteral("refused")};
+    for (const BackupInfo& b : list)
+        lines << QStringList{b.name,       b.brand,      b.platform,  b.version,        b.creationdate,
+                             b.size,       b.hardwareID, b.deviceUID, b.personalBackup, b.converted}
+                     .join(u'|');
+    return lines.join(u'\n');
+}
+
+TEST(BackupListTest, TheOnePassReaderTakesEveryAnswerAsTheTreeReaderDid) {
+    const QByteArray full =
+        "<backup><name>full</name><brand>ZORIVAN</brand><platform>P5</platform><version>7.6</version>"
+        "<creationdate>2026-12-01</creationdate><size>192</size><hardwareID>HW</hardwareID>"
+        "<deviceUID>UID</deviceUID><personalBackup>false</personalBackup><converted>true</converted></backup>";
+    const QByteArray many = full.repeated(2000);
+    const QByteArray deep = QByteArray("<a>").repeated(80) + QByteArray("</a>").repeated(80);
+    const struct {
+        const char* what;
+        QByteArray text;
+        bool overLimit = false;
+    } answers[] = {
+        {"as the back end prints it",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LorixCLI>\n    " + full +
+             "\n    <backup>\n        <name>two</name>\n        <brand>Z</brand>\n    </backup>\n</LorixCLI>\n"},
+        {"the first of a repeated field, markup and entities in a field",
+         "<LorixCLI><backup><name>a<b>c</b>d</name><name>x</name><brand>A &amp; B</brand>"
+         "<platform><![CDATA[<P5>]]></platform><version>  </version><size> 1 </size></backup></LorixCLI>"},
+        {"fields below the field level do not count",
+         "<LorixCLI><backup><extra><name>deep</name></extra><brand>B</brand></backup></LorixCLI>"},
+        {"a comment first lists nothing", "<LorixCLI><!-- c -->" + full + "</LorixCLI>"},
+        {"a status first lists nothing", "<LorixCLI><stat>1</stat>" + full + "</LorixCLI>"},
+        {"text first lists nothing", "<LorixCLI>x" + full + "</LorixCLI>"},
+        {"nodes after the first backup are entries",
+         "<LorixCLI>" + full + "<!-- c --><?pi x?>text<stat><name>s</name></stat>" + full + "</LorixCLI>"},
+        {"an empty root", "<LorixCLI/>"},
+        {"an empty root with white space", "<LorixCLI>\n  \n</LorixCLI>"},
+        {"another root", "<Other>" + full + "</Other>"},
+        {"a prefixed root", "<x:LorixCLI xmlns:x=\"urn:x\">" + full + "</x:LorixCLI>"},
+        {"cut short", "<LorixCLI>" + full + "<backup><name>"},
+        {"a second root", "<LorixCLI>" + full + "</LorixCLI><LorixCLI/>"},
+        {"no document", ""},
+        {"nested past the limit", "<LorixCLI>" + full + deep + "</LorixCLI>", true},
+        {"a long list", "<LorixCLI>" + many + "<stat>0</stat></LorixCLI>"},
+        {"a long list cut short", "<LorixCLI>" + many},
+        {"a long list nested past the limit at its end", "<LorixCLI>" + many + deep + "</LorixCLI>", true},
+    };
+    for (const auto& c : answers) {
+        SCOPED_TRACE(c.what);
+        QVector<BackupInfo> streamed;
+        QVector<BackupInfo> tree;
+        const bool read = readBackupListDocument(c.text, QStringLiteral("LorixCLI"), streamed);
+        const bool treeRead = treeReadBackupList(c.text, QStringLiteral("LorixCLI"), tree);
+        if (c.overLimit) {
+            // Only the size and nesting check refuses it; the tree reader alone would have built it.
+            EXPECT_FALSE(read);
+            EXPECT_TRUE(streamed.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(described(read, streamed).toStdString(), described(treeRead, tree).toStdString());
+    }
 }
 
 TEST(BackupListTest, TheProposedNameTakesTheServersBackupNameElseThePlatform) {
@@ -221,6 +310,78 @@ TEST_F(BackupRestoreControllerTest, WithoutADeviceWithSoftwareEveryBackupIsListe
     list(false, QString());
     EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("device CG2026")});
     EXPECT_EQ(retry.count(), 1);
+}
+
+// The row of a backup as the overview shows it once the row is in view.
+QString rowOf(BackupManagerView* overview, int index) {
+    QListWidget* list = overview->backupList();
+    list->scrollToItem(list->item(index));
+    QCoreApplication::processEvents();
+    auto* row = qobject_cast<BackupComponentView*>(list->itemWidget(list->item(index)));
+    if (!row)
+        return QStringLiteral("no row");
+    return QStringLiteral("%1 %2 restore %3 update %4")
+        .arg(row->name(), row->findChild<QLabel*>(QStringLiteral("label_date"))->text())
+        .arg(row->findChild<QPushButton*>(QStringLiteral("restoreButton"))->isEnabled())
+        .arg(row->findChild<QPushButton*>(QStringLiteral("updateButton"))->isEnabled());
+}
+
+QString manyBackups(int count, int deviceBackupAt) {
+    QString xml;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = QStringLiteral("b%1").arg(i, 4, 10, QLatin1Char('0')).toUtf8();
+        xml += i == deviceBackupAt ? backupXml(name.constData(), "X", "Y", "HW-1", "UID-1")
+                                   : backupXml(name.constData(), "ZORIVAN", "P5", "HW-2", "UID-2");
+    }
+    return xml;
+}
+
+TEST_F(BackupRestoreControllerTest, EveryBackupOfALongListIsThereInOrderWithOnlyTheRowsInViewMade) {
+    devices.device = GETINFORESPONSEFORDRIVE_T();
+    for (int size : {1, 12, 13, 14, 15, 40, 2000}) {
+        SCOPED_TRACE(size);
+        list(false, manyBackups(size, -1));
+        // The rows of the list before go with the next turn of the loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QListWidget* widget = overview->backupList();
+        ASSERT_EQ(widget->count(), size);
+        EXPECT_TRUE(overview->isVisible());
+        // A row made for every backup would cost the page seconds at a few thousand.
+        EXPECT_LE(overview->findChildren<BackupComponentView*>().size(), 20);
+        for (int index : {0, size / 2, size - 1}) {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(rowOf(overview, index),
+                      QStringLiteral("b%1 2026-12-01 restore 1 update 0").arg(index, 4, 10, QLatin1Char('0')));
+        }
+        // Scrolled through from the top, every row is made once and in its place.
+        if (size > 40)
+            continue;
+        widget->scrollToTop();
+        QStringList names;
+        for (int i = 0; i < size; ++i) {
+            widget->scrollToItem(widget->item(i));
+            auto* row = qobject_cast<BackupComponentView*>(widget->itemWidget(widget->item(i)));
+            names << (row ? row->name() : QStringLiteral("no row"));
+        }
+        EXPECT_EQ(names.first(), QStringLiteral("b0000"));
+        EXPECT_EQ(names.last(), QStringLiteral("b%1").arg(size - 1, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(names.count(QStringLiteral("no row")), 0);
+        EXPECT_EQ(overview->findChildren<BackupComponentView*>().size(), size);
+    }
+}
+
+TEST_F(BackupRestoreControllerTest, InALongListTheConnectedDevicesBackupIsTheOneRowWhereverItStands) {
+    for (int at : {0, 1000, 1999}) {
+        SCOPED_TRACE(at);
+        // A second backup of the device after the first is not listed.
+        QString backups = manyBackups(2000, at);
+        if (at < 1999)
+            backups += backupXml("later", "X", "Y", "HW-1", "UID-1");
+        list(false, backups);
+        ASSERT_EQ(overview->backupList()->count(), 1);
+        EXPECT_EQ(rowOf(overview, 0),
+                  QStringLiteral("b%1 2026-12-01 restore 1 update 1").arg(at, 4, 10, QLatin1Char('0')));
+    }
 }
 
 TEST_F(BackupRestoreControllerTest, WithoutItsBackupTheDeviceIsOfferedOneNamedAfterTheServersName) {

@@ -7,7 +7,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 #include "gui/contacts/models/ContactImporterGoogle.h"
 #include "gui/errors/Exceptions.h"
@@ -176,6 +178,54 @@ TEST_F(ContactImporterGoogleTest, TheThirdOverLimitAnswerEndsTheGeocoding) {
 QJsonObject withFeed(QJsonObject scenario, const QJsonObject& feed) {
     scenario[QStringLiteral("feed")] = feed;
     return scenario;
+}
+
+TEST_F(ContactImporterGoogleTest, TheFeedReadBesideTheGuiThreadGivesTheContactsOfItsEntries) {
+    // The feed is read on a thread of its own and the import goes on with its result: the contacts,
+    // their order and the count without address are those of the entries.
+    const auto feedOf = [](int entries, std::initializer_list<int> withAddress) {
+        QString text = QStringLiteral("<?xml version='1.0' encoding='UTF-8'?><feed xmlns='http://www.w3.org/2005/Atom' "
+                                      "xmlns:gd='http://schemas.google.com/g/2005'><title>Contacts</title>");
+        for (int i = 0; i < entries; ++i) {
+            text += QStringLiteral("<entry><title>C%1</title>").arg(i);
+            if (std::find(withAddress.begin(), withAddress.end(), i) != withAddress.end())
+                text += QStringLiteral("<gd:structuredPostalAddress><gd:formattedAddress>%1 Quay, Paris"
+                                       "</gd:formattedAddress></gd:structuredPostalAddress>")
+                            .arg(i);
+            text += QStringLiteral("</entry>");
+        }
+        return text + QStringLiteral("</feed>");
+    };
+    QJsonObject places;
+    for (int i : {0, 1, 2, 2500, 4999})
+        places[QStringLiteral("%1 Quay, Paris").arg(i)] = place("1", "Quay", "Paris", "75001", "France", "FR");
+    const struct {
+        const char* what;
+        QString feed;
+        QStringList names; // empty: the import found nothing (CG2023)
+        int withoutAddress;
+    } feeds[] = {
+        {"three entries", feedOf(3, {0, 2}), {"C2", "C0"}, 1},
+        {"5,000 entries, addresses first, middle and last", feedOf(5000, {0, 2500, 4999}),
+         {"C4999", "C2500", "C0"}, 4997},
+        {"entries without an address", feedOf(40, {}), {}, 40},
+        {"a feed cut short", feedOf(3, {0, 1}).chopped(10), {}, 0},
+    };
+    for (const auto& row : feeds) {
+        SCOPED_TRACE(row.what);
+        services.setScenario(QJsonObject{{QStringLiteral("feed"), QJsonObject{{QStringLiteral("body"), row.feed}}},
+                                         {QStringLiteral("geocode"), places}});
+        import();
+        QStringList names;
+        if (row.names.isEmpty()) {
+            EXPECT_EQ(errorOf([&] { importer->getContacts(); }), QStringLiteral("CG2023"));
+        } else {
+            for (const auto& contact : *importer->getContacts())
+                names << contact->getName();
+        }
+        EXPECT_EQ(names, row.names);
+        EXPECT_EQ(importer->getInvalidCount(), row.withoutAddress);
+    }
 }
 
 TEST_F(ContactImporterGoogleTest, FailuresEndTheImportWithTheirCode) {

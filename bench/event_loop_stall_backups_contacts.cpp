@@ -1,0 +1,262 @@
+// The GUI thread's longest stall on two pages whose work grows with what the user keeps:
+//   backups-all   the backup page with the backups on the PC and a device without software (every
+//                 backup listed), and
+//   backups-one   the same backups, all of the connected device's type (its one backup listed):
+//                 the real back end lists the backup folder, the progress monitor follows it as in the
+//                 program, the controller fills the page, which is painted;
+//   contacts-feed the web account import against the stand-in services (tests/fakes/google_services.py)
+//                 whose feed is large: sign-in, the feed, the geocoding of every address.
+// A 10 ms timer beside it all gives the longest stall; printed with the time to the page (from the end
+// the monitor reports, or from the feed's answer to its addresses queued) and the growth of resident
+// memory over the run.
+//
+// Usage: lorix_bench_stall_backups_contacts backups-all|backups-one
+//        lorix_bench_stall_backups_contacts contacts-feed SERVICES_ADDRESS EMAIL PASSWORD
+// Runs under QT_QPA_PLATFORM=offscreen with the program tree found through LORIX_PROGRAM_DIR and the
+// XDG folders of the user whose backup folder holds the backups.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QMap>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStringList>
+#include <QTimer>
+#include <QTranslator>
+#include <QWidget>
+#include <boost/shared_ptr.hpp>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+#include "gui/backend/CommandManager.h"
+#include "gui/backend/SharedMemoryChannelOwner.h"
+#include "gui/backend/StatusProgress.h"
+#include "gui/contacts/models/ContactImporterGoogle.h"
+#include "gui/contacts/models/SyncDataModel.h"
+#include "gui/controllers/backup/BackupRestoreController.h"
+#include "gui/core/Constants.h"
+#include "gui/core/FeatureFlags.h"
+#include "gui/core/ProgramEnvironment.h"
+#include "gui/core/SettingsManager.h"
+#include "gui/views/common/DeleteBackupView.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/features/backup/BackupComponentView.h"
+#include "gui/views/features/backup/BackupManagerView.h"
+#include "gui/views/features/backup/CreateBackupView.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
+#include "tests/support/gui/QueryManagerDouble.h"
+#include "tests/support/gui/QuietProgressViews.h"
+#include "tests/support/gui/ServerPeersDouble.h"
+#include "bench/StallProbe.h"
+
+using namespace ZorivanLorix;
+
+namespace {
+
+// The GUI thread's own processor time in ms.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Beside the stall probe: the processor time the GUI thread itself spent within its longest stall,
+// which a busy machine does not stretch as it stretches the stall.
+class StallWork {
+public:
+    explicit StallWork(const QElapsedTimer& clock) : m_clock(clock) {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            const double cpu = threadCpuMs();
+            if (now - m_last > m_worstGap) {
+                m_worstGap = now - m_last;
+                m_worstCpu = cpu - m_lastCpu;
+            }
+            m_last = now;
+            m_lastCpu = cpu;
+        });
+    }
+    void start() {
+        m_last = m_clock.elapsed();
+        m_lastCpu = threadCpuMs();
+        m_timer.start(10);
+    }
+    long long worstCpuMs() const { return static_cast<long long>(m_worstCpu + 0.5); }
+
+private:
+    const QElapsedTimer& m_clock;
+    QTimer m_timer;
+    qint64 m_last = 0;
+    qint64 m_worstGap = 0;
+    double m_lastCpu = 0;
+    double m_worstCpu = 0;
+};
+
+// Resident memory in KiB (VmRSS of /proc/self/status).
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// ---- the backup page ----
+
+int runBackupPage(bool deviceWithSoftware) {
+    QMap<QString, QTranslator*> translators;
+    SettingsManager store(QStringLiteral("ZORIVANLorix_tmp"), QString());
+    store.init(&translators);
+    // The program's own look, as the shell applies it: the rows' cost depends on it.
+    QFile sheet(programFolder() + QLatin1Char('/') + kStyleFolder + store.getStyleSheets(QString()));
+    if (sheet.open(QIODevice::ReadOnly))
+        qApp->setStyleSheet(QString::fromLatin1(sheet.readAll()));
+    const QString segmentName = QStringLiteral("lorix-bench-backups-%1").arg(::getpid());
+    SharedMemoryChannelOwner segment(segmentName);
+    FeatureFlags::set(false, false, false, false);
+
+    DeviceManagerDouble devices;
+    if (deviceWithSoftware) {
+        devices.device.software.brand = QStringLiteral("ZORIVAN");
+        devices.device.software.platform = QStringLiteral("P5");
+        devices.device.software.version = QStringLiteral("7.6.0");
+    }
+    QueryManagerDouble queries;
+    CommandManager commands;
+    StatusProgress monitor;
+    QuietProgressView progressView;
+    QuietWaitView monitorWait;
+    commands.init(&devices, &monitor, &store);
+    monitor.init(&progressView, &monitorWait, &store, &commands);
+
+    QWidget area;
+    area.resize(724, 587);
+    new CreateBackupView(&area);
+    DeleteBackupView deleteQuestion(&area), restoreQuestion(&area), updateQuestion(&area);
+    auto* overview = new BackupManagerView(&area, &deleteQuestion, &restoreQuestion, &updateQuestion);
+    GeneralConfirmationView message(&area);
+    QuietWaitView wait;
+    for (QWidget* page : std::initializer_list<QWidget*>{&deleteQuestion, &restoreQuestion, &updateQuestion,
+                                                         overview, &message})
+        page->hide();
+    area.show();
+    QCoreApplication::processEvents();
+
+    BackupRestoreController controller(&area);
+    controller.init(&deleteQuestion, &restoreQuestion, &updateQuestion, &wait, &message,
+                    {&store, &commands, &monitor, &devices, &queries});
+
+    QElapsedTimer clock;
+    StallProbe probe(clock);
+    StallWork work(clock);
+    qint64 answered = -1;
+    qint64 shown = -1;
+    // Connected before the controller's own slot (which the controller connects when the run starts):
+    // the clock for the page starts with the end the monitor reports.
+    QObject::connect(&monitor, &IStatusProgress::operationFinish_signal, [&] { answered = clock.elapsed(); });
+    const long before = residentKiB();
+    clock.start();
+    probe.start();
+    work.start();
+    controller.requestBackups(false);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (answered < 0 || !overview->isVisible())
+            return;
+        overview->repaint();
+        shown = clock.elapsed();
+        watch.stop();
+        // A few more ticks of the probe after the page, then the end.
+        QTimer::singleShot(200, qApp, &QCoreApplication::quit);
+    });
+    watch.start(5);
+    QTimer::singleShot(120000, qApp, &QCoreApplication::quit);
+    qApp->exec();
+    const long after = residentKiB();
+
+    std::printf("backups=%d rows=%d row_widgets=%d answer_ms=%lld to_page_ms=%lld worst_stall_ms=%lld "
+                "stall_cpu_ms=%lld rss_growth_kib=%ld\n",
+                int(controller.backups().size()), overview->backupList()->count(),
+                int(overview->findChildren<BackupComponentView*>().size()),
+                static_cast<long long>(answered), static_cast<long long>(shown - answered),
+                static_cast<long long>(probe.worstMs()), work.worstCpuMs(), after - before);
+    return shown >= 0 ? 0 : 1;
+}
+
+// ---- the contacts feed ----
+
+int runContactsFeed(const QString& address, const QString& email, const QString& password) {
+    SettingsDouble settings;
+    settings.urls.googleLogin = address;
+    settings.urls.googleContacts = address + QLatin1Char('/');
+    settings.urls.googleGeocode = address;
+    ContactImporterGoogle importer(&settings);
+
+    QElapsedTimer clock;
+    StallProbe probe(clock);
+    StallWork work(clock);
+    // The feed's answer is the reply that finishes after the sign-in's; the first geocoding request
+    // follows its addresses queued.
+    qint64 feedAnswered = -1;
+    qint64 queued = -1;
+    int replies = 0;
+    QNetworkAccessManager* network = importer.findChild<QNetworkAccessManager*>();
+    QObject::connect(network, &QNetworkAccessManager::finished, [&](QNetworkReply*) {
+        if (++replies == 2)
+            feedAnswered = clock.elapsed();
+    });
+    // The replies are the manager's children: the first geocoding reply shows the queue is there.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (feedAnswered < 0)
+            return;
+        for (QNetworkReply* reply : network->findChildren<QNetworkReply*>()) {
+            if (reply->url().path().startsWith(QLatin1String("/maps/"))) {
+                queued = clock.elapsed();
+                watch.stop();
+            }
+        }
+    });
+    watch.start(1);
+
+    boost::shared_ptr<SyncDataModel> model(new SyncDataModel);
+    model->email = email;
+    model->password = password;
+    const long before = residentKiB();
+    clock.start();
+    probe.start();
+    work.start();
+    importer.startImport(model);
+    const qint64 total = clock.elapsed();
+    const long after = residentKiB();
+    std::printf("contacts=%d without_address=%d import_ms=%lld feed_to_queued_ms=%lld worst_stall_ms=%lld "
+                "stall_cpu_ms=%lld rss_growth_kib=%ld\n",
+                importer.getValidCount(), importer.getInvalidCount(), static_cast<long long>(total),
+                static_cast<long long>(queued < 0 ? -1 : queued - feedAnswered),
+                static_cast<long long>(probe.worstMs()), work.worstCpuMs(), after - before);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const char* mode = argc > 1 ? argv[1] : "";
+    if (argc == 2 && (std::strcmp(mode, "backups-all") == 0 || std::strcmp(mode, "backups-one") == 0))
+        return runBackupPage(std::strcmp(mode, "backups-one") == 0);
+    if (argc == 5 && std::strcmp(mode, "contacts-feed") == 0)
+        return runContactsFeed(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                               QString::fromLocal8Bit(argv[4]));
+    std::fprintf(stderr,
+                 "usage: %s backups-all|backups-one\n       %s contacts-feed SERVICES_ADDRESS EMAIL PASSWORD\n",
+                 argv[0], argv[0]);
+    return 2;
+}

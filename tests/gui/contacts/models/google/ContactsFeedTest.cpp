@@ -1,0 +1,106 @@
+// How a web account's contacts feed becomes the geocoding queue: which entries count, where their
+// addresses, numbers and company come from, and the feeds that give nothing. The reader runs on its
+// own thread in the import, so it is checked here on its own, on the text alone.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "gui/contacts/models/ContactImporterGoogle.h"
+
+namespace ZorivanLorix {
+namespace {
+
+const char kRel[] = "http://schemas.google.com/g/2005#";
+
+QByteArray feed(const QByteArray& entries) {
+    return "<?xml version='1.0' encoding='UTF-8'?><feed xmlns='http://www.w3.org/2005/Atom' "
+           "xmlns:gd='http://schemas.google.com/g/2005'><title>Contacts</title>" +
+           entries + "</feed>";
+}
+
+QByteArray phone(const char* rel, const char* value) {
+    return QByteArray("<gd:phoneNumber rel='") + kRel + rel + "'>" + value + "</gd:phoneNumber>";
+}
+
+QByteArray address(const char* attributes, const char* formatted) {
+    return QByteArray("<gd:structuredPostalAddress ") + attributes + "><gd:formattedAddress>" + formatted +
+           "</gd:formattedAddress></gd:structuredPostalAddress>";
+}
+
+// One line per queued address: name|address|company|home|home2|work|work2|mobile.
+QStringList lines(const ContactsFeed& read) {
+    QStringList result;
+    for (const GeocodeEntry& e : read.queue)
+        result << QStringList{e.name,           e.formattedAddress,   e.company,
+                              e.homeTelephone,  e.home2Telephone,     e.businessTelephone,
+                              e.business2Telephone, e.mobileTelephone}
+                      .join(u'|');
+    return result;
+}
+
+TEST(ContactsFeedTest, EntriesBecomeTheQueueInFeedOrderAndTheRestAreCounted) {
+    const QByteArray ann =
+        "<entry><title>Ann</title><gd:organization><gd:orgName>Acme</gd:orgName></gd:organization>" +
+        phone("work", "W1") + phone("home", "H1") + phone("work", "W2") + phone("mobile", "M1") +
+        phone("work", "W3") + phone("home", "H2") + phone("home", "H3") + phone("mobile", "M2") +
+        address(("rel='" + QByteArray(kRel) + "home'").constData(), "1 Hill Road, Leeds") +
+        address(("rel='" + QByteArray(kRel) + "work'").constData(), "2 Main Street, Berlin") + "</entry>";
+    const QByteArray bob = "<entry><title>Bob</title>" + address("label='Office'", "3 Quay, Paris") +
+                           address("", "4 Lane, Rome") + "</entry>";
+    const struct {
+        const char* what;
+        QByteArray text;
+        QStringList queue;
+        int withoutAddress;
+    } feeds[] = {
+        {"numbers, company and the address kinds", feed(ann + bob),
+         {"Ann - Home|1 Hill Road, Leeds|Acme|H1|H2|W1|W2|M1",
+          "Ann - Work|2 Main Street, Berlin|Acme|H1|H2|W1|W2|M1", "Bob - Office|3 Quay, Paris||||||",
+          "Bob|4 Lane, Rome||||||"},
+         0},
+        {"entries without a title or an address are counted",
+         feed("<entry><title>Carl</title></entry>" + bob + "<entry>" + address("", "5 Row, Oslo") + "</entry>"),
+         {"Bob - Office|3 Quay, Paris||||||", "Bob|4 Lane, Rome||||||"},
+         2},
+        {"an entry below another element counts too",
+         feed("<group><entry><title>Dora</title>" + address("", "6 Way, Bern") + "</entry></group>"),
+         {"Dora|6 Way, Bern||||||"},
+         0},
+        {"an empty feed", feed(""), {}, 0},
+        {"another root", "<entries>" + bob + "</entries>", {}, 0},
+        {"not well-formed", feed(bob).chopped(3), {}, 0},
+        {"nested past the limit", feed(QByteArray("<a>").repeated(100) + bob + QByteArray("</a>").repeated(100)),
+         {}, 0},
+    };
+    for (const auto& c : feeds) {
+        SCOPED_TRACE(c.what);
+        const ContactsFeed read = readContactsFeed(c.text);
+        EXPECT_EQ(lines(read), c.queue);
+        EXPECT_EQ(read.withoutAddress, c.withoutAddress);
+    }
+}
+
+TEST(ContactsFeedTest, ALargeFeedKeepsEveryAddressInOrder) {
+    // Addresses at the first, a middle and the last of many entries.
+    const int count = 20000;
+    QByteArray entries;
+    QStringList expected;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = "Contact " + QByteArray::number(i);
+        entries += "<entry><title>" + name + "</title>" + phone("mobile", QByteArray::number(i).constData());
+        if (i == 0 || i == count / 2 || i == count - 1) {
+            const QByteArray where = QByteArray::number(i) + " High Street";
+            entries += address("", where.constData());
+            expected << QString::fromLatin1(name + "|" + where + "||||||" + QByteArray::number(i));
+        }
+        entries += "</entry>";
+    }
+    const ContactsFeed read = readContactsFeed(feed(entries));
+    EXPECT_EQ(lines(read), expected);
+    EXPECT_EQ(read.withoutAddress, count - 3);
+}
+
+} // namespace
+} // namespace ZorivanLorix
