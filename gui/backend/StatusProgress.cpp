@@ -220,8 +220,19 @@ bool StatusProgress::read() {
         return false;
     }
 
+    const QByteArray bytes = QByteArray::fromStdString(text);
+    // A list of the device's tracks or POI files can be long, and its root is all the monitor needs:
+    // the list's reader reads the rest, a slice at a time, and judges whether it is whole.
+    if (m_operationType == OperationGetKmlFiles || m_operationType == OperationGetFiles) {
+        const QString root = documentRootName(bytes);
+        if ((root == QLatin1String("KmlResponse") && m_operationType == OperationGetKmlFiles) ||
+            (root == QLatin1String("GetFilesResponse") && m_operationType == OperationGetFiles)) {
+            m_finalAnswerRead = true;
+            return true;
+        }
+    }
     TopLevelDocument document;
-    if (!document.parse(QByteArray::fromStdString(text))) {
+    if (!document.parse(bytes)) {
         raiseWaitView();
         return false;
     }
@@ -237,9 +248,6 @@ bool StatusProgress::read() {
     const auto hasChild = [&document](const char* name) {
         return document.children.contains(QLatin1String(name));
     };
-    if ((rootName == QLatin1String("KmlResponse") && type == OperationGetKmlFiles) ||
-        (rootName == QLatin1String("GetFilesResponse") && type == OperationGetFiles))
-        m_finalAnswerRead = true;
     if (rootName == QLatin1String("GetContactsResponse") && type == OperationGetContacts) {
         if (hasChild("contacts")) {
             m_record.attribute3 = document.children.value(QStringLiteral("contacts")).text;

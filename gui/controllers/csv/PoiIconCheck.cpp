@@ -1,0 +1,75 @@
+#include "gui/controllers/csv/PoiIconCheck.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QSize>
+
+#include "gui/core/DevicePath.h"
+
+namespace ZorivanLorix {
+
+namespace {
+const int kMaxIconWidth = 40;
+const int kMaxIconHeight = 25;
+} // namespace
+
+QString reducedIcon(const QString& iconPath, const QString& folder) {
+    QImageReader reader(iconPath);
+    // The header tells an icon that fits without decoding it.
+    const QSize size = reader.size();
+    if (size.isValid() && size.width() <= kMaxIconWidth && size.height() <= kMaxIconHeight)
+        return iconPath;
+    const QImage image = reader.read();
+    if (image.isNull() || (image.width() <= kMaxIconWidth && image.height() <= kMaxIconHeight))
+        return iconPath;
+    const QImage reduced =
+        image.scaled(kMaxIconWidth, kMaxIconHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QString target = folder + QLatin1Char('/') + QFileInfo(iconPath).fileName();
+    // Written beside the target under a passing name, which replaces it only once complete.
+    QSaveFile output(target);
+    if (!output.open(QIODevice::WriteOnly))
+        return iconPath;
+    QImageWriter writer(&output, QFileInfo(iconPath).suffix().toLower().toLatin1());
+    if (!writer.write(reduced) || !output.commit())
+        return iconPath;
+    return target;
+}
+
+PoiIconCheck::PoiIconCheck(QObject* parent) : QObject(parent) {
+    m_nextTurn.setSingleShot(true);
+    m_nextTurn.setInterval(0);
+    connect(&m_nextTurn, &QTimer::timeout, this, &PoiIconCheck::checkSome);
+}
+
+void PoiIconCheck::start(const QStringList& icons) {
+    m_icons = icons;
+    m_next = 0;
+    checkSome();
+}
+
+void PoiIconCheck::cancel() {
+    m_nextTurn.stop();
+    m_icons.clear();
+    m_next = 0;
+}
+
+void PoiIconCheck::checkSome() {
+    for (int checked = 0; checked < kIconsPerTurn && m_next < m_icons.size(); ++m_next) {
+        const QString icon = m_icons.at(m_next);
+        if (icon.isEmpty())
+            continue;
+        ++checked;
+        // The device's own path: an icon whose drive is gone is passed over.
+        const QString native = deviceFilePath(icon);
+        if (!native.isEmpty())
+            reducedIcon(native, QFileInfo(native).path());
+    }
+    if (isChecking())
+        m_nextTurn.start();
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,100 @@
+// The check of the POI icons on the device after the list was read: a picture too large for the device
+// is replaced in its place by its 40 x 25 copy, any other is left as it is, a batch at a time over the
+// turns of the event loop, and a check that was stopped touches nothing more.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include "gui/controllers/csv/PoiIconCheck.h"
+#include "tests/support/gui/SettingsTestTree.h"
+#include "tests/support/gui/SimulatedDrives.h"
+
+namespace ZorivanLorix {
+namespace {
+
+class PoiIconCheckTest : public ::testing::Test {
+protected:
+    // A picture of this size at the device's MyPOIs folder; its drive path.
+    QString icon(const QString& name, int width, int height) {
+        const QString path = drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/") + name;
+        QDir().mkpath(QFileInfo(path).path());
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        EXPECT_TRUE(image.save(path));
+        return QStringLiteral("E:/ZORIVAN/MyPOIs/") + name;
+    }
+    QSize sizeOf(const QString& name) const {
+        return QImage(drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/") + name).size();
+    }
+    void checkToTheEnd() {
+        for (int turn = 0; turn < 10000 && check.isChecking(); ++turn)
+            QCoreApplication::processEvents();
+    }
+
+    SettingsTestTree tree;
+    SimulatedDrives drives{tree};
+    PoiIconCheck check;
+};
+
+TEST_F(PoiIconCheckTest, OnlyIconsLargerThanTheDeviceShowsAreReducedInTheirPlace) {
+    struct Case {
+        const char* name;
+        QSize size;
+        QSize after;
+    };
+    const Case cases[] = {
+        {"fits.png", {40, 25}, {40, 25}},     {"small.png", {8, 5}, {8, 5}},
+        {"wide.png", {41, 25}, {40, 25}},     {"high.png", {40, 26}, {40, 25}},
+        {"large.bmp", {400, 100}, {40, 25}},
+    };
+    QStringList icons;
+    for (const Case& c : cases)
+        icons << icon(QString::fromLatin1(c.name), c.size.width(), c.size.height());
+    // A POI file without an icon, an icon gone from the device, a drive that is not there.
+    icons << QString() << QStringLiteral("E:/ZORIVAN/MyPOIs/gone.png") << QStringLiteral("Q:/x.png");
+    check.start(icons);
+    checkToTheEnd();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sizeOf(QString::fromLatin1(c.name)), c.after);
+    }
+    // Nothing else was left in the device's folder.
+    EXPECT_EQ(QDir(drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs")).entryList(QDir::Files).size(), 5);
+    EXPECT_FALSE(QFile::exists(drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/gone.png")));
+}
+
+TEST_F(PoiIconCheckTest, ManyIconsAreCheckedABatchAtATimeAndAStoppedCheckTouchesNoMore) {
+    const int count = PoiIconCheck::kIconsPerTurn * 3;
+    QStringList icons;
+    for (int i = 0; i < count; ++i)
+        icons << icon(QStringLiteral("%1.png").arg(i), 60, 30);
+    const auto last = [](int batch) { return QStringLiteral("%1.png").arg(batch * PoiIconCheck::kIconsPerTurn - 1); };
+
+    // One batch within start(), the others in later turns.
+    check.start(icons);
+    EXPECT_TRUE(check.isChecking());
+    EXPECT_EQ(sizeOf(last(1)), QSize(40, 25));
+    EXPECT_EQ(sizeOf(QStringLiteral("%1.png").arg(PoiIconCheck::kIconsPerTurn)), QSize(60, 30));
+    checkToTheEnd();
+    EXPECT_EQ(sizeOf(last(3)), QSize(40, 25));
+
+    // Stopped after its first batch: the rest stays as it is.
+    QStringList again;
+    for (int i = 0; i < count; ++i)
+        again << icon(QStringLiteral("again %1.png").arg(i), 60, 30);
+    check.start(again);
+    check.cancel();
+    EXPECT_FALSE(check.isChecking());
+    for (int turn = 0; turn < 10; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(sizeOf(QStringLiteral("again 0.png")), QSize(40, 25));
+    EXPECT_EQ(sizeOf(QStringLiteral("again %1.png").arg(PoiIconCheck::kIconsPerTurn)), QSize(60, 30));
+    EXPECT_EQ(sizeOf(QStringLiteral("again %1.png").arg(count - 1)), QSize(60, 30));
+}
+
+} // namespace
+} // namespace ZorivanLorix
