@@ -60,7 +60,8 @@ QString buildFileDialogFilter(const QString& extensions) {
 CsvController::CsvController(QWidget* workArea)
     : QObject(nullptr), m_mainView(new CsvMainView(workArea)),
       m_deleteQuestion(new DeleteBackupView(workArea)), m_errorView(new GeneralConfirmationView(workArea)),
-      m_informationView(new GeneralConfirmationView(workArea)), m_iconView(new CsvIconChangeView(workArea)) {
+      m_informationView(new GeneralConfirmationView(workArea)), m_iconView(new CsvIconChangeView(workArea)),
+      m_reader(this), m_iconCheck(this) {
     for (QWidget* view : std::initializer_list<QWidget*>{m_mainView, m_deleteQuestion, m_errorView,
                                                          m_informationView, m_iconView})
         view->hide();

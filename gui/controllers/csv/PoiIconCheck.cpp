@@ -17,14 +17,20 @@ const int kMaxIconWidth = 40;
 const int kMaxIconHeight = 25;
 } // namespace
 
-QString reducedIcon(const QString& iconPath, const QString& folder) {
+bool iconTooLarge(const QString& iconPath) {
     QImageReader reader(iconPath);
     // The header tells an icon that fits without decoding it.
-    const QSize size = reader.size();
-    if (size.isValid() && size.width() <= kMaxIconWidth && size.height() <= kMaxIconHeight)
+    QSize size = reader.size();
+    if (!size.isValid())
+        size = reader.read().size();
+    return size.width() > kMaxIconWidth || size.height() > kMaxIconHeight;
+}
+
+QString reducedIcon(const QString& iconPath, const QString& folder) {
+    if (!iconTooLarge(iconPath))
         return iconPath;
-    const QImage image = reader.read();
-    if (image.isNull() || (image.width() <= kMaxIconWidth && image.height() <= kMaxIconHeight))
+    const QImage image = QImageReader(iconPath).read();
+    if (image.isNull())
         return iconPath;
     const QImage reduced =
         image.scaled(kMaxIconWidth, kMaxIconHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
@@ -58,15 +64,18 @@ void PoiIconCheck::cancel() {
 }
 
 void PoiIconCheck::checkSome() {
-    for (int checked = 0; checked < kIconsPerTurn && m_next < m_icons.size(); ++m_next) {
+    bool written = false;
+    for (int checked = 0; checked < kIconsPerTurn && !written && m_next < m_icons.size(); ++m_next) {
         const QString icon = m_icons.at(m_next);
         if (icon.isEmpty())
             continue;
         ++checked;
         // The device's own path: an icon whose drive is gone is passed over.
         const QString native = deviceFilePath(icon);
-        if (!native.isEmpty())
-            reducedIcon(native, QFileInfo(native).path());
+        if (native.isEmpty() || !iconTooLarge(native))
+            continue;
+        reducedIcon(native, QFileInfo(native).path());
+        written = true;
     }
     if (isChecking())
         m_nextTurn.start();

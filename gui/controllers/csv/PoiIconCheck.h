@@ -1,8 +1,9 @@
 #pragma once
 // The icons of the POI files on the device, checked after the list was read: the device shows icons
 // of 40 x 25 pixels at most, and one larger is replaced in its place by its reduced copy. A list may
-// hold thousands of files: the icons are checked a few at a time, one batch in each turn of the event
-// loop, so that reading them never holds the window; a list of one batch is checked within start().
+// hold thousands of files: each turn of the event loop checks a few icons and writes at most one
+// reduced copy (a write waits for the device), so that the check never holds the window; the first
+// turn's share is checked within start().
 
 #include <QObject>
 #include <QString>
@@ -15,11 +16,13 @@ namespace ZorivanLorix {
 // of its name there only once complete) and that copy's path is returned; any other picture's own path
 // (also one that cannot be read or written).
 QString reducedIcon(const QString& iconPath, const QString& folder);
+// Whether the picture is larger than the device shows (false for one that cannot be read).
+bool iconTooLarge(const QString& iconPath);
 
 class PoiIconCheck : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kIconsPerTurn = 32;
+    static constexpr int kIconsPerTurn = 16;
 
     explicit PoiIconCheck(QObject* parent = nullptr);
 

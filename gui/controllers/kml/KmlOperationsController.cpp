@@ -39,7 +39,7 @@ QString kmlText(const char* key) {
 }
 } // namespace
 
-KmlOperationsController::KmlOperationsController(QWidget*) : QObject(nullptr) {}
+KmlOperationsController::KmlOperationsController(QWidget*) : QObject(nullptr), m_reader(this) {}
 
 KmlOperationsController::~KmlOperationsController() = default;
 

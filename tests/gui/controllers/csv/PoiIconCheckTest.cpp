@@ -1,5 +1,5 @@
 // The check of the POI icons on the device after the list was read: a picture too large for the device
-// is replaced in its place by its 40 x 25 copy, any other is left as it is, a batch at a time over the
+// is replaced in its place by its 40 x 25 copy, any other is left as it is, a few at a time over the
 // turns of the event loop, and a check that was stopped touches nothing more.
 #include <gtest/gtest.h>
 
@@ -67,24 +67,29 @@ TEST_F(PoiIconCheckTest, OnlyIconsLargerThanTheDeviceShowsAreReducedInTheirPlace
     EXPECT_FALSE(QFile::exists(drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/gone.png")));
 }
 
-TEST_F(PoiIconCheckTest, ManyIconsAreCheckedABatchAtATimeAndAStoppedCheckTouchesNoMore) {
-    const int count = PoiIconCheck::kIconsPerTurn * 3;
+TEST_F(PoiIconCheckTest, ATurnChecksSomeIconsAndWritesOneAndAStoppedCheckTouchesNoMore) {
+    const int fitting = PoiIconCheck::kIconsPerTurn - 3;
     QStringList icons;
-    for (int i = 0; i < count; ++i)
-        icons << icon(QStringLiteral("%1.png").arg(i), 60, 30);
-    const auto last = [](int batch) { return QStringLiteral("%1.png").arg(batch * PoiIconCheck::kIconsPerTurn - 1); };
+    for (int i = 0; i < fitting; ++i)
+        icons << icon(QStringLiteral("fits %1.png").arg(i), 20, 12);
+    for (int i = 0; i < 3; ++i)
+        icons << icon(QStringLiteral("large %1.png").arg(i), 60, 30);
+    for (int i = 0; i < PoiIconCheck::kIconsPerTurn; ++i)
+        icons << icon(QStringLiteral("later %1.png").arg(i), 60, 30);
 
-    // One batch within start(), the others in later turns.
+    // The first turn, within start(): the icons that fit up to the first one too large, which it reduces.
     check.start(icons);
     EXPECT_TRUE(check.isChecking());
-    EXPECT_EQ(sizeOf(last(1)), QSize(40, 25));
-    EXPECT_EQ(sizeOf(QStringLiteral("%1.png").arg(PoiIconCheck::kIconsPerTurn)), QSize(60, 30));
+    EXPECT_EQ(sizeOf(QStringLiteral("large 0.png")), QSize(40, 25));
+    EXPECT_EQ(sizeOf(QStringLiteral("large 1.png")), QSize(60, 30));
     checkToTheEnd();
-    EXPECT_EQ(sizeOf(last(3)), QSize(40, 25));
+    EXPECT_EQ(sizeOf(QStringLiteral("large 2.png")), QSize(40, 25));
+    EXPECT_EQ(sizeOf(QStringLiteral("later %1.png").arg(PoiIconCheck::kIconsPerTurn - 1)), QSize(40, 25));
+    EXPECT_EQ(sizeOf(QStringLiteral("fits 0.png")), QSize(20, 12));
 
-    // Stopped after its first batch: the rest stays as it is.
+    // Stopped after its first turn: the rest stays as it is.
     QStringList again;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < 3; ++i)
         again << icon(QStringLiteral("again %1.png").arg(i), 60, 30);
     check.start(again);
     check.cancel();
@@ -92,8 +97,8 @@ TEST_F(PoiIconCheckTest, ManyIconsAreCheckedABatchAtATimeAndAStoppedCheckTouches
     for (int turn = 0; turn < 10; ++turn)
         QCoreApplication::processEvents();
     EXPECT_EQ(sizeOf(QStringLiteral("again 0.png")), QSize(40, 25));
-    EXPECT_EQ(sizeOf(QStringLiteral("again %1.png").arg(PoiIconCheck::kIconsPerTurn)), QSize(60, 30));
-    EXPECT_EQ(sizeOf(QStringLiteral("again %1.png").arg(count - 1)), QSize(60, 30));
+    EXPECT_EQ(sizeOf(QStringLiteral("again 1.png")), QSize(60, 30));
+    EXPECT_EQ(sizeOf(QStringLiteral("again 2.png")), QSize(60, 30));
 }
 
 } // namespace
