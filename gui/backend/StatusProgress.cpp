@@ -1,5 +1,6 @@
 #include "gui/backend/StatusProgress.h"
 
+#include <cstddef>
 #include <QDomDocument>
 #include <QFile>
 #include <QHash>
@@ -28,6 +29,8 @@ namespace ZorivanLorix {
 namespace {
 const int kWatchdogMilliseconds = 900000;
 const int kGetInfoPollMilliseconds = 50;
+// Enough of a document to hold its declaration and its root's start tag.
+const std::size_t kListRootPeekBytes = 4096;
 const int kPollMilliseconds = 1000;
 
 bool isFinalStatus(int stat) {
@@ -212,6 +215,17 @@ bool StatusProgress::read() {
         if (!channel)
             throw boost::interprocess::interprocess_exception("no shared memory channel");
         channel->open();
+        // A list of the device's tracks or POI files can be long, and its root is all the monitor
+        // needs: the list's reader reads the rest, a slice at a time, and judges whether it is whole.
+        if (m_operationType == OperationGetKmlFiles || m_operationType == OperationGetFiles) {
+            channel->read(text, kListRootPeekBytes);
+            const QString root = documentRootName(QByteArray::fromStdString(text));
+            if ((root == QLatin1String("KmlResponse") && m_operationType == OperationGetKmlFiles) ||
+                (root == QLatin1String("GetFilesResponse") && m_operationType == OperationGetFiles)) {
+                m_finalAnswerRead = true;
+                return true;
+            }
+        }
         channel->read(text);
     } catch (const boost::interprocess::interprocess_exception&) {
         log(QStringLiteral("INTERPROCESS EXCEPTION 7!"));
@@ -220,19 +234,8 @@ bool StatusProgress::read() {
         return false;
     }
 
-    const QByteArray bytes = QByteArray::fromStdString(text);
-    // A list of the device's tracks or POI files can be long, and its root is all the monitor needs:
-    // the list's reader reads the rest, a slice at a time, and judges whether it is whole.
-    if (m_operationType == OperationGetKmlFiles || m_operationType == OperationGetFiles) {
-        const QString root = documentRootName(bytes);
-        if ((root == QLatin1String("KmlResponse") && m_operationType == OperationGetKmlFiles) ||
-            (root == QLatin1String("GetFilesResponse") && m_operationType == OperationGetFiles)) {
-            m_finalAnswerRead = true;
-            return true;
-        }
-    }
     TopLevelDocument document;
-    if (!document.parse(bytes)) {
+    if (!document.parse(QByteArray::fromStdString(text))) {
         raiseWaitView();
         return false;
     }

@@ -137,7 +137,6 @@ void CsvController::SaveFilesList(int exitCode) {
 }
 
 void CsvController::showFilesList(bool importOk) {
-    // The device may hold an icon too large for it to show: it gets its reduced copy in its place.
     QStringList icons;
     icons.reserve(m_files.size());
     qint64 total = 0;
@@ -145,11 +144,12 @@ void CsvController::showFilesList(bool importOk) {
         icons << entry.iconPath;
         total += numberOrZero(entry.poiCount);
     }
-    m_iconCheck.start(icons);
     m_mainView->clearList();
     m_mainView->addFileEntries(m_files);
     m_mainView->raise();
     m_mainView->show();
+    // The device may hold an icon too large for it to show: it gets its reduced copy in its place.
+    m_iconCheck.start(icons);
     const bool limitReached =
         (m_maxPoiFiles != 0 && m_files.size() >= m_maxPoiFiles) || (m_maxPois != 0 && total >= m_maxPois);
     if (limitReached && importOk)

@@ -54,7 +54,8 @@ PoiIconCheck::PoiIconCheck(QObject* parent) : QObject(parent) {
 void PoiIconCheck::start(const QStringList& icons) {
     m_icons = icons;
     m_next = 0;
-    checkSome();
+    if (isChecking())
+        m_nextTurn.start();
 }
 
 void PoiIconCheck::cancel() {

@@ -2,8 +2,8 @@
 // The icons of the POI files on the device, checked after the list was read: the device shows icons
 // of 40 x 25 pixels at most, and one larger is replaced in its place by its reduced copy. A list may
 // hold thousands of files: each turn of the event loop checks a few icons and writes at most one
-// reduced copy (a write waits for the device), so that the check never holds the window; the first
-// turn's share is checked within start().
+// reduced copy (a write waits for the device), so that the check never holds the window. It begins
+// with the turn after start(), once the page that lists them is shown.
 
 #include <QObject>
 #include <QString>

@@ -52,7 +52,11 @@ void CsvMainView::addFileEntry(const CsvFileEntry& entry) {
 }
 
 void CsvMainView::addFileEntries(const QVector<CsvFileEntry>& entries) {
-    m_files += entries;
+    // The controller's own list, shared rather than copied.
+    if (m_files.isEmpty())
+        m_files = entries;
+    else
+        m_files += entries;
     m_rows->append(int(entries.size()));
 }
 

@@ -33,31 +33,37 @@ QListWidget* KmlManagerView::trackList() const {
 }
 
 void KmlManagerView::addKmlEntry(const QString& name, const QString& date, const QString& caption) {
-    m_tracks.append({name, date, caption});
+    if (!caption.isEmpty())
+        m_captions.insert(int(m_tracks.size()), caption);
+    m_tracks.append({name, date});
     m_rows->append(1);
 }
 
 void KmlManagerView::addKmlEntries(const QVector<QPair<QString, QString>>& tracks) {
-    m_tracks.reserve(m_tracks.size() + tracks.size());
-    for (const QPair<QString, QString>& track : tracks)
-        m_tracks.append({track.first, track.second, QString()});
+    // The controller's own list, shared rather than copied.
+    if (m_tracks.isEmpty())
+        m_tracks = tracks;
+    else
+        m_tracks += tracks;
     m_rows->append(int(tracks.size()));
 }
 
 QWidget* KmlManagerView::makeRow(int index) {
-    const Track& track = m_tracks.at(index);
+    const QPair<QString, QString>& track = m_tracks.at(index);
     auto* row = new KmlComponentView(this);
     connect(row, &KmlComponentView::setKmlFileNameForCopy_signal, this,
             &KmlManagerView::fileSelectedForCopyToDevice);
-    if (!track.caption.isEmpty())
-        row->setCopyButtonText(track.caption);
-    row->setName(track.name);
-    row->setDate(track.date);
+    const QString caption = m_captions.value(index);
+    if (!caption.isEmpty())
+        row->setCopyButtonText(caption);
+    row->setName(track.first);
+    row->setDate(track.second);
     return row;
 }
 
 void KmlManagerView::clearList() {
     m_tracks.clear();
+    m_captions.clear();
     m_rows->clear();
 }
 

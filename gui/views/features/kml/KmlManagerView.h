@@ -3,6 +3,7 @@
 // from the PC to the device, and Back. The delete question is asked here; everything else goes to the
 // track controller through the signals.
 
+#include <QHash>
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -54,15 +55,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct Track {
-        QString name;
-        QString date;
-        QString caption;
-    };
     QWidget* makeRow(int index);
 
     std::unique_ptr<Ui::KmlManagerView> m_ui;
-    QVector<Track> m_tracks;
+    QVector<QPair<QString, QString>> m_tracks; // name, creation date
+    QHash<int, QString> m_captions;             // the rows' own captions, where one was given
     RowsInView* m_rows;
     IQuestionView* m_deleteQuestion;
     IWaitView* m_waitView;

@@ -21,6 +21,7 @@
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/controllers/csv/CsvController.h"
+#include "gui/controllers/csv/PoiIconCheck.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
@@ -131,6 +132,11 @@ TEST_F(CsvControllerTest, TheListShowsTheFilesAndReducesIconsTooLargeForTheDevic
               (QStringList{QStringLiteral("Fuel|3 1564||POIs|2026-12-03"),
                            QStringLiteral("Food|7 1564||POIs|2026-12-07"), QStringLiteral("| 1564||POIs|")}));
     EXPECT_TRUE(controller.mainView()->isVisible());
+    // The icons are checked once the page is shown, over the next turns of the event loop.
+    const PoiIconCheck* iconCheck = controller.findChild<PoiIconCheck*>();
+    ASSERT_NE(iconCheck, nullptr);
+    for (int turn = 0; turn < 1000 && iconCheck->isChecking(); ++turn)
+        QCoreApplication::processEvents();
     EXPECT_EQ(sizeOf(big), QSize(40, 25));
     EXPECT_EQ(sizeOf(fits), QSize(40, 25));
     // Nothing but the two icons is left in the device's folder.

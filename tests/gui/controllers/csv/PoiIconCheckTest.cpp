@@ -67,27 +67,24 @@ TEST_F(PoiIconCheckTest, OnlyIconsLargerThanTheDeviceShowsAreReducedInTheirPlace
     EXPECT_FALSE(QFile::exists(drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/gone.png")));
 }
 
-TEST_F(PoiIconCheckTest, ATurnChecksSomeIconsAndWritesOneAndAStoppedCheckTouchesNoMore) {
-    const int fitting = PoiIconCheck::kIconsPerTurn - 3;
+TEST_F(PoiIconCheckTest, ManyIconsAreCheckedOverTheTurnsAndAStoppedCheckTouchesNoMore) {
     QStringList icons;
-    for (int i = 0; i < fitting; ++i)
+    for (int i = 0; i < PoiIconCheck::kIconsPerTurn * 2; ++i)
         icons << icon(QStringLiteral("fits %1.png").arg(i), 20, 12);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 5; ++i)
         icons << icon(QStringLiteral("large %1.png").arg(i), 60, 30);
-    for (int i = 0; i < PoiIconCheck::kIconsPerTurn; ++i)
-        icons << icon(QStringLiteral("later %1.png").arg(i), 60, 30);
 
-    // The first turn, within start(): the icons that fit up to the first one too large, which it reduces.
+    // Nothing within start(): the check begins with the next turn.
     check.start(icons);
     EXPECT_TRUE(check.isChecking());
-    EXPECT_EQ(sizeOf(QStringLiteral("large 0.png")), QSize(40, 25));
-    EXPECT_EQ(sizeOf(QStringLiteral("large 1.png")), QSize(60, 30));
+    EXPECT_EQ(sizeOf(QStringLiteral("large 0.png")), QSize(60, 30));
     checkToTheEnd();
-    EXPECT_EQ(sizeOf(QStringLiteral("large 2.png")), QSize(40, 25));
-    EXPECT_EQ(sizeOf(QStringLiteral("later %1.png").arg(PoiIconCheck::kIconsPerTurn - 1)), QSize(40, 25));
+    EXPECT_FALSE(check.isChecking());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(sizeOf(QStringLiteral("large %1.png").arg(i)), QSize(40, 25));
     EXPECT_EQ(sizeOf(QStringLiteral("fits 0.png")), QSize(20, 12));
 
-    // Stopped after its first turn: the rest stays as it is.
+    // Stopped: the rest stays as it is.
     QStringList again;
     for (int i = 0; i < 3; ++i)
         again << icon(QStringLiteral("again %1.png").arg(i), 60, 30);
@@ -96,9 +93,8 @@ TEST_F(PoiIconCheckTest, ATurnChecksSomeIconsAndWritesOneAndAStoppedCheckTouches
     EXPECT_FALSE(check.isChecking());
     for (int turn = 0; turn < 10; ++turn)
         QCoreApplication::processEvents();
-    EXPECT_EQ(sizeOf(QStringLiteral("again 0.png")), QSize(40, 25));
-    EXPECT_EQ(sizeOf(QStringLiteral("again 1.png")), QSize(60, 30));
-    EXPECT_EQ(sizeOf(QStringLiteral("again 2.png")), QSize(60, 30));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sizeOf(QStringLiteral("again %1.png").arg(i)), QSize(60, 30));
 }
 
 } // namespace
