@@ -1,6 +1,7 @@
 #include "gui/backend/BackendListReader.h"
 
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <utility>
 
 #include "gui/core/GuardedXml.h"
@@ -9,12 +10,25 @@ namespace ZorivanLorix {
 
 struct BackendListReader::Reading {
     Reading(const QByteArray& answer, const QString& root, const QString& first, Handlers given)
-        : reader(answer), rootName(root), firstElement(first), handlers(std::move(given)),
+        : text(answer), rootName(root), firstElement(first), handlers(std::move(given)),
           maxDepth(xmlLimits(XmlKind::BackendAnswer).maxDepth) {
         // As a document tree reads it: prefixes are plain parts of the names.
         reader.setNamespaceProcessing(false);
     }
 
+    // The reader decodes what it is given at once: it gets the text a piece at a time.
+    bool giveMore() {
+        if (given >= text.size())
+            return false;
+        const qsizetype piece = std::min<qsizetype>(kPieceBytes, text.size() - given);
+        reader.addData(text.mid(given, piece));
+        given += piece;
+        return true;
+    }
+
+    static constexpr qsizetype kPieceBytes = 64 * 1024;
+    QByteArray text;
+    qsizetype given = 0;
     QXmlStreamReader reader;
     QString rootName;
     QString firstElement;
@@ -77,8 +91,14 @@ void BackendListReader::readSlice() {
         return;
     Reading& r = *m_reading;
     QXmlStreamReader& reader = r.reader;
-    for (int token = 0; token < kTokensPerSlice && !reader.atEnd(); ++token) {
-        switch (reader.readNext()) {
+    for (int token = 0; token < kTokensPerSlice; ++token) {
+        const QXmlStreamReader::TokenType type = reader.readNext();
+        if (type == QXmlStreamReader::Invalid &&
+            reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && r.giveMore())
+            continue;
+        if (reader.atEnd())
+            break;
+        switch (type) {
         case QXmlStreamReader::StartElement:
             if (++r.depth > r.maxDepth) {
                 finish(false);
@@ -146,6 +166,12 @@ void BackendListReader::readSlice() {
         }
     }
     if (reader.atEnd()) {
+        // The document ended before its text did: what follows must be nothing but spacing.
+        if (!reader.hasError() && r.given < r.text.size()) {
+            reader.addData(r.text.mid(r.given));
+            r.given = r.text.size();
+            reader.readNext();
+        }
         finish(!reader.hasError() && r.rootSeen);
         return;
     }

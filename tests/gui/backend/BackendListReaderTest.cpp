@@ -83,6 +83,7 @@ const Case kCases[] = {
      ""},
     {"no list element: an empty list", "<?xml version=\"1.0\"?>\n<List>\n</List>\n", true, {}, ""},
     {"another root", "<Other><item>one</item></Other>", false, {}, nullptr},
+    {"more after the root", "<List><item>one</item></List><List/>", false, {"item|one"}, ""},
     {"an answer that breaks off", "<List><item>one</item><item>tw", false, {"item|one"}, ""},
     {"no document at all", "", false, {}, nullptr},
 };
@@ -142,6 +143,19 @@ TEST(BackendListReaderTest, ALongAnswerIsReadOverSeveralTurnsInOrder) {
     ASSERT_EQ(outcome.elements.size(), count);
     for (int i : {0, count / 2, count - 1})
         EXPECT_EQ(outcome.elements.at(i), QStringLiteral("item|%1").arg(i));
+}
+
+TEST(BackendListReaderTest, ALongAnswerCountsOnlyWhenWholeAndAloneInItsText) {
+    const QByteArray whole = longList(BackendListReader::kTokensPerSlice * 2);
+    const QByteArray answers[] = {whole.left(whole.size() - 20), whole + "<List/>", whole + "junk"};
+    for (const QByteArray& answer : answers) {
+        BackendListReader reader;
+        Outcome outcome;
+        reader.start(answer, QStringLiteral("List"), QStringLiteral("item"), recordInto(outcome));
+        readToTheEnd(reader);
+        EXPECT_EQ(outcome.finished, 1);
+        EXPECT_FALSE(outcome.wellFormed);
+    }
 }
 
 TEST(BackendListReaderTest, ADroppedReadingTellsNothingMore) {
