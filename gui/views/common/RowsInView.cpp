@@ -14,6 +14,8 @@
 namespace ZorivanLorix {
 
 namespace {
+const int kSpareRows = 3;
+
 // Every item has the size of a row: the items need no size of their own, and the list lays them out
 // without asking each one.
 class FixedSizeItems : public QStyledItemDelegate {
@@ -72,12 +74,11 @@ void RowsInView::showRowsInView() {
     // Never more rows than the view can show, whatever the list's layout says.
     const int to = std::min(last.isValid() ? last.row() : m_list->count() - 1,
                             from + area.height() / m_rowHeight + 1);
-    // A page on either side stays made, so that scrolling a little makes nothing anew.
-    const int page = to - from + 1;
     QAbstractItemModel* model = m_list->model();
     // The list's own overloads take items; the rows go by the model's indexes.
     QAbstractItemView* view = m_list;
-    const auto outOfReach = [&](int row) { return row < from - page || row > to + page; };
+    // A few rows on either side stay made, so that scrolling a row or two makes nothing anew.
+    const auto outOfReach = [&](int row) { return row < from - kSpareRows || row > to + kSpareRows; };
     for (const int row : std::as_const(m_made)) {
         if (outOfReach(row))
             view->closePersistentEditor(model->index(row, 0));

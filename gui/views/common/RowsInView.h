@@ -1,6 +1,6 @@
 #pragma once
 // A list whose rows are widgets, for lists that grow with the device: the list holds one plain item
-// per row, all of one size, and a row's widget exists only while its item is in view (or a page
+// per row, all of one size, and a row's widget exists only while its item is in view (or a few rows
 // away). Filling, laying out and painting then cost what the view shows, not what the list holds; a
 // row that scrolls out of reach is let go, and made anew when it comes back.
 
