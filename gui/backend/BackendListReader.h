@@ -38,9 +38,9 @@ public:
     static constexpr int kTokensPerSlice = 2000;
 
     struct Handlers {
-        std::function<void(const QXmlStreamAttributes&)> root;      // the root's attributes, first
-        std::function<void(const BackendListElement&)> element;     // each list element, in order
-        std::function<void(bool wellFormed)> finished;              // last; false also for another root
+        std::function<void(const QXmlStreamAttributes&)> root;  // the root's attributes, first
+        std::function<void(const BackendListElement&)> element; // each list element, in order
+        std::function<void(bool wellFormed)> finished;          // last; false also for another root
     };
 
     explicit BackendListReader(QObject* parent = nullptr);

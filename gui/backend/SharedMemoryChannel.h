@@ -6,8 +6,8 @@
 
 #include <boost/interprocess/exceptions.hpp>
 #include <boost/interprocess/shared_memory_object.hpp>
-#include <functional>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace ZorivanLorix {

@@ -1,6 +1,5 @@
 #include "gui/backend/StatusProgress.h"
 
-#include <cstddef>
 #include <QDomDocument>
 #include <QFile>
 #include <QHash>
@@ -8,6 +7,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <boost/interprocess/exceptions.hpp>
+#include <cstddef>
 
 #include "gui/backend/BackendResultCheck.h"
 #include "gui/backend/Command.h"

@@ -134,7 +134,8 @@ void KmlOperationsController::ReadKmlResponse(std::function<void(int)> read) {
     auto tracks = std::make_shared<QVector<QPair<QString, QString>>>();
     BackendListReader::Handlers handlers;
     handlers.element = [tracks](const BackendListElement& track) {
-        tracks->append({track.firstNodeValue, track.attributes.value(QLatin1String("creationDate")).toString()});
+        tracks->append(
+            {track.firstNodeValue, track.attributes.value(QLatin1String("creationDate")).toString()});
     };
     handlers.finished = [this, tracks, read](bool wellFormed) {
         m_tracks = wellFormed ? *tracks : QVector<QPair<QString, QString>>();

@@ -29,7 +29,8 @@ private:
 } // namespace
 
 RowsInView::RowsInView(QListWidget* list, const QSize& itemSize, RowMaker makeRow)
-    : QObject(list), m_list(list), m_rowHeight(std::max(1, itemSize.height())), m_makeRow(std::move(makeRow)) {
+    : QObject(list), m_list(list), m_rowHeight(std::max(1, itemSize.height())),
+      m_makeRow(std::move(makeRow)) {
     m_list->setItemDelegate(new FixedSizeItems(itemSize, this));
     m_list->setUniformItemSizes(true);
     m_list->viewport()->installEventFilter(this);
@@ -72,8 +73,8 @@ void RowsInView::showRowsInView() {
     const QModelIndex last = m_list->indexAt(QPoint(area.left(), area.bottom()));
     const int from = first.isValid() ? first.row() : 0;
     // Never more rows than the view can show, whatever the list's layout says.
-    const int to = std::min(last.isValid() ? last.row() : m_list->count() - 1,
-                            from + area.height() / m_rowHeight + 1);
+    const int to =
+        std::min(last.isValid() ? last.row() : m_list->count() - 1, from + area.height() / m_rowHeight + 1);
     QAbstractItemModel* model = m_list->model();
     // The list's own overloads take items; the rows go by the model's indexes.
     QAbstractItemView* view = m_list;

@@ -13,8 +13,8 @@ namespace ZorivanLorix {
 namespace {
 
 struct Outcome {
-    QString root;          // the root's attributes, "name=value" joined by ","
-    QStringList elements;  // per element: "name|first node|child=text@attributes..."
+    QString root;         // the root's attributes, "name=value" joined by ","
+    QStringList elements; // per element: "name|first node|child=text@attributes..."
     int finished = 0;
     bool wellFormed = false;
 };
@@ -27,7 +27,8 @@ QString describe(const BackendListElement& element) {
         const TopLevelChild& child = element.children.value(name);
         text += QLatin1Char('|') + name + QLatin1Char('=') + child.text;
         for (const QXmlStreamAttribute& attribute : child.attributes)
-            text += QLatin1Char('@') + attribute.name().toString() + QLatin1Char('=') + attribute.value().toString();
+            text += QLatin1Char('@') + attribute.name().toString() + QLatin1Char('=') +
+                    attribute.value().toString();
     }
     return text;
 }
@@ -40,7 +41,9 @@ BackendListReader::Handlers recordInto(Outcome& outcome) {
             pairs << attribute.name().toString() + QLatin1Char('=') + attribute.value().toString();
         outcome.root = pairs.join(QLatin1Char(','));
     };
-    handlers.element = [&outcome](const BackendListElement& element) { outcome.elements << describe(element); };
+    handlers.element = [&outcome](const BackendListElement& element) {
+        outcome.elements << describe(element);
+    };
     handlers.finished = [&outcome](bool wellFormed) {
         ++outcome.finished;
         outcome.wellFormed = wellFormed;
@@ -64,19 +67,22 @@ struct Case {
 
 const Case kCases[] = {
     {"the list from the first element of its name, then every sibling element",
-     "<List a=\"1\" b=\"x\"><skipped>s</skipped><item>one</item><item>two &amp; three</item><other>four</other>"
+     "<List a=\"1\" b=\"x\"><skipped>s</skipped><item>one</item><item>two &amp; "
+     "three</item><other>four</other>"
      "</List>",
      true,
      {"item|one", "item|two & three", "other|four"},
      "a=1,b=x"},
-    {"the first node: a comment's text, nothing for an element (a child), spacing left out, a CDATA section's text",
+    {"the first node: a comment's text, nothing for an element (a child), spacing left out, a CDATA "
+     "section's text",
      "<List><item><!--c-->x</item><item><b>q</b>z</item><item>  \n  </item><item>\n a \n</item>"
      "<item><![CDATA[ d ]]>e</item></List>",
      true,
      {"item|c", "item||b=q", "item|", "item|\n a \n", "item| d "},
      ""},
     {"children: the first of each name, all the text within it, its attributes",
-     "<List><item n=\"3\"><Name Date=\"d1\">E:/a/<i>b</i>.csv</Name> <Name>second</Name><Icon>E:/a/b.png</Icon>"
+     "<List><item n=\"3\"><Name Date=\"d1\">E:/a/<i>b</i>.csv</Name> "
+     "<Name>second</Name><Icon>E:/a/b.png</Icon>"
      "</item><item/></List>",
      true,
      {"item||Icon=E:/a/b.png|Name=E:/a/b.csv@Date=d1", "item|"},
@@ -93,7 +99,8 @@ TEST(BackendListReaderTest, AListElementReadsAsTheDocumentTreeShowsIt) {
         SCOPED_TRACE(c.what);
         BackendListReader reader;
         Outcome outcome;
-        reader.start(QByteArray(c.answer), QStringLiteral("List"), QStringLiteral("item"), recordInto(outcome));
+        reader.start(QByteArray(c.answer), QStringLiteral("List"), QStringLiteral("item"),
+                     recordInto(outcome));
         // Each of these fits in one slice: read within start().
         EXPECT_FALSE(reader.isReading());
         EXPECT_EQ(outcome.finished, 1);

@@ -59,7 +59,7 @@ private:
 
     std::unique_ptr<Ui::KmlManagerView> m_ui;
     QVector<QPair<QString, QString>> m_tracks; // name, creation date
-    QHash<int, QString> m_captions;             // the rows' own captions, where one was given
+    QHash<int, QString> m_captions;            // the rows' own captions, where one was given
     RowsInView* m_rows;
     IQuestionView* m_deleteQuestion;
     IWaitView* m_waitView;

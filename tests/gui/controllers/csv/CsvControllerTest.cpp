@@ -373,8 +373,9 @@ TEST_P(CsvLongListTest, EveryPoiFileHasItsRowInOrder) {
     const int count = GetParam().files;
     QString answer = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GetFilesResponse>\n");
     for (int i = 0; i < count; ++i)
-        answer += QStringLiteral("    <File nr=\"%1\">\n        <FileName CreationDate=\"%2\">E:/ZORIVAN/MyPOIs/%3.csv"
-                                 "</FileName>\n    </File>\n")
+        answer += QStringLiteral(
+                      "    <File nr=\"%1\">\n        <FileName CreationDate=\"%2\">E:/ZORIVAN/MyPOIs/%3.csv"
+                      "</FileName>\n    </File>\n")
                       .arg(QString::number(i % 97), poiDate(i), poiName(i));
     answer += QStringLiteral("</GetFilesResponse>\n");
     list(answer);

@@ -47,8 +47,8 @@ TEST_F(PoiIconCheckTest, OnlyIconsLargerThanTheDeviceShowsAreReducedInTheirPlace
         QSize after;
     };
     const Case cases[] = {
-        {"fits.png", {40, 25}, {40, 25}},     {"small.png", {8, 5}, {8, 5}},
-        {"wide.png", {41, 25}, {40, 25}},     {"high.png", {40, 26}, {40, 25}},
+        {"fits.png", {40, 25}, {40, 25}},    {"small.png", {8, 5}, {8, 5}},
+        {"wide.png", {41, 25}, {40, 25}},    {"high.png", {40, 26}, {40, 25}},
         {"large.bmp", {400, 100}, {40, 25}},
     };
     QStringList icons;

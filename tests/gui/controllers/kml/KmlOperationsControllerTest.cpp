@@ -320,7 +320,8 @@ void PrintTo(const TrackListSize& size, std::ostream* out) {
     *out << size.what;
 }
 
-class KmlLongListTest : public KmlOperationsControllerTest, public ::testing::WithParamInterface<TrackListSize> {};
+class KmlLongListTest : public KmlOperationsControllerTest,
+                        public ::testing::WithParamInterface<TrackListSize> {};
 
 // Every track of the answer has its row in answer order, made as it comes into view: the first, a middle
 // one and the last show their name and date and report their own name, a click on a row selects nothing,
@@ -329,7 +330,8 @@ TEST_P(KmlLongListTest, EveryTrackHasItsRowInOrder) {
     const int count = GetParam().tracks;
     QString answer = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KmlResponse>\n");
     for (int i = 0; i < count; ++i)
-        answer += QStringLiteral("    <kmlFile creationDate=\"%1\">%2</kmlFile>\n").arg(trackDate(i), trackName(i));
+        answer +=
+            QStringLiteral("    <kmlFile creationDate=\"%1\">%2</kmlFile>\n").arg(trackDate(i), trackName(i));
     answer += QStringLiteral("</KmlResponse>\n");
     list(answer);
     ASSERT_TRUE(shownAfterTurns(view));
@@ -356,8 +358,9 @@ TEST_P(KmlLongListTest, EveryTrackHasItsRowInOrder) {
         EXPECT_EQ(copied.takeFirst().value(0).toString(), trackName(index));
         click(shown, "deleteButton");
         EXPECT_TRUE(deleteQuestion.isVisible());
-        EXPECT_EQ(deleteQuestion.questionText(),
-                  QStringLiteral("1239||Do you really want to delete the file \"%1\"?").arg(trackName(index)));
+        EXPECT_EQ(
+            deleteQuestion.questionText(),
+            QStringLiteral("1239||Do you really want to delete the file \"%1\"?").arg(trackName(index)));
         deleteQuestion.hide();
     }
     // A row out of reach is let go: what is made stays about one view's worth whatever the list holds.
