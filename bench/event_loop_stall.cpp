@@ -5,6 +5,8 @@
 //
 // Usage: lorix_bench_event_loop TYPE COMMAND_DOCUMENT BACKEND USER_TEMP BACKUP
 // The settings store is the program's, found through LORIX_PROGRAM_DIR and the XDG folders.
+//
+// With the widgets: lorix_bench_event_loop tracks|pois (see the pages' section below).
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,7 +27,15 @@
 
 using namespace ZorivanLorix;
 
+#ifdef LORIX_BENCH_PAGES
+int deviceFilesPage(int argc, char** argv);
+#endif
+
 int main(int argc, char** argv) {
+#ifdef LORIX_BENCH_PAGES
+    if (argc == 2 && (qstrcmp(argv[1], "tracks") == 0 || qstrcmp(argv[1], "pois") == 0))
+        return deviceFilesPage(argc, argv);
+#endif
     QCoreApplication app(argc, argv);
     if (argc != 6) {
         std::fprintf(stderr, "usage: %s TYPE COMMAND_DOCUMENT BACKEND USER_TEMP BACKUP\n", argv[0]);
@@ -88,3 +98,132 @@ int main(int argc, char** argv) {
                 static_cast<int>(progressView.overall.size()), static_cast<long long>(probe.worstMs()));
     return 0;
 }
+
+#ifdef LORIX_BENCH_PAGES
+// ---- The pages of the device's files: File > Recorded tracks and the POI-Manager ----
+//
+// lorix_bench_event_loop tracks|pois: the page opens as in the program, with the real command manager,
+// the progress monitor and the back end of LORIX_PROGRAM_DIR listing the device of LORIX_PLATFORM
+// (drive E:), and the list is then scrolled from top to bottom in 200 jumps, as a user drags the
+// scroll bar. Printed: the time from the back end's answer (the monitor's end of the operation) to the
+// painted page, the longest stall of the event loop from the request to the end of the scrolling (and,
+// for the POI files, of the check of their icons), and the growth of the resident memory.
+
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QScrollBar>
+
+#include "gui/controllers/csv/CsvController.h"
+#include "gui/controllers/csv/PoiIconCheck.h"
+#include "gui/controllers/kml/KmlOperationsController.h"
+#include "gui/views/common/DeleteBackupView.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/features/csv/CsvMainView.h"
+#include "gui/views/features/kml/KmlManagerView.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
+
+namespace {
+
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
+} // namespace
+
+int deviceFilesPage(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const bool tracks = qstrcmp(argv[1], "tracks") == 0;
+    QMap<QString, QTranslator*> translators;
+    SettingsManager store(QStringLiteral("ZORIVANLorix_tmp"), QString());
+    store.init(&translators);
+    SharedMemoryChannelOwner segment(QStringLiteral("lorix-bench-%1").arg(::getpid()));
+    DeviceManagerDouble devices;
+    devices.device.driveLetter = QStringLiteral("E:");
+    QuietProgressView progressView;
+    QuietWaitView waitView;
+    StatusProgress monitor;
+    CommandManager commands;
+    commands.init(&devices, &monitor, &store);
+    monitor.init(&progressView, &waitView, &store, &commands);
+
+    QWidget area;
+    area.resize(724, 587);
+    DeleteBackupView deleteQuestion(&area);
+    DeleteBackupView overwriteQuestion(&area);
+    GeneralConfirmationView success(&area);
+    auto* trackView = new KmlManagerView(&area, &deleteQuestion, &waitView);
+    KmlOperationsController trackController(&area);
+    CsvController poiController(&area);
+    trackController.init(trackView, &success, &overwriteQuestion, {&commands, &monitor, &store});
+    poiController.init({&commands, &monitor, &store, &devices});
+    for (QWidget* page : area.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        page->hide();
+    area.show();
+    QCoreApplication::processEvents();
+    QWidget* page = tracks ? static_cast<QWidget*>(trackView) : poiController.mainView();
+    QListWidget* list = tracks ? trackView->trackList() : poiController.mainView()->fileList();
+    const PoiIconCheck* iconCheck = poiController.findChild<PoiIconCheck*>();
+
+    const qint64 residentBefore = residentBytes();
+    qint64 residentMost = residentBefore;
+    QElapsedTimer clock;
+    StallProbe probe(clock);
+    qint64 answered = -1;
+    qint64 painted = -1;
+    qint64 stallToPage = -1;
+    // Connected before the controller's own: the clock reads the moment the monitor hands the answer on.
+    QObject::connect(&monitor, &IStatusProgress::operationFinish_signal, &app,
+                     [&] { answered = clock.elapsed(); });
+
+    QTimer scroll;
+    int jumps = 0;
+    QObject::connect(&scroll, &QTimer::timeout, [&] {
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(int(qint64(bar->maximum()) * ++jumps / 200));
+        list->viewport()->repaint();
+        residentMost = std::max(residentMost, residentBytes());
+        if (jumps >= 200 && !(iconCheck && iconCheck->isChecking()))
+            app.quit();
+    });
+    QTimer watchShown;
+    QObject::connect(&watchShown, &QTimer::timeout, [&] {
+        if (!page->isVisible() || answered < 0)
+            return;
+        watchShown.stop();
+        page->repaint();
+        painted = clock.elapsed();
+        stallToPage = probe.worstMs();
+        residentMost = std::max(residentMost, residentBytes());
+        scroll.start(16);
+    });
+
+    clock.start();
+    probe.start();
+    watchShown.start(0);
+    if (tracks)
+        trackController.requestKmlFiles();
+    else
+        poiController.GetFiles();
+    // A list that never shows (the back end failed on the device) ends the run.
+    QTimer::singleShot(300000, &app, [&] {
+        if (painted < 0)
+            app.exit(1);
+    });
+    if (app.exec() != 0) {
+        std::fprintf(stderr, "the page did not show\n");
+        return 1;
+    }
+
+    std::printf("case=%s rows=%d answer_to_page_ms=%lld stall_to_page_ms=%lld worst_stall_ms=%lld "
+                "resident_growth_mb=%.1f run_s=%.1f\n",
+                tracks ? "tracks" : "pois", list->count(), static_cast<long long>(painted - answered),
+                static_cast<long long>(stallToPage), static_cast<long long>(probe.worstMs()),
+                double(residentMost - residentBefore) / (1024.0 * 1024.0), double(clock.elapsed()) / 1000.0);
+    return 0;
+}
+#endif

@@ -3,9 +3,15 @@
 # timer's worst lateness) while the progress monitor follows
 #   1. an installation by the real LorixCLI (one map package, progress reported every second), and
 #   2. the fake back end answering GET_INFO for a device with 2,000 maps (polled every 50 ms),
-# printed side by side with the target (no stall over 100 ms), and then the pages whose work grows with
-# the user's data (see backup_and_contacts_cases below). Not a test.
-# Usage: bench/event_loop_stall.sh [build folder]   (MAP_MB sets the package size, default 768)
+# printed side by side with the target (no stall over 100 ms), and the pages of long device lists
+#   3. File > Recorded tracks with 20,000 tracks on the device (TRACKS sets the number), and
+#   4. the POI-Manager with 20,000 POI files, each with its icon (POIS sets the number),
+# each opened as in the program with the real LorixCLI and scrolled from top to bottom, printed beside
+# their targets (no stall over 100 ms, the page within 1 s of the back end's answer, the resident
+# memory growing by less than 100 MB); then the backup page and the contacts feed (see
+# backup_and_contacts_cases below). Not a test.
+# Usage: bench/event_loop_stall.sh [build folder]   (MAP_MB sets the package size, default 768;
+#        ONLY=pages runs the device lists' cases alone)
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$HERE/build}" && pwd)
@@ -22,6 +28,53 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home" "$work/config" "$work/data" "$work/tmp"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" TMP="$work/tmp"
 export LORIX_PROGRAM_DIR="$build/bin" LORIX_SECRET_STORE=file QT_QPA_PLATFORM=offscreen
+
+# 3. and 4. The pages of the device's files: a device whose Tracks and MyPOIs folders are full.
+device_files_pages() {
+    local pages="$work/pages" tracks=${TRACKS:-20000} pois=${POIS:-20000}
+    echo "making a device with $tracks tracks and $pois POI files ..." >&2
+    mkdir -p "$pages/internal/ZORIVAN/Tracks" "$pages/internal/ZORIVAN/MyPOIs"
+    python3 - "$pages/internal/ZORIVAN" "$tracks" "$pois" <<'PY'
+import os, struct, sys, zlib
+folder, tracks, pois = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+def png(width, height):
+    rows = b"".join(b"\0" + b"\x20\x80\xc0" * width for _ in range(height))
+    chunk = lambda kind, data: (struct.pack(">I", len(data)) + kind + data +
+                                struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+small, large = png(20, 12), png(60, 30)
+for i in range(tracks):
+    with open(os.path.join(folder, "Tracks", "%s_%05d.kml" % ("2026-12-14_10-30", i)), "w") as out:
+        out.write("<kml>%d</kml>\n" % i)
+for i in range(pois):
+    name = os.path.join(folder, "MyPOIs", "Places %05d" % i)
+    with open(name + ".csv", "w") as out:
+        out.write("".join("10.%d;53.%d;place %d\n" % (j, j, j) for j in range(1 + i % 5)))
+    # One icon in ten is larger than the device shows: the list's reading reduces it.
+    with open(name + ".png", "wb") as out:
+        out.write(large if i % 10 == 0 else small)
+PY
+    cat >"$pages/sim.xml" <<XML
+<platform><drive letter="E" root="$pages/internal" label="NAVI" serial="1A2B3C4D"/></platform>
+XML
+    local case result
+    printf '%-36s %16s %10s %18s %10s %16s %10s\n' "page" "answer to page" "target" "longest stall" "target" \
+        "memory growth" "target"
+    for case in tracks pois; do
+        result=$(LORIX_PLATFORM="$pages/sim.xml" "$probe" "$case")
+        field() { sed -n "s/.*$1=\([0-9.-]*\).*/\1/p" <<<"$result"; }
+        printf '%-36s %13s ms %10s %15s ms %10s %13s MB %10s\n' \
+            "$([ "$case" = tracks ] && echo "Recorded tracks, $tracks tracks" || echo "POI-Manager, $pois POI files")" \
+            "$(field answer_to_page_ms)" "< 1000 ms" "$(field worst_stall_ms)" "<= 100 ms" \
+            "$(field resident_growth_mb)" "< 100 MB"
+        printf '  %s\n' "$result" >&2
+    done
+}
+if [ "${ONLY:-}" = pages ]; then
+    device_files_pages
+    exit 0
+fi
 
 # 1. INSTALL_PACKAGE of one map by the real back end on a simulated device.
 echo "making a map package of $map_mb MiB ..." >&2
@@ -56,6 +109,8 @@ printf '%-44s %18s %10s\n' "run followed by the progress monitor" "longest stall
 printf '%-44s %15s ms %10s\n' "INSTALL_PACKAGE, $map_mb MiB map (LorixCLI)" "$(stall "$install")" "<= 100 ms"
 printf '%-44s %15s ms %10s\n' "GET_INFO answer, 2,000 maps (fake back end)" "$(stall "$getinfo")" "<= 100 ms"
 printf '  install: %s\n  get info: %s (answer %s bytes)\n' "$install" "$getinfo" "$(wc -c <"$answer")"
+echo
+device_files_pages
 
 # ---- the backup page and the contacts feed ----
 # 3. Backup & Restore with BACKUPS (2,000) backups on the PC, each of three files, listed by the real

@@ -38,6 +38,11 @@ QByteArray readBackendAnswer(int place) {
     return text;
 }
 
+QString documentRootName(const QByteArray& text) {
+    QXmlStreamReader reader(text);
+    return reader.readNextStartElement() ? reader.name().toString() : QString();
+}
+
 // Only the root and its children matter, and answers can be large (GET_INFO of a device with thousands
 // of maps): a stream pass checks the whole text and keeps the first child of each name, without
 // building a tree while the GUI's event loop waits.

@@ -18,6 +18,10 @@ bool readBackendAnswer(int place, QByteArray& text);
 // The same when the caller goes on with the empty text either way.
 QByteArray readBackendAnswer(int place);
 
+// The name of the document's root element, read no further than its start tag; empty when the text
+// does not begin as a document.
+QString documentRootName(const QByteArray& text);
+
 // One child of a back-end document's root: its whole text and its attributes.
 struct TopLevelChild {
     QString text;

@@ -1,5 +1,6 @@
 #include "gui/backend/SharedMemoryChannel.h"
 
+#include <algorithm>
 #include <boost/interprocess/mapped_region.hpp>
 #include <boost/interprocess/permissions.hpp>
 #include <cerrno>
@@ -183,11 +184,16 @@ void SharedMemoryChannel::write(const std::string& text) {
 }
 
 bool SharedMemoryChannel::read(std::string& text) {
+    return read(text, segment::kTextAreaSize);
+}
+
+bool SharedMemoryChannel::read(std::string& text, std::size_t most) {
     MappedSegment mapped(m_segment);
     SegmentLock lock(mapped.lock());
     const char* area = mapped.text();
-    const void* nul = std::memchr(area, '\0', segment::kTextAreaSize);
-    text.assign(area, nul ? static_cast<const char*>(nul) - area : segment::kTextAreaSize);
+    const std::size_t length = std::min<std::size_t>(most, segment::kTextAreaSize);
+    const void* nul = std::memchr(area, '\0', length);
+    text.assign(area, nul ? static_cast<const char*>(nul) - area : length);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <boost/interprocess/exceptions.hpp>
 #include <boost/interprocess/shared_memory_object.hpp>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -34,6 +35,8 @@ public:
     void write(const std::string& text);
     // The segment's text up to its NUL; always true (failures raise).
     bool read(std::string& text);
+    // Its first `most` bytes at most (a long answer's root is known without touching all of it).
+    bool read(std::string& text, std::size_t most);
 
     // Whether a back end this GUI started runs now. A lock held longer than the lock time-out while
     // none runs was left by a back end that died holding it, and is freed. The default asks the

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <boost/interprocess/exceptions.hpp>
+#include <cstddef>
 
 #include "gui/backend/BackendResultCheck.h"
 #include "gui/backend/Command.h"
@@ -29,6 +30,8 @@ namespace ZorivanLorix {
 namespace {
 const int kWatchdogMilliseconds = 900000;
 const int kGetInfoPollMilliseconds = 50;
+// Enough of a document to hold its declaration and its root's start tag.
+const std::size_t kListRootPeekBytes = 4096;
 const int kPollMilliseconds = 1000;
 
 bool isFinalStatus(int stat) {
@@ -227,6 +230,17 @@ bool StatusProgress::read() {
         if (!channel)
             throw boost::interprocess::interprocess_exception("no shared memory channel");
         channel->open();
+        // A list of the device's tracks or POI files can be long, and its root is all the monitor
+        // needs: the list's reader reads the rest, a slice at a time, and judges whether it is whole.
+        if (m_operationType == OperationGetKmlFiles || m_operationType == OperationGetFiles) {
+            channel->read(text, kListRootPeekBytes);
+            const QString root = documentRootName(QByteArray::fromStdString(text));
+            if ((root == QLatin1String("KmlResponse") && m_operationType == OperationGetKmlFiles) ||
+                (root == QLatin1String("GetFilesResponse") && m_operationType == OperationGetFiles)) {
+                m_finalAnswerRead = true;
+                return true;
+            }
+        }
         channel->read(text);
     } catch (const boost::interprocess::interprocess_exception&) {
         log(QStringLiteral("INTERPROCESS EXCEPTION 7!"));
@@ -252,9 +266,6 @@ bool StatusProgress::read() {
     const auto hasChild = [&document](const char* name) {
         return document.children.contains(QLatin1String(name));
     };
-    if ((rootName == QLatin1String("KmlResponse") && type == OperationGetKmlFiles) ||
-        (rootName == QLatin1String("GetFilesResponse") && type == OperationGetFiles))
-        m_finalAnswerRead = true;
     if (rootName == QLatin1String("GetContactsResponse") && type == OperationGetContacts) {
         if (hasChild("contacts")) {
             m_record.attribute3 = document.children.value(QStringLiteral("contacts")).text;

@@ -214,8 +214,10 @@ TEST_F(DeviceFilesJourneyTest, PoiFilesAreListedCopiedWithTheirIconAndDeleted) {
     auto row = [list](int index) { return qobject_cast<CsvComponent*>(list->itemWidget(list->item(index))); };
     EXPECT_EQ(row(0)->name(), QStringLiteral("Fuel"));
     EXPECT_EQ(row(0)->findChild<QLabel*>(QStringLiteral("poiNoLabel"))->text(), QStringLiteral("2 POIs"));
-    // The device shows icons of 40 x 25 at most: its own was reduced while the list was read.
-    EXPECT_EQ(QImage(device(QStringLiteral("ZORIVAN/MyPOIs/Fuel.png"))).size(), QSize(40, 25));
+    // The device shows icons of 40 x 25 at most: its own is reduced once the list is shown.
+    const QString icon = device(QStringLiteral("ZORIVAN/MyPOIs/Fuel.png"));
+    EXPECT_TRUE(QTest::qWaitFor([&icon]() { return QImage(icon).size() == QSize(40, 25); }, kFilesPatienceMs))
+        << QImage(icon).width() << " x " << QImage(icon).height();
     expectPoiManagerHeader();
 
     // A file with its icon: the second file reaches the device's limit, and the user is told.

@@ -1,24 +1,18 @@
 #include "gui/controllers/csv/CsvController.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDomDocument>
-#include <QDomElement>
-#include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
-#include <QSaveFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QXmlStreamAttributes>
+#include <memory>
+#include <utility>
 
 #include "gui/backend/BackendAnswer.h"
 #include "gui/backend/CommandManager.h"
-#include "gui/core/DevicePath.h"
 #include "gui/core/DiskName.h"
-#include "gui/core/GuardedXml.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ISettingsManager.h"
@@ -47,8 +41,6 @@ const int kFileExistsOnDevice = 1203;
 const int kFileExistsOnPc = 1222;
 const int kCopiedWithoutIcon = 1225;
 const int kDeviceGone = 1229;
-const int kMaxIconWidth = 40;
-const int kMaxIconHeight = 25;
 const char* const kTormelStyle = "TORMEL";
 
 QString csvText(const char* key) {
@@ -69,7 +61,8 @@ QString buildFileDialogFilter(const QString& extensions) {
 CsvController::CsvController(QWidget* workArea)
     : QObject(nullptr), m_mainView(new CsvMainView(workArea)),
       m_deleteQuestion(new DeleteBackupView(workArea)), m_errorView(new GeneralConfirmationView(workArea)),
-      m_informationView(new GeneralConfirmationView(workArea)), m_iconView(new CsvIconChangeView(workArea)) {
+      m_informationView(new GeneralConfirmationView(workArea)), m_iconView(new CsvIconChangeView(workArea)),
+      m_reader(this), m_iconCheck(this) {
     for (QWidget* view : std::initializer_list<QWidget*>{m_mainView, m_deleteQuestion, m_errorView,
                                                          m_informationView, m_iconView})
         view->hide();
@@ -96,6 +89,9 @@ void CsvController::init(const Managers& given) {
 }
 
 void CsvController::follow(int operation, void (CsvController::*finish)(int)) {
+    // The back end is about to work on the device's POI files: their icons are checked again with the
+    // list it reads next.
+    m_iconCheck.cancel();
     if (m_commands->getStatus())
         return;
     connect(m_progress, &IStatusProgress::operationFinish_signal, this, finish, Qt::UniqueConnection);
@@ -135,21 +131,26 @@ void CsvController::SaveFilesList(int exitCode) {
         checkStatus(code, answer);
         return;
     }
-    if (ReadFilesResponse() != 0)
-        return;
-    m_mainView->clearList();
+    ReadFilesResponse([this, importOk](int read) {
+        if (read == 0)
+            showFilesList(importOk);
+    });
+}
+
+void CsvController::showFilesList(bool importOk) {
+    QStringList icons;
+    icons.reserve(m_files.size());
     qint64 total = 0;
-    for (CsvFileEntry entry : m_files) {
-        // The device may hold an icon too large for it to show: it gets its reduced copy in its place.
-        const QString nativeIcon = deviceFilePath(entry.iconPath);
-        if (!nativeIcon.isEmpty())
-            PrepareIcon(nativeIcon, QFileInfo(nativeIcon).path());
-        entry.iconPath = nativeIcon;
-        m_mainView->addFileEntry(entry);
+    for (const CsvFileEntry& entry : std::as_const(m_files)) {
+        icons << entry.iconPath;
         total += numberOrZero(entry.poiCount);
     }
+    m_mainView->clearList();
+    m_mainView->addFileEntries(m_files);
     m_mainView->raise();
     m_mainView->show();
+    // The device may hold an icon too large for it to show: it gets its reduced copy in its place.
+    m_iconCheck.start(icons);
     const bool limitReached =
         (m_maxPoiFiles != 0 && m_files.size() >= m_maxPoiFiles) || (m_maxPois != 0 && total >= m_maxPois);
     if (limitReached && importOk)
@@ -159,64 +160,52 @@ void CsvController::SaveFilesList(int exitCode) {
             "may consider to delete some of them!")));
 }
 
-int CsvController::ReadFilesResponse() {
-    return ReadFilesResponse(readBackendAnswer(3));
-}
-
-int CsvController::ReadFilesResponse(const QByteArray& answer) {
-    QDomDocument document;
-    const bool parsed = readGuardedXml(answer, XmlKind::BackendAnswer, document);
-    const QDomElement root = document.documentElement();
-    if (!parsed || root.tagName() != QLatin1String("GetFilesResponse"))
-        return -1;
-    m_files.clear();
-    m_maxPois = numberOrZero(root.attribute(QStringLiteral("MaxPois")));
-    m_maxPoiFiles = numberOrZero(root.attribute(QStringLiteral("MaxPoiFiles")));
-    for (QDomElement file = root.firstChildElement(QStringLiteral("File")); !file.isNull();
-         file = file.nextSiblingElement()) {
+void CsvController::ReadFilesResponse(std::function<void(int)> read) {
+    struct Answer {
+        QVector<CsvFileEntry> files;
+        qint32 maxPois = 0;
+        qint32 maxPoiFiles = 0;
+    };
+    auto answer = std::make_shared<Answer>();
+    BackendListReader::Handlers handlers;
+    handlers.root = [answer](const QXmlStreamAttributes& root) {
+        answer->maxPois = numberOrZero(root.value(QLatin1String("MaxPois")).toString());
+        answer->maxPoiFiles = numberOrZero(root.value(QLatin1String("MaxPoiFiles")).toString());
+    };
+    handlers.element = [answer](const BackendListElement& file) {
         CsvFileEntry entry;
-        entry.poiCount = file.attribute(QStringLiteral("nr"));
+        entry.poiCount = file.attributes.value(QLatin1String("nr")).toString();
         // Device paths may come with either separator.
-        entry.iconPath = file.firstChildElement(QStringLiteral("OptionalFileName")).text();
+        entry.iconPath = file.children.value(QStringLiteral("OptionalFileName")).text;
         entry.iconPath.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const QDomElement name = file.firstChildElement(QStringLiteral("FileName"));
-        if (!name.isNull()) {
-            const QString path = name.text().replace(QLatin1Char('\\'), QLatin1Char('/'));
-            const int slash = path.lastIndexOf(QLatin1Char('/'));
-            const int dot = path.lastIndexOf(QLatin1Char('.'));
+        const auto name = file.children.constFind(QStringLiteral("FileName"));
+        if (name != file.children.constEnd()) {
+            const QString path = QString(name->text).replace(QLatin1Char('\\'), QLatin1Char('/'));
+            const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+            const int dot = int(path.lastIndexOf(QLatin1Char('.')));
             entry.folder = path.left(slash);
             entry.baseName = dot > slash ? path.mid(slash + 1, dot - slash - 1) : path.mid(slash + 1);
             entry.extension = dot > slash ? path.mid(dot) : QString();
-            entry.creationDate = name.attribute(QStringLiteral("CreationDate"));
+            entry.creationDate = name->attributes.value(QLatin1String("CreationDate")).toString();
         } else {
             entry.poiCount.clear();
         }
-        m_files.append(entry);
-    }
-    return 0;
+        answer->files.append(entry);
+    };
+    handlers.finished = [this, answer, read](bool wellFormed) {
+        if (wellFormed) {
+            m_files = answer->files;
+            m_maxPois = answer->maxPois;
+            m_maxPoiFiles = answer->maxPoiFiles;
+        }
+        read(wellFormed ? 0 : -1);
+    };
+    m_reader.start(readBackendAnswer(3), QStringLiteral("GetFilesResponse"), QStringLiteral("File"),
+                   std::move(handlers));
 }
 
 QString CsvController::PrepareIcon(const QString& iconPath, const QString& folder) {
-    // Read by the path's bytes, without waiting on a FIFO and within the icon's size limit.
-    QFile file;
-    QImage image;
-    if (openDiskFile(file, iconPath, kMaxPoiIconFileBytes)) {
-        QImageReader reader(&file);
-        image = reader.read();
-    }
-    if (image.isNull() || (image.width() <= kMaxIconWidth && image.height() <= kMaxIconHeight))
-        return iconPath;
-    const QImage reduced =
-        image.scaled(kMaxIconWidth, kMaxIconHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    const QString target = folder + QLatin1Char('/') + QFileInfo(iconPath).fileName();
-    // Written beside the target under a passing name, which replaces it only once complete.
-    QSaveFile output(target);
-    if (!output.open(QIODevice::WriteOnly))
-        return iconPath;
-    QImageWriter writer(&output, QFileInfo(iconPath).suffix().toLower().toLatin1());
-    if (!writer.write(reduced) || !output.commit())
-        return iconPath;
-    return target;
+    return reducedIcon(iconPath, folder);
 }
 
 // ---- copying a POI file to the device ----
@@ -395,6 +384,9 @@ void CsvController::SaveAddFileCommandResponse(int exitCode) {
 // ---- leaving ----
 
 void CsvController::HideViews() {
+    // A list still being read would show its page over the next one.
+    m_reader.cancel();
+    m_iconCheck.cancel();
     m_mainView->hide();
     m_errorView->closeView();
     m_deleteQuestion->hide();

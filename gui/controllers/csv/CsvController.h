@@ -7,8 +7,11 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 
+#include "gui/backend/BackendListReader.h"
+#include "gui/controllers/csv/PoiIconCheck.h"
 #include "gui/views/features/csv/CsvFileEntry.h"
 
 class QTemporaryDir;
@@ -46,9 +49,9 @@ public:
     void init(const Managers& given);
     void HideViews();
     void SendImportFilesCommand(const QString& path, bool overwrite);
-    // The answer in the segment: 0 for a POI file list, -1 otherwise (the list then stays as it was).
-    int ReadFilesResponse();
-    int ReadFilesResponse(const QByteArray& answer);
+    // Reads the answer in the segment, a slice at a time; once it is read whole, `read` gets 0 for a POI
+    // file list, which then is the controller's, and -1 otherwise (the list stays as it was).
+    void ReadFilesResponse(std::function<void(int)> read);
     // The icon as the device may show it: a picture larger than 40 x 25 is written reduced to exactly that
     // size into folder (replacing a file of its name there only once complete) and that copy's path is
     // returned; any other picture's own path.
@@ -83,6 +86,8 @@ public Q_SLOTS:
     void UpdateIcon(QString name);
 
 private:
+    // Shows the list just read, with the limit message after an import that reached the device's limit.
+    void showFilesList(bool importOk);
     // Starts the followed operation unless the command was refused.
     void follow(int operation, void (CsvController::*finish)(int));
     // The back end's final status; on a failure its dialog was shown and answer holds the user's choice.
@@ -110,6 +115,8 @@ private:
     bool m_importOk = false;
     // Where reduced icons wait for the back end: a folder of this program's alone.
     std::unique_ptr<QTemporaryDir> m_iconFolder;
+    BackendListReader m_reader;
+    PoiIconCheck m_iconCheck;
 };
 
 } // namespace ZorivanLorix

@@ -1,16 +1,15 @@
 #include "gui/controllers/kml/KmlOperationsController.h"
 
 #include <QCoreApplication>
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFileInfo>
 #include <QWidget>
+#include <memory>
+#include <utility>
 
 #include "gui/backend/BackendAnswer.h"
 #include "gui/backend/CommandManager.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DiskName.h"
-#include "gui/core/GuardedXml.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
@@ -40,7 +39,7 @@ QString kmlText(const char* key) {
 }
 } // namespace
 
-KmlOperationsController::KmlOperationsController(QWidget*) : QObject(nullptr) {}
+KmlOperationsController::KmlOperationsController(QWidget*) : QObject(nullptr), m_reader(this) {}
 
 KmlOperationsController::~KmlOperationsController() = default;
 
@@ -69,6 +68,8 @@ void KmlOperationsController::init(KmlManagerView* view, GeneralConfirmationView
 }
 
 void KmlOperationsController::HideView() {
+    // A list still being read would show its page over the next one.
+    m_reader.cancel();
     if (m_view)
         m_view->hide();
 }
@@ -119,31 +120,29 @@ void KmlOperationsController::GetKmlFilesFinish_slot(int exitCode) {
             requestKmlFiles();
         return;
     }
-    if (ReadKmlResponse() != 0 || !m_view)
-        return;
-    m_view->clearList();
-    for (const QPair<QString, QString>& track : m_tracks)
-        m_view->addKmlEntry(track.first, track.second, QString());
-    m_view->raise();
-    m_view->show();
+    ReadKmlResponse([this](int read) {
+        if (read != 0 || !m_view)
+            return;
+        m_view->clearList();
+        m_view->addKmlEntries(m_tracks);
+        m_view->raise();
+        m_view->show();
+    });
 }
 
-int KmlOperationsController::ReadKmlResponse() {
-    return ReadKmlResponse(readBackendAnswer(5));
-}
-
-int KmlOperationsController::ReadKmlResponse(const QByteArray& answer) {
-    m_tracks.clear();
-    QDomDocument document;
-    if (!readGuardedXml(answer, XmlKind::BackendAnswer, document))
-        return -1;
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("KmlResponse"))
-        return -1;
-    for (QDomElement track = root.firstChildElement(QStringLiteral("kmlFile")); !track.isNull();
-         track = track.nextSiblingElement())
-        m_tracks.append({track.firstChild().nodeValue(), track.attribute(QStringLiteral("creationDate"))});
-    return 0;
+void KmlOperationsController::ReadKmlResponse(std::function<void(int)> read) {
+    auto tracks = std::make_shared<QVector<QPair<QString, QString>>>();
+    BackendListReader::Handlers handlers;
+    handlers.element = [tracks](const BackendListElement& track) {
+        tracks->append(
+            {track.firstNodeValue, track.attributes.value(QLatin1String("creationDate")).toString()});
+    };
+    handlers.finished = [this, tracks, read](bool wellFormed) {
+        m_tracks = wellFormed ? *tracks : QVector<QPair<QString, QString>>();
+        read(wellFormed ? 0 : -1);
+    };
+    m_reader.start(readBackendAnswer(5), QStringLiteral("KmlResponse"), QStringLiteral("kmlFile"),
+                   std::move(handlers));
 }
 
 void KmlOperationsController::CopyToDevice_slot() {

@@ -8,6 +8,9 @@
 #include <QPair>
 #include <QString>
 #include <QVector>
+#include <functional>
+
+#include "gui/backend/BackendListReader.h"
 
 class QWidget;
 
@@ -41,10 +44,9 @@ public:
     void HideView();
     // The back end's final status; on a failure its dialog was shown and answer holds the user's choice.
     bool CheckOperationStatus(int& answer);
-    // The track list from the answer in the segment: 0 for a track answer, -1 otherwise.
-    int ReadKmlResponse();
-    // The same reading of an answer document's text.
-    int ReadKmlResponse(const QByteArray& answer);
+    // Reads the track list from the answer in the segment, a slice at a time; once it is read whole, the
+    // list (empty for an answer of another kind) goes to `read` with 0 for a track answer, -1 otherwise.
+    void ReadKmlResponse(std::function<void(int)> read);
     const QVector<QPair<QString, QString>>& tracks() const { return m_tracks; }
 
 public Q_SLOTS:
@@ -81,6 +83,7 @@ private:
     QString m_exportName;
     QString m_chosenFile;
     QVector<QPair<QString, QString>> m_tracks;
+    BackendListReader m_reader;
     QString m_importPath;
     bool m_overwrite = false;
     QString m_deleteName;

@@ -4,8 +4,11 @@
 #include <QByteArray>
 #include <QListWidget>
 #include <QPixmap>
+#include <QSize>
 
+#include "gui/core/DevicePath.h"
 #include "gui/core/DiskName.h"
+#include "gui/views/common/RowsInView.h"
 #include "gui/views/features/csv/CsvComponent.h"
 #include "gui/views/features/csv/CsvFileEntry.h"
 #include "gui/views/features/csv/ui_CsvMainView.h"
@@ -14,6 +17,7 @@ namespace ZorivanLorix {
 
 CsvMainView::CsvMainView(QWidget* parent) : BaseWidget(parent), m_ui(new Ui::CsvMainView) {
     m_ui->setupUi(this);
+    m_rows = new RowsInView(m_ui->listWidget, QSize(597, 35), [this](int index) { return makeRow(index); });
     setObjectName(QStringLiteral("CsvMainView"));
     setAccessibleName(QStringLiteral("CsvFileView"));
 }
@@ -21,12 +25,20 @@ CsvMainView::CsvMainView(QWidget* parent) : BaseWidget(parent), m_ui(new Ui::Csv
 CsvMainView::~CsvMainView() = default;
 
 namespace {
-// The icon is named as its POI file is, which need not be UTF-8: read by its bytes.
-QPixmap iconOf(const QString& path) {
+// The largest icon the device shows.
+const QSize kLargestIcon(40, 25);
+
+// The icon is named as its POI file is, which need not be UTF-8: read by its bytes. One the device
+// would not show at its size yet (the list's reader reduces it on the device a moment later) is shown
+// as it will be then.
+QPixmap iconOf(const QString& devicePath) {
     QPixmap icon;
     QByteArray bytes;
-    if (readDiskFile(path, kMaxPoiIconFileBytes, bytes))
+    const QString path = deviceFilePath(devicePath);
+    if (!path.isEmpty() && readDiskFile(path, kMaxPoiIconFileBytes, bytes))
         icon.loadFromData(bytes);
+    if (icon.width() > kLargestIcon.width() || icon.height() > kLargestIcon.height())
+        icon = icon.scaled(kLargestIcon, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return icon;
 }
 } // namespace
@@ -36,6 +48,21 @@ QListWidget* CsvMainView::fileList() const {
 }
 
 void CsvMainView::addFileEntry(const CsvFileEntry& entry) {
+    m_files.append(entry);
+    m_rows->append(1);
+}
+
+void CsvMainView::addFileEntries(const QVector<CsvFileEntry>& entries) {
+    // The controller's own list, shared rather than copied.
+    if (m_files.isEmpty())
+        m_files = entries;
+    else
+        m_files += entries;
+    m_rows->append(int(entries.size()));
+}
+
+QWidget* CsvMainView::makeRow(int index) {
+    const CsvFileEntry& entry = m_files.at(index);
     auto* row = new CsvComponent(this);
     connect(row, &CsvComponent::deleteFile, this, &CsvMainView::deleteFileSelected);
     connect(row, &CsvComponent::changeIcon, this, &CsvMainView::updateIconSelected);
@@ -44,14 +71,12 @@ void CsvMainView::addFileEntry(const CsvFileEntry& entry) {
     row->setDate(entry.creationDate);
     row->setIcon(iconOf(entry.iconPath));
     row->setPoiCount(entry.poiCount);
-    auto* item = new QListWidgetItem;
-    item->setSizeHint(QSize(597, 35));
-    m_ui->listWidget->addItem(item);
-    m_ui->listWidget->setItemWidget(item, row);
+    return row;
 }
 
 void CsvMainView::clearList() {
-    m_ui->listWidget->clear();
+    m_files.clear();
+    m_rows->clear();
 }
 
 void CsvMainView::on_copyButton_clicked() {

@@ -3,6 +3,7 @@
 // icon, delete), the copy of a POI file to the device, and Back. The POI controller fills it and acts
 // on its signals.
 
+#include <QVector>
 #include <memory>
 
 #include "gui/views/common/BaseWidget.h"
@@ -16,13 +17,18 @@ class CsvMainView;
 
 namespace ZorivanLorix {
 
+class RowsInView;
+
 class CsvMainView : public BaseWidget {
     Q_OBJECT
 public:
     explicit CsvMainView(QWidget* parent);
     ~CsvMainView() override;
 
+    // The entry's icon is read from the device when its row comes into view.
     void addFileEntry(const CsvFileEntry& entry);
+    // Every entry in order, as addFileEntry adds one.
+    void addFileEntries(const QVector<CsvFileEntry>& entries);
     void clearList();
     QListWidget* fileList() const;
 
@@ -40,7 +46,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QWidget* makeRow(int index);
+
     std::unique_ptr<Ui::CsvMainView> m_ui;
+    QVector<CsvFileEntry> m_files;
+    RowsInView* m_rows;
 };
 
 } // namespace ZorivanLorix

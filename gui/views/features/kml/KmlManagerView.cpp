@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QListWidget>
+#include <QSize>
 
 #include "gui/core/IWaitView.h"
 #include "gui/views/common/IQuestionView.h"
+#include "gui/views/common/RowsInView.h"
 #include "gui/views/features/kml/KmlComponentView.h"
 #include "gui/views/features/kml/ui_KmlManagerView.h"
 
@@ -15,6 +17,7 @@ KmlManagerView::KmlManagerView(QWidget* parent, IQuestionView* deleteQuestion, I
     : BaseWidget(parent), m_ui(new Ui::KmlManagerView), m_deleteQuestion(deleteQuestion),
       m_waitView(waitView) {
     m_ui->setupUi(this);
+    m_rows = new RowsInView(m_ui->listWidget, QSize(597, 35), [this](int index) { return makeRow(index); });
     setObjectName(QStringLiteral("KmlManagerView"));
     setAccessibleName(QStringLiteral("KmlFilesView"));
     setWindowTitle(QString());
@@ -30,21 +33,38 @@ QListWidget* KmlManagerView::trackList() const {
 }
 
 void KmlManagerView::addKmlEntry(const QString& name, const QString& date, const QString& caption) {
+    if (!caption.isEmpty())
+        m_captions.insert(int(m_tracks.size()), caption);
+    m_tracks.append({name, date});
+    m_rows->append(1);
+}
+
+void KmlManagerView::addKmlEntries(const QVector<QPair<QString, QString>>& tracks) {
+    // The controller's own list, shared rather than copied.
+    if (m_tracks.isEmpty())
+        m_tracks = tracks;
+    else
+        m_tracks += tracks;
+    m_rows->append(int(tracks.size()));
+}
+
+QWidget* KmlManagerView::makeRow(int index) {
+    const QPair<QString, QString>& track = m_tracks.at(index);
     auto* row = new KmlComponentView(this);
     connect(row, &KmlComponentView::setKmlFileNameForCopy_signal, this,
             &KmlManagerView::fileSelectedForCopyToDevice);
+    const QString caption = m_captions.value(index);
     if (!caption.isEmpty())
         row->setCopyButtonText(caption);
-    row->setName(name);
-    row->setDate(date);
-    auto* item = new QListWidgetItem(QString());
-    item->setSizeHint(QSize(597, 35));
-    m_ui->listWidget->addItem(item);
-    m_ui->listWidget->setItemWidget(item, row);
+    row->setName(track.first);
+    row->setDate(track.second);
+    return row;
 }
 
 void KmlManagerView::clearList() {
-    m_ui->listWidget->clear();
+    m_tracks.clear();
+    m_captions.clear();
+    m_rows->clear();
 }
 
 void KmlManagerView::on_back_clicked() {

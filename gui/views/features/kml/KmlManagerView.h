@@ -3,7 +3,10 @@
 // from the PC to the device, and Back. The delete question is asked here; everything else goes to the
 // track controller through the signals.
 
+#include <QHash>
+#include <QPair>
 #include <QString>
+#include <QVector>
 #include <memory>
 
 #include "gui/views/common/BaseWidget.h"
@@ -18,6 +21,7 @@ namespace ZorivanLorix {
 
 class IQuestionView;
 class IWaitView;
+class RowsInView;
 
 class KmlManagerView : public BaseWidget {
     Q_OBJECT
@@ -26,8 +30,11 @@ public:
     KmlManagerView(QWidget* parent, IQuestionView* deleteQuestion, IWaitView* waitView);
     ~KmlManagerView() override;
 
-    // An empty caption keeps the row's own ("Copy KML file to the PC").
+    // An empty caption keeps the row's own ("Copy KML file to the PC"). A row's widget is made when it
+    // comes into view.
     void addKmlEntry(const QString& name, const QString& date, const QString& caption);
+    // Every track (name, creation date) in order, as addKmlEntry with an empty caption adds one.
+    void addKmlEntries(const QVector<QPair<QString, QString>>& tracks);
     void clearList();
     QListWidget* trackList() const;
 
@@ -48,7 +55,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QWidget* makeRow(int index);
+
     std::unique_ptr<Ui::KmlManagerView> m_ui;
+    QVector<QPair<QString, QString>> m_tracks; // name, creation date
+    QHash<int, QString> m_captions;            // the rows' own captions, where one was given
+    RowsInView* m_rows;
     IQuestionView* m_deleteQuestion;
     IWaitView* m_waitView;
 };

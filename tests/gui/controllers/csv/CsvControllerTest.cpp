@@ -3,8 +3,11 @@
 // test, overwrite question and icon choice, the icon change, the deletion and the limit message.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -12,12 +15,15 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <fcntl.h>
+#include <ostream>
 #include <unistd.h>
 
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/controllers/csv/CsvController.h"
+#include "gui/controllers/csv/PoiIconCheck.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
@@ -129,6 +135,11 @@ TEST_F(CsvControllerTest, TheListShowsTheFilesAndReducesIconsTooLargeForTheDevic
               (QStringList{QStringLiteral("Fuel|3 1564||POIs|2026-12-03"),
                            QStringLiteral("Food|7 1564||POIs|2026-12-07"), QStringLiteral("| 1564||POIs|")}));
     EXPECT_TRUE(controller.mainView()->isVisible());
+    // The icons are checked once the page is shown, over the next turns of the event loop.
+    const PoiIconCheck* iconCheck = controller.findChild<PoiIconCheck*>();
+    ASSERT_NE(iconCheck, nullptr);
+    for (int turn = 0; turn < 1000 && iconCheck->isChecking(); ++turn)
+        QCoreApplication::processEvents();
     EXPECT_EQ(sizeOf(big), QSize(40, 25));
     EXPECT_EQ(sizeOf(fits), QSize(40, 25));
     // Nothing but the two icons is left in the device's folder.
@@ -358,6 +369,10 @@ TEST_F(CsvControllerTest, AnIconThatIsNoRegularFileWithinItsLimitIsNotReadAndSho
         answer += file(QLatin1String(icon.name), 1);
     list(answer + QStringLiteral("</GetFilesResponse>"));
     ASSERT_EQ(rows().size(), 5);
+    const PoiIconCheck* iconCheck = controller.findChild<PoiIconCheck*>();
+    ASSERT_NE(iconCheck, nullptr);
+    for (int turn = 0; turn < 1000 && iconCheck->isChecking(); ++turn)
+        QCoreApplication::processEvents();
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(icons[i].name);
         EXPECT_EQ(!row(i)->findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap().isNull(), icons[i].shown);
@@ -370,6 +385,94 @@ TEST_F(CsvControllerTest, AnIconThatIsNoRegularFileWithinItsLimitIsNotReadAndSho
     }
     EXPECT_FALSE(fifo.opened());
 }
+
+// ---- long lists ----
+
+QString poiName(int index) {
+    return QStringLiteral("Places %1").arg(index, 5, 10, QLatin1Char('0'));
+}
+
+QString poiDate(int index) {
+    return QStringLiteral("2026-11-%1").arg(1 + index % 28);
+}
+
+// A list that is read over several turns of the event loop shows once it is whole; a bounded number
+// of turns, never a time.
+bool shownAfterTurns(QWidget* page) {
+    for (int turn = 0; turn < 10000 && !page->isVisible(); ++turn)
+        QCoreApplication::processEvents();
+    return page->isVisible();
+}
+
+struct PoiListSize {
+    const char* what;
+    int files;
+};
+
+void PrintTo(const PoiListSize& size, std::ostream* out) {
+    *out << size.what;
+}
+
+class CsvLongListTest : public CsvControllerTest, public ::testing::WithParamInterface<PoiListSize> {};
+
+// Every POI file of the answer has its row in answer order, made as it comes into view: the first, a
+// middle one and the last show their name, count and date and report their own name, a click on a row
+// selects nothing, and the rows kept made stay about the view's own.
+TEST_P(CsvLongListTest, EveryPoiFileHasItsRowInOrder) {
+    const int count = GetParam().files;
+    QString answer = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GetFilesResponse>\n");
+    for (int i = 0; i < count; ++i)
+        answer += QStringLiteral(
+                      "    <File nr=\"%1\">\n        <FileName CreationDate=\"%2\">E:/ZORIVAN/MyPOIs/%3.csv"
+                      "</FileName>\n    </File>\n")
+                      .arg(QString::number(i % 97), poiDate(i), poiName(i));
+    answer += QStringLiteral("</GetFilesResponse>\n");
+    list(answer);
+    CsvMainView* page = controller.mainView();
+    ASSERT_TRUE(shownAfterTurns(page));
+    QListWidget* files = page->fileList();
+    ASSERT_EQ(files->count(), count);
+    ASSERT_EQ(controller.files().size(), count);
+    EXPECT_EQ(files->selectionMode(), QAbstractItemView::NoSelection);
+
+    QSignalSpy iconChange(page, &CsvMainView::updateIconSelected);
+    for (const int index : {0, count / 2, count - 1}) {
+        SCOPED_TRACE(index);
+        files->scrollToItem(files->item(index));
+        CsvComponent* shown = row(index);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->name(), poiName(index));
+        EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("poiNoLabel"))->text(),
+                  QString::number(index % 97) + QStringLiteral(" 1564||POIs"));
+        EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("dateLabel"))->text(), poiDate(index));
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_TRUE(files->viewport()->rect().intersects(shown->geometry()));
+
+        QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        EXPECT_TRUE(files->selectedItems().isEmpty());
+        click(shown, "changeButton");
+        ASSERT_EQ(iconChange.count(), 1);
+        EXPECT_EQ(iconChange.takeFirst().value(0).toString(), poiName(index) + QStringLiteral(".csv"));
+        EXPECT_TRUE(controller.iconView()->isVisible());
+        controller.iconView()->hide();
+        click(shown, "deleteButton");
+        EXPECT_TRUE(controller.deleteQuestion()->isVisible());
+        EXPECT_EQ(controller.deleteQuestion()->questionText(),
+                  QStringLiteral("1559||You can delete the POIs '%1' from your device.").arg(poiName(index)));
+        controller.deleteQuestion()->hide();
+    }
+    // A row out of reach is let go: what is made stays about one view's worth whatever the list holds.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_LE(files->viewport()->findChildren<CsvComponent*>().size(), 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CsvLongListTest,
+                         ::testing::Values(PoiListSize{"One", 1}, PoiListSize{"AboutAView", 12},
+                                           PoiListSize{"MoreThanASlice", 400},
+                                           PoiListSize{"FullFolder", 20000}),
+                         [](const ::testing::TestParamInfo<PoiListSize>& size) {
+                             return std::string(size.param.what);
+                         });
 
 } // namespace
 } // namespace ZorivanLorix

@@ -3,13 +3,18 @@
 // question and message, the deletion, and what follows a failure or a device that went away.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <functional>
+#include <ostream>
 #include <unistd.h>
 
 #include "gui/backend/SharedMemoryChannel.h"
@@ -287,6 +292,89 @@ TEST_F(KmlOperationsControllerTest, TheViewAsksBeforeDeletingAndBackLeavesWithTh
     EXPECT_FALSE(view->isVisible());
     EXPECT_FALSE(deleteQuestion.isVisible());
 }
+
+// ---- long lists ----
+
+QString trackName(int index) {
+    return QStringLiteral("track %1.kml").arg(index, 5, 10, QLatin1Char('0'));
+}
+
+QString trackDate(int index) {
+    return QStringLiteral("2026-12-%1 10:%2").arg(1 + index % 28).arg(index % 60);
+}
+
+// A list that is read over several turns of the event loop shows once it is whole; a bounded number
+// of turns, never a time.
+bool shownAfterTurns(QWidget* page) {
+    for (int turn = 0; turn < 10000 && !page->isVisible(); ++turn)
+        QCoreApplication::processEvents();
+    return page->isVisible();
+}
+
+struct TrackListSize {
+    const char* what;
+    int tracks;
+};
+
+void PrintTo(const TrackListSize& size, std::ostream* out) {
+    *out << size.what;
+}
+
+class KmlLongListTest : public KmlOperationsControllerTest,
+                        public ::testing::WithParamInterface<TrackListSize> {};
+
+// Every track of the answer has its row in answer order, made as it comes into view: the first, a middle
+// one and the last show their name and date and report their own name, a click on a row selects nothing,
+// and the rows kept made stay about the view's own.
+TEST_P(KmlLongListTest, EveryTrackHasItsRowInOrder) {
+    const int count = GetParam().tracks;
+    QString answer = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KmlResponse>\n");
+    for (int i = 0; i < count; ++i)
+        answer +=
+            QStringLiteral("    <kmlFile creationDate=\"%1\">%2</kmlFile>\n").arg(trackDate(i), trackName(i));
+    answer += QStringLiteral("</KmlResponse>\n");
+    list(answer);
+    ASSERT_TRUE(shownAfterTurns(view));
+    QListWidget* tracks = view->trackList();
+    ASSERT_EQ(tracks->count(), count);
+    EXPECT_EQ(tracks->selectionMode(), QAbstractItemView::NoSelection);
+
+    QSignalSpy copied(view, &KmlManagerView::fileSelectedForCopyToDevice);
+    for (const int index : {0, count / 2, count - 1}) {
+        SCOPED_TRACE(index);
+        tracks->scrollToItem(tracks->item(index));
+        KmlComponentView* shown = row(index);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->name(), trackName(index));
+        EXPECT_EQ(shown->findChild<QLabel*>(QStringLiteral("label_date"))->text(), trackDate(index));
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_TRUE(tracks->viewport()->rect().intersects(shown->geometry()));
+
+        QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        EXPECT_TRUE(tracks->selectedItems().isEmpty());
+        chooser->answers.clear();
+        click(shown, "copyKMLButton");
+        ASSERT_EQ(copied.count(), 1);
+        EXPECT_EQ(copied.takeFirst().value(0).toString(), trackName(index));
+        click(shown, "deleteButton");
+        EXPECT_TRUE(deleteQuestion.isVisible());
+        EXPECT_EQ(
+            deleteQuestion.questionText(),
+            QStringLiteral("1239||Do you really want to delete the file \"%1\"?").arg(trackName(index)));
+        deleteQuestion.hide();
+    }
+    // A row out of reach is let go: what is made stays about one view's worth whatever the list holds.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_LE(tracks->viewport()->findChildren<KmlComponentView*>().size(), 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, KmlLongListTest,
+                         ::testing::Values(TrackListSize{"One", 1}, TrackListSize{"AboutAView", 12},
+                                           TrackListSize{"MoreThanASlice", 700},
+                                           TrackListSize{"FullFolder", 20000}),
+                         [](const ::testing::TestParamInfo<TrackListSize>& size) {
+                             return std::string(size.param.what);
+                         });
 
 } // namespace
 } // namespace ZorivanLorix

@@ -1,0 +1,104 @@
+#include "gui/views/common/RowsInView.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <algorithm>
+#include <utility>
+
+namespace ZorivanLorix {
+
+namespace {
+const int kSpareRows = 3;
+
+// Every item has the size of a row: the items need no size of their own, and the list lays them out
+// without asking each one.
+class FixedSizeItems : public QStyledItemDelegate {
+public:
+    FixedSizeItems(const QSize& size, QObject* parent) : QStyledItemDelegate(parent), m_size(size) {}
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return m_size; }
+
+private:
+    QSize m_size;
+};
+} // namespace
+
+RowsInView::RowsInView(QListWidget* list, const QSize& itemSize, RowMaker makeRow)
+    : QObject(list), m_list(list), m_rowHeight(std::max(1, itemSize.height())),
+      m_makeRow(std::move(makeRow)) {
+    m_list->setItemDelegate(new FixedSizeItems(itemSize, this));
+    m_list->setUniformItemSizes(true);
+    m_list->viewport()->installEventFilter(this);
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &RowsInView::showRowsInView);
+}
+
+RowsInView::~RowsInView() = default;
+
+void RowsInView::append(int count) {
+    if (count <= 0)
+        return;
+    // One insertion for all of them: the view takes note of it once.
+    m_list->addItems(QStringList(count));
+    showRowsInViewSoon();
+}
+
+void RowsInView::clear() {
+    // The list's reset lets go of the rows' widgets.
+    m_list->clear();
+    m_made.clear();
+}
+
+void RowsInView::showRowsInViewSoon() {
+    // Rows appended one at a time would each lay the whole list out again: once, when they are all in.
+    if (m_showPending)
+        return;
+    m_showPending = true;
+    QTimer::singleShot(0, this, [this]() {
+        if (m_showPending)
+            showRowsInView();
+    });
+}
+
+void RowsInView::showRowsInView() {
+    m_showPending = false;
+    if (!m_list->isVisible() || m_list->count() == 0)
+        return;
+    const QRect area = m_list->viewport()->rect();
+    const QModelIndex first = m_list->indexAt(area.topLeft());
+    const QModelIndex last = m_list->indexAt(QPoint(area.left(), area.bottom()));
+    const int from = first.isValid() ? first.row() : 0;
+    // Never more rows than the view can show, whatever the list's layout says.
+    const int to =
+        std::min(last.isValid() ? last.row() : m_list->count() - 1, from + area.height() / m_rowHeight + 1);
+    QAbstractItemModel* model = m_list->model();
+    // The list's own overloads take items; the rows go by the model's indexes.
+    QAbstractItemView* view = m_list;
+    // A few rows on either side stay made, so that scrolling a row or two makes nothing anew.
+    const auto outOfReach = [&](int row) { return row < from - kSpareRows || row > to + kSpareRows; };
+    for (const int row : std::as_const(m_made)) {
+        if (outOfReach(row))
+            view->closePersistentEditor(model->index(row, 0));
+    }
+    m_made.erase(std::remove_if(m_made.begin(), m_made.end(), outOfReach), m_made.end());
+    for (int row = from; row <= to; ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (view->indexWidget(index))
+            continue;
+        view->setIndexWidget(index, m_makeRow(row));
+        m_made.append(row);
+    }
+}
+
+bool RowsInView::eventFilter(QObject* watched, QEvent* event) {
+    // A viewport that appears or changes its size may show items without their rows yet.
+    if (watched == m_list->viewport() && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+        showRowsInView();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace ZorivanLorix
