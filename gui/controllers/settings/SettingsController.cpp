@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include "gui/backend/CommandManager.h"
+#include "gui/core/BackendNumbers.h"
 #include "gui/core/Constants.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IQueryManager.h"
@@ -23,8 +24,6 @@
 namespace ZorivanLorix {
 
 namespace {
-// The back end's status of an operation the user aborted.
-constexpr int kAbortedStatus = 8;
 // The progress monitor's operations of the two moves.
 constexpr int kMoveTempFolderOperation = 4;
 constexpr int kMoveBackupFolderOperation = 5;
@@ -321,7 +320,7 @@ void SettingsController::slot_FolderTempMoved() {
         const UserSettingsRecord stored = m_settings->getUserSettings();
         m_view->setTempFolder(stored.tempFolder);
         m_view->setBackupFolder(stored.backupFolder);
-        if (error->getErrorCode()->finalStatus != kAbortedStatus)
+        if (error->getErrorCode()->finalStatus != kAbortStatus)
             handleException(error);
         return;
     }
@@ -357,7 +356,7 @@ void SettingsController::slot_FolderBackupMoved() {
             m_working.backupFolder = stored.backupFolder;
             store(m_working);
         }
-        if (error->getErrorCode()->finalStatus != kAbortedStatus)
+        if (error->getErrorCode()->finalStatus != kAbortStatus)
             handleException(error);
         return;
     }
