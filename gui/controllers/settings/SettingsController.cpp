@@ -219,12 +219,14 @@ void SettingsController::slot_saveButton() {
 
     if (m_working.languageToken != m_rollbackLanguageToken || m_working.country != m_rollbackCountry) {
         store(m_working);
-        connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
-                &SettingsController::slot_RequestResolveSiteFinish);
         m_monitor->showWaitView();
-        m_siteQuerySent = m_queries->startQuery(RESOLVE_SITE);
-        if (!m_siteQuerySent)
-            slot_RequestResolveSiteFinish();
+        m_siteQuerySent = true;
+        queryOnce(
+            *m_queries, RESOLVE_SITE, {}, this, [this]() { slot_RequestResolveSiteFinish(); },
+            [this]() {
+                m_siteQuerySent = false;
+                slot_RequestResolveSiteFinish();
+            });
     }
 
     m_working.fileTransferEnabled = m_transmissionCheck->isChecked();
@@ -286,8 +288,6 @@ void SettingsController::startBackupMove() {
 }
 
 void SettingsController::slot_RequestResolveSiteFinish() {
-    disconnect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
-               &SettingsController::slot_RequestResolveSiteFinish);
     bool resolved = false;
     if (m_siteQuerySent) {
         WebsiteInfo site;
