@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks every #include of the GUI's code and tests against the order of its layers.
+"""Checks every #include of the GUI's code, its tests and the speed programs under bench/ against the
+order of its layers.
 
 Every GUI library publishes the repository root as its include folder, so a header-only include of a
 higher layer compiles and links; only this check stops it. A file may include its own layer and the
@@ -37,13 +38,16 @@ LAYERS = [
 TEST_LAYERS = [("tests/gui/" + prefix[len("gui/"):], height, name) for prefix, height, name in LAYERS]
 TEST_LAYERS.append(("tests/inprocess/", 7, "shell"))
 TEST_LAYERS.append(("tests/journeys/", 7, "shell"))
+# The speed programs under bench/ drive the shell's parts with the tests' doubles: they sit where the
+# in-process tier sits, and the program never includes them.
+TEST_LAYERS.append(("bench/", 7, "shell"))
 # The shared test support serves every layer: a support header is judged by the layer of the test
 # that includes it, through every support header it pulls in. Its sources are built into the test
 # program of every layer, so they may include only what the lowest layer may.
 SUPPORT = "tests/support/gui/"
 SUPPORT_SOURCE_LAYER = (SUPPORT, 0, "core")
 
-SCANNED = ["gui", "tests/gui", "tests/inprocess", "tests/journeys", "tests/support/gui"]
+SCANNED = ["gui", "tests/gui", "tests/inprocess", "tests/journeys", "tests/support/gui", "bench"]
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -88,7 +92,7 @@ def judge(includer_layer, target):
     if target.startswith("platform/"):
         return None
     is_test = not includer_layer[0].startswith("gui/")
-    if target.startswith("tests/") or target.startswith("cli/"):
+    if target.startswith(("tests/", "cli/", "bench/")):
         if is_test and not target.startswith("tests/gui/") and not target.startswith("tests/inprocess/"):
             return None  # test harnesses and the back end's test support sit outside the GUI
         if not is_test:
@@ -111,7 +115,7 @@ def check(root):
     problems = []
 
     def follow(includer_layer, origin, chain, target, seen):
-        if target.startswith(SUPPORT) and includer_layer[0].startswith("tests/"):
+        if target.startswith(SUPPORT) and includer_layer[0].startswith(("tests/", "bench/")):
             if target in seen:
                 return
             seen.add(target)

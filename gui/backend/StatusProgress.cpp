@@ -14,6 +14,7 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
+#include "gui/core/BackendNumbers.h"
 #include "gui/core/Constants.h"
 #include "gui/core/CriticalError.h"
 #include "gui/core/GuardedXml.h"
@@ -40,7 +41,7 @@ bool isFinalStatus(int stat) {
 
 // Statuses whose files the user still needs (the space figures) or that say nothing about the end.
 bool keepsFilesAtRuleA(int stat) {
-    return stat == 11 || stat == 10 || stat == -1 || stat == 17;
+    return stat == 11 || stat == 10 || stat == -1 || stat == kValidationStatus;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "gui/core/Constants.h"
 
+#include "gui/core/BackendNumbers.h"
+
 namespace ZorivanLorix {
 
 const QString kGuiProgramFileName = QStringLiteral("Lorix");
@@ -67,7 +69,7 @@ const QString CB1002 = QStringLiteral("CB1002");
 const QString CB1004 = QStringLiteral("CB1004");
 const QString FS201 = kServerErrorPrefix + QStringLiteral("201");
 const QString FS203 = kServerErrorPrefix + QStringLiteral("203");
-const QString kBackendSuccessCode = QStringLiteral("1010");
+const QString kBackendSuccessCode = QString::number(kSuccessExitCode);
 
 const QString kResultOk = QStringLiteral("100");
 const QString kResult103 = QStringLiteral("103");

@@ -47,7 +47,7 @@ extern const QString CG2001, CG2002, CG2003, CG2004, CG2005, CG2006, CG2007, CG2
 extern const QString CG2031;
 extern const QString CB1028, CB1002, CB1004;
 extern const QString FS201, FS203;
-extern const QString kBackendSuccessCode; // "1010"
+extern const QString kBackendSuccessCode; // kSuccessExitCode as text
 
 // ---- Server result codes and query values ----
 extern const QString kResultOk;            // "100"

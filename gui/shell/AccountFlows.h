@@ -25,7 +25,6 @@ public:
     void loginHandler();
     void showLogin();
     void logout();
-    bool loginRunning() const { return m_loginRunning; }
 
 private:
     void loadShopOnce();

@@ -2,8 +2,9 @@
 
 namespace ZorivanLorix {
 
-// What the gates ask of the user-interaction manager: the pages they open, the flows they start and
-// the way back. The manager implements it; tests give a recording one.
+// What the gates and the start workflows ask of the user-interaction manager: the start-up steps, the
+// login dialog, the factory reset a start file asks for and the way back. The manager implements it;
+// tests give a recording one.
 class IWorkflowHost {
 public:
     virtual ~IWorkflowHost() = default;
@@ -20,7 +21,7 @@ public:
     virtual void initialLogin() = 0;
     virtual void runMainStartWorkflow() = 0;
 
-    // The pages, each opened once its gate let it through.
+    // The factory reset of a start file's action.
     virtual void FactoryDeviceRestore() = 0;
 };
 

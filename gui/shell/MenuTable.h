@@ -116,11 +116,6 @@ public:
         if (m_shellRoads.settingsSaved)
             m_shellRoads.settingsSaved(firstStart);
     }
-    // The device software's offer opened at once, as the gates open it.
-    void showSoftwareOffer() {
-        if (m_softwareOffer)
-            m_softwareOffer->open();
-    }
     // The page of a choice opened at once, without what comes before it and without its gate.
     void openPage(MenuChoice choice) {
         if (IFeaturePage* entry = page(choice))

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QMutexLocker>
-#include <QRect>
 
 #include "gui/core/Constants.h"
 #include "gui/core/GuiEventListner.h"
@@ -222,20 +221,6 @@ void PageSwitcher::setGroupSelectionStopFlag(int flag) {
 int PageSwitcher::getGroupSelectionStopFlag() {
     QMutexLocker lock(&m_groupSelectionMutex);
     return m_groupSelectionStopFlag;
-}
-
-void PageSwitcher::resizeWorkArea() {
-    QWidget* area = findFormWidget(m_window, QStringLiteral("workArea"));
-    area->setGeometry(QRect());
-    area->update();
-    area->raise();
-}
-
-void PageSwitcher::decreaseWorkArea() {
-    QWidget* area = findFormWidget(m_window, QStringLiteral("workArea"));
-    area->setGeometry(QRect());
-    area->update();
-    area->raise();
 }
 
 void PageSwitcher::placeFirstPage() {

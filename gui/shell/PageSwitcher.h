@@ -71,10 +71,6 @@ public:
     void setGroupSelectionStopFlag(int flag);
     int getGroupSelectionStopFlag();
 
-    // The work area's two other rectangles, which nothing fills: both leave it empty.
-    void resizeWorkArea();
-    void decreaseWorkArea();
-
     // The first page loads its style sheet again, whatever was applied before.
     void forgetAppliedStyleSheet() { m_appliedStyleSheet.clear(); }
     // The first page's placing of the background and the shop, left to right until the direction says.

@@ -315,10 +315,6 @@ int UserInteractionManager::getGroupSelectionStopFlag() {
     return m_pages->getGroupSelectionStopFlag();
 }
 
-void UserInteractionManager::getGroupSelectionStopFlag(int& out) {
-    out = getGroupSelectionStopFlag();
-}
-
 void UserInteractionManager::slot_handleSettingsChanged(bool firstStart) {
     RefreshDeviceInformation();
     ChangeLayoutDirection();

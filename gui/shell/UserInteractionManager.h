@@ -75,7 +75,6 @@ public:
     void setLogoutDisabled(bool disabled) override { m_window->setLogoutActionDisabled(disabled); }
     void setGroupSelectionStopFlag(int flag) override { m_pages->setGroupSelectionStopFlag(flag); }
     int getGroupSelectionStopFlag() override;
-    void getGroupSelectionStopFlag(int& out);
     void resetDeviceInformation() override { m_startRoad->resetDeviceInformation(); }
     void showSavedBanner() override { m_banner->showSavedBanner(); }
     void setBannerRequested(bool requested) override { m_banner->setBannerRequested(requested); }
@@ -115,71 +114,26 @@ public:
     int checkProgramVersionSync() override { return m_updates->checkProgramVersionSync(); }
     void resolveSiteSync() override { m_updates->resolveSiteSync(); }
 
-    // The pages the workflow controller opens once its gate lets the user through.
-    void openManual() { m_menus.openPage(MenuChoice::Manual); }
-    void showContactsImportPage() { m_menus.openPage(MenuChoice::ImportContacts); }
-    void showMySystemPage() { m_menus.openPage(MenuChoice::MySystem); }
-    void showBackupPage() { m_menus.openPage(MenuChoice::BackupRestore); }
-    void showShopPage() { m_menus.openPage(MenuChoice::Shop); }
-    void showDownloadPage() { m_menus.openPage(MenuChoice::DownloadContent); }
-    void showKmlPage() { m_menus.openPage(MenuChoice::KmlFiles); }
-    void showCsvPage() { m_menus.openPage(MenuChoice::GetFiles); }
-    void showUpdateRegistrationPage() { m_menus.openPage(MenuChoice::UpdateDeviceRegistration); }
-    void showRegisterNewDevicePage() { m_menus.openPage(MenuChoice::RegisterNewDevice); }
-    void ShowCustomShopPage() { m_menus.openPage(MenuChoice::ShopFromStart); }
-    void ShowCustomDownload() { m_menus.openPage(MenuChoice::DownloadFromStart); }
-
-    // The current device chosen again: 6 when the user gave up, 2 never (Retry repeats inside).
-    int runDeviceInitializer() { return m_deviceFlows->runDeviceInitializer(); }
-    int runRegistrationInitializer() { return m_deviceFlows->runRegistrationInitializer(); }
     void setCurrentDevice(const GETINFORESPONSEFORDRIVE_T& device);
 
     LorixMainWindow* mainWindow() const { return m_window; }
-    WorkflowController* workflowController() const { return m_workflowController; }
     const ShellViews& views() const { return m_pages->views(); }
-    // Feature pages register here.
-    PageSwitcher& pageSwitcher() { return *m_pages; }
+    // The menu table: the features' entries and the roads to them.
     MenuTable& menuTable() { return m_menus; }
     MenuTable* choices() override { return &m_menus; }
-    bool startUpFailed() const { return m_startUpFailed; }
     CommandManager* commandManager() const override;
 
 Q_SIGNALS:
-    void menuButtonPressed();
-    void softwareUpdateFinish();
     void guiStateChanged();
     void currentActionFinished();
 
 public Q_SLOTS:
     void slot_showWelcomeWidget() override { showWelcomePage(true); }
     void slotShowWelcomeWidgetWithoutBannerRequest() override { showWelcomePage(false); }
-    void slot_resolveSiteRequestFinish() { m_updates->siteResolved(); }
-    int slot_CheckSoftwareUpToDateFinish() { return m_updates->programVersionAnswered(); }
-    void slot_backupRestoreHandler() { m_menus.choose(MenuChoice::BackupRestore); }
-    void slot_kmlFilesHandler() { m_menus.choose(MenuChoice::KmlFiles); }
-    void slot_mySystemHandler() { m_menus.choose(MenuChoice::MySystem); }
-    void slot_hideMySystemWidget() { resetToWelcomePage(); }
-    void slot_downloadContentHandler() { m_menus.choose(MenuChoice::DownloadContent); }
-    void slot_updateSoftwareHandler() { m_menus.choose(MenuChoice::UpdateSoftware); }
-    void slot_settingsWidgetHandler() { m_menus.choose(MenuChoice::Settings); }
     void slot_driveSelectionHandler() override { m_deviceFlows->driveSelection(); }
-    void slot_copyrightClickHandler() { m_menus.choose(MenuChoice::About); }
-    void slot_shopHandler() { m_menus.choose(MenuChoice::Shop); }
-    void slot_exitHandler() { m_menus.choose(MenuChoice::Exit); }
-    void slot_manualOpenHandler() { m_menus.choose(MenuChoice::Manual); }
-    void getFilesSlot() { m_menus.choose(MenuChoice::GetFiles); }
-    void slot_hideSettingsWidget() { resetToWelcomePage(); }
     void slot_disableAllButtons() override { m_pages->disableAllButtons(); }
     void slot_enableAllButtons() override { m_pages->enableAllButtons(); }
-    void slot_InstallLorixFinish() { m_updates->programUpdateReported(); }
     void slot_checkSoftwareUpToDate_fromMenu() override { m_updates->checkProgramVersionFromMenu(); }
-    void slot_CheckSoftwareUpToDateFinish_fromMenu() { m_updates->programVersionAnsweredFromMenu(); }
-    void slot_ResizeWorkArea() { m_pages->resizeWorkArea(); }
-    void slot_DecreaseWorkArea() { m_pages->decreaseWorkArea(); }
-    void slot_showFeedback() { m_menus.choose(MenuChoice::Feedback); }
-    void slot_updateDeviceRegistration() { m_menus.choose(MenuChoice::UpdateDeviceRegistration); }
-    void slot_createBackupFromDownload() { m_menus.choose(MenuChoice::BackupFromDownload); }
-    void slot_registerNewDevice() { m_menus.choose(MenuChoice::RegisterNewDevice); }
     // A settings save beyond the page (the page returns to the welcome page itself after a later one);
     // without the argument the save counts as a later one.
     void slot_handleSettingsChanged(bool firstStart = false);
@@ -187,29 +141,21 @@ public Q_SLOTS:
     void CallInstallLorixCommand() override { m_updates->installProgramUpdate(); }
     void ChangeLayoutDirection() override { m_pages->changeLayoutDirection(); }
     void SetBanner() override { m_banner->setBanner(); }
-    void slot_initialLoginFinish() { m_startRoad->initialLoginFinished(); }
     void slot_noDeviceSelectedHandler() override { m_startRoad->noDeviceSelected(); }
     void slot_loginHandler() override { m_accountFlows->loginHandler(); }
     // Nothing in the window leads to slot_handleDriveChange, slot_handleDeviceChange,
-    // ShowDeviceConnectionView, ShowDeviceRestore or ChooseBackupType yet: they are slots for whoever
-    // connects them.
+    // ShowDeviceConnectionView, ShowDeviceRestore or ChooseBackupType: their pages exist and each does
+    // its work when called, for whoever connects them.
     void slot_handleDriveChange() { m_deviceFlows->handleDriveChange(); }
     void slot_handleDeviceChange() { m_deviceFlows->handleDeviceChange(); }
     void ShowDeviceConnectionView() { m_deviceFlows->showDeviceConnectionView(); }
     void RemoveDeviceSlot() override { m_deviceFlows->removeDevice(); }
-    void RemoveDeviceFinishSlot(int exitCode) { m_deviceFlows->removeDeviceFinished(exitCode); }
-    void RunDeviceRestore() { m_menus.openPage(MenuChoice::DeviceRestoreSteps); }
     void ShowDeviceRestore();
     void ChooseBackupType() { m_deviceFlows->chooseBackupType(); }
     void RunBannerService() override { m_banner->runBannerService(); }
-    // The device-software offer, from the answer the last device read brought.
-    void ShowUpdateSoftwareSlot() { m_menus.showSoftwareOffer(); }
-    void UpdateLorixNotification(int exitCode) { m_updates->programUpdateDownloaded(exitCode); }
-    void ImportContacts() { m_menus.choose(MenuChoice::ImportContacts); }
     void Logout() override { m_accountFlows->logout(); }
     void ShowLogin() override { m_accountFlows->showLogin(); }
     void FactoryDeviceRestore() override { m_menus.choose(MenuChoice::DeviceRestore); }
-    void RunWeb2Pnd() { m_menus.choose(MenuChoice::Web2Pnd); }
 
 private:
     UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash,

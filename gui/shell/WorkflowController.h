@@ -1,7 +1,7 @@
 #pragma once
-// The gate in front of every feature page. A menu choice reaches it through the menu table: open() runs
-// the gate a feature's entry names, and a Run slot the gate of a page the shell still opens itself. The
-// gate makes sure the device software is current, the user is signed in where the feature needs the
+// The gate in front of the feature pages. A menu choice reaches it through the menu table: open() runs
+// the gate a feature's entry names (the menu's entries without one open at once: settings, about,
+// feedback, the way out and the factory reset). The gate makes sure the device software is current, the user is signed in where the feature needs the
 // account, and the device (and its registration) has been read again, and only then opens the page. It
 // also runs the start-up workflow and the one a start file asks for. It keeps no busy state: every gate
 // runs nested event loops and may be entered again.

@@ -58,6 +58,13 @@ CASES = [
     ("journeys fill their trees with the shell's helpers",
      {"tests/journeys/JTest.cpp": '#include "tests/support/gui/D.h"\n#include "tests/journeys/J.h"',
       "tests/support/gui/D.h": '#include "gui/shell/S.h"'}, []),
+    ("speed programs run the shell's parts with the tests' doubles",
+     {"bench/b.cpp": '#include "tests/support/gui/D.h"\n#include "gui/controllers/x/C.h"\n#include "bench/P.h"',
+      "tests/support/gui/D.h": '#include "gui/shell/S.h"'}, []),
+    ("the program includes a speed program's header", {"gui/shell/S.cpp": '#include "bench/P.h"'},
+     ["the program's code includes bench/"]),
+    ("a speed program's helper includes the program's main", {"bench/P.h": '#include "gui/main.cpp"'},
+     ["bench/P.h:1 includes gui/main.cpp", "main.cpp is above shell"]),
 ]
 
 

@@ -115,7 +115,7 @@ TEST_F(DeviceFilesJourneyTest, ARouteAndAContactFileFromTheWebGoOntoTheDevice) {
 
     // The hidden menu entry's own road (its action is tested with the menus).
     chooser->answers = {pc(QStringLiteral("Trip.LorixRoute"))};
-    shell.manager->RunWeb2Pnd();
+    Q_EMIT shell.manager->mainWindow()->web2Pnd();
     GeneralConfirmationView* message = views().thirdConfirmation;
     ASSERT_TRUE(QTest::qWaitFor([message]() { return message->isVisible(); }, kFilesPatienceMs))
         << dialogs.descriptions.join(QLatin1Char('|')).toStdString();
@@ -127,7 +127,7 @@ TEST_F(DeviceFilesJourneyTest, ARouteAndAContactFileFromTheWebGoOntoTheDevice) {
     click(message, "returnButton");
 
     chooser->answers = {pc(QStringLiteral("friends.lorixcontact"))};
-    shell.manager->RunWeb2Pnd();
+    Q_EMIT shell.manager->mainWindow()->web2Pnd();
     ASSERT_TRUE(QTest::qWaitFor([message]() { return message->isVisible(); }, kFilesPatienceMs));
     EXPECT_EQ(readAll(device(QStringLiteral("ZORIVAN/Contacts/lorixcontacts.txt"))),
               QByteArray("[PluginVersion=1.0.0]\nAnna;Berlin\nBen;Rome"));

@@ -10,6 +10,7 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/core/ActionXml.h"
+#include "gui/core/BackendNumbers.h"
 #include "gui/core/ClientEvent.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
@@ -39,7 +40,6 @@ const int kGetBackupsOperation = 2;
 const int kDeleteBackupOperation = 3;
 const int kRestoreBackupOperation = 9;
 const int kMakeBackupOperation = 10;
-const int kAbortStatus = 8;
 const int kMonitorPollMs = 50;
 
 QString withName(QString text, const QString& name) {

@@ -12,6 +12,7 @@
 
 #include "gui/backend/BackendAnswer.h"
 #include "gui/backend/CommandManager.h"
+#include "gui/core/BackendNumbers.h"
 #include "gui/core/DiskName.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IDeviceManager.h"
@@ -36,7 +37,6 @@ const int kListOperation = 20;
 const int kImportOperation = 21;
 const int kDeleteOperation = 23;
 const int kAddFileOperation = 24;
-const int kSuccess = 1010;
 const int kFileExistsOnDevice = 1203;
 const int kFileExistsOnPc = 1222;
 const int kCopiedWithoutIcon = 1225;
@@ -125,7 +125,7 @@ void CsvController::SaveFilesList(int exitCode) {
     disconnect(m_progress, &IStatusProgress::operationFinish_signal, this, &CsvController::SaveFilesList);
     const bool importOk = m_importOk;
     m_importOk = false;
-    if (exitCode != kSuccess && exitCode != -1) {
+    if (exitCode != kSuccessExitCode && exitCode != -1) {
         int code = 0;
         int answer = ViewResultNone;
         checkStatus(code, answer);
@@ -365,7 +365,7 @@ void CsvController::ChangeIconToDefault() {
 void CsvController::SaveAddFileCommandResponse(int exitCode) {
     disconnect(m_progress, &IStatusProgress::operationFinish_signal, this,
                &CsvController::SaveAddFileCommandResponse);
-    if (exitCode == 0 || exitCode == kSuccess || exitCode == -1) {
+    if (exitCode == 0 || exitCode == kSuccessExitCode || exitCode == -1) {
         GetFiles();
         return;
     }

@@ -10,6 +10,7 @@
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/DeviceInformationHolder.h"
 #include "gui/core/ActionXml.h"
+#include "gui/core/BackendNumbers.h"
 #include "gui/core/ClientEvent.h"
 #include "gui/core/Constants.h"
 #include "gui/core/IUserInteractionManager.h"
@@ -28,12 +29,8 @@ namespace ZorivanLorix {
 namespace {
 
 const QString kMapInfo = QStringLiteral("mapInfo");
-// The back-end operation of an installation, and the statuses and exit code its end is read by.
+// The back-end operation of an installation.
 constexpr int kInstallPackageOperation = 7;
-constexpr int kAbortStatus = 8;
-constexpr int kValidationStatus = 17;
-// The download server refused the package: its address has expired.
-constexpr int kExpiredAddressExitCode = 1142;
 const QString kName = QStringLiteral("name");
 // The first device software with the POI manager.
 

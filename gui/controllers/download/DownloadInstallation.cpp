@@ -10,6 +10,7 @@
 #include "gui/controllers/download/DownloadQueryAnswer.h"
 #include "gui/controllers/download/DownloadStepRules.h"
 #include "gui/core/ActionXml.h"
+#include "gui/core/BackendNumbers.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DownloadTexts.h"
 #include "gui/core/FeatureFlags.h"
@@ -32,12 +33,8 @@ namespace ZorivanLorix {
 namespace {
 // The texts keep the context they have always had: the content download's.
 const char kInstallationContext[] = "ZorivanLorix::DownloadContentController";
-// The back-end operation this part follows, and the statuses of a failed validation.
+// The back-end operation this part follows.
 constexpr int kInstallPackageOperation = 7;
-constexpr int kAbortStatus = 8;
-constexpr int kValidationStatus = 17;
-// The download server refused a package: its address has expired.
-constexpr int kExpiredAddressExitCode = 1142;
 
 QString installationText(const char* key) {
     return QCoreApplication::translate(kInstallationContext, key);

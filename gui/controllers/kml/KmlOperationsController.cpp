@@ -8,6 +8,7 @@
 
 #include "gui/backend/BackendAnswer.h"
 #include "gui/backend/CommandManager.h"
+#include "gui/core/BackendNumbers.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DiskName.h"
 #include "gui/core/ICommandManager.h"
@@ -30,7 +31,6 @@ const int kListOperation = 14;
 const int kImportOperation = 15;
 const int kExportOperation = 16;
 const int kDeleteOperation = 17;
-const int kSuccess = 1010;
 const int kFileExistsOnDevice = 1232;
 const int kDeviceDisconnected = 1233;
 
@@ -113,7 +113,7 @@ int KmlOperationsController::commonStart() {
 
 void KmlOperationsController::GetKmlFilesFinish_slot(int exitCode) {
     stopFollowing(&KmlOperationsController::GetKmlFilesFinish_slot);
-    if (exitCode != -1 && exitCode != kSuccess) {
+    if (exitCode != -1 && exitCode != kSuccessExitCode) {
         commonStart();
         int answer = ViewResultNone;
         if (!CheckOperationStatus(answer) && answer == ViewResultRetry)

@@ -10,6 +10,7 @@
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
 #include "gui/controllers/restore/DrfPackagesSelectionController.h"
 #include "gui/core/ActionXml.h"
+#include "gui/core/BackendNumbers.h"
 #include "gui/core/ClientEvent.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
@@ -31,9 +32,6 @@ namespace ZorivanLorix {
 namespace {
 const char kContext[] = "ZorivanLorix::DeviceRestoreController";
 const int kRestoreDeviceOperation = 25;
-const int kAbortStatus = 8;
-const int kValidationStatus = 17;
-const int kPackageAddressRefused = 1142;
 const int kMemoryCardNeeded = 1241;
 const double kSmallRestoreBytes = 104857600.0;
 
@@ -470,7 +468,7 @@ void DeviceRestoreController::FinishInstallation() {
         BackendStatusRecord last;
         m_progress->getBackendStatus(last);
         if (choice == ViewResultRetry) {
-            if (last.exitCode == kPackageAddressRefused) {
+            if (last.exitCode == kExpiredAddressExitCode) {
                 m_refetch = true;
                 StartInstallation();
             } else {

@@ -21,7 +21,6 @@ namespace ZorivanLorix {
 namespace {
 const int kCheckSizeRestoreOperation = 26;
 const QString kNotEnoughSpaceStat = QStringLiteral("10");
-const QString kSuccessExitCode = QStringLiteral("1010");
 
 bool isOptional(const DownloadPackage_T& package) {
     return package.required == QLatin1String("false");
@@ -162,7 +161,7 @@ void DrfPackagesSelectionController::readCheckSizeResult() {
         throw createClientException(makeErrorCode(CB1028), false);
     }
     if (!readCheckSizeDocument(text, m_settings->getGeneralSettings().backendBaseName, m_result) ||
-        m_result.exitCode != kSuccessExitCode)
+        m_result.exitCode != kBackendSuccessCode)
         checkBackendStatus();
 }
 

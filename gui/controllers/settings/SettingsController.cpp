@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include "gui/backend/CommandManager.h"
+#include "gui/core/BackendNumbers.h"
 #include "gui/core/Constants.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IQueryManager.h"
@@ -23,8 +24,6 @@
 namespace ZorivanLorix {
 
 namespace {
-// The back end's status of an operation the user aborted.
-constexpr int kAbortedStatus = 8;
 // The progress monitor's operations of the two moves.
 constexpr int kMoveTempFolderOperation = 4;
 constexpr int kMoveBackupFolderOperation = 5;
@@ -220,12 +219,14 @@ void SettingsController::slot_saveButton() {
 
     if (m_working.languageToken != m_rollbackLanguageToken || m_working.country != m_rollbackCountry) {
         store(m_working);
-        connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
-                &SettingsController::slot_RequestResolveSiteFinish);
         m_monitor->showWaitView();
-        m_siteQuerySent = m_queries->startQuery(RESOLVE_SITE);
-        if (!m_siteQuerySent)
-            slot_RequestResolveSiteFinish();
+        m_siteQuerySent = true;
+        queryOnce(
+            *m_queries, RESOLVE_SITE, {}, this, [this]() { slot_RequestResolveSiteFinish(); },
+            [this]() {
+                m_siteQuerySent = false;
+                slot_RequestResolveSiteFinish();
+            });
     }
 
     m_working.fileTransferEnabled = m_transmissionCheck->isChecked();
@@ -287,8 +288,6 @@ void SettingsController::startBackupMove() {
 }
 
 void SettingsController::slot_RequestResolveSiteFinish() {
-    disconnect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
-               &SettingsController::slot_RequestResolveSiteFinish);
     bool resolved = false;
     if (m_siteQuerySent) {
         WebsiteInfo site;
@@ -321,7 +320,7 @@ void SettingsController::slot_FolderTempMoved() {
         const UserSettingsRecord stored = m_settings->getUserSettings();
         m_view->setTempFolder(stored.tempFolder);
         m_view->setBackupFolder(stored.backupFolder);
-        if (error->getErrorCode()->finalStatus != kAbortedStatus)
+        if (error->getErrorCode()->finalStatus != kAbortStatus)
             handleException(error);
         return;
     }
@@ -357,7 +356,7 @@ void SettingsController::slot_FolderBackupMoved() {
             m_working.backupFolder = stored.backupFolder;
             store(m_working);
         }
-        if (error->getErrorCode()->finalStatus != kAbortedStatus)
+        if (error->getErrorCode()->finalStatus != kAbortStatus)
             handleException(error);
         return;
     }

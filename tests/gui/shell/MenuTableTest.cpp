@@ -1,6 +1,6 @@
 // The menu table: every menu choice empties the work area as its handler must and then reaches its
-// feature's entry through the real workflow controller's gate (or, for a feature the shell still opens,
-// its own Run slot), whose gate opens that choice's page.
+// feature's entry through the real workflow controller, whose gate (none for the entries without one)
+// opens that choice's page.
 #include <gtest/gtest.h>
 
 #include <QSet>

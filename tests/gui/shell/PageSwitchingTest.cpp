@@ -218,7 +218,7 @@ TEST(PageSwitchingTest, ASavedFirstStartWelcomesAndAsksForTheLoginALaterSaveDoes
     manager.RunBannerService();
     EXPECT_TRUE(settings->isVisible());
     EXPECT_FALSE(consent->isVisible());
-    manager.slot_settingsWidgetHandler();
+    Q_EMIT manager.mainWindow()->changeSettings();
     EXPECT_TRUE(settings->isVisible());
     EXPECT_TRUE(consent->isVisible());
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Settings"));

@@ -50,7 +50,7 @@ protected:
         QDir().mkpath(path);
         return path;
     }
-    void open() { manager->slot_settingsWidgetHandler(); }
+    void open() { Q_EMIT manager->mainWindow()->changeSettings(); }
     template <class T> T* widget(const char* name) { return page->findChild<T*>(QLatin1String(name)); }
     void choose(const char* button, const QString& answer) {
         chooser->answers = {answer};

@@ -159,22 +159,22 @@ const PageRow kPages[] = {
      }},
     {"settings",
      [](Shell& s) {
-         s.manager.slot_settingsWidgetHandler();
+         Q_EMIT s.manager.mainWindow()->changeSettings();
          return std::shared_ptr<void>();
      }},
     {"about",
      [](Shell& s) {
-         s.manager.slot_copyrightClickHandler();
+         Q_EMIT s.manager.mainWindow()->showAboutView();
          return std::shared_ptr<void>();
      }},
     {"feedback",
      [](Shell& s) {
-         s.manager.slot_showFeedback();
+         Q_EMIT s.manager.mainWindow()->giveFeedback();
          return std::shared_ptr<void>();
      }},
     {"exit question",
      [](Shell& s) {
-         s.manager.slot_exitHandler();
+         Q_EMIT s.manager.mainWindow()->exit();
          return std::shared_ptr<void>();
      }},
     {"device connection",

@@ -1,0 +1,17 @@
+#pragma once
+// The numbers the back end reports about its last run: the status its status document ends with (and
+// the one before it) and its exit number. Every part of the GUI reads them by these names.
+
+namespace ZorivanLorix {
+
+// The operation was aborted (by the user, or by the back end after a failed check).
+constexpr int kAbortStatus = 8;
+// The back end was checking what it had written (a validation): an abort after it means the check failed.
+constexpr int kValidationStatus = 17;
+
+// The run ended well.
+constexpr int kSuccessExitCode = 1010;
+// The download server refused a package: its address has expired and is asked for again.
+constexpr int kExpiredAddressExitCode = 1142;
+
+} // namespace ZorivanLorix
