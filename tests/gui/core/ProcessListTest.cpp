@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -131,7 +132,19 @@ TEST(ProcessListTest, ARunningCopyOfAnotherScopeIsNotCounted) {
         environment.insert(QStringLiteral("LORIX_SEGMENT_SCOPE"), scope);
         process.setProcessEnvironment(environment);
         process.start(program, {QStringLiteral("30")});
-        return process.waitForStarted();
+        if (!process.waitForStarted())
+            return false;
+        // QProcess reports the start once the program is being executed; the kernel lays out its
+        // environment a moment later, and until then the process has no scope to read. Wait for it.
+        QFile environmentFile(QStringLiteral("/proc/%1/environ").arg(process.processId()));
+        const QByteArray variable = "LORIX_SEGMENT_SCOPE=" + scope.toLatin1();
+        for (int attempt = 0; attempt < 2000; ++attempt) {
+            if (environmentFile.open(QIODevice::ReadOnly) && environmentFile.readAll().contains(variable))
+                return true;
+            environmentFile.close();
+            QThread::msleep(5);
+        }
+        return false;
     };
     QProcess other;
     QProcess own;
@@ -171,6 +184,16 @@ TEST(ProcessListTest, TerminateEndsOnlyAProcessOfThatName) {
     QProcess target;
     target.start(backend, {QStringLiteral("30")});
     ASSERT_TRUE(other.waitForStarted() && target.waitForStarted());
+    // The kernel names the process after its program a moment after QProcess reports the start.
+    QFile name(QStringLiteral("/proc/%1/comm").arg(target.processId()));
+    bool named = false;
+    for (int attempt = 0; attempt < 2000 && !named; ++attempt) {
+        named = name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "LorixCLI";
+        name.close();
+        if (!named)
+            QThread::msleep(5);
+    }
+    ASSERT_TRUE(named);
 
     EXPECT_EQ(terminateProcess(L"LorixCLI", other.processId()), 0);
     EXPECT_EQ(terminateProcess(L"LorixCLI", 0), 0);
