@@ -11,34 +11,9 @@
 #include <QDomNode>
 
 #include "gui/core/GuardedXml.h"
+#include "XmlShape.h"
 
 using namespace ZorivanLorix;
-
-namespace {
-// The deepest chain of elements in the tree, walked without recursion.
-int depthOf(const QDomDocument& document) {
-    int deepest = 0;
-    int depth = 0; // elements around `node`
-    QDomNode node = document.firstChild();
-    while (!node.isNull()) {
-        if (node.isElement() && depth + 1 > deepest)
-            deepest = depth + 1;
-        if (node.hasChildNodes()) {
-            depth += node.isElement() ? 1 : 0;
-            node = node.firstChild();
-            continue;
-        }
-        while (node.nextSibling().isNull()) {
-            node = node.parentNode();
-            if (node.isNull() || node.isDocument())
-                return deepest;
-            depth -= node.isElement() ? 1 : 0;
-        }
-        node = node.nextSibling();
-    }
-    return deepest;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
@@ -51,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QDomDocument document;
     const bool read = readGuardedXml(text, kind, document);
-    if (read && (text.size() > limits.maxBytes || depthOf(document) > limits.maxDepth))
+    if (read && (text.size() > limits.maxBytes || shapeOf(document).deepest > limits.maxDepth))
         std::abort();
     if (read && !xmlWithinLimits(text, kind))
         std::abort();

@@ -17,46 +17,9 @@
 #include <QXmlStreamReader>
 
 #include "gui/core/GuardedXml.h"
+#include "XmlShape.h"
 
 using namespace ZorivanLorix;
-
-namespace {
-struct Shape {
-    qint64 elements = 0;
-    qint64 attributes = 0;
-    int widest = 0;
-    int deepest = 0;
-};
-
-// The tree's elements and attributes, walked without recursion.
-Shape shapeOf(const QDomDocument& document) {
-    Shape shape;
-    int depth = 0; // elements around `node`
-    QDomNode node = document.firstChild();
-    while (!node.isNull()) {
-        if (node.isElement()) {
-            ++shape.elements;
-            const int own = node.attributes().count();
-            shape.attributes += own;
-            shape.widest = qMax(shape.widest, own);
-            shape.deepest = qMax(shape.deepest, depth + 1);
-        }
-        if (node.hasChildNodes()) {
-            depth += node.isElement() ? 1 : 0;
-            node = node.firstChild();
-            continue;
-        }
-        while (node.nextSibling().isNull()) {
-            node = node.parentNode();
-            if (node.isNull() || node.isDocument())
-                return shape;
-            depth -= node.isElement() ? 1 : 0;
-        }
-        node = node.nextSibling();
-    }
-    return shape;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4)
