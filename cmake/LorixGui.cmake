@@ -34,7 +34,8 @@ function(lorix_gui_library target folder)
     if(NOT has_cpp)
         # A layer whose code has not arrived yet still links.
         set(empty ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
-        file(WRITE ${empty} "// This layer has no code of its own yet.\n")
+        # Written only when its text changes: configuring again (as both scripts do) rebuilds nothing.
+        file(CONFIGURE OUTPUT ${empty} CONTENT "// This layer has no code of its own yet.\n")
         list(APPEND sources ${empty})
     endif()
     add_library(${target} STATIC ${sources})

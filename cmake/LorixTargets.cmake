@@ -17,7 +17,8 @@ function(lorix_subsystem_library target folder)
     if(NOT sources)
         # A subsystem whose code has not arrived yet still links.
         set(sources ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
-        file(WRITE ${sources} "")
+        # Written only when its text changes: configuring again (as both scripts do) rebuilds nothing.
+        file(CONFIGURE OUTPUT ${sources} CONTENT "")
     endif()
     add_library(${target} STATIC ${sources})
     lorix_include_root(${target} ${folder})
