@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -123,9 +124,15 @@ TEST_F(SettingsPageTest, ANewCountryAsksForItsSiteAndAFailedAnswerUndoesTheChang
         {"a language and country without a site", "201", "Deutsch", "Austria", "1", "GB", "EUR"},
         {"the site is found", "100", "English", "United States", "1", "US", "USD"},
     };
+    // Every answer names a site of its own, which only a found one may make the program's.
+    const QString startSite = SettingsManager::instance()->getServerUrls().resolvedSite;
+    const QString newSite = shell.server.address(QStringLiteral("/newSite"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        shell.server.setCommand(QStringLiteral("resolveSite"), serverResult(c.siteResult));
+        QJsonObject answer = serverResult(c.siteResult);
+        answer.insert(QStringLiteral("siteUrl"), newSite);
+        shell.server.setCommand(QStringLiteral("resolveSite"), answer);
+        const bool found = QLatin1String(c.siteResult) == QLatin1String("100");
         DialogWatch dialogs;
         const int sitesBefore = siteQueries().size();
         open();
@@ -135,8 +142,18 @@ TEST_F(SettingsPageTest, ANewCountryAsksForItsSiteAndAFailedAnswerUndoesTheChang
         save();
 
         ASSERT_TRUE(QTest::qWaitFor([&]() { return siteQueries().size() > sitesBefore; }, kPatienceMs));
+        // Until the answer is handled: a failed one puts the country back, a found one brings its site (the
+        // save stored the new country at once). The query must not outlive the test either: the query
+        // manager is the process's and takes one query at a time.
         EXPECT_TRUE(QTest::qWaitFor(
-            [&]() { return stored().country == QLatin1String(c.storedCountry) && !page->isVisible(); }, kPatienceMs));
+            [&]() {
+                return stored().country == QLatin1String(c.storedCountry) && !page->isVisible() &&
+                       (!found || SettingsManager::instance()->getServerUrls().resolvedSite == newSite);
+            },
+            kPatienceMs));
+        if (!found) {
+            EXPECT_EQ(SettingsManager::instance()->getServerUrls().resolvedSite, startSite);
+        }
         const UserSettingsRecord after = stored();
         EXPECT_EQ(after.languageCode, QLatin1String(c.storedLanguage));
         EXPECT_EQ(after.currency, QLatin1String(c.storedCurrency));
@@ -145,7 +162,7 @@ TEST_F(SettingsPageTest, ANewCountryAsksForItsSiteAndAFailedAnswerUndoesTheChang
         // The translation stays English: the language code is the stored one.
         EXPECT_EQ(manager->views().header->title(), QStringLiteral("Welcome"));
     }
-    EXPECT_EQ(SettingsManager::instance()->getServerUrls().resolvedSite, shell.server.address(QStringLiteral("/site")));
+    EXPECT_EQ(SettingsManager::instance()->getServerUrls().resolvedSite, newSite);
 }
 
 TEST_F(SettingsPageTest, OneFolderForBothStopsTheSaveWithItsErrorAndMovesNothing) {
