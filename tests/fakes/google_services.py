@@ -21,7 +21,8 @@ The scenario (--scenario, a JSON object read again at every request):
                "addresses": [{"rel", "label", "formatted"}, …]} (rel without "http://…#": "home", "work")
   feed         {"stall": true}, {"body": text} or {"endless": true}: a body that never ends (after 256 MiB,
                far above every cap of the program, the connection is only held); its log line then gets
-               "sent" (bytes) and "peerClosed" (whether the program went first)
+               "sent" (bytes), "sendBuffer" (the connection's send buffer in bytes, fixed for it) and
+               "peerClosed" (whether the program went first)
                {"drip": seconds}: the feed comes one byte at a time, that long apart
   geocode      {formatted address: {"street", "number", "city", "postal", "country", "countryShort"}};
                an address without an entry answers ZERO_RESULTS
@@ -44,6 +45,8 @@ from xml.sax.saxutils import escape, quoteattr
 ARGS = None
 LOCK = threading.Lock()
 STATE = {"geocodeRequests": 0}
+# The send buffer asked for on an endless feed's connection (the kernel gives up to twice as much).
+SEND_BUFFER = 256 * 1024
 DEFAULT_ACCOUNTS = [{"email": "anna@example.com", "password": "s3cr3t-Pw", "token": "TOK"}]
 GD_REL = "http://schemas.google.com/g/2005#"
 
@@ -158,6 +161,9 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         chunk = b"x" * 65536
         sent, closed = 0, False
+        # A fixed send buffer (the kernel would grow its own as it likes): what was sent and not yet
+        # taken in by the peer is then bounded by this buffer and the peer's receive buffer.
+        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, SEND_BUFFER)
         try:
             while sent < 256 * 1024 * 1024:
                 self.wfile.write(chunk)
@@ -175,6 +181,7 @@ class Handler(BaseHTTPRequestHandler):
             closed = True
         entry["endless"] = True
         entry["sent"] = sent
+        entry["sendBuffer"] = self.connection.getsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF)
         entry["peerClosed"] = closed
         record(entry)
         self.close_connection = True

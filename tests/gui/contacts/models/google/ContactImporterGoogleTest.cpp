@@ -3,9 +3,13 @@
 // rule, and each failure with its code; secrets never reach the log.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
+#include <QStringList>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -69,6 +73,18 @@ QJsonObject addressBook() {
                                      place("2", "Main Street", "Berlin", "10115", "Germany", nullptr)},
                                     {QStringLiteral("3 Quay, Paris"),
                                      place("3", "Quay", "Paris", "75001", "France", "FR")}}}};
+}
+
+// The most the kernel takes in for a connection whose reader asked for no receive buffer of its own (the
+// importer's are Qt's): the ceiling of its receive-buffer tuning, or -1 where it cannot be read.
+qint64 receiveBufferCeiling() {
+    QFile file(QStringLiteral("/proc/sys/net/ipv4/tcp_rmem"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> values = file.readAll().simplified().split(' ');
+    bool ok = false;
+    const qint64 ceiling = values.size() == 3 ? values[2].toLongLong(&ok) : -1;
+    return ok ? ceiling : -1;
 }
 
 class ContactImporterGoogleTest : public ::testing::Test {
@@ -280,10 +296,24 @@ TEST_F(ContactImporterGoogleTest, AnEndlessFeedIsCutAtItsCapAndFailsAsAFeedThatB
             QTest::qWait(20);
     }
     EXPECT_TRUE(end.value(QStringLiteral("peerClosed")).toBool());
-    // The importer went away long before the stand-in's 256 MiB ran out. Until it did, it could hold up to
-    // the cap read and up to the cap more waiting in the reply, besides what the sockets buffer.
-    constexpr double kSocketBuffers = 16.0 * 1024 * 1024;
-    EXPECT_LT(end.value(QStringLiteral("sent")).toDouble(), 2.0 * kWebAccountReplyCap + kSocketBuffers);
+    // Cut by the cap as the feed came in, not by a time-out.
+    const QStringList entries = log.entries();
+    EXPECT_EQ(entries.filter(QStringLiteral("IMPORT CONTACTS answer larger than %1 bytes").arg(kWebAccountReplyCap))
+                  .size(),
+              1)
+        << qPrintable(entries.join(u'\n'));
+    EXPECT_TRUE(entries.filter(QStringLiteral("timed out")).isEmpty()) << qPrintable(entries.join(u'\n'));
+    // The importer went away long before the stand-in's 256 MiB ran out. Until it did, it held at most the
+    // cap read and the cap more in the reply, besides one read of the network thread (well below 1 MiB).
+    // The rest of what was sent waited in the kernel: in the stand-in's send buffer, which it fixed, and in
+    // the importer's receive buffer, which this machine's tuning bounds.
+    const qint64 receiveCeiling = receiveBufferCeiling();
+    ASSERT_GT(receiveCeiling, 0) << "no receive-buffer ceiling in /proc/sys/net/ipv4/tcp_rmem";
+    const double sendBuffer = end.value(QStringLiteral("sendBuffer")).toDouble();
+    ASSERT_GT(sendBuffer, 0.0);
+    const double held = 2.0 * kWebAccountReplyCap + 1024.0 * 1024 + double(receiveCeiling) + sendBuffer;
+    ASSERT_LT(held, 256.0 * 1024 * 1024) << "the receive buffers of this machine would hide a feed read whole";
+    EXPECT_LT(end.value(QStringLiteral("sent")).toDouble(), held);
     EXPECT_TRUE(services.requestsTo(QStringLiteral("/maps/")).isEmpty());
 }
 
