@@ -21,8 +21,8 @@ The scenario (--scenario, a JSON object read again at every request):
                "addresses": [{"rel", "label", "formatted"}, …]} (rel without "http://…#": "home", "work")
   feed         {"stall": true}, {"body": text} or {"endless": true}: a body that never ends (after 256 MiB,
                far above every cap of the program, the connection is only held); its log line then gets
-               "sent" (bytes), "sendBuffer" (the connection's send buffer in bytes, fixed for it) and
-               "peerClosed" (whether the program went first)
+               "sent" (bytes), "peerRead" (the most the program was seen to have read of them, from the
+               kernel's counts; never more than it did) and "peerClosed" (whether the program went first)
                {"drip": seconds}: the feed comes one byte at a time, that long apart
   geocode      {formatted address: {"street", "number", "city", "postal", "country", "countryShort"}};
                an address without an entry answers ZERO_RESULTS
@@ -36,6 +36,7 @@ names of the query and form fields, whether the authorisation matched; never the
 import argparse
 import json
 import socket
+import sys
 import threading
 import time
 import urllib.parse
@@ -45,8 +46,6 @@ from xml.sax.saxutils import escape, quoteattr
 ARGS = None
 LOCK = threading.Lock()
 STATE = {"geocodeRequests": 0}
-# The send buffer asked for on an endless feed's connection (the kernel gives up to twice as much).
-SEND_BUFFER = 256 * 1024
 DEFAULT_ACCOUNTS = [{"email": "anna@example.com", "password": "s3cr3t-Pw", "token": "TOK"}]
 GD_REL = "http://schemas.google.com/g/2005#"
 
@@ -116,6 +115,37 @@ def geocode_of(status, place=None):
             "<type>street_address</type>%s</result></GeocodeResponse>" % "".join(components))
 
 
+# Offset of tcpi_bytes_acked in Linux's struct tcp_info: 8 one-byte fields, 24 32-bit ones, two 64-bit rates.
+TCP_INFO_BYTES_ACKED = 8 + 24 * 4 + 2 * 8
+
+
+def peer_read(connection, peer_port):
+    """At most what the peer on this machine has read of what this connection sent: what its kernel
+    acknowledged, less what still waits in its receive queue (read after, so never more than the truth).
+    0 where the kernel does not tell."""
+    try:
+        info = connection.getsockopt(socket.IPPROTO_TCP, socket.TCP_INFO, 256)
+        if len(info) < TCP_INFO_BYTES_ACKED + 8:
+            return 0
+        acked = int.from_bytes(info[TCP_INFO_BYTES_ACKED:TCP_INFO_BYTES_ACKED + 8], sys.byteorder)
+    except OSError:
+        return 0
+    local = ":%04X" % connection.getsockname()[1]
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        try:
+            with open(table, encoding="ascii") as lines:
+                for line in lines:
+                    fields = line.split()
+                    # The peer's end (its own port first, this one's as the remote) while it is open: once
+                    # closed, what it left unread is no longer counted as waiting.
+                    if (len(fields) > 4 and fields[1].endswith(":%04X" % peer_port) and fields[2].endswith(local)
+                            and fields[3] == "01"):
+                        return max(0, acked - int(fields[4].split(":")[1], 16))
+        except (OSError, ValueError):
+            continue
+    return 0
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -161,9 +191,16 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         chunk = b"x" * 65536
         sent, closed = 0, False
-        # A fixed send buffer (the kernel would grow its own as it likes): what was sent and not yet
-        # taken in by the peer is then bounded by this buffer and the peer's receive buffer.
-        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, SEND_BUFFER)
+        # What the peer has taken out of its socket, watched while the body goes out (see peer_read).
+        watch = {"done": False, "read": 0}
+
+        def watching():
+            while not watch["done"]:
+                watch["read"] = max(watch["read"], peer_read(self.connection, self.client_address[1]))
+                time.sleep(0.001)
+
+        watcher = threading.Thread(target=watching, daemon=True)
+        watcher.start()
         try:
             while sent < 256 * 1024 * 1024:
                 self.wfile.write(chunk)
@@ -179,9 +216,11 @@ class Handler(BaseHTTPRequestHandler):
                     continue
         except OSError:
             closed = True
+        watch["done"] = True
+        watcher.join()
         entry["endless"] = True
         entry["sent"] = sent
-        entry["sendBuffer"] = self.connection.getsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF)
+        entry["peerRead"] = watch["read"]
         entry["peerClosed"] = closed
         record(entry)
         self.close_connection = True

@@ -3,12 +3,9 @@
 // rule, and each failure with its code; secrets never reach the log.
 #include <gtest/gtest.h>
 
-#include <QByteArray>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QList>
 #include <QStringList>
 #include <QTest>
 #include <algorithm>
@@ -73,18 +70,6 @@ QJsonObject addressBook() {
                                      place("2", "Main Street", "Berlin", "10115", "Germany", nullptr)},
                                     {QStringLiteral("3 Quay, Paris"),
                                      place("3", "Quay", "Paris", "75001", "France", "FR")}}}};
-}
-
-// The most the kernel takes in for a connection whose reader asked for no receive buffer of its own (the
-// importer's are Qt's): the ceiling of its receive-buffer tuning, or -1 where it cannot be read.
-qint64 receiveBufferCeiling() {
-    QFile file(QStringLiteral("/proc/sys/net/ipv4/tcp_rmem"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> values = file.readAll().simplified().split(' ');
-    bool ok = false;
-    const qint64 ceiling = values.size() == 3 ? values[2].toLongLong(&ok) : -1;
-    return ok ? ceiling : -1;
 }
 
 class ContactImporterGoogleTest : public ::testing::Test {
@@ -303,17 +288,13 @@ TEST_F(ContactImporterGoogleTest, AnEndlessFeedIsCutAtItsCapAndFailsAsAFeedThatB
               1)
         << qPrintable(entries.join(u'\n'));
     EXPECT_TRUE(entries.filter(QStringLiteral("timed out")).isEmpty()) << qPrintable(entries.join(u'\n'));
-    // The importer went away long before the stand-in's 256 MiB ran out. Until it did, it held at most the
-    // cap read and the cap more in the reply, besides one read of the network thread (well below 1 MiB).
-    // The rest of what was sent waited in the kernel: in the stand-in's send buffer, which it fixed, and in
-    // the importer's receive buffer, which this machine's tuning bounds.
-    const qint64 receiveCeiling = receiveBufferCeiling();
-    ASSERT_GT(receiveCeiling, 0) << "no receive-buffer ceiling in /proc/sys/net/ipv4/tcp_rmem";
-    const double sendBuffer = end.value(QStringLiteral("sendBuffer")).toDouble();
-    ASSERT_GT(sendBuffer, 0.0);
-    const double held = 2.0 * kWebAccountReplyCap + 1024.0 * 1024 + double(receiveCeiling) + sendBuffer;
-    ASSERT_LT(held, 256.0 * 1024 * 1024) << "the receive buffers of this machine would hide a feed read whole";
-    EXPECT_LT(end.value(QStringLiteral("sent")).toDouble(), held);
+    // The importer went away long before the stand-in's 256 MiB ran out. Until it did, it took out of its
+    // socket at most the cap and the cap more into the reply, besides one read of the network thread (well
+    // below 1 MiB). What the stand-in saw it take (from the kernel's counts, never more than it did) shows
+    // that; what was sent besides waited in the kernel's buffers, which the machine tunes as it likes.
+    const double read = end.value(QStringLiteral("peerRead")).toDouble();
+    EXPECT_GT(read, 0.0) << "the stand-in could not see what was read";
+    EXPECT_LT(read, 2.0 * kWebAccountReplyCap + 1024.0 * 1024);
     EXPECT_TRUE(services.requestsTo(QStringLiteral("/maps/")).isEmpty());
 }
 
