@@ -115,10 +115,17 @@ TEST_F(AccountWebPageTest, ANavigationAwayThatTheUserDidNotStartIsRefused) {
         EXPECT_TRUE(log.entries().last().startsWith(kRefused));
         EXPECT_TRUE(log.entries().last().endsWith(QLatin1String(row.refused))) << log.entries().last().toStdString();
         EXPECT_TRUE(page_->takeLeftSite()) << "the failed load is no failure of the site";
-        // Back on the site's page for the next row, which logs its refusal again.
-        QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
-        view.load(QUrl(server.address(QStringLiteral("/files/links.html"))));
-        ASSERT_TRUE(waitFor([&] { return !loaded.isEmpty() && page_->url().path() == "/files/links.html"; }));
+        // Back on the site's page for the next row, which logs its refusal again. While the refused
+        // navigation is still being wound down, the engine may cancel the new load (it ends failed, the old
+        // page staying): it is loaded again until a load succeeds, or the next row would act on that page.
+        bool back = false;
+        for (int load = 0; !back && load < 5; ++load) {
+            QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+            view.load(QUrl(server.address(QStringLiteral("/files/links.html"))));
+            ASSERT_TRUE(waitFor([&] { return !loaded.isEmpty(); }));
+            back = loaded.last().first().toBool() && page_->url().path() == "/files/links.html";
+        }
+        ASSERT_TRUE(back);
     }
     EXPECT_EQ(logged(kOpened), 0);
 }
