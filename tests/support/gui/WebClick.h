@@ -2,6 +2,8 @@
 // A click of the user on an element of a web view's page, as the view's input widget gets it (a click
 // made by a script is no user's click). The view must be shown and its page loaded.
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QPoint>
@@ -14,23 +16,45 @@
 
 namespace ZorivanLorix {
 
-// False when the element's place never came (the bound only ends a hang).
+// True once the page has drawn two frames since it was first asked: input that arrives before the page
+// draws is dropped by the engine, not queued.
+inline bool waitForDrawnFrames(QWebEngineView& view) {
+    // The answer outlives this call when the page never answers.
+    auto frames = std::make_shared<int>(-1);
+    for (QDeadlineTimer limit(30000); *frames < 2;) {
+        if (limit.hasExpired())
+            return false;
+        *frames = -1;
+        view.page()->runJavaScript(
+            QStringLiteral("(function(){if(window.__drawnFrames===undefined){window.__drawnFrames=0;"
+                           "(function f(){window.__drawnFrames++;requestAnimationFrame(f);})();}"
+                           "return window.__drawnFrames;})()"),
+            [frames](const QVariant& result) { *frames = result.toInt(); });
+        while (*frames < 0 && !limit.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// False when the page never drew or the element's place never came (the bound only ends a hang).
 inline bool clickElement(QWebEngineView& view, const QString& id) {
-    QPoint centre(-1, -1);
+    if (!waitForDrawnFrames(view))
+        return false;
+    auto centre = std::make_shared<QPoint>(-1, -1);
     view.page()->runJavaScript(
         QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
                        "return [r.left+r.width/2,r.top+r.height/2];})()")
             .arg(id),
-        [&centre](const QVariant& result) {
+        [centre](const QVariant& result) {
             const QVariantList xy = result.toList();
-            centre = QPoint(int(xy.value(0).toDouble()), int(xy.value(1).toDouble()));
+            *centre = QPoint(int(xy.value(0).toDouble()), int(xy.value(1).toDouble()));
         });
-    for (QDeadlineTimer limit(30000); centre.x() < 0 || !view.focusProxy();) {
+    for (QDeadlineTimer limit(30000); centre->x() < 0 || !view.focusProxy();) {
         if (limit.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, Qt::NoModifier, *centre);
     return true;
 }
 
