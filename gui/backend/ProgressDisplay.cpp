@@ -196,7 +196,8 @@ ProgressDisplay::Watchdog ProgressDisplay::update(const BackendStatusRecord& rec
         view.setOverallProgress(overall);
         view.setCurrentProgress(toInt(record.description2));
     }
-    if (!record.description0.isEmpty() && !record.description2.isEmpty() && stat != 7 && stat != kAbortStatus) {
+    if (!record.description0.isEmpty() && !record.description2.isEmpty() && stat != 7 &&
+        stat != kAbortStatus) {
         view.setOverallProgress(overall);
         view.setCurrentProgress(toInt(record.description2));
     }

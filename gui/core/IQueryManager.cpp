@@ -41,8 +41,8 @@ QMetaObject::Connection queryOnce(IQueryManager& manager, ServerQueryType type,
         onAnswer, onRefusal, connection);
 }
 
-QMetaObject::Connection queryOnce(IQueryManager& manager, QObject* receiver, const std::function<bool()>& start,
-                                  const std::function<void()>& onAnswer,
+QMetaObject::Connection queryOnce(IQueryManager& manager, QObject* receiver,
+                                  const std::function<bool()>& start, const std::function<void()>& onAnswer,
                                   const std::function<void()>& onRefusal, Qt::ConnectionType connection) {
     // A queued call may still be delivered after a later finish has queued another: the flag keeps the
     // answer to one call.

@@ -1,10 +1,12 @@
 #pragma once
 // The user-interaction manager: builds the main window and its parts, starts the managers, makes the
-// segment, wires menus and pages, shows the first page and owns all of it until the program ends.
-// It is a facade: the work area and the busy state (PageSwitcher), the menu roads with the features'
-// entries (MenuTable), the wiring
-// (SignalWiring), the start road (StartRoad), the update flows (UpdateFlows) and the banner (BannerFlow)
-// are helpers of this folder, each behind its own host interface.
+// segment, wires the window's signals, shows the first page and owns all of it until the program ends.
+// The work is its helpers' in this folder: the work area and the busy state (PageSwitcher), the menu
+// table with the features' entries (MenuTable) and the gates in front of them (WorkflowController), the
+// wiring (SignalWiring), the start road (StartRoad), the update flows (UpdateFlows), the banner
+// (BannerFlow), the account flows (AccountFlows) and the device flows (DeviceFlows). Those that use the
+// work area reach it through IWorkArea; what they ask of the manager beyond it goes through each one's host
+// interface (I...Host.h), and the menu table's roads into the shell are functions the manager gives it.
 
 #include <QMap>
 #include <QString>

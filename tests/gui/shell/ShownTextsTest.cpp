@@ -195,7 +195,7 @@ const PageRow kPages[] = {
      }},
     {"device restore introduction",
      [](Shell& s) {
-         s.manager.menuTable().openPage(MenuChoice::DeviceRestoreSteps);
+         s.manager.menuTable().openPage(MenuChoice::DeviceRestore);
          return std::shared_ptr<void>();
      }},
     {"general information",

@@ -291,8 +291,7 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
         std::function<void()> send;
         const char* slot;
     } rows[] = {
-        {"overview back", [&views]() { Q_EMIT views.backupManager->backButton_clicked(); },
-         "welcome page"},
+        {"overview back", [&views]() { Q_EMIT views.backupManager->backButton_clicked(); }, "welcome page"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sender);
