@@ -2,6 +2,7 @@
 
 #include "gui/backend/BackendAnswer.h"
 #include "gui/backend/OperationTypes.h"
+#include "gui/core/BackendNumbers.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DownloadTexts.h"
 
@@ -20,7 +21,7 @@ QString summedMegabytes(const QString& first, const QString& second) {
 } // namespace
 
 bool isBackendFailureStatus(int stat) {
-    return stat == 16 || stat == 8 || stat == 7 || stat == -1 || stat == 10;
+    return stat == 16 || stat == kAbortStatus || stat == 7 || stat == -1 || stat == 10;
 }
 
 boost::shared_ptr<ErrorCode> backendFailureCode(BackendStatusRecord& record) {

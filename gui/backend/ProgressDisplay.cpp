@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gui/backend/OperationTypes.h"
+#include "gui/core/BackendNumbers.h"
 #include "gui/core/IProgressView.h"
 
 namespace ZorivanLorix {
@@ -104,7 +105,7 @@ int overallProgressValue(int type, int stat, int percent) {
         else if (stat == 0)
             value = 50;
     }
-    if (stat == 17)
+    if (stat == kValidationStatus)
         value = value / 20 + 95;
     return value;
 }
@@ -180,7 +181,7 @@ ProgressDisplay::Watchdog ProgressDisplay::update(const BackendStatusRecord& rec
             showEstimate(record, view);
         }
         break;
-    case 17:
+    case kValidationStatus:
         view.hideTransferDetails();
         view.setCurrentProgress(toInt(record.description2));
         watchdog = Watchdog::Keep;
@@ -195,7 +196,8 @@ ProgressDisplay::Watchdog ProgressDisplay::update(const BackendStatusRecord& rec
         view.setOverallProgress(overall);
         view.setCurrentProgress(toInt(record.description2));
     }
-    if (!record.description0.isEmpty() && !record.description2.isEmpty() && stat != 7 && stat != 8) {
+    if (!record.description0.isEmpty() && !record.description2.isEmpty() && stat != 7 &&
+        stat != kAbortStatus) {
         view.setOverallProgress(overall);
         view.setCurrentProgress(toInt(record.description2));
     }

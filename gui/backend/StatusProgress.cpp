@@ -36,7 +36,7 @@ const std::size_t kListRootPeekBytes = 4096;
 const int kPollMilliseconds = 1000;
 
 bool isFinalStatus(int stat) {
-    return stat == 7 || stat == 8 || stat == 9 || stat == 10 || stat == 11 || stat == 16;
+    return stat == 7 || stat == kAbortStatus || stat == 9 || stat == 10 || stat == 11 || stat == 16;
 }
 
 // Statuses whose files the user still needs (the space figures) or that say nothing about the end.
@@ -221,7 +221,7 @@ void StatusProgress::timerEvent(QTimerEvent* event) {
 }
 
 bool StatusProgress::read() {
-    if (m_record.stat != 7 && m_record.stat != 8)
+    if (m_record.stat != 7 && m_record.stat != kAbortStatus)
         m_previousStatus = m_record.stat;
     m_record.reset();
 

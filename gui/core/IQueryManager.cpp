@@ -36,6 +36,14 @@ QMetaObject::Connection queryOnce(IQueryManager& manager, ServerQueryType type,
                                   const QMap<QString, QString>& parameters, QObject* receiver,
                                   const std::function<void()>& onAnswer,
                                   const std::function<void()>& onRefusal, Qt::ConnectionType connection) {
+    return queryOnce(
+        manager, receiver, [&manager, type, &parameters]() { return manager.startQuery(type, parameters); },
+        onAnswer, onRefusal, connection);
+}
+
+QMetaObject::Connection queryOnce(IQueryManager& manager, QObject* receiver,
+                                  const std::function<bool()>& start, const std::function<void()>& onAnswer,
+                                  const std::function<void()>& onRefusal, Qt::ConnectionType connection) {
     // A queued call may still be delivered after a later finish has queued another: the flag keeps the
     // answer to one call.
     auto pending = std::make_shared<QMetaObject::Connection>();
@@ -51,7 +59,7 @@ QMetaObject::Connection queryOnce(IQueryManager& manager, ServerQueryType type,
                 onAnswer();
         },
         connection);
-    if (manager.startQuery(type, parameters))
+    if (start())
         return *pending;
     QObject::disconnect(*pending);
     if (onRefusal)

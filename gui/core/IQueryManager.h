@@ -85,5 +85,11 @@ QMetaObject::Connection queryOnce(IQueryManager& manager, ServerQueryType type,
                                   const std::function<void()>& onAnswer,
                                   const std::function<void()>& onRefusal = {},
                                   Qt::ConnectionType connection = Qt::AutoConnection);
+// The same for a query that one of the manager's other starters sends: `start` runs it and returns
+// whether it was sent.
+QMetaObject::Connection queryOnce(IQueryManager& manager, QObject* receiver,
+                                  const std::function<bool()>& start, const std::function<void()>& onAnswer,
+                                  const std::function<void()>& onRefusal = {},
+                                  Qt::ConnectionType connection = Qt::AutoConnection);
 
 } // namespace ZorivanLorix

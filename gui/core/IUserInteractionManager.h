@@ -41,7 +41,6 @@ public:
     virtual void ShowLogin() = 0;
     virtual void Logout() = 0;
     virtual void RunBannerService() = 0;
-    virtual void SetBanner() = 0;
     // The text of the general-information page.
     virtual void setInfoText(const QString& text) = 0;
     // The main-window actions that depend on the current device.

@@ -1,7 +1,8 @@
 #pragma once
 // The work area as a feature page and the shell's helpers see it: the ways back to the welcome page, the
-// resets that empty the work area, the header and information texts, the busy state of the window's controls and the success
-// message. The shell's page switcher is the one implementation; a page gets it when it is made.
+// resets that empty the work area, the header and information texts, the side menu's highlight, the
+// style sheet, the busy state of the window's controls and the success message. The shell's page
+// switcher is the one implementation; a page gets it when it is made.
 
 #include <QString>
 
@@ -26,6 +27,11 @@ public:
     virtual void disableAllButtons() = 0;
     virtual void enableAllButtons() = 0;
     virtual void showSuccessMessage(const QString& text) = 0;
+    // The side menu without a highlighted entry.
+    virtual void deselectMenuEntry() = 0;
+    // The style sheet of the current device's style (the user's while the device has told none); the
+    // one already applied is not loaded again.
+    virtual void applyStyleSheet() = 0;
     // The window without a device (a page found the device's drive gone).
     virtual void showWithoutDevice() = 0;
 };

@@ -23,21 +23,21 @@ void BannerService::requestBanner() {
         m_pixmapService = new PixmapFromUrlService(nullptr, nullptr);
         m_servicesFetched = true;
     }
-    connect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this, &BannerService::SaveQueryAnswer);
     m_statusProgress->startNetworkOperation();
-    if (!m_queryManager->getClientInfo()) {
-        // Another query runs: none of ours will finish, so the request ends here, after the caller
-        // has begun to wait for it.
-        disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this, &BannerService::SaveQueryAnswer);
-        m_statusProgress->runNetworkOperationFinish();
-        m_bannerPixmap = nullptr;
-        QMetaObject::invokeMethod(this, &BannerService::pixmapSaved, Qt::QueuedConnection);
-    }
+    IQueryManager* queries = m_queryManager;
+    queryOnce(
+        *queries, this, [queries]() { return queries->getClientInfo(); }, [this]() { SaveQueryAnswer(); },
+        [this]() {
+            // Another query runs: none of ours will finish, so the request ends here, after the caller
+            // has begun to wait for it.
+            m_statusProgress->runNetworkOperationFinish();
+            m_bannerPixmap = nullptr;
+            QMetaObject::invokeMethod(this, &BannerService::pixmapSaved, Qt::QueuedConnection);
+        });
 }
 
 void BannerService::SaveQueryAnswer() {
     m_statusProgress->runNetworkOperationFinish();
-    disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this, &BannerService::SaveQueryAnswer);
     ClientInfoResult info;
     try {
         m_queryManager->getClientInfoResult(info);

@@ -17,12 +17,8 @@
 #include "gui/errors/ViewResult.h"
 #include "gui/server/AccountManager.h"
 #include "gui/shell/ShellTexts.h"
-#include "gui/views/common/DeviceConnectionMessageView.h"
-#include "gui/views/common/InformationView.h"
-#include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
-#include "gui/views/features/backup/BackupTypeSelectionView.h"
 
 namespace ZorivanLorix {
 
@@ -72,7 +68,7 @@ int DeviceFlows::runRegistrationInitializer() {
 }
 
 void DeviceFlows::driveSelection() {
-    m_views.menu->DeselectMenuEntry();
+    m_work.deselectMenuEntry();
     m_window.disableRegisterNewDeviceAction();
     m_work.hideAllPages();
     m_views.welcome->show();
@@ -86,42 +82,6 @@ void DeviceFlows::driveSelection() {
     m_host.updateDeviceActions();
     m_work.setHeaderTitle(shellText(kWelcomeTitleKey));
     m_host.RefreshDeviceInformation();
-}
-
-void DeviceFlows::handleDriveChange() {
-    m_host.applyStyleSheet();
-    if (!devices())
-        return;
-    const DeviceSummary summary = devices()->getDeviceSummary();
-    InformationView* panel = m_views.information;
-    panel->showDeviceInformation(summary.displayName, summary.totalText, summary.freeText, summary.usedText);
-    panel->requestDeviceIcon(summary.pictureUrl);
-    panel->setDeviceButtonText(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1335||Change ZORIVAN device")));
-    panel->showTable();
-}
-
-void DeviceFlows::handleDeviceChange() {
-    m_work.setHeaderTitle(shellText(kWelcomeTitleKey));
-    m_host.RefreshDeviceInformation();
-}
-
-void DeviceFlows::showDeviceConnectionView() {
-    m_views.menu->DeselectMenuEntry();
-    m_work.hideAllPages();
-    m_views.welcome->show();
-    m_views.welcome->raise();
-    DeviceConnectionMessageView* page = m_views.deviceConnection;
-    page->setRetryButtonText(
-        shellText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1473||Next")));
-    page->setMessageText(shellText(QT_TRANSLATE_NOOP(
-        "ZorivanLorix::UserInteractionManager",
-        "1474||Please connect your ZORIVAN device to your computer with the USB cable.\n\n"
-        "If you use a smartphone, connect it to your computer as a mass storage device.\n\n"
-        "Please note: the device is charged only with a ZORIVAN charger, available in retail or at "
-        "www.zorivan.example.")));
-    page->raise();
-    page->show();
 }
 
 void DeviceFlows::removeDevice() {
@@ -158,12 +118,6 @@ void DeviceFlows::removeDeviceFinished(int) {
     }
     if (choice == ViewResultRetry)
         removeDevice();
-}
-
-void DeviceFlows::chooseBackupType() {
-    m_work.returnToWelcomePage();
-    m_views.backupTypeSelection->raise();
-    m_views.backupTypeSelection->show();
 }
 
 } // namespace ZorivanLorix

@@ -1,6 +1,6 @@
 #pragma once
-// The flows of the connected device: choosing it again (with its registration when signed in), the
-// request to connect one, removing it safely, and the choice between a backup and the factory reset.
+// The flows of the connected device: choosing it again (with its registration when signed in) and
+// removing it safely.
 
 #include <QMetaObject>
 #include <QObject>
@@ -31,14 +31,9 @@ public:
     int runRegistrationInitializer();
 
     void driveSelection();
-    void handleDriveChange();
-    void handleDeviceChange();
-    void showDeviceConnectionView();
 
     void removeDevice();
     void removeDeviceFinished(int exitCode);
-
-    void chooseBackupType();
 
 private:
     IDeviceFlowsHost& m_host;

@@ -1,6 +1,6 @@
 #pragma once
-// What the device flows ask of their owner besides the work area: the panel, the style sheet and the
-// device's actions (the start road's), the end of a device choice and the back end's status.
+// What the device flows ask of their owner besides the work area: the panel and the device's actions
+// (the start road's), the end of a device choice and the back end's status.
 
 #include <QString>
 
@@ -13,7 +13,6 @@ public:
     virtual ~IDeviceFlowsHost() = default;
 
     virtual void RefreshDeviceInformation() = 0;
-    virtual void applyStyleSheet() = 0;
     // The KML, manual and file-manager actions as the current device allows them.
     virtual void updateDeviceActions() = 0;
     // After the device was chosen with this result: true when the flow ends here (given up, or the

@@ -1,6 +1,6 @@
 #pragma once
-// What the page switcher asks of its owner: the way back to the welcome page and the user's stored
-// choices that decide the direction and the style sheet.
+// What the page switcher asks of its owner: the banner on the way back to the welcome page, the window
+// without a device, and the user's stored choices that decide the direction and the style sheet.
 
 #include <QString>
 
@@ -12,8 +12,8 @@ class IPageSwitcherHost {
 public:
     virtual ~IPageSwitcherHost() = default;
 
-    // Where the message page's Return leads after an up-to-date message.
-    virtual void slot_showWelcomeWidget() = 0;
+    // The welcome page is shown again: the banner is asked for while none is shown.
+    virtual void requestBannerIfNone() = 0;
     // The window without a device (a page found the device's drive gone).
     virtual void slot_noDeviceSelectedHandler() = 0;
     // The language (direction) and the style kept for the time without a device.

@@ -1,7 +1,7 @@
 #pragma once
-// What the start road asks of its owner besides the work area: the style sheet and the login dialog's
-// place (the page switcher's), the user's saved sign-in, the device-software update the start hands over
-// to, and the banner a device names.
+// What the start road asks of its owner besides the work area: the login dialog's place (the page
+// switcher's), the user's stored choices, the device-software update the start hands over to, and the
+// banner a device names.
 
 #include <QString>
 
@@ -14,7 +14,6 @@ class IStartRoadHost {
 public:
     virtual ~IStartRoadHost() = default;
 
-    virtual void applyStyleSheet() = 0;
     // The left edge of the login dialog's web view in the current direction.
     virtual int loginWebViewLeft() const = 0;
     virtual UserSettingsRecord userSettings() = 0;

@@ -2,15 +2,13 @@
 
 namespace ZorivanLorix {
 
-// What the gates and the start workflows ask of the user-interaction manager: the start-up steps, the
-// login dialog, the factory reset a start file asks for and the way back. The manager implements it;
-// tests give a recording one.
+// What the gates and the start workflows ask of the user-interaction manager beyond the work area: the
+// start-up steps, the login dialog and the factory reset a start file asks for. The manager implements
+// it; tests give a recording one.
 class IWorkflowHost {
 public:
     virtual ~IWorkflowHost() = default;
 
-    virtual void slot_showWelcomeWidget() = 0;
-    virtual void deselectMenuEntry() = 0;
     // The modal login dialog; its ViewResult.
     virtual int runLoginDialog() = 0;
 

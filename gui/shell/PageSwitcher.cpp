@@ -125,7 +125,8 @@ void PageSwitcher::resetToWelcomePage() {
 }
 
 void PageSwitcher::returnToWelcomePage() {
-    m_host.slot_showWelcomeWidget();
+    showWelcomePage();
+    m_host.requestBannerIfNone();
 }
 
 void PageSwitcher::showWithoutDevice() {
@@ -153,7 +154,7 @@ void PageSwitcher::connectReturnToWelcome() {
     if (m_returnToWelcome)
         return;
     m_returnToWelcome = connect(m_views.confirmation, &GeneralConfirmationView::returnButtonClicked_signal,
-                                this, [this]() { m_host.slot_showWelcomeWidget(); });
+                                this, [this]() { returnToWelcomePage(); });
 }
 
 void PageSwitcher::disconnectReturnToWelcome() {

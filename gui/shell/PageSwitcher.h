@@ -40,14 +40,15 @@ public:
     void showWelcomePage() override;
     // The reset of the menu handlers: the work area emptied down to the welcome page.
     void resetToWelcomePage() override;
-    // The welcome page as the owner shows it (with the banner's request) and the window without a device.
+    // The welcome page, then the owner's banner request while no banner is shown.
     void returnToWelcomePage() override;
+    // The window without a device, as the owner's start road shows it.
     void showWithoutDevice() override;
     // The texts come translated.
     void setHeaderTitle(const QString& title) override;
     void setInfoText(const QString& text) override;
     void showSuccessMessage(const QString& text) override;
-    void deselectMenuEntry();
+    void deselectMenuEntry() override;
     // Only the up-to-date messages lead from the message page back to the welcome page; the reset
     // takes that road away again.
     void connectReturnToWelcome();
@@ -76,7 +77,7 @@ public:
     // The first page's placing of the background and the shop, left to right until the direction says.
     void placeFirstPage();
     void changeLayoutDirection();
-    void applyStyleSheet();
+    void applyStyleSheet() override;
     // Where the login dialog's web view goes: beside the side menu or, right to left, at the edge.
     int loginWebViewLeft() const { return m_loginWebViewLeft; }
 

@@ -4,6 +4,7 @@
 
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/StatusProgress.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/MenuTable.h"
 #include "gui/views/common/GeneralConfirmationView.h"
@@ -40,6 +41,17 @@ SignalWiring::Row choice(Sender* sender, Signal signal, ISignalWiringHost* host,
                 if (!sender || !table)
                     return QMetaObject::Connection();
                 return QObject::connect(sender, signal, host, [table, chosen]() { table->choose(chosen); });
+            }};
+}
+// A way back to the welcome page: the signal reaches the work area (the host is the connection's
+// context, as for a choice).
+template <class Sender, class Signal>
+SignalWiring::Row toWelcome(Sender* sender, Signal signal, ISignalWiringHost* host) {
+    IWorkArea* work = host->pages();
+    return {sender, QMetaMethod::fromSignal(signal), host, [sender, signal, host, work]() {
+                if (!sender || !work)
+                    return QMetaObject::Connection();
+                return QObject::connect(sender, signal, host, [work]() { work->returnToWelcomePage(); });
             }};
 }
 } // namespace
@@ -110,8 +122,8 @@ std::vector<SignalWiring::Row> pageRows(H* manager, const ShellViews& views, Sta
                MenuChoice::BackupFromDownload),
         choice(views.selectDownload, &SelectDownloadView::backupAndRestore_signal, manager,
                MenuChoice::BackupFromDownload),
-        row(views.backupManager, &BackupManagerView::backButton_clicked, manager, &H::slot_showWelcomeWidget),
-        row(views.header, &LorixMainHeaderView::signal_GoToWelcome, manager, &H::slot_showWelcomeWidget),
+        toWelcome(views.backupManager, &BackupManagerView::backButton_clicked, manager),
+        toWelcome(views.header, &LorixMainHeaderView::signal_GoToWelcome, manager),
         choice(views.footer, &LorixMainFooterView::copyrightClick, manager, MenuChoice::About),
         row(monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal, manager,
             &H::slot_disableAllButtons),
@@ -120,16 +132,16 @@ std::vector<SignalWiring::Row> pageRows(H* manager, const ShellViews& views, Sta
             &H::slot_enableAllButtons, Qt::QueuedConnection),
         row(monitor, &StatusProgress::operationInProgress, views.generalInfo, &QWidget::hide),
         row(programOffer, &UpdateSoftwareView::nextButton_clicked, manager, &H::CallInstallLorixCommand),
-        row(programOffer, &UpdateSoftwareView::returnButton_clicked, manager, &H::slot_showWelcomeWidget),
+        toWelcome(programOffer, &UpdateSoftwareView::returnButton_clicked, manager),
         row(views.confirmation, &GeneralConfirmationView::retry, manager, &H::slot_driveSelectionHandler),
-        row(commands, &CommandManager::showWelcomeWidget_signal, manager, &H::slot_showWelcomeWidget),
+        toWelcome(commands, &CommandManager::showWelcomeWidget_signal, manager),
         row(commands, &CommandManager::enableAllButtons_signal, manager, &H::slot_enableAllButtons),
         row(views.secondConfirmation, &GeneralConfirmationView::retry, manager, &H::RemoveDeviceSlot),
         choice(backupType, &BackupTypeSelectionView::backupAndRestoreSelected, manager,
                MenuChoice::BackupRestore),
         choice(backupType, &BackupTypeSelectionView::restoreDeviceSelected, manager,
                MenuChoice::DeviceRestore),
-        row(backupType, &BackupTypeSelectionView::cancelButtonClicked, manager, &H::slot_showWelcomeWidget),
+        toWelcome(backupType, &BackupTypeSelectionView::cancelButtonClicked, manager),
         row(store, &SettingsManager::userSettingsChanged, manager, &H::ChangeLayoutDirection),
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The menu and page roads of the shell: which signal of the window parts, pages, managers and
-// controllers reaches which slot, as one ordered list of rows, made in that order.
+// controllers reaches which slot of the host, choice of the menu table or the work area's way back to
+// the welcome page, as one ordered list of rows, made in that order.
 
 #include <QMetaMethod>
 #include <QMetaObject>

@@ -152,7 +152,7 @@ void StartRoad::checkPendingActionFile() {
 }
 
 void StartRoad::refreshDeviceInformation() {
-    m_host.applyStyleSheet();
+    m_work.applyStyleSheet();
     if (IDeviceManager* manager = devices()) {
         const DeviceSummary summary = manager->getDeviceSummary();
         if (summary.displayName != kNoDeviceName) {
@@ -195,7 +195,7 @@ void StartRoad::updateFileManagerAction() {
 
 void StartRoad::noDeviceSelected() {
     m_work.showWelcomePage();
-    m_host.applyStyleSheet();
+    m_work.applyStyleSheet();
     collapsePanel();
     m_window.disableFileManagerAction();
     m_window.disableKmlAction();

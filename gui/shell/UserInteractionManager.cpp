@@ -192,7 +192,7 @@ void UserInteractionManager::connectSignals() {
 void UserInteractionManager::createControllers() {
     try {
         m_workflowController = new WorkflowController(this);
-        m_workflowController->init(this);
+        m_workflowController->init(this, m_pages.get());
         m_menus.attach(m_workflowController);
         m_menus.shellRoads().login = [this]() { return runLoginDialog(); };
         m_menus.shellRoads().removeDevice = [this]() { RemoveDeviceSlot(); };
@@ -220,7 +220,7 @@ void UserInteractionManager::showFirstPage() {
     m_pages->forgetAppliedStyleSheet();
     // A store that failed to load has no sheet to give, and asking it would raise again.
     if (!m_startUpFailed)
-        applyStyleSheet();
+        m_pages->applyStyleSheet();
     const QString hint = QCoreApplication::translate("ZorivanLorix::UserInteractionManager",
                                                      "1312||Select the function you want.");
     const ShellViews& shellViews = m_pages->views();
@@ -273,11 +273,6 @@ QWidget* UserInteractionManager::workArea() const {
     return m_pages->views().workArea;
 }
 
-void UserInteractionManager::setCurrentDevice(const GETINFORESPONSEFORDRIVE_T& device) {
-    if (IDeviceManager* devices = IDeviceManager::registered())
-        devices->setCurrentDevice(device);
-}
-
 QString UserInteractionManager::getWorkFolderName() const {
     return theWorkFolderName();
 }
@@ -305,9 +300,8 @@ bool UserInteractionManager::settingsOpening() {
     return afterLanguage;
 }
 
-void UserInteractionManager::showWelcomePage(bool askForBanner) {
-    m_pages->showWelcomePage();
-    if (askForBanner && !m_banner->bannerShown())
+void UserInteractionManager::requestBannerIfNone() {
+    if (!m_banner->bannerShown())
         RunBannerService();
 }
 
@@ -333,11 +327,6 @@ void UserInteractionManager::slot_handleSettingsChanged(bool firstStart) {
     QString email;
     if (accounts->isLoggedIn() && accounts->getEmail(email) && !email.isEmpty())
         m_pages->views().information->setAccountButtonText(email);
-}
-
-void UserInteractionManager::ShowDeviceRestore() {
-    if (AccountManager::instance()->isLoggedIn())
-        m_menus.openPage(MenuChoice::DeviceRestoreSteps);
 }
 
 } // namespace ZorivanLorix

@@ -1,10 +1,12 @@
 #pragma once
 // The user-interaction manager: builds the main window and its parts, starts the managers, makes the
-// segment, wires menus and pages, shows the first page and owns all of it until the program ends.
-// It is a facade: the work area and the busy state (PageSwitcher), the menu roads with the features'
-// entries (MenuTable), the wiring
-// (SignalWiring), the start road (StartRoad), the update flows (UpdateFlows) and the banner (BannerFlow)
-// are helpers of this folder, each behind its own host interface.
+// segment, wires the window's signals, shows the first page and owns all of it until the program ends.
+// The work is its helpers' in this folder: the work area and the busy state (PageSwitcher), the menu
+// table with the features' entries (MenuTable) and the gates in front of them (WorkflowController), the
+// wiring (SignalWiring), the start road (StartRoad), the update flows (UpdateFlows), the banner
+// (BannerFlow), the account flows (AccountFlows) and the device flows (DeviceFlows). Those that use the
+// work area reach it through IWorkArea; what they ask of the manager beyond it goes through each one's host
+// interface (I...Host.h), and the menu table's roads into the shell are functions the manager gives it.
 
 #include <QMap>
 #include <QString>
@@ -43,7 +45,6 @@ class IStatusProgress;
 class LorixSplash;
 class SharedMemoryChannelOwner;
 struct BackendStatusRecord;
-struct GETINFORESPONSEFORDRIVE_T;
 
 class UserInteractionManager : public ISignalWiringHost,
                                public IUserInteractionManager,
@@ -89,7 +90,6 @@ public:
     // The texts come translated.
     void setHeaderTitle(const QString& title) { m_pages->setHeaderTitle(title); }
     void setInfoText(const QString& text) override { m_pages->setInfoText(text); }
-    void showSuccessMessage(const QString& text) { m_pages->showSuccessMessage(text); }
     // Ends every outstanding disable at once (the exit flow).
     void forceEnableAllButtons() override { m_pages->forceEnableAllButtons(); }
     void enableRegisterNewDeviceAction() override { m_window->enableRegisterNewDeviceAction(); }
@@ -97,12 +97,10 @@ public:
     void enableFileManagerAction() override { m_window->enableFileManagerAction(); }
     void disableFileManagerAction() override { m_window->disableFileManagerAction(); }
     void enableRemoveDeviceAction() override { m_window->enableRemoveDeviceAction(); }
-    void applyStyleSheet() override { m_pages->applyStyleSheet(); }
 
     // The start road: the saved sign-in, the device as the start finds it, the panel.
     void initialLogin() override { m_startRoad->initialLogin(); }
     void runMainStartWorkflow() override { m_startRoad->runMainStartWorkflow(); }
-    void checkPendingActionFile() { m_startRoad->checkPendingActionFile(); }
     int runLoginDialog() override { return m_startRoad->runLoginDialog(); }
     // The back end's last status into status; false after its failure was shown (the choice in result).
     bool checkBackendStatus(BackendStatusRecord& status, int& result) override {
@@ -114,13 +112,12 @@ public:
     int checkProgramVersionSync() override { return m_updates->checkProgramVersionSync(); }
     void resolveSiteSync() override { m_updates->resolveSiteSync(); }
 
-    void setCurrentDevice(const GETINFORESPONSEFORDRIVE_T& device);
-
     LorixMainWindow* mainWindow() const { return m_window; }
     const ShellViews& views() const { return m_pages->views(); }
     // The menu table: the features' entries and the roads to them.
     MenuTable& menuTable() { return m_menus; }
     MenuTable* choices() override { return &m_menus; }
+    IWorkArea* pages() override { return m_pages.get(); }
     CommandManager* commandManager() const override;
 
 Q_SIGNALS:
@@ -128,8 +125,8 @@ Q_SIGNALS:
     void currentActionFinished();
 
 public Q_SLOTS:
-    void slot_showWelcomeWidget() override { showWelcomePage(true); }
-    void slotShowWelcomeWidgetWithoutBannerRequest() override { showWelcomePage(false); }
+    void slot_showWelcomeWidget() override { m_pages->returnToWelcomePage(); }
+    void slotShowWelcomeWidgetWithoutBannerRequest() override { m_pages->showWelcomePage(); }
     void slot_driveSelectionHandler() override { m_deviceFlows->driveSelection(); }
     void slot_disableAllButtons() override { m_pages->disableAllButtons(); }
     void slot_enableAllButtons() override { m_pages->enableAllButtons(); }
@@ -140,18 +137,9 @@ public Q_SLOTS:
     void RefreshDeviceInformation() override { m_startRoad->refreshDeviceInformation(); }
     void CallInstallLorixCommand() override { m_updates->installProgramUpdate(); }
     void ChangeLayoutDirection() override { m_pages->changeLayoutDirection(); }
-    void SetBanner() override { m_banner->setBanner(); }
     void slot_noDeviceSelectedHandler() override { m_startRoad->noDeviceSelected(); }
     void slot_loginHandler() override { m_accountFlows->loginHandler(); }
-    // Nothing in the window leads to slot_handleDriveChange, slot_handleDeviceChange,
-    // ShowDeviceConnectionView, ShowDeviceRestore or ChooseBackupType: their pages exist and each does
-    // its work when called, for whoever connects them.
-    void slot_handleDriveChange() { m_deviceFlows->handleDriveChange(); }
-    void slot_handleDeviceChange() { m_deviceFlows->handleDeviceChange(); }
-    void ShowDeviceConnectionView() { m_deviceFlows->showDeviceConnectionView(); }
     void RemoveDeviceSlot() override { m_deviceFlows->removeDevice(); }
-    void ShowDeviceRestore();
-    void ChooseBackupType() { m_deviceFlows->chooseBackupType(); }
     void RunBannerService() override { m_banner->runBannerService(); }
     void Logout() override { m_accountFlows->logout(); }
     void ShowLogin() override { m_accountFlows->showLogin(); }
@@ -167,13 +155,12 @@ private:
     void showFirstPage();
     // The critical-error end of a start whose managers or controllers failed: never returns.
     [[noreturn]] void endStartUpWithCriticalError();
-    void showWelcomePage(bool askForBanner);
     void runInitialWorkflow() { m_menus.run(&WorkflowController::RunInitialialization); }
 
     // What the helpers ask of the facade.
     UserSettingsRecord userSettings() override { return m_settingsManager->getUserSettings(); }
     QString styleSheetName(const QString& style) override { return m_settingsManager->getStyleSheets(style); }
-    void resetToWelcomePage() { m_pages->resetToWelcomePage(); }
+    void requestBannerIfNone() override;
     int loginWebViewLeft() const override { return m_pages->loginWebViewLeft(); }
     void runSoftwareUpdate() override { m_menus.enter(MenuChoice::UpdateSoftware); }
     void showDeviceBanner(const MediaRecord& banner) override { m_banner->showDeviceBanner(banner); }

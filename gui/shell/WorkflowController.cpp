@@ -4,6 +4,7 @@
 #include "gui/core/IDeviceHelperFactory.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IFeaturePage.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
@@ -29,9 +30,10 @@ WorkflowController::WorkflowController(QObject* parent) : QObject(parent) {
 
 WorkflowController::~WorkflowController() = default;
 
-void WorkflowController::init(IWorkflowHost* host, IDeviceManager* devices, IAccountManager* accounts,
-                              StartFileReader* startFile) {
+void WorkflowController::init(IWorkflowHost* host, IWorkArea* work, IDeviceManager* devices,
+                              IAccountManager* accounts, StartFileReader* startFile) {
     m_host = host;
+    m_work = work;
     m_devices = devices ? devices : IDeviceManager::registered();
     m_accounts = accounts ? accounts : AccountManager::instance();
     m_startFile = startFile ? startFile : StartFileReader::instance(QString());
@@ -107,10 +109,6 @@ void WorkflowController::RunCustomStartWorkflow() {
     runStartEntry(startAction());
 }
 
-void WorkflowController::RunCustomWeb2Pnd() {
-    runStartEntry(StartFileReader::TransferFile);
-}
-
 // ---- the gates ----
 
 bool WorkflowController::isSoftwareCurrent() {
@@ -143,7 +141,7 @@ int WorkflowController::runUpdater(IDeviceStateMachine& updater) {
     } catch (const boost::shared_ptr<DeviceException>& error) {
         const int choice = handleDeviceException(error);
         if (choice == ViewResultOk && isWriteProtectedFolder(error->getErrorCode())) {
-            m_host->deselectMenuEntry();
+            m_work->deselectMenuEntry();
             return ViewResultNone;
         }
         return choice;
@@ -182,9 +180,9 @@ void WorkflowController::runWithRegistration(Page page, Retry retry) {
     if (m_accounts->isLoggedIn())
         retry();
     else if (answer == ViewResultNext)
-        m_host->deselectMenuEntry();
+        m_work->deselectMenuEntry();
     else if (answer == ViewResultCancel)
-        m_host->slot_showWelcomeWidget();
+        m_work->returnToWelcomePage();
 }
 
 void WorkflowController::runWithSignedInDevice(Page page, Retry retry) {
@@ -225,7 +223,7 @@ void WorkflowController::followUpdate(int result, Page page, Retry retry, bool n
         retry();
         break;
     case ViewResultCancel:
-        m_host->slot_showWelcomeWidget();
+        m_work->returnToWelcomePage();
         break;
     default:
         break;

@@ -1,10 +1,10 @@
 #pragma once
-// The gate in front of the feature pages. A menu choice reaches it through the menu table: open() runs
-// the gate a feature's entry names (the menu's entries without one open at once: settings, about,
-// feedback, the way out and the factory reset). The gate makes sure the device software is current, the user is signed in where the feature needs the
-// account, and the device (and its registration) has been read again, and only then opens the page. It
-// also runs the start-up workflow and the one a start file asks for. It keeps no busy state: every gate
-// runs nested event loops and may be entered again.
+// The gates in front of the feature pages. The menu table hands every feature entry it opens to open(),
+// which runs the gate the entry names (an entry whose gate is None opens at once). A gate makes sure the
+// device software is current, the user is signed in where the feature needs the account, and the device
+// (and its registration) has been read again, and only then opens the page. It also runs the start-up
+// workflow and the one a start file asks for. It keeps no busy state: every gate runs nested event loops
+// and may be entered again.
 
 #include <QObject>
 #include <boost/shared_ptr.hpp>
@@ -19,6 +19,7 @@ class IAccountManager;
 class IDeviceManager;
 class IFeaturePage;
 class IDeviceStateMachine;
+class IWorkArea;
 class StartFileReader;
 
 class WorkflowController : public QObject {
@@ -32,9 +33,10 @@ public:
     explicit WorkflowController(QObject* parent = nullptr);
     ~WorkflowController() override;
 
-    // Fetches the collaborators (the program's where none is given) and fills the start table.
-    void init(IWorkflowHost* host, IDeviceManager* devices = nullptr, IAccountManager* accounts = nullptr,
-              StartFileReader* startFile = nullptr);
+    // Keeps the host and the work area, fetches the other collaborators (the program's where none is
+    // given) and fills the start table.
+    void init(IWorkflowHost* host, IWorkArea* work, IDeviceManager* devices = nullptr,
+              IAccountManager* accounts = nullptr, StartFileReader* startFile = nullptr);
 
     // A feature's entry behind its gate: its page opens once the gate lets the user through, and a Retry
     // of the gate runs the gate again.
@@ -49,7 +51,6 @@ public:
 public Q_SLOTS:
     void RunInitialialization();
     void RunCustomStartWorkflow();
-    void RunCustomWeb2Pnd();
 
 private:
     bool isSoftwareCurrent();
@@ -81,6 +82,7 @@ private:
     void runStartEntry(int action);
 
     IWorkflowHost* m_host = nullptr;
+    IWorkArea* m_work = nullptr;
     IDeviceManager* m_devices = nullptr;
     IAccountManager* m_accounts = nullptr;
     StartFileReader* m_startFile = nullptr;

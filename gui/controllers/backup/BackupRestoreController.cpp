@@ -245,7 +245,6 @@ void BackupRestoreController::callCreateBackup_slot(QString name) {
 
 void BackupRestoreController::notifyOutcome(const QString& eventKey, bool restore,
                                             void (BackupRestoreController::*finish)()) {
-    connect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this, finish, Qt::UniqueConnection);
     const GETINFORESPONSEFORDRIVE_T device = m_deviceManager->getCurrentDevice();
     const DeviceSoftwareRecord& software = device.software;
     BackendStatusRecord status;
@@ -256,11 +255,10 @@ void BackupRestoreController::notifyOutcome(const QString& eventKey, bool restor
     if (!registrationId.isEmpty())
         event.insert(QStringLiteral("registrationID"), registrationId);
     event.insert(kExecutionTime, status.executionTime);
-    if (!m_queryManager->startQuery(NOTIFY_CLIENT_EVENT, event)) {
-        // A report that could not go out still ends the wait and shows the outcome.
-        disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this, finish);
-        QMetaObject::invokeMethod(this, finish, Qt::QueuedConnection);
-    }
+    // A report that could not go out still ends the wait and shows the outcome.
+    queryOnce(
+        *m_queryManager, NOTIFY_CLIENT_EVENT, event, this, [this, finish]() { (this->*finish)(); },
+        [this, finish]() { QMetaObject::invokeMethod(this, finish, Qt::QueuedConnection); });
 }
 
 void BackupRestoreController::notifyBackupFinish(int) {
@@ -271,8 +269,6 @@ void BackupRestoreController::notifyBackupFinish(int) {
 }
 
 void BackupRestoreController::createBackupFinish_slot() {
-    disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-               &BackupRestoreController::createBackupFinish_slot);
     m_statusProgress->runNetworkOperationFinish();
     int choice = ViewResultNone;
     if (checkBackendResult(choice)) {
@@ -368,8 +364,6 @@ void BackupRestoreController::notifyRestoreFinish(int) {
 }
 
 void BackupRestoreController::restoreBackupFinish_slot() {
-    disconnect(m_queryManager, &IQueryManager::ServerReplyFinish_signal, this,
-               &BackupRestoreController::restoreBackupFinish_slot);
     m_statusProgress->runNetworkOperationFinish();
     int choice = ViewResultNone;
     if (checkBackendResult(choice)) {

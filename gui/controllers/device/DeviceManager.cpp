@@ -13,6 +13,7 @@
 #include "gui/core/BackendNumbers.h"
 #include "gui/core/ClientEvent.h"
 #include "gui/core/Constants.h"
+#include "gui/core/IQueryManager.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/core/VersionText.h"
@@ -234,9 +235,11 @@ bool DeviceManager::runQuery(ServerQueryType type, const QMap<QString, QString>&
 
 void DeviceManager::startQuery(ServerQueryType type, const QMap<QString, QString>& parameters,
                                void (DeviceManager::*answer)()) {
-    m_answerConnection = connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this, answer);
     m_progress->startNetworkOperation();
-    m_queryRefused = !m_queries->startQuery(type, parameters);
+    m_queryRefused = false;
+    m_answerConnection = queryOnce(
+        *m_queries, type, parameters, this, [this, answer]() { (this->*answer)(); },
+        [this]() { m_queryRefused = true; });
     // No finish signal follows a refused start: the answer slot runs now and finds the refusal.
     if (m_queryRefused)
         (this->*answer)();

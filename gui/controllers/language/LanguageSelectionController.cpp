@@ -98,17 +98,16 @@ void LanguageSelectionController::SetLanguage(QString name) {
         m_languageView->hide();
         handleCriticalException(error);
     }
-    connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
-            &LanguageSelectionController::CheckLorixVersionFinishSlot);
-    m_querySent = m_queries->startQuery(GET_SOFTWARE_VERSION);
+    m_querySent = true;
+    queryOnce(
+        *m_queries, GET_SOFTWARE_VERSION, {}, this, [this]() { CheckLorixVersionFinishSlot(); },
+        [this]() { m_querySent = false; });
     m_monitor->startNetworkOperation();
     if (!m_querySent)
         CheckLorixVersionFinishSlot();
 }
 
 void LanguageSelectionController::CheckLorixVersionFinishSlot() {
-    disconnect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
-               &LanguageSelectionController::CheckLorixVersionFinishSlot);
     SoftwareFileInfo answer;
     try {
         if (!m_querySent)
@@ -133,17 +132,16 @@ void LanguageSelectionController::CheckLorixVersionFinishSlot() {
             shell->slot_checkSoftwareUpToDate_fromMenu();
         return;
     }
-    connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
-            &LanguageSelectionController::CallResolveSiteFinishSlot);
-    m_querySent = m_queries->startQuery(RESOLVE_SITE);
+    m_querySent = true;
+    queryOnce(
+        *m_queries, RESOLVE_SITE, {}, this, [this]() { CallResolveSiteFinishSlot(); },
+        [this]() { m_querySent = false; });
     if (!m_querySent)
         CallResolveSiteFinishSlot();
 }
 
 void LanguageSelectionController::CallResolveSiteFinishSlot() {
     m_monitor->runNetworkOperationFinish();
-    disconnect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
-               &LanguageSelectionController::CallResolveSiteFinishSlot);
     WebsiteInfo site;
     if (m_querySent) {
         try {

@@ -130,9 +130,10 @@ void RegistrationDetectionController::endWait() {
 template <class Start>
 void RegistrationDetectionController::query(Start start, void (RegistrationDetectionController::*slot)()) {
     endWait();
-    m_pendingWait = connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this, slot);
-    if (!start()) {
-        endWait();
+    bool refused = false;
+    m_pendingWait = queryOnce(
+        *m_queries, this, start, [this, slot]() { (this->*slot)(); }, [&refused]() { refused = true; });
+    if (refused) {
         Q_EMIT backSelected();
         return;
     }

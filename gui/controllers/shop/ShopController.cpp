@@ -76,12 +76,11 @@ void ShopController::ShowView(bool background) {
     m_customPage = false;
     const QString site = m_settings->getServerUrls().resolvedSite;
     if (site.isEmpty()) {
-        connect(m_queries, &IQueryManager::ServerReplyFinish_signal, this,
-                &ShopController::resolveSiteFinish);
         m_monitor->startNetworkOperation();
         // A refused start (another query runs) brings no answer: the wait ends now, with its error.
-        if (!m_queries->startQuery(ServerQueryType::RESOLVE_SITE))
-            resolveSiteRefused();
+        queryOnce(
+            *m_queries, ServerQueryType::RESOLVE_SITE, {}, this, [this]() { resolveSiteFinish(); },
+            [this]() { resolveSiteRefused(); });
         return;
     }
     loadShopPage(QUrl(site + QLatin1String(kShopPagePath)));
@@ -104,7 +103,6 @@ void ShopController::ShowCustomPage() {
 }
 
 void ShopController::resolveSiteRefused() {
-    disconnect(m_queries, &IQueryManager::ServerReplyFinish_signal, this, &ShopController::resolveSiteFinish);
     m_monitor->runNetworkOperationFinish();
     if (handleException(createConnectionLostException(CG2009, false)) == ViewResultRetry)
         ShowView(false);
@@ -113,7 +111,6 @@ void ShopController::resolveSiteRefused() {
 }
 
 void ShopController::resolveSiteFinish() {
-    disconnect(m_queries, &IQueryManager::ServerReplyFinish_signal, this, &ShopController::resolveSiteFinish);
     m_monitor->runNetworkOperationFinish();
     WebsiteInfo site;
     int choice = ViewResultNone;

@@ -1,17 +1,11 @@
 // The device flows on their own, with the window's pages and a recording host: the device
-// initialisers' Retry, the drive choice and the restore entries.
+// initialisers' Retry and the drive choice.
 #include <gtest/gtest.h>
-
-#include <QLabel>
-#include <QPushButton>
 
 #include "gui/core/BackendStatusRecord.h"
 #include "gui/shell/DeviceFlows.h"
-#include "gui/views/common/DeviceConnectionMessageView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
-#include "gui/views/common/InformationView.h"
 #include "gui/views/common/LorixMainWindow.h"
-#include "gui/views/features/backup/BackupTypeSelectionView.h"
 #include "tests/support/gui/DeviceHelperFactoryDouble.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
@@ -30,7 +24,6 @@ public:
     explicit DeviceFlowsHostDouble(QStringList& calls) : calls(calls) {}
     QStringList& calls;
     void RefreshDeviceInformation() override { calls << "refresh"; }
-    void applyStyleSheet() override {}
     void updateDeviceActions() override { calls << "actions"; }
     bool endsWithDeviceChoice(int result) override {
         calls << QStringLiteral("chosen %1").arg(result);
@@ -81,32 +74,8 @@ TEST_F(DeviceFlowsTest, TheInitialisersStartOverOnRetryAndTheDriveChoiceFollowsT
     host.calls.clear();
     machines.results = {ViewResultNone};
     flows.driveSelection();
-    EXPECT_EQ(host.calls, (QStringList{"hide pages", "no device", "chosen 6"})) << "given up: nothing more";
-}
-
-// No menu entry, button or signal opens these: they stay callable, and each does what it says.
-TEST_F(DeviceFlowsTest, TheEntriesNothingOpensStillDoTheirWork) {
-    flows.chooseBackupType();
-    EXPECT_EQ(host.calls, QStringList{"welcome"});
-    EXPECT_FALSE(views.backupTypeSelection->isHidden());
-
-    host.calls.clear();
-    flows.showDeviceConnectionView();
-    EXPECT_EQ(host.calls, QStringList{"hide pages"});
-    QWidget* connection = views.deviceConnection;
-    EXPECT_FALSE(connection->isHidden());
-    EXPECT_EQ(connection->findChild<QPushButton*>(QStringLiteral("retryButton"))->text(), "1473||Next");
-    EXPECT_TRUE(connection->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"))
-                    ->text()
-                    .startsWith(QLatin1String("1474||")));
-
-    host.calls.clear();
-    flows.handleDeviceChange();
-    EXPECT_EQ(host.calls, (QStringList{"header 1313||Welcome", "refresh"}));
-
-    flows.handleDriveChange();
-    EXPECT_EQ(views.information->findChild<QPushButton*>(QStringLiteral("deviceButton"))->text(),
-              "1335||Change ZORIVAN device");
+    EXPECT_EQ(host.calls, (QStringList{"deselect", "hide pages", "no device", "chosen 6"}))
+        << "given up: nothing more";
 }
 
 } // namespace

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         accounts.loggedIn = true; // the account gates go straight to the registration
         workflowHost.accounts = &accounts;
-        workflow.init(&workflowHost, &devices, &accounts, &startFile);
+        workflow.init(&workflowHost, &workflowHost, &devices, &accounts, &startFile);
         table.attach(&workflow);
         const struct {
             MenuChoice choice;

@@ -21,9 +21,9 @@ namespace {
 
 class PageHostDouble : public IPageSwitcherHost {
 public:
-    int welcomes = 0;
+    int welcomes = 0; // the banner requests of the returns to the welcome page
     UserSettingsRecord settings;
-    void slot_showWelcomeWidget() override { ++welcomes; }
+    void requestBannerIfNone() override { ++welcomes; }
     void slot_noDeviceSelectedHandler() override {}
     UserSettingsRecord userSettings() override { return settings; }
     QString styleSheetName(const QString& style) override { return style + QStringLiteral(".css"); }
@@ -79,6 +79,8 @@ TEST_F(PageSwitcherTest, TheMessagePageLeadsBackToTheWelcomePageOnlyUntilTheNext
     message->showSuccessMessage(QStringLiteral("done"));
     clickReturn();
     EXPECT_EQ(host.welcomes, 1);
+    EXPECT_FALSE(views().welcome->isHidden());
+    EXPECT_TRUE(message->isHidden());
 
     pages.hideAllPages();
     message->showSuccessMessage(QStringLiteral("done"));

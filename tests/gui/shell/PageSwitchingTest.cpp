@@ -12,6 +12,7 @@
 
 #include "gui/controllers/restore/DeviceRestorePage.h"
 #include "gui/core/IStatusProgress.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/errors/ErrorCode.h"
 #include "gui/errors/ExceptionHandling.h"
@@ -161,7 +162,7 @@ TEST(PageSwitchingTest, TheStyleSheetIsTheDevicesOnceTheDeviceIsKnown) {
         devices.device.software.brand = QLatin1String(c.brand);
         devices.device.software.version = QLatin1String(c.version);
         devices.device.software.style = QLatin1String(c.style);
-        manager.applyStyleSheet();
+        manager.pages()->applyStyleSheet();
         EXPECT_TRUE(qApp->styleSheet().contains(QLatin1String(c.sheet)))
             << qPrintable(qApp->styleSheet().left(120));
     }

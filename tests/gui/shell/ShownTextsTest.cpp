@@ -36,10 +36,12 @@
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/core/ActionXml.h"
 #include "gui/core/DownloadTexts.h"
+#include "gui/core/IDeviceManager.h"
 #include "gui/errors/ErrorCode.h"
 #include "gui/errors/ErrorDataReader.h"
 #include "gui/errors/ErrorModel.h"
 #include "gui/server/LoginModel.h"
+#include "gui/shell/MenuTable.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/BetaWelcomeView.h"
 #include "gui/views/common/ExitView.h"
@@ -52,6 +54,7 @@
 #include "gui/views/common/ProgressView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
+#include "gui/views/features/backup/BackupTypeSelectionView.h"
 #include "gui/views/features/backup/CreateBackupView.h"
 #include "gui/views/features/csv/CsvFileEntry.h"
 #include "gui/views/features/csv/CsvMainView.h"
@@ -153,8 +156,8 @@ const PageRow kPages[] = {
      }},
     {"device panel",
      [](Shell& s) {
-         s.manager.setCurrentDevice(sampleDevice());
-         s.manager.slot_handleDriveChange();
+         IDeviceManager::registered()->setCurrentDevice(sampleDevice());
+         s.manager.RefreshDeviceInformation();
          return std::shared_ptr<void>();
      }},
     {"settings",
@@ -177,11 +180,6 @@ const PageRow kPages[] = {
          Q_EMIT s.manager.mainWindow()->exit();
          return std::shared_ptr<void>();
      }},
-    {"device connection",
-     [](Shell& s) {
-         s.manager.ShowDeviceConnectionView();
-         return std::shared_ptr<void>();
-     }},
     {"device already registered",
      [](Shell& s) {
          if (auto* registration = dynamic_cast<RegisterNewDevicePage*>(
@@ -191,12 +189,13 @@ const PageRow kPages[] = {
      }},
     {"backup type",
      [](Shell& s) {
-         s.manager.ChooseBackupType();
+         s.views.backupTypeSelection->raise();
+         s.views.backupTypeSelection->show();
          return std::shared_ptr<void>();
      }},
     {"device restore introduction",
      [](Shell& s) {
-         s.manager.ShowDeviceRestore();
+         s.manager.menuTable().openPage(MenuChoice::DeviceRestore);
          return std::shared_ptr<void>();
      }},
     {"general information",
@@ -522,8 +521,8 @@ const DialogRow kDialogs[] = {
          return modelDialog<AbstractView>(ViewFactory::instance()->createDeviceSelectionView(), model, shown);
      }},
     {"device naming",
-     [](Shell& s, bool& shown) {
-         s.manager.setCurrentDevice(sampleDevice());
+     [](Shell&, bool& shown) {
+         IDeviceManager::registered()->setCurrentDevice(sampleDevice());
          return unfinishedWhileShown<AbstractView>(
              []() { DialogControllerFactory::instance()->createRegisterNewDeviceController()->ShowView(); },
              shown);

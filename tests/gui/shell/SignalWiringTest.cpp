@@ -84,7 +84,15 @@ public:
         });
     }
     MenuTable* choices() override { return &table; }
-    LORIX_RECORD(slot_showWelcomeWidget)
+    // The work area the ways back to the welcome page reach: the return is recorded where the slots
+    // record theirs.
+    class ReturnRecorder : public WorkAreaDouble {
+    public:
+        explicit ReturnRecorder(QStringList& reached) : reached(reached) {}
+        QStringList& reached;
+        void returnToWelcomePage() override { reached << QStringLiteral("welcome page"); }
+    } returns{reached};
+    IWorkArea* pages() override { return &returns; }
     LORIX_RECORD(slot_driveSelectionHandler)
     LORIX_RECORD(slot_disableAllButtons)
     LORIX_RECORD(slot_enableAllButtons)
@@ -188,14 +196,14 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "backup from download entry"},
         {"selected download backup", [&views]() { Q_EMIT views.selectDownload->backupAndRestore_signal(); },
          "backup from download entry"},
-        {"header home", [&views]() { Q_EMIT views.header->signal_GoToWelcome(); }, "slot_showWelcomeWidget"},
+        {"header home", [&views]() { Q_EMIT views.header->signal_GoToWelcome(); }, "welcome page"},
         {"footer copyright", [&views]() { Q_EMIT views.footer->copyrightClick(); }, "about entry"},
         {"monitor disable", [monitor]() { Q_EMIT monitor->disableLorixMainWindowsButtons_signal(); },
          "slot_disableAllButtons"},
         {"program offer OK", [&views]() { Q_EMIT views.programUpdateOffer->nextButton_clicked(); },
          "CallInstallLorixCommand"},
         {"program offer quit", [&views]() { Q_EMIT views.programUpdateOffer->returnButton_clicked(); },
-         "slot_showWelcomeWidget"},
+         "welcome page"},
         {"message page retry", [&views]() { Q_EMIT views.confirmation->retry(); },
          "slot_driveSelectionHandler"},
         {"removal message retry", [&views]() { Q_EMIT views.secondConfirmation->retry(); }, "RemoveDeviceSlot"},
@@ -204,9 +212,9 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"backup type: restore", [&views]() { Q_EMIT views.backupTypeSelection->restoreDeviceSelected(); },
          "restore entry"},
         {"backup type: cancel", [&views]() { Q_EMIT views.backupTypeSelection->cancelButtonClicked(); },
-         "slot_showWelcomeWidget"},
+         "welcome page"},
         {"size check back to welcome", [commands]() { Q_EMIT commands->showWelcomeWidget_signal(); },
-         "slot_showWelcomeWidget"},
+         "welcome page"},
         {"size check controls", [commands]() { Q_EMIT commands->enableAllButtons_signal(); },
          "slot_enableAllButtons"},
     };
@@ -283,8 +291,7 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
         std::function<void()> send;
         const char* slot;
     } rows[] = {
-        {"overview back", [&views]() { Q_EMIT views.backupManager->backButton_clicked(); },
-         "slot_showWelcomeWidget"},
+        {"overview back", [&views]() { Q_EMIT views.backupManager->backButton_clicked(); }, "welcome page"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sender);

@@ -138,7 +138,8 @@ TEST_F(StartRoadTest, ThePendingActionCheckTouchesOnlyTheCurrentDevicesDrive) {
         placePendingAction(current, QLatin1String(row.actionType));
         devices.device.driveLetter = QLatin1String(row.drive);
         dialog->shown.clear();
-        manager->checkPendingActionFile();
+        // The check ends the main start workflow.
+        manager->runMainStartWorkflow();
         EXPECT_EQ(dialog->shown, row.shown);
         EXPECT_EQ(QFile::exists(drives.internal() + QStringLiteral("/lorix-action.xml")),
                   row.shown.isEmpty());
@@ -341,7 +342,6 @@ public:
     explicit StartRoadHostDouble(QStringList& calls) : calls(calls) {}
     QStringList& calls;
     UserSettingsRecord settings;
-    void applyStyleSheet() override { calls << QStringLiteral("style sheet"); }
     int loginWebViewLeft() const override { return 294; }
     UserSettingsRecord userSettings() override { return settings; }
     void runSoftwareUpdate() override { calls << QStringLiteral("software update"); }

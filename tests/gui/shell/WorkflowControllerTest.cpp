@@ -48,7 +48,7 @@ protected:
         GetInfoRequestFlag::set(false);
         host.accounts = &accounts;
         controller.reset(new WorkflowController);
-        controller->init(&host, &devices, &accounts, &startFile);
+        controller->init(&host, &host, &devices, &accounts, &startFile);
         giveStartEntries();
     }
     void giveStartEntries() {
@@ -79,7 +79,7 @@ protected:
         ownStartFile.reset(new StartFileReader(file.fileName()));
         ownStartFile->parse();
         controller.reset(new WorkflowController);
-        controller->init(&host, &devices, &accounts, ownStartFile.get());
+        controller->init(&host, &host, &devices, &accounts, ownStartFile.get());
         giveStartEntries();
     }
 
@@ -316,7 +316,9 @@ TEST_F(WorkflowControllerTest, TheWebImportRunsWhateverTheReadGaveAndRepeatsOnly
     machines.results = {-1, -1, 0};
     machines.errorCodes = {QStringLiteral("CG2026"), QStringLiteral("CG2026")};
     dialog.answers = {ViewResultRetry, ViewResultCancel};
-    controller->RunCustomWeb2Pnd();
+    // The same import of a file the program was started with.
+    useStartFile(QStringLiteral("trip.lorixroute"), "x");
+    controller->RunCustomStartWorkflow();
     EXPECT_EQ(dialog.shown, QStringList({"device CG2026", "device CG2026"}));
     EXPECT_EQ(machines.runs.size(), 2);
     EXPECT_TRUE(host.calls.isEmpty());
@@ -325,7 +327,10 @@ TEST_F(WorkflowControllerTest, TheWebImportRunsWhateverTheReadGaveAndRepeatsOnly
 TEST_F(WorkflowControllerTest, ARetryAfterTheServersRefusalOfTheTransferStartsTheWholeWorkflowAgain) {
     offerFromCheck(1);
     const std::function<void()> transfers[] = {[this]() { controller->open(webImport); },
-                                               [this]() { controller->RunCustomWeb2Pnd(); }};
+                                               [this]() {
+                                                   useStartFile(QStringLiteral("trip.lorixroute"), "x");
+                                                   controller->RunCustomStartWorkflow();
+                                               }};
     for (const auto& transfer : transfers) {
         host.calls.clear();
         machines.runs.clear();

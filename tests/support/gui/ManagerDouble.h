@@ -48,7 +48,6 @@ public:
     void ShowLogin() override {}
     void Logout() override {}
     void RunBannerService() override {}
-    void SetBanner() override {}
     void setInfoText(const QString& text) override { calls << QStringLiteral("info: ") + text; }
     void enableRegisterNewDeviceAction() override { calls << QStringLiteral("register action enabled"); }
     void disableRegisterNewDeviceAction() override { calls << QStringLiteral("register action disabled"); }

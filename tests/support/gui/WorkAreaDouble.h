@@ -22,6 +22,8 @@ public:
     void enableAllButtons() override { calls << QStringLiteral("not busy"); }
     void showSuccessMessage(const QString& text) override { calls << QStringLiteral("success ") + text; }
     void showWithoutDevice() override { calls << QStringLiteral("no device"); }
+    void deselectMenuEntry() override { calls << QStringLiteral("deselect"); }
+    void applyStyleSheet() override { calls << QStringLiteral("style sheet"); }
 };
 
 } // namespace ZorivanLorix

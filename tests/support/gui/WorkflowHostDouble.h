@@ -1,6 +1,6 @@
 #pragma once
-// The workflow controller's host for tests, which records every page and flow the gates call, with the
-// account manager whose sign-in the test sets.
+// The workflow controller's host and work area for tests, which records every page and flow the gates
+// call in one list, with the account manager whose sign-in the test sets.
 
 #include <QStringList>
 #include <functional>
@@ -9,22 +9,20 @@
 #include "gui/errors/ViewResult.h"
 #include "gui/shell/IWorkflowHost.h"
 #include "tests/support/gui/AccountDouble.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 
 // Records every call; the login dialog answers with the next of loginAnswers (Cancel once they are used
 // up) and signs the user in when signInOnLogin says so.
-class WorkflowHostDouble : public IWorkflowHost {
+class WorkflowHostDouble : public IWorkflowHost, public WorkAreaDouble {
 public:
-    QStringList calls;
     QList<int> loginAnswers;
     bool signInOnLogin = false;
     AccountDouble* accounts = nullptr;
     int programCheck = 0;
     std::function<void()> onLogin;
 
-    void slot_showWelcomeWidget() override { calls << QStringLiteral("welcome"); }
-    void deselectMenuEntry() override { calls << QStringLiteral("deselect"); }
     int runLoginDialog() override {
         calls << QStringLiteral("login");
         if (signInOnLogin)
