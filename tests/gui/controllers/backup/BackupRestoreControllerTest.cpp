@@ -238,6 +238,8 @@ protected:
         controller.requestBackups(fromDownload);
         answer(backups);
         progress.finish();
+        // The list is read in the turn after the monitor's end.
+        QCoreApplication::processEvents();
     }
     QStringList rows() {
         QStringList result;
@@ -353,7 +355,7 @@ TEST_F(BackupRestoreControllerTest, EveryBackupOfALongListIsThereInOrderWithOnly
             EXPECT_EQ(rowOf(overview, index),
                       QStringLiteral("b%1 2026-12-01 restore 1 update 0").arg(index, 4, 10, QLatin1Char('0')));
         }
-        // Scrolled through from the top, every row is made once and in its place.
+        // Scrolled through from the top, every row is made in its place.
         if (size > 40)
             continue;
         widget->scrollToTop();
@@ -366,7 +368,9 @@ TEST_F(BackupRestoreControllerTest, EveryBackupOfALongListIsThereInOrderWithOnly
         EXPECT_EQ(names.first(), QStringLiteral("b0000"));
         EXPECT_EQ(names.last(), QStringLiteral("b%1").arg(size - 1, 4, 10, QLatin1Char('0')));
         EXPECT_EQ(names.count(QStringLiteral("no row")), 0);
-        EXPECT_EQ(overview->findChildren<BackupComponentView*>().size(), size);
+        // A row out of reach is let go: what is made stays about one view's worth.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_LE(overview->findChildren<BackupComponentView*>().size(), 20);
     }
 }
 
@@ -543,6 +547,7 @@ TEST_F(BackupRestoreControllerTest, ARefusedStartADisabledFeatureAndABadAnswerEn
     sharedMemoryChannel()->open();
     sharedMemoryChannel()->write("<Other/>");
     progress.finish();
+    QCoreApplication::processEvents();
     EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1028")});
     EXPECT_FALSE(overview->isVisible());
 }
