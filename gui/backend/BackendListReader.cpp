@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/GuardedXml.h"
+#include "gui/core/GuiLogger.h"
 
 namespace ZorivanLorix {
 
@@ -46,6 +48,14 @@ struct BackendListReader::Reading {
     TopLevelChild child;
 };
 
+struct BackendListReader::Copy {
+    int place;
+    QString rootName;
+    QString firstElement;
+    Handlers handlers;
+    QByteArray text;
+};
+
 namespace {
 // A document tree leaves texts of spacing alone out; a CDATA section stays whatever it holds.
 bool isTreeText(const QXmlStreamReader& reader) {
@@ -57,6 +67,9 @@ BackendListReader::BackendListReader(QObject* parent) : QObject(parent) {
     m_nextSlice.setSingleShot(true);
     m_nextSlice.setInterval(0);
     connect(&m_nextSlice, &QTimer::timeout, this, &BackendListReader::readSlice);
+    m_nextPart.setSingleShot(true);
+    m_nextPart.setInterval(0);
+    connect(&m_nextPart, &QTimer::timeout, this, &BackendListReader::copyPart);
 }
 
 BackendListReader::~BackendListReader() = default;
@@ -73,7 +86,36 @@ void BackendListReader::start(const QByteArray& answer, const QString& rootName,
     readSlice();
 }
 
+void BackendListReader::startFromBackendAnswer(int place, const QString& rootName, const QString& firstElement,
+                                               Handlers handlers) {
+    cancel();
+    m_copy.reset(new Copy{place, rootName, firstElement, std::move(handlers), QByteArray()});
+    copyPart();
+}
+
+void BackendListReader::copyPart() {
+    if (!m_copy)
+        return;
+    Copy& copy = *m_copy;
+    QByteArray part;
+    if (!readSharedMemoryPart(copy.text.size(), kCopyBytesPerTurn, part)) {
+        GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION %1!").arg(copy.place));
+        copy.text.clear();
+    } else {
+        copy.text += part;
+        // A text past the size limit is not copied further: the reading turns it down.
+        if (part.size() == kCopyBytesPerTurn && copy.text.size() <= xmlLimits(XmlKind::BackendAnswer).maxBytes) {
+            m_nextPart.start();
+            return;
+        }
+    }
+    const std::unique_ptr<Copy> copied = std::move(m_copy);
+    start(copied->text, copied->rootName, copied->firstElement, std::move(copied->handlers));
+}
+
 void BackendListReader::cancel() {
+    m_nextPart.stop();
+    m_copy.reset();
     m_nextSlice.stop();
     m_reading.reset();
 }
