@@ -151,6 +151,9 @@ TEST(BackupListTest, TheOnePassReaderTakesEveryAnswerAsTheTreeReaderDid) {
         "<deviceUID>UID</deviceUID><personalBackup>false</personalBackup><converted>true</converted></backup>";
     const QByteArray many = full.repeated(2000);
     const QByteArray deep = QByteArray("<a>").repeated(80) + QByteArray("</a>").repeated(80);
+    QByteArray attributes;
+    for (int i = 0; i < 65; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
     const struct {
         const char* what;
         QByteArray text;
@@ -180,6 +183,13 @@ TEST(BackupListTest, TheOnePassReaderTakesEveryAnswerAsTheTreeReaderDid) {
         {"a long list", "<LorixCLI>" + many + "<stat>0</stat></LorixCLI>"},
         {"a long list cut short", "<LorixCLI>" + many},
         {"a long list nested past the limit at its end", "<LorixCLI>" + many + deep + "</LorixCLI>", true},
+        {"nested past the limit within a field", "<LorixCLI><backup><name>" + deep + "</name></backup></LorixCLI>",
+         true},
+        {"an element of too many attributes", "<LorixCLI>" + full + "<backup" + attributes + "/></LorixCLI>", true},
+        {"references to its own entity that would grow it past the size limit",
+         "<!DOCTYPE LorixCLI [<!ENTITY e \"x\">]><LorixCLI><backup><name>" + QByteArray("&e;").repeated(3000) +
+             "</name></backup></LorixCLI>",
+         true},
     };
     for (const auto& c : answers) {
         SCOPED_TRACE(c.what);
