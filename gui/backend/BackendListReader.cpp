@@ -36,6 +36,10 @@ struct BackendListReader::Reading {
     QString firstElement;
     Handlers handlers;
     int maxDepth;
+    // Turns of the event loop the reading has taken; its end, once known, for a turn of its own.
+    int turns = 0;
+    bool ended = false;
+    bool endedWell = false;
     int depth = 0;
     bool rootSeen = false;
     bool listStarted = false;
@@ -132,6 +136,11 @@ void BackendListReader::readSlice() {
     if (!m_reading)
         return;
     Reading& r = *m_reading;
+    if (r.ended) {
+        finish(r.endedWell);
+        return;
+    }
+    ++r.turns;
     QXmlStreamReader& reader = r.reader;
     for (int token = 0; token < kTokensPerSlice; ++token) {
         const QXmlStreamReader::TokenType type = reader.readNext();
@@ -214,7 +223,16 @@ void BackendListReader::readSlice() {
             r.given = r.text.size();
             reader.readNext();
         }
-        finish(!reader.hasError() && r.rootSeen);
+        const bool wellFormed = !reader.hasError() && r.rootSeen;
+        // A list read over several turns is handed on in a turn of its own: the caller's filling of its
+        // page does not add to the last slice's.
+        if (r.turns > 1) {
+            r.ended = true;
+            r.endedWell = wellFormed;
+            m_nextSlice.start();
+            return;
+        }
+        finish(wellFormed);
         return;
     }
     m_nextSlice.start();
