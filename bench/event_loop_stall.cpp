@@ -220,9 +220,9 @@ int deviceFilesPage(int argc, char** argv) {
     }
 
     std::printf("case=%s rows=%d answer_to_page_ms=%lld stall_to_page_ms=%lld worst_stall_ms=%lld "
-                "resident_growth_mb=%.1f run_s=%.1f\n",
+                "stall_cpu_ms=%lld resident_growth_mb=%.1f run_s=%.1f\n",
                 tracks ? "tracks" : "pois", list->count(), static_cast<long long>(painted - answered),
-                static_cast<long long>(stallToPage), static_cast<long long>(probe.worstMs()),
+                static_cast<long long>(stallToPage), static_cast<long long>(probe.worstMs()), probe.worstCpuMs(),
                 double(residentMost - residentBefore) / (1024.0 * 1024.0), double(clock.elapsed()) / 1000.0);
     return 0;
 }

@@ -59,14 +59,14 @@ PY
 <platform><drive letter="E" root="$pages/internal" label="NAVI" serial="1A2B3C4D"/></platform>
 XML
     local case result
-    printf '%-36s %16s %10s %18s %10s %16s %10s\n' "page" "answer to page" "target" "longest stall" "target" \
-        "memory growth" "target"
+    printf '%-36s %16s %10s %28s %10s %16s %10s\n' "page" "answer to page" "target" \
+        "longest stall (own CPU)" "target" "memory growth" "target"
     for case in tracks pois; do
         result=$(LORIX_PLATFORM="$pages/sim.xml" "$probe" "$case")
         field() { sed -n "s/.*$1=\([0-9.-]*\).*/\1/p" <<<"$result"; }
-        printf '%-36s %13s ms %10s %15s ms %10s %13s MB %10s\n' \
+        printf '%-36s %13s ms %10s %12s ms (%4s ms CPU) %10s %13s MB %10s\n' \
             "$([ "$case" = tracks ] && echo "Recorded tracks, $tracks tracks" || echo "POI-Manager, $pois POI files")" \
-            "$(field answer_to_page_ms)" "< 1000 ms" "$(field worst_stall_ms)" "<= 100 ms" \
+            "$(field answer_to_page_ms)" "< 1000 ms" "$(field worst_stall_ms)" "$(field stall_cpu_ms)" "<= 100 ms" \
             "$(field resident_growth_mb)" "< 100 MB"
         printf '  %s\n' "$result" >&2
     done

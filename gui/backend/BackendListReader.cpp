@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/GuardedXml.h"
+#include "gui/core/GuiLogger.h"
 
 namespace ZorivanLorix {
 
@@ -34,6 +36,10 @@ struct BackendListReader::Reading {
     QString firstElement;
     Handlers handlers;
     int maxDepth;
+    // Turns of the event loop the reading has taken; its end, once known, for a turn of its own.
+    int turns = 0;
+    bool ended = false;
+    bool endedWell = false;
     int depth = 0;
     bool rootSeen = false;
     bool listStarted = false;
@@ -44,6 +50,14 @@ struct BackendListReader::Reading {
     bool inChild = false;
     QString childName;
     TopLevelChild child;
+};
+
+struct BackendListReader::Copy {
+    int place;
+    QString rootName;
+    QString firstElement;
+    Handlers handlers;
+    QByteArray text;
 };
 
 namespace {
@@ -57,6 +71,9 @@ BackendListReader::BackendListReader(QObject* parent) : QObject(parent) {
     m_nextSlice.setSingleShot(true);
     m_nextSlice.setInterval(0);
     connect(&m_nextSlice, &QTimer::timeout, this, &BackendListReader::readSlice);
+    m_nextPart.setSingleShot(true);
+    m_nextPart.setInterval(0);
+    connect(&m_nextPart, &QTimer::timeout, this, &BackendListReader::copyPart);
 }
 
 BackendListReader::~BackendListReader() = default;
@@ -73,7 +90,36 @@ void BackendListReader::start(const QByteArray& answer, const QString& rootName,
     readSlice();
 }
 
+void BackendListReader::startFromBackendAnswer(int place, const QString& rootName, const QString& firstElement,
+                                               Handlers handlers) {
+    cancel();
+    m_copy.reset(new Copy{place, rootName, firstElement, std::move(handlers), QByteArray()});
+    copyPart();
+}
+
+void BackendListReader::copyPart() {
+    if (!m_copy)
+        return;
+    Copy& copy = *m_copy;
+    QByteArray part;
+    if (!readSharedMemoryPart(copy.text.size(), kCopyBytesPerTurn, part)) {
+        GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION %1!").arg(copy.place));
+        copy.text.clear();
+    } else {
+        copy.text += part;
+        // A text past the size limit is not copied further: the reading turns it down.
+        if (part.size() == kCopyBytesPerTurn && copy.text.size() <= xmlLimits(XmlKind::BackendAnswer).maxBytes) {
+            m_nextPart.start();
+            return;
+        }
+    }
+    const std::unique_ptr<Copy> copied = std::move(m_copy);
+    start(copied->text, copied->rootName, copied->firstElement, std::move(copied->handlers));
+}
+
 void BackendListReader::cancel() {
+    m_nextPart.stop();
+    m_copy.reset();
     m_nextSlice.stop();
     m_reading.reset();
 }
@@ -90,6 +136,11 @@ void BackendListReader::readSlice() {
     if (!m_reading)
         return;
     Reading& r = *m_reading;
+    if (r.ended) {
+        finish(r.endedWell);
+        return;
+    }
+    ++r.turns;
     QXmlStreamReader& reader = r.reader;
     for (int token = 0; token < kTokensPerSlice; ++token) {
         const QXmlStreamReader::TokenType type = reader.readNext();
@@ -172,7 +223,16 @@ void BackendListReader::readSlice() {
             r.given = r.text.size();
             reader.readNext();
         }
-        finish(!reader.hasError() && r.rootSeen);
+        const bool wellFormed = !reader.hasError() && r.rootSeen;
+        // A list read over several turns is handed on in a turn of its own: the caller's filling of its
+        // page does not add to the last slice's.
+        if (r.turns > 1) {
+            r.ended = true;
+            r.endedWell = wellFormed;
+            m_nextSlice.start();
+            return;
+        }
+        finish(wellFormed);
         return;
     }
     m_nextSlice.start();

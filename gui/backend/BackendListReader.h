@@ -2,7 +2,8 @@
 // The back end's list answers (the device's tracks, its POI files) read a slice at a time. Such an
 // answer may list tens of thousands of files, and read in one go it would keep the GUI thread from its
 // event loop for longer than a click may wait: each turn of the loop reads a fixed number of the
-// answer's tokens, and an answer that fits in one slice is read within start() itself. The answer is
+// answer's tokens, and an answer that fits in one slice is read within start() itself; the end of one
+// read over several turns is told in a turn of its own. The answer is
 // held to the size and nesting limits of a back-end answer (GuardedXml.h), and it counts only when the
 // whole of it is well-formed: the caller keeps what it reads until the end says so.
 
@@ -50,18 +51,30 @@ public:
     // `firstElement` and every element that follows it, whatever its name. A reading under way is dropped.
     void start(const QByteArray& answer, const QString& rootName, const QString& firstElement,
                Handlers handlers);
+    // The same for the back end's answer in the segment, copied out of it a part per turn of the event
+    // loop first (a part of a list fits in one turn; the whole of it, megabytes of memory touched for the
+    // first time, may not). An unreadable segment reads as an empty answer, logged as readBackendAnswer
+    // logs it with the number of its place.
+    void startFromBackendAnswer(int place, const QString& rootName, const QString& firstElement,
+                                Handlers handlers);
+    // Bytes copied out of the segment in one turn.
+    static constexpr qsizetype kCopyBytesPerTurn = 256 * 1024;
     // Drops the reading under way: none of its handlers is called any more.
     void cancel();
-    bool isReading() const { return static_cast<bool>(m_reading); }
+    bool isReading() const { return m_reading || m_copy; }
 
 private:
     struct Reading;
+    struct Copy;
     void readSlice();
+    void copyPart();
     // Ends the reading and tells its caller.
     void finish(bool wellFormed);
 
     std::unique_ptr<Reading> m_reading;
     QTimer m_nextSlice;
+    std::unique_ptr<Copy> m_copy;
+    QTimer m_nextPart;
 };
 
 } // namespace ZorivanLorix

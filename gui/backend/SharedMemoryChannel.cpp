@@ -188,10 +188,15 @@ bool SharedMemoryChannel::read(std::string& text) {
 }
 
 bool SharedMemoryChannel::read(std::string& text, std::size_t most) {
+    return read(text, 0, most);
+}
+
+bool SharedMemoryChannel::read(std::string& text, std::size_t from, std::size_t most) {
     MappedSegment mapped(m_segment);
     SegmentLock lock(mapped.lock());
-    const char* area = mapped.text();
-    const std::size_t length = std::min<std::size_t>(most, segment::kTextAreaSize);
+    const std::size_t start = std::min<std::size_t>(from, segment::kTextAreaSize);
+    const char* area = mapped.text() + start;
+    const std::size_t length = std::min<std::size_t>(most, segment::kTextAreaSize - start);
     const void* nul = std::memchr(area, '\0', length);
     text.assign(area, nul ? static_cast<const char*>(nul) - area : length);
     return true;

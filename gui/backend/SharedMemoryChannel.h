@@ -37,6 +37,8 @@ public:
     bool read(std::string& text);
     // Its first `most` bytes at most (a long answer's root is known without touching all of it).
     bool read(std::string& text, std::size_t most);
+    // At most `most` bytes of it from byte `from` on (a long answer copied a part at a time).
+    bool read(std::string& text, std::size_t from, std::size_t most);
 
     // Whether a back end this GUI started runs now. A lock held longer than the lock time-out while
     // none runs was left by a back end that died holding it, and is freed. The default asks the

@@ -55,6 +55,21 @@ bool readSharedMemoryText(QByteArray& text) {
     }
 }
 
+bool readSharedMemoryPart(qsizetype from, qsizetype most, QByteArray& part) {
+    part.clear();
+    if (!theChannel)
+        return false;
+    try {
+        std::string read;
+        theChannel->open();
+        theChannel->read(read, std::size_t(from), std::size_t(most));
+        part = QByteArray(read.data(), qsizetype(read.size()));
+        return true;
+    } catch (const boost::interprocess::interprocess_exception&) {
+        return false;
+    }
+}
+
 QString sharedMemorySegmentName() {
     return theName();
 }

@@ -23,6 +23,8 @@ SharedMemoryChannel* sharedMemoryChannel();
 // with an empty text, when there is no channel or the segment cannot be opened or read: the caller logs
 // its own "INTERPROCESS EXCEPTION n!".
 bool readSharedMemoryText(QByteArray& text);
+// At most `most` bytes of the segment's text from byte `from` on; shorter when the text ends there.
+bool readSharedMemoryPart(qsizetype from, qsizetype most, QByteArray& part);
 // The segment's logical name, as the back end's first argument field carries it.
 QString sharedMemorySegmentName();
 

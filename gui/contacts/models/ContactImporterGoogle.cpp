@@ -32,6 +32,8 @@ const char kGeocodeQuery[] = "&sensor=false";
 const int kTimeoutMs = 30000;
 const int kPacingMs = 125;
 const int kOverLimitEnd = 2; // the third over-limit answer ends the geocoding
+// The most of an answer copied in one turn of the event loop.
+constexpr qint64 kReadSliceBytes = 256 * 1024;
 
 void log(const QString& text) {
     GuiLogger::instance()->addEntry(text);
@@ -246,11 +248,38 @@ void ContactImporterGoogle::timerEvent(QTimerEvent* event) {
     }
 }
 
-void ContactImporterGoogle::readyRead() {
+bool ContactImporterGoogle::readSlice() {
+    if (!m_reply || !m_reply->isOpen())
+        return false;
+    const qint64 available = m_reply->bytesAvailable();
     // Past the cap the reply is aborted: it ends with its error like any broken transfer.
-    if (m_reply && !appendWithinCap(*m_reply, m_buffer, kWebAccountReplyCap))
-        log(QStringLiteral("IMPORT CONTACTS answer larger than ") + QString::number(kWebAccountReplyCap) +
-            QStringLiteral(" bytes"));
+    if (available <= kReadSliceBytes || available > kWebAccountReplyCap - m_buffer.size()) {
+        if (!appendWithinCap(*m_reply, m_buffer, kWebAccountReplyCap))
+            log(QStringLiteral("IMPORT CONTACTS answer larger than ") + QString::number(kWebAccountReplyCap) +
+                QStringLiteral(" bytes"));
+        return false;
+    }
+    // The buffer grows ahead to the announced length, as when the whole is read.
+    if (m_buffer.capacity() < m_buffer.size() + available) {
+        const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        m_buffer.reserve(qMin(kWebAccountReplyCap, qMax(m_buffer.size() + available,
+                                                        qMax(announced, 2 * qint64(m_buffer.capacity())))));
+    }
+    const qsizetype start = m_buffer.size();
+    m_buffer.resize(start + kReadSliceBytes);
+    const qint64 got = m_reply->read(m_buffer.data() + start, kReadSliceBytes);
+    m_buffer.resize(start + qMax<qint64>(got, 0));
+    return m_reply->bytesAvailable() > 0;
+}
+
+void ContactImporterGoogle::readyRead() {
+    if (!readSlice() || m_slicePending)
+        return;
+    m_slicePending = true;
+    QTimer::singleShot(0, this, [this]() {
+        m_slicePending = false;
+        readyRead();
+    });
 }
 
 void ContactImporterGoogle::slotError(QNetworkReply::NetworkError) {
@@ -305,6 +334,12 @@ void ContactImporterGoogle::requestContacts() {
 }
 
 void ContactImporterGoogle::commandFinishGetContacts() {
+    // What the reply still holds is read a slice a turn before the answer is taken as a whole.
+    if (m_reply && m_reply->bytesAvailable() > kReadSliceBytes) {
+        readSlice();
+        QTimer::singleShot(0, this, &ContactImporterGoogle::commandFinishGetContacts);
+        return;
+    }
     const int status = finishReply(SLOT(commandFinishGetContacts()));
     if (!m_errorFlag && !m_buffer.isEmpty()) {
         parseFeed();

@@ -88,6 +88,10 @@ private:
     int finishReply(const char* finishSlot);
     // Quits the loop and ends the busy state, once per import.
     void end();
+    // Reads one slice of what the reply holds into the answer buffer; true when more is left. A large
+    // answer arrives faster than it is copied: read whole, one turn of the event loop would copy
+    // megabytes into memory touched for the first time.
+    bool readSlice();
 
     QString m_email;
     QString m_password;
@@ -112,6 +116,8 @@ private:
     QString m_geocodeAddress;
     bool m_ended = true;
     QThread* m_feedReader = nullptr;
+    // A read of the next slice waits for the next turn of the event loop.
+    bool m_slicePending = false;
 };
 
 } // namespace ZorivanLorix

@@ -49,15 +49,36 @@ bool isKeptNode(const QXmlStreamReader& reader) {
     }
 }
 
-// The text of the element the reader stands on: all the text below it, white-space-only runs left
-// out as the tree reader leaves them out; the reader ends on the element's end.
-QString elementText(QXmlStreamReader& reader) {
-    QString text;
-    int depth = 1;
-    while (depth > 0 && !reader.atEnd()) {
+// The limits of a back-end answer, held while the list is read: the one pass over the answer that
+// reads it also checks it.
+class LimitCheck {
+public:
+    LimitCheck() : m_limits(xmlLimits(XmlKind::BackendAnswer)) {}
+
+    // For each start element at `depth` (the root's is 1): false once the answer is past a limit.
+    bool startElement(const QXmlStreamReader& reader, int depth) {
+        m_attributes += reader.attributes().size();
+        return depth <= m_limits.maxDepth && ++m_elements <= m_limits.maxElements &&
+               reader.attributes().size() <= m_limits.maxAttributes &&
+               m_attributes <= m_limits.maxTotalAttributes;
+    }
+
+private:
+    XmlLimits m_limits;
+    qint64 m_elements = 0;
+    qint64 m_attributes = 0;
+};
+
+// The text of the element the reader stands on, at `depth`: all the text below it, white-space-only
+// runs left out as the tree reader leaves them out; the reader ends on the element's end. False when
+// an element below it is past a limit.
+bool elementText(QXmlStreamReader& reader, int depth, LimitCheck& limits, QString& text) {
+    const int base = depth;
+    while (depth >= base && !reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            ++depth;
+            if (!limits.startElement(reader, ++depth))
+                return false;
             break;
         case QXmlStreamReader::EndElement:
             --depth;
@@ -70,18 +91,21 @@ QString elementText(QXmlStreamReader& reader) {
             break;
         }
     }
-    return text;
+    return true;
 }
 } // namespace
 
 bool readBackupListDocument(const QByteArray& text, const QString& rootName, QVector<BackupInfo>& out) {
     out.clear();
-    // One pass over the text after the size check, and no tree: the list of a backup folder with
-    // thousands of backups is read while the window waits.
-    if (!xmlWithinLimits(text, XmlKind::BackendAnswer))
+    // One pass over the text, and no tree: the list of a backup folder with thousands of backups is
+    // read while the window waits. Only the attributes of the start tags are counted before it, as the
+    // reader must not see an element of too many; the other limits are held while reading.
+    const XmlLimits limits = xmlLimits(XmlKind::BackendAnswer);
+    if (text.size() > limits.maxBytes || !startTagsWithinLimit(text, limits.maxAttributes))
         return false;
     QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(false);
+    LimitCheck check;
     QVector<BackupInfo> backups;
     int depth = 0;
     bool rootSeen = false;
@@ -91,6 +115,11 @@ bool readBackupListDocument(const QByteArray& text, const QString& rootName, QVe
     QVector<const QString*> taken;
     while (!reader.atEnd()) {
         reader.readNext();
+        // Entities of the document's own could make it grow past its size: such an answer is first
+        // checked whole, before the reader expands any of them.
+        if (reader.tokenType() == QXmlStreamReader::DTD && !reader.entityDeclarations().isEmpty() &&
+            !xmlWithinLimits(text, XmlKind::BackendAnswer))
+            return false;
         if (depth == 1 && isKeptNode(reader)) {
             // A node right below the root: the first decides whether the answer lists backups; after a
             // "backup" first, every node is an entry, and one that is no element has empty fields.
@@ -105,13 +134,18 @@ bool readBackupListDocument(const QByteArray& text, const QString& rootName, QVe
         } else if (depth == 2 && listing && reader.isStartElement()) {
             QString* field = fieldOf(backups.last(), reader.qualifiedName());
             if (field && !taken.contains(field)) {
+                if (!check.startElement(reader, depth + 1))
+                    return false;
                 taken.append(field);
-                *field = elementText(reader);
+                if (!elementText(reader, depth + 1, check, *field))
+                    return false;
                 continue; // the reader stands on the field's end: the depth is unchanged
             }
         }
         if (reader.isStartElement()) {
-            if (++depth == 1) {
+            if (!check.startElement(reader, ++depth))
+                return false;
+            if (depth == 1) {
                 if (reader.qualifiedName() != rootName)
                     return false;
                 rootSeen = true;

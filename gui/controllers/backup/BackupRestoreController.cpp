@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QTimer>
+#include <QVector>
 #include <QWidget>
+#include <utility>
 
 #include "gui/backend/BackendAnswer.h"
 #include "gui/backend/CommandManager.h"
@@ -54,6 +56,9 @@ QString backupText(const char* key) {
 BackupRestoreController::BackupRestoreController(QWidget* parent) : QObject(nullptr), m_parent(parent) {
     m_backupManagerView = parent->findChild<BackupManagerView*>(QStringLiteral("BackupManagerView"));
     m_createBackupView = parent->findChild<CreateBackupView*>(QStringLiteral("CreateBackupView"));
+    m_listReading.setSingleShot(true);
+    m_listReading.setInterval(0);
+    connect(&m_listReading, &QTimer::timeout, this, &BackupRestoreController::showBackupList);
     m_createRetryView.reset(new GeneralConfirmationView(parent));
     m_restoreRetryView.reset(new GeneralConfirmationView(parent));
     if (m_createBackupView)
@@ -102,6 +107,7 @@ void BackupRestoreController::init(IQuestionView* deleteQuestion, IQuestionView*
 }
 
 void BackupRestoreController::HideViews() {
+    m_listReading.stop();
     m_createRetryView->closeView();
     m_restoreRetryView->closeView();
 }
@@ -173,6 +179,12 @@ void BackupRestoreController::getBackupsFinish_slot(int) {
             requestBackups(m_fromDownload);
         return;
     }
+    // The monitor has read the whole answer in this turn of the event loop: the list is read in the
+    // next one, so that neither keeps the window from its events for both.
+    m_listReading.start();
+}
+
+void BackupRestoreController::showBackupList() {
     m_backupManagerView->clearList();
     try {
         readBackupList();
@@ -187,8 +199,11 @@ void BackupRestoreController::getBackupsFinish_slot(int) {
                 Q_EMIT retrySelected();
             return;
         }
-        for (const BackupInfo& backup : m_backups)
-            m_backupManagerView->addBackupEntry(backup.name, backup.creationdate, true, false);
+        QVector<BackupManagerView::BackupRow> rows;
+        rows.reserve(m_backups.size());
+        for (const BackupInfo& backup : std::as_const(m_backups))
+            rows.append({backup.name, backup.creationdate, true, false});
+        m_backupManagerView->addBackupEntries(rows);
         showOverview();
         return;
     }

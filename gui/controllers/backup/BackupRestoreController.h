@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVector>
 #include <boost/shared_ptr.hpp>
 #include <functional>
@@ -86,6 +87,8 @@ private Q_SLOTS:
 
 private:
     void readBackupList();
+    // Reads the list the back end answered and shows it (or what stands for it).
+    void showBackupList();
     bool checkBackendResult(int& choice);
     void showCreateBackupForDownload();
     void showOverview();
@@ -115,6 +118,8 @@ private:
     boost::shared_ptr<GeneralConfirmationView> m_restoreRetryView;
     QWidget* m_parent;
     bool m_fromDownload = false;
+    // Reads the back end's list in the turn after the monitor's end.
+    QTimer m_listReading;
     QString m_currentBackupName;
     HeaderTitleSetter m_setHeaderTitle;
 };

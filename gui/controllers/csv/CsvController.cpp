@@ -200,8 +200,8 @@ void CsvController::ReadFilesResponse(std::function<void(int)> read) {
         }
         read(wellFormed ? 0 : -1);
     };
-    m_reader.start(readBackendAnswer(3), QStringLiteral("GetFilesResponse"), QStringLiteral("File"),
-                   std::move(handlers));
+    m_reader.startFromBackendAnswer(3, QStringLiteral("GetFilesResponse"), QStringLiteral("File"),
+                                    std::move(handlers));
 }
 
 QString CsvController::PrepareIcon(const QString& iconPath, const QString& folder) {

@@ -141,8 +141,8 @@ void KmlOperationsController::ReadKmlResponse(std::function<void(int)> read) {
         m_tracks = wellFormed ? *tracks : QVector<QPair<QString, QString>>();
         read(wellFormed ? 0 : -1);
     };
-    m_reader.start(readBackendAnswer(5), QStringLiteral("KmlResponse"), QStringLiteral("kmlFile"),
-                   std::move(handlers));
+    m_reader.startFromBackendAnswer(5, QStringLiteral("KmlResponse"), QStringLiteral("kmlFile"),
+                                    std::move(handlers));
 }
 
 void KmlOperationsController::CopyToDevice_slot() {

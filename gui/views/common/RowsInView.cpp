@@ -4,10 +4,12 @@
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QListWidget>
+#include <QListWidgetItem>
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QVariant>
 #include <algorithm>
 #include <utility>
 
@@ -17,11 +19,14 @@ namespace {
 const int kSpareRows = 3;
 
 // Every item has the size of a row: the items need no size of their own, and the list lays them out
-// without asking each one.
+// without asking each one. A row made by the caller carries its own.
 class FixedSizeItems : public QStyledItemDelegate {
 public:
     FixedSizeItems(const QSize& size, QObject* parent) : QStyledItemDelegate(parent), m_size(size) {}
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return m_size; }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        const QVariant own = index.data(Qt::SizeHintRole);
+        return own.isValid() ? own.toSize() : m_size;
+    }
 
 private:
     QSize m_size;
@@ -29,7 +34,7 @@ private:
 } // namespace
 
 RowsInView::RowsInView(QListWidget* list, const QSize& itemSize, RowMaker makeRow)
-    : QObject(list), m_list(list), m_rowHeight(std::max(1, itemSize.height())),
+    : QObject(list), m_list(list), m_itemSize(itemSize), m_rowHeight(std::max(1, itemSize.height())),
       m_makeRow(std::move(makeRow)) {
     m_list->setItemDelegate(new FixedSizeItems(itemSize, this));
     m_list->setUniformItemSizes(true);
@@ -42,15 +47,43 @@ RowsInView::~RowsInView() = default;
 void RowsInView::append(int count) {
     if (count <= 0)
         return;
+    const int first = m_list->count();
     // One insertion for all of them: the view takes note of it once.
     m_list->addItems(QStringList(count));
+    if (m_firstRowsAtOnce)
+        makeFirstRows(first);
     showRowsInViewSoon();
+}
+
+void RowsInView::appendMade(QWidget* row, const QSize& size) {
+    auto* item = new QListWidgetItem;
+    item->setSizeHint(size);
+    m_list->addItem(item);
+    // The rows are no longer all of one size: the list asks each item for its own.
+    if (size != m_itemSize)
+        m_list->setUniformItemSizes(false);
+    m_list->setItemWidget(item, row);
+}
+
+void RowsInView::makeFirstRows(int from) {
+    // The rows a viewport of the list's height shows at most, a row cut at either edge counting.
+    const int shown = m_list->maximumViewportSize().height() / m_rowHeight + 2;
+    QAbstractItemModel* model = m_list->model();
+    QAbstractItemView* view = m_list;
+    for (int row = from; row < std::min(shown, m_list->count()); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (view->indexWidget(index))
+            continue;
+        view->setIndexWidget(index, m_makeRow(row));
+        m_made.append(row);
+    }
 }
 
 void RowsInView::clear() {
     // The list's reset lets go of the rows' widgets.
     m_list->clear();
     m_made.clear();
+    m_list->setUniformItemSizes(true);
 }
 
 void RowsInView::showRowsInViewSoon() {

@@ -5,9 +5,13 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <unistd.h>
 
 #include "gui/backend/BackendListReader.h"
+#include "gui/backend/SharedMemoryChannel.h"
+#include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/GuardedXml.h"
+#include "tests/support/gui/RecordingGuiLogger.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -163,6 +167,72 @@ TEST(BackendListReaderTest, ALongAnswerCountsOnlyWhenWholeAndAloneInItsText) {
         EXPECT_EQ(outcome.finished, 1);
         EXPECT_FALSE(outcome.wellFormed);
     }
+}
+
+// The answer in the segment: copied out of it a part per turn, then read as a text given whole.
+TEST(BackendListReaderTest, TheSegmentsAnswerIsCopiedAPartPerTurnAndReadWhole) {
+    RecordingLogScope log;
+    const QString name = QStringLiteral("lorix-list-reader-%1").arg(::getpid());
+    SharedMemoryChannelOwner owner(name);
+    // A longer text written before: what stands after the answer's end is never read.
+    sharedMemoryChannel()->write(longList(120000).toStdString());
+    const qsizetype part = BackendListReader::kCopyBytesPerTurn;
+    struct Size {
+        const char* what;
+        int count;
+    };
+    for (const Size size : {Size{"within one part", 10}, Size{"several parts", 60000}}) {
+        SCOPED_TRACE(size.what);
+        const QByteArray answer = longList(size.count);
+        sharedMemoryChannel()->write(answer.toStdString());
+        BackendListReader reader;
+        Outcome outcome;
+        reader.startFromBackendAnswer(4, QStringLiteral("List"), QStringLiteral("item"), recordInto(outcome));
+        // An answer of one part is read within the call, as a text given whole; a longer one is first
+        // copied, nothing of it read in the meantime.
+        EXPECT_EQ(reader.isReading(), answer.size() > part);
+        if (answer.size() > part) {
+            EXPECT_TRUE(outcome.elements.isEmpty());
+        }
+        readToTheEnd(reader);
+        EXPECT_EQ(outcome.finished, 1);
+        EXPECT_TRUE(outcome.wellFormed);
+        ASSERT_EQ(outcome.elements.size(), size.count);
+        for (int i : {0, size.count / 2, size.count - 1})
+            EXPECT_EQ(outcome.elements.at(i), QStringLiteral("item|%1").arg(i));
+    }
+    // An answer ending right at a part's end.
+    QByteArray exact = longList(1);
+    exact.insert(exact.indexOf("</List>"), QByteArray(2 * part - exact.size(), ' '));
+    ASSERT_EQ(exact.size(), 2 * part);
+    sharedMemoryChannel()->write(exact.toStdString());
+    BackendListReader reader;
+    Outcome outcome;
+    reader.startFromBackendAnswer(4, QStringLiteral("List"), QStringLiteral("item"), recordInto(outcome));
+    readToTheEnd(reader);
+    EXPECT_TRUE(outcome.wellFormed);
+    EXPECT_EQ(outcome.elements, QStringList{QStringLiteral("item|0")});
+
+    // A copy dropped half-way tells nothing.
+    sharedMemoryChannel()->write(longList(60000).toStdString());
+    Outcome dropped;
+    reader.startFromBackendAnswer(4, QStringLiteral("List"), QStringLiteral("item"), recordInto(dropped));
+    reader.cancel();
+    EXPECT_FALSE(reader.isReading());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dropped.finished, 0);
+    EXPECT_TRUE(log.entries().isEmpty());
+}
+
+TEST(BackendListReaderTest, WithoutTheSegmentTheAnswerIsEmptyAndTheFailureLogged) {
+    RecordingLogScope log;
+    BackendListReader reader;
+    Outcome outcome;
+    reader.startFromBackendAnswer(5, QStringLiteral("List"), QStringLiteral("item"), recordInto(outcome));
+    readToTheEnd(reader);
+    EXPECT_EQ(outcome.finished, 1);
+    EXPECT_FALSE(outcome.wellFormed);
+    EXPECT_TRUE(log.entries().contains(QStringLiteral("INTERPROCESS EXCEPTION 5!")));
 }
 
 TEST(BackendListReaderTest, ADroppedReadingTellsNothingMore) {

@@ -3,12 +3,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QListWidget>
-#include <QListWidgetItem>
-#include <QScrollBar>
 #include <QSize>
-#include <algorithm>
 
 #include "gui/views/common/IQuestionView.h"
+#include "gui/views/common/RowsInView.h"
 #include "gui/views/features/backup/BackupComponentView.h"
 #include "gui/views/features/backup/CreateBackupComponentView.h"
 #include "gui/views/features/backup/CreateBackupView.h"
@@ -17,29 +15,23 @@
 namespace ZorivanLorix {
 
 namespace {
-// What a backup's list item keeps until its row is made.
-constexpr int kNameRole = Qt::UserRole;
-constexpr int kDateRole = Qt::UserRole + 1;
-constexpr int kRestoreRole = Qt::UserRole + 2;
-constexpr int kUpdateRole = Qt::UserRole + 3;
+constexpr int kRowWidth = 597;
 constexpr int kBackupRowHeight = 30;
-
-// The rows a viewport of this height shows at most (a row cut at either edge counts).
-int rowsIn(int height) {
-    return std::max(1, height / kBackupRowHeight + 2);
-}
+constexpr int kCreateRowHeight = 40;
 } // namespace
 
 BackupManagerView::BackupManagerView(QWidget* parent, IQuestionView* deleteQuestion,
                                      IQuestionView* restoreQuestion, IQuestionView* updateQuestion)
-    : BaseWidget(parent), m_ui(new Ui::BackupManagerView), m_list(nullptr), m_deleteQuestion(deleteQuestion),
-      m_restoreQuestion(restoreQuestion), m_updateQuestion(updateQuestion), m_createBackupView(nullptr),
-      m_parent(parent) {
+    : BaseWidget(parent), m_ui(new Ui::BackupManagerView), m_list(nullptr), m_rows(nullptr),
+      m_deleteQuestion(deleteQuestion), m_restoreQuestion(restoreQuestion), m_updateQuestion(updateQuestion),
+      m_createBackupView(nullptr), m_parent(parent) {
     m_ui->setupUi(this);
     m_list = m_ui->backupListWidget;
     m_list->clear();
-    m_list->viewport()->installEventFilter(this);
-    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &BackupManagerView::makeVisibleRows);
+    m_rows = new RowsInView(m_list, QSize(kRowWidth, kBackupRowHeight),
+                            [this](int index) { return makeBackupRow(index); });
+    // The rows the unscrolled list shows are there at once; the others follow as they come into view.
+    m_rows->setMakeFirstRowsAtOnce(true);
     if (parent)
         m_createBackupView = parent->findChild<CreateBackupView*>(QStringLiteral("CreateBackupView"));
     setObjectName(QStringLiteral("BackupManagerView"));
@@ -49,56 +41,29 @@ BackupManagerView::BackupManagerView(QWidget* parent, IQuestionView* deleteQuest
 BackupManagerView::~BackupManagerView() = default;
 
 void BackupManagerView::clearList() {
-    if (m_list)
-        m_list->clear();
+    m_backups.clear();
+    m_rows->clear();
 }
 
 void BackupManagerView::addBackupEntry(const QString& name, const QString& date, bool restoreEnabled,
                                        bool updateEnabled) {
-    if (!m_list)
-        return;
-    auto* item = new QListWidgetItem;
-    item->setSizeHint(QSize(597, kBackupRowHeight));
-    item->setData(kNameRole, name);
-    item->setData(kDateRole, date);
-    item->setData(kRestoreRole, restoreEnabled);
-    item->setData(kUpdateRole, updateEnabled);
-    m_list->addItem(item);
-    // The rows the unscrolled list shows are there at once; the others follow as they come into view.
-    if (m_list->count() <= rowsIn(m_list->maximumViewportSize().height()))
-        makeBackupRow(item);
+    m_backups.append({name, date, restoreEnabled, updateEnabled});
+    m_rows->append(1);
 }
 
-void BackupManagerView::makeBackupRow(QListWidgetItem* item) {
+void BackupManagerView::addBackupEntries(const QVector<BackupRow>& backups) {
+    m_backups += backups;
+    m_rows->append(int(backups.size()));
+}
+
+QWidget* BackupManagerView::makeBackupRow(int index) {
+    const BackupRow& backup = m_backups.at(index);
     auto* row = new BackupComponentView(this);
-    row->setName(item->data(kNameRole).toString());
-    row->setDate(item->data(kDateRole).toString());
-    row->setRestoreEnabled(item->data(kRestoreRole).toBool());
-    row->setUpdateEnabled(item->data(kUpdateRole).toBool());
-    m_list->setItemWidget(item, row);
-}
-
-void BackupManagerView::makeVisibleRows() {
-    if (!m_list || m_list->count() == 0)
-        return;
-    const QRect area = m_list->viewport()->rect();
-    QListWidgetItem* first = m_list->itemAt(area.topLeft());
-    const int from = first ? m_list->row(first) : 0;
-    const int to = std::min(m_list->count() - 1, from + rowsIn(area.height()) - 1);
-    for (int row = from; row <= to; ++row) {
-        QListWidgetItem* item = m_list->item(row);
-        // The create offer has its row from the start and no backup's name.
-        if (!m_list->itemWidget(item) && item->data(kNameRole).isValid())
-            makeBackupRow(item);
-    }
-}
-
-bool BackupManagerView::eventFilter(QObject* watched, QEvent* event) {
-    // A viewport that appears or changes its size may show items without their rows yet.
-    if (m_list && watched == m_list->viewport() &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        makeVisibleRows();
-    return BaseWidget::eventFilter(watched, event);
+    row->setName(backup.name);
+    row->setDate(backup.date);
+    row->setRestoreEnabled(backup.restoreEnabled);
+    row->setUpdateEnabled(backup.updateEnabled);
+    return row;
 }
 
 void BackupManagerView::addCreateBackupEntry(const QString& name) {
@@ -106,12 +71,8 @@ void BackupManagerView::addCreateBackupEntry(const QString& name) {
     row->setName(name);
     connect(row, &CreateBackupComponentView::createNewBackup_clicked, this,
             &BackupManagerView::viewCreateBackupNewWidget_slot);
-    if (!m_list)
-        return;
-    auto* item = new QListWidgetItem;
-    item->setSizeHint(QSize(597, 40));
-    m_list->addItem(item);
-    m_list->setItemWidget(item, row);
+    m_backups.append(BackupRow());
+    m_rows->appendMade(row, QSize(kRowWidth, kCreateRowHeight));
 }
 
 void BackupManagerView::ask(IQuestionView* question, const QString& text, const QString& name) {

@@ -5,12 +5,12 @@
 // row is made when it comes into view: a list of thousands of backups costs the rows that show.
 
 #include <QString>
+#include <QVector>
 #include <memory>
 
 #include "gui/views/common/BaseWidget.h"
 
 class QListWidget;
-class QListWidgetItem;
 
 namespace Ui {
 class BackupManagerView;
@@ -20,6 +20,7 @@ namespace ZorivanLorix {
 
 class CreateBackupView;
 class IQuestionView;
+class RowsInView;
 
 class BackupManagerView : public BaseWidget {
     Q_OBJECT
@@ -29,8 +30,18 @@ public:
                       IQuestionView* updateQuestion);
     ~BackupManagerView() override;
 
+    // What a backup's row shows; kept until its row is made.
+    struct BackupRow {
+        QString name;
+        QString date;
+        bool restoreEnabled = false;
+        bool updateEnabled = false;
+    };
+
     void clearList();
     void addBackupEntry(const QString& name, const QString& date, bool restoreEnabled, bool updateEnabled);
+    // Every backup in order, as addBackupEntry adds one.
+    void addBackupEntries(const QVector<BackupRow>& backups);
     void addCreateBackupEntry(const QString& name);
     QListWidget* backupList() const { return m_list; }
 
@@ -48,16 +59,16 @@ public Q_SLOTS:
 
 protected:
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Makes the rows of the backups in view that have none yet.
-    void makeVisibleRows();
-    void makeBackupRow(QListWidgetItem* item);
+    QWidget* makeBackupRow(int index);
     void ask(IQuestionView* question, const QString& text, const QString& name);
 
     std::unique_ptr<Ui::BackupManagerView> m_ui;
     QListWidget* m_list;
+    RowsInView* m_rows;
+    // One per row of the list, in its order; the create offer's is empty.
+    QVector<BackupRow> m_backups;
     IQuestionView* m_deleteQuestion;
     IQuestionView* m_restoreQuestion;
     IQuestionView* m_updateQuestion;

@@ -151,6 +151,9 @@ TEST(BackupListTest, TheOnePassReaderTakesEveryAnswerAsTheTreeReaderDid) {
         "<deviceUID>UID</deviceUID><personalBackup>false</personalBackup><converted>true</converted></backup>";
     const QByteArray many = full.repeated(2000);
     const QByteArray deep = QByteArray("<a>").repeated(80) + QByteArray("</a>").repeated(80);
+    QByteArray attributes;
+    for (int i = 0; i < 65; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
     const struct {
         const char* what;
         QByteArray text;
@@ -180,6 +183,13 @@ TEST(BackupListTest, TheOnePassReaderTakesEveryAnswerAsTheTreeReaderDid) {
         {"a long list", "<LorixCLI>" + many + "<stat>0</stat></LorixCLI>"},
         {"a long list cut short", "<LorixCLI>" + many},
         {"a long list nested past the limit at its end", "<LorixCLI>" + many + deep + "</LorixCLI>", true},
+        {"nested past the limit within a field", "<LorixCLI><backup><name>" + deep + "</name></backup></LorixCLI>",
+         true},
+        {"an element of too many attributes", "<LorixCLI>" + full + "<backup" + attributes + "/></LorixCLI>", true},
+        {"references to its own entity that would grow it past the size limit",
+         "<!DOCTYPE LorixCLI [<!ENTITY e \"x\">]><LorixCLI><backup><name>" + QByteArray("&e;").repeated(3000) +
+             "</name></backup></LorixCLI>",
+         true},
     };
     for (const auto& c : answers) {
         SCOPED_TRACE(c.what);
@@ -238,6 +248,8 @@ protected:
         controller.requestBackups(fromDownload);
         answer(backups);
         progress.finish();
+        // The list is read in the turn after the monitor's end.
+        QCoreApplication::processEvents();
     }
     QStringList rows() {
         QStringList result;
@@ -353,7 +365,7 @@ TEST_F(BackupRestoreControllerTest, EveryBackupOfALongListIsThereInOrderWithOnly
             EXPECT_EQ(rowOf(overview, index),
                       QStringLiteral("b%1 2026-12-01 restore 1 update 0").arg(index, 4, 10, QLatin1Char('0')));
         }
-        // Scrolled through from the top, every row is made once and in its place.
+        // Scrolled through from the top, every row is made in its place.
         if (size > 40)
             continue;
         widget->scrollToTop();
@@ -366,7 +378,9 @@ TEST_F(BackupRestoreControllerTest, EveryBackupOfALongListIsThereInOrderWithOnly
         EXPECT_EQ(names.first(), QStringLiteral("b0000"));
         EXPECT_EQ(names.last(), QStringLiteral("b%1").arg(size - 1, 4, 10, QLatin1Char('0')));
         EXPECT_EQ(names.count(QStringLiteral("no row")), 0);
-        EXPECT_EQ(overview->findChildren<BackupComponentView*>().size(), size);
+        // A row out of reach is let go: what is made stays about one view's worth.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_LE(overview->findChildren<BackupComponentView*>().size(), 20);
     }
 }
 
@@ -543,6 +557,7 @@ TEST_F(BackupRestoreControllerTest, ARefusedStartADisabledFeatureAndABadAnswerEn
     sharedMemoryChannel()->open();
     sharedMemoryChannel()->write("<Other/>");
     progress.finish();
+    QCoreApplication::processEvents();
     EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1028")});
     EXPECT_FALSE(overview->isVisible());
 }

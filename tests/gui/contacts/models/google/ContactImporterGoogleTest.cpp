@@ -198,7 +198,7 @@ TEST_F(ContactImporterGoogleTest, TheFeedReadBesideTheGuiThreadGivesTheContactsO
         return text + QStringLiteral("</feed>");
     };
     QJsonObject places;
-    for (int i : {0, 1, 2, 2500, 4999})
+    for (int i : {0, 1, 2, 2500, 4999, 10000, 19999})
         places[QStringLiteral("%1 Quay, Paris").arg(i)] = place("1", "Quay", "Paris", "75001", "France", "FR");
     const struct {
         const char* what;
@@ -209,6 +209,8 @@ TEST_F(ContactImporterGoogleTest, TheFeedReadBesideTheGuiThreadGivesTheContactsO
         {"three entries", feedOf(3, {0, 2}), {"C2", "C0"}, 1},
         {"5,000 entries, addresses first, middle and last", feedOf(5000, {0, 2500, 4999}),
          {"C4999", "C2500", "C0"}, 4997},
+        // Several times what is copied out of the reply in one turn.
+        {"20,000 entries", feedOf(20000, {0, 10000, 19999}), {"C19999", "C10000", "C0"}, 19997},
         {"entries without an address", feedOf(40, {}), {}, 40},
         {"a feed cut short", feedOf(3, {0, 1}).chopped(10), {}, 0},
     };

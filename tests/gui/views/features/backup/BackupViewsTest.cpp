@@ -2,6 +2,7 @@
 // the rows the overview adds.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -70,8 +71,10 @@ TEST(BackupManagerViewTest, EachRowButtonAsksItsQuestionForThatBackup) {
     view.addCreateBackupEntry(QStringLiteral("Backup_P5_full"));
     QListWidget* list = view.backupList();
     ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(list->item(0)->sizeHint(), QSize(597, 30));
-    EXPECT_EQ(list->item(1)->sizeHint(), QSize(597, 40));
+    // A backup's row and the create offer each have their own height.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 30);
+    EXPECT_EQ(list->visualItemRect(list->item(1)).height(), 40);
 
     auto* row = qobject_cast<BackupComponentView*>(list->itemWidget(list->item(0)));
     const struct {
