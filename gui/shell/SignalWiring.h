@@ -1,6 +1,7 @@
 #pragma once
 // The menu and page roads of the shell: which signal of the window parts, pages, managers and
-// controllers reaches which slot, as one ordered list of rows, made in that order.
+// controllers reaches which slot, as one ordered list of rows, made in that order. The signals that make
+// a menu choice come first, from the menu table's rows.
 
 #include <QMetaMethod>
 #include <QMetaObject>

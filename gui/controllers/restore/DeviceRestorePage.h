@@ -16,6 +16,8 @@ class DeviceRestoreSequencer;
 class IAccountManager;
 class IWorkArea;
 class MessageView;
+class IMenuRoads;
+struct PageViews;
 
 class DeviceRestorePage : public IFeaturePage {
 public:
@@ -28,6 +30,9 @@ public:
     DeviceRestorePage(IWorkArea& work, QWidget* area, MessageView* introduction, Roads roads,
                       IAccountManager* accounts = nullptr);
     ~DeviceRestorePage() override;
+
+    // Makes the page for its row of the shell's menu table, from the shell's views and roads.
+    static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
 
     Gate gate() const override { return Gate::None; }
     // The introduction, over a window that forgets the device.
