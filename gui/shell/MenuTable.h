@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "gui/controllers/PageViews.h"
@@ -72,7 +73,7 @@ public:
         };
         return trigger;
     }
-    // A feature's second entry, made by the page of the row before it.
+    // A feature's second entry, made by the page of the choice `of`, whose row comes before it.
     template <class Page, MenuChoice of, std::unique_ptr<IFeaturePage> (Page::*entry)()>
     static std::unique_ptr<IFeaturePage> secondEntry(IWorkArea&, const PageViews&, IMenuRoads& table) {
         auto* page = dynamic_cast<Page*>(table.page(of));
