@@ -4,6 +4,8 @@
 
 #include "gui/contacts/SyncController.h"
 #include "gui/controllers/DialogControllerFactory.h"
+#include "gui/controllers/PageViews.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
 #include "gui/errors/ViewResult.h"
 
@@ -26,6 +28,10 @@ void ContactsPage::open() {
     const int result = m_runImport();
     if (result == ViewResultCancel || result == ViewResultNext)
         m_work.returnToWelcomePage();
+}
+
+std::unique_ptr<IFeaturePage> ContactsPage::make(IWorkArea& work, const PageViews&, IMenuRoads&) {
+    return std::make_unique<ContactsPage>(work);
 }
 
 } // namespace ZorivanLorix

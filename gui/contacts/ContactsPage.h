@@ -4,11 +4,15 @@
 
 #include <functional>
 
+#include <memory>
+
 #include "gui/core/IFeaturePage.h"
 
 namespace ZorivanLorix {
 
 class IWorkArea;
+class IMenuRoads;
+struct PageViews;
 
 class ContactsPage : public IFeaturePage {
 public:
@@ -16,6 +20,9 @@ public:
     // given.
     using RunImport = std::function<int()>;
     explicit ContactsPage(IWorkArea& work, RunImport runImport = {});
+
+    // Makes the page for its row of the shell's menu table, from the shell's views and roads.
+    static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
 
     Gate gate() const override { return Gate::Device; }
     void open() override;

@@ -1,10 +1,7 @@
 #include "gui/shell/AccountFlows.h"
 
-#include <QEventLoop>
-
 #include "gui/controllers/login/LoginController.h"
-#include "gui/controllers/shop/ShopController.h"
-#include "gui/controllers/shop/ShopPage.h"
+#include "gui/core/IFeaturePage.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IWorkArea.h"
 #include "gui/server/LoginSequencer.h"
@@ -20,10 +17,9 @@ AccountFlows::AccountFlows(IAccountFlowsHost& host, IWorkArea& work, LorixMainWi
 
 AccountFlows::~AccountFlows() = default;
 
-void AccountFlows::attachShop(IFeaturePage* shopPage, IStatusProgress* monitor) {
+void AccountFlows::attachShop(IFeaturePage* shopLoad, IStatusProgress* monitor) {
     m_monitor = monitor ? monitor : IStatusProgress::instance();
-    auto* shop = dynamic_cast<ShopPage*>(shopPage);
-    m_shop = shop ? shop->controller() : nullptr;
+    m_shopLoad = shopLoad;
 }
 
 void AccountFlows::loginHandler() {
@@ -37,22 +33,11 @@ void AccountFlows::loginHandler() {
 }
 
 void AccountFlows::loadShopOnce() {
-    if (m_shopLoadedOnce || !m_shop)
+    if (m_shopLoadedOnce || !m_shopLoad)
         return;
     m_shopLoadedOnce = true;
-    QEventLoop loop;
-    // The controller also ends a visit that loads nothing, possibly before the loop runs.
-    bool finished = false;
     m_monitor->startNetworkOperation();
-    const QMetaObject::Connection connection =
-        QObject::connect(m_shop, &ShopController::ShopFinishLoading, &loop, [&finished, &loop]() {
-            finished = true;
-            loop.quit();
-        });
-    m_shop->ShowView(true);
-    if (!finished)
-        loop.exec();
-    QObject::disconnect(connection);
+    m_shopLoad->open();
     m_monitor->runNetworkOperationFinish();
 }
 

@@ -12,15 +12,15 @@ class IFeaturePage;
 class IStatusProgress;
 class IWorkArea;
 class LorixMainWindow;
-class ShopController;
 
 class AccountFlows {
 public:
     AccountFlows(IAccountFlowsHost& host, IWorkArea& work, LorixMainWindow& window, const ShellViews& views);
     ~AccountFlows();
 
-    // The shop whose page the first login loads: the shop page's controller (none without a shop page).
-    void attachShop(IFeaturePage* shopPage, IStatusProgress* monitor = nullptr);
+    // The shop page's load in the background, which the first login opens and which returns once the page
+    // has loaded (none without a shop page).
+    void attachShop(IFeaturePage* shopLoad, IStatusProgress* monitor = nullptr);
 
     void loginHandler();
     void showLogin();
@@ -33,7 +33,7 @@ private:
     IWorkArea& m_work;
     LorixMainWindow& m_window;
     const ShellViews& m_views;
-    ShopController* m_shop = nullptr;
+    IFeaturePage* m_shopLoad = nullptr;
     IStatusProgress* m_monitor = nullptr;
     bool m_loginRunning = false;
     bool m_loginQueued = false;

@@ -1,58 +1,45 @@
 #pragma once
-// The menu roads: every menu choice (menu action, side-menu button, welcome-page panel) first empties
-// the work area as its row says and then hands the user to the feature's entry, which the workflow
-// controller opens behind the entry's gate. The rows are the one place in the shell that names a
-// feature's page; the start workflows reach the workflow controller through the same table.
+// The menu roads: every menu choice (menu action, side-menu button, welcome-page panel, a page's own
+// button) first empties the work area as its row says and then hands the user to the feature's entry,
+// which the workflow controller opens behind the entry's gate. The rows (MenuRows.cpp) are the one place
+// in the shell that names a feature's page: each names the page's maker and the signals that make its
+// choice. The start workflows reach the workflow controller through the same table.
 
+#include <QMetaMethod>
+#include <QMetaObject>
+#include <QObject>
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "gui/controllers/PageViews.h"
 #include "gui/core/IFeaturePage.h"
+#include "gui/core/IMenuRoads.h"
+#include "gui/core/MenuChoice.h"
 #include "gui/shell/WorkflowController.h"
 
 namespace ZorivanLorix {
 
 class IWorkArea;
 class PageSwitcher;
-struct ShellViews;
 
-enum class MenuChoice {
-    BackupRestore,
-    BackupFromDownload,
-    DownloadContent,
-    KmlFiles,
-    UpdateSoftware,
-    MySystem,
-    Shop,
-    Manual,
-    RegisterNewDevice,
-    UpdateDeviceRegistration,
-    ImportContacts,
-    GetFiles,
-    Web2Pnd,
-    // The start file's roads into the shop and the download list.
-    ShopFromStart,
-    DownloadFromStart,
-    Settings,
-    About,
-    Feedback,
-    Exit,
-    // The factory reset's introduction, and its steps at once for a signed-in user.
-    DeviceRestore,
-    DeviceRestoreSteps,
-    // The first start's language choice.
-    Language,
-};
-
-class MenuTable {
+class MenuTable : public IMenuRoads {
 public:
     using Run = void (WorkflowController::*)();
     // Makes a feature's entry with its controllers and views, in the shell's work area; the table is the
-    // road of the page's own ways into other choices.
-    using MakePage = std::unique_ptr<IFeaturePage> (*)(IWorkArea& work, const ShellViews& views,
-                                                       MenuTable& table);
+    // road of the page's own ways into other choices. A page's maker lives beside the page.
+    using MakePage = std::unique_ptr<IFeaturePage> (*)(IWorkArea& work, const PageViews& views,
+                                                       IMenuRoads& table);
+    // A signal that makes a row's choice: its sender among the shell's views (null where the window has
+    // none), and the connection of that sender's signal to a slot, in the context's lifetime.
+    struct Trigger {
+        QMetaMethod signal;
+        std::function<QObject*(const PageViews&)> sender;
+        std::function<QMetaObject::Connection(QObject* sender, const QObject* context, std::function<void()>)>
+            connect;
+    };
     // What comes before the feature.
     enum class Before {
         Reset,                    // the work area emptied down to the welcome page
@@ -63,8 +50,9 @@ public:
     struct Row {
         MenuChoice choice;
         Before before;
-        const char* headerKey; // a title set after the reset, or null
-        MakePage page;         // makes the feature's entry
+        const char* headerKey;         // a title set after the reset, or null
+        MakePage page;                 // makes the feature's entry
+        std::vector<Trigger> triggers; // the window's actions and the pages' signals that choose it
     };
     // Where a choice or a start workflow leads: the entry made for the choice, or the workflow's slot.
     struct Road {
@@ -72,8 +60,25 @@ public:
         IFeaturePage* page = nullptr;
     };
 
-    // One row per choice.
+    // One row per choice, in the order their entries are made: a second entry follows the row of the
+    // page that makes it.
     static const std::vector<Row>& rows();
+    // The signal of a view of the shell that makes a choice.
+    template <class Sender, class Signal> static Trigger on(Sender* PageViews::*part, Signal signal) {
+        Trigger trigger;
+        trigger.signal = QMetaMethod::fromSignal(signal);
+        trigger.sender = [part](const PageViews& views) -> QObject* { return views.*part; };
+        trigger.connect = [signal](QObject* sender, const QObject* context, std::function<void()> slot) {
+            return QObject::connect(static_cast<Sender*>(sender), signal, context, std::move(slot));
+        };
+        return trigger;
+    }
+    // A feature's second entry, made by the page of the choice `of`, whose row comes before it.
+    template <class Page, MenuChoice of, std::unique_ptr<IFeaturePage> (Page::*entry)()>
+    static std::unique_ptr<IFeaturePage> secondEntry(IWorkArea&, const PageViews&, IMenuRoads& table) {
+        auto* page = dynamic_cast<Page*>(table.page(of));
+        return page ? (page->*entry)() : nullptr;
+    }
 
     // The shell's own roads that pages lead into; the owner fills them before the pages are made.
     struct ShellRoads {
@@ -88,34 +93,35 @@ public:
 
     // The work area empties before a choice.
     explicit MenuTable(IWorkArea& work);
-    ~MenuTable();
+    ~MenuTable() override;
     void attach(WorkflowController* workflow) { m_workflow = workflow; }
 
-    // Makes the entry of every row that has one and adds its reset to the work area's, and the transfer
-    // of the start file's file; the start file's entries (that transfer, its shop and its download) and the
-    // device software's offer go to the attached workflow controller.
+    // Makes the entry of every row that has one, in the rows' order, and adds its reset to the work
+    // area's; the start file's entries (its transfer, its shop and its download) and the device
+    // software's offer go to the attached workflow controller.
     void createPages(PageSwitcher& pages);
     // The entry a choice opens (a test gives its own); null before it is made.
     void setPage(MenuChoice choice, std::unique_ptr<IFeaturePage> page);
-    IFeaturePage* page(MenuChoice choice) const;
+    IFeaturePage* page(MenuChoice choice) const override;
 
-    void choose(MenuChoice choice);
-    // The device restore, which a page's way out may lead into (it is no page of the table).
-    void restoreDevice() { choose(MenuChoice::DeviceRestore); }
+    void choose(MenuChoice choice) override;
     ShellRoads& shellRoads() { return m_shellRoads; }
     // The shell's ways out of a page that are no page of the table; a road the owner left empty does
     // nothing.
-    void refreshDevice() { follow(m_shellRoads.refreshDevice); }
-    void ejectDevice() { follow(m_shellRoads.removeDevice); }
-    void updateDeviceActions() { follow(m_shellRoads.updateDeviceActions); }
-    void showWelcomePageWithoutBanner();
-    // The settings page's ways into the start road: its opening announced (true when it follows the first
-    // start's language choice), and a save's part beyond the page.
-    bool settingsOpening() { return m_shellRoads.settingsOpening && m_shellRoads.settingsOpening(); }
-    void settingsSaved(bool firstStart) {
+    int login() override;
+    void ejectDevice() override { follow(m_shellRoads.removeDevice); }
+    void requestBanner() override { follow(m_shellRoads.banner); }
+    void refreshDevice() override { follow(m_shellRoads.refreshDevice); }
+    void updateDeviceActions() override { follow(m_shellRoads.updateDeviceActions); }
+    void showWelcomePageWithoutBanner() override;
+    bool settingsOpening() override {
+        return m_shellRoads.settingsOpening && m_shellRoads.settingsOpening();
+    }
+    void settingsSaved(bool firstStart) override {
         if (m_shellRoads.settingsSaved)
             m_shellRoads.settingsSaved(firstStart);
     }
+    void startWorkflow() override { run(&WorkflowController::RunInitialialization); }
     // The page of a choice opened at once, without what comes before it and without its gate.
     void openPage(MenuChoice choice) {
         if (IFeaturePage* entry = page(choice))
@@ -141,8 +147,6 @@ private:
     WorkflowController* m_workflow = nullptr;
     std::function<void(const Road&)> m_runner;
     std::map<MenuChoice, std::unique_ptr<IFeaturePage>> m_pages;
-    std::unique_ptr<IFeaturePage> m_startFileTransfer;
-    std::unique_ptr<IFeaturePage> m_softwareOffer;
 };
 
 } // namespace ZorivanLorix

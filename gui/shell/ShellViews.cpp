@@ -76,6 +76,8 @@ void showSplashStep(LorixSplash* splash, int step) {
         splash->setSplashPixmap(QPixmap(QStringLiteral(":/Images/startup/splash_screen%1.png").arg(step)));
 }
 
+// The order below is the window's stacking order (a widget made later lies above its siblings): a page
+// whose views need a place in it has them made here; every other page makes its own (see ShellViews.h).
 void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     this->window = &window;
     header = placeIn(findFormWidget(window, QStringLiteral("header")),

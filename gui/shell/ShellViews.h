@@ -1,102 +1,31 @@
 #pragma once
-// The window parts and pages the user-interaction manager builds at start and keeps: found in the
-// main window's form by object name or made inside its placeholders and the work area. The Qt
-// parents own them all.
+// The window parts and pages the shell builds at start and keeps: found in the main window's form by
+// object name or made inside its placeholders and the work area. The Qt parents own them all.
+//
+// Who makes a page's views: the page's maker, beside the page, unless the window's stacking order needs
+// the shell. A widget made later lies above its siblings made before it, so build() makes, in one order,
+// the views that must lie above or below others: the parts of the main window's form (the about box, the
+// language list and its consent notice, the integrity question, the wait view); the pages of the work
+// area that the shared message, progress and wait pages made after them cover (the backup overview, its
+// create page and questions; the download lists; the device software offer; the my-system questions;
+// the settings page; the feedback form; the restore introduction; the web import's message page); and
+// the views under or over the whole frame (the shop's web view and the plain background under the work
+// area, the beta terms over it). The views the shell's own wiring reaches are made here too. The tracks,
+// POI files, new-device and contacts pages make their own views when they are made.
 
 #include <QString>
+
+#include "gui/controllers/PageViews.h"
 
 class QWidget;
 
 namespace ZorivanLorix {
 
-class ContentNotFitInfoView;
-class DownloadContentView;
-class BackupManagerView;
-class CreateBackupView;
-class BackupTypeSelectionView;
-class BetaWelcomeView;
-class CopyrightView;
-class DeviceConnectionMessageView;
-class DataTransmissionConfirmationView;
-class FeedBackView;
-class GeneralConfirmationView;
-class GeneralInfoView;
-class IQuestionView;
-class InformationView;
-class IntegrityCheckPopUp;
-class LanguageSelectionView;
-class LorixMainFooterView;
-class LorixMainHeaderView;
-class LorixMainMenu;
 class LorixMainWindow;
 class LorixSplash;
-class ProductGroupSelectionView;
-class MessageView;
-class ProgressView;
-class SelectDownloadView;
-class SettingsView;
-class UpdateSoftwareView;
-class WaitView;
-class WelcomeView;
 
-struct ShellViews {
-    // The window they are built in.
-    LorixMainWindow* window = nullptr;
-    LorixMainHeaderView* header = nullptr;
-    LorixMainMenu* menu = nullptr;
-    InformationView* information = nullptr;
-    GeneralInfoView* generalInfo = nullptr;
-    QWidget* workArea = nullptr;
-    WaitView* waitView = nullptr;
-    // The progress page of long operations, in the work area.
-    ProgressView* progress = nullptr;
-    // The download pages: the chosen download, the optional packages of an item, the two lists.
-    SelectDownloadView* selectDownload = nullptr;
-    ProductGroupSelectionView* productGroupSelection = nullptr;
-    DownloadContentView* downloadContent = nullptr;
-    // The backup pages: the create page, the delete, restore and update questions and the overview.
-    CreateBackupView* createBackupView = nullptr;
-    IQuestionView* backupDeleteQuestion = nullptr;
-    IQuestionView* backupRestoreQuestion = nullptr;
-    IQuestionView* backupUpdateQuestion = nullptr;
-    BackupManagerView* backupManager = nullptr;
-    // The my-system page's questions: removal of a component, and the download after the latest map.
-    IQuestionView* mySystemFirstQuestion = nullptr;
-    IQuestionView* mySystemSecondQuestion = nullptr;
-    // The device-software update offer.
-    UpdateSoftwareView* deviceUpdateOffer = nullptr;
-    // The settings page.
-    SettingsView* settings = nullptr;
-    WelcomeView* welcome = nullptr;
-    // The first start's language list and consent notice, over the whole window.
-    LanguageSelectionView* languageSelection = nullptr;
-    // Lies under the work area where a page needs the whole width (placed by the layout direction).
-    QWidget* plainBackground = nullptr;
-    QWidget* shopWebView = nullptr;
-    // The feedback form.
-    FeedBackView* feedback = nullptr;
-    // The about box, over the whole window.
-    CopyrightView* about = nullptr;
-    // The common message page; its Retry chooses the device again.
-    GeneralConfirmationView* confirmation = nullptr;
-    LorixMainFooterView* footer = nullptr;
-    // The terms of a public beta, over the whole frame.
-    BetaWelcomeView* beta = nullptr;
-    DataTransmissionConfirmationView* dataTransmissionConfirmation = nullptr;
-    IntegrityCheckPopUp* integrityCheckPopUp = nullptr;
-    // The offer of a newer version of this program.
-    UpdateSoftwareView* programUpdateOffer = nullptr;
-    ContentNotFitInfoView* contentNotFit = nullptr;
-    // The request to connect the device.
-    DeviceConnectionMessageView* deviceConnection = nullptr;
-    // The message pages of the safe removal (its Retry removes again) and of the web import.
-    GeneralConfirmationView* secondConfirmation = nullptr;
-    GeneralConfirmationView* thirdConfirmation = nullptr;
-    // The choice between the backups and the device restore.
-    BackupTypeSelectionView* backupTypeSelection = nullptr;
-    // The introduction of the device restore.
-    MessageView* deviceRestoreMessage = nullptr;
-
+// The views the shell builds, with the building itself.
+struct ShellViews : PageViews {
     // Builds them in the window, in the order the start-up shows its first splash picture after.
     void build(LorixMainWindow& window, LorixSplash* splash);
 };

@@ -10,14 +10,12 @@
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
-#include "gui/views/common/LorixMainFooterView.h"
 #include "gui/views/common/LorixMainHeaderView.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
-#include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
 namespace ZorivanLorix {
@@ -32,16 +30,24 @@ SignalWiring::Row row(Sender* sender, Signal signal, Receiver* receiver, Slot sl
                 return QObject::connect(sender, signal, receiver, slot, type);
             }};
 }
-// A menu choice whose feature has its own entry: the signal reaches the menu table (the host is the
-// connection's context, so cutting the host off cuts it too).
-template <class Sender, class Signal>
-SignalWiring::Row choice(Sender* sender, Signal signal, ISignalWiringHost* host, MenuChoice chosen) {
+// A menu choice: each signal the table's row names reaches the menu table (the host is the connection's
+// context, so cutting the host off cuts it too).
+std::vector<SignalWiring::Row> choiceRows(ISignalWiringHost* host, const ShellViews& views) {
     MenuTable* table = host->choices();
-    return {sender, QMetaMethod::fromSignal(signal), host, [sender, signal, host, table, chosen]() {
-                if (!sender || !table)
-                    return QMetaObject::Connection();
-                return QObject::connect(sender, signal, host, [table, chosen]() { table->choose(chosen); });
-            }};
+    std::vector<SignalWiring::Row> rows;
+    for (const MenuTable::Row& entry : MenuTable::rows()) {
+        const MenuChoice chosen = entry.choice;
+        for (const MenuTable::Trigger& trigger : entry.triggers) {
+            QObject* sender = trigger.sender(views);
+            auto connect = trigger.connect;
+            rows.push_back({sender, trigger.signal, host, [sender, connect, host, table, chosen]() {
+                                if (!sender || !table)
+                                    return QMetaObject::Connection();
+                                return connect(sender, host, [table, chosen]() { table->choose(chosen); });
+                            }});
+        }
+    }
+    return rows;
 }
 // A way back to the welcome page: the signal reaches the work area (the host is the connection's
 // context, as for a choice).
@@ -54,9 +60,7 @@ SignalWiring::Row toWelcome(Sender* sender, Signal signal, ISignalWiringHost* ho
                 return QObject::connect(sender, signal, host, [work]() { work->returnToWelcomePage(); });
             }};
 }
-} // namespace
 
-namespace {
 using H = ISignalWiringHost;
 using W = LorixMainWindow;
 using M = LorixMainMenu;
@@ -70,32 +74,14 @@ std::vector<SignalWiring::Row> windowRows(H* manager, LorixMainWindow& window, c
     auto* logout = window.findChild<QAction*>(QStringLiteral("actionLogout"));
     auto* login = window.findChild<QAction*>(QStringLiteral("actionLogin"));
     return {
-        choice(menu, &M::downloadMaps_pushButton_clicked, manager, MenuChoice::DownloadContent),
-        choice(menu, &M::backupAndRestore_pushButton_clicked, manager, MenuChoice::BackupRestore),
-        choice(menu, &M::updateSoftware_pushButton_clicked, manager, MenuChoice::UpdateSoftware),
-        choice(menu, &M::mySystem_pushButton_clicked, manager, MenuChoice::MySystem),
-        choice(menu, &M::shop_pushButton_clicked, manager, MenuChoice::Shop),
-        choice(menu, &M::manual_pushButton_clicked, manager, MenuChoice::Manual),
-        choice(w, &W::showAboutView, manager, MenuChoice::About),
         row(w, &W::changeMyDevice, manager, &H::slot_driveSelectionHandler),
-        choice(w, &W::changeSettings, manager, MenuChoice::Settings),
         row(w, &W::downloadMapsAndServices, menu, &M::on_m_downloadButton_clicked),
-        choice(w, &W::exit, manager, MenuChoice::Exit),
-        choice(w, &W::manageKmlFiles, manager, MenuChoice::KmlFiles),
-        choice(w, &W::openManual, manager, MenuChoice::Manual),
         row(w, &W::showSystemInformation, menu, &M::on_m_systemButton_clicked),
         row(w, &W::updateDeviceSoftware, menu, &M::on_m_updateButton_clicked),
         row(w, &W::updateLorixSoftware, manager, &H::slot_checkSoftwareUpToDate_fromMenu),
         row(w, &W::showShop, menu, &M::on_m_shopButton_clicked),
-        choice(w, &W::giveFeedback, manager, MenuChoice::Feedback),
-        choice(w, &W::updateDeviceRegistration, manager, MenuChoice::UpdateDeviceRegistration),
-        choice(w, &W::registerNewDevice, manager, MenuChoice::RegisterNewDevice),
         row(w, &W::removeDeviceSignal, manager, &H::RemoveDeviceSlot),
-        choice(w, &W::getFilesSignal, manager, MenuChoice::GetFiles),
-        choice(w, &W::restoreDevice, manager, MenuChoice::DeviceRestore),
         row(w, &W::backupDevice, menu, &M::on_m_backupButton_clicked),
-        choice(w, &W::importContacts, manager, MenuChoice::ImportContacts),
-        choice(w, &W::web2Pnd, manager, MenuChoice::Web2Pnd),
         row(w, &W::actionPressed, menu, &M::DeselectMenuEntry),
         row(logout, &QAction::triggered, manager, &H::Logout),
         row(login, &QAction::triggered, manager, &H::slot_loginHandler),
@@ -113,18 +99,12 @@ std::vector<SignalWiring::Row> windowRows(H* manager, LorixMainWindow& window, c
 // The shell's pages and the managers: the offers, the messages, the busy state and the stored choices.
 std::vector<SignalWiring::Row> pageRows(H* manager, const ShellViews& views, StatusProgress* monitor,
                                         SettingsManager* store) {
-    UpdateSoftwareView* deviceOffer = views.deviceUpdateOffer;
     UpdateSoftwareView* programOffer = views.programUpdateOffer;
     BackupTypeSelectionView* backupType = views.backupTypeSelection;
     CommandManager* commands = manager->commandManager();
     return {
-        choice(deviceOffer, &UpdateSoftwareView::backupRestoreButton_clicked, manager,
-               MenuChoice::BackupFromDownload),
-        choice(views.selectDownload, &SelectDownloadView::backupAndRestore_signal, manager,
-               MenuChoice::BackupFromDownload),
         toWelcome(views.backupManager, &BackupManagerView::backButton_clicked, manager),
         toWelcome(views.header, &LorixMainHeaderView::signal_GoToWelcome, manager),
-        choice(views.footer, &LorixMainFooterView::copyrightClick, manager, MenuChoice::About),
         row(monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal, manager,
             &H::slot_disableAllButtons),
         // Queued: the controls come back only after the event that ended the operation is handled.
@@ -137,10 +117,6 @@ std::vector<SignalWiring::Row> pageRows(H* manager, const ShellViews& views, Sta
         toWelcome(commands, &CommandManager::showWelcomeWidget_signal, manager),
         row(commands, &CommandManager::enableAllButtons_signal, manager, &H::slot_enableAllButtons),
         row(views.secondConfirmation, &GeneralConfirmationView::retry, manager, &H::RemoveDeviceSlot),
-        choice(backupType, &BackupTypeSelectionView::backupAndRestoreSelected, manager,
-               MenuChoice::BackupRestore),
-        choice(backupType, &BackupTypeSelectionView::restoreDeviceSelected, manager,
-               MenuChoice::DeviceRestore),
         toWelcome(backupType, &BackupTypeSelectionView::cancelButtonClicked, manager),
         row(store, &SettingsManager::userSettingsChanged, manager, &H::ChangeLayoutDirection),
     };
@@ -149,9 +125,9 @@ std::vector<SignalWiring::Row> pageRows(H* manager, const ShellViews& views, Sta
 
 SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, const ShellViews& views,
                            StatusProgress* monitor, SettingsManager* store)
-    : m_rows(windowRows(&host, window, views)) {
-    std::vector<Row> pages = pageRows(&host, views, monitor, store);
-    m_rows.insert(m_rows.end(), pages.begin(), pages.end());
+    : m_rows(choiceRows(&host, views)) {
+    for (std::vector<Row> more : {windowRows(&host, window, views), pageRows(&host, views, monitor, store)})
+        m_rows.insert(m_rows.end(), more.begin(), more.end());
 }
 
 void SignalWiring::connectAll() {

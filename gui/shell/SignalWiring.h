@@ -1,7 +1,8 @@
 #pragma once
 // The menu and page roads of the shell: which signal of the window parts, pages, managers and
 // controllers reaches which slot of the host, choice of the menu table or the work area's way back to
-// the welcome page, as one ordered list of rows, made in that order.
+// the welcome page, as one ordered list of rows, made in that order. The signals that make a menu choice
+// come first, from the menu table's rows.
 
 #include <QMetaMethod>
 #include <QMetaObject>

@@ -204,7 +204,7 @@ void UserInteractionManager::createControllers() {
             slot_handleSettingsChanged(firstStart);
         };
         m_menus.createPages(*m_pages);
-        m_accountFlows->attachShop(m_menus.page(MenuChoice::Shop), m_statusProgress);
+        m_accountFlows->attachShop(m_menus.page(MenuChoice::ShopInBackground), m_statusProgress);
         m_banner->init(new BannerService(nullptr));
         m_segmentOwner.reset(new SharedMemoryChannelOwner(theWorkFolderName()));
         showSplashStep(m_splash, 3);

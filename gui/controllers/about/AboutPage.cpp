@@ -1,5 +1,7 @@
 #include "gui/controllers/about/AboutPage.h"
 
+#include "gui/controllers/PageViews.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
 #include "gui/views/common/CopyrightView.h"
 
@@ -21,6 +23,10 @@ void AboutPage::open() {
         return;
     m_work.disableAllButtons();
     m_controller->ShowView();
+}
+
+std::unique_ptr<IFeaturePage> AboutPage::make(IWorkArea& work, const PageViews& views, IMenuRoads&) {
+    return std::make_unique<AboutPage>(work, views.about);
 }
 
 } // namespace ZorivanLorix

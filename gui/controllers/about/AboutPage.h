@@ -13,12 +13,17 @@ namespace ZorivanLorix {
 class CopyrightView;
 class ISettingsManager;
 class IWorkArea;
+class IMenuRoads;
+struct PageViews;
 
 class AboutPage : public IFeaturePage {
 public:
     // Without the box the start cannot go on (CG2008). The settings are the program's where none are given.
     AboutPage(IWorkArea& work, CopyrightView* view, ISettingsManager* settings = nullptr);
     ~AboutPage() override;
+
+    // Makes the page for its row of the shell's menu table, from the shell's views and roads.
+    static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
 
     Gate gate() const override { return Gate::None; }
     void open() override;

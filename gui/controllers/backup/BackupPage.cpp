@@ -2,7 +2,12 @@
 
 #include <QCoreApplication>
 
+#include "gui/controllers/PageViews.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/LorixMainMenu.h"
+#include "gui/views/common/WaitView.h"
 
 namespace ZorivanLorix {
 
@@ -53,6 +58,21 @@ void BackupPage::reset() {
 
 std::unique_ptr<IFeaturePage> BackupPage::fromDownloadEntry() {
     return std::make_unique<FeatureEntry>(Gate::None, [this]() { openFromDownload(); });
+}
+
+std::unique_ptr<IFeaturePage> BackupPage::make(IWorkArea& work, const PageViews& views, IMenuRoads& table) {
+    Views own;
+    own.area = views.workArea;
+    own.deleteQuestion = views.backupDeleteQuestion;
+    own.restoreQuestion = views.backupRestoreQuestion;
+    own.updateQuestion = views.backupUpdateQuestion;
+    own.wait = views.waitView;
+    own.messages = views.confirmation;
+    Roads roads;
+    roads.markMenuEntry = sideMenuCall(views, &LorixMainMenu::HighlightBackupMenuEntry);
+    roads.openAgain = [&table]() { table.choose(MenuChoice::BackupRestore); };
+    roads.factoryRestore = [&table]() { table.choose(MenuChoice::DeviceRestore); };
+    return std::make_unique<BackupPage>(work, own, roads);
 }
 
 } // namespace ZorivanLorix

@@ -17,6 +17,8 @@ class GeneralConfirmationView;
 class IQuestionView;
 class IWaitView;
 class IWorkArea;
+class IMenuRoads;
+struct PageViews;
 
 class BackupPage : public IFeaturePage {
 public:
@@ -38,6 +40,9 @@ public:
     BackupPage(IWorkArea& work, const Views& views, Roads roads,
                const BackupRestoreController::Managers& managers = {});
     ~BackupPage() override;
+
+    // Makes the page for its row of the shell's menu table, from the shell's views and roads.
+    static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
 
     Gate gate() const override { return Gate::DeviceWithoutVersion; }
     void open() override;

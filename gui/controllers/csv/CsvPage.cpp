@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 
+#include "gui/controllers/PageViews.h"
 #include "gui/controllers/csv/CsvController.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
 
 namespace ZorivanLorix {
@@ -30,6 +32,10 @@ void CsvPage::open() {
 
 void CsvPage::reset() {
     m_controller->HideViews();
+}
+
+std::unique_ptr<IFeaturePage> CsvPage::make(IWorkArea& work, const PageViews& views, IMenuRoads&) {
+    return std::make_unique<CsvPage>(work, views.workArea);
 }
 
 } // namespace ZorivanLorix

@@ -11,6 +11,8 @@ class QWidget;
 namespace ZorivanLorix {
 
 class IWorkArea;
+class IMenuRoads;
+struct PageViews;
 
 class CsvPage : public IFeaturePage {
 public:
@@ -18,6 +20,9 @@ public:
     // them null.
     CsvPage(IWorkArea& work, QWidget* area, const CsvController::Managers& managers = {});
     ~CsvPage() override;
+
+    // Makes the page for its row of the shell's menu table, from the shell's views and roads.
+    static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
 
     Gate gate() const override { return Gate::Device; }
     void open() override;

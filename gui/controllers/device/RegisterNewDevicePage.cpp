@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 
 #include "gui/controllers/DialogControllerFactory.h"
+#include "gui/controllers/PageViews.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/controllers/device/RegisterNewDeviceController.h"
 #include "gui/core/IDeviceManager.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/views/common/GeneralConfirmationView.h"
@@ -74,6 +76,17 @@ void RegisterNewDevicePage::showDeviceRegistrationView() {
         devices()->queryFtpUploadUrl();
         devices()->uploadFiles();
     }
+}
+
+RegistrationRoads registrationRoads(IMenuRoads& table) {
+    RegistrationRoads roads;
+    roads.refreshDevice = [&table]() { table.refreshDevice(); };
+    roads.welcomeWithoutBanner = [&table]() { table.showWelcomePageWithoutBanner(); };
+    return roads;
+}
+
+std::unique_ptr<IFeaturePage> RegisterNewDevicePage::make(IWorkArea& work, const PageViews& views, IMenuRoads& table) {
+    return std::make_unique<RegisterNewDevicePage>(work, views.workArea, registrationRoads(table));
 }
 
 } // namespace ZorivanLorix

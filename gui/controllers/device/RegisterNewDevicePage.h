@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include <memory>
+
 #include "gui/core/IFeaturePage.h"
 
 class QWidget;
@@ -13,7 +15,9 @@ class QWidget;
 namespace ZorivanLorix {
 
 class IDeviceManager;
+class IMenuRoads;
 class IWorkArea;
+struct PageViews;
 struct GETINFORESPONSEFORDRIVE_T;
 
 // How the warning names the device's type: its registration name, else its general name, else brand
@@ -27,11 +31,17 @@ struct RegistrationRoads {
     std::function<void()> welcomeWithoutBanner;
 };
 
+// Those roads through the shell's menu table.
+RegistrationRoads registrationRoads(IMenuRoads& table);
+
 class RegisterNewDevicePage : public IFeaturePage {
 public:
     // The warning goes into area; the device manager is the program's where none is given.
     RegisterNewDevicePage(IWorkArea& work, QWidget* area, RegistrationRoads roads,
                           IDeviceManager* devices = nullptr);
+
+    // Makes the page for its row of the shell's menu table, from the shell's views and roads.
+    static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
 
     Gate gate() const override { return Gate::SignedInDevice; }
     void open() override;

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 
 #include "gui/controllers/DialogControllerFactory.h"
+#include "gui/controllers/PageViews.h"
 #include "gui/controllers/device/RegisterNewDeviceController.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
 #include "gui/errors/ViewResult.h"
 
@@ -23,6 +25,10 @@ void UpdateRegistrationPage::open() {
         m_roads.refreshDevice();
     if (m_roads.welcomeWithoutBanner)
         m_roads.welcomeWithoutBanner();
+}
+
+std::unique_ptr<IFeaturePage> UpdateRegistrationPage::make(IWorkArea& work, const PageViews&, IMenuRoads& table) {
+    return std::make_unique<UpdateRegistrationPage>(work, registrationRoads(table));
 }
 
 } // namespace ZorivanLorix

@@ -3,7 +3,11 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "gui/controllers/PageViews.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
+#include "gui/views/common/GeneralInfoView.h"
+#include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 
 namespace ZorivanLorix {
@@ -71,6 +75,17 @@ void DownloadPage::reset() {
 std::unique_ptr<IFeaturePage> DownloadPage::fromStartEntry() {
     // The plain registration gate: its registration read asks for the maps all the same.
     return std::make_unique<FeatureEntry>(Gate::Registration, [this]() { openFromStart(); });
+}
+
+std::unique_ptr<IFeaturePage> DownloadPage::make(IWorkArea& work, const PageViews& views, IMenuRoads&) {
+    Views own;
+    own.area = views.workArea;
+    own.packages = views.productGroupSelection;
+    own.integrityQuestion = views.integrityCheckPopUp;
+    own.information = views.generalInfo;
+    Roads roads;
+    roads.markMenuEntry = sideMenuCall(views, &LorixMainMenu::HighlightDownloadMenuEntry);
+    return std::make_unique<DownloadPage>(work, own, roads);
 }
 
 } // namespace ZorivanLorix

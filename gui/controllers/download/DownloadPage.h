@@ -19,6 +19,8 @@ class IntegrityCheckPopUp;
 class IWorkArea;
 class ProductGroupSelectionView;
 class StartFileReader;
+class IMenuRoads;
+struct PageViews;
 
 class DownloadPage : public IFeaturePage {
 public:
@@ -37,6 +39,9 @@ public:
     DownloadPage(IWorkArea& work, const Views& views, Roads roads, StartFileReader* startFile = nullptr,
                  const DownloadContentController::Peers& peers = {});
     ~DownloadPage() override;
+
+    // Makes the page for its row of the shell's menu table, from the shell's views and roads.
+    static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
 
     Gate gate() const override { return Gate::RegistrationWithMaps; }
     void open() override;

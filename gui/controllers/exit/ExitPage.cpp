@@ -1,5 +1,7 @@
 #include "gui/controllers/exit/ExitPage.h"
 
+#include "gui/controllers/PageViews.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/views/common/ExitView.h"
@@ -36,6 +38,12 @@ void ExitPage::open() {
 
 void ExitPage::reset() {
     m_controller->Hide();
+}
+
+std::unique_ptr<IFeaturePage> ExitPage::make(IWorkArea&, const PageViews& views, IMenuRoads&) {
+    if (!views.window)
+        return nullptr;
+    return std::make_unique<ExitPage>(*views.window);
 }
 
 } // namespace ZorivanLorix

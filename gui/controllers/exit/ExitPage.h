@@ -12,6 +12,9 @@
 namespace ZorivanLorix {
 
 class LorixMainWindow;
+class IMenuRoads;
+class IWorkArea;
+struct PageViews;
 
 class ExitPage : public IFeaturePage {
 public:
@@ -20,6 +23,9 @@ public:
     // them null.
     explicit ExitPage(LorixMainWindow& window, const ExitController::Managers& managers = {});
     ~ExitPage() override;
+
+    // Makes the page for its row of the shell's menu table, from the shell's views and roads.
+    static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
 
     Gate gate() const override { return Gate::None; }
     void open() override;

@@ -1,5 +1,7 @@
 #include "gui/controllers/feedback/FeedbackPage.h"
 
+#include "gui/controllers/PageViews.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
 #include "gui/views/common/BetaWelcomeView.h"
 #include "gui/views/common/FeedBackView.h"
@@ -58,6 +60,16 @@ void FeedbackPage::leaveStartSequence() {
     m_work.enableAllButtons();
     if (m_roads.startWorkflow)
         m_roads.startWorkflow();
+}
+
+std::unique_ptr<IFeaturePage> FeedbackPage::make(IWorkArea& work, const PageViews& views, IMenuRoads& table) {
+    Views own;
+    own.form = views.feedback;
+    own.messages = views.confirmation;
+    own.beta = views.beta;
+    Roads roads;
+    roads.startWorkflow = [&table]() { table.startWorkflow(); };
+    return std::make_unique<FeedbackPage>(work, own, roads);
 }
 
 } // namespace ZorivanLorix

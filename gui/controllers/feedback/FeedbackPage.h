@@ -16,6 +16,8 @@ class FeedBackView;
 class GeneralConfirmationView;
 class IDeviceManager;
 class IWorkArea;
+class IMenuRoads;
+struct PageViews;
 
 class FeedbackPage : public IFeaturePage {
 public:
@@ -30,6 +32,9 @@ public:
     // Without a form the start cannot go on (CG2008). The devices are the program's where none are given.
     FeedbackPage(IWorkArea& work, const Views& views, Roads roads, IDeviceManager* devices = nullptr);
     ~FeedbackPage() override;
+
+    // Makes the page for its row of the shell's menu table, from the shell's views and roads.
+    static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
 
     Gate gate() const override { return Gate::None; }
     // The form as the menu opens it: outside the start sequence.

@@ -2,9 +2,13 @@
 
 #include <QCoreApplication>
 
+#include "gui/controllers/PageViews.h"
 #include "gui/controllers/kml/KmlOperationsController.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
 #include "gui/views/common/DeleteBackupView.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/WaitView.h"
 #include "gui/views/features/kml/KmlManagerView.h"
 
 namespace ZorivanLorix {
@@ -57,6 +61,10 @@ void KmlPage::reset() {
     if (m_secondView)
         m_secondView->hide();
     hideQuestion(m_secondDeleteQuestion);
+}
+
+std::unique_ptr<IFeaturePage> KmlPage::make(IWorkArea& work, const PageViews& views, IMenuRoads&) {
+    return std::make_unique<KmlPage>(work, views.workArea, views.confirmation, views.waitView);
 }
 
 } // namespace ZorivanLorix

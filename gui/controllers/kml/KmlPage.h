@@ -16,6 +16,8 @@ class IQuestionView;
 class IWaitView;
 class IWorkArea;
 class KmlManagerView;
+class IMenuRoads;
+struct PageViews;
 
 class KmlPage : public IFeaturePage {
 public:
@@ -24,6 +26,9 @@ public:
     KmlPage(IWorkArea& work, QWidget* area, GeneralConfirmationView* success, IWaitView* wait,
             const KmlOperationsController::Managers& managers = {});
     ~KmlPage() override;
+
+    // Makes the page for its row of the shell's menu table, from the shell's views and roads.
+    static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
 
     Gate gate() const override { return Gate::Device; }
     void open() override;

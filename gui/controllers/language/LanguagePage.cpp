@@ -1,6 +1,8 @@
 #include "gui/controllers/language/LanguagePage.h"
 
+#include "gui/controllers/PageViews.h"
 #include "gui/controllers/language/LanguageSelectionController.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
 
 namespace ZorivanLorix {
@@ -21,6 +23,11 @@ LanguagePage::~LanguagePage() = default;
 
 void LanguagePage::open() {
     m_controller->ShowView();
+}
+
+std::unique_ptr<IFeaturePage> LanguagePage::make(IWorkArea& work, const PageViews& views, IMenuRoads& table) {
+    return std::make_unique<LanguagePage>(work, views.languageSelection, views.dataTransmissionConfirmation,
+                                          [&table]() { table.requestBanner(); });
 }
 
 } // namespace ZorivanLorix

@@ -14,6 +14,8 @@ class DataTransmissionConfirmationView;
 class IWorkArea;
 class LanguageSelectionController;
 class LanguageSelectionView;
+class IMenuRoads;
+struct PageViews;
 
 class LanguagePage : public IFeaturePage {
 public:
@@ -21,6 +23,9 @@ public:
     LanguagePage(IWorkArea& work, LanguageSelectionView* languages, DataTransmissionConfirmationView* consent,
                  std::function<void()> finished);
     ~LanguagePage() override;
+
+    // Makes the page for its row of the shell's menu table, from the shell's views and roads.
+    static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
 
     Gate gate() const override { return Gate::None; }
     void open() override;

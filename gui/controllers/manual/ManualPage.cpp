@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 
+#include "gui/controllers/PageViews.h"
 #include "gui/core/IDeviceManager.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
 #include "gui/errors/LinkOpener.h"
 
@@ -18,6 +20,10 @@ void ManualPage::open() {
     const QString address = devices ? devices->getManualUrl() : QString();
     if (!address.isEmpty())
         LinkOpener::open(address);
+}
+
+std::unique_ptr<IFeaturePage> ManualPage::make(IWorkArea& work, const PageViews&, IMenuRoads&) {
+    return std::make_unique<ManualPage>(work);
 }
 
 } // namespace ZorivanLorix

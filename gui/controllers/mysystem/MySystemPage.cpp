@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 
+#include "gui/controllers/PageViews.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/core/IDeviceManager.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
+#include "gui/views/common/LorixMainMenu.h"
 
 namespace ZorivanLorix {
 
@@ -41,6 +44,15 @@ void MySystemPage::open() {
 
 void MySystemPage::reset() {
     m_controller->HideView();
+}
+
+std::unique_ptr<IFeaturePage> MySystemPage::make(IWorkArea& work, const PageViews& views, IMenuRoads& table) {
+    Roads roads;
+    // The download goes through the side menu, which marks its entry.
+    roads.downloadMaps = sideMenuCall(views, &LorixMainMenu::on_m_downloadButton_clicked);
+    roads.openAgain = [&table]() { table.choose(MenuChoice::MySystem); };
+    return std::make_unique<MySystemPage>(work, views.workArea, views.mySystemFirstQuestion,
+                                          views.mySystemSecondQuestion, roads);
 }
 
 } // namespace ZorivanLorix

@@ -15,6 +15,8 @@ namespace ZorivanLorix {
 
 class IQuestionView;
 class IWorkArea;
+class IMenuRoads;
+struct PageViews;
 
 class MySystemPage : public IFeaturePage {
 public:
@@ -28,6 +30,9 @@ public:
                  IQuestionView* latestMapQuestion, Roads roads,
                  const MySystemController::Managers& managers = {});
     ~MySystemPage() override;
+
+    // Makes the page for its row of the shell's menu table, from the shell's views and roads.
+    static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
 
     Gate gate() const override { return Gate::Device; }
     void open() override;

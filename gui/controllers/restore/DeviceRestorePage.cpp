@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 
+#include "gui/controllers/PageViews.h"
 #include "gui/controllers/restore/DeviceRestoreController.h"
 #include "gui/controllers/restore/DeviceRestoreSequencer.h"
 #include "gui/controllers/restore/DeviceRestoreWorkflowBuilder.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/IAccountManager.h"
 #include "gui/core/IDeviceManager.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/server/AccountManager.h"
@@ -99,8 +101,11 @@ void DeviceRestorePage::runSteps() {
     m_sequencer->Run();
 }
 
-std::unique_ptr<IFeaturePage> DeviceRestorePage::stepsEntry() {
-    return std::make_unique<FeatureEntry>(Gate::None, [this]() { runRestore(); });
+std::unique_ptr<IFeaturePage> DeviceRestorePage::make(IWorkArea& work, const PageViews& views, IMenuRoads& table) {
+    Roads roads;
+    roads.login = [&table]() { return table.login(); };
+    roads.removeDevice = [&table]() { table.ejectDevice(); };
+    return std::make_unique<DeviceRestorePage>(work, views.workArea, views.deviceRestoreMessage, roads);
 }
 
 } // namespace ZorivanLorix

@@ -16,6 +16,8 @@ class DeviceRestoreSequencer;
 class IAccountManager;
 class IWorkArea;
 class MessageView;
+class IMenuRoads;
+struct PageViews;
 
 class DeviceRestorePage : public IFeaturePage {
 public:
@@ -29,6 +31,9 @@ public:
                       IAccountManager* accounts = nullptr);
     ~DeviceRestorePage() override;
 
+    // Makes the page for its row of the shell's menu table, from the shell's views and roads.
+    static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
+
     Gate gate() const override { return Gate::None; }
     // The introduction, over a window that forgets the device.
     void open() override;
@@ -39,8 +44,6 @@ public:
     void runRestore();
     // The chain from its first step, for a user who is signed in.
     void runSteps();
-    // The second entry: the chain once the user is signed in (runRestore).
-    std::unique_ptr<IFeaturePage> stepsEntry();
 
     DeviceRestoreSequencer* sequencer() const { return m_sequencer.get(); }
 

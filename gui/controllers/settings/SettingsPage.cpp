@@ -1,8 +1,11 @@
 #include "gui/controllers/settings/SettingsPage.h"
 
+#include "gui/controllers/PageViews.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/WelcomeView.h"
+#include "gui/views/features/language/LanguageSelectionView.h"
 #include "gui/views/features/settings/SettingsView.h"
 
 namespace ZorivanLorix {
@@ -58,6 +61,18 @@ void SettingsPage::saved(bool firstStart) {
         pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1313||Welcome")));
     m_work.setInfoText(pageText(
         QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1312||Select the function you want.")));
+}
+
+std::unique_ptr<IFeaturePage> SettingsPage::make(IWorkArea& work, const PageViews& views, IMenuRoads& table) {
+    Views own;
+    own.page = views.settings;
+    own.languageSelection = views.languageSelection;
+    own.menu = views.menu;
+    own.welcome = views.welcome;
+    Roads roads;
+    roads.opening = [&table]() { return table.settingsOpening(); };
+    roads.saved = [&table](bool firstStart) { table.settingsSaved(firstStart); };
+    return std::make_unique<SettingsPage>(work, own, roads);
 }
 
 } // namespace ZorivanLorix

@@ -21,6 +21,8 @@ class IWorkArea;
 class LorixMainMenu;
 class SettingsView;
 class WelcomeView;
+class IMenuRoads;
+struct PageViews;
 
 class SettingsPage : public IFeaturePage {
 public:
@@ -49,6 +51,9 @@ public:
     SettingsPage(IWorkArea& work, const Views& views, Roads roads);
     SettingsPage(IWorkArea& work, const Views& views, Roads roads, const Managers& managers);
     ~SettingsPage() override;
+
+    // Makes the page for its row of the shell's menu table, from the shell's views and roads.
+    static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
 
     Gate gate() const override { return Gate::None; }
     void open() override;

@@ -1,9 +1,13 @@
 #include "gui/controllers/shop/ShopPage.h"
 
+#include <QEventLoop>
 #include <QWebEngineView>
 
+#include "gui/controllers/PageViews.h"
 #include "gui/controllers/shop/ShopController.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
+#include "gui/views/common/LorixMainMenu.h"
 
 namespace ZorivanLorix {
 
@@ -45,6 +49,34 @@ void ShopPage::reset() {
 
 std::unique_ptr<IFeaturePage> ShopPage::fromStartEntry() {
     return std::make_unique<FeatureEntry>(Gate::Registration, [this]() { openFromStart(); });
+}
+
+void ShopPage::loadInBackground() {
+    QEventLoop loop;
+    // The controller also ends a visit that loads nothing, possibly before the loop runs.
+    bool finished = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(m_controller.get(), &ShopController::ShopFinishLoading, &loop, [&finished, &loop]() {
+            finished = true;
+            loop.quit();
+        });
+    m_controller->ShowView(true);
+    if (!finished)
+        loop.exec();
+    QObject::disconnect(connection);
+}
+
+std::unique_ptr<IFeaturePage> ShopPage::backgroundLoadEntry() {
+    return std::make_unique<FeatureEntry>(Gate::None, [this]() { loadInBackground(); });
+}
+
+std::unique_ptr<IFeaturePage> ShopPage::make(IWorkArea& work, const PageViews& views, IMenuRoads&) {
+    auto* view = qobject_cast<QWebEngineView*>(views.shopWebView);
+    if (!view)
+        return nullptr;
+    Roads roads;
+    roads.markMenuEntry = sideMenuCall(views, &LorixMainMenu::HighlightShopMenuEntry);
+    return std::make_unique<ShopPage>(work, *view, roads);
 }
 
 } // namespace ZorivanLorix

@@ -20,6 +20,8 @@ class ISettingsManager;
 class IStatusProgress;
 class IWorkArea;
 class ShopController;
+class IMenuRoads;
+struct PageViews;
 
 class ShopPage : public IFeaturePage {
 public:
@@ -39,17 +41,24 @@ public:
     ShopPage(IWorkArea& work, QWebEngineView& view, Roads roads, const Managers& managers);
     ~ShopPage() override;
 
+    // Makes the page for its row of the shell's menu table, from the shell's views and roads.
+    static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
+
     Gate gate() const override { return Gate::Registration; }
     void open() override;
     void reset() override;
     // The page as the start file opens it; the entry lives no longer than this page.
     std::unique_ptr<IFeaturePage> fromStartEntry();
+    // The page loaded in the background, as the first login of a run asks: its opening returns once the
+    // page has loaded or once it is clear that nothing loads.
+    std::unique_ptr<IFeaturePage> backgroundLoadEntry();
 
     ShopController* controller() const { return m_controller.get(); }
 
 private:
     void prepareView();
     void openFromStart();
+    void loadInBackground();
 
     IWorkArea& m_work;
     QWebEngineView& m_view;

@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 
+#include "gui/controllers/PageViews.h"
 #include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/controllers/update/UpdateSoftwareController.h"
 #include "gui/core/Constants.h"
 #include "gui/core/IDeviceManager.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IQueryManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IWorkArea.h"
@@ -14,6 +16,8 @@
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/ProgressView.h"
+#include "gui/views/common/WaitView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 
@@ -139,6 +143,19 @@ void SoftwareUpdatePage::reset() {
 std::unique_ptr<IFeaturePage> SoftwareUpdatePage::offerEntry() {
     // The gate's device read asked the server: its answer is the one to show.
     return std::make_unique<FeatureEntry>(Gate::None, [this]() { showAnswer(true); });
+}
+
+std::unique_ptr<IFeaturePage> SoftwareUpdatePage::make(IWorkArea& work, const PageViews& views, IMenuRoads& table) {
+    Views own;
+    own.area = views.workArea;
+    own.offer = views.deviceUpdateOffer;
+    own.messages = views.confirmation;
+    own.progress = views.progress;
+    own.wait = views.waitView;
+    Roads roads;
+    roads.ejectDevice = [&table]() { table.ejectDevice(); };
+    roads.updateDeviceActions = [&table]() { table.updateDeviceActions(); };
+    return std::make_unique<SoftwareUpdatePage>(work, own, roads);
 }
 
 } // namespace ZorivanLorix

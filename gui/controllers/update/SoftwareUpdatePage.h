@@ -31,6 +31,8 @@ struct SoftwareUpdateManagers {
     IStatusProgress* monitor = nullptr;
     IDeviceManager* devices = nullptr;
 };
+class IMenuRoads;
+struct PageViews;
 
 class SoftwareUpdatePage : public IFeaturePage {
 public:
@@ -52,6 +54,9 @@ public:
     ~SoftwareUpdatePage() override;
 
     // Only the device is read first: the update is what an offer asks for.
+    // Makes the page for its row of the shell's menu table, from the shell's views and roads.
+    static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
+
     Gate gate() const override { return Gate::DeviceWithAnySoftware; }
     // GET_SOFTWARE_VERSION2 for the current device, waited for, and what its answer says.
     void open() override;

@@ -1,8 +1,13 @@
 #include "gui/controllers/web2pnd/Web2PndPage.h"
 
+#include "gui/controllers/PageViews.h"
 #include "gui/controllers/web2pnd/Web2PndAction.h"
+#include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
+#include "gui/core/StartFileReader.h"
 #include "gui/errors/Exceptions.h"
+#include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/WaitView.h"
 
 namespace ZorivanLorix {
 
@@ -17,6 +22,17 @@ void Web2PndPage::open() {
     } catch (const boost::shared_ptr<DeviceException>&) {
         m_work.showWithoutDevice();
     }
+}
+
+std::unique_ptr<IFeaturePage> Web2PndPage::make(IWorkArea& work, const PageViews& views, IMenuRoads&) {
+    return std::make_unique<Web2PndPage>(work, views.thirdConfirmation, views.waitView);
+}
+
+std::unique_ptr<IFeaturePage> Web2PndPage::makeStartFileTransfer(IWorkArea& work, const PageViews& views,
+                                                                 IMenuRoads&) {
+    return std::make_unique<Web2PndPage>(work, views.thirdConfirmation, views.waitView, []() {
+        return StartFileReader::instance(QString())->getPath();
+    });
 }
 
 } // namespace ZorivanLorix

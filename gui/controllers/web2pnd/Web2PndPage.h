@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include <memory>
+
 #include "gui/core/IFeaturePage.h"
 
 namespace ZorivanLorix {
@@ -13,12 +15,20 @@ namespace ZorivanLorix {
 class GeneralConfirmationView;
 class IWaitView;
 class IWorkArea;
+class IMenuRoads;
+struct PageViews;
 
 class Web2PndPage : public IFeaturePage {
 public:
     // path gives the file at each opening; an empty one lets the user choose it.
     Web2PndPage(IWorkArea& work, GeneralConfirmationView* success, IWaitView* wait,
                 std::function<QString()> path = {});
+
+    // Makes the page for its row of the shell's menu table, from the shell's views and roads.
+    static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
+    // The same transfer of the start file's file.
+    static std::unique_ptr<IFeaturePage> makeStartFileTransfer(IWorkArea& work, const PageViews& views,
+                                                               IMenuRoads& roads);
 
     Gate gate() const override { return Gate::DeviceRead; }
     void open() override;

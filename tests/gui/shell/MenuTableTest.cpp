@@ -1,9 +1,10 @@
-// The menu table: every menu choice empties the work area as its handler must and then reaches its
-// feature's entry through the real workflow controller, whose gate (none for the entries without one)
-// opens that choice's page.
+// The menu table, row by row: every choice empties the work area as its row says and then reaches its
+// own entry through the real workflow controller, whose gate opens that choice's page.
 #include <gtest/gtest.h>
 
-#include <QSet>
+#include <map>
+#include <set>
+#include <string>
 
 #include "gui/core/StartFileReader.h"
 #include "gui/shell/MenuTable.h"
@@ -25,38 +26,16 @@ protected:
         workflowHost.accounts = &accounts;
         workflow.init(&workflowHost, &workflowHost, &devices, &accounts, &startFile);
         table.attach(&workflow);
-        const struct {
-            MenuChoice choice;
-            IFeaturePage::Gate gate;
-            const char* name;
-        } entries[] = {
-            {MenuChoice::BackupRestore, IFeaturePage::Gate::DeviceWithoutVersion, "backup page"},
-            {MenuChoice::BackupFromDownload, IFeaturePage::Gate::None, "backup from download"},
-            {MenuChoice::DownloadContent, IFeaturePage::Gate::RegistrationWithMaps, "download page"},
-            {MenuChoice::KmlFiles, IFeaturePage::Gate::Device, "kml page"},
-            {MenuChoice::UpdateSoftware, IFeaturePage::Gate::DeviceWithAnySoftware, "device software check"},
-            {MenuChoice::RegisterNewDevice, IFeaturePage::Gate::SignedInDevice, "register page"},
-            {MenuChoice::UpdateDeviceRegistration, IFeaturePage::Gate::Registration,
-             "update registration page"},
-            {MenuChoice::Manual, IFeaturePage::Gate::Device, "manual"},
-            {MenuChoice::ImportContacts, IFeaturePage::Gate::Device, "contacts page"},
-            {MenuChoice::MySystem, IFeaturePage::Gate::Device, "my system page"},
-            {MenuChoice::Shop, IFeaturePage::Gate::Registration, "shop page"},
-            {MenuChoice::GetFiles, IFeaturePage::Gate::Device, "csv page"},
-            {MenuChoice::Web2Pnd, IFeaturePage::Gate::DeviceRead, "web import"},
-            {MenuChoice::DeviceRestore, IFeaturePage::Gate::None, "restore introduction"},
-            {MenuChoice::DeviceRestoreSteps, IFeaturePage::Gate::None, "restore steps"},
-            {MenuChoice::Language, IFeaturePage::Gate::None, "language list"},
-            {MenuChoice::ShopFromStart, IFeaturePage::Gate::Registration, "custom shop page"},
-            {MenuChoice::DownloadFromStart, IFeaturePage::Gate::Registration, "custom download page"},
-            {MenuChoice::Settings, IFeaturePage::Gate::None, "settings page"},
-            {MenuChoice::About, IFeaturePage::Gate::None, "about box"},
-            {MenuChoice::Feedback, IFeaturePage::Gate::None, "feedback form"},
-            {MenuChoice::Exit, IFeaturePage::Gate::None, "exit"},
-        };
-        for (const auto& entry : entries)
-            table.setPage(entry.choice,
-                          std::make_unique<FeaturePageDouble>(entry.gate, workflowHost.calls, entry.name));
+        // Every row's entry is a double behind the registration gate, which the signed-in account passes
+        // on to the entry.
+        for (const MenuTable::Row& row : MenuTable::rows())
+            table.setPage(row.choice, std::make_unique<FeaturePageDouble>(IFeaturePage::Gate::Registration,
+                                                                          workflowHost.calls,
+                                                                          entryName(row.choice).c_str()));
+    }
+
+    static std::string entryName(MenuChoice choice) {
+        return "entry " + std::to_string(static_cast<int>(choice));
     }
 
     KeysAsTexts keys;                   // whatever translator an earlier test left installed
@@ -71,57 +50,31 @@ protected:
     MenuTable table{work};
 };
 
-TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsEntryThroughItsGate) {
-    const struct {
-        const char* name;
-        MenuChoice choice;
-        QStringList before;
-        const char* reached; // what the workflow controller's gate opened
-    } rows[] = {
-        {"backup", MenuChoice::BackupRestore, {"reset"}, "backup page"},
-        // The download's offer to back up first opens over the offer itself.
-        {"backup from download", MenuChoice::BackupFromDownload, {}, "backup from download"},
-        {"download", MenuChoice::DownloadContent, {"reset"}, "download page"},
-        {"tracks", MenuChoice::KmlFiles, {"reset"}, "kml page"},
-        {"device software", MenuChoice::UpdateSoftware, {"reset"}, "device software check"},
-        {"my system", MenuChoice::MySystem, {"reset"}, "my system page"},
-        {"shop", MenuChoice::Shop, {"reset"}, "shop page"},
-        // The texts are their keys here: the key is the title.
-        {"manual", MenuChoice::Manual, {"reset", "header 1334||Manual"}, "manual"},
-        {"register", MenuChoice::RegisterNewDevice, {"reset"}, "register page"},
-        {"rename",
-         MenuChoice::UpdateDeviceRegistration,
-         {"welcome without banner"},
-         "update registration page"},
-        {"contacts", MenuChoice::ImportContacts, {"welcome"}, "contacts page"},
-        {"POI files", MenuChoice::GetFiles, {"welcome"}, "csv page"},
-        {"web import", MenuChoice::Web2Pnd, {"welcome"}, "web import"},
-        // The introduction makes the window forget the device itself; its steps follow it.
-        {"factory reset", MenuChoice::DeviceRestore, {}, "restore introduction"},
-        {"factory reset's steps", MenuChoice::DeviceRestoreSteps, {}, "restore steps"},
-        {"first start's language", MenuChoice::Language, {}, "language list"},
-        // The start file's shop and download open over whatever the start shows.
-        {"start file's shop", MenuChoice::ShopFromStart, {}, "custom shop page"},
-        {"start file's download", MenuChoice::DownloadFromStart, {}, "custom download page"},
-        {"settings", MenuChoice::Settings, {"reset"}, "settings page"},
-        // The about box and the exit question open over whatever shows.
-        {"about", MenuChoice::About, {}, "about box"},
-        {"feedback", MenuChoice::Feedback, {"reset"}, "feedback form"},
-        {"exit", MenuChoice::Exit, {}, "exit"},
+TEST_F(MenuTableTest, EveryChoiceEmptiesTheWorkAreaAsItsRowSaysAndReachesItsEntryThroughItsGate) {
+    // What the work area hears before the entry, for each way a row empties it.
+    const std::map<MenuTable::Before, QStringList> before = {
+        {MenuTable::Before::Reset, {"reset"}},
+        {MenuTable::Before::WelcomePage, {"welcome"}},
+        {MenuTable::Before::WelcomePageWithoutBanner, {"welcome without banner"}},
+        {MenuTable::Before::Nothing, {}},
     };
-    QSet<int> chosen;
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        chosen.insert(static_cast<int>(row.choice));
-        // The route itself: the host's reset first, then the gate of the right member.
+    std::set<MenuChoice> chosen;
+    for (const MenuTable::Row& row : MenuTable::rows()) {
+        const std::string name = entryName(row.choice);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(chosen.insert(row.choice).second) << "a second row for the same choice";
+        // The route itself: the work area first (the texts are their keys here: the key is the title),
+        // then the gate of the row's own entry.
+        QStringList expected = before.at(row.before);
+        if (row.headerKey)
+            expected << QStringLiteral("header ") + QLatin1String(row.headerKey);
         work.calls.clear();
         workflowHost.calls.clear();
         table.choose(row.choice);
-        EXPECT_EQ(work.calls, row.before);
-        EXPECT_EQ(workflowHost.calls, QStringList{QLatin1String(row.reached)});
+        EXPECT_EQ(work.calls, expected);
+        EXPECT_EQ(workflowHost.calls, QStringList{QString::fromStdString(name)});
 
-        // The table names that member or entry for the choice (so the seam of the shell's own test sees
-        // it too).
+        // The table names that entry for the choice (so the seam of the shell's own test sees it too).
         QList<MenuTable::Road> reached;
         table.setRunner([&reached](const MenuTable::Road& road) { reached << road; });
         table.choose(row.choice);
@@ -130,8 +83,9 @@ TEST_F(MenuTableTest, EveryChoiceResetsAsItsHandlerDoesAndReachesItsEntryThrough
         EXPECT_FALSE(reached.first().run);
         EXPECT_EQ(reached.first().page, table.page(row.choice));
     }
-    // Every choice the table knows is among the rows.
-    EXPECT_EQ(chosen.size(), static_cast<int>(MenuTable::rows().size()));
+    // Every choice up to the last one the rows name has its row.
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_EQ(chosen.size(), static_cast<size_t>(*chosen.rbegin()) + 1);
     EXPECT_TRUE(dialog.shown.isEmpty());
 }
 
@@ -145,7 +99,7 @@ TEST_F(MenuTableTest, TheStartWorkflowsTakeTheSameRoadWithoutAReset) {
     workflowHost.calls.clear();
     table.enter(MenuChoice::UpdateSoftware);
     EXPECT_TRUE(work.calls.isEmpty());
-    EXPECT_EQ(workflowHost.calls, QStringList{"device software check"});
+    EXPECT_EQ(workflowHost.calls, QStringList{QString::fromStdString(entryName(MenuChoice::UpdateSoftware))});
 
     // Without a controller (a start that failed before it was made) nothing runs.
     MenuTable alone{work};

@@ -277,30 +277,15 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
         {"side menu system", sideButton("m_systemButton"), entry(MenuChoice::MySystem)},
         {"side menu shop", sideButton("m_shopButton"), entry(MenuChoice::Shop)},
         {"menu download", action("actionDownload_maps_services"), entry(MenuChoice::DownloadContent)},
-        {"menu KML", action("actionManage_KML_Files"), entry(MenuChoice::KmlFiles)},
-        {"menu manual", action("actionManual"), entry(MenuChoice::Manual)},
         {"menu system", action("actionSystem_Information"), entry(MenuChoice::MySystem)},
         {"menu device update", action("actionUpdate_My_Device"), entry(MenuChoice::UpdateSoftware)},
         {"menu shop", action("actionLorix_Shop"), entry(MenuChoice::Shop)},
-        {"menu rename", action("actionChange_Device_Name"), entry(MenuChoice::UpdateDeviceRegistration)},
-        {"menu register", action("actionRegister_New_Device"), entry(MenuChoice::RegisterNewDevice)},
-        {"menu POI files", action("actionFile_manager"), entry(MenuChoice::GetFiles)},
         {"menu backup", action("actionBackup_Restore"), entry(MenuChoice::BackupRestore)},
-        {"menu contacts", action("actionImport_Contacts"), entry(MenuChoice::ImportContacts)},
         {"welcome backup", welcomeButton("backupButton"), entry(MenuChoice::BackupRestore)},
         {"welcome download", welcomeButton("downloadButton"), entry(MenuChoice::DownloadContent)},
         {"welcome update", welcomeButton("updateButton"), entry(MenuChoice::UpdateSoftware)},
         {"welcome shop", welcomeButton("shopButton"), entry(MenuChoice::Shop)},
-        {"menu settings", action("actionChange_settings"), entry(MenuChoice::Settings)},
-        {"menu about", action("actionAbout_ZORIVAN_Lorix"), entry(MenuChoice::About)},
-        {"menu feedback", action("actionFeedback"), entry(MenuChoice::Feedback)},
-        {"menu exit", action("actionExit"), entry(MenuChoice::Exit)},
     };
-    // Actions that wait for a device are enabled here: the road, not the action's state, is tested.
-    window->enableKmlAction();
-    window->enableManualAction();
-    window->enableFileManagerAction();
-    window->enableRegisterNewDeviceAction();
     for (const auto& road : roads) {
         SCOPED_TRACE(road.what);
         runs.clear();
@@ -310,10 +295,20 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
         EXPECT_TRUE(road.reaches(runs.value(0)));
         EXPECT_TRUE(manager.views().welcome->isVisible());
     }
-    runs.clear();
-    Q_EMIT window->web2Pnd();
-    EXPECT_EQ(runs.size(), 1);
-    EXPECT_TRUE(entry(MenuChoice::Web2Pnd)(runs.value(0)));
+    // Each signal the menu table's rows name, as the shell's window and pages send it.
+    for (const MenuTable::Row& row : MenuTable::rows()) {
+        for (const MenuTable::Trigger& trigger : row.triggers) {
+            SCOPED_TRACE(trigger.signal.methodSignature().toStdString());
+            QObject* sender = trigger.sender(manager.views());
+            ASSERT_TRUE(sender);
+            runs.clear();
+            manager.setHeaderTitle(QStringLiteral("a page"));
+            ASSERT_TRUE(trigger.signal.invoke(sender, Qt::DirectConnection));
+            EXPECT_EQ(runs.size(), 1);
+            EXPECT_TRUE(entry(row.choice)(runs.value(0)));
+            EXPECT_TRUE(manager.views().welcome->isVisible());
+        }
+    }
 }
 
 // A choice empties the work area down to the welcome page before its gate runs, and the gate may first

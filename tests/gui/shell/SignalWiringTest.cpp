@@ -1,6 +1,7 @@
 // The shell's wiring against a recording receiver: each sender's signal, in the order of the list,
-// reaches the slot its row names (through the side menu where the row says so), and the progress
-// monitor's enable arrives only after the current event. Every menu action and side-menu button the
+// reaches the slot its row names (through the side menu where the row says so), each signal of a menu
+// table's row reaches that row's entry, and the progress monitor's enable arrives only after the current
+// event. Every menu action and side-menu button the
 // window has reaches the shell, so a new one cannot be left without its road.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/StatusProgress.h"
@@ -39,6 +41,14 @@
 namespace ZorivanLorix {
 namespace {
 
+// What the recording shell's entry of a choice records when it opens.
+std::string entryName(MenuChoice choice) {
+    return "entry " + std::to_string(static_cast<int>(choice));
+}
+QString entryOf(MenuChoice choice) {
+    return QString::fromStdString(entryName(choice));
+}
+
 #define LORIX_RECORD(slot)                                                                                   \
     void slot() override {                                                                                   \
         reached << QStringLiteral(#slot);                                                                    \
@@ -52,32 +62,9 @@ public:
     WorkAreaDouble work;
     MenuTable table{work};
     WiringHostDouble() {
-        const struct {
-            MenuChoice choice;
-            const char* name;
-        } entries[] = {
-            {MenuChoice::BackupRestore, "backup entry"},
-            {MenuChoice::BackupFromDownload, "backup from download entry"},
-            {MenuChoice::DownloadContent, "download entry"},
-            {MenuChoice::KmlFiles, "tracks entry"},
-            {MenuChoice::UpdateSoftware, "device software entry"},
-            {MenuChoice::RegisterNewDevice, "register entry"},
-            {MenuChoice::UpdateDeviceRegistration, "rename entry"},
-            {MenuChoice::Manual, "manual entry"},
-            {MenuChoice::ImportContacts, "contacts entry"},
-            {MenuChoice::MySystem, "my system entry"},
-            {MenuChoice::Shop, "shop entry"},
-            {MenuChoice::GetFiles, "POI files entry"},
-            {MenuChoice::Web2Pnd, "web import entry"},
-            {MenuChoice::DeviceRestore, "restore entry"},
-            {MenuChoice::Settings, "settings entry"},
-            {MenuChoice::About, "about entry"},
-            {MenuChoice::Feedback, "feedback entry"},
-            {MenuChoice::Exit, "exit entry"},
-        };
-        for (const auto& entry : entries)
-            table.setPage(entry.choice,
-                          std::make_unique<FeaturePageDouble>(IFeaturePage::Gate::None, reached, entry.name));
+        for (const MenuTable::Row& row : MenuTable::rows())
+            table.setPage(row.choice, std::make_unique<FeaturePageDouble>(IFeaturePage::Gate::None, reached,
+                                                                          entryName(row.choice).c_str()));
         table.setRunner([](const MenuTable::Road& road) {
             if (road.page)
                 road.page->open();
@@ -135,69 +122,41 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
     whole.wiring().connectAll();
 
     LorixMainWindow* w = &window;
-    LorixMainMenu* menu = views.menu;
     WelcomeView* welcome = views.welcome;
     const struct {
         const char* sender;
         std::function<void()> send;
-        const char* slot; // null: a receiver other than the manager
+        QString slot; // empty: a receiver other than the manager
     } rows[] = {
-        {"side menu download", [menu]() { Q_EMIT menu->downloadMaps_pushButton_clicked(); },
-         "download entry"},
-        {"side menu backup", [menu]() { Q_EMIT menu->backupAndRestore_pushButton_clicked(); },
-         "backup entry"},
-        {"side menu update", [menu]() { Q_EMIT menu->updateSoftware_pushButton_clicked(); },
-         "device software entry"},
-        {"side menu system", [menu]() { Q_EMIT menu->mySystem_pushButton_clicked(); }, "my system entry"},
-        {"side menu shop", [menu]() { Q_EMIT menu->shop_pushButton_clicked(); }, "shop entry"},
-        {"side menu manual", [menu]() { Q_EMIT menu->manual_pushButton_clicked(); },
-         "manual entry"},
-        {"about", [w]() { Q_EMIT w->showAboutView(); }, "about entry"},
         {"change device", [w]() { Q_EMIT w->changeMyDevice(); }, "slot_driveSelectionHandler"},
-        {"settings", [w]() { Q_EMIT w->changeSettings(); }, "settings entry"},
         {"menu download, through the side menu", [w]() { Q_EMIT w->downloadMapsAndServices(); },
-         "download entry"},
-        {"exit", [w]() { Q_EMIT w->exit(); }, "exit entry"},
-        {"tracks", [w]() { Q_EMIT w->manageKmlFiles(); }, "tracks entry"},
-        {"manual", [w]() { Q_EMIT w->openManual(); }, "manual entry"},
-        {"system, through the side menu", [w]() { Q_EMIT w->showSystemInformation(); }, "my system entry"},
+         entryOf(MenuChoice::DownloadContent)},
+        {"system, through the side menu", [w]() { Q_EMIT w->showSystemInformation(); }, entryOf(MenuChoice::MySystem)},
         {"device update, through the side menu", [w]() { Q_EMIT w->updateDeviceSoftware(); },
-         "device software entry"},
+         entryOf(MenuChoice::UpdateSoftware)},
         {"program update", [w]() { Q_EMIT w->updateLorixSoftware(); }, "slot_checkSoftwareUpToDate_fromMenu"},
-        {"shop, through the side menu", [w]() { Q_EMIT w->showShop(); }, "shop entry"},
-        {"feedback", [w]() { Q_EMIT w->giveFeedback(); }, "feedback entry"},
-        {"rename", [w]() { Q_EMIT w->updateDeviceRegistration(); }, "rename entry"},
-        {"register", [w]() { Q_EMIT w->registerNewDevice(); }, "register entry"},
+        {"shop, through the side menu", [w]() { Q_EMIT w->showShop(); }, entryOf(MenuChoice::Shop)},
         {"remove device", [w]() { Q_EMIT w->removeDeviceSignal(); }, "RemoveDeviceSlot"},
-        {"POI files", [w]() { Q_EMIT w->getFilesSignal(); }, "POI files entry"},
-        {"restore", [w]() { Q_EMIT w->restoreDevice(); }, "restore entry"},
-        {"backup, through the side menu", [w]() { Q_EMIT w->backupDevice(); }, "backup entry"},
-        {"contacts", [w]() { Q_EMIT w->importContacts(); }, "contacts entry"},
-        {"web import", [w]() { Q_EMIT w->web2Pnd(); }, "web import entry"},
-        {"a menu choice takes the side menu's highlight", [w]() { Q_EMIT w->actionPressed(); }, nullptr},
+        {"backup, through the side menu", [w]() { Q_EMIT w->backupDevice(); }, entryOf(MenuChoice::BackupRestore)},
+        {"a menu choice takes the side menu's highlight", [w]() { Q_EMIT w->actionPressed(); }, QString()},
         // Found by its object name.
         {"logout", [w]() { w->findChild<QAction*>(QStringLiteral("actionLogout"))->trigger(); }, "Logout"},
         {"login", [w]() { w->findChild<QAction*>(QStringLiteral("actionLogin"))->trigger(); },
          "slot_loginHandler"},
         {"welcome backup", [welcome]() { Q_EMIT welcome->handleBackupRestore_signal(); },
-         "backup entry"},
+         entryOf(MenuChoice::BackupRestore)},
         {"welcome download", [welcome]() { Q_EMIT welcome->handleDownloadContent_signal(); },
-         "download entry"},
-        {"welcome shop", [welcome]() { Q_EMIT welcome->handleLorixShop_signal(); }, "shop entry"},
+         entryOf(MenuChoice::DownloadContent)},
+        {"welcome shop", [welcome]() { Q_EMIT welcome->handleLorixShop_signal(); }, entryOf(MenuChoice::Shop)},
         {"welcome update", [welcome]() { Q_EMIT welcome->handleUpdateSoftware_signal(); },
-         "device software entry"},
+         entryOf(MenuChoice::UpdateSoftware)},
         {"panel account", [&views]() { Q_EMIT views.information->accountButton_clicked(); },
          "slot_loginHandler"},
         {"panel device", [&views]() { Q_EMIT views.information->deviceButton_clicked(); },
          "slot_driveSelectionHandler"},
         {"panel eject", [&views]() { Q_EMIT views.information->removeDeviceButton_clicked(); },
          "RemoveDeviceSlot"},
-        {"device offer backup", [&views]() { Q_EMIT views.deviceUpdateOffer->backupRestoreButton_clicked(); },
-         "backup from download entry"},
-        {"selected download backup", [&views]() { Q_EMIT views.selectDownload->backupAndRestore_signal(); },
-         "backup from download entry"},
         {"header home", [&views]() { Q_EMIT views.header->signal_GoToWelcome(); }, "welcome page"},
-        {"footer copyright", [&views]() { Q_EMIT views.footer->copyrightClick(); }, "about entry"},
         {"monitor disable", [monitor]() { Q_EMIT monitor->disableLorixMainWindowsButtons_signal(); },
          "slot_disableAllButtons"},
         {"program offer OK", [&views]() { Q_EMIT views.programUpdateOffer->nextButton_clicked(); },
@@ -207,10 +166,6 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         {"message page retry", [&views]() { Q_EMIT views.confirmation->retry(); },
          "slot_driveSelectionHandler"},
         {"removal message retry", [&views]() { Q_EMIT views.secondConfirmation->retry(); }, "RemoveDeviceSlot"},
-        {"backup type: backups", [&views]() { Q_EMIT views.backupTypeSelection->backupAndRestoreSelected(); },
-         "backup entry"},
-        {"backup type: restore", [&views]() { Q_EMIT views.backupTypeSelection->restoreDeviceSelected(); },
-         "restore entry"},
         {"backup type: cancel", [&views]() { Q_EMIT views.backupTypeSelection->cancelButtonClicked(); },
          "welcome page"},
         {"size check back to welcome", [commands]() { Q_EMIT commands->showWelcomeWidget_signal(); },
@@ -222,7 +177,19 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
         SCOPED_TRACE(row.sender);
         host.reached.clear();
         row.send();
-        EXPECT_EQ(host.reached, row.slot ? QStringList{QLatin1String(row.slot)} : QStringList());
+        EXPECT_EQ(host.reached, row.slot.isEmpty() ? QStringList() : QStringList{row.slot});
+    }
+
+    // Each signal a row of the menu table names reaches that row's entry.
+    for (const MenuTable::Row& choice : MenuTable::rows()) {
+        for (const MenuTable::Trigger& trigger : choice.triggers) {
+            SCOPED_TRACE(entryName(choice.choice) + " by " + trigger.signal.methodSignature().toStdString());
+            QObject* sender = trigger.sender(views);
+            ASSERT_TRUE(sender);
+            host.reached.clear();
+            ASSERT_TRUE(trigger.signal.invoke(sender, Qt::DirectConnection));
+            EXPECT_EQ(host.reached, QStringList{entryOf(choice.choice)});
+        }
     }
 
     // The monitor's enable comes once the event that ended the operation is handled.

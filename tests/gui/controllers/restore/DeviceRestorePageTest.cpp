@@ -71,12 +71,6 @@ TEST_F(DeviceRestorePageTest, TheIntroductionComesFirstAndTheStepsOnlyForASigned
         EXPECT_EQ(work.calls, row.calls);
         EXPECT_EQ(first->messageView()->isVisibleTo(&area), row.stepsShown);
     }
-    // The second entry is the same road.
-    page->reset();
-    work.calls.clear();
-    accounts.loggedIn = true;
-    page->stepsEntry()->open();
-    EXPECT_EQ(work.calls, (QStringList{"hide pages", "header Restore Factory Level"}));
 }
 
 TEST_F(DeviceRestorePageTest, TheChainsWaysOutLeadBackToTheIntroductionTheWelcomePageOrTheEject) {
