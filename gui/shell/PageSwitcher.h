@@ -66,7 +66,6 @@ public:
     // reset to the welcome page ends the hold too.
     void holdForFirstStart();
     void releaseFirstStartHold();
-    int disabledButtonsCount() const { return m_disableCount; }
     void setBackupDisabled(bool disabled);
 
     void setGroupSelectionStopFlag(int flag);
@@ -82,6 +81,9 @@ public:
     int loginWebViewLeft() const { return m_loginWebViewLeft; }
 
 private:
+    // Tests read the busy count through it.
+    friend class ShellProbe;
+
     void setControlsEnabled(bool enabled);
 
     IPageSwitcherHost& m_host;

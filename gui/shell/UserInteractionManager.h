@@ -80,11 +80,7 @@ public:
     void showSavedBanner() override { m_banner->showSavedBanner(); }
     void setBannerRequested(bool requested) override { m_banner->setBannerRequested(requested); }
     void deselectMenuEntry() override { m_pages->deselectMenuEntry(); }
-    QString startFilePath() const { return m_startFile; }
     QWidget* workArea() const override;
-    // Disables not yet ended by an enable (the busy state of long operations).
-    int disabledButtonsCount() const { return m_pages->disabledButtonsCount(); }
-
     // The work-area reset: open dialogs are aborted and what exists of the pages is hidden.
     void hideAllPages() { m_pages->hideAllPages(); }
     // The texts come translated.
@@ -112,10 +108,6 @@ public:
     int checkProgramVersionSync() override { return m_updates->checkProgramVersionSync(); }
     void resolveSiteSync() override { m_updates->resolveSiteSync(); }
 
-    LorixMainWindow* mainWindow() const { return m_window; }
-    const ShellViews& views() const { return m_pages->views(); }
-    // The menu table: the features' entries and the roads to them.
-    MenuTable& menuTable() { return m_menus; }
     MenuTable* choices() override { return &m_menus; }
     IWorkArea* pages() override { return m_pages.get(); }
     CommandManager* commandManager() const override;
@@ -146,6 +138,9 @@ public Q_SLOTS:
     void FactoryDeviceRestore() override { m_menus.choose(MenuChoice::DeviceRestore); }
 
 private:
+    // Tests look at the window, its views and the busy count through it.
+    friend class ShellProbe;
+
     UserInteractionManager(QMap<QString, QTranslator*>* translators, LorixSplash* splash,
                            const QString& startFile);
     void buildViews();

@@ -22,6 +22,7 @@
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -86,23 +87,23 @@ QByteArray guiLog(const SettingsTestTree& tree) {
 }
 
 QString messageText(const UserInteractionManager& manager) {
-    auto* label = manager.views().confirmation->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"));
-    return manager.views().confirmation->isVisible() && label ? label->text() : QString();
+    auto* label = ShellProbe::views(manager).confirmation->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"));
+    return ShellProbe::views(manager).confirmation->isVisible() && label ? label->text() : QString();
 }
 
 QString deviceName(const UserInteractionManager& manager) {
-    auto* label = manager.views().information->findChild<QLabel*>(QStringLiteral("label_4"));
+    auto* label = ShellProbe::views(manager).information->findChild<QLabel*>(QStringLiteral("label_4"));
     return label ? label->text() : QString();
 }
 
 // The device's part of the panel, which a removed device takes with it.
 bool deviceTableShown(const UserInteractionManager& manager) {
-    auto* table = manager.views().information->findChild<QWidget*>(QStringLiteral("deviceInfoToHide"));
-    return table && table->isVisibleTo(manager.views().information);
+    auto* table = ShellProbe::views(manager).information->findChild<QWidget*>(QStringLiteral("deviceInfoToHide"));
+    return table && table->isVisibleTo(ShellProbe::views(manager).information);
 }
 
 QString deviceButtonText(const UserInteractionManager& manager) {
-    auto* button = manager.views().information->findChild<QAbstractButton*>(QStringLiteral("deviceButton"));
+    auto* button = ShellProbe::views(manager).information->findChild<QAbstractButton*>(QStringLiteral("deviceButton"));
     return button ? button->text() : QString();
 }
 
@@ -163,7 +164,7 @@ TEST(AccountJourneyTest, LogoutSignsOutAndLoadsTheSitesLogoutPage) {
     ASSERT_FALSE(pages.isEmpty());
     EXPECT_EQ(AccountServerFixture::field(pages.last(), QStringLiteral("content_identifier")), "logout");
     EXPECT_EQ(AccountServerFixture::field(pages.last(), QStringLiteral("email")), AccountServerFixture::kTestEmail);
-    EXPECT_TRUE(shell.manager->views().welcome->isVisible());
+    EXPECT_TRUE(ShellProbe::views(*shell.manager).welcome->isVisible());
 }
 
 class SafeRemovalJourneyTest : public ::testing::Test {
@@ -201,7 +202,7 @@ TEST_F(SafeRemovalJourneyTest, AVanishedDriveCollapsesThePanelWithoutACommand) {
     ASSERT_TRUE(QDir(drives->internal()).removeRecursively());
     shell.manager->RemoveDeviceSlot();
     EXPECT_FALSE(deviceTableShown(*shell.manager));
-    EXPECT_FALSE(shell.manager->views().progress->isVisible());
+    EXPECT_FALSE(ShellProbe::views(*shell.manager).progress->isVisible());
     EXPECT_EQ(removals(), before);
 }
 
@@ -227,8 +228,8 @@ TEST_F(SafeRemovalJourneyTest, AVetoedEjectIsShownAndRetriedAsTheUserChooses) {
         own.manager->RemoveDeviceSlot();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return errors.shown == int(row.answers.size()) && !own.manager->views().progress->isVisible() &&
-                       !own.manager->views().waitView->isVisible();
+                return errors.shown == int(row.answers.size()) && !ShellProbe::views(*own.manager).progress->isVisible() &&
+                       !ShellProbe::views(*own.manager).waitView->isVisible();
             },
             kPatienceMs));
         const bool told = QTest::qWaitFor(

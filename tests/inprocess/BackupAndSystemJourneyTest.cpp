@@ -29,6 +29,7 @@
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -85,7 +86,7 @@ protected:
         drives.reset(new SimulatedDrives(shell.tree));
         prepareDevice(drives->internal());
     }
-    const ShellViews& views() const { return shell.manager->views(); }
+    const ShellViews& views() const { return ShellProbe::views(*shell.manager); }
 
     // A side-menu page once its button can be clicked.
     void open(const char* button) {
@@ -133,7 +134,7 @@ TEST_F(BackupAndSystemJourneyTest, ABackupIsCreatedRestoredUpdatedAndDeleted) {
         << dialogs.descriptions.join(QLatin1Char('|')).toStdString() << guiLog().toStdString();
     settle(*shell.manager);
     // The page is the user's again: no busy state left behind by the reading and the server's name.
-    EXPECT_EQ(shell.manager->disabledButtonsCount(), 0);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(*shell.manager), 0);
     auto* create = qobject_cast<CreateBackupComponentView*>(list->itemWidget(list->item(0)));
     ASSERT_NE(create, nullptr);
     click(create, "pushButton");
@@ -190,7 +191,7 @@ TEST_F(BackupAndSystemJourneyTest, AnInstalledMapIsRemovedFromMySystem) {
     DialogWatch dialogs;
     open("m_systemButton");
     MySystemView* page =
-        shell.manager->mainWindow()->findChild<MySystemView*>(QStringLiteral("MySystemView"));
+        ShellProbe::mainWindow(*shell.manager)->findChild<MySystemView*>(QStringLiteral("MySystemView"));
     ASSERT_NE(page, nullptr);
     auto* maps = page->findChild<QListWidget*>(QStringLiteral("mapsListWidget"));
     ASSERT_TRUE(QTest::qWaitFor([&]() { return page->isVisible() && maps->count() == 1; }, kSystemPatienceMs));
@@ -225,7 +226,7 @@ TEST_F(BackupAndSystemJourneyTest, ASignedInUserActivatesTheLatestMapAndIsOffere
     DialogWatch dialogs;
     open("m_systemButton");
     MySystemView* page =
-        shell.manager->mainWindow()->findChild<MySystemView*>(QStringLiteral("MySystemView"));
+        ShellProbe::mainWindow(*shell.manager)->findChild<MySystemView*>(QStringLiteral("MySystemView"));
     ASSERT_TRUE(QTest::qWaitFor([&]() { return page->isVisible(); }, kSystemPatienceMs));
     shell.server.clearRequests();
     click(page, "lmgButton");

@@ -30,6 +30,7 @@
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -61,10 +62,10 @@ protected:
         installDevice(drives->internal(), device);
         QDir().mkpath(drives->internal() + QStringLiteral("/ZORIVAN/Tracks"));
     }
-    const ShellViews& views() const { return shell.manager->views(); }
+    const ShellViews& views() const { return ShellProbe::views(*shell.manager); }
     // The recorded-tracks feature, which owns its views.
     KmlPage& tracks() const {
-        return *dynamic_cast<KmlPage*>(shell.manager->menuTable().page(MenuChoice::KmlFiles));
+        return *dynamic_cast<KmlPage*>(ShellProbe::menuTable(*shell.manager).page(MenuChoice::KmlFiles));
     }
     QString pc(const QString& relative) const { return shell.tree.path(QStringLiteral("pc/")) + relative; }
     QString device(const QString& relative) const { return drives->internal() + QLatin1Char('/') + relative; }
@@ -76,7 +77,7 @@ protected:
 
     // A menu entry of the main window, once the device allows it.
     void choose(const char* name) {
-        auto* action = shell.manager->mainWindow()->findChild<QAction*>(QLatin1String(name));
+        auto* action = ShellProbe::mainWindow(*shell.manager)->findChild<QAction*>(QLatin1String(name));
         ASSERT_NE(action, nullptr) << name;
         ASSERT_TRUE(QTest::qWaitFor([action]() { return action->isEnabled(); }, kFilesPatienceMs)) << name;
         action->trigger();
@@ -115,7 +116,7 @@ TEST_F(DeviceFilesJourneyTest, ARouteAndAContactFileFromTheWebGoOntoTheDevice) {
 
     // The hidden menu entry's own road (its action is tested with the menus).
     chooser->answers = {pc(QStringLiteral("Trip.LorixRoute"))};
-    Q_EMIT shell.manager->mainWindow()->web2Pnd();
+    Q_EMIT ShellProbe::mainWindow(*shell.manager)->web2Pnd();
     GeneralConfirmationView* message = views().thirdConfirmation;
     ASSERT_TRUE(QTest::qWaitFor([message]() { return message->isVisible(); }, kFilesPatienceMs))
         << dialogs.descriptions.join(QLatin1Char('|')).toStdString();
@@ -127,7 +128,7 @@ TEST_F(DeviceFilesJourneyTest, ARouteAndAContactFileFromTheWebGoOntoTheDevice) {
     click(message, "returnButton");
 
     chooser->answers = {pc(QStringLiteral("friends.lorixcontact"))};
-    Q_EMIT shell.manager->mainWindow()->web2Pnd();
+    Q_EMIT ShellProbe::mainWindow(*shell.manager)->web2Pnd();
     ASSERT_TRUE(QTest::qWaitFor([message]() { return message->isVisible(); }, kFilesPatienceMs));
     EXPECT_EQ(readAll(device(QStringLiteral("ZORIVAN/Contacts/lorixcontacts.txt"))),
               QByteArray("[PluginVersion=1.0.0]\nAnna;Berlin\nBen;Rome"));
@@ -206,7 +207,7 @@ TEST_F(DeviceFilesJourneyTest, PoiFilesAreListedCopiedWithTheirIconAndDeleted) {
     ASSERT_TRUE(shell.start());
     DialogWatch dialogs;
     choose("actionFile_manager");
-    QWidget* main = shell.manager->mainWindow()->findChild<CsvMainView*>(QStringLiteral("CsvMainView"));
+    QWidget* main = ShellProbe::mainWindow(*shell.manager)->findChild<CsvMainView*>(QStringLiteral("CsvMainView"));
     ASSERT_NE(main, nullptr);
     auto* page = static_cast<CsvMainView*>(main);
     QListWidget* list = page->fileList();
@@ -227,7 +228,7 @@ TEST_F(DeviceFilesJourneyTest, PoiFilesAreListedCopiedWithTheirIconAndDeleted) {
     click(page, "copyButton");
     ASSERT_TRUE(rowsShown(page, list, 2)) << dialogs.descriptions.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(readAll(copied(QStringLiteral("ZORIVAN/MyPOIs/Food.csv"))), QByteArray("5;6;c\n"));
-    const auto notes = shell.manager->mainWindow()->findChildren<GeneralConfirmationView*>();
+    const auto notes = ShellProbe::mainWindow(*shell.manager)->findChildren<GeneralConfirmationView*>();
     bool limitShown = false;
     for (GeneralConfirmationView* view : notes)
         limitShown =
@@ -236,7 +237,7 @@ TEST_F(DeviceFilesJourneyTest, PoiFilesAreListedCopiedWithTheirIconAndDeleted) {
 
     // Deleted after the question.
     click(row(1), "deleteButton");
-    const auto questions = shell.manager->mainWindow()->findChildren<DeleteBackupView*>();
+    const auto questions = ShellProbe::mainWindow(*shell.manager)->findChildren<DeleteBackupView*>();
     DeleteBackupView* question = nullptr;
     for (DeleteBackupView* candidate : questions)
         question = candidate->isVisible() ? candidate : question;
@@ -250,7 +251,7 @@ TEST_F(DeviceFilesJourneyTest, PoiFilesAreListedCopiedWithTheirIconAndDeleted) {
     writeDriveFile(pc(QStringLiteral("plain/Park.csv")), "7;8;d\n");
     chooser->answers = {pc(QStringLiteral("plain/Park.csv"))};
     click(page, "copyButton");
-    auto* iconView = shell.manager->mainWindow()->findChild<CsvIconChangeView*>();
+    auto* iconView = ShellProbe::mainWindow(*shell.manager)->findChild<CsvIconChangeView*>();
     ASSERT_TRUE(QTest::qWaitFor([iconView]() { return iconView->isVisible(); }, kFilesPatienceMs))
         << dialogs.descriptions.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(iconView->findChild<QAbstractButton*>(QStringLiteral("cancelButton"))->isVisible());

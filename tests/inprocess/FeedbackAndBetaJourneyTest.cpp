@@ -16,6 +16,7 @@
 #include "gui/views/common/LorixMainWindow.h"
 #include "tests/support/gui/RealLorixProgram.h"
 #include "tests/support/gui/ShellProgramTree.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -33,10 +34,10 @@ protected:
                              "</pw></myZorivan>");
         shell.tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"), settings);
         ASSERT_TRUE(shell.start());
-        form = shell.manager->views().feedback;
+        form = ShellProbe::views(*shell.manager).feedback;
     }
     void openAndFill() {
-        shell.manager->mainWindow()->findChild<QAction*>(QStringLiteral("actionFeedback"))->trigger();
+        ShellProbe::mainWindow(*shell.manager)->findChild<QAction*>(QStringLiteral("actionFeedback"))->trigger();
         ASSERT_TRUE(form->isVisible());
         form->findChild<QLineEdit*>(QStringLiteral("userNameText"))->setText(QStringLiteral("Ann Example"));
         form->findChild<QLineEdit*>(QStringLiteral("emailText"))->setText(QStringLiteral("ann@example.test"));
@@ -55,7 +56,7 @@ protected:
         return result;
     }
     QString message() {
-        return shell.manager->views()
+        return ShellProbe::views(*shell.manager)
             .confirmation->findChild<QLabel*>(QStringLiteral("confirmationMessageLabel"))
             ->text();
     }
@@ -94,7 +95,7 @@ TEST_F(FeedbackJourneyTest, AServerThatDoesNotTakeItShowsTheConnectionErrorAndTh
         << qPrintable(dialogs.descriptions.value(0));
     EXPECT_FALSE(message().contains(QStringLiteral("An e-mail was sent")));
     // Cancel led back to the welcome page; the form, opened again, still holds what the user wrote.
-    shell.manager->mainWindow()->findChild<QAction*>(QStringLiteral("actionFeedback"))->trigger();
+    ShellProbe::mainWindow(*shell.manager)->findChild<QAction*>(QStringLiteral("actionFeedback"))->trigger();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->findChild<QTextEdit*>(QStringLiteral("commentText"))->toPlainText(),
               QStringLiteral("Nice & quick"));
@@ -103,7 +104,7 @@ TEST_F(FeedbackJourneyTest, AServerThatDoesNotTakeItShowsTheConnectionErrorAndTh
 }
 
 TEST_F(FeedbackJourneyTest, TheBetaTermsContinueIntoTheStartWorkflow) {
-    BetaWelcomeView* beta = shell.manager->views().beta;
+    BetaWelcomeView* beta = ShellProbe::views(*shell.manager).beta;
     EXPECT_FALSE(beta->isVisible());
     const int checks = shell.commands().count(QStringLiteral("getSoftwareVersion"));
     beta->openedAtStart = true;

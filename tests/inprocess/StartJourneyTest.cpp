@@ -22,6 +22,7 @@
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -53,7 +54,7 @@ void PrintTo(const StartJourney& journey, std::ostream* out) {
 }
 
 QString panelText(const UserInteractionManager& manager, const char* name) {
-    QWidget* part = manager.views().information->findChild<QWidget*>(QLatin1String(name));
+    QWidget* part = ShellProbe::views(manager).information->findChild<QWidget*>(QLatin1String(name));
     if (auto* label = qobject_cast<QLabel*>(part))
         return label->text();
     auto* button = qobject_cast<QAbstractButton*>(part);
@@ -114,19 +115,19 @@ TEST_P(StartJourneyTest, TheWindowShowsWhatTheStartFoundAndTheServerWasAskedInOr
 
     ASSERT_TRUE(shell.start());
     const UserInteractionManager& manager = *shell.manager;
-    EXPECT_TRUE(manager.mainWindow()->isVisible());
+    EXPECT_TRUE(ShellProbe::mainWindow(manager)->isVisible());
     EXPECT_EQ(dialogs.descriptions.join(QLatin1Char('|')).toStdString(),
               journey.dialogs.join(QLatin1Char('|')).toStdString());
     EXPECT_EQ(shell.commands().join(QLatin1Char(' ')).toStdString(),
               journey.commands.join(QLatin1Char(' ')).toStdString());
 
-    EXPECT_EQ(manager.views().programUpdateOffer->isVisible(), journey.offer);
+    EXPECT_EQ(ShellProbe::views(manager).programUpdateOffer->isVisible(), journey.offer);
     if (!journey.offer) {
-        EXPECT_TRUE(manager.views().welcome->isVisible());
-        EXPECT_EQ(manager.views().header->title().toStdString(), "Welcome");
+        EXPECT_TRUE(ShellProbe::views(manager).welcome->isVisible());
+        EXPECT_EQ(ShellProbe::views(manager).header->title().toStdString(), "Welcome");
         // The last server wait of a start without the server gives its enable back a little later.
-        (void)QTest::qWaitFor([&manager]() { return manager.disabledButtonsCount() == 0; }, 3000);
-        EXPECT_EQ(manager.disabledButtonsCount(), 0);
+        (void)QTest::qWaitFor([&manager]() { return ShellProbe::disabledButtonsCount(manager) == 0; }, 3000);
+        EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 0);
     }
 
     // The device as the back end read it, on the information panel.
@@ -135,7 +136,7 @@ TEST_P(StartJourneyTest, TheWindowShowsWhatTheStartFoundAndTheServerWasAskedInOr
     EXPECT_EQ(device.driveLetter.toStdString(), read ? "E:" : "");
     EXPECT_EQ(logMentions(shell.tree, "GET_INFO"), read);
     EXPECT_EQ(
-        manager.views().information->findChild<QWidget*>(QStringLiteral("deviceInfoToHide"))->isHidden(),
+        ShellProbe::views(manager).information->findChild<QWidget*>(QStringLiteral("deviceInfoToHide"))->isHidden(),
         !read);
     if (read) {
         EXPECT_EQ(device.software.deviceUID.toStdString(), "UID-1");
@@ -169,15 +170,15 @@ void signInWhenTheLoginPageShows(const UserInteractionManager& manager, const QS
         ASSERT_TRUE(QTest::qWaitFor(
             [&]() {
                 for (QWidget* login :
-                     manager.mainWindow()->findChildren<QWidget*>(QStringLiteral("LoginView"))) {
+                     ShellProbe::mainWindow(manager)->findChildren<QWidget*>(QStringLiteral("LoginView"))) {
                     if (login->isVisible())
                         return true;
                 }
                 return false;
             },
             30000));
-        manager.mainWindow()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(manager.mainWindow()));
+        ShellProbe::mainWindow(manager)->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ShellProbe::mainWindow(manager)));
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), "emailEdit");
         QTest::keyClicks(QApplication::focusWidget(), kEmail);

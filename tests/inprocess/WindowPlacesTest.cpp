@@ -32,6 +32,7 @@
 #include "tests/support/gui/DeviceRecordFactory.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/WindowPlaces.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -288,7 +289,7 @@ QStringList namesAt(QWidget* window, const QPoint& at) {
 TEST(WindowPlacesTest, EachPlaceLiesOnTheControlItNames) {
     ShellFixture shell;
     ASSERT_TRUE(shell.start());
-    QWidget* window = shell.manager->mainWindow();
+    QWidget* window = ShellProbe::mainWindow(*shell.manager);
     window->resize(kWindowSize);
     window->show();
     QApplication::processEvents();

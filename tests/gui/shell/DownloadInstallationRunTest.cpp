@@ -18,6 +18,7 @@
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/ViewTesting.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -48,7 +49,7 @@ TEST(DownloadInstallationRunTest, ADeviceThatStoppedTakingWritesIsReportedAndRet
     shell.server.setCommand(QStringLiteral("checkMapVersion"), serverResult("101"));
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
-    auto* page = dynamic_cast<DownloadPage*>(manager.menuTable().page(MenuChoice::DownloadContent));
+    auto* page = dynamic_cast<DownloadPage*>(ShellProbe::menuTable(manager).page(MenuChoice::DownloadContent));
     ASSERT_TRUE(page);
     DownloadContentController* download = page->controller();
     ErrorDialogDouble dialog;
@@ -57,7 +58,7 @@ TEST(DownloadInstallationRunTest, ADeviceThatStoppedTakingWritesIsReportedAndRet
     download->RunDownloadProcess();
     ASSERT_TRUE(QTest::qWaitFor([download]() { return !download->contentList().items.isEmpty(); }, 30000));
     download->RequestContentUrl_slot(QStringLiteral("C100"), {QStringLiteral("P1")});
-    SelectDownloadView* selected = manager.views().selectDownload;
+    SelectDownloadView* selected = ShellProbe::views(manager).selectDownload;
     ASSERT_TRUE(QTest::qWaitFor([selected]() { return selected->isVisible(); }, 30000));
     shell.tree.set("LORIX_FAKE_BACKEND_SCRIPT", shell.tree.path(QStringLiteral("held-script")));
     // The monitor reads the segment as it starts following an operation: from then on its record is the
@@ -91,8 +92,8 @@ TEST(DownloadInstallationRunTest, ADeviceThatStoppedTakingWritesIsReportedAndRet
     EXPECT_TRUE(events.contains(QStringLiteral("contentItemID=C100,eventKey=DOWNLOAD_PACKAGE,resultCode=CB1234")))
         << events.join('|').toStdString();
     // The window's controls come back once the operation's end is handled.
-    EXPECT_TRUE(QTest::qWaitFor([&manager]() { return manager.disabledButtonsCount() == 0; }, 10000))
-        << manager.disabledButtonsCount();
+    EXPECT_TRUE(QTest::qWaitFor([&manager]() { return ShellProbe::disabledButtonsCount(manager) == 0; }, 10000))
+        << ShellProbe::disabledButtonsCount(manager);
 }
 
 } // namespace

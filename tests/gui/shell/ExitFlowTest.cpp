@@ -10,6 +10,7 @@
 #include "gui/views/common/ExitView.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "tests/support/gui/ShellProgramTree.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 TEST(ExitFlowTest, TheCloseRequestAsksOnceAndNeverDuringAServerQuery) {
     ShellFixture shell;
     ASSERT_TRUE(shell.start());
-    LorixMainWindow* window = shell.manager->mainWindow();
+    LorixMainWindow* window = ShellProbe::mainWindow(*shell.manager);
     auto* question = window->findChild<ExitView*>(QStringLiteral("exitView"));
     ASSERT_NE(question, nullptr);
     const auto requestClose = [window]() {
@@ -25,7 +26,7 @@ TEST(ExitFlowTest, TheCloseRequestAsksOnceAndNeverDuringAServerQuery) {
         QApplication::sendEvent(window, &event);
         return event.isAccepted();
     };
-    const int idle = shell.manager->disabledButtonsCount();
+    const int idle = ShellProbe::disabledButtonsCount(*shell.manager);
 
     IStatusProgress::instance()->startNetworkOperation();
     EXPECT_FALSE(requestClose());
@@ -36,15 +37,15 @@ TEST(ExitFlowTest, TheCloseRequestAsksOnceAndNeverDuringAServerQuery) {
 
     EXPECT_FALSE(requestClose());
     EXPECT_TRUE(question->isVisible());
-    EXPECT_EQ(shell.manager->disabledButtonsCount(), idle + 1);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(*shell.manager), idle + 1);
     // On screen already: neither a second close nor the Exit action asks again.
     EXPECT_FALSE(requestClose());
     Q_EMIT window->exit();
-    EXPECT_EQ(shell.manager->disabledButtonsCount(), idle + 1);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(*shell.manager), idle + 1);
 
     question->findChild<QAbstractButton*>(QStringLiteral("cancelButton"))->click();
     EXPECT_FALSE(question->isVisible());
-    EXPECT_EQ(shell.manager->disabledButtonsCount(), idle);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(*shell.manager), idle);
     EXPECT_TRUE(window->isVisible());
 }
 

@@ -29,6 +29,7 @@
 #include "gui/views/features/settings/SettingsView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 #include "tests/support/gui/ShellProgramTree.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -36,7 +37,7 @@ namespace {
 constexpr int kPatienceMs = 30000;
 
 LanguageComponentView* entryOf(const UserInteractionManager& manager, const QString& name) {
-    for (auto* entry : manager.views().languageSelection->findChildren<LanguageComponentView*>()) {
+    for (auto* entry : ShellProbe::views(manager).languageSelection->findChildren<LanguageComponentView*>()) {
         if (entry->accessibleName() == name)
             return entry;
     }
@@ -45,7 +46,7 @@ LanguageComponentView* entryOf(const UserInteractionManager& manager, const QStr
 
 QStringList offeredLanguages(const UserInteractionManager& manager) {
     QStringList names;
-    for (auto* entry : manager.views().languageSelection->findChildren<LanguageComponentView*>())
+    for (auto* entry : ShellProbe::views(manager).languageSelection->findChildren<LanguageComponentView*>())
         names << entry->accessibleName();
     return names;
 }
@@ -58,7 +59,7 @@ void chooseLanguage(ShellFixture& shell, const QString& name) {
     // The version check is under way: its answer comes through the event loop.
     ASSERT_TRUE(QTest::qWaitFor(
         [&shell]() {
-            const ShellViews& views = shell.manager->views();
+            const ShellViews& views = ShellProbe::views(*shell.manager);
             return views.dataTransmissionConfirmation->isVisible() || views.programUpdateOffer->isVisible();
         },
         kPatienceMs));
@@ -79,12 +80,12 @@ TEST(FirstStartTest, TheLanguageItsCountryTheSiteAndTheConsentLeadToTheFirstStar
     ShellFixture shell;
     ASSERT_TRUE(shell.start(true));
     UserInteractionManager& manager = *shell.manager;
-    const ShellViews& views = manager.views();
+    const ShellViews& views = ShellProbe::views(manager);
     // Nothing but the list: no workflow runs, and the list offers each language that has a country.
     EXPECT_TRUE(views.languageSelection->isVisible());
-    EXPECT_TRUE(manager.mainWindow()->isVisible());
+    EXPECT_TRUE(ShellProbe::mainWindow(manager)->isVisible());
     // The controls wait for the language and the consent (the start's own busy state holds them).
-    EXPECT_EQ(manager.disabledButtonsCount(), 1);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 1);
     EXPECT_FALSE(shell.commands().contains(QStringLiteral("getSoftwareVersion")));
     const QStringList offered = offeredLanguages(manager);
     EXPECT_EQ(offered.size(), 26) << qPrintable(offered.join(QLatin1Char('|')));
@@ -105,7 +106,7 @@ TEST(FirstStartTest, TheLanguageItsCountryTheSiteAndTheConsentLeadToTheFirstStar
     // The wait for the server is over: the notice can be answered; the controls come with the consent.
     EXPECT_TRUE(views.dataTransmissionConfirmation->isVisible());
     EXPECT_FALSE(views.waitView->isVisible());
-    EXPECT_EQ(manager.disabledButtonsCount(), 1);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 1);
     EXPECT_FALSE(SettingsManager::instance()->getUserSettings().fileTransferEnabled);
 
     // Next: the consent stored, the banner asked for, then the first start's settings page.
@@ -114,7 +115,7 @@ TEST(FirstStartTest, TheLanguageItsCountryTheSiteAndTheConsentLeadToTheFirstStar
     EXPECT_TRUE(queries(shell).contains(QStringLiteral("getClientInfo")));
     SettingsView* settings = views.settings;
     ASSERT_TRUE(settings->isVisible());
-    EXPECT_EQ(manager.disabledButtonsCount(), 0);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 0);
     EXPECT_EQ(views.header->title(), QStringLiteral("Settings"));
     EXPECT_FALSE(settings->findChild<QWidget*>(QStringLiteral("bodyDataTransmission"))->isVisible());
     EXPECT_TRUE(settings->findChild<QCheckBox*>(QStringLiteral("transmission_check"))->isChecked());
@@ -152,8 +153,8 @@ TEST(FirstStartTest, TheLanguageItsCountryTheSiteAndTheConsentLeadToTheFirstStar
                                 "<enableFiletransfer>true</enableFiletransfer>"})
         EXPECT_TRUE(saved.contains(element)) << element << "\n" << saved.constData();
     // The controls come back once the event that ended the last operation is handled.
-    EXPECT_TRUE(QTest::qWaitFor([&manager]() { return manager.disabledButtonsCount() == 0; }, 30000))
-        << manager.disabledButtonsCount();
+    EXPECT_TRUE(QTest::qWaitFor([&manager]() { return ShellProbe::disabledButtonsCount(manager) == 0; }, 30000))
+        << ShellProbe::disabledButtonsCount(manager);
 }
 
 // The first start's settings page stands until its Save, which goes on to the sign-in: the side menu
@@ -163,14 +164,14 @@ TEST(FirstStartTest, TheFirstStartsSettingsPageStandsUntilItsSaveGoesOnToTheSign
     ShellFixture shell;
     ASSERT_TRUE(shell.start(true));
     UserInteractionManager& manager = *shell.manager;
-    const ShellViews& views = manager.views();
+    const ShellViews& views = ShellProbe::views(manager);
     chooseLanguage(shell, QStringLiteral("English"));
     views.dataTransmissionConfirmation->findChild<QPushButton*>(QStringLiteral("nextButton"))->click();
     ASSERT_TRUE(views.settings->isVisible());
 
     DialogWatch dialogs;
     LoginWatch logins;
-    LorixMainWindow& window = *manager.mainWindow();
+    LorixMainWindow& window = *ShellProbe::mainWindow(manager);
     const auto action = [&window](const char* name) { return window.findChild<QAction*>(QLatin1String(name)); };
     const auto sideMenu = [&views](const char* name) {
         return [button = views.menu->findChild<QAbstractButton*>(QLatin1String(name))]() {
@@ -208,7 +209,7 @@ TEST(FirstStartTest, TheFirstStartsSettingsPageStandsUntilItsSaveGoesOnToTheSign
 
     views.settings->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
     EXPECT_EQ(logins.shown, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&manager]() { return manager.disabledButtonsCount() == 0; }, kPatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor([&manager]() { return ShellProbe::disabledButtonsCount(manager) == 0; }, kPatienceMs));
     EXPECT_TRUE(views.menu->isEnabled());
     EXPECT_TRUE(action("actionChange_settings")->isEnabled());
 }
@@ -231,7 +232,7 @@ TEST_P(FirstStartVersionTest, TheVersionAnswerDecidesWhatFollowsTheLanguage) {
     DialogWatch dialogs;
     const QString siteBefore = SettingsManager::instance()->getServerUrls().resolvedSite;
     chooseLanguage(shell, QStringLiteral("Deutsch"));
-    const ShellViews& views = shell.manager->views();
+    const ShellViews& views = ShellProbe::views(*shell.manager);
     EXPECT_EQ(views.dataTransmissionConfirmation->isVisible(), c.consent);
     EXPECT_EQ(views.programUpdateOffer->isVisible(), c.offer);
     QStringList expected = c.commands;
@@ -246,14 +247,14 @@ TEST_P(FirstStartVersionTest, TheVersionAnswerDecidesWhatFollowsTheLanguage) {
     EXPECT_EQ(chosen.country, QStringLiteral("DE"));
     if (c.consent) {
         // Only the start's own busy state holds the controls, and the consent ends it.
-        EXPECT_EQ(shell.manager->disabledButtonsCount(), 1);
+        EXPECT_EQ(ShellProbe::disabledButtonsCount(*shell.manager), 1);
         // Without an answer the site stays as it was.
         EXPECT_EQ(SettingsManager::instance()->getServerUrls().resolvedSite, siteBefore);
         // The notice can be answered and the window closed.
         views.dataTransmissionConfirmation->findChild<QPushButton*>(QStringLiteral("nextButton"))->click();
         EXPECT_TRUE(views.settings->isVisible());
         EXPECT_EQ(queries(shell), c.commands);
-        EXPECT_EQ(shell.manager->disabledButtonsCount(), 0);
+        EXPECT_EQ(ShellProbe::disabledButtonsCount(*shell.manager), 0);
     }
 }
 

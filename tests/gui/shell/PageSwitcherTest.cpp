@@ -15,6 +15,7 @@
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -99,12 +100,12 @@ TEST_F(PageSwitcherTest, TheControlsComeBackWithTheLastOutstandingEnable) {
     EXPECT_TRUE(menuBarEnabled());
     EXPECT_TRUE(views().footer->isEnabled());
     pages.enableAllButtons(); // one too many: the count stays at 0
-    EXPECT_EQ(pages.disabledButtonsCount(), 0);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(pages), 0);
     pages.disableAllButtons();
     EXPECT_FALSE(menuBarEnabled());
     pages.forceEnableAllButtons();
     EXPECT_TRUE(menuBarEnabled());
-    EXPECT_EQ(pages.disabledButtonsCount(), 0);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(pages), 0);
 }
 
 TEST_F(PageSwitcherTest, TheStyleSheetIsLoadedOnlyWhenItsNameChanges) {

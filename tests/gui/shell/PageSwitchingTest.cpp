@@ -31,14 +31,15 @@
 #include "gui/views/features/settings/SettingsView.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ShellProgramTree.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
 
 // Whether every part the busy state switches is enabled (1), disabled (0), or mixed (-1).
 int controlsState(const UserInteractionManager& manager) {
-    const ShellViews& views = manager.views();
-    LorixMainWindow* window = manager.mainWindow();
+    const ShellViews& views = ShellProbe::views(manager);
+    LorixMainWindow* window = ShellProbe::mainWindow(manager);
     const QList<bool> enabled = {
         views.menu->isEnabled(),
         views.information->isEnabled(),
@@ -52,11 +53,11 @@ int controlsState(const UserInteractionManager& manager) {
 }
 
 QString headerTitle(const UserInteractionManager& manager) {
-    return manager.views().header->title();
+    return ShellProbe::views(manager).header->title();
 }
 
 QString infoText(const UserInteractionManager& manager) {
-    return manager.views().generalInfo->text();
+    return ShellProbe::views(manager).generalInfo->text();
 }
 
 int countOf(const QStringList& list, const QString& entry) {
@@ -68,16 +69,16 @@ TEST(PageSwitchingTest, TheBusyCountEnablesTheControlsOnlyWithTheLastEnable) {
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
     // The start-up itself leaves nothing outstanding.
-    EXPECT_EQ(manager.disabledButtonsCount(), 0);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 0);
     EXPECT_EQ(controlsState(manager), 1);
 
     manager.slot_disableAllButtons();
     manager.slot_disableAllButtons();
     manager.slot_enableAllButtons();
-    EXPECT_EQ(manager.disabledButtonsCount(), 1);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 1);
     EXPECT_EQ(controlsState(manager), 0);
     manager.slot_enableAllButtons();
-    EXPECT_EQ(manager.disabledButtonsCount(), 0);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 0);
     EXPECT_EQ(controlsState(manager), 1);
     // One enable too many never takes the count below 0: the next disable disables again.
     manager.slot_enableAllButtons();
@@ -88,21 +89,21 @@ TEST(PageSwitchingTest, TheBusyCountEnablesTheControlsOnlyWithTheLastEnable) {
 
     // The actions that do not apply stay disabled when everything comes back.
     EXPECT_FALSE(
-        manager.mainWindow()->findChild<QAction*>(QStringLiteral("actionManage_KML_Files"))->isEnabled());
+        ShellProbe::mainWindow(manager)->findChild<QAction*>(QStringLiteral("actionManage_KML_Files"))->isEnabled());
 
     for (int i = 0; i < 3; ++i)
         manager.slot_disableAllButtons();
     manager.forceEnableAllButtons();
-    EXPECT_EQ(manager.disabledButtonsCount(), 0);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 0);
     EXPECT_EQ(controlsState(manager), 1);
 
     // A back-end operation reaches the count through the monitor; its enable comes after the event.
     manager.slot_disableAllButtons();
     Q_EMIT IStatusProgress::instance()->disableLorixMainWindowsButtons_signal();
     Q_EMIT IStatusProgress::instance()->enableLorixMainWindowsButtons_signal();
-    EXPECT_EQ(manager.disabledButtonsCount(), 2);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 2);
     QCoreApplication::processEvents();
-    EXPECT_EQ(manager.disabledButtonsCount(), 1);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 1);
     EXPECT_EQ(controlsState(manager), 0);
 }
 
@@ -110,7 +111,7 @@ TEST(PageSwitchingTest, TheRightToLeftLanguageSwitchesTheDirectionOnce) {
     ShellFixture shell;
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
-    const ShellViews& views = manager.views();
+    const ShellViews& views = ShellProbe::views(manager);
     ASSERT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(views.plainBackground->geometry(), QRect(294, 1, 723, 653));
 
@@ -172,12 +173,12 @@ TEST(PageSwitchingTest, TheResetAbortsAnOpenDialogAndLeavesTheWorkAreaEmpty) {
     ShellFixture shell;
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
-    ASSERT_TRUE(manager.views().welcome->isVisible());
+    ASSERT_TRUE(ShellProbe::views(manager).welcome->isVisible());
 
     // The error dialog waits in its own loop; the reset comes from a menu choice meanwhile.
     QTimer::singleShot(50, &manager, [&manager]() { manager.hideAllPages(); });
     EXPECT_EQ(showErrorDialog(makeErrorCode(QStringLiteral("CB1028"))), ViewResultNone);
-    EXPECT_FALSE(manager.views().welcome->isVisible());
+    EXPECT_FALSE(ShellProbe::views(manager).welcome->isVisible());
     EXPECT_TRUE(headerTitle(manager).isEmpty());
     EXPECT_EQ(manager.getGroupSelectionStopFlag(), 1);
 }
@@ -199,11 +200,11 @@ TEST(PageSwitchingTest, TheWelcomePageAsksForTheBannerUntilOneWasShown) {
     shell.server.setCommand(QStringLiteral("getClientInfo"), QJsonObject());
     manager.slot_showWelcomeWidget();
     EXPECT_EQ(asked(), 3);
-    EXPECT_FALSE(manager.views().welcome->bannerLink().isEmpty());
+    EXPECT_FALSE(ShellProbe::views(manager).welcome->bannerLink().isEmpty());
     manager.slot_showWelcomeWidget();
     manager.slot_showWelcomeWidget();
     EXPECT_EQ(asked(), 3);
-    EXPECT_TRUE(manager.views().welcome->isVisible());
+    EXPECT_TRUE(ShellProbe::views(manager).welcome->isVisible());
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Welcome"));
     EXPECT_EQ(infoText(manager), QStringLiteral("Select the function you want."));
 }
@@ -214,12 +215,12 @@ TEST(PageSwitchingTest, ASavedFirstStartWelcomesAndAsksForTheLoginALaterSaveDoes
     UserInteractionManager& manager = *shell.manager;
     // The first start waits for the language; its end brings the banner and then the settings page.
     // The settings page that follows is the first start's (without the consent group); a later one has it.
-    SettingsView* settings = manager.views().settings;
+    SettingsView* settings = ShellProbe::views(manager).settings;
     QWidget* consent = settings->findChild<QWidget*>(QStringLiteral("bodyDataTransmission"));
     manager.RunBannerService();
     EXPECT_TRUE(settings->isVisible());
     EXPECT_FALSE(consent->isVisible());
-    Q_EMIT manager.mainWindow()->changeSettings();
+    Q_EMIT ShellProbe::mainWindow(manager)->changeSettings();
     EXPECT_TRUE(settings->isVisible());
     EXPECT_TRUE(consent->isVisible());
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Settings"));
@@ -237,7 +238,7 @@ TEST(PageSwitchingTest, ASavedFirstStartWelcomesAndAsksForTheLoginALaterSaveDoes
     // A later save returns to the welcome page.
     settings->findChild<QAbstractButton*>(QStringLiteral("saveButton"))->click();
     EXPECT_FALSE(settings->isVisible());
-    EXPECT_TRUE(manager.views().welcome->isVisible());
+    EXPECT_TRUE(ShellProbe::views(manager).welcome->isVisible());
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Welcome"));
 }
 
@@ -247,14 +248,14 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
     UserInteractionManager& manager = *shell.manager;
     // The menu table tells which feature entry a road reaches.
     QList<MenuTable::Road> runs;
-    manager.menuTable().setRunner([&runs](const MenuTable::Road& road) { runs << road; });
+    ShellProbe::menuTable(manager).setRunner([&runs](const MenuTable::Road& road) { runs << road; });
     using Reaches = std::function<bool(const MenuTable::Road&)>;
     auto entry = [&manager](MenuChoice choice) -> Reaches {
-        IFeaturePage* page = manager.menuTable().page(choice);
+        IFeaturePage* page = ShellProbe::menuTable(manager).page(choice);
         return [page](const MenuTable::Road& road) { return page && road.page == page && !road.run; };
     };
-    LorixMainWindow* window = manager.mainWindow();
-    LorixMainMenu* menu = manager.views().menu;
+    LorixMainWindow* window = ShellProbe::mainWindow(manager);
+    LorixMainMenu* menu = ShellProbe::views(manager).menu;
     auto action = [window](const char* name) {
         return [window, name]() { window->findChild<QAction*>(QLatin1String(name))->trigger(); };
     };
@@ -263,7 +264,7 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
     };
     auto welcomeButton = [&manager](const char* name) {
         return [&manager, name]() {
-            manager.views().welcome->findChild<QAbstractButton*>(QLatin1String(name))->click();
+            ShellProbe::views(manager).welcome->findChild<QAbstractButton*>(QLatin1String(name))->click();
         };
     };
     const struct {
@@ -293,20 +294,20 @@ TEST(PageSwitchingTest, EveryMenuRoadEmptiesTheWorkAreaAndReachesItsWorkflowGate
         road.choose();
         EXPECT_EQ(runs.size(), 1);
         EXPECT_TRUE(road.reaches(runs.value(0)));
-        EXPECT_TRUE(manager.views().welcome->isVisible());
+        EXPECT_TRUE(ShellProbe::views(manager).welcome->isVisible());
     }
     // Each signal the menu table's rows name, as the shell's window and pages send it.
     for (const MenuTable::Row& row : MenuTable::rows()) {
         for (const MenuTable::Trigger& trigger : row.triggers) {
             SCOPED_TRACE(trigger.signal.methodSignature().toStdString());
-            QObject* sender = trigger.sender(manager.views());
+            QObject* sender = trigger.sender(ShellProbe::views(manager));
             ASSERT_TRUE(sender);
             runs.clear();
             manager.setHeaderTitle(QStringLiteral("a page"));
             ASSERT_TRUE(trigger.signal.invoke(sender, Qt::DirectConnection));
             EXPECT_EQ(runs.size(), 1);
             EXPECT_TRUE(entry(row.choice)(runs.value(0)));
-            EXPECT_TRUE(manager.views().welcome->isVisible());
+            EXPECT_TRUE(ShellProbe::views(manager).welcome->isVisible());
         }
     }
 }
@@ -320,11 +321,11 @@ TEST(PageSwitchingTest, AChoiceShowsTheWelcomeTitleUntilItsPageOpens) {
     UserInteractionManager& manager = *shell.manager;
     QString titleAtGate;
     QString infoAtGate;
-    manager.menuTable().setRunner([&](const MenuTable::Road&) {
+    ShellProbe::menuTable(manager).setRunner([&](const MenuTable::Road&) {
         titleAtGate = headerTitle(manager);
         infoAtGate = infoText(manager);
     });
-    LorixMainWindow* window = manager.mainWindow();
+    LorixMainWindow* window = ShellProbe::mainWindow(manager);
     window->enableManualAction();
     const struct {
         const char* what;
@@ -332,7 +333,7 @@ TEST(PageSwitchingTest, AChoiceShowsTheWelcomeTitleUntilItsPageOpens) {
         QString title;
     } roads[] = {
         {"side menu download",
-         [&]() { manager.views().menu->findChild<QAbstractButton*>(QStringLiteral("m_downloadButton"))->click(); },
+         [&]() { ShellProbe::views(manager).menu->findChild<QAbstractButton*>(QStringLiteral("m_downloadButton"))->click(); },
          QStringLiteral("Welcome")},
         {"menu manual", [&]() { window->findChild<QAction*>(QStringLiteral("actionManual"))->trigger(); },
          QStringLiteral("Manual")},
@@ -342,7 +343,7 @@ TEST(PageSwitchingTest, AChoiceShowsTheWelcomeTitleUntilItsPageOpens) {
     for (const auto& road : roads) {
         SCOPED_TRACE(road.what);
         // The runner holds every choice at its gate: the settings page opens without one.
-        manager.menuTable().openPage(MenuChoice::Settings);
+        ShellProbe::menuTable(manager).openPage(MenuChoice::Settings);
         ASSERT_EQ(headerTitle(manager), QStringLiteral("Settings"));
         titleAtGate = infoAtGate = QStringLiteral("gate not reached");
         road.choose();
@@ -359,7 +360,7 @@ TEST(PageSwitchingTest, TheRestoreKeepsTheIntroductionsHeaderThroughItsSteps) {
     UserInteractionManager& manager = *shell.manager;
     manager.FactoryDeviceRestore();
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Restore Factory Level"));
-    auto* restore = dynamic_cast<DeviceRestorePage*>(manager.menuTable().page(MenuChoice::DeviceRestore));
+    auto* restore = dynamic_cast<DeviceRestorePage*>(ShellProbe::menuTable(manager).page(MenuChoice::DeviceRestore));
     ASSERT_TRUE(restore);
     restore->runSteps();
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Restore Factory Level"));
@@ -369,28 +370,28 @@ TEST(PageSwitchingTest, TheAboutBoxAndTheFeedbackFormOpenFromTheMenu) {
     ShellFixture shell;
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
-    const int before = manager.disabledButtonsCount();
-    Q_EMIT manager.mainWindow()->showAboutView();
-    CopyrightView* about = manager.views().about;
+    const int before = ShellProbe::disabledButtonsCount(manager);
+    Q_EMIT ShellProbe::mainWindow(manager)->showAboutView();
+    CopyrightView* about = ShellProbe::views(manager).about;
     EXPECT_TRUE(about->isVisible());
-    EXPECT_EQ(manager.disabledButtonsCount(), before + 1);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), before + 1);
     EXPECT_FALSE(about->findChild<QLabel*>(QStringLiteral("versionText"))->text().isEmpty());
     // The menu is beside the box: choosing About again changes nothing.
-    Q_EMIT manager.mainWindow()->showAboutView();
-    EXPECT_EQ(manager.disabledButtonsCount(), before + 1);
+    Q_EMIT ShellProbe::mainWindow(manager)->showAboutView();
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), before + 1);
     about->findChild<QAbstractButton*>(QStringLiteral("returnButton"))->click();
     EXPECT_FALSE(about->isVisible());
-    EXPECT_EQ(manager.disabledButtonsCount(), before);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), before);
 
-    manager.views().feedback->openedAtStart = true;
-    Q_EMIT manager.mainWindow()->giveFeedback();
+    ShellProbe::views(manager).feedback->openedAtStart = true;
+    Q_EMIT ShellProbe::mainWindow(manager)->giveFeedback();
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Feedback"));
-    EXPECT_TRUE(manager.views().feedback->isVisible());
-    EXPECT_FALSE(manager.views().feedback->openedAtStart);
+    EXPECT_TRUE(ShellProbe::views(manager).feedback->isVisible());
+    EXPECT_FALSE(ShellProbe::views(manager).feedback->openedAtStart);
     // Its return leads back to the welcome page.
-    manager.views().feedback->findChild<QAbstractButton*>(QStringLiteral("returnButton"))->click();
-    EXPECT_FALSE(manager.views().feedback->isVisible());
-    EXPECT_TRUE(manager.views().welcome->isVisible());
+    ShellProbe::views(manager).feedback->findChild<QAbstractButton*>(QStringLiteral("returnButton"))->click();
+    EXPECT_FALSE(ShellProbe::views(manager).feedback->isVisible());
+    EXPECT_TRUE(ShellProbe::views(manager).welcome->isVisible());
 }
 
 } // namespace

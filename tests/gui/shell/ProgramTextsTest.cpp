@@ -11,6 +11,7 @@
 
 #include "gui/shell/LorixSplash.h"
 #include "gui/shell/UserInteractionManager.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -64,7 +65,7 @@ TEST(ProgramTextsTest, TheStartFileArgumentIsDecodedAsAFileName) {
     const QByteArray path = QStringLiteral("/tmp/Rüte ñ.lorixroute").toUtf8();
     UserInteractionManager* manager = UserInteractionManager::instance(
         nullptr, nullptr, QStringLiteral("ZORIVANLorix_tmp"), path.constData());
-    EXPECT_EQ(manager->startFilePath(), QStringLiteral("/tmp/Rüte ñ.lorixroute"));
+    EXPECT_EQ(ShellProbe::startFilePath(*manager), QStringLiteral("/tmp/Rüte ñ.lorixroute"));
     EXPECT_EQ(UserInteractionManager::instance(), manager);
     EXPECT_EQ(manager->getWorkFolderName(), QStringLiteral("ZORIVANLorix_tmp"));
     UserInteractionManager::destroy();

@@ -25,6 +25,7 @@
 #include "gui/views/features/settings/SettingsView.h"
 #include "tests/support/gui/FileChooserDouble.h"
 #include "tests/support/gui/ShellProgramTree.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -36,7 +37,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(shell.start());
         manager = shell.manager;
-        page = manager->views().settings;
+        page = ShellProbe::views(*manager).settings;
     }
 
     ISettingsManager& store() { return *SettingsManager::instance(); }
@@ -51,7 +52,7 @@ protected:
         QDir().mkpath(path);
         return path;
     }
-    void open() { Q_EMIT manager->mainWindow()->changeSettings(); }
+    void open() { Q_EMIT ShellProbe::mainWindow(*manager)->changeSettings(); }
     template <class T> T* widget(const char* name) { return page->findChild<T*>(QLatin1String(name)); }
     void choose(const char* button, const QString& answer) {
         chooser->answers = {answer};
@@ -62,7 +63,7 @@ protected:
     // Waits until the back end's moves of this save have ended.
     bool movesEnded() {
         return QTest::qWaitFor([this]() { return !IStatusProgress::instance()->isNetworkOperationRunning() &&
-                                                 !manager->views().progress->isVisible(); },
+                                                 !ShellProbe::views(*manager).progress->isVisible(); },
                                kPatienceMs);
     }
 
@@ -75,7 +76,7 @@ protected:
 TEST_F(SettingsPageTest, ASaveWithoutChangesStoresTheChoicesAndReturnsToTheWelcomePage) {
     open();
     ASSERT_TRUE(page->isVisible());
-    EXPECT_EQ(manager->views().header->title(), QStringLiteral("Settings"));
+    EXPECT_EQ(ShellProbe::views(*manager).header->title(), QStringLiteral("Settings"));
     EXPECT_EQ(widget<QComboBox>("language_combo")->currentText(), QStringLiteral("English"));
     EXPECT_EQ(widget<QComboBox>("contry_combo")->currentText(), QStringLiteral("United Kingdom"));
     EXPECT_EQ(widget<QLineEdit>("tempFiles_edit")->text(), stored().tempFolder);
@@ -88,9 +89,9 @@ TEST_F(SettingsPageTest, ASaveWithoutChangesStoresTheChoicesAndReturnsToTheWelco
     const int sitesAtStart = siteQueries().size();
     save();
     EXPECT_FALSE(page->isVisible());
-    EXPECT_TRUE(manager->views().welcome->isVisible());
-    EXPECT_EQ(manager->views().header->title(), QStringLiteral("Welcome"));
-    EXPECT_FALSE(manager->views().waitView->isVisible());
+    EXPECT_TRUE(ShellProbe::views(*manager).welcome->isVisible());
+    EXPECT_EQ(ShellProbe::views(*manager).header->title(), QStringLiteral("Welcome"));
+    EXPECT_FALSE(ShellProbe::views(*manager).waitView->isVisible());
     EXPECT_EQ(siteQueries().size(), sitesAtStart);
     const UserSettingsRecord after = stored();
     EXPECT_TRUE(after.fileTransferEnabled);
@@ -105,7 +106,7 @@ TEST_F(SettingsPageTest, ASaveWithoutChangesStoresTheChoicesAndReturnsToTheWelco
     widget<QCheckBox>("transmission_check")->click();
     widget<QPushButton>("quitButton")->click();
     EXPECT_FALSE(page->isVisible());
-    EXPECT_TRUE(manager->views().welcome->isVisible());
+    EXPECT_TRUE(ShellProbe::views(*manager).welcome->isVisible());
     EXPECT_TRUE(stored().fileTransferEnabled);
 }
 
@@ -160,7 +161,7 @@ TEST_F(SettingsPageTest, ANewCountryAsksForItsSiteAndAFailedAnswerUndoesTheChang
         EXPECT_EQ(dialogs.shown, 0);
         EXPECT_FALSE(page->isVisible());
         // The translation stays English: the language code is the stored one.
-        EXPECT_EQ(manager->views().header->title(), QStringLiteral("Welcome"));
+        EXPECT_EQ(ShellProbe::views(*manager).header->title(), QStringLiteral("Welcome"));
     }
     EXPECT_EQ(SettingsManager::instance()->getServerUrls().resolvedSite, newSite);
 }
@@ -197,7 +198,7 @@ TEST_F(SettingsPageTest, BothFoldersMoveWithTheBackEndTheTemporaryOneFirst) {
     EXPECT_TRUE(movesEnded());
     EXPECT_EQ(stored().tempFolder, newTemp);
     // The monitor gives the controls back once the event that ended the move is handled.
-    EXPECT_TRUE(QTest::qWaitFor([this]() { return manager->disabledButtonsCount() == 0; }, kPatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor([this]() { return ShellProbe::disabledButtonsCount(*manager) == 0; }, kPatienceMs));
 }
 
 // The back end's answers are scripted: every move succeeds until the temporary one has ended, then the
@@ -245,7 +246,7 @@ TEST_F(SecondMoveTest, ABackupMoveThatEndsBadlyKeepsTheTemporaryMoveAndShowsOnly
         QTest::qWait(0);
         EXPECT_EQ(stored().backupFolder, before.backupFolder);
         EXPECT_EQ(dialogs.shown, c.dialogs);
-        EXPECT_TRUE(QTest::qWaitFor([this]() { return manager->disabledButtonsCount() == 0; }, kPatienceMs));
+        EXPECT_TRUE(QTest::qWaitFor([this]() { return ShellProbe::disabledButtonsCount(*manager) == 0; }, kPatienceMs));
     }
 }
 
@@ -298,7 +299,7 @@ TEST_F(SettingsPageTest, AStoredLanguageOrCountryTheTablesDoNotKnowLeavesThePage
         change(edit);
         open();
         EXPECT_FALSE(page->isVisible());
-        EXPECT_TRUE(manager->views().welcome->isVisible());
+        EXPECT_TRUE(ShellProbe::views(*manager).welcome->isVisible());
         store().setUserSettings(kept);
     }
 }

@@ -81,6 +81,7 @@
 #include "tests/support/gui/FileChooserDouble.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/ShownTexts.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -133,7 +134,7 @@ struct Shell {
 
 // The recorded-tracks feature of the shell, with its own views.
 KmlPage& tracksPage(Shell& s) {
-    return *dynamic_cast<KmlPage*>(s.manager.menuTable().page(MenuChoice::KmlFiles));
+    return *dynamic_cast<KmlPage*>(ShellProbe::menuTable(s.manager).page(MenuChoice::KmlFiles));
 }
 
 // A page of the main window: what opens and fills it, and what has to live while it is read (a
@@ -162,28 +163,28 @@ const PageRow kPages[] = {
      }},
     {"settings",
      [](Shell& s) {
-         Q_EMIT s.manager.mainWindow()->changeSettings();
+         Q_EMIT ShellProbe::mainWindow(s.manager)->changeSettings();
          return std::shared_ptr<void>();
      }},
     {"about",
      [](Shell& s) {
-         Q_EMIT s.manager.mainWindow()->showAboutView();
+         Q_EMIT ShellProbe::mainWindow(s.manager)->showAboutView();
          return std::shared_ptr<void>();
      }},
     {"feedback",
      [](Shell& s) {
-         Q_EMIT s.manager.mainWindow()->giveFeedback();
+         Q_EMIT ShellProbe::mainWindow(s.manager)->giveFeedback();
          return std::shared_ptr<void>();
      }},
     {"exit question",
      [](Shell& s) {
-         Q_EMIT s.manager.mainWindow()->exit();
+         Q_EMIT ShellProbe::mainWindow(s.manager)->exit();
          return std::shared_ptr<void>();
      }},
     {"device already registered",
      [](Shell& s) {
          if (auto* registration = dynamic_cast<RegisterNewDevicePage*>(
-                 s.manager.menuTable().page(MenuChoice::RegisterNewDevice)))
+                 ShellProbe::menuTable(s.manager).page(MenuChoice::RegisterNewDevice)))
              registration->showDeviceAlreadyRegisteredWarning();
          return std::shared_ptr<void>();
      }},
@@ -195,7 +196,7 @@ const PageRow kPages[] = {
      }},
     {"device restore introduction",
      [](Shell& s) {
-         s.manager.menuTable().openPage(MenuChoice::DeviceRestore);
+         ShellProbe::menuTable(s.manager).openPage(MenuChoice::DeviceRestore);
          return std::shared_ptr<void>();
      }},
     {"general information",
@@ -451,7 +452,7 @@ const PageRow kPages[] = {
      }},
     {"exit question with a device",
      [](Shell& s) {
-         s.manager.mainWindow()->findChild<QWidget*>(QStringLiteral("exitViewRemoveDevice"))->show();
+         ShellProbe::mainWindow(s.manager)->findChild<QWidget*>(QStringLiteral("exitViewRemoveDevice"))->show();
          return std::shared_ptr<void>();
      }},
     {"message pages",
@@ -611,7 +612,7 @@ class ShownTextsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(shell.start());
-        window = shell.manager->mainWindow();
+        window = ShellProbe::mainWindow(*shell.manager);
         window->show();
     }
 
@@ -623,7 +624,7 @@ TEST_F(ShownTextsTest, NoPageOfTheWindowShowsARawKeyOrAPlaceholder) {
     // The product groups' page has the back end check the sizes, which fails here with no device: its
     // error is answered at once, not left on a modal dialog no one closes.
     ErrorDialogDouble errors;
-    Shell s{*shell.manager, shell.manager->views(), shell.manager->workArea()};
+    Shell s{*shell.manager, ShellProbe::views(*shell.manager), shell.manager->workArea()};
     for (const PageRow& row : kPages) {
         SCOPED_TRACE(row.name);
         s.manager.hideAllPages();
@@ -634,7 +635,7 @@ TEST_F(ShownTextsTest, NoPageOfTheWindowShowsARawKeyOrAPlaceholder) {
 }
 
 TEST_F(ShownTextsTest, NoDialogShowsARawKeyOrAPlaceholder) {
-    Shell s{*shell.manager, shell.manager->views(), shell.manager->workArea()};
+    Shell s{*shell.manager, ShellProbe::views(*shell.manager), shell.manager->workArea()};
     for (const DialogRow& row : kDialogs) {
         SCOPED_TRACE(row.name);
         bool shown = false;
@@ -680,8 +681,8 @@ TEST_F(ShownTextsTest, NoReportOfAnUnfinishedOperationShowsAPlaceholder) {
     };
     auto* devices = dynamic_cast<DeviceManager*>(IDeviceManager::registered());
     ASSERT_NE(devices, nullptr);
-    MySystemController mySystem(shell.manager->workArea(), shell.manager->views().mySystemFirstQuestion,
-                                shell.manager->views().mySystemSecondQuestion);
+    MySystemController mySystem(shell.manager->workArea(), ShellProbe::views(*shell.manager).mySystemFirstQuestion,
+                                ShellProbe::views(*shell.manager).mySystemSecondQuestion);
     mySystem.init();
     const struct {
         const char* action;

@@ -34,6 +34,7 @@
 #include "tests/support/gui/SimulatedDrives.h"
 #include "tests/support/gui/WorkAreaDouble.h"
 #include "tests/support/gui/WorkflowHostDouble.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -90,7 +91,7 @@ protected:
     }
 
     QWidget* panelPart(const char* name) const {
-        return manager->views().information->findChild<QWidget*>(QLatin1String(name));
+        return ShellProbe::views(*manager).information->findChild<QWidget*>(QLatin1String(name));
     }
     QString panelText(const char* name) const {
         QWidget* widget = panelPart(name);
@@ -98,10 +99,10 @@ protected:
         return label ? label->text() : qobject_cast<QAbstractButton*>(widget)->text();
     }
     bool actionEnabled(const char* name) const {
-        return manager->mainWindow()->findChild<QAction*>(QLatin1String(name))->isEnabled();
+        return ShellProbe::mainWindow(*manager)->findChild<QAction*>(QLatin1String(name))->isEnabled();
     }
     QString headerTitle() const {
-        return manager->mainWindow()
+        return ShellProbe::mainWindow(*manager)
             ->findChild<QWidget*>(QStringLiteral("header"))
             ->findChild<QLabel*>(QStringLiteral("label"))
             ->text();
@@ -185,7 +186,7 @@ TEST_F(StartRoadTest, ThePanelAndTheDeviceActionsFollowTheCurrentDevice) {
         }
         EXPECT_EQ(actionEnabled("actionManage_KML_Files"), row.kml);
         EXPECT_EQ(actionEnabled("actionManual"), row.manual);
-        EXPECT_EQ(manager->views().menu->findChild<QWidget*>(QStringLiteral("m_manualButton"))->isEnabled(),
+        EXPECT_EQ(ShellProbe::views(*manager).menu->findChild<QWidget*>(QStringLiteral("m_manualButton"))->isEnabled(),
                   row.manual);
         EXPECT_EQ(actionEnabled("actionFile_manager"), row.fileManager);
     }
@@ -198,12 +199,12 @@ TEST_F(StartRoadTest, ThePanelAndTheDeviceActionsFollowTheCurrentDevice) {
     for (const char* action :
          {"actionManage_KML_Files", "actionManual", "actionFile_manager", "actionRemove_device"})
         EXPECT_FALSE(actionEnabled(action)) << action;
-    EXPECT_FALSE(manager->views().menu->findChild<QWidget*>(QStringLiteral("m_manualButton"))->isEnabled());
+    EXPECT_FALSE(ShellProbe::views(*manager).menu->findChild<QWidget*>(QStringLiteral("m_manualButton"))->isEnabled());
 
     // A device error clears the device model too.
     connectDevice();
     manager->RefreshDeviceInformation();
-    manager->views().information->setDeviceButtonText(QStringLiteral("other"));
+    ShellProbe::views(*manager).information->setDeviceButtonText(QStringLiteral("other"));
     manager->resetDeviceInformation();
     EXPECT_TRUE(devices.calls.contains(QStringLiteral("reset")));
     EXPECT_TRUE(panelPart("deviceInfoToHide")->isHidden());
@@ -297,7 +298,7 @@ TEST_F(StartRoadTest, ASavedSignInIsUsedSilentlyAndTheStartThenReadsTheRegistrat
 
 TEST_F(StartRoadTest, TheLoginDialogOfTheGatesShowsInTheWorkAreaAndEndsWithThePages) {
     start();
-    QWidget* background = findFormWidget(*manager->mainWindow(), QStringLiteral("lorixBackground"));
+    QWidget* background = findFormWidget(*ShellProbe::mainWindow(*manager), QStringLiteral("lorixBackground"));
     const int webViews = background->findChildren<QWebEngineView*>().size();
     bool shown = false;
     QTimer::singleShot(0, [&]() {
@@ -330,7 +331,7 @@ TEST_F(StartRoadTest, TheStartRunsTheMainStartWorkflowOnceTheWindowShows) {
     TearDown();
 
     start();
-    EXPECT_TRUE(manager->mainWindow()->isVisible());
+    EXPECT_TRUE(ShellProbe::mainWindow(*manager)->isVisible());
     EXPECT_EQ(machines.runs, QStringList{QStringLiteral("device initializer +flag")});
     EXPECT_EQ(headerTitle(), text("1313||Welcome"));
 }

@@ -37,6 +37,7 @@
 #include "tests/support/gui/RecordingInstaller.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/WorkAreaDouble.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -56,7 +57,7 @@ void click(const QWidget* view, const char* name) {
 }
 
 bool controlsEnabled(const UserInteractionManager& manager) {
-    return manager.views().menu->isEnabled() && manager.mainWindow()->menuBar()->isEnabled();
+    return ShellProbe::views(manager).menu->isEnabled() && ShellProbe::mainWindow(manager)->menuBar()->isEnabled();
 }
 
 // One start per case: the program-wide services are made once per process.
@@ -84,12 +85,12 @@ TEST_P(UpdateCheckAtStartTest, TheWindowOpensWithTheAnswerOfTheProgramUpdateChec
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
     EXPECT_EQ(dialogs.shown, 0);
-    EXPECT_TRUE(manager.mainWindow()->isVisible());
+    EXPECT_TRUE(ShellProbe::mainWindow(manager)->isVisible());
     EXPECT_EQ(shell.commands(), c.commands);
-    UpdateSoftwareView* offer = manager.views().programUpdateOffer;
+    UpdateSoftwareView* offer = ShellProbe::views(manager).programUpdateOffer;
     EXPECT_EQ(offer->isVisible(), c.offer);
     if (c.offer) {
-        EXPECT_EQ(manager.views().header->title(), QStringLiteral("ZORIVAN Lorix update"));
+        EXPECT_EQ(ShellProbe::views(manager).header->title(), QStringLiteral("ZORIVAN Lorix update"));
         EXPECT_EQ(buttonText(offer, "nextButton"), QStringLiteral("OK"));
         EXPECT_EQ(buttonText(offer, "returnButton"), QStringLiteral("Quit"));
         EXPECT_TRUE(labelText(offer, "newVersionLabel").contains(QStringLiteral("3.6.0")));
@@ -97,8 +98,8 @@ TEST_P(UpdateCheckAtStartTest, TheWindowOpensWithTheAnswerOfTheProgramUpdateChec
         // The offer is the only way on: the window's controls wait for its answer.
         EXPECT_FALSE(controlsEnabled(manager));
     } else {
-        EXPECT_TRUE(manager.views().welcome->isVisible());
-        EXPECT_EQ(manager.disabledButtonsCount(), 0);
+        EXPECT_TRUE(ShellProbe::views(manager).welcome->isVisible());
+        EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 0);
         EXPECT_TRUE(controlsEnabled(manager));
     }
     if (QLatin1String(c.name) == QLatin1String("NoUpdate")) {
@@ -143,7 +144,7 @@ TEST(UpdateFlowsDeathTest, AnUnsupportedProgramEndsWithFS203AndExitCodeOne) {
 // the program ends; its exit code, or 99 when it has not ended within a minute.
 int clickOfferAndRun(UserInteractionManager& manager, const char* button) {
     QTimer::singleShot(0, &manager,
-                       [&manager, button]() { click(manager.views().programUpdateOffer, button); });
+                       [&manager, button]() { click(ShellProbe::views(manager).programUpdateOffer, button); });
     QTimer::singleShot(60000, &manager, []() { QCoreApplication::exit(99); });
     return QApplication::exec();
 }
@@ -153,7 +154,7 @@ TEST(UpdateFlowsTest, QuitOnTheOfferClosesTheProgramAtOnce) {
     shell.server.setCommand(QStringLiteral("getSoftwareVersion"), serverResult("100"));
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
-    ASSERT_TRUE(manager.views().programUpdateOffer->isVisible());
+    ASSERT_TRUE(ShellProbe::views(manager).programUpdateOffer->isVisible());
     EXPECT_EQ(clickOfferAndRun(manager, "returnButton"), 0);
 }
 
@@ -202,7 +203,7 @@ TEST(UpdateFlowsTest, OkOnTheOfferDownloadsThePackageReportsItAndStartsTheInstal
     RecordingInstaller installer;
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
-    ASSERT_TRUE(manager.views().programUpdateOffer->isVisible());
+    ASSERT_TRUE(ShellProbe::views(manager).programUpdateOffer->isVisible());
 
     EXPECT_EQ(clickOfferAndRun(manager, "nextButton"), 0);
 
@@ -222,10 +223,10 @@ TEST(UpdateFlowsTest, TheStartedInstallerClosesTheWindowAndLeavesLaterEventLoops
     ASSERT_TRUE(offerInstallerPackage(shell));
     RecordingInstaller installer;
     ASSERT_TRUE(shell.start());
-    LorixMainWindow* window = shell.manager->mainWindow();
+    LorixMainWindow* window = ShellProbe::mainWindow(*shell.manager);
     ASSERT_TRUE(window->isVisible());
 
-    click(shell.manager->views().programUpdateOffer, "nextButton");
+    click(ShellProbe::views(*shell.manager).programUpdateOffer, "nextButton");
     ASSERT_TRUE(QTest::qWaitFor([&installer]() { return !installer.started.isEmpty(); }, 60000));
     EXPECT_TRUE(QTest::qWaitFor([window]() { return !window->isVisible(); }, 10000));
 
@@ -270,16 +271,16 @@ TEST(UpdateFlowsTest, TheMenuCheckSaysSoWhenTheProgramIsUpToDate) {
     ShellFixture shell;
     ASSERT_TRUE(shell.start());
     UserInteractionManager& manager = *shell.manager;
-    manager.mainWindow()->findChild<QAction*>(QStringLiteral("actionUpdate_ZORIVAN_Lorix"))->trigger();
+    ShellProbe::mainWindow(manager)->findChild<QAction*>(QStringLiteral("actionUpdate_ZORIVAN_Lorix"))->trigger();
     // The answer comes through the event loop.
-    GeneralConfirmationView* page = manager.views().confirmation;
+    GeneralConfirmationView* page = ShellProbe::views(manager).confirmation;
     ASSERT_TRUE(QTest::qWaitFor([page]() { return page->isVisible(); }, 10000));
     EXPECT_EQ(labelText(page, "confirmationMessageLabel"), QStringLiteral("Your software is up to date."));
-    EXPECT_EQ(manager.views().header->title(), QStringLiteral("Update Software"));
-    EXPECT_EQ(manager.disabledButtonsCount(), 0);
+    EXPECT_EQ(ShellProbe::views(manager).header->title(), QStringLiteral("Update Software"));
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 0);
     click(page, "returnButton");
-    EXPECT_TRUE(manager.views().welcome->isVisible());
-    EXPECT_EQ(manager.views().header->title(), QStringLiteral("Welcome"));
+    EXPECT_TRUE(ShellProbe::views(manager).welcome->isVisible());
+    EXPECT_EQ(ShellProbe::views(manager).header->title(), QStringLiteral("Welcome"));
 }
 
 // The device software update's page in the whole shell, against the stand-in server.
@@ -292,13 +293,13 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
     // The program's own device manager registers itself once per run: later shells need it back.
     IDeviceManager* const programDevices = IDeviceManager::registered();
     IDeviceManager::registerInstance(&devices);
-    QAction* fileManager = manager.mainWindow()->findChild<QAction*>(QStringLiteral("actionFile_manager"));
-    GeneralConfirmationView* page = manager.views().confirmation;
+    QAction* fileManager = ShellProbe::mainWindow(manager)->findChild<QAction*>(QStringLiteral("actionFile_manager"));
+    GeneralConfirmationView* page = ShellProbe::views(manager).confirmation;
 
     // Up to date: the installed version on the message page.
     shell.server.setCommand(QStringLiteral("getSoftwareVersion2"), serverResult("103"));
-    manager.mainWindow()->enableFileManagerAction();
-    manager.menuTable().openPage(MenuChoice::UpdateSoftware);
+    ShellProbe::mainWindow(manager)->enableFileManagerAction();
+    ShellProbe::menuTable(manager).openPage(MenuChoice::UpdateSoftware);
     EXPECT_FALSE(fileManager->isEnabled()); // below 7.6.0
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(
@@ -306,35 +307,35 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
         QStringLiteral("Your software on your ZORIVAN device is up to date. An update is not necessary. "
                        "<br>Installed version: 7.5.9"));
     EXPECT_EQ(buttonText(page, "returnButton"), QStringLiteral("OK"));
-    EXPECT_FALSE(manager.views().deviceUpdateOffer->isVisible());
+    EXPECT_FALSE(ShellProbe::views(manager).deviceUpdateOffer->isVisible());
     // For a look at the page as users see it: the window at its designed size.
-    manager.mainWindow()->resize(1020, 720);
+    ShellProbe::mainWindow(manager)->resize(1020, 720);
     QApplication::processEvents();
     QDir().mkpath(QStringLiteral(LORIX_BUILD_DIR "/screenshots"));
-    EXPECT_TRUE(manager.mainWindow()->grab().save(
+    EXPECT_TRUE(ShellProbe::mainWindow(manager)->grab().save(
         QStringLiteral(LORIX_BUILD_DIR "/screenshots/device-software-up-to-date.png")));
 
     // An offer: it is kept and its page opens.
     manager.slot_showWelcomeWidget();
     shell.server.setCommand(QStringLiteral("getSoftwareVersion2"), serverResult("100"));
     devices.device.software.version = QStringLiteral("7.6.0");
-    manager.menuTable().openPage(MenuChoice::UpdateSoftware);
+    ShellProbe::menuTable(manager).openPage(MenuChoice::UpdateSoftware);
     EXPECT_TRUE(fileManager->isEnabled());
     EXPECT_FALSE(page->isVisible());
     EXPECT_EQ(devices.softwareInfo.clientVersion, QStringLiteral("7.7.0"));
-    EXPECT_TRUE(manager.views().deviceUpdateOffer->isVisible());
+    EXPECT_TRUE(ShellProbe::views(manager).deviceUpdateOffer->isVisible());
     EXPECT_TRUE(devices.calls.contains(QStringLiteral("force integrity 1")));
-    EXPECT_TRUE(manager.views().generalInfo->text().startsWith(QStringLiteral("Note: The time required")));
+    EXPECT_TRUE(ShellProbe::views(manager).generalInfo->text().startsWith(QStringLiteral("Note: The time required")));
 
     // A server error: Retry asks again, Cancel ends it.
     shell.server.clearRequests();
     shell.server.setCommand(QStringLiteral("getSoftwareVersion2"), serverResult("204"));
     ErrorDialogDouble dialog;
     dialog.answers = {ViewResultRetry, ViewResultCancel};
-    manager.menuTable().openPage(MenuChoice::UpdateSoftware);
+    ShellProbe::menuTable(manager).openPage(MenuChoice::UpdateSoftware);
     EXPECT_EQ(dialog.shown, QStringList({QStringLiteral("FS204"), QStringLiteral("FS204")}));
     EXPECT_EQ(shell.commands().count(QStringLiteral("getSoftwareVersion2")), 2);
-    EXPECT_EQ(manager.disabledButtonsCount(), 0);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 0);
     IDeviceManager::registerInstance(programDevices);
 }
 

@@ -33,6 +33,7 @@
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/SettingsTestTree.h"
 #include "tests/support/gui/ShellProgramTree.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -70,9 +71,9 @@ TEST(UserInteractionManagerTest, StartsOnTheWelcomePageAndEndsRemovingTheSegment
     ASSERT_TRUE(manager->init());
     settle(*manager);
     // A start that ends on the welcome page leaves nothing busy.
-    EXPECT_EQ(manager->disabledButtonsCount(), 0);
+    EXPECT_EQ(ShellProbe::disabledButtonsCount(*manager), 0);
 
-    LorixMainWindow* window = manager->mainWindow();
+    LorixMainWindow* window = ShellProbe::mainWindow(*manager);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Lorix"));
     EXPECT_EQ(window->size(), QSize(780, 512)); // the offscreen desktop is narrower than 1020
@@ -85,7 +86,7 @@ TEST(UserInteractionManagerTest, StartsOnTheWelcomePageAndEndsRemovingTheSegment
     EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("actionManage_KML_Files"))->isEnabled());
     EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("actionManual"))->isEnabled());
 
-    const ShellViews& views = manager->views();
+    const ShellViews& views = ShellProbe::views(*manager);
     EXPECT_TRUE(views.welcome->isVisible());
     EXPECT_EQ(views.welcome->parentWidget(), manager->workArea());
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("header"))->findChild<QLabel*>(QStringLiteral("label"))->text(),
@@ -127,7 +128,7 @@ TEST(UserInteractionManagerTest, StartsOnTheWelcomePageAndEndsRemovingTheSegment
     }
 
     // The device-restore workflow's pages are the work area's, and its reset hides them.
-    auto* restorePage = dynamic_cast<DeviceRestorePage*>(manager->menuTable().page(MenuChoice::DeviceRestore));
+    auto* restorePage = dynamic_cast<DeviceRestorePage*>(ShellProbe::menuTable(*manager).page(MenuChoice::DeviceRestore));
     ASSERT_TRUE(restorePage);
     DeviceRestoreSequencer* restore = restorePage->sequencer();
     restore->Run();

@@ -28,6 +28,7 @@
 #include "gui/views/features/login/LoginView.h"
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/SettingsTestTree.h"
+#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 
@@ -89,7 +90,7 @@ inline void saveAccount(const SettingsTestTree& tree, const QString& email, cons
 // Lets the progress monitor end the start's last back-end operation (it does so at its next poll, and
 // hides its wait view then), so that the test sees the window as the user finds it once it is idle.
 inline void settle(const UserInteractionManager& manager) {
-    EXPECT_TRUE(QTest::qWaitFor([&manager]() { return !manager.views().waitView->isVisible(); }, 30000))
+    EXPECT_TRUE(QTest::qWaitFor([&manager]() { return !ShellProbe::views(manager).waitView->isVisible(); }, 30000))
         << "the start left an operation running";
     // Its enable of the controls comes queued.
     QCoreApplication::processEvents();
@@ -98,7 +99,7 @@ inline void settle(const UserInteractionManager& manager) {
 // A side-menu button once it can be clicked, or null when it stays disabled: the start enables the
 // controls after the device is read, which on a loaded machine can come after the window settled.
 inline QAbstractButton* enabledMenuButton(const UserInteractionManager& manager, const char* name) {
-    auto* button = manager.views().menu->findChild<QAbstractButton*>(QLatin1String(name));
+    auto* button = ShellProbe::views(manager).menu->findChild<QAbstractButton*>(QLatin1String(name));
     if (!button || !QTest::qWaitFor([button]() { return button->isEnabled(); }, 30000))
         return nullptr;
     return button;
