@@ -1,5 +1,7 @@
 #include "gui/backend/SharedMemoryChannelOwner.h"
 
+#include <limits>
+
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/core/GuiLogger.h"
 
@@ -41,18 +43,7 @@ SharedMemoryChannel* sharedMemoryChannel() {
 }
 
 bool readSharedMemoryText(QByteArray& text) {
-    text.clear();
-    if (!theChannel)
-        return false;
-    try {
-        std::string read;
-        theChannel->open();
-        theChannel->read(read);
-        text = QByteArray::fromStdString(read);
-        return true;
-    } catch (const boost::interprocess::interprocess_exception&) {
-        return false;
-    }
+    return readSharedMemoryPart(0, std::numeric_limits<qsizetype>::max(), text);
 }
 
 bool readSharedMemoryPart(qsizetype from, qsizetype most, QByteArray& part) {
