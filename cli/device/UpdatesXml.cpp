@@ -167,8 +167,13 @@ void UpdatesXml::xmlEntryKeyTexts(const XmlEntry& entry, std::wstring& base, std
         base = part + L"/" + storedCondition;
         condition = storedCondition;
     } else {
-        base = part + L"/" + storedCondition.substr(0, cut);
+        // The stored form is read with its blanks at either end dropped, so the split pieces are
+        // written without them: a registry then reads back as it was written.
+        std::wstring leading = storedCondition.substr(0, cut);
         condition = storedCondition.substr(cut + 1);
+        trimWhitespace(leading);
+        trimWhitespace(condition);
+        base = part + L"/" + leading;
     }
 }
 

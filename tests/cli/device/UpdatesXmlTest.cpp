@@ -294,6 +294,8 @@ TEST_F(UpdatesXmlTest, XmlEntryKeyTexts) {
         {0, L"Settings", L"Module", L"Settings/Module", L"Module"},
         {0, L"Settings/Modules", L"Module", L"Settings/Modules", L"Module"},
         {4, L"Settings", L"Modules/Module", L"Settings", L"Modules/Module"},
+        // Blanks next to the cut would be dropped when the registry is read again.
+        {0, L"Settings", L"Modules / Module", L"Settings/Modules", L"Module"},
     };
     for (const Case& c : cases) {
         std::wstring base, condition;

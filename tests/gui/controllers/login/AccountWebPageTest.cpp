@@ -54,6 +54,7 @@ protected:
         view.load(QUrl(server.address(QStringLiteral("/files/links.html"))));
         ASSERT_TRUE(waitFor([&] { return !loaded.isEmpty(); }));
         ASSERT_TRUE(loaded.first().first().toBool());
+        ASSERT_TRUE(waitForDrawnFrames(view));
     }
     void TearDown() override { qunsetenv("LORIX_TIMEOUT_MS"); }
 
@@ -126,6 +127,8 @@ TEST_F(AccountWebPageTest, ANavigationAwayThatTheUserDidNotStartIsRefused) {
             back = loaded.last().first().toBool() && page_->url().path() == "/files/links.html";
         }
         ASSERT_TRUE(back);
+        // And drawn: what a script starts on a page the engine has not drawn yet may be dropped.
+        ASSERT_TRUE(waitForDrawnFrames(view));
     }
     EXPECT_EQ(logged(kOpened), 0);
 }
