@@ -29,7 +29,6 @@
 #include <boost/shared_ptr.hpp>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <unistd.h>
 
 #include "gui/backend/CommandManager.h"
@@ -56,46 +55,6 @@
 using namespace ZorivanLorix;
 
 namespace {
-
-// The GUI thread's own processor time in ms.
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// Beside the stall probe: the processor time the GUI thread itself spent within its longest stall,
-// which a busy machine does not stretch as it stretches the stall.
-class StallWork {
-public:
-    explicit StallWork(const QElapsedTimer& clock) : m_clock(clock) {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.elapsed();
-            const double cpu = threadCpuMs();
-            if (now - m_last > m_worstGap) {
-                m_worstGap = now - m_last;
-                m_worstCpu = cpu - m_lastCpu;
-            }
-            m_last = now;
-            m_lastCpu = cpu;
-        });
-    }
-    void start() {
-        m_last = m_clock.elapsed();
-        m_lastCpu = threadCpuMs();
-        m_timer.start(10);
-    }
-    long long worstCpuMs() const { return static_cast<long long>(m_worstCpu + 0.5); }
-
-private:
-    const QElapsedTimer& m_clock;
-    QTimer m_timer;
-    qint64 m_last = 0;
-    qint64 m_worstGap = 0;
-    double m_lastCpu = 0;
-    double m_worstCpu = 0;
-};
 
 // Resident memory in KiB (VmRSS of /proc/self/status).
 long residentKiB() {
@@ -156,7 +115,6 @@ int runBackupPage(bool deviceWithSoftware) {
 
     QElapsedTimer clock;
     StallProbe probe(clock);
-    StallWork work(clock);
     qint64 answered = -1;
     qint64 shown = -1;
     // Connected before the controller's own slot (which the controller connects when the run starts):
@@ -165,7 +123,6 @@ int runBackupPage(bool deviceWithSoftware) {
     const long before = residentKiB();
     clock.start();
     probe.start();
-    work.start();
     controller.requestBackups(false);
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -187,7 +144,7 @@ int runBackupPage(bool deviceWithSoftware) {
                 int(controller.backups().size()), overview->backupList()->count(),
                 int(overview->findChildren<BackupComponentView*>().size()),
                 static_cast<long long>(answered), static_cast<long long>(shown - answered),
-                static_cast<long long>(probe.worstMs()), work.worstCpuMs(), after - before);
+                static_cast<long long>(probe.worstMs()), probe.worstCpuMs(), after - before);
     return shown >= 0 ? 0 : 1;
 }
 
@@ -202,7 +159,6 @@ int runContactsFeed(const QString& address, const QString& email, const QString&
 
     QElapsedTimer clock;
     StallProbe probe(clock);
-    StallWork work(clock);
     // The feed's answer is the reply that finishes after the sign-in's; the first geocoding request
     // follows its addresses queued.
     qint64 feedAnswered = -1;
@@ -233,7 +189,6 @@ int runContactsFeed(const QString& address, const QString& email, const QString&
     const long before = residentKiB();
     clock.start();
     probe.start();
-    work.start();
     importer.startImport(model);
     const qint64 total = clock.elapsed();
     const long after = residentKiB();
@@ -241,7 +196,7 @@ int runContactsFeed(const QString& address, const QString& email, const QString&
                 "stall_cpu_ms=%lld rss_growth_kib=%ld\n",
                 importer.getValidCount(), importer.getInvalidCount(), static_cast<long long>(total),
                 static_cast<long long>(queued < 0 ? -1 : queued - feedAnswered),
-                static_cast<long long>(probe.worstMs()), work.worstCpuMs(), after - before);
+                static_cast<long long>(probe.worstMs()), probe.worstCpuMs(), after - before);
     return 0;
 }
 
