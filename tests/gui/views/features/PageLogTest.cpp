@@ -1,5 +1,5 @@
 // The page log over every screen there is: each page, dialog, pop-up and overlay names its class once
-// when it appears, beside the action log's line under the accessible name its Part gives it; the panels
+// when it appears, beside the action log's line under the screen's accessible name; the panels
 // of the window, list rows and styled pieces name nothing.
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ namespace {
 
 struct Screen {
     const char* className;
-    // The accessible name the Part gives it: the action log's name for it (empty: none).
+    // The screen's accessible name: the action log's name for it (empty: none).
     const char* accessibleName;
     // Makes it inside the work area (or a window's panel holder) and shows it as its owner does.
     std::function<QWidget*(QWidget* area)> show;
