@@ -8,14 +8,17 @@
 set(LORIX_SANITIZED_SHARDS 2 CACHE STRING "Parts each test program's whole run is split into in the sanitizer build")
 
 # lorix_gtest_runs(target LABEL label [ENVIRONMENT var=value...])
+# Each case's name begins with its program's ("test_gui_shell.SignalWiringTest.…"), as the whole run's
+# does, so that `ctest -R shell` selects a program's cases and not only its whole run.
 function(lorix_gtest_runs target)
     cmake_parse_arguments(ARG "" "LABEL" "ENVIRONMENT" ${ARGN})
     if(NOT LORIX_SANITIZE)
         if(ARG_ENVIRONMENT)
-            gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${ARG_LABEL}
-                ENVIRONMENT "${ARG_ENVIRONMENT}")
+            gtest_discover_tests(${target} TEST_PREFIX ${target}. DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+                LABELS ${ARG_LABEL} ENVIRONMENT "${ARG_ENVIRONMENT}")
         else()
-            gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${ARG_LABEL})
+            gtest_discover_tests(${target} TEST_PREFIX ${target}. DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+                LABELS ${ARG_LABEL})
         endif()
         return()
     endif()

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -220,20 +221,29 @@ TEST(SignalWiringTest, EveryMenuActionAndSideMenuButtonReachesTheShell) {
     SignalWiring wiring(host, window, views, nullptr, nullptr);
     wiring.connectAll();
 
-    int actions = 0;
+    QStringList inMenus;
     for (QMenu* menu : window.findChildren<QMenu*>()) {
         for (QAction* action : menu->actions()) {
             if (action->isSeparator() || action->menu())
                 continue;
             SCOPED_TRACE(action->objectName().toStdString());
-            ++actions;
+            inMenus << action->objectName();
             action->setEnabled(true);
             host.reached.clear();
             action->trigger();
             EXPECT_EQ(host.reached.size(), 1) << host.reached.join(QLatin1Char(',')).toStdString();
         }
     }
-    EXPECT_EQ(actions, 22);
+    // Every action of the form is in a menu, so the loop above tried each of them.
+    QStringList inForm;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (!action->isSeparator() && !action->menu() && !action->objectName().isEmpty())
+            inForm << action->objectName();
+    }
+    inMenus.sort();
+    inForm.sort();
+    EXPECT_FALSE(inForm.isEmpty());
+    EXPECT_EQ(inMenus, inForm);
 
     const QList<QAbstractButton*> buttons = views.menu->findChildren<QAbstractButton*>();
     ASSERT_FALSE(buttons.isEmpty());

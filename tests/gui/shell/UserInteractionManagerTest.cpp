@@ -77,12 +77,22 @@ TEST(UserInteractionManagerTest, StartsOnTheWelcomePageAndEndsRemovingTheSegment
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Lorix"));
     EXPECT_EQ(window->size(), QSize(780, 512)); // the offscreen desktop is narrower than 1020
-    EXPECT_EQ(menuTexts(*window).join('|'),
-              "File|Recorded tracks (.kml)|POI-Manager (CSV)|Import Contacts|Web 2 PND|MyZorivan Login|Logout|"
-              "Settings|Exit|Shop|Lorix Shop|Updates && Downloads|Update ZORIVAN Lorix|Update My Device|"
-              "Download Maps && Services|My ZORIVAN device|Change ZORIVAN Device|My System|Change Device Name|"
-              "Register New Device|Manual|Safely remove device|Backup && Restore|Factory Reset|Help|"
-              "Give feedback|About ZORIVAN Lorix");
+    // The designed menus and entries, in their order and with their texts; a page added later may bring
+    // an entry of its own between them.
+    const QStringList designed = QStringLiteral(
+        "File|Recorded tracks (.kml)|POI-Manager (CSV)|Import Contacts|Web 2 PND|MyZorivan Login|Logout|"
+        "Settings|Exit|Shop|Lorix Shop|Updates && Downloads|Update ZORIVAN Lorix|Update My Device|"
+        "Download Maps && Services|My ZORIVAN device|Change ZORIVAN Device|My System|Change Device Name|"
+        "Register New Device|Manual|Safely remove device|Backup && Restore|Factory Reset|Help|"
+        "Give feedback|About ZORIVAN Lorix").split(QLatin1Char('|'));
+    const QStringList shown = menuTexts(*window);
+    qsizetype next = 0;
+    for (const QString& text : shown) {
+        if (next < designed.size() && text == designed[next])
+            ++next;
+    }
+    EXPECT_EQ(next, designed.size()) << "missing or out of order: " << designed.value(next).toStdString()
+                                     << " in " << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("actionManage_KML_Files"))->isEnabled());
     EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("actionManual"))->isEnabled());
 
