@@ -69,10 +69,6 @@ bool Command::isBackendBusy() {
     return backendBusy;
 }
 
-QByteArray Command::commandDocumentText() const {
-    return m_sentText;
-}
-
 bool Command::execute() {
     m_name = m_commandManager->getCurrentCommandName();
     // Under a critical error's dialog nothing new starts: the program ends when it closes.

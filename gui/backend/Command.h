@@ -51,8 +51,6 @@ public:
     virtual void releaseProcess();
     virtual void loadEnvironment();
 
-    // The document of the last run, as it was sent (tests and the size check read it).
-    QByteArray commandDocumentText() const;
 
 Q_SIGNALS:
     void commandExecution_finished();

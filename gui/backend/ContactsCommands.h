@@ -13,8 +13,6 @@ class ImportContactsCommand : public Command {
 public:
     ImportContactsCommand();
     void fillCommandElement() override;
-    // The base64 text of the last contacts document.
-    QByteArray contactsText() const { return m_contacts; }
 public Q_SLOTS:
     bool ImportContacts(ContactPointerListPtr contacts);
 

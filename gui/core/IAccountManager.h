@@ -27,7 +27,6 @@ Q_SIGNALS:
     void loginFinish_signal();
     void initialLoginFinish_signal();
     void loginFinish_signal(int result);
-    void resetLoginInfoSignal();
 };
 
 } // namespace ZorivanLorix

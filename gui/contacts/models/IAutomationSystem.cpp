@@ -14,17 +14,11 @@ public:
     void uninitializeThread() override {}
 };
 
-IAutomationSystem* registeredSystem = nullptr;
-
 } // namespace
 
 IAutomationSystem* IAutomationSystem::registered() {
     static UnavailableAutomationSystem own;
-    return registeredSystem ? registeredSystem : &own;
-}
-
-void IAutomationSystem::registerSystem(IAutomationSystem* system) {
-    registeredSystem = system;
+    return &own;
 }
 
 } // namespace ZorivanLorix

@@ -25,10 +25,8 @@ public:
     virtual boost::shared_ptr<IAutomationObject> createObject(const QString& programId, int classContext) = 0;
     virtual void uninitializeThread() = 0;
 
-    // The runtime importers use unless they are given one; the program's own until another registers.
+    // The program's own runtime, which importers use unless they are given one.
     static IAutomationSystem* registered();
-    // Null restores the program's own.
-    static void registerSystem(IAutomationSystem* system);
 };
 
 } // namespace ZorivanLorix

@@ -1,6 +1,5 @@
 #include "gui/controllers/device/DeviceHelperFactory.h"
 
-#include "gui/controllers/device/ConnectedDevicesReader.h"
 #include "gui/controllers/device/CurrentDeviceInitializer.h"
 #include "gui/controllers/device/CurrentDeviceUpdater.h"
 #include "gui/controllers/device/CurrentDeviceWithoutVersionUpdater.h"
@@ -15,11 +14,6 @@ DeviceHelperFactory* DeviceHelperFactory::instance() {
     if (!IDeviceHelperFactory::registered())
         IDeviceHelperFactory::registerInstance(factory);
     return factory;
-}
-
-boost::shared_ptr<ConnectedDevicesReader>
-DeviceHelperFactory::createConnectedDevicesReader(boost::shared_ptr<DeviceInformation> deviceInformation) {
-    return boost::shared_ptr<ConnectedDevicesReader>(new ConnectedDevicesReader(deviceInformation));
 }
 
 boost::shared_ptr<CurrentDeviceInitializer> DeviceHelperFactory::createCurrentDeviceInitializer() {

@@ -8,7 +8,6 @@
 
 namespace ZorivanLorix {
 
-class ConnectedDevicesReader;
 class CurrentDeviceInitializer;
 class CurrentDeviceUpdater;
 class CurrentDeviceWithoutVersionUpdater;
@@ -20,9 +19,6 @@ class DeviceHelperFactory : public IDeviceHelperFactory {
 public:
     static DeviceHelperFactory* instance();
 
-    // A reader that fills the given device information.
-    boost::shared_ptr<ConnectedDevicesReader>
-    createConnectedDevicesReader(boost::shared_ptr<DeviceInformation> deviceInformation);
     boost::shared_ptr<CurrentDeviceInitializer> createCurrentDeviceInitializer();
     // Over a new current-device machine of its own.
     boost::shared_ptr<CurrentRegistrationInitializer> createCurrentRegistrationInitializer();

@@ -217,10 +217,6 @@ void DeviceManager::setForceIntegrityCheck(bool force) {
     m_forceIntegrityCheck = force;
 }
 
-void DeviceManager::SetIntegrityCheckSlot(bool check) {
-    m_integrityCheck = check;
-}
-
 // ---- queries: the common steps ----
 
 bool DeviceManager::runQuery(ServerQueryType type, const QMap<QString, QString>& parameters) {
@@ -486,8 +482,7 @@ void DeviceManager::InstallLatestVersion() {
         "1406||The update to [Version] is being installed. Please wait until the installation is complete. Do "
         "not remove the card or disconnect the device until then.");
     text.replace(QStringLiteral("[Version]"), offer.clientVersion);
-    const bool checkHash = m_forceIntegrityCheck || m_integrityCheck;
-    m_installCommands->installPackage(packages, true, checkHash, buildSoftwareUpdateAction());
+    m_installCommands->installPackage(packages, true, m_forceIntegrityCheck, buildSoftwareUpdateAction());
     if (m_installCommands->getStatus())
         return;
     connect(m_progress, &IStatusProgress::operationFinish_signal, this, &DeviceManager::ClientUpdateNotificationSlot,

@@ -86,7 +86,6 @@ public Q_SLOTS:
     void SaveUpdateLatestMapResponse();
     void SaveGetFtpUploadUrlResponse();
     void SaveUpdateRegistrationQueryResponse();
-    void SetIntegrityCheckSlot(bool check);
     void InstallLatestVersion() override;
     void ClientUpdateNotificationSlot(int exitCode);
     void ReadInstallationResponse();
@@ -126,7 +125,6 @@ private:
     QString m_registerName;
     QString m_ftpUploadUrl;
     bool m_forceIntegrityCheck = false;
-    bool m_integrityCheck = false;
     // Whether the last query's start was refused: its "answer" must not be read, it is an earlier one's.
     bool m_queryRefused = false;
     QMetaObject::Connection m_answerConnection;

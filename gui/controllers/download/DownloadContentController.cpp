@@ -416,10 +416,6 @@ void DownloadContentController::ProductGroupHidden() {
         Q_EMIT showWelcomeWidget_signal();
 }
 
-const ContentItem* DownloadContentController::currentItem() const {
-    return findItem(m_contentItemId);
-}
-
 const ContentItem* DownloadContentController::findItem(const QString& id) const {
     return findContentItem(m_contentList, id);
 }

@@ -64,8 +64,6 @@ public:
     const ContentListResult& contentList() const { return m_contentList; }
     QString contentItemId() const { return m_contentItemId; }
     bool startedFromStartFile() const { return m_startedFromStartFile; }
-    // The item of contentItemId in the kept list, or null.
-    const ContentItem* currentItem() const;
     // The packages of the last address answer, as the installation takes them.
     const QVector<DownloadPackage_T>& packages() const;
     bool integrityCheck() const;

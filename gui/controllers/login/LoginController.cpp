@@ -289,10 +289,6 @@ void LoginController::updateDeviceAfterLogout() {
     updateDeviceWithoutRegistration(m_devices);
 }
 
-void LoginController::cancelPressed_slot() {
-    Q_EMIT showWelcomeWidget_signal();
-}
-
 void LoginController::NetworkOperationStartedSlot() {
     m_statusProgress->startNetworkOperation();
 }

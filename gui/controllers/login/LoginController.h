@@ -47,7 +47,6 @@ public Q_SLOTS:
     int changePassword_slot();
     void finishLoadingShop(bool ok);
     int forgetPassword_slot();
-    void cancelPressed_slot();
     void logoutMenuClicked_slot();
     void NetworkOperationStartedSlot();
     void resetLoginInfoSlot();

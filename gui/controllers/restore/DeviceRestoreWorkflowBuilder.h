@@ -26,7 +26,6 @@ public:
     IController* getFirstStep() const;
     RegistrationDetectionController* getSecondStep() const { return m_second.get(); }
     DeviceRestoreController* getThirdStep() const { return m_third.get(); }
-    ControllerFactory* getFactory() const { return m_factory.get(); }
 
 private:
     std::unique_ptr<ControllerFactory> m_factory;

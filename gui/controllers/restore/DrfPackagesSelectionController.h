@@ -38,7 +38,6 @@ public:
     void abandonCheck();
 
     ProductGroupSelectionView* view() const { return m_view; }
-    const CheckSizeAnswer& lastResult() const { return m_result; }
 
 Q_SIGNALS:
     void SelectionFinished(QVector<QString> ids);

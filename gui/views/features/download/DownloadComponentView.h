@@ -35,7 +35,6 @@ public:
     void setValidUntil(const QString& date);
     // After a subscription's end the button only shows what the item holds.
     void setInfoMode(const QString& buttonText);
-    bool isInfoMode() const { return m_infoMode; }
 
 Q_SIGNALS:
     void RequestContentUrlSimpleDownload_signal(QString itemId, QVector<QString> packageIds);
