@@ -4,28 +4,194 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointF>
+#include <QVariant>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWidget>
 
 #include "gui/core/GuiLogger.h"
-#include "gui/core/ProgramEnvironment.h"
 #include "gui/errors/LinkOpener.h"
 
 namespace ZorivanLorix {
 
 namespace {
-// How long after the user's click or key a navigation counts as the user's (the browser's own window
-// for what a user's action allows a page).
-const int kUserActionMilliseconds = 5000;
+// Runs in every main-frame document of the page, in a script world of its own that the page's scripts
+// cannot reach (they can neither read what it keeps nor change the functions it calls), before any of
+// the page's scripts. It keeps the cross-document navigations the document starts, each with whether the
+// user's activation of a link or form started it (the engine says so only for a trusted click, Enter or
+// Space), and answers what an input event hits: the link or form under the pointer or in focus.
+const char* const kPageScript = R"JS(
+(function () {
+    'use strict';
+    var documentId = String(Math.random()).slice(2) + '-' + String(performance.timeOrigin);
+    var started = [];
+    var overflow = false;
+    if (window.navigation) {
+        navigation.addEventListener('navigate', function (event) {
+            if (event.destination.sameDocument)
+                return;
+            if (started.length >= 32) {
+                overflow = true;
+                return;
+            }
+            started.push([event.destination.url, event.userInitiated === true]);
+        });
+    }
+    // A form's own properties yield to its fields' names: its address is read through the prototype.
+    var formAction = Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, 'action').get;
+    var formElements = Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, 'elements').get;
+    function isFrame(element) {
+        return element instanceof HTMLIFrameElement || element instanceof HTMLFrameElement ||
+               element instanceof HTMLObjectElement || element instanceof HTMLEmbedElement;
+    }
+    function isSubmitButton(element) {
+        return (element instanceof HTMLButtonElement && element.type === 'submit') ||
+               (element instanceof HTMLInputElement && (element.type === 'submit' || element.type === 'image'));
+    }
+    function linkAddress(element) {
+        if ((element instanceof HTMLAnchorElement || element instanceof HTMLAreaElement) &&
+            element.hasAttribute('href'))
+            return element.href;
+        if (element instanceof SVGAElement && element.href.baseVal !== '')
+            return new URL(element.href.baseVal, document.baseURI).href;
+        return '';
+    }
+    function sentTo(button, form) {
+        if (button && button.getAttribute('formaction'))
+            return button.formAction;
+        return formAction.call(form);
+    }
+    function defaultButton(form) {
+        var elements = formElements.call(form);
+        for (var i = 0; i < elements.length; ++i) {
+            if (isSubmitButton(elements[i]))
+                return elements[i];
+        }
+        return null;
+    }
+    function parentOf(node) {
+        if (node.parentElement)
+            return node.parentElement;
+        var root = node.getRootNode();
+        return root instanceof ShadowRoot ? root.host : null;
+    }
+    function innermost(element, inner) {
+        while (element && element.shadowRoot) {
+            var next = inner(element.shadowRoot);
+            if (!next || next === element)
+                break;
+            element = next;
+        }
+        return element;
+    }
+    function answer(frame, address, form) {
+        return [documentId, frame, address, form];
+    }
+    // how: 'click' (the left button), 'button' (another one), 'enter', 'space' or 'key' (another key).
+    function hit(x, y, how) {
+        var pointer = how === 'click' || how === 'button';
+        var element = pointer
+            ? innermost(document.elementFromPoint(x, y), function (root) { return root.elementFromPoint(x, y); })
+            : innermost(document.activeElement, function (root) { return root.activeElement; });
+        if (!element)
+            return answer(false, '', false);
+        if (isFrame(element))
+            return answer(true, '', false);
+        if (how === 'click') {
+            for (var node = element; node; node = parentOf(node)) {
+                var link = linkAddress(node);
+                if (link)
+                    return answer(false, link, false);
+                if (isSubmitButton(node))
+                    return answer(false, node.form ? sentTo(node, node.form) : '', true);
+            }
+            return answer(false, '', false);
+        }
+        if (how === 'enter' && linkAddress(element))
+            return answer(false, linkAddress(element), false);
+        if ((how === 'enter' || how === 'space') && isSubmitButton(element) && element.form)
+            return answer(false, sentTo(element, element.form), true);
+        // Enter in a field sends its form as the form's first submit button would.
+        if (how === 'enter' && element instanceof HTMLInputElement && !isSubmitButton(element) && element.form)
+            return answer(false, sentTo(defaultButton(element.form), element.form), true);
+        return answer(false, '', false);
+    }
+    window.__lorixNavigations = {
+        started: function () {
+            var answerNow = [documentId, started, overflow];
+            started = [];
+            overflow = false;
+            return answerNow;
+        },
+        hit: hit
+    };
+})();
+)JS";
+
+AccountWebPageNavigations::InputAnswer inputAnswer(const QVariant& result) {
+    const QVariantList fields = result.toList();
+    AccountWebPageNavigations::InputAnswer answer;
+    if (fields.size() != 4)
+        return answer;
+    answer.document = fields[0].toString();
+    answer.inFrame = fields[1].toBool();
+    if (!fields[2].toString().isEmpty())
+        answer.address = QUrl(fields[2].toString());
+    answer.form = fields[3].toBool();
+    return answer;
+}
+
+AccountWebPageNavigations::NavigationAnswer navigationAnswer(const QVariant& result) {
+    const QVariantList fields = result.toList();
+    AccountWebPageNavigations::NavigationAnswer answer;
+    if (fields.size() != 3)
+        return answer;
+    answer.document = fields[0].toString();
+    for (const QVariant& entry : fields[1].toList()) {
+        const QVariantList started = entry.toList();
+        if (started.size() == 2)
+            answer.started.append({QUrl(started[0].toString()), started[1].toBool()});
+    }
+    answer.overflow = fields[2].toBool();
+    return answer;
+}
+
+AccountWebPageNavigations::Kind navigationKind(QWebEnginePage::NavigationType type) {
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+        return AccountWebPageNavigations::Kind::LinkOrForm;
+    case QWebEnginePage::NavigationTypeRedirect:
+        return AccountWebPageNavigations::Kind::Redirect;
+    default:
+        return AccountWebPageNavigations::Kind::Other;
+    }
+}
 } // namespace
 
 AccountWebPage::AccountWebPage(QObject* parent)
     // A profile made without a name is off the record: cookies, cache and storage stay in memory.
-    : QWebEnginePage(new QWebEngineProfile, parent) {
+    : QWebEnginePage(new QWebEngineProfile, parent),
+      m_navigations(std::make_shared<AccountWebPageNavigations>(
+          [this](AccountWebPageNavigations::Outcome outcome, const QUrl& url) { decided(outcome, url); })) {
     // Freed with the page, after it: a profile must outlive its pages.
     profile()->setParent(this);
+    QWebEngineScript script;
+    script.setName(QStringLiteral("navigations"));
+    script.setSourceCode(QString::fromUtf8(kPageScript));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    scripts().insert(script);
+    std::weak_ptr<AccountWebPageNavigations> navigations = m_navigations;
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, [navigations] {
+        if (auto alive = navigations.lock())
+            alive->answersLost();
+    });
     // The view's input goes to a widget the engine makes inside it when it likes: the user's clicks are
     // seen on their way there.
     qApp->installEventFilter(this);
@@ -33,6 +199,8 @@ AccountWebPage::AccountWebPage(QObject* parent)
 
 AccountWebPage::~AccountWebPage() {
     qApp->removeEventFilter(this);
+    // Answers that come while the engine's page goes find nobody to tell.
+    m_navigations.reset();
 }
 
 void AccountWebPage::applyViewSettings(QWebEngineView& view) {
@@ -58,56 +226,95 @@ bool AccountWebPage::takeLeftSite() {
     return left;
 }
 
-bool AccountWebPage::isInOwnView(QObject* watched) const {
+bool AccountWebPage::isOwnInputWidget(QObject* watched) const {
     if (!watched->isWidgetType())
         return false;
     QWebEngineView* view = QWebEngineView::forPage(this);
-    QWidget* widget = static_cast<QWidget*>(watched);
-    return view && (widget == view || view->isAncestorOf(widget));
+    if (!view)
+        return false;
+    // The input goes to the view's focus proxy, and reaches the view itself only when that passes it on.
+    QWidget* input = view->focusProxy() ? view->focusProxy() : view;
+    return watched == input;
 }
 
 bool AccountWebPage::eventFilter(QObject* watched, QEvent* event) {
-    bool acted = false;
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
-        acted = button == Qt::LeftButton || button == Qt::MiddleButton;
-    } else if (event->type() == QEvent::KeyPress) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+         type == QEvent::MouseButtonRelease) &&
+        isOwnInputWidget(watched)) {
+        const QMouseEvent* mouse = static_cast<QMouseEvent*>(event);
+        const bool left = mouse->button() == Qt::LeftButton;
+        // The page is asked at the press and again at the release, where a click takes effect.
+        if (left || type != QEvent::MouseButtonRelease)
+            askWhatInputHits(left ? QStringLiteral("click") : QStringLiteral("button"), mouse->position());
+    } else if (type == QEvent::KeyPress && isOwnInputWidget(watched)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        acted = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-    }
-    if (acted && isInOwnView(watched)) {
-        m_userActed = true;
-        m_userActedUntil = QDeadlineTimer(timeoutMilliseconds(kUserActionMilliseconds));
+        askWhatInputHits(key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("enter")
+                         : key == Qt::Key_Space                        ? QStringLiteral("space")
+                                                                       : QStringLiteral("key"),
+                         QPointF());
     }
     return QWebEnginePage::eventFilter(watched, event);
+}
+
+void AccountWebPage::askWhatInputHits(const QString& how, const QPointF& position) {
+    const int question = m_navigations->inputArrived();
+    // The page measures in its own pixels, which its zoom makes larger than the view's.
+    const qreal zoom = zoomFactor() > 0 ? zoomFactor() : 1.0;
+    const QString script =
+        QStringLiteral("window.__lorixNavigations ? __lorixNavigations.hit(%1, %2, '%3') : null")
+            .arg(position.x() / zoom)
+            .arg(position.y() / zoom)
+            .arg(how);
+    std::weak_ptr<AccountWebPageNavigations> navigations = m_navigations;
+    runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                  [navigations, question](const QVariant& result) {
+                      if (auto alive = navigations.lock())
+                          alive->inputAnswered(question, inputAnswer(result));
+                  });
 }
 
 bool AccountWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     if (!isMainFrame)
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-    // One action of the user starts one navigation at most.
-    const bool byUser = m_userActed && !m_userActedUntil.hasExpired() &&
-                        (type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted);
-    m_userActed = false;
-    if (url.host().compare(m_siteHost, Qt::CaseInsensitive) == 0) {
-        m_refusalLogged = false; // a new page of the site
+    const bool leavesSite = url.host().compare(m_siteHost, Qt::CaseInsensitive) != 0;
+    const int question = m_navigations->navigationRequested(url, navigationKind(type), leavesSite);
+    std::weak_ptr<AccountWebPageNavigations> navigations = m_navigations;
+    runJavaScript(QStringLiteral("window.__lorixNavigations ? __lorixNavigations.started() : null"),
+                  QWebEngineScript::ApplicationWorld, [navigations, question](const QVariant& result) {
+                      if (auto alive = navigations.lock())
+                          alive->navigationAnswered(question, navigationAnswer(result));
+                  });
+    // The view follows the site's pages and never another host's, whoever started the navigation: only
+    // whether the desktop's browser gets it waits for the page's answer.
+    if (!leavesSite)
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-    }
     m_leftSite = true;
-    if (byUser) {
-        GuiLogger::instance()->addEntry(QStringLiteral("Link opened in the desktop's browser: ") +
-                                        url.toString());
-        LinkOpener::open(url.toString());
-        return false;
-    }
-    ++m_refused;
-    if (!m_refusalLogged) {
-        m_refusalLogged = true;
-        GuiLogger::instance()->addEntry(QStringLiteral("Navigation away from the site refused, the user did not "
-                                                       "start it (further ones on this page are not logged): ") +
-                                        url.toString());
-    }
     return false;
+}
+
+void AccountWebPage::decided(AccountWebPageNavigations::Outcome outcome, const QUrl& url) {
+    switch (outcome) {
+    case AccountWebPageNavigations::Outcome::SitePage:
+        m_refusalLogged = false; // a new page of the site
+        return;
+    case AccountWebPageNavigations::Outcome::ToDesktop:
+        // The opener refuses what is no web address (a mail link) and says so itself.
+        if (LinkOpener::open(url.toString()))
+            GuiLogger::instance()->addEntry(QStringLiteral("Link opened in the desktop's browser: ") +
+                                            url.toString());
+        return;
+    case AccountWebPageNavigations::Outcome::Refused:
+        ++m_refused;
+        if (!m_refusalLogged) {
+            m_refusalLogged = true;
+            GuiLogger::instance()->addEntry(
+                QStringLiteral("Navigation away from the site refused, the user did not "
+                               "start it (further ones on this page are not logged): ") +
+                url.toString());
+        }
+        return;
+    }
 }
 
 } // namespace ZorivanLorix

@@ -1,17 +1,21 @@
 #pragma once
 // The page of the account web view: nothing of it is kept on disk (a profile of its own, off the
-// record), no plug-ins, no windows opened by scripts, and a link to a host other than the site's opens
-// in the desktop's browser instead, but only when the user clicked it (or pressed Enter or Space in the
-// view just before): a navigation away from the site that a script, a redirect or a form sent on its own
-// started is refused, so a page can never open browser windows without the user. Each link handed to
-// the desktop is logged; the refused ones once per page shown.
+// record), no plug-ins, no windows opened by scripts, and a navigation to a host other than the site's
+// opens in the desktop's browser instead, but only when the user started it: the link or form the user's
+// click, Enter or Space in the view hit, and the server's redirects that follow it. A navigation away
+// from the site that the page starts by itself (a script, a timer, a click the page makes, a redirect of
+// a navigation the user did not start) is refused. Each link handed to the desktop is logged; the
+// refused ones once per page shown. How a navigation is told to be the user's: AccountWebPageNavigations.
 
-#include <QDeadlineTimer>
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <memory>
+
+#include "gui/controllers/login/AccountWebPageNavigations.h"
 
 class QEvent;
+class QPointF;
 class QWebEngineView;
 
 namespace ZorivanLorix {
@@ -31,7 +35,7 @@ public:
     // Whether the last load ended because a navigation left the site (a clicked link went to the
     // desktop's browser instead, or a navigation nobody clicked was refused); asking clears it.
     bool takeLeftSite();
-    // How many navigations away from the site were refused because the user did not start them.
+    // How many navigations away from the site were refused because the user did not start it.
     int refusedNavigations() const { return m_refused; }
 
 protected:
@@ -40,16 +44,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool isInOwnView(QObject* watched) const;
+    bool isOwnInputWidget(QObject* watched) const;
+    // how: 'click' (the left button), 'button' (another one), 'enter', 'space' or 'key' (another key).
+    void askWhatInputHits(const QString& how, const QPointF& position);
+    void decided(AccountWebPageNavigations::Outcome outcome, const QUrl& url);
 
     QString m_siteHost;
     bool m_leftSite = false;
-    // Set by a click or key of the user in the view, taken by the next navigation of the main frame
-    // within a few seconds.
-    bool m_userActed = false;
-    QDeadlineTimer m_userActedUntil;
     bool m_refusalLogged = false;
     int m_refused = 0;
+    // Shared with the page's answers, which may come while the page is being destroyed.
+    std::shared_ptr<AccountWebPageNavigations> m_navigations;
 };
 
 } // namespace ZorivanLorix

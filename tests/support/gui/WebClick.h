@@ -1,6 +1,6 @@
 #pragma once
-// A click of the user on an element of a web view's page, as the view's input widget gets it (a click
-// made by a script is no user's click). The view must be shown and its page loaded.
+// A click or key of the user on an element of a web view's page, as the view's input widget gets it (a
+// click made by a script is no user's click). The view must be shown and its page loaded.
 
 #include <memory>
 
@@ -55,6 +55,31 @@ inline bool clickElement(QWebEngineView& view, const QString& id) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     QTest::mouseClick(view.focusProxy(), Qt::LeftButton, Qt::NoModifier, *centre);
+    return true;
+}
+
+// Runs a script in the page and waits until it ran: what it sets up is in place before the next input.
+// False when the page never answered (the bound only ends a hang).
+inline bool runScriptAndWait(QWebEngineView& view, const QString& script) {
+    auto ran = std::make_shared<bool>(false);
+    view.page()->runJavaScript(script, [ran](const QVariant&) { *ran = true; });
+    for (QDeadlineTimer limit(30000); !*ran;) {
+        if (limit.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A key of the user on an element of the page, which a script focuses first (giving the focus is no
+// input of the user).
+inline bool pressKeyOn(QWebEngineView& view, const QString& id, Qt::Key key) {
+    if (!waitForDrawnFrames(view) ||
+        !runScriptAndWait(view, QStringLiteral("document.getElementById('%1').focus()").arg(id)) ||
+        !view.focusProxy())
+        return false;
+    view.setFocus();
+    QTest::keyClick(view.focusProxy(), key);
     return true;
 }
 

@@ -31,11 +31,13 @@ namespace {
 // act while it is "shown".
 class LoginViewDouble : public IView {
 public:
-    boost::shared_ptr<LoginModel> shown;  // what the controller filled it with
+    boost::shared_ptr<LoginModel> shown;                 // what the controller filled it with
     boost::shared_ptr<LoginModel> input{new LoginModel}; // what the user entered
     int result = ViewResultCancel;
     int aborted = 0;
-    void setModel(boost::shared_ptr<Model> model) override { shown = boost::static_pointer_cast<LoginModel>(model); }
+    void setModel(boost::shared_ptr<Model> model) override {
+        shown = boost::static_pointer_cast<LoginModel>(model);
+    }
     boost::shared_ptr<Model> getModel() override { return boost::shared_ptr<Model>(new LoginModel(*input)); }
     int showModal() override { return result; }
     void abort() override { ++aborted; }
@@ -174,10 +176,9 @@ TEST_F(LoginControllerTest, ARefusedLoginShowsTheSignedOutState) {
 
 TEST_F(LoginControllerTest, AnAccountPageLoadsByPostWithTheEncodedAddressAndStaysInItsSite) {
     enter("a+b@x.de", "", LoginModel::CreateAccount, false);
-    // The user clicks in a shown view; the click counts for a few seconds, here as long as the test needs.
+    // The user clicks in a shown view.
     web->resize(400, 300);
     web->show();
-    qputenv("LORIX_TIMEOUT_MS", "600000");
     // The dialog runs the controller's own loop while the page is shown: the test acts from a timer.
     int step = 0;
     QElapsedTimer timer;
@@ -199,7 +200,6 @@ TEST_F(LoginControllerTest, AnAccountPageLoadsByPostWithTheEncodedAddressAndStay
     poll.start();
     const int result = controller->runLoginDialog();
     poll.stop();
-    qunsetenv("LORIX_TIMEOUT_MS");
     ASSERT_EQ(step, 2);
     EXPECT_EQ(result, ViewResultNone);
     EXPECT_EQ(view->aborted, 1);
