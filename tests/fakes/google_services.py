@@ -20,9 +20,11 @@ The scenario (--scenario, a JSON object read again at every request):
   contacts     {e-mail: [contact, …]}; a contact is {"name", "company", "phones": [[rel, value], …],
                "addresses": [{"rel", "label", "formatted"}, …]} (rel without "http://…#": "home", "work")
   feed         {"stall": true}, {"body": text} or {"endless": true}: a body that never ends (after 256 MiB,
-               far above every cap of the program, the connection is only held); its log line then gets
-               "sent" (bytes), "peerRead" (the most the program was seen to have read of them, from the
-               kernel's counts; never more than it did) and "peerClosed" (whether the program went first)
+               far above every cap of the program, the connection is only held), sent no faster than the
+               program reads it; its log line then gets "sent" (bytes), "peerRead" (the most the program
+               was seen to have read of them, from the kernel's counts; never more than it did),
+               "unreadAtMost" (the most the program ever found waiting in its socket) and "peerClosed"
+               (whether the program went first)
                {"drip": seconds}: the feed comes one byte at a time, that long apart
   geocode      {formatted address: {"street", "number", "city", "postal", "country", "countryShort"}};
                an address without an entry answers ZERO_RESULTS
@@ -115,6 +117,10 @@ def geocode_of(status, place=None):
             "<type>street_address</type>%s</result></GeocodeResponse>" % "".join(components))
 
 
+# The endless feed's chunk, and the most it lets wait unread before it sends the next.
+ENDLESS_CHUNK = 64 * 1024
+ENDLESS_UNREAD = 512 * 1024
+
 # Offset of tcpi_bytes_acked in Linux's struct tcp_info: 8 one-byte fields, 24 32-bit ones, two 64-bit rates.
 TCP_INFO_BYTES_ACKED = 8 + 24 * 4 + 2 * 8
 
@@ -184,44 +190,47 @@ class Handler(BaseHTTPRequestHandler):
                     return
             time.sleep(0.1)
 
+    def peer_gone(self):
+        """Whether the program closed or reset its end (without waiting)."""
+        try:
+            return not self.connection.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT)
+        except BlockingIOError:
+            return False
+        except OSError:
+            return True
+
     def endless(self, entry):
         self.send_response(200)
         self.send_header("Content-Type", "application/atom+xml; charset=UTF-8")
         self.send_header("Connection", "close")
         self.end_headers()
-        chunk = b"x" * 65536
-        sent, closed = 0, False
-        # What the peer has taken out of its socket, watched while the body goes out (see peer_read).
-        watch = {"done": False, "read": 0}
-
-        def watching():
-            while not watch["done"]:
-                watch["read"] = max(watch["read"], peer_read(self.connection, self.client_address[1]))
-                time.sleep(0.001)
-
-        watcher = threading.Thread(target=watching, daemon=True)
-        watcher.start()
+        self.wfile.flush()
+        chunk = b"x" * ENDLESS_CHUNK
+        sent, read, closed = 0, 0, False
+        # Paced by what the program takes out of its socket (see peer_read): the next chunk goes out only
+        # once at most ENDLESS_UNREAD bytes sent wait unread, so the program never finds more than that
+        # and a chunk in its socket at once, whatever the kernel's buffers would hold.
         try:
             while sent < 256 * 1024 * 1024:
+                while sent - read > ENDLESS_UNREAD:
+                    if self.peer_gone():
+                        raise ConnectionResetError
+                    time.sleep(0.001)
+                    read = max(read, peer_read(self.connection, self.client_address[1]))
                 self.wfile.write(chunk)
+                self.wfile.flush()
                 sent += len(chunk)
-            self.wfile.flush()
-            self.connection.settimeout(0.5)
-            while True:
-                try:
-                    if not self.connection.recv(1, socket.MSG_PEEK):
-                        closed = True
-                        break
-                except socket.timeout:
-                    continue
+                read = max(read, peer_read(self.connection, self.client_address[1]))
+            while not self.peer_gone():
+                time.sleep(0.1)
+            closed = True
         except OSError:
             closed = True
-        watch["done"] = True
-        watcher.join()
         entry["endless"] = True
         entry["sent"] = sent
-        entry["peerRead"] = watch["read"]
+        entry["peerRead"] = read
         entry["peerClosed"] = closed
+        entry["unreadAtMost"] = ENDLESS_UNREAD + ENDLESS_CHUNK
         record(entry)
         self.close_connection = True
 

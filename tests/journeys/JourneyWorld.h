@@ -16,9 +16,11 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <sys/mman.h>
 
-#include "tests/harness/FakeServer.h"
 #include "platform/Platform.h"
+#include "tests/harness/FakeServer.h"
+#include "tests/harness/TestIsolation.h"
 #include "tests/support/gui/PackageServerFixture.h"
 #include "tests/support/gui/RealLorixProgram.h"
 #include "tests/support/gui/SimulatedDevice.h"
@@ -48,6 +50,13 @@ public:
         if (!startUploads())
             return;
         m_ready = prepare();
+    }
+
+    // Whatever still runs in the world when the journey is over (its verdict is made) goes with it, and so
+    // does a segment a program ended by a signal left.
+    ~JourneyWorld() {
+        endProcessesWithHome(home());
+        ::shm_unlink(platform::segmentObjectName("ZORIVANLorix_tmp").c_str());
     }
 
     bool ready() const { return m_ready; }
@@ -117,19 +126,7 @@ public:
         return QStringLiteral("/dev/shm") + QString::fromStdString(platform::segmentObjectName("ZORIVANLorix_tmp"));
     }
     // The processes besides this one that run with the world's home: what a journey's end leaves running.
-    QStringList leftRunning() const {
-        QStringList left;
-        const QByteArray mark = "HOME=" + home().toLocal8Bit() + '\0';
-        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            bool number = false;
-            const qint64 pid = entry.toLongLong(&number);
-            if (!number || pid == QCoreApplication::applicationPid())
-                continue;
-            if (('\0' + read(QStringLiteral("/proc/") + entry + QStringLiteral("/environ"))).contains('\0' + mark))
-                left << entry + QLatin1Char(' ') + QString::fromLocal8Bit(read(QStringLiteral("/proc/") + entry + QStringLiteral("/comm"))).trimmed();
-        }
-        return left;
-    }
+    QStringList leftRunning() const { return processesWithHome(home()); }
 
     // What a person needs to see where a failed journey stopped: the last page shown, a picture of the
     // screen and the stand-ins' requests.
@@ -179,8 +176,8 @@ private:
                 qputenv(pair.left(equals).constData(), pair.mid(equals + 1));
         }
         // The journey's own segment, and no other program named Lorix on this machine (another test's, a
-        // demo) taken for a first copy of the journey's.
-        qputenv("LORIX_SEGMENT_SCOPE", "journey" + QByteArray::number(QCoreApplication::applicationPid()));
+        // demo, one an earlier journey left) taken for a first copy of the journey's.
+        qputenv("LORIX_SEGMENT_SCOPE", QByteArray::fromStdString(harness::freshSegmentScope("journey")));
         QByteArray sim = read(path(QStringLiteral("sim.xml")));
         sim.replace("<platform>", "<platform realProcesses=\"false\">");
         QFile file(path(QStringLiteral("sim.xml")));

@@ -6,13 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <QTemporaryDir>
-#include <csignal>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/Platform.h"
 #include "tests/support/gui/AccountServerFixture.h"
+#include "tests/support/gui/RealLorixProgram.h"
 #include "tests/support/gui/SettingsTestTree.h"
 #include "tests/support/gui/ShellProgramTree.h"
 
@@ -32,35 +32,40 @@ QProcessEnvironment programEnvironment(const QString& temp) {
     return environment;
 }
 
+// Ends a program the test started (and whatever it started) once the test has seen what it needed: the
+// program itself by a signal, then what still runs in its home (a back end it had started goes on
+// otherwise), and the segment the program had no chance to remove.
+void endProgram(QProcess& program, const QString& home) {
+    program.kill();
+    program.waitForFinished(kProgramPatienceMs);
+    endProcessesWithHome(home);
+    ::shm_unlink(platform::segmentObjectName("ZORIVANLorix_tmp").c_str());
+}
+
 TEST(ProgramStartJourney, ASecondCopyEndsAtOnceShowingNothing) {
     QTemporaryDir temp;
     QProcess first;
     first.setProcessEnvironment(programEnvironment(temp.path()));
     first.start(QStringLiteral(LORIX_BIN_DIR "/Lorix"), {});
-    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(first.waitForStarted(kProgramPatienceMs));
     // The first copy is up once it has made its work folder, then its segment.
     const QString segment =
         QStringLiteral("/dev/shm") + QString::fromStdString(platform::segmentObjectName("ZORIVANLorix_tmp"));
     const QDir workFolder(temp.filePath(QStringLiteral("ZORIVANLorix_tmp")));
-    for (int i = 0; i < 200 && !(workFolder.exists() && QFile::exists(segment)); ++i)
-        QThread::msleep(50);
-    ASSERT_TRUE(workFolder.exists());
-    ASSERT_TRUE(QFile::exists(segment));
+    ASSERT_TRUE(pollUntil([&] { return workFolder.exists() && QFile::exists(segment); }));
 
     QTemporaryDir otherTemp;
     QProcess second;
     second.setProcessEnvironment(programEnvironment(otherTemp.path()));
     second.start(QStringLiteral(LORIX_BIN_DIR "/Lorix"), {});
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(kProgramPatienceMs));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(second.readAll().isEmpty());
     EXPECT_FALSE(QDir(otherTemp.filePath(QStringLiteral("ZORIVANLorix_tmp"))).exists()); // made nothing
     EXPECT_EQ(first.state(), QProcess::Running);
 
-    first.terminate();
-    first.waitForFinished(5000);
-    first.kill();
+    endProgram(first, temp.path() + QStringLiteral("/home"));
 }
 
 // Runs a program with /tmp replaced by an empty private folder in which the user's own temp folder is
@@ -105,11 +110,17 @@ bool runWithPlantedTempLink(const QString& command, QByteArray& output, int& exi
 TEST(ProgramStartJourney, WithoutASafeTempFolderBothProgramsReportTheirWorkFolderError) {
     QByteArray output;
     int exitCode = 0;
-    // The program reports the error and then waits at its error dialog, which nobody answers here.
-    if (!runWithPlantedTempLink(QStringLiteral("timeout 10 " LORIX_BIN_DIR "/Lorix"), output, exitCode))
+    // The program reports the error and then waits at its error dialog, which nobody answers here: its
+    // output is read until the error's line (or its end), then the program is asked whether it still runs
+    // and ended.
+    if (!runWithPlantedTempLink(QStringLiteral("mkfifo /tmp/said; " LORIX_BIN_DIR
+                                               "/Lorix >/tmp/said 2>&1 & p=$!; "
+                                               "grep -m1 CG2008 /tmp/said; kill -0 $p && echo waiting; "
+                                               "kill -9 $p"),
+                                output, exitCode))
         GTEST_SKIP() << "no private mount namespace here";
-    EXPECT_EQ(exitCode, 124);
     EXPECT_TRUE(output.contains("CG2008")) << output.constData();
+    EXPECT_TRUE(output.trimmed().endsWith("\nwaiting")) << output.constData();
 
     // The back end in file mode, its document beside it in /dev/shm's neighbour: /dev is not replaced.
     const QByteArray document = "<?xml version=\"1.0\"?><CommandSequence><Command CommandName=\"GET_INFO\"/>"
@@ -143,11 +154,8 @@ TEST(ProgramStartJourney, AFirstStartWritesTheUserSettingsAndItsFolders) {
     ASSERT_TRUE(program.waitForStarted());
     const QString settings = temp.filePath(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"));
     const QString leftover = temp.filePath(QStringLiteral("ZORIVANLorix_tmp/leftover"));
-    for (int i = 0; i < 200 && !(QFile::exists(settings) && !QFile::exists(leftover)); ++i)
-        QThread::msleep(50);
-    program.terminate();
-    program.waitForFinished(5000);
-    program.kill();
+    EXPECT_TRUE(pollUntil([&] { return QFile::exists(settings) && !QFile::exists(leftover); }));
+    endProgram(program, temp.path() + QStringLiteral("/home"));
 
     QFile file(settings);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -185,16 +193,17 @@ TEST(ProgramStartJourney, TheProgramReachesItsWelcomePageAgainstTheStandInServer
     ASSERT_TRUE(program.waitForStarted());
 
     const QDir logs(tree.path(QStringLiteral("config/ZORIVAN Lorix/logs")));
-    bool shown = false;
-    for (int i = 0; i < 600 && !shown && program.state() == QProcess::Running; ++i) {
-        QThread::msleep(50);
-        for (const QString& name : logs.entryList({QStringLiteral("*.xml")}, QDir::Files))
-            shown = shown || tree.read(logs.filePath(name)).contains("ZorivanLorix::WelcomeView shown");
-    }
-    EXPECT_TRUE(shown) << program.readAll().constData();
+    const auto shown = [&] {
+        for (const QString& name : logs.entryList({QStringLiteral("Lorix_*.xml")}, QDir::Files)) {
+            if (tree.read(logs.filePath(name)).contains("ZorivanLorix::WelcomeView shown"))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(pollUntil([&] { return shown() || program.state() != QProcess::Running; }) && shown())
+        << program.readAll().constData();
     EXPECT_EQ(program.state(), QProcess::Running);
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    EXPECT_TRUE(program.waitForFinished(10000));
+    endProgram(program, tree.path(QStringLiteral("home")));
 }
 
 } // namespace

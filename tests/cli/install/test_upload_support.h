@@ -3,39 +3,25 @@
 // request log the upload server writes. Shared by the upload and program-update tests and the
 // black-box tests.
 
-#include <arpa/inet.h>
 #include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <netinet/in.h>
 #include <sstream>
 #include <string>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "tests/harness/FakeServer.h"
+#include "tests/harness/TestIsolation.h"
 
 namespace uploadtest {
 
 using LocalServer = ZorivanLorix::harness::FakeServer;
 
-// A port on 127.0.0.1 that nothing listens on: bound, then released.
-inline int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    int port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
+// A port on 127.0.0.1 that nothing listens on.
+using ZorivanLorix::harness::closedPort;
 
 // One request the upload server logged.
 struct UploadRequest {

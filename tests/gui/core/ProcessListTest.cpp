@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -36,9 +35,9 @@ public:
             fs::create_symlink(process.executable, folder / "exe");
         std::ofstream(folder / "comm") << fs::path(process.executable).filename().string() << "\n";
         if (process.user) {
-            std::ofstream(folder / "status") << "Name:\tx\nUmask:\t0022\nUid:\t" << *process.user + 7 << "\t"
-                                             << *process.user << "\t" << *process.user << "\t" << *process.user
-                                             << "\nGid:\t0\t0\t0\t0\n";
+            std::ofstream(folder / "status")
+                << "Name:\tx\nUmask:\t0022\nUid:\t" << *process.user + 7 << "\t" << *process.user << "\t"
+                << *process.user << "\t" << *process.user << "\nGid:\t0\t0\t0\t0\n";
         }
         if (process.environment)
             std::ofstream(folder / "environ", std::ios::binary) << *process.environment;
@@ -102,8 +101,10 @@ TEST(ProcessListTest, OnlyTheUsersOwnCopiesOfTheSameScopeCount) {
         {"another user, both unscoped", "", {"12", "/opt/Lorix", me + 1, unscoped}, 1},
         {"a scoped copy beside the user's real program", "", {"12", "/opt/Lorix", me, scoped}, 1},
         // A scope the segments would not take is no scope for the count either.
-        {"unusable scope counts as none", "",
-         {"12", "/opt/Lorix", me, std::string("LORIX_SEGMENT_SCOPE=a-b\0", 24)}, 2},
+        {"unusable scope counts as none",
+         "",
+         {"12", "/opt/Lorix", me, std::string("LORIX_SEGMENT_SCOPE=a-b\0", 24)},
+         2},
         {"user unreadable", "", {"12", "/opt/Lorix", std::nullopt, unscoped}, 1},
         {"environment unreadable", "", {"12", "/opt/Lorix", me, std::nullopt}, 1},
     };
@@ -119,45 +120,56 @@ TEST(ProcessListTest, OnlyTheUsersOwnCopiesOfTheSameScopeCount) {
     qputenv("LORIX_SEGMENT_SCOPE", saved);
 }
 
+// Only for a copy that hangs: each wait below ends with the event it waits for.
+constexpr int kHangMs = 120000;
+
+// A copy of the shell under the file name `program`, started with `environment` and left waiting for its
+// input to end. QProcess reports the start as soon as the exec is under way, before the kernel has laid
+// out the new program's environment (a read of it then finds nothing); the shell's first line comes from
+// its own code, so once it is read the process shows under its name with its whole environment.
+bool startRunningCopy(QProcess& process, const QString& program, const QProcessEnvironment& environment) {
+    process.setProcessEnvironment(environment);
+    process.start(program, {QStringLiteral("-c"), QStringLiteral("echo running; read line")});
+    if (!process.waitForStarted(kHangMs))
+        return false;
+    while (!process.canReadLine()) {
+        if (!process.waitForReadyRead(kHangMs))
+            return false;
+    }
+    return process.readLine() == "running\n";
+}
+
+// Ends a copy started by startRunningCopy.
+void endRunningCopy(QProcess& process) {
+    process.closeWriteChannel();
+    if (!process.waitForFinished(kHangMs))
+        process.kill();
+    process.waitForFinished();
+}
+
 // The same rule on the machine's own process list: a copy started under another scope is not counted,
 // one under this test's scope is.
 TEST(ProcessListTest, ARunningCopyOfAnotherScopeIsNotCounted) {
     QTemporaryDir folder;
     const QString program = folder.filePath(QStringLiteral("LorixScopeProbe"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sh"), program));
     const QByteArray saved = qgetenv("LORIX_SEGMENT_SCOPE");
     qputenv("LORIX_SEGMENT_SCOPE", "probe" + QByteArray::number(QCoreApplication::applicationPid()));
-    auto start = [&program](QProcess& process, const QString& scope) {
+    const QString ownScope = QString::fromLatin1(qgetenv("LORIX_SEGMENT_SCOPE"));
+    const auto scoped = [](const QString& scope) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LORIX_SEGMENT_SCOPE"), scope);
-        process.setProcessEnvironment(environment);
-        process.start(program, {QStringLiteral("30")});
-        if (!process.waitForStarted())
-            return false;
-        // QProcess reports the start once the program is being executed; the kernel lays out its
-        // environment a moment later, and until then the process has no scope to read. Wait for it.
-        QFile environmentFile(QStringLiteral("/proc/%1/environ").arg(process.processId()));
-        const QByteArray variable = "LORIX_SEGMENT_SCOPE=" + scope.toLatin1();
-        for (int attempt = 0; attempt < 2000; ++attempt) {
-            if (environmentFile.open(QIODevice::ReadOnly) && environmentFile.readAll().contains(variable))
-                return true;
-            environmentFile.close();
-            QThread::msleep(5);
-        }
-        return false;
+        return environment;
     };
     QProcess other;
     QProcess own;
-    const QString ownScope = QString::fromLatin1(qgetenv("LORIX_SEGMENT_SCOPE"));
-    ASSERT_TRUE(start(other, ownScope + QStringLiteral("x")));
+    ASSERT_TRUE(startRunningCopy(other, program, scoped(ownScope + QStringLiteral("x"))));
     EXPECT_EQ(countProcessesByName(L"LorixScopeProbe"), 0);
-    ASSERT_TRUE(start(own, ownScope));
+    ASSERT_TRUE(startRunningCopy(own, program, scoped(ownScope)));
     EXPECT_EQ(countProcessesByName(L"LorixScopeProbe"), 1);
     qputenv("LORIX_SEGMENT_SCOPE", saved);
-    for (QProcess* process : {&other, &own}) {
-        process->kill();
-        process->waitForFinished();
-    }
+    endRunningCopy(other);
+    endRunningCopy(own);
 }
 
 TEST(ProcessListTest, SimulatedProcessesCount) {
@@ -178,27 +190,17 @@ TEST(ProcessListTest, SimulatedProcessesCount) {
 TEST(ProcessListTest, TerminateEndsOnlyAProcessOfThatName) {
     QTemporaryDir folder;
     const QString backend = folder.filePath(QStringLiteral("LorixCLI"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), backend));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sh"), backend));
     QProcess other;
     other.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(other.waitForStarted(kHangMs));
     QProcess target;
-    target.start(backend, {QStringLiteral("30")});
-    ASSERT_TRUE(other.waitForStarted() && target.waitForStarted());
-    // The kernel names the process after its program a moment after QProcess reports the start.
-    QFile name(QStringLiteral("/proc/%1/comm").arg(target.processId()));
-    bool named = false;
-    for (int attempt = 0; attempt < 2000 && !named; ++attempt) {
-        named = name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "LorixCLI";
-        name.close();
-        if (!named)
-            QThread::msleep(5);
-    }
-    ASSERT_TRUE(named);
+    ASSERT_TRUE(startRunningCopy(target, backend, QProcessEnvironment::systemEnvironment()));
 
     EXPECT_EQ(terminateProcess(L"LorixCLI", other.processId()), 0);
     EXPECT_EQ(terminateProcess(L"LorixCLI", 0), 0);
     EXPECT_NE(terminateProcess(L"lorixcli", target.processId()), 0);
-    ASSERT_TRUE(target.waitForFinished(5000));
+    ASSERT_TRUE(target.waitForFinished(kHangMs));
     EXPECT_EQ(target.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(other.state(), QProcess::Running);
     other.kill();

@@ -144,8 +144,7 @@ TEST_F(SettingsPageTest, ANewCountryAsksForItsSiteAndAFailedAnswerUndoesTheChang
 
         ASSERT_TRUE(QTest::qWaitFor([&]() { return siteQueries().size() > sitesBefore; }, kPatienceMs));
         // Until the answer is handled: a failed one puts the country back, a found one brings its site (the
-        // save stored the new country at once). The query must not outlive the test either: the query
-        // manager is the process's and takes one query at a time.
+        // save stored the new country at once).
         EXPECT_TRUE(QTest::qWaitFor(
             [&]() {
                 return stored().country == QLatin1String(c.storedCountry) && !page->isVisible() &&

@@ -31,10 +31,11 @@
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/SettingsTestTree.h"
+#include "tests/support/gui/ShellProbe.h"
+#include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDrives.h"
 #include "tests/support/gui/WorkAreaDouble.h"
 #include "tests/support/gui/WorkflowHostDouble.h"
-#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -52,8 +53,7 @@ protected:
         if (manager)
             UserInteractionManager::destroy();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        // The style sheet's caches hold the gone window's widgets: the next manager's start would crash.
-        qApp->setStyleSheet(QString());
+        forgetTheGoneShell();
     }
 
     // Starts the manager; the device manager and the error dialog are the test's from then on (the

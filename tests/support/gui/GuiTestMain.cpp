@@ -13,15 +13,18 @@ using TestApplication = QGuiApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#include "tests/harness/TestIsolation.h"
+
 #ifdef LORIX_TEST_WITH_WEB_ENGINE
 #include "gui/core/ProgramEnvironment.h"
 #endif
 
 int main(int argc, char** argv) {
     // The back ends and programs this run starts talk through segments of its own: another run on the
-    // machine (a second build's tests, a demo) never answers in its place.
+    // machine (a second build's tests, a demo, a program an earlier run left) never answers in its place.
     if (qEnvironmentVariableIsEmpty("LORIX_SEGMENT_SCOPE"))
-        qputenv("LORIX_SEGMENT_SCOPE", "test" + QByteArray::number(QCoreApplication::applicationPid()));
+        qputenv("LORIX_SEGMENT_SCOPE",
+                QByteArray::fromStdString(ZorivanLorix::harness::freshSegmentScope("test")));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef LORIX_TEST_WITH_WEB_ENGINE

@@ -3,13 +3,16 @@
 // (the page log tells where it stands), keyboard and mouse through xdotool, and the stand-in server's
 // requests by cmd. Every wait has a generous deadline and ends on a condition, never on a pause.
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRect>
 #include <QThread>
+#include <csignal>
 #include <functional>
 
 #include "tests/support/gui/AccountServerFixture.h"
@@ -27,6 +30,33 @@ inline bool pollUntil(const std::function<bool()>& condition, int timeoutMs = kP
         QThread::msleep(50);
     }
     return true;
+}
+
+// The processes besides this one whose environment holds HOME=home, each as "<id> <name>": what the
+// programs a test started in that home (and the back ends they started) leave running.
+inline QStringList processesWithHome(const QString& home) {
+    QStringList found;
+    const QByteArray mark = '\0' + ("HOME=" + home.toLocal8Bit()) + '\0';
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 id = entry.toLongLong(&number);
+        if (!number || id == QCoreApplication::applicationPid())
+            continue;
+        QFile environment(QStringLiteral("/proc/") + entry + QStringLiteral("/environ"));
+        if (!environment.open(QIODevice::ReadOnly) || !('\0' + environment.readAll()).contains(mark))
+            continue;
+        QFile name(QStringLiteral("/proc/") + entry + QStringLiteral("/comm"));
+        name.open(QIODevice::ReadOnly);
+        found << entry + QLatin1Char(' ') + QString::fromLocal8Bit(name.readAll()).trimmed();
+    }
+    return found;
+}
+
+// Ends what processesWithHome finds: a program a test ended by a signal, or a failed test, leaves no back
+// end behind that goes on working in the test's folders.
+inline void endProcessesWithHome(const QString& home) {
+    for (const QString& process : processesWithHome(home))
+        ::kill(pid_t(process.section(QLatin1Char(' '), 0, 0).toLongLong()), SIGKILL);
 }
 
 // Other programs named Lorix on this machine (another test's, a demo) are none of the simulated

@@ -9,8 +9,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -21,11 +22,13 @@
 
 #include "gui/core/IDeviceManager.h"
 #include "gui/server/AccountManager.h"
+#include "gui/server/QueryManager.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/ErrorHandlerView.h"
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/features/login/LoginView.h"
+#include "tests/harness/TestIsolation.h"
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/SettingsTestTree.h"
 #include "tests/support/gui/ShellProbe.h"
@@ -221,21 +224,37 @@ private:
     QTimer m_timer;
 };
 
-// What a shell leaves in the application once its manager is gone: its translators, its layout
-// direction, and the style sheet, whose caches hold the gone widgets (the next manager's start would
-// crash on them).
+// The query manager is the process's and takes one query at a time: a query the gone shell left under way
+// would refuse the next shell's first one until its answer or failure came through (and its late end
+// would land in that shell). Its reply is cut and the cut handled here, with the gone shell's receivers
+// already disconnected. A query under way is one whose network the manager has not handed to a deferred
+// deletion yet.
+inline void endQueryUnderWay() {
+    QObject* queries = QueryManager::instance();
+    const auto underWay = [queries]() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !queries->findChildren<QNetworkAccessManager*>(Qt::FindDirectChildrenOnly).isEmpty();
+    };
+    if (!underWay())
+        return;
+    for (QNetworkReply* reply : queries->findChildren<QNetworkReply*>())
+        reply->abort();
+    EXPECT_TRUE(QTest::qWaitFor([&underWay]() { return !underWay(); }, 120000))
+        << "the query manager did not end the gone shell's query";
+}
+
+// What a shell leaves in the application once its manager is gone: a query under way, its translators,
+// its layout direction, and the style sheet, whose caches hold the gone widgets (the next manager's start
+// would crash on them).
 inline void forgetTheGoneShell() {
+    endQueryUnderWay();
     removeEnglishTranslators();
     QApplication::setLayoutDirection(Qt::LeftToRight);
     qApp->setStyleSheet(QString());
 }
 
 // A port on this machine where nobody answers.
-inline int closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
+using harness::closedPort;
 
 // A manager in a program tree of its own against the stand-in server, which says that no update of
 // the program is offered unless the test sets another answer before start().
@@ -269,9 +288,10 @@ public:
         server.setCommand(QStringLiteral("getSoftwareVersion"), serverResult("103"));
     }
     ~ShellFixture() {
+        // The account is the process's: a shell that signed in would start the next one signed in. Also
+        // when the test ended its shell itself.
+        AccountManager::instance()->logout();
         if (manager) {
-            // The account is the process's: a shell that signed in would start the next one signed in.
-            AccountManager::instance()->logout();
             UserInteractionManager::destroy();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }

@@ -291,12 +291,15 @@ TEST_F(ContactImporterGoogleTest, AnEndlessFeedIsCutAtItsCapAndFailsAsAFeedThatB
         << qPrintable(entries.join(u'\n'));
     EXPECT_TRUE(entries.filter(QStringLiteral("timed out")).isEmpty()) << qPrintable(entries.join(u'\n'));
     // The importer went away long before the stand-in's 256 MiB ran out. Until it did, it took out of its
-    // socket at most the cap and the cap more into the reply, besides one read of the network thread (well
-    // below 1 MiB). What the stand-in saw it take (from the kernel's counts, never more than it did) shows
-    // that; what was sent besides waited in the kernel's buffers, which the machine tunes as it likes.
+    // socket at most the cap, and the cap more into the reply, besides one read of the network thread. That
+    // read takes whatever waits in the socket, which the stand-in keeps small by sending only as fast as
+    // the importer reads (the kernel's buffers, tuned by the machine, would let it grow to megabytes). What
+    // the stand-in saw it take (from the kernel's counts, never more than it did) shows that.
     const double read = end.value(QStringLiteral("peerRead")).toDouble();
+    const double oneRead = end.value(QStringLiteral("unreadAtMost")).toDouble();
+    ASSERT_GT(oneRead, 0.0);
     EXPECT_GT(read, 0.0) << "the stand-in could not see what was read";
-    EXPECT_LT(read, 2.0 * kWebAccountReplyCap + 1024.0 * 1024);
+    EXPECT_LE(read, 2.0 * kWebAccountReplyCap + 1 + oneRead);
     EXPECT_TRUE(services.requestsTo(QStringLiteral("/maps/")).isEmpty());
 }
 
