@@ -12,6 +12,10 @@
 
 namespace ZorivanLorix {
 
+namespace platform {
+struct OutsideFile;
+}
+
 // A folder whose files a copy opens one after the other: its path is resolved and held to its root
 // once (again after a moment), and each file is then opened by name below the folder's descriptor,
 // without following a final link and without walking the whole path again. Whatever cannot be opened
@@ -82,9 +86,8 @@ private:
     std::string resolvedPath(bool fresh) const;
     bool openForReadByPath();
     bool createByPath();
-    // Takes over `fd` for reading when it is a regular file (closes it otherwise); `handed` when a
-    // look-ahead opened it.
-    bool takeForRead(int fd, bool handed);
+    // Takes over the opened file for reading; `handed` when a look-ahead opened it.
+    bool takeForRead(const platform::OutsideFile& file, bool handed);
     // The descriptor of the file's folder in m_folder and the file's name there; -1 when none.
     int folderDescriptor(std::string& name) const;
     // An opened file keeps its bare descriptor until a buffered read or write needs its stream (made
@@ -144,6 +147,12 @@ std::wstring driveOfPath(const std::wstring& path);
 // Creation date (local time) as "YYYY-MM-DD".
 std::wstring fileDateString(const std::wstring& path);
 std::wstring makeUniqueName();
+// The work name of a copy in progress beside `target`: "<target>.<number>.lorixpart", or, where that
+// would pass the 255 bytes the file systems allow for one name, "<number>.lorixpart" beside it. Every
+// file the back end writes under a work name before it takes its real one is named here.
+std::wstring workNameBeside(const std::wstring& target);
+// Whether a file name is such a work name, of either form: what a run that was ended part way leaves.
+bool isWorkName(const std::wstring& name);
 // The text after the last "\" or "/", the whole text when it holds neither.
 std::wstring lastPathComponent(const std::wstring& path);
 // What becomes of the old target when the rename fails.

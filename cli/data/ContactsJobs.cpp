@@ -280,7 +280,7 @@ int ImportContactsJob::importContacts() {
 
     // The new list goes to a temporary file first: until it is complete on the device the old contacts
     // stay where they were.
-    const std::wstring temporary = temporarySiblingPath(path);
+    const std::wstring temporary = workNameBeside(path);
     File_platformIndependent file(temporary, true);
     bool written = file.create();
     std::size_t done = 0;
