@@ -76,7 +76,8 @@ std::string locationOf(int fd) {
     real.resize(static_cast<std::size_t>(length));
     // A file removed while it is open still is the one that was checked.
     static const std::string removed = " (deleted)";
-    if (real.size() > removed.size() && real.compare(real.size() - removed.size(), removed.size(), removed) == 0)
+    if (real.size() > removed.size() &&
+        real.compare(real.size() - removed.size(), removed.size(), removed) == 0)
         real.resize(real.size() - removed.size());
     return real;
 }
@@ -135,8 +136,11 @@ OutsideFile openOutsideFile(const std::string& path, OpenUse use, std::int64_t s
     const int flags = flagsFor(use) | kAlwaysFlags;
     int fd = openRetrying(AT_FDCWD, native.c_str(), flags, mode);
     if (fd < 0 && errno == ELOOP) {
-        // The last part is a link, which the resolution let through only when it leads inside the root
-        // (a dangling one never): the file is opened at the place it leads to, judged again below.
+        // The last part is a link. Below a root the resolution let it through only when it leads inside
+        // (a dangling one never): the file is opened at the place it leads to, judged again below. Outside
+        // every root only a file the user named on the PC is read through one; nothing is written there.
+        if (root.empty() && use != OpenUse::Read)
+            return refused(OpenRefusal::Link, ELOOP);
         char* target = ::realpath(native.c_str(), nullptr);
         if (!target)
             return refused(OpenRefusal::Link, ELOOP);

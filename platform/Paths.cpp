@@ -161,8 +161,8 @@ bool resolve(const std::string& path, std::string& native, bool recentWillDo,
 
 } // namespace
 
-bool detail::resolveWithRoot(const std::string& path, bool recentWillDo, std::string& native, std::string& root,
-                             FinalLink finalLink) {
+bool detail::resolveWithRoot(const std::string& path, bool recentWillDo, std::string& native,
+                             std::string& root, FinalLink finalLink) {
     native.clear();
     root.clear();
     if (path.empty()) {

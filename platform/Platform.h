@@ -99,7 +99,8 @@ void releaseFolderLocksOn(const std::string& mountPoint);
 // path and never waits (a FIFO or a device under the name is refused at once), then the checks on the
 // descriptor in hand: a regular file, no larger than the cap of its kind, really inside the root the
 // path belongs to. Every read and write after that goes through the descriptor. A last part that is a
-// link whose target stays inside the root is opened at its target, as the path rules allow.
+// link whose target stays inside the root is opened at its target, as the path rules allow; outside every
+// root a link is only read through (a file the user named on the PC), never written through.
 
 enum class OpenUse {
     Read,      // an existing file, read only
@@ -202,7 +203,7 @@ std::string programPath(); // full path of the running program
 // else the running program's folder. Everything found beside the program or in its parent folder is
 // found from here.
 std::string programFolder();
-std::string etcFolder();     // <program folder>/../etc/Lorix; LORIX_ETC_DIR replaces it for tests
+std::string etcFolder(); // <program folder>/../etc/Lorix; LORIX_ETC_DIR replaces it for tests
 // "Company", "Product" or "Version" from etc/registry.xml; empty when the file or element is missing.
 std::string installerValue(const std::string& name);
 // Empty when unset.

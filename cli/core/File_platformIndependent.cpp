@@ -325,7 +325,8 @@ bool File_platformIndependent::create() {
     const int folder = folderDescriptor(name);
     if (folder >= 0) {
         // A link in the file's place fails here and is judged by the path-based create.
-        const platform::OutsideFile file = platform::openOutsideFileAt(folder, name, platform::OpenUse::Write);
+        const platform::OutsideFile file =
+            platform::openOutsideFileAt(folder, name, platform::OpenUse::Write);
         if (file.ok()) {
             takeDescriptor(file.fd, "w+b");
             return true;
@@ -390,13 +391,15 @@ bool File_platformIndependent::openForReadByPath() {
         return false;
     // A look-ahead at the same path may have opened (and checked) the file already.
     const platform::OutsideFile handed = prefetched().take(native);
-    return takeForRead(handed.ok() ? handed : platform::openOutsideFile(toDiskName(m_path), platform::OpenUse::Read),
+    return takeForRead(handed.ok() ? handed
+                                   : platform::openOutsideFile(toDiskName(m_path), platform::OpenUse::Read),
                        handed.ok());
 }
 
 bool File_platformIndependent::takeForRead(const platform::OutsideFile& file, bool handed) {
     if (!file.ok()) {
-        if (file.refusal == platform::OpenRefusal::Failed || file.refusal == platform::OpenRefusal::OutsideRoot) {
+        if (file.refusal == platform::OpenRefusal::Failed ||
+            file.refusal == platform::OpenRefusal::OutsideRoot) {
             logLine(L"FILE: Exception when try to check if file exists " + m_path);
             m_errorCode = -1;
         }

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <utility>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/NativePaths.h"
@@ -47,7 +47,8 @@ public:
         if (m_address)
             return static_cast<char*>(m_address);
         struct stat status {};
-        if (m_fd < 0 || ::fstat(m_fd, &status) != 0 || static_cast<std::size_t>(status.st_size) < segment::kSegmentSize)
+        if (m_fd < 0 || ::fstat(m_fd, &status) != 0 ||
+            static_cast<std::size_t>(status.st_size) < segment::kSegmentSize)
             return nullptr;
         void* address = ::mmap(nullptr, segment::kSegmentSize, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
         if (address == MAP_FAILED)
@@ -154,7 +155,8 @@ int SharedMemoryChannel::create() {
 int SharedMemoryChannel::open() {
     if (!m_named)
         return -1;
-    const platform::OutsideFile opened = platform::openSharedObject(m_impl->objectName, platform::OpenUse::Update);
+    const platform::OutsideFile opened =
+        platform::openSharedObject(m_impl->objectName, platform::OpenUse::Update);
     if (!opened.ok())
         return -1;
     Segment segment(opened.fd);
@@ -200,7 +202,8 @@ int SharedMemoryChannel::read(std::string& text) {
 bool SharedMemoryChannel::isStillNamed() const {
     if (!m_named || !m_open)
         return false;
-    const platform::OutsideFile named = platform::openSharedObject(m_impl->objectName, platform::OpenUse::Read);
+    const platform::OutsideFile named =
+        platform::openSharedObject(m_impl->objectName, platform::OpenUse::Read);
     if (!named.ok())
         return false;
     struct stat now {};

@@ -463,8 +463,8 @@ bool parseCollapsed(tinyxml2::XMLDocument& document, const char* text, std::size
 bool loadXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path) {
     // Refused before a byte is read when it is larger than a document may be, or no regular file; read
     // through the descriptor that was checked, and never past the limit should the file grow meanwhile.
-    const platform::OutsideFile file = platform::openOutsideFile(
-        toDiskName(path), platform::OpenUse::Read, static_cast<std::int64_t>(kMaxXmlFileBytes));
+    const platform::OutsideFile file = platform::openOutsideFile(toDiskName(path), platform::OpenUse::Read,
+                                                                 static_cast<std::int64_t>(kMaxXmlFileBytes));
     if (!file.ok()) {
         document.Clear();
         return false;

@@ -5,12 +5,12 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
-#include "cli/core/Utf8Text.h"
-#include "platform/Platform.h"
 #include "cli/core/MD5.h"
 #include "cli/core/NativePaths.h"
 #include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 

@@ -190,7 +190,8 @@ void dropCachedArchive() {
 // has just taken: the kept archive answers only for the very file it was opened on, and a new one is
 // opened (and judged) on its own descriptor.
 unzFile openCachedArchive(const std::string& native, const struct stat& seen) {
-    if (g_archive.zip && g_archive.identityKnown && g_archive.path == native && sameFile(seen, g_archive.identity))
+    if (g_archive.zip && g_archive.identityKnown && g_archive.path == native &&
+        sameFile(seen, g_archive.identity))
         return g_archive.zip;
     dropCachedArchive();
     struct stat opened {};

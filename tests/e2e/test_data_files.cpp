@@ -398,18 +398,19 @@ TEST_F(DataFilesE2E, NamesUpToTheFileSystemsLimitWorkAsShortOnes) {
              tree.makeFolder("pc/out");
              for (const char* content : {"<kml>first</kml>", "<kml>second</kml>"}) {
                  writeFileAt(tree.path("pc/" + name), content);
-                 EXPECT_EQ(run.runFileMode(document({command(
-                                                "IMPORT_KML_FILE",
-                                                drives() + element("LocalFilePath", base64(tree.path("pc/" + name))),
-                                                " Overwrite=\"true\"")}))
-                               .exitCode,
-                           0);
+                 EXPECT_EQ(
+                     run.runFileMode(document({command(
+                                         "IMPORT_KML_FILE",
+                                         drives() + element("LocalFilePath", base64(tree.path("pc/" + name))),
+                                         " Overwrite=\"true\"")}))
+                         .exitCode,
+                     0);
                  EXPECT_EQ(readFile(tree.path("F/ZORIVAN/Tracks/" + name)), content);
              }
              EXPECT_EQ(run.runFileMode(document({command("EXPORT_KML_FILE",
-                                                          drives() + element("FileName", name) +
-                                                              element("DestinationFolderPath",
-                                                                      base64(tree.path("pc/out"))))}))
+                                                         drives() + element("FileName", name) +
+                                                             element("DestinationFolderPath",
+                                                                     base64(tree.path("pc/out"))))}))
                            .exitCode,
                        0);
              EXPECT_EQ(readFile(tree.path("pc/out/" + name)), "<kml>second</kml>");
@@ -424,8 +425,9 @@ TEST_F(DataFilesE2E, NamesUpToTheFileSystemsLimitWorkAsShortOnes) {
              writeFileAt(tree.path("pc/data/" + base + ".png"), "own icon");
              tree.makeFolder("pc/out");
              const ProcessResult result = run.runFileMode(document({
-                 command("IMPORT_FILES", mainFirst + poi + element("FileName", tree.path("pc/data/" + csv)) +
-                                             element("DefaultFileToCopy", tree.path("pc/default.bmp")),
+                 command("IMPORT_FILES",
+                         mainFirst + poi + element("FileName", tree.path("pc/data/" + csv)) +
+                             element("DefaultFileToCopy", tree.path("pc/default.bmp")),
                          " Overwrite=\"true\""),
                  command("ADD_FILE", mainFirst + element("SearchingFolder", "ZORIVAN/MyPOIs") +
                                          element("OptionalExtension", "png;bmp") +
@@ -447,17 +449,19 @@ TEST_F(DataFilesE2E, NamesUpToTheFileSystemsLimitWorkAsShortOnes) {
              const std::string csv = nameOf(bytes, "q", "csv");
              const std::string base = csv.substr(0, csv.size() - 4);
              writeFileAt(tree.path("pc/plain/" + csv), "5;6;Inn\n");
-             EXPECT_EQ(run.runFileMode(document({command(
-                                           "IMPORT_FILES",
-                                           mainFirst + poi + element("FileName", tree.path("pc/plain/" + csv)) +
-                                               element("DefaultFileToCopy", tree.path("pc/default.bmp")),
-                                           " Overwrite=\"true\""),
-                                                 command("GET_FILES", drives() + poi)}))
+             EXPECT_EQ(run
+                           .runFileMode(document(
+                               {command("IMPORT_FILES",
+                                        mainFirst + poi + element("FileName", tree.path("pc/plain/" + csv)) +
+                                            element("DefaultFileToCopy", tree.path("pc/default.bmp")),
+                                        " Overwrite=\"true\""),
+                                command("GET_FILES", drives() + poi)}))
                            .exitCode,
                        0);
              EXPECT_EQ(readFile(tree.path("E/ZORIVAN/MyPOIs/" + csv)), "5;6;Inn\n");
              EXPECT_EQ(readFile(tree.path("E/ZORIVAN/MyPOIs/" + base + ".bmp")), "default icon");
-             EXPECT_EQ(readFile(run.workFolder() + "/ud_GetFilesResponse.xml").find("lorixpart"), std::string::npos);
+             EXPECT_EQ(readFile(run.workFolder() + "/ud_GetFilesResponse.xml").find("lorixpart"),
+                       std::string::npos);
              noWorkNames(tree.path("E/ZORIVAN/MyPOIs"));
          }},
         {"contacts beside leftovers of long names",
@@ -474,7 +478,8 @@ TEST_F(DataFilesE2E, NamesUpToTheFileSystemsLimitWorkAsShortOnes) {
                                                                           "</name></contact></contacts>")))}))
                            .exitCode,
                        0);
-             EXPECT_NE(readFile(tree.path("E/ZORIVAN/Contacts/contacts.txt")).find("Anna"), std::string::npos);
+             EXPECT_NE(readFile(tree.path("E/ZORIVAN/Contacts/contacts.txt")).find("Anna"),
+                       std::string::npos);
              noWorkNames(tree.path("E/ZORIVAN/Contacts"));
          }},
     };

@@ -100,6 +100,20 @@ TEST_F(OutsideFilesTest, AWriteEmptiesOnlyWhatItKeeps) {
     EXPECT_EQ(openOutsideFile(path("root/file.txt"), OpenUse::CreateNew).refusal, OpenRefusal::Failed);
 }
 
+// Outside every root (a file the user named on the PC, a download folder) a link is read through, but
+// nothing is written through one: the file it leads to stays as it was.
+TEST_F(OutsideFilesTest, OutsideEveryRootALinkIsReadButNeverWrittenThrough) {
+    writeFile("pc/elsewhere.txt", "precious");
+    std::filesystem::create_symlink(path("pc/elsewhere.txt"), path("pc/link.txt"));
+    const OutsideFile read = openOutsideFile(path("pc/link.txt"), OpenUse::Read);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(readAll(read.fd), "precious");
+    ::close(read.fd);
+    for (const OpenUse use : {OpenUse::Update, OpenUse::Write, OpenUse::CreateNew})
+        EXPECT_FALSE(openOutsideFile(path("pc/link.txt"), use).ok());
+    EXPECT_EQ(readText(path("pc/elsewhere.txt")), "precious");
+}
+
 // Below a folder opened for it, a name is opened without a second walk of the path; a link in its place
 // is left to the caller, and the folder itself is no link.
 TEST_F(OutsideFilesTest, FilesBelowAnOpenFolder) {

@@ -19,6 +19,7 @@ using namespace ZorivanLorix;
 using lorix_files_test::readAll;
 using lorix_files_test::wide;
 using lorix_files_test::writeAll;
+namespace fs = std::filesystem;
 
 namespace {
 

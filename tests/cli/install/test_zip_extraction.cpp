@@ -321,7 +321,8 @@ TEST_F(ZipExtractionTest, AnEntryInMemoryInflatesNoFurtherThanTheLimit) {
         ASSERT_LT(bytes.size(), std::size_t(1) << 20);
         std::string out = "before";
         std::uint32_t length = static_cast<std::uint32_t>(bytes.size());
-        EXPECT_EQ(unzipFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), &length, out), row.result);
+        EXPECT_EQ(unzipFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), &length, out),
+                  row.result);
         EXPECT_EQ(out.compare(0, 6 + head.size(), "before" + head), 0);
         if (row.result == 0) {
             EXPECT_EQ(out.size(), 6 + row.inflated);
