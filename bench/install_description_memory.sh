@@ -82,7 +82,7 @@ for name in map removal bomb; do
     elapsed=$(echo "$(now) - $start" | bc)
     code=$(sed -n 's:.*<exitCode>\([0-9]*\)</exitCode>.*:\1:p' "$work/tmp/ZORIVANLorix_tmp/ud_LorixCLI.xml" 2>/dev/null | tail -n 1)
     rm -f "$work/tmp/ZORIVANLorix_tmp/ud_"*.xml
-    want="read"
+    want="read (1159: the size check answered)"
     [ "$name" != bomb ] || want="1030, < 128 MiB"
     printf '%s | exit code %s | %.2f | %s MiB | %s\n' "$name" "${code:-?}" "$elapsed" "$(rss_mib)" "$want"
 done
