@@ -406,6 +406,7 @@ bool File_platformIndependent::takeForRead(const platform::OutsideFile& file, bo
         return false;
     }
     takeDescriptor(file.fd, "rb");
+    m_openedSize = file.size;
     // Files are read from start to end: a larger read-ahead takes most of a file in one disk request. A
     // file the look-ahead asked for whole needs no more.
     if (!handed || file.size > kPrefetchBytes)

@@ -63,6 +63,9 @@ public:
     // of a copy, while this one is copied). Nothing happens for a file that cannot be opened. The file
     // stays open for the next openForRead() of the same path in this thread, which takes it over.
     void prefetch() const;
+    // The size of the file openForRead() opened, as its descriptor had it then (-1 when none is open):
+    // what a reader checks after the open, never a look at the name again.
+    std::int64_t openedSize() const { return isOpen() ? m_openedSize : -1; }
     int read(void* buffer, std::int32_t maximum, std::int32_t& count);
     int write(const void* buffer, std::int32_t count);
     // Moves up to `maximum` bytes from this file (opened for reading) to `target` (created), inside the
@@ -102,6 +105,7 @@ private:
     int m_descriptor = -1;
     const char* m_streamMode = "rb";
     std::int32_t m_errorCode = 0;
+    std::int64_t m_openedSize = 0;
     FolderHandle* m_folder = nullptr;
     // Whether copyChunkTo() moves the bytes of this opening inside the kernel (unknown until it has tried).
     enum class KernelChunks { Unknown, Yes, No } m_kernelChunks = KernelChunks::Unknown;

@@ -376,7 +376,7 @@ TEST_F(DataFilesE2E, NamesUpToTheFileSystemsLimitWorkAsShortOnes) {
                             element("OptionalExtension", "png;bmp");
     writeFileAt(tree.path("pc/default.bmp"), "default icon");
     writeFileAt(tree.path("pc/star.bmp"), "star");
-    const auto noWorkNames = [this](const std::string& folder) {
+    const auto noWorkNames = [](const std::string& folder) {
         if (!fs::is_directory(folder))
             return;
         for (const auto& entry : fs::directory_iterator(folder))
