@@ -122,16 +122,14 @@ OutsideFile judged(int fd, OpenUse use, std::int64_t sizeCap, const std::string&
     return file;
 }
 
-bool readsOnly(OpenUse use) {
-    return use == OpenUse::Read || use == OpenUse::Update;
-}
-
 } // namespace
 
 OutsideFile openOutsideFile(const std::string& path, OpenUse use, std::int64_t sizeCap, unsigned mode) {
     std::string native;
     std::string root;
-    if (!detail::resolveWithRoot(path, readsOnly(use), native, root))
+    // A drive seen present a moment ago is taken as present: the open makes no folder, and fails on its
+    // own should the drive's root have gone.
+    if (!detail::resolveWithRoot(path, true, native, root))
         return refused(OpenRefusal::Unresolved);
     const int flags = flagsFor(use) | kAlwaysFlags;
     int fd = openRetrying(AT_FDCWD, native.c_str(), flags, mode);

@@ -18,9 +18,22 @@ using namespace ZorivanLorix;
 
 namespace {
 
-TEST(PrivateSegmentTest, AForeignSegmentIsNeitherOpenedNorWrittenNorReplaced) {
+// A status report under the name, as the back end sends each one (it makes a missing segment): true when
+// it was stored.
+bool reportStoredUnder(const std::string& name) {
     const std::string savedName = workFolderName;
     const bool savedMode = useSharedMemory;
+    useSharedMemory = true;
+    workFolderName = name;
+    tinyxml2::XMLDocument report;
+    report.InsertEndChild(report.NewElement("Status"));
+    const bool stored = writeXmlToSharedMemory(report);
+    workFolderName = savedName;
+    useSharedMemory = savedMode;
+    return stored;
+}
+
+TEST(PrivateSegmentTest, AForeignSegmentIsNeitherOpenedNorWrittenNorReplaced) {
     const std::string name = "lorix-private-segment-" + std::to_string(::getpid());
     for (const PlantedKind& kind : kForeignSegments) {
         SCOPED_TRACE(kind.what);
@@ -34,13 +47,7 @@ TEST(PrivateSegmentTest, AForeignSegmentIsNeitherOpenedNorWrittenNorReplaced) {
         EXPECT_EQ(channel.create(), -1);
 
         // A status report under that name (it would make a missing segment) is refused too.
-        useSharedMemory = true;
-        workFolderName = name;
-        tinyxml2::XMLDocument report;
-        report.InsertEndChild(report.NewElement("Status"));
-        EXPECT_FALSE(writeXmlToSharedMemory(report));
-        workFolderName = savedName;
-        useSharedMemory = savedMode;
+        EXPECT_FALSE(reportStoredUnder(name));
 
         EXPECT_TRUE(planted.intact());
         EXPECT_TRUE(planted.sameAs(kind));
@@ -50,8 +57,6 @@ TEST(PrivateSegmentTest, AForeignSegmentIsNeitherOpenedNorWrittenNorReplaced) {
 // Whatever else holds the name (a FIFO, a link, a folder) counts as another user's segment, and is
 // refused at once: a FIFO is never waited on for a writer, a link never followed, nothing removed.
 TEST(PrivateSegmentTest, AFifoALinkOrAFolderUnderTheNameIsRefusedAtOnce) {
-    const std::string savedName = workFolderName;
-    const bool savedMode = useSharedMemory;
     const std::string name = "lorix-private-entry-" + std::to_string(::getpid());
     const std::string entry = "/dev/shm" + platform::segmentObjectName(name);
     const std::string target = entry + "-target";
@@ -86,13 +91,7 @@ TEST(PrivateSegmentTest, AFifoALinkOrAFolderUnderTheNameIsRefusedAtOnce) {
             SharedMemoryChannel channel(name);
             EXPECT_EQ(channel.open(), -1);
             EXPECT_EQ(channel.create(), -1);
-            useSharedMemory = true;
-            workFolderName = name;
-            tinyxml2::XMLDocument report;
-            report.InsertEndChild(report.NewElement("Status"));
-            EXPECT_FALSE(writeXmlToSharedMemory(report));
-            workFolderName = savedName;
-            useSharedMemory = savedMode;
+            EXPECT_FALSE(reportStoredUnder(name));
         }
         struct stat info {};
         ASSERT_EQ(::lstat(entry.c_str(), &info), 0);
