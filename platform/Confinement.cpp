@@ -144,6 +144,10 @@ std::vector<std::string> g_roots; // normal absolute
 
 } // namespace
 
+std::string realRootOf(const std::string& root) {
+    return realRoot(root);
+}
+
 bool staysInsideRoot(const std::string& root, const std::string& native, FinalLink finalLink) {
     std::string path = native;
     while (path.size() > 1 && path.back() == '/')

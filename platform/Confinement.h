@@ -21,6 +21,15 @@ enum class FinalLink {
 // end makes are real ones. Verdicts on folders are kept for a moment per thread, as the drive roots are.
 bool staysInsideRoot(const std::string& root, const std::string& native, FinalLink finalLink);
 
+// The real location of a root (kept for a moment per thread), or empty when it cannot be had.
+std::string realRootOf(const std::string& root);
+
+// Resolves as toNativePath (or, with `recentWillDo`, toNativePathOfExisting) does and also names the root
+// the path is held to: a drive's root folder, a folder given to confinePathsBelow, or empty for a path
+// that belongs to no root.
+bool resolveWithRoot(const std::string& path, bool recentWillDo, std::string& native, std::string& root,
+                     FinalLink finalLink = FinalLink::Follow);
+
 // The longest folder given to confinePathsBelow that holds the native path; empty when none does.
 std::string confinementRootOf(const std::string& native);
 

@@ -16,21 +16,22 @@ namespace platform {
 
 namespace {
 
-// The descriptor of an existing folder or file, never through a final link; -1 when it does not resolve.
-int openExisting(const std::string& path, int flags) {
+// The descriptor of an existing folder, never through a final link; -1 when it does not resolve. A
+// folder open never waits: whatever else stands under the name is refused before it is opened.
+int openFolder(const std::string& path) {
     std::string native;
     if (!toNativePathOfExisting(path, native))
         return -1;
     int fd;
     do {
-        fd = ::open(native.c_str(), flags | O_CLOEXEC | O_NOFOLLOW);
+        fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
 
-// Opens what the path names and hands its descriptor to one of the flush calls.
-bool flushThrough(const std::string& path, int (*flush)(int)) {
-    const int fd = openExisting(path, O_RDONLY);
+// Hands the descriptor of what the path names (a file, or a folder for a whole file system) to one of
+// the flush calls.
+bool flushThrough(int fd, int (*flush)(int)) {
     if (fd < 0)
         return false;
     const bool flushed = flush(fd) == 0;
@@ -52,11 +53,12 @@ ExchangeResult exchangePaths(const std::string& first, const std::string& second
 }
 
 bool flushFileSystem(const std::string& path) {
-    return flushThrough(path, ::syncfs);
+    const int folder = openFolder(path);
+    return flushThrough(folder >= 0 ? folder : openOutsideFile(path, OpenUse::Read).fd, ::syncfs);
 }
 
 bool flushFile(const std::string& path) {
-    return flushThrough(path, ::fsync);
+    return flushThrough(openOutsideFile(path, OpenUse::Read).fd, ::fsync);
 }
 
 namespace {
@@ -73,7 +75,7 @@ FolderLock::~FolderLock() {
 
 bool FolderLock::lock(const std::string& folder) {
     unlock();
-    const int fd = openExisting(folder, O_RDONLY | O_DIRECTORY);
+    const int fd = openFolder(folder);
     if (fd < 0)
         return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -111,7 +113,7 @@ void releaseFolderLocksOn(const std::string& mountPoint) {
 }
 
 bool isFolderLocked(const std::string& folder) {
-    const int fd = openExisting(folder, O_RDONLY | O_DIRECTORY);
+    const int fd = openFolder(folder);
     if (fd < 0)
         return false;
     // Locks of one process conflict too: each open of the folder is a holder of its own.

@@ -96,8 +96,8 @@ bool presentRoot(char letter, bool recentWillDo, std::string& root) {
     return true;
 }
 
-bool resolveDrivePath(const std::string& path, std::string& native, bool recentWillDo, FinalLink finalLink) {
-    std::string root;
+bool resolveDrivePath(const std::string& path, std::string& native, bool recentWillDo, FinalLink finalLink,
+                      std::string& root) {
     if (!presentRoot(path[0], recentWillDo, root)) {
         return false;
     }
@@ -133,7 +133,7 @@ bool isTopLevelFolder(const std::string& top) {
     return true;
 }
 
-bool resolveOtherPath(const std::string& path, std::string& native, FinalLink finalLink) {
+bool resolveOtherPath(const std::string& path, std::string& native, FinalLink finalLink, std::string& root) {
     std::string converted = forwardSlashes(path);
     if (converted[0] == '/') {
         std::size_t first = converted.find_first_not_of('/');
@@ -145,7 +145,7 @@ bool resolveOtherPath(const std::string& path, std::string& native, FinalLink fi
             return false;
         }
     }
-    const std::string root = confinementRootOf(converted);
+    root = confinementRootOf(converted);
     if (!root.empty() && !staysInsideRoot(root, converted, finalLink)) {
         return false;
     }
@@ -155,20 +155,29 @@ bool resolveOtherPath(const std::string& path, std::string& native, FinalLink fi
 
 bool resolve(const std::string& path, std::string& native, bool recentWillDo,
              FinalLink finalLink = FinalLink::Follow) {
+    std::string root;
+    return resolveWithRoot(path, recentWillDo, native, root, finalLink);
+}
+
+} // namespace
+
+bool detail::resolveWithRoot(const std::string& path, bool recentWillDo, std::string& native,
+                             std::string& root, FinalLink finalLink) {
     native.clear();
+    root.clear();
     if (path.empty()) {
         return false;
     }
     std::string result;
-    bool resolved = isDrivePath(path) ? resolveDrivePath(path, result, recentWillDo, finalLink)
-                                      : resolveOtherPath(path, result, finalLink);
+    bool resolved = isDrivePath(path) ? resolveDrivePath(path, result, recentWillDo, finalLink, root)
+                                      : resolveOtherPath(path, result, finalLink, root);
     if (resolved) {
         native = result;
+    } else {
+        root.clear();
     }
     return resolved;
 }
-
-} // namespace
 
 bool toNativePath(const std::string& path, std::string& native) {
     return resolve(path, native, false);

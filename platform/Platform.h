@@ -92,6 +92,55 @@ bool isFolderLocked(const std::string& folder);
 // open folder would keep the system from unmounting it (before a format, a disk check, an ejection).
 void releaseFolderLocksOn(const std::string& mountPoint);
 
+// ---- Files from outside ----------------------------------------------------------------------------
+// Every file the back end reads or writes on a device, in a backup, a package or a work folder that
+// another user could reach is opened by openOutsideFile (or, below a folder opened with
+// openOutsideFolder, by openOutsideFileAt): one open that never follows a link in the last part of the
+// path and never waits (a FIFO or a device under the name is refused at once), then the checks on the
+// descriptor in hand: a regular file, no larger than the cap of its kind, really inside the root the
+// path belongs to. Every read and write after that goes through the descriptor. A last part that is a
+// link whose target stays inside the root is opened at its target, as the path rules allow; outside every
+// root a link is only read through (a file the user named on the PC), never written through.
+
+enum class OpenUse {
+    Read,      // an existing file, read only
+    Update,    // an existing file, read and written in place
+    Write,     // read and written; made when missing, emptied once it has passed the checks
+    CreateNew, // read and written; made now, never one that exists
+};
+
+enum class OpenRefusal {
+    None,
+    Unresolved,  // the path does not resolve (see toNativePath)
+    Missing,     // nothing (or no folder on the way) under the name
+    Link,        // below a folder descriptor: a link in the file's place
+    NotAFile,    // a FIFO, a device, a socket, a folder
+    TooLarge,    // larger than the cap of its kind
+    OutsideRoot, // the descriptor leads out of the path's root
+    Failed,      // any other failure of the open (errno in `error`)
+};
+
+// The descriptor is the caller's to close.
+struct OutsideFile {
+    int fd = -1;
+    std::int64_t size = 0; // at the open (0 after a Write emptied it)
+    OpenRefusal refusal = OpenRefusal::Failed;
+    int error = 0; // errno of a failed open
+    bool ok() const { return fd >= 0; }
+};
+
+// `path` in either form; `sizeCap` in bytes, negative for none; `mode` for a file made.
+OutsideFile openOutsideFile(const std::string& path, OpenUse use, std::int64_t sizeCap = -1,
+                            unsigned mode = 0666);
+// A folder to open files below, as an O_PATH descriptor (the caller closes it), itself no link and
+// checked inside its root on the descriptor; -1 (errno set) when it cannot be opened or leads out.
+int openOutsideFolder(const std::string& path, bool recentWillDo);
+// A file below such a folder; a link in its place is refused as Link (the caller may take the path).
+OutsideFile openOutsideFileAt(int folder, const std::string& name, OpenUse use, std::int64_t sizeCap = -1,
+                              unsigned mode = 0666);
+// The named shared-memory object (as shm_open names it), opened the same way.
+OutsideFile openSharedObject(const std::string& objectName, OpenUse use, unsigned mode = 0600);
+
 // ---- Volumes -------------------------------------------------------------------------------------
 
 // Values of GetDriveType, in its numbering.
@@ -154,7 +203,7 @@ std::string programPath(); // full path of the running program
 // else the running program's folder. Everything found beside the program or in its parent folder is
 // found from here.
 std::string programFolder();
-std::string etcFolder();     // <program folder>/../etc/Lorix; LORIX_ETC_DIR replaces it for tests
+std::string etcFolder(); // <program folder>/../etc/Lorix; LORIX_ETC_DIR replaces it for tests
 // "Company", "Product" or "Version" from etc/registry.xml; empty when the file or element is missing.
 std::string installerValue(const std::string& name);
 // Empty when unset.

@@ -169,29 +169,34 @@ public:
         for (Kept& kept : m_kept)
             kept.drop();
     }
-    void keep(const std::string& native, int fd) {
+    void keep(const std::string& native, const platform::OutsideFile& file) {
         m_kept[m_next].drop();
         m_kept[m_next].native = native;
-        m_kept[m_next].fd = fd;
+        m_kept[m_next].fd = file.fd;
+        m_kept[m_next].size = file.size;
         m_next = (m_next + 1) % 2;
     }
-    // The descriptor kept for `native`, handed over (-1 when none was kept for it).
-    int take(const std::string& native) {
+    // The file kept for `native`, handed over (not ok() when none was kept for it).
+    platform::OutsideFile take(const std::string& native) {
+        platform::OutsideFile handed;
         for (Kept& kept : m_kept) {
             if (kept.fd >= 0 && kept.native == native) {
-                const int handed = kept.fd;
+                handed.fd = kept.fd;
+                handed.size = kept.size;
+                handed.refusal = platform::OpenRefusal::None;
                 kept.fd = -1;
                 kept.native.clear();
                 return handed;
             }
         }
-        return -1;
+        return handed;
     }
 
 private:
     struct Kept {
         std::string native;
         int fd = -1;
+        std::int64_t size = 0;
         void drop() {
             if (fd >= 0)
                 ::close(fd);
@@ -246,7 +251,7 @@ int FolderHandle::descriptorFor(const std::wstring& folder) {
     if (m_fd < 0 && !m_openFailed && !m_native.empty()) {
         // The folder itself is no link either. One still missing is made by the first create in it,
         // and the next file finds it.
-        m_fd = ::open(m_native.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        m_fd = platform::openOutsideFolder(toDiskName(m_folder), m_use == Use::Read);
         m_openFailed = m_fd < 0 && errno != ENOENT;
     }
     return m_fd;
@@ -320,10 +325,10 @@ bool File_platformIndependent::create() {
     const int folder = folderDescriptor(name);
     if (folder >= 0) {
         // A link in the file's place fails here and is judged by the path-based create.
-        const int fd =
-            ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            takeDescriptor(fd, "w+b");
+        const platform::OutsideFile file =
+            platform::openOutsideFileAt(folder, name, platform::OpenUse::Write);
+        if (file.ok()) {
+            takeDescriptor(file.fd, "w+b");
             return true;
         }
     }
@@ -348,17 +353,21 @@ bool File_platformIndependent::createByPath() {
     release();
     // The parent folder mostly exists already (a copy of many files into few folders): open first and
     // make the missing folders only when the open says they are missing.
-    m_stream = std::fopen(native.c_str(), "w+b");
-    if (!m_stream && errno == ENOENT && !parent.empty()) {
+    const std::string disk = toDiskName(m_path);
+    platform::OutsideFile file = platform::openOutsideFile(disk, platform::OpenUse::Write);
+    if (file.refusal == platform::OpenRefusal::Missing && !parent.empty()) {
         std::error_code ec;
         fs::create_directories(parent, ec);
         if (ec) {
             logLine(L"FILE: exception when try to create " + m_path);
             return false;
         }
-        m_stream = std::fopen(native.c_str(), "w+b");
+        file = platform::openOutsideFile(disk, platform::OpenUse::Write);
     }
-    return m_stream != nullptr;
+    if (!file.ok())
+        return false;
+    takeDescriptor(file.fd, "w+b");
+    return true;
 }
 
 bool File_platformIndependent::openForRead() {
@@ -367,12 +376,11 @@ bool File_platformIndependent::openForRead() {
     const int folder = folderDescriptor(name);
     if (folder >= 0) {
         // A link in the file's place fails here and is judged by the path-based open.
-        const int handed = prefetched().take(m_folder->nativePath() + "/" + name);
-        const int fd = handed >= 0
-                           ? handed
-                           : ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0)
-            return takeForRead(fd, handed >= 0);
+        platform::OutsideFile handed = prefetched().take(m_folder->nativePath() + "/" + name);
+        const platform::OutsideFile file =
+            handed.ok() ? handed : platform::openOutsideFileAt(folder, name, platform::OpenUse::Read);
+        if (file.ok() || file.refusal != platform::OpenRefusal::Link)
+            return takeForRead(file, handed.ok());
     }
     return openForReadByPath();
 }
@@ -381,30 +389,28 @@ bool File_platformIndependent::openForReadByPath() {
     const std::string native = resolvedPath(false);
     if (native.empty())
         return false;
-    // Opened without waiting (a pipe would wait for a writer), then looked at once: only a regular file is
-    // read. O_NONBLOCK changes nothing for the reads of a regular file. The path was resolved and confined
-    // above as for any open; a look-ahead at the same path may have opened the file already.
-    const int handed = prefetched().take(native);
-    const int fd = handed >= 0 ? handed : ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    return takeForRead(fd, handed >= 0);
+    // A look-ahead at the same path may have opened (and checked) the file already.
+    const platform::OutsideFile handed = prefetched().take(native);
+    return takeForRead(handed.ok() ? handed
+                                   : platform::openOutsideFile(toDiskName(m_path), platform::OpenUse::Read),
+                       handed.ok());
 }
 
-bool File_platformIndependent::takeForRead(int fd, bool handed) {
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (fd < 0 && errno != ENOENT && errno != ENOTDIR) {
+bool File_platformIndependent::takeForRead(const platform::OutsideFile& file, bool handed) {
+    if (!file.ok()) {
+        if (file.refusal == platform::OpenRefusal::Failed ||
+            file.refusal == platform::OpenRefusal::OutsideRoot) {
             logLine(L"FILE: Exception when try to check if file exists " + m_path);
             m_errorCode = -1;
         }
-        if (fd >= 0)
-            ::close(fd);
         return false;
     }
-    takeDescriptor(fd, "rb");
+    takeDescriptor(file.fd, "rb");
+    m_openedSize = file.size;
     // Files are read from start to end: a larger read-ahead takes most of a file in one disk request. A
     // file the look-ahead asked for whole needs no more.
-    if (!handed || info.st_size > kPrefetchBytes)
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (!handed || file.size > kPrefetchBytes)
+        ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return true;
 }
 
@@ -412,22 +418,21 @@ void File_platformIndependent::prefetch() const {
     std::string name;
     const int folder = folderDescriptor(name);
     if (folder >= 0) {
-        const int fd =
-            ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
-            ::posix_fadvise(fd, 0, kPrefetchBytes, POSIX_FADV_WILLNEED);
-            prefetched().keep(m_folder->nativePath() + "/" + name, fd);
+        const platform::OutsideFile file = platform::openOutsideFileAt(folder, name, platform::OpenUse::Read);
+        if (file.ok()) {
+            ::posix_fadvise(file.fd, 0, kPrefetchBytes, POSIX_FADV_WILLNEED);
+            prefetched().keep(m_folder->nativePath() + "/" + name, file);
             return;
         }
     }
     const std::string native = resolvedPath(false);
     if (native.empty())
         return;
-    const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const platform::OutsideFile file = platform::openOutsideFile(toDiskName(m_path), platform::OpenUse::Read);
+    if (!file.ok())
         return;
-    ::posix_fadvise(fd, 0, kPrefetchBytes, POSIX_FADV_WILLNEED);
-    prefetched().keep(native, fd);
+    ::posix_fadvise(file.fd, 0, kPrefetchBytes, POSIX_FADV_WILLNEED);
+    prefetched().keep(native, file);
 }
 
 int File_platformIndependent::read(void* buffer, std::int32_t maximum, std::int32_t& count) {
@@ -732,65 +737,6 @@ void Directory_new::remove() {
 // ---------------------------------------------------------------------------------------------------
 // Free functions
 
-namespace {
-
-enum class KernelCopy { Done, Failed, Unsupported };
-
-// Moves the whole source into the empty target inside the kernel (no trip of every byte through a
-// buffer of ours). Unsupported, before a byte has moved, where the file systems offer no such copy, so
-// that the buffer loop takes over.
-KernelCopy copyInKernel(const std::string& source, const std::string& target, std::int64_t& copied) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return KernelCopy::Unsupported;
-    const int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (out < 0) {
-        ::close(in);
-        return KernelCopy::Unsupported;
-    }
-    constexpr std::size_t kMostPerCall = std::size_t(1) << 30;
-    KernelCopy result = KernelCopy::Done;
-    for (;;) {
-        const ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, kMostPerCall, 0);
-        if (moved > 0) {
-            copied += moved;
-            continue;
-        }
-        if (moved == 0) {
-            // Files of /proc and /sys say "nothing" here although a read gives their text.
-            if (copied == 0)
-                result = KernelCopy::Unsupported;
-            break;
-        }
-        if (errno == EINTR)
-            continue;
-        const bool unsupported = errno == ENOSYS || errno == EXDEV || errno == EINVAL ||
-                                 errno == EOPNOTSUPP || errno == ENOTSUP || errno == EBADF;
-        result = copied == 0 && unsupported ? KernelCopy::Unsupported : KernelCopy::Failed;
-        break;
-    }
-    if (::close(out) != 0 && result == KernelCopy::Done)
-        result = KernelCopy::Failed;
-    ::close(in);
-    return result;
-}
-
-bool copyThroughBuffer(File_platformIndependent& in, File_platformIndependent& out, std::int64_t& copied) {
-    constexpr std::int32_t kBufferSize = 262144;
-    std::vector<unsigned char> buffer(kBufferSize);
-    for (;;) {
-        std::int32_t count = 0;
-        int result = in.read(buffer.data(), kBufferSize, count);
-        if (count <= 0)
-            return result == 1; // 1: the end of the file; 0: a read error
-        if (out.write(buffer.data(), count) != count)
-            return false;
-        copied += count;
-    }
-}
-
-} // namespace
-
 int copyFileBuffered(const std::wstring& source, const std::wstring& destination) {
     File_platformIndependent in(source, true);
     if (!in.openForRead())
@@ -800,24 +746,27 @@ int copyFileBuffered(const std::wstring& source, const std::wstring& destination
     // complete: a copy that fails never destroys the file it was meant to replace, nor the source when
     // both name the same file.
     const std::wstring target = File_platformIndependent(destination, true).path();
-    const std::wstring partial = target + L"." + makeUniqueName() + partFileSuffix;
+    const std::wstring partial = workNameBeside(target);
     File_platformIndependent out(partial, true);
     if (!out.create()) {
         in.close();
         return -1;
     }
 
+    // Through the two descriptors just opened and checked, never by name again: inside the kernel where
+    // the file systems allow it, else through one buffer.
+    constexpr std::int32_t kChunk = 1 << 20;
+    std::vector<char> buffer;
     std::int64_t copied = 0;
     bool ok = false;
-    switch (copyInKernel(nativePath(in.path()), nativePath(partial), copied)) {
-    case KernelCopy::Done:
-        ok = true;
-        break;
-    case KernelCopy::Failed:
-        break;
-    case KernelCopy::Unsupported:
-        ok = copyThroughBuffer(in, out, copied);
-        break;
+    for (;;) {
+        std::int32_t count = 0;
+        const int result = in.copyChunkTo(out, kChunk, count, buffer);
+        if (count <= 0) {
+            ok = result == 1;
+            break;
+        }
+        copied += count;
     }
     in.close();
     out.close();
@@ -902,6 +851,36 @@ std::wstring fileDateString(const std::wstring& path) {
     wchar_t buffer[260];
     std::swprintf(buffer, 260, L"%.2i-%.2i-%.2i", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     return buffer;
+}
+
+std::wstring workNameBeside(const std::wstring& target) {
+    // The longest name the device's file systems take for one folder entry, in bytes.
+    constexpr std::size_t kLongestName = 255;
+    const std::wstring suffix = L"." + makeUniqueName() + partFileSuffix;
+    const std::wstring name = lastPathComponent(target);
+    if (toDiskName(name + suffix).size() <= kLongestName)
+        return target + suffix;
+    // A name that the file system takes must not fail for the length of its work name: beside it, the
+    // work file goes without the name.
+    return target.substr(0, target.size() - name.size()) + suffix.substr(1);
+}
+
+bool isWorkName(const std::wstring& name) {
+    static const std::wstring suffix = partFileSuffix;
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    // The number the copy got: a tick count and a random number, the tick count possibly negative.
+    const std::wstring rest = name.substr(0, name.size() - suffix.size());
+    const std::size_t dot = rest.rfind(L'.');
+    const std::wstring number = dot == std::wstring::npos ? rest : rest.substr(dot + 1);
+    const std::size_t first = !number.empty() && number[0] == L'-' ? 1 : 0;
+    if (number.size() <= first)
+        return false;
+    for (std::size_t i = first; i < number.size(); ++i) {
+        if (number[i] < L'0' || number[i] > L'9')
+            return false;
+    }
+    return true;
 }
 
 std::wstring makeUniqueName() {

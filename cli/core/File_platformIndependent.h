@@ -12,6 +12,10 @@
 
 namespace ZorivanLorix {
 
+namespace platform {
+struct OutsideFile;
+}
+
 // A folder whose files a copy opens one after the other: its path is resolved and held to its root
 // once (again after a moment), and each file is then opened by name below the folder's descriptor,
 // without following a final link and without walking the whole path again. Whatever cannot be opened
@@ -59,6 +63,9 @@ public:
     // of a copy, while this one is copied). Nothing happens for a file that cannot be opened. The file
     // stays open for the next openForRead() of the same path in this thread, which takes it over.
     void prefetch() const;
+    // The size of the file openForRead() opened, as its descriptor had it then (-1 when none is open):
+    // what a reader checks after the open, never a look at the name again.
+    std::int64_t openedSize() const { return isOpen() ? m_openedSize : -1; }
     int read(void* buffer, std::int32_t maximum, std::int32_t& count);
     int write(const void* buffer, std::int32_t count);
     // Moves up to `maximum` bytes from this file (opened for reading) to `target` (created), inside the
@@ -82,9 +89,8 @@ private:
     std::string resolvedPath(bool fresh) const;
     bool openForReadByPath();
     bool createByPath();
-    // Takes over `fd` for reading when it is a regular file (closes it otherwise); `handed` when a
-    // look-ahead opened it.
-    bool takeForRead(int fd, bool handed);
+    // Takes over the opened file for reading; `handed` when a look-ahead opened it.
+    bool takeForRead(const platform::OutsideFile& file, bool handed);
     // The descriptor of the file's folder in m_folder and the file's name there; -1 when none.
     int folderDescriptor(std::string& name) const;
     // An opened file keeps its bare descriptor until a buffered read or write needs its stream (made
@@ -99,6 +105,7 @@ private:
     int m_descriptor = -1;
     const char* m_streamMode = "rb";
     std::int32_t m_errorCode = 0;
+    std::int64_t m_openedSize = 0;
     FolderHandle* m_folder = nullptr;
     // Whether copyChunkTo() moves the bytes of this opening inside the kernel (unknown until it has tried).
     enum class KernelChunks { Unknown, Yes, No } m_kernelChunks = KernelChunks::Unknown;
@@ -144,6 +151,12 @@ std::wstring driveOfPath(const std::wstring& path);
 // Creation date (local time) as "YYYY-MM-DD".
 std::wstring fileDateString(const std::wstring& path);
 std::wstring makeUniqueName();
+// The work name of a copy in progress beside `target`: "<target>.<number>.lorixpart", or, where that
+// would pass the 255 bytes the file systems allow for one name, "<number>.lorixpart" beside it. Every
+// file the back end writes under a work name before it takes its real one is named here.
+std::wstring workNameBeside(const std::wstring& target);
+// Whether a file name is such a work name, of either form: what a run that was ended part way leaves.
+bool isWorkName(const std::wstring& name);
 // The text after the last "\" or "/", the whole text when it holds neither.
 std::wstring lastPathComponent(const std::wstring& path);
 // What becomes of the old target when the rename fails.

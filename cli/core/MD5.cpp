@@ -1,15 +1,14 @@
 #include "cli/core/MD5.h"
 
 #include "cli/core/BackendLogger.h"
-#include "cli/core/NativePaths.h"
+#include "cli/core/Utf8Text.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <vector>
@@ -233,21 +232,13 @@ std::wstring digestFile(const std::wstring& path, std::int64_t limit, std::uint3
     setup2::MD5 md5;
     md5.init();
     // Only read: a drive seen a moment ago is taken as present (a digest per map or per installed file
-    // would otherwise look at the drive each time).
-    const std::string native = nativePathOfExisting(path);
-    if (native.empty())
+    // would otherwise look at the drive each time). A FIFO, a device or a folder under the name is
+    // treated like a file that cannot be opened, at once.
+    const platform::OutsideFile opened = platform::openOutsideFile(toDiskName(path), platform::OpenUse::Read);
+    if (!opened.ok())
         return std::wstring();
-    const int file = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return std::wstring();
-    // A folder opens here but is no file to digest: treated like a file that cannot be opened.
-    struct stat info;
-    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(file);
-        return std::wstring();
-    }
-
-    const std::int64_t size = static_cast<std::int64_t>(info.st_size);
+    const int file = opened.fd;
+    const std::int64_t size = opened.size;
     std::int64_t remaining = (limit >= 0 && size > limit) ? limit : size;
     if (blockSize == 0)
         blockSize = 1;

@@ -2,12 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
+#include <sys/mman.h>
 #include <sys/stat.h>
-
-#include <boost/interprocess/mapped_region.hpp>
-#include <boost/interprocess/permissions.hpp>
-#include <boost/interprocess/shared_memory_object.hpp>
+#include <unistd.h>
+#include <utility>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/NativePaths.h"
@@ -17,24 +15,61 @@
 #include "platform/Platform.h"
 #include "platform/SharedSegmentLayout.h"
 
-namespace ipc = boost::interprocess;
-
 namespace ZorivanLorix {
 
+namespace {
+// An open segment: its descriptor and, from the first read or write on, its mapping.
+class Segment {
+public:
+    Segment() = default;
+    explicit Segment(int fd) : m_fd(fd) {}
+    ~Segment() { reset(); }
+    Segment(const Segment&) = delete;
+    Segment& operator=(const Segment&) = delete;
+    void swap(Segment& other) {
+        std::swap(m_fd, other.m_fd);
+        std::swap(m_address, other.m_address);
+        std::swap(m_size, other.m_size);
+    }
+    void reset() {
+        if (m_address)
+            ::munmap(m_address, m_size);
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        m_address = nullptr;
+        m_size = 0;
+    }
+    int fd() const { return m_fd; }
+    // The whole segment mapped for reading and writing; null when it cannot be (one smaller than the
+    // layout is never mapped: nothing is copied past its end).
+    char* mapped() {
+        if (m_address)
+            return static_cast<char*>(m_address);
+        struct stat status {};
+        if (m_fd < 0 || ::fstat(m_fd, &status) != 0 ||
+            static_cast<std::size_t>(status.st_size) < segment::kSegmentSize)
+            return nullptr;
+        void* address = ::mmap(nullptr, segment::kSegmentSize, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
+        if (address == MAP_FAILED)
+            return nullptr;
+        m_address = address;
+        m_size = segment::kSegmentSize;
+        return static_cast<char*>(m_address);
+    }
+
+private:
+    int m_fd = -1;
+    void* m_address = nullptr;
+    std::size_t m_size = 0;
+};
+} // namespace
+
 struct SharedMemoryChannel::Impl {
-    ipc::shared_memory_object segment;
-    std::string objectName; // the user's own system object for the segment's name
     // Mapped at the first read or write and kept while the channel lives: on a virtual machine a map
     // and unmap of the 8 MiB cost more than the copy of a status document.
-    ipc::mapped_region region;
-
-    ipc::mapped_region& mapped() {
-        if (!region.get_address()) {
-            ipc::mapped_region fresh(segment, ipc::read_write);
-            region.swap(fresh);
-        }
-        return region;
-    }
+    Segment segment;
+    std::string objectName; // the user's own system object for the segment's name
 };
 
 namespace {
@@ -50,30 +85,31 @@ private:
     segment::LockWord* m_lock;
 };
 
-segment::LockWord* lockWordOf(const ipc::mapped_region& region) {
-    return reinterpret_cast<segment::LockWord*>(region.get_address());
+segment::LockWord* lockWordOf(char* area) {
+    return reinterpret_cast<segment::LockWord*>(area);
 }
 
-char* textAreaOf(const ipc::mapped_region& region) {
-    return static_cast<char*>(region.get_address()) + segment::kLockSize;
+char* textAreaOf(char* area) {
+    return area + segment::kLockSize;
 }
 
 // Only the user's own segment, closed to group and others, carries its documents: one made by another
 // user could be read by that user and hold commands of its own. Judged on the descriptor in hand.
-bool isPrivate(const ipc::shared_memory_object& segment) {
+bool isPrivate(int fd) {
     struct stat status {};
-    return ::fstat(segment.get_mapping_handle().handle, &status) == 0 &&
-           status.st_uid == platform::userId() && (status.st_mode & 077) == 0;
+    return fd >= 0 && ::fstat(fd, &status) == 0 && status.st_uid == platform::userId() &&
+           (status.st_mode & 077) == 0;
 }
 
-// A segment under the name that is not the user's private one (or that the user cannot even open).
+// Whatever holds the name that is not the user's private segment: another user's segment, one the
+// user cannot even open, and a link, a FIFO or a folder, which the open refuses at once.
 bool heldByAnother(const std::string& objectName) {
-    try {
-        ipc::shared_memory_object existing(ipc::open_only, objectName.c_str(), ipc::read_only);
-        return !isPrivate(existing);
-    } catch (const ipc::interprocess_exception& error) {
-        return error.get_error_code() == ipc::security_error;
-    }
+    const platform::OutsideFile existing = platform::openSharedObject(objectName, platform::OpenUse::Read);
+    if (!existing.ok())
+        return existing.refusal != platform::OpenRefusal::Missing;
+    const bool own = isPrivate(existing.fd);
+    ::close(existing.fd);
+    return !own;
 }
 } // namespace
 
@@ -86,112 +122,96 @@ SharedMemoryChannel::~SharedMemoryChannel() {
     m_named = false;
     m_open = false;
     m_name.clear();
-    m_impl.reset(); // closes the handle; the segment itself stays
+    m_impl.reset(); // closes the descriptor; the segment itself stays
 }
 
 int SharedMemoryChannel::create() {
     if (!m_named)
         return -1;
     const char* objectName = m_impl->objectName.c_str();
-    bool made = false;
-    try {
-        // A stale segment of the name goes only when it is the user's private one; any other is left
-        // alone, and the run ends with its channel error.
-        if (heldByAnother(m_impl->objectName))
-            return -1;
-        ipc::shared_memory_object::remove(objectName);
-        ipc::permissions ownerOnly(0600);
-        // Exclusive: should someone make the name in between, this fails rather than using theirs.
-        ipc::shared_memory_object created(ipc::create_only, objectName, ipc::read_write, ownerOnly);
-        made = true;
-        if (!isPrivate(created))
-            throw std::runtime_error("the new segment is not private");
-        created.truncate(static_cast<ipc::offset_t>(segment::kSegmentSize));
-        m_impl->segment.swap(created);
-        m_impl->region = ipc::mapped_region();
-        m_open = true;
-        return 0;
-    } catch (const std::exception&) {
-        if (made) {
-            try {
-                ipc::shared_memory_object::remove(objectName);
-            } catch (const std::exception&) {
-            }
-        }
+    // A stale segment of the name goes only when it is the user's private one; anything else is left
+    // alone, and the run ends with its channel error.
+    if (heldByAnother(m_impl->objectName))
+        return -1;
+    ::shm_unlink(objectName);
+    // Exclusive: should someone make the name in between, this fails rather than using theirs.
+    const platform::OutsideFile created =
+        platform::openSharedObject(m_impl->objectName, platform::OpenUse::CreateNew, 0600);
+    if (!created.ok()) {
         m_open = false;
         return -1;
     }
+    Segment made(created.fd);
+    if (!isPrivate(made.fd()) || ::ftruncate(made.fd(), static_cast<off_t>(segment::kSegmentSize)) != 0) {
+        ::shm_unlink(objectName);
+        m_open = false;
+        return -1;
+    }
+    m_impl->segment.swap(made);
+    m_open = true;
+    return 0;
 }
 
 int SharedMemoryChannel::open() {
     if (!m_named)
         return -1;
-    try {
-        ipc::shared_memory_object opened(ipc::open_only, m_impl->objectName.c_str(), ipc::read_write);
-        if (!isPrivate(opened)) {
-            logLine(L"Shared memory not private, not used!!! " + fromUtf8(m_name));
-            return -1;
-        }
-        m_impl->segment.swap(opened);
-        m_impl->region = ipc::mapped_region();
-        m_open = true;
-        return 0;
-    } catch (const std::exception&) {
+    const platform::OutsideFile opened =
+        platform::openSharedObject(m_impl->objectName, platform::OpenUse::Update);
+    if (!opened.ok())
+        return -1;
+    Segment segment(opened.fd);
+    if (!isPrivate(segment.fd())) {
+        logLine(L"Shared memory not private, not used!!! " + fromUtf8(m_name));
         return -1;
     }
+    m_impl->segment.swap(segment);
+    m_open = true;
+    return 0;
 }
 
 int SharedMemoryChannel::write(const char* text) {
     if (!m_named || !m_open || !text)
         return -1;
-    try {
-        const ipc::mapped_region& region = m_impl->mapped();
-        // A segment of another size is not ours to write: never copy past its end.
-        if (region.get_size() < segment::kSegmentSize)
-            return -1;
-        const std::size_t length = std::strlen(text);
-        if (length + 1 > segment::kTextAreaSize)
-            return -1;
-        LockGuard lock(lockWordOf(region));
-        std::memcpy(textAreaOf(region), text, length + 1);
-        return 0;
-    } catch (const std::exception&) {
+    // A segment of another size is not ours to write: never copy past its end.
+    char* area = m_impl->segment.mapped();
+    if (!area)
         return -1;
-    }
+    const std::size_t length = std::strlen(text);
+    if (length + 1 > segment::kTextAreaSize)
+        return -1;
+    LockGuard lock(lockWordOf(area));
+    std::memcpy(textAreaOf(area), text, length + 1);
+    return 0;
 }
 
 int SharedMemoryChannel::read(std::string& text) {
     if (!m_named || !m_open)
         return -1;
-    try {
-        const ipc::mapped_region& region = m_impl->mapped();
-        if (region.get_size() < segment::kSegmentSize)
-            return -1;
-        LockGuard lock(lockWordOf(region));
-        const char* area = textAreaOf(region);
-        const void* nul = std::memchr(area, '\0', segment::kTextAreaSize);
-        const std::size_t length =
-            nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - area) : segment::kTextAreaSize;
-        text.assign(area, length);
-        return 0;
-    } catch (const std::exception&) {
+    char* mapped = m_impl->segment.mapped();
+    if (!mapped)
         return -1;
-    }
+    LockGuard lock(lockWordOf(mapped));
+    const char* area = textAreaOf(mapped);
+    const void* nul = std::memchr(area, '\0', segment::kTextAreaSize);
+    const std::size_t length =
+        nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - area) : segment::kTextAreaSize;
+    text.assign(area, length);
+    return 0;
 }
 
 bool SharedMemoryChannel::isStillNamed() const {
     if (!m_named || !m_open)
         return false;
-    try {
-        ipc::shared_memory_object named(ipc::open_only, m_impl->objectName.c_str(), ipc::read_only);
-        struct stat now {};
-        struct stat held {};
-        return ::fstat(named.get_mapping_handle().handle, &now) == 0 &&
-               ::fstat(m_impl->segment.get_mapping_handle().handle, &held) == 0 &&
-               now.st_dev == held.st_dev && now.st_ino == held.st_ino;
-    } catch (const std::exception&) {
+    const platform::OutsideFile named =
+        platform::openSharedObject(m_impl->objectName, platform::OpenUse::Read);
+    if (!named.ok())
         return false;
-    }
+    struct stat now {};
+    struct stat held {};
+    const bool same = ::fstat(named.fd, &now) == 0 && ::fstat(m_impl->segment.fd(), &held) == 0 &&
+                      now.st_dev == held.st_dev && now.st_ino == held.st_ino;
+    ::close(named.fd);
+    return same;
 }
 
 namespace {

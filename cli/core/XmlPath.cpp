@@ -1,5 +1,6 @@
 #include "cli/core/XmlPath.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,8 @@
 #include "cli/core/Numbers.h"
 #include "cli/core/Utf8Text.h"
 #include "platform/Platform.h"
+
+#include <unistd.h>
 
 namespace ZorivanLorix {
 
@@ -458,23 +461,29 @@ bool parseCollapsed(tinyxml2::XMLDocument& document, const char* text, std::size
 } // namespace
 
 bool loadXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path) {
-    const std::string native = nativePath(path);
-    if (native.empty()) {
-        document.Clear();
-        return false;
-    }
-    std::FILE* file = std::fopen(native.c_str(), "rb");
-    if (!file) {
+    // Refused before a byte is read when it is larger than a document may be, or no regular file; read
+    // through the descriptor that was checked, and never past the limit should the file grow meanwhile.
+    const platform::OutsideFile file = platform::openOutsideFile(toDiskName(path), platform::OpenUse::Read,
+                                                                 static_cast<std::int64_t>(kMaxXmlFileBytes));
+    if (!file.ok()) {
         document.Clear();
         return false;
     }
     std::string content;
+    content.reserve(static_cast<std::size_t>(file.size));
     char buffer[65536];
-    std::size_t got = 0;
-    while (content.size() <= kMaxXmlFileBytes && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        content.append(buffer, got);
-    const bool readFailed = std::ferror(file) != 0;
-    std::fclose(file);
+    bool readFailed = false;
+    while (content.size() <= kMaxXmlFileBytes) {
+        const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            readFailed = got < 0;
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(file.fd);
     if (readFailed || content.size() > kMaxXmlFileBytes) {
         document.Clear();
         return false;
@@ -511,14 +520,24 @@ bool savePrintedXml(const tinyxml2::XMLPrinter& printer, const std::wstring& pat
         return false;
     if (platform::isWriteProtected(toUtf8(path)))
         return false;
-    // Written straight from the printer's buffer: a description of thousands of files is megabytes.
+    // Written straight from the printer's buffer (a description of thousands of files is megabytes),
+    // through the descriptor of the one open.
     const std::size_t size = printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0;
-    std::FILE* file = std::fopen(native.c_str(), "w");
-    if (!file)
+    const platform::OutsideFile file = platform::openOutsideFile(toDiskName(path), platform::OpenUse::Write);
+    if (!file.ok())
         return false;
-    const bool written = std::fwrite(printer.CStr(), 1, size, file) == size;
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    const char* text = printer.CStr();
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t written = ::write(file.fd, text + done, size - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        done += static_cast<std::size_t>(written);
+    }
+    const bool closed = ::close(file.fd) == 0;
+    return done == size && closed;
 }
 
 bool parseXmlText(tinyxml2::XMLDocument& document, const std::string& text) {

@@ -163,11 +163,17 @@ int GetContactsJob::run() {
 bool GetContactsJob::readContactsFile() {
     m_fileData.clear();
     File_platformIndependent file(contactsFilePath(m_drive), true);
-    const std::int64_t size = file.size();
+    // Judged on the file the open gave, whatever the name holds by now.
+    if (!file.openForRead()) {
+        return false;
+    }
+    const std::int64_t size = file.openedSize();
     if (size == 0) {
+        file.close();
         return true;
     }
-    if (size < 0 || !answerFits(size) || !file.openForRead()) {
+    if (size < 0 || !answerFits(size)) {
+        file.close();
         return false;
     }
     std::vector<unsigned char> data(static_cast<std::size_t>(size));
@@ -280,7 +286,7 @@ int ImportContactsJob::importContacts() {
 
     // The new list goes to a temporary file first: until it is complete on the device the old contacts
     // stay where they were.
-    const std::wstring temporary = temporarySiblingPath(path);
+    const std::wstring temporary = workNameBeside(path);
     File_platformIndependent file(temporary, true);
     bool written = file.create();
     std::size_t done = 0;

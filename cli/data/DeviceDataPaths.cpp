@@ -69,37 +69,6 @@ std::vector<std::pair<std::wstring, std::wstring>> spaceValues(const std::wstrin
             {unitKey, megabyteUnit}};
 }
 
-std::wstring temporarySiblingPath(const std::wstring& target) {
-    // The longest name the device's file systems take for one folder entry, in bytes.
-    const std::size_t longestName = 255;
-    const std::wstring suffix = L"." + makeUniqueName() + partFileSuffix;
-    const std::wstring name = lastPathComponent(target);
-    if (toUtf8(name + suffix).size() <= longestName) {
-        return target + suffix;
-    }
-    // A long name that the device takes must not fail for the length of the temporary one: beside it,
-    // the temporary file goes without the name.
-    return target.substr(0, target.size() - name.size()) + suffix.substr(1);
-}
-
-bool isLeftoverPartName(const std::wstring& name) {
-    static const std::wstring suffix = partFileSuffix;
-    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return false;
-    // The number the copy got: a tick count and a random number, the tick count possibly negative.
-    const std::wstring rest = name.substr(0, name.size() - suffix.size());
-    const std::size_t dot = rest.rfind(L'.');
-    const std::wstring number = dot == std::wstring::npos ? rest : rest.substr(dot + 1);
-    const std::size_t first = !number.empty() && number[0] == L'-' ? 1 : 0;
-    if (number.size() <= first)
-        return false;
-    for (std::size_t i = first; i < number.size(); ++i) {
-        if (number[i] < L'0' || number[i] > L'9')
-            return false;
-    }
-    return true;
-}
-
 void removeLeftoverPartFiles(const std::wstring& folder) {
     Directory_new directory(folder, true);
     if (!directory.exists())
@@ -107,7 +76,7 @@ void removeLeftoverPartFiles(const std::wstring& folder) {
     std::vector<std::wstring> paths;
     directory.listFilePaths(false, paths);
     for (const std::wstring& path : paths) {
-        if (!isLeftoverPartName(lastPathComponent(path)))
+        if (!isWorkName(lastPathComponent(path)))
             continue;
         if (File_platformIndependent(path, true).remove())
             logLine(L"FILE: removed the unfinished copy " + path);

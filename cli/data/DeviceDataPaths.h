@@ -32,12 +32,8 @@ struct Utf16Less {
 // PATH, DRIVE, PATH_SIZE (megabytes) and UNIT of a lack of space.
 std::vector<std::pair<std::wstring, std::wstring>> spaceValues(const std::wstring& path, std::int64_t bytes);
 
-// A name beside `target` for a copy in progress; it never carries the target's extension.
-std::wstring temporarySiblingPath(const std::wstring& target);
-// Whether a file name is one the program gives a copy in progress ("<name>.<number>.lorixpart", or
-// "<number>.lorixpart" beside a long name): what a run that was ended part way leaves behind.
-bool isLeftoverPartName(const std::wstring& name);
-// Removes the copies in progress that an earlier run left in the folder (not below it); nothing else.
+// Removes the copies in progress (work names of either form, see workNameBeside) that an earlier run left in
+// the folder (not below it); nothing else.
 void removeLeftoverPartFiles(const std::wstring& folder);
 // Puts the finished copy `temporary` in place of `target` in one step, so the target is either the old
 // file or the whole new one. False (temporary left) when the rename is refused.

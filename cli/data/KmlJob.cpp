@@ -307,7 +307,7 @@ int KmlJob::copyTrackFile(std::wstring source, std::wstring destination, std::in
     }
     // The copy grows under a temporary name and replaces the destination only when complete, so a
     // failed or aborted copy leaves an existing track as it was.
-    const std::wstring temporary = temporarySiblingPath(destination);
+    const std::wstring temporary = workNameBeside(destination);
     File_platformIndependent output(temporary, true);
     auto createFailure = [&]() {
         StatusXml::instance().reportFailure({100, L"Could not create the destination file!"},

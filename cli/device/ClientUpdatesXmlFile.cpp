@@ -101,7 +101,7 @@ bool ClientUpdatesXmlFile::copyBack(const std::wstring& source, const std::wstri
     }
 
     // Staged on the device's own volume so the final step is one rename over the old file.
-    const std::wstring staging = destination + L"_" + makeUniqueName();
+    const std::wstring staging = workNameBeside(destination);
     if (copyFileBuffered(source, staging) != 0) {
         File_platformIndependent stagingFile(staging, false);
         if (stagingFile.exists())

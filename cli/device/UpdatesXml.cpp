@@ -227,7 +227,7 @@ bool UpdatesXml::save() {
     tinyxml2::XMLDocument document;
     buildDocument(m_entries, document);
     // Written beside the file and renamed over it, so a failed write never leaves half a registry.
-    const std::wstring staging = path + L"_" + makeUniqueName();
+    const std::wstring staging = workNameBeside(path);
     if (!saveXmlFile(document, staging)) {
         File_platformIndependent stagingFile(staging, false);
         if (stagingFile.exists())

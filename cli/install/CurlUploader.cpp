@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <curl/curl.h>
 
@@ -12,6 +13,7 @@
 #include "cli/core/NativePaths.h"
 #include "cli/core/Numbers.h"
 #include "cli/core/Utf8Text.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -232,12 +234,16 @@ int CurlUploader::uploadFile(const std::wstring& path, const std::wstring& addre
     const std::wstring target = address + L"/";
     const std::string url = toUtf8(target) + remoteFileName(path, makeUniqueName());
     const std::string native = nativeOf(path);
-    struct stat info;
-    if (native.empty() || ::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (native.empty())
         return -1;
-    std::FILE* file = std::fopen(native.c_str(), "rb");
-    if (!file)
+    const platform::OutsideFile opened = platform::openOutsideFile(native, platform::OpenUse::Read);
+    if (!opened.ok())
         return -1;
+    std::FILE* file = ::fdopen(opened.fd, "rb");
+    if (!file) {
+        ::close(opened.fd);
+        return -1;
+    }
     const CurlCalls* calls = curl();
     if (!m_handle || !calls) {
         std::fclose(file);
@@ -249,7 +255,7 @@ int CurlUploader::uploadFile(const std::wstring& path, const std::wstring& addre
     calls->easySetopt(handle, CURLOPT_UPLOAD, 1L);
     calls->easySetopt(handle, CURLOPT_URL, url.c_str());
     calls->easySetopt(handle, CURLOPT_READDATA, file);
-    calls->easySetopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
+    calls->easySetopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(opened.size));
     const CURLcode result = calls->easyPerform(handle);
     std::fclose(file);
 

@@ -1,6 +1,5 @@
 #include "cli/install/DownloadItem.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +8,9 @@
 #include "cli/core/MD5.h"
 #include "cli/core/NativePaths.h"
 #include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -56,18 +57,11 @@ namespace {
 
 // The size of a file we can open for reading; -1 when we cannot.
 std::int64_t openedSize(const std::wstring& path) {
-    std::string native = nativePath(path);
-    if (native.empty())
+    const platform::OutsideFile file = platform::openOutsideFile(toDiskName(path), platform::OpenUse::Read);
+    if (!file.ok())
         return -1;
-    int fd = ::open(native.c_str(), O_RDONLY);
-    if (fd < 0)
-        return -1;
-    struct stat info;
-    std::int64_t size = -1;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        size = static_cast<std::int64_t>(info.st_size);
-    ::close(fd);
-    return size;
+    ::close(file.fd);
+    return file.size;
 }
 
 } // namespace

@@ -129,12 +129,16 @@ public:
     bool open(const std::string& native, Mode mode) {
         if (native.empty())
             return false;
-        // The download folder is ours: a link planted in it is refused, never followed.
-        int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
-        flags |= mode == Append ? O_APPEND : O_TRUNC;
-        m_fd = ::open(native.c_str(), flags, 0644);
-        if (m_fd < 0)
+        // The download folder is ours, but another user may reach it: whatever is planted in it (a link,
+        // a FIFO) is refused, never followed or waited on. A download continued goes on at the end.
+        platform::OutsideFile file;
+        if (mode == Append)
+            file = platform::openOutsideFile(native, platform::OpenUse::Update);
+        if (mode != Append || file.refusal == platform::OpenRefusal::Missing)
+            file = platform::openOutsideFile(native, platform::OpenUse::Write, -1, 0644);
+        if (!file.ok())
             return false;
+        m_fd = file.fd;
         off_t end = ::lseek(m_fd, 0, SEEK_END);
         m_position = end < 0 ? 0 : static_cast<std::int64_t>(end);
         return true;
@@ -181,9 +185,10 @@ void report(int statusNumber, const std::vector<StatusDescription>& descriptions
 
 // Digests the first `length` bytes of a file that a download continues; false when they cannot be read.
 bool digestPrefix(const std::string& native, std::int64_t length, setup2::MD5& digest) {
-    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+    const platform::OutsideFile file = platform::openOutsideFile(native, platform::OpenUse::Read);
+    if (!file.ok())
         return false;
+    const int fd = file.fd;
     std::vector<unsigned char> buffer(1 << 20);
     while (length > 0) {
         std::size_t want = length < static_cast<std::int64_t>(buffer.size())

@@ -2,6 +2,7 @@
 #include "cli/core/Constants.h"
 #include "cli/core/ResultCodes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,13 +28,14 @@
 #include "cli/core/StatusXml.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/install/ZipFileReader.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
 namespace {
 
 const std::size_t kCopyBufferSize = 0x80000;
-const std::size_t kMemoryCopyBufferSize = 8192;
+const std::size_t kMemoryCopyBufferSize = 65536;
 const int kNameBufferSize = 256;
 
 using Values = std::vector<std::pair<std::wstring, std::wstring>>;
@@ -95,12 +97,34 @@ void removeNativeFile(const std::string& native) {
         ::unlink(native.c_str());
 }
 
-// Opens the destination for writing raw bytes, making its missing folders on a second try.
-std::FILE* createDestination(const std::string& native) {
-    std::FILE* file = std::fopen(native.c_str(), "wb");
+// The caller-form path of a relative path below a folder (its leading separators dropped), which the
+// one open of outside files resolves and holds to the folder's root.
+std::string joinedDiskPath(const std::wstring& folder, const std::wstring& relative) {
+    std::wstring rest = relative;
+    toForwardSlashes(rest);
+    while (!rest.empty() && rest.front() == L'/')
+        rest.erase(0, 1);
+    return toDiskName(rest.empty() ? folder : folder + L"/" + rest);
+}
+
+// An extracted file, opened (made or emptied) for writing raw bytes the one way files on a device are
+// opened: a FIFO or a device under the name is refused at once, never waited on. Null when it cannot be.
+std::FILE* openTarget(const std::string& diskPath) {
+    const platform::OutsideFile file = platform::openOutsideFile(diskPath, platform::OpenUse::Write);
+    if (!file.ok())
+        return nullptr;
+    std::FILE* stream = ::fdopen(file.fd, "wb");
+    if (!stream)
+        ::close(file.fd);
+    return stream;
+}
+
+// Opens the destination, making its missing folders on a second try.
+std::FILE* createDestination(const std::string& diskPath, const std::string& native) {
+    std::FILE* file = openTarget(diskPath);
     if (!file) {
         makeDirectoryPath(parentOfNative(native));
-        file = std::fopen(native.c_str(), "wb");
+        file = openTarget(diskPath);
     }
     return file;
 }
@@ -163,22 +187,21 @@ void dropCachedArchive() {
 
 // The open archive at `native`: the kept one when it is still the same file, else a newly opened one,
 // which is then kept. Null when the archive cannot be opened. `seen` is a look at the file the caller
-// has just taken, if any.
-unzFile openCachedArchive(const std::string& native, const struct stat* seen = nullptr) {
-    struct stat info;
-    const bool known = seen ? (info = *seen, true) : ::stat(native.c_str(), &info) == 0;
-    if (g_archive.zip && known && g_archive.identityKnown && g_archive.path == native &&
-        sameFile(info, g_archive.identity))
+// has just taken: the kept archive answers only for the very file it was opened on, and a new one is
+// opened (and judged) on its own descriptor.
+unzFile openCachedArchive(const std::string& native, const struct stat& seen) {
+    if (g_archive.zip && g_archive.identityKnown && g_archive.path == native &&
+        sameFile(seen, g_archive.identity))
         return g_archive.zip;
     dropCachedArchive();
-    unzFile zip = openZipForReading(native);
+    struct stat opened {};
+    unzFile zip = openZipForReading(native, &opened);
     if (!zip)
         return nullptr;
     g_archive.zip = zip;
     g_archive.path = native;
-    g_archive.identityKnown = known;
-    if (known)
-        g_archive.identity = info;
+    g_archive.identityKnown = true;
+    g_archive.identity = opened;
     return zip;
 }
 
@@ -378,14 +401,6 @@ void setDescriptorTimeFromDosDate(int fd, std::uint32_t dosDateTime) {
 }
 } // namespace
 
-void setFileTimeFromDosDate(const std::string& nativeName, std::uint32_t dosDateTime) {
-    int fd = ::open(nativeName.c_str(), O_RDWR);
-    if (fd < 0)
-        return;
-    setDescriptorTimeFromDosDate(fd, dosDateTime);
-    ::close(fd);
-}
-
 std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
                             std::wstring& path, ProgressObserver* observer, bool* wroteFile) {
     if (wroteFile)
@@ -424,7 +439,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         }
     }
 
-    unzFile zip = openCachedArchive(nativeArchive, archiveSeen ? &archiveInfo : nullptr);
+    unzFile zip = openCachedArchive(nativeArchive, archiveInfo);
     if (!zip) {
         logLine(nameOf(archive));
         StatusXml::instance().reportFailure({100, L"Could not open the zip file!"},
@@ -529,7 +544,8 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         entryReadFailed = true;
     } else {
         // Made first; its missing folders only when that fails (once per folder of a package).
-        std::FILE* out = std::fopen(nativeTarget.c_str(), "wb");
+        const std::string diskTarget = joinedDiskPath(folder, path);
+        std::FILE* out = openTarget(diskTarget);
         if (!out) {
             const std::string triedTarget = nativeTarget;
             if (!confirmFolder()) {
@@ -538,10 +554,10 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
                 return std::wstring();
             }
             if (nativeTarget != triedTarget) // the storage is mounted elsewhere now
-                out = std::fopen(nativeTarget.c_str(), "wb");
+                out = openTarget(diskTarget);
             if (!out) {
                 makeDirectoryPath(parentOfNative(nativeTarget));
-                out = std::fopen(nativeTarget.c_str(), "wb");
+                out = openTarget(diskTarget);
             }
         }
         // The chunks are written as they come: a stream buffer would only split them.
@@ -643,7 +659,7 @@ std::wstring extractPackageFiles(const std::wstring& archive) {
                                             exitCodePackageArchiveFolderNotAccessible);
         return std::wstring();
     }
-    unzFile zip = unzOpen64(nativeArchive.c_str());
+    unzFile zip = openZipForReading(nativeArchive);
     if (!zip) {
         StatusXml::instance().reportFailure({100, L"Could not open the zip file!"},
                                             exitCodePackageZipNotOpened);
@@ -691,7 +707,7 @@ std::wstring extractPackageFiles(const std::wstring& archive) {
         return std::wstring();
     }
     int error = UNZ_OK;
-    std::FILE* out = createDestination(nativeTarget);
+    std::FILE* out = createDestination(joinedDiskPath(archiveFolder, stored), nativeTarget);
     if (!out) {
         error = unzCloseCurrentFile(zip);
     } else {
@@ -709,10 +725,12 @@ std::wstring extractPackageFiles(const std::wstring& archive) {
                 break;
             }
         }
+        // The stored date goes on through the open file, after its last byte is out.
+        if (error == UNZ_OK && std::fflush(out) == 0)
+            setDescriptorTimeFromDosDate(fileno(out), static_cast<std::uint32_t>(info.dosDate));
         if (std::fclose(out) != 0 && error == UNZ_OK)
             error = -1;
         if (error == UNZ_OK) {
-            setFileTimeFromDosDate(nativeTarget, static_cast<std::uint32_t>(info.dosDate));
             error = unzCloseCurrentFile(zip);
         } else {
             unzCloseCurrentFile(zip);
@@ -750,6 +768,13 @@ int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std:
             buffer.resize(kMemoryCopyBufferSize);
             bool failed = false;
             std::size_t inflated = 0;
+            // The text grows at most to the limit: room for the size the archive declares (never more
+            // than the limit) is taken at once, and more only as the bytes come, never past the limit, so
+            // that an archive which lies about its size costs no more than the limit and one copy.
+            const std::size_t start = out.size();
+            const std::size_t ceiling = start + kMaxInMemoryEntryBytes;
+            out.reserve(start + static_cast<std::size_t>(
+                                    std::min<ZPOS64_T>(info.uncompressed_size, kMaxInMemoryEntryBytes)));
             for (;;) {
                 int n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
                 if (n < 0) {
@@ -763,6 +788,9 @@ int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std:
                     failed = true;
                     break;
                 }
+                const std::size_t needed = out.size() + static_cast<std::size_t>(n);
+                if (needed > out.capacity())
+                    out.reserve(std::min(std::max(needed, out.capacity() * 2), ceiling));
                 out.append(buffer.data(), static_cast<std::size_t>(n));
             }
             if (unzCloseCurrentFile(zip) != UNZ_OK)

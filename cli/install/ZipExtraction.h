@@ -32,19 +32,20 @@ void keepExtractionArchiveOpen(bool keep);
 // afterwards, else the empty text.
 std::wstring extractPackageFiles(const std::wstring& archive);
 
-// The most an entry of an archive in memory may inflate to. Its one use is an install description: a
-// real one lists some thousand files in a few hundred kilobytes, and the archive that carries it holds at
-// most about 2,000,000 bytes, which a real description would not fill even at eight to one. An entry that
-// inflates further is no description: inflating stops there.
-constexpr std::size_t kMaxInMemoryEntryBytes = std::size_t(16) * 1024 * 1024;
+// The most an entry of an archive in memory may inflate to. Its one use is an install description,
+// whose archive holds at most kMaxDescriptionArchiveBytes. A description with a digest per file
+// compresses six or seven to one; one without (a removal list) ten to sixteen to one (a 1.55 MB archive
+// held 23.2 MiB); text compressed further than kMaxDescriptionCompression to one is no description. An
+// entry that inflates past the product is refused once that much has been inflated.
+constexpr std::size_t kMaxDescriptionArchiveBytes = 2000000;
+constexpr std::size_t kMaxDescriptionCompression = 20;
+constexpr std::size_t kMaxInMemoryEntryBytes = kMaxDescriptionArchiveBytes * kMaxDescriptionCompression;
 
 // Appends the bytes of the first entry of the archive held at `data` to `out`; 0 on success, -1 on any
 // failure (nothing is reported), also when the entry inflates past kMaxInMemoryEntryBytes: `out` then
 // grew by no more than that.
 int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std::string& out);
 
-// Gives a file the stored date and time of an archive entry (local time; date in the high 16 bits).
-void setFileTimeFromDosDate(const std::string& nativeName, std::uint32_t dosDateTime);
 // The C library's folder creation: 0 when made, -1 when not.
 int makeDirectory(const std::string& nativeName);
 // 1 when every level exists or was made, 0 when a level cannot be made.

@@ -3,11 +3,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -81,17 +82,21 @@ Window* windowAt(ArchiveStream& stream, std::uint64_t offset) {
     return oldest;
 }
 
-voidpf ZCALLBACK openArchive(voidpf /*opaque*/, const void* path, int mode) {
+voidpf ZCALLBACK openArchive(voidpf opaque, const void* path, int mode) {
     if (!path || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
         return nullptr;
-    const int fd = ::open(static_cast<const char*>(path), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const platform::OutsideFile file =
+        platform::openOutsideFile(static_cast<const char*>(path), platform::OpenUse::Read);
+    if (!file.ok())
         return nullptr;
+    const int fd = file.fd;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
         ::close(fd);
         return nullptr;
     }
+    if (opaque)
+        *static_cast<struct stat*>(opaque) = info;
     auto* stream = new (std::nothrow) ArchiveStream;
     if (!stream) {
         ::close(fd);
@@ -187,8 +192,10 @@ void setZipReaderStandIn(const zlib_filefunc64_def* standIn) {
     g_readerStandIn = standIn;
 }
 
-unzFile openZipForReading(const std::string& nativePath) {
+unzFile openZipForReading(const std::string& nativePath, struct stat* opened) {
     if (g_readerStandIn) {
+        if (opened && ::stat(nativePath.c_str(), opened) != 0)
+            *opened = {};
         zlib_filefunc64_def standIn = *g_readerStandIn;
         return unzOpen2_64(nativePath.c_str(), &standIn);
     }
@@ -200,7 +207,7 @@ unzFile openZipForReading(const std::string& nativePath) {
     table.zseek64_file = seekArchive;
     table.zclose_file = closeArchive;
     table.zerror_file = archiveError;
-    table.opaque = nullptr;
+    table.opaque = opened;
     return unzOpen2_64(nativePath.c_str(), &table);
 }
 

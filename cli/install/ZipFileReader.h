@@ -7,13 +7,16 @@
 // memory and the file is read in large pieces.
 
 #include <string>
+#include <sys/stat.h>
 
 #include <minizip/unzip.h>
 
 namespace ZorivanLorix {
 
-// The archive at the native path, opened for reading; null when it cannot be opened or is no archive.
-unzFile openZipForReading(const std::string& nativePath);
+// The archive at the native path, opened for reading the way every file from outside is opened (a FIFO
+// or a device under the name is refused at once); null when it cannot be opened or is no archive.
+// `opened`, when given, receives the look at the opened file.
+unzFile openZipForReading(const std::string& nativePath, struct stat* opened = nullptr);
 
 // Tests put a reader of their own in place of this one (a table whose open function gets the native
 // path); nullptr restores it. Archives opened before keep the reader they were opened with.

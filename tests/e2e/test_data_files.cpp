@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -360,6 +361,132 @@ TEST_F(DataFilesE2E, UnfinishedCopiesOfAKilledRunGoWithTheNextImportOfTheirKind)
                 for (const auto& attribute : child.attributes)
                     EXPECT_EQ(attribute.second.find("lorixpart"), std::string::npos) << attribute.second;
             }
+        }
+    }
+}
+
+// Every name the file systems take (up to 255 bytes) is copied, replaced, exported and given an icon as
+// a short one is, on the device and on the PC: a work name that would pass the limit goes beside the
+// target in its short form, and the next copy of its kind removes either form a killed run left.
+TEST_F(DataFilesE2E, NamesUpToTheFileSystemsLimitWorkAsShortOnes) {
+    namespace fs = std::filesystem;
+    const std::string mainFirst = "<StorageCardDriveLetter default=\"true\">" + base64("E:") +
+                                  "</StorageCardDriveLetter>" + element("SecondDriveLetter", base64("F:"));
+    const std::string poi = element("Extensions", "csv") + element("SearchingFolder", "ZORIVAN/MyPOIs") +
+                            element("OptionalExtension", "png;bmp");
+    writeFileAt(tree.path("pc/default.bmp"), "default icon");
+    writeFileAt(tree.path("pc/star.bmp"), "star");
+    const auto noWorkNames = [](const std::string& folder) {
+        if (!fs::is_directory(folder))
+            return;
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string().find("lorixpart"), std::string::npos) << entry.path();
+    };
+    // A name of `bytes` bytes ending in ".<extension>", with a two-byte letter so bytes are no letters.
+    const auto nameOf = [](std::size_t bytes, const std::string& stem, const std::string& extension) {
+        const std::string start = stem + "\xC3\xA9";
+        return start + std::string(bytes - start.size() - 1 - extension.size(), 'n') + "." + extension;
+    };
+    struct Row {
+        const char* kind;
+        std::function<void(std::size_t)> run;
+    };
+    const Row rows[] = {
+        {"track imported, replaced, exported",
+         [&](std::size_t bytes) {
+             const std::string name = nameOf(bytes, "t", "kml");
+             tree.makeFolder("pc/out");
+             for (const char* content : {"<kml>first</kml>", "<kml>second</kml>"}) {
+                 writeFileAt(tree.path("pc/" + name), content);
+                 EXPECT_EQ(
+                     run.runFileMode(document({command(
+                                         "IMPORT_KML_FILE",
+                                         drives() + element("LocalFilePath", base64(tree.path("pc/" + name))),
+                                         " Overwrite=\"true\"")}))
+                         .exitCode,
+                     0);
+                 EXPECT_EQ(readFile(tree.path("F/ZORIVAN/Tracks/" + name)), content);
+             }
+             EXPECT_EQ(run.runFileMode(document({command("EXPORT_KML_FILE",
+                                                         drives() + element("FileName", name) +
+                                                             element("DestinationFolderPath",
+                                                                     base64(tree.path("pc/out"))))}))
+                           .exitCode,
+                       0);
+             EXPECT_EQ(readFile(tree.path("pc/out/" + name)), "<kml>second</kml>");
+             noWorkNames(tree.path("F/ZORIVAN/Tracks"));
+             noWorkNames(tree.path("pc/out"));
+         }},
+        {"POI file with its own icon, its icon changed, exported",
+         [&](std::size_t bytes) {
+             const std::string csv = nameOf(bytes, "p", "csv");
+             const std::string base = csv.substr(0, csv.size() - 4);
+             writeFileAt(tree.path("pc/data/" + csv), "1;2;Fuel\n");
+             writeFileAt(tree.path("pc/data/" + base + ".png"), "own icon");
+             tree.makeFolder("pc/out");
+             const ProcessResult result = run.runFileMode(document({
+                 command("IMPORT_FILES",
+                         mainFirst + poi + element("FileName", tree.path("pc/data/" + csv)) +
+                             element("DefaultFileToCopy", tree.path("pc/default.bmp")),
+                         " Overwrite=\"true\""),
+                 command("ADD_FILE", mainFirst + element("SearchingFolder", "ZORIVAN/MyPOIs") +
+                                         element("OptionalExtension", "png;bmp") +
+                                         element("FileName", tree.path("pc/star.bmp")) +
+                                         element("FileNameAtDestination", csv)),
+                 command("EXPORT_FILES", mainFirst + poi + element("FileName", csv) +
+                                             element("DestinationFolder", tree.path("pc/out"))),
+             }));
+             EXPECT_EQ(result.exitCode, 0) << run.status().exitCode();
+             EXPECT_EQ(readFile(tree.path("E/ZORIVAN/MyPOIs/" + csv)), "1;2;Fuel\n");
+             EXPECT_EQ(readFile(tree.path("E/ZORIVAN/MyPOIs/" + base + ".bmp")), "star");
+             EXPECT_FALSE(fileExists(tree.path("E/ZORIVAN/MyPOIs/" + base + ".png")));
+             EXPECT_EQ(readFile(tree.path("pc/out/" + csv)), "1;2;Fuel\n");
+             noWorkNames(tree.path("E/ZORIVAN/MyPOIs"));
+             noWorkNames(tree.path("pc/out"));
+         }},
+        {"POI file without an icon of its own",
+         [&](std::size_t bytes) {
+             const std::string csv = nameOf(bytes, "q", "csv");
+             const std::string base = csv.substr(0, csv.size() - 4);
+             writeFileAt(tree.path("pc/plain/" + csv), "5;6;Inn\n");
+             EXPECT_EQ(run
+                           .runFileMode(document(
+                               {command("IMPORT_FILES",
+                                        mainFirst + poi + element("FileName", tree.path("pc/plain/" + csv)) +
+                                            element("DefaultFileToCopy", tree.path("pc/default.bmp")),
+                                        " Overwrite=\"true\""),
+                                command("GET_FILES", drives() + poi)}))
+                           .exitCode,
+                       0);
+             EXPECT_EQ(readFile(tree.path("E/ZORIVAN/MyPOIs/" + csv)), "5;6;Inn\n");
+             EXPECT_EQ(readFile(tree.path("E/ZORIVAN/MyPOIs/" + base + ".bmp")), "default icon");
+             EXPECT_EQ(readFile(run.workFolder() + "/ud_GetFilesResponse.xml").find("lorixpart"),
+                       std::string::npos);
+             noWorkNames(tree.path("E/ZORIVAN/MyPOIs"));
+         }},
+        {"contacts beside leftovers of long names",
+         [&](std::size_t bytes) {
+             // What a killed run leaves for a long name, in both forms, goes with the next import.
+             const std::string name = nameOf(bytes, "c", "txt");
+             const std::string longForm = name.size() + 22 <= 255 ? name + ".1234567891234.lorixpart"
+                                                                  : std::string("1234567891234.lorixpart");
+             writeFileAt(tree.path("E/ZORIVAN/Contacts/" + longForm), "left over");
+             EXPECT_EQ(run.runFileMode(document({command(
+                                           "IMPORT_CONTACTS",
+                                           element("StorageCardDriveLetter", base64("E:")) +
+                                               element("Contacts", base64("<contacts><contact><name>Anna"
+                                                                          "</name></contact></contacts>")))}))
+                           .exitCode,
+                       0);
+             EXPECT_NE(readFile(tree.path("E/ZORIVAN/Contacts/contacts.txt")).find("Anna"),
+                       std::string::npos);
+             noWorkNames(tree.path("E/ZORIVAN/Contacts"));
+         }},
+    };
+    for (const std::size_t bytes : {std::size_t(100), std::size_t(228), std::size_t(240), std::size_t(255)}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.kind) + ", " + std::to_string(bytes) + " bytes");
+            row.run(bytes);
         }
     }
 }

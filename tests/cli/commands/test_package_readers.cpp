@@ -3,6 +3,7 @@
 
 #include "tests/cli/install/PackageTestSupport.h"
 
+#include <cstdio>
 #include <functional>
 
 #include "cli/commands/PackageCommands.h"
@@ -296,8 +297,8 @@ TEST_F(PackageReadersTest, ReadErrorsOfTheRestoreFamily) {
 // reader stops inflating it there.
 TEST_F(PackageReadersTest, ADescriptionThatInflatesPastItsLimitIsACorruptedOne) {
     const std::string drives = "<StorageCardDriveLetter>" + drive("E:") + "</StorageCardDriveLetter>";
-    const std::string bomb =
-        b64(zipBombBytes(root / "bomb.zip", "<install><!--", kMaxInMemoryEntryBytes + (std::size_t(48) << 20)));
+    // An archive of about a megabyte that would inflate to 1 GiB.
+    const std::string bomb = b64(zipBombBytes(root / "bomb.zip", "<install><!--", std::size_t(1) << 30));
     ASSERT_LT(bomb.size(), std::size_t(2000000));
     const struct {
         const char* what;
@@ -324,6 +325,58 @@ TEST_F(PackageReadersTest, ADescriptionThatInflatesPastItsLimitIsACorruptedOne) 
         ASSERT_GE(status.descriptions.size(), 2u);
         EXPECT_EQ(status.descriptions[1], "!!!MEMORY -> CORUPTED FILE!!!");
         EXPECT_TRUE(record.packages.empty());
+    }
+}
+
+// A description as a packer makes it for a large map: thousands of files without digests, which
+// compresses about fifteen to one. `bytes` of text at least, in one update for the card.
+std::string largeDescription(std::size_t bytes) {
+    std::string text = "<install><update install_location=\"storage_for_content\"><company>Z</company>"
+                       "<name>Map</name><version>1</version>";
+    std::uint32_t x = 2463534242u;
+    char entry[256];
+    for (unsigned n = 0; text.size() < bytes; ++n) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        std::snprintf(entry, sizeof entry,
+                      "<file><local>maps/region_%03u/tile_%06u.dat</local><client>ZORIVAN/Maps/region_%03u/"
+                      "tile_%06u_%x.dat</client></file>",
+                      n / 997, n, n / 997, n, x & 0x3ffu);
+        text += entry;
+    }
+    return text + "</update></install>";
+}
+
+// Descriptions that real packers make, of archives below the readers' 2,000,000-byte bound, are read
+// whole: a map's (19.3 MiB of text in a 1.36 MB archive) and a removal list's (23.2 MiB, 1.64 MB).
+TEST_F(PackageReadersTest, LargeDescriptionsOfRealPackagesAreRead) {
+    const std::string drives = "<StorageCardDriveLetter>" + drive("E:") + "</StorageCardDriveLetter>" +
+                               "<SecondDriveLetter>" + drive("F:") + "</SecondDriveLetter>";
+    const struct {
+        const char* what;
+        Reader reader;
+        const char* name;
+        std::size_t textBytes;
+    } rows[] = {
+        {"a map's description, install", readInstallPackageCommand, "INSTALL_PACKAGE", 20237000},
+        {"a removal list, restore", readRestoreDeviceCommand, "RESTORE_DEVICE", 24326000},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string description = largeDescription(row.textBytes);
+        const std::string archive = zipBytes(root / "large.zip", {{"install.xml", description}});
+        ASSERT_LT(archive.size(), kMaxDescriptionArchiveBytes);
+        ASSERT_GT(description.size() / archive.size(), 13u);
+        CommandRecord record;
+        ASSERT_TRUE(read(row.reader,
+                         command(row.name, "LocalInstall=\"0\"",
+                                 drives + "<PackageSequence>" + content(b64(archive)) + "</PackageSequence>"),
+                         record))
+            << lastStatus().exitCode();
+        ASSERT_EQ(record.packages.size(), 1u);
+        ASSERT_TRUE(record.packages[0].installXml);
+        EXPECT_EQ(record.packages[0].content.installXML.size(), description.size());
     }
 }
 

@@ -16,8 +16,8 @@ TEST(PartFiles, TheCopiesNamesAreTheOnesTheNextRunRemoves) {
     for (const std::wstring& target : {std::wstring(L"E:\\ZORIVAN\\Tracks\\tour.kml"),
                                        std::wstring(L"E:\\ZORIVAN\\Tracks\\") + longName + L".kml",
                                        std::wstring(L"E:\\ZORIVAN\\Contacts\\contacts.txt")}) {
-        const std::wstring copy = lastPathComponent(temporarySiblingPath(target));
-        EXPECT_TRUE(isLeftoverPartName(copy)) << std::string(copy.begin(), copy.end());
+        const std::wstring copy = lastPathComponent(workNameBeside(target));
+        EXPECT_TRUE(isWorkName(copy)) << std::string(copy.begin(), copy.end());
     }
     struct Row {
         const wchar_t* name;
@@ -38,7 +38,7 @@ TEST(PartFiles, TheCopiesNamesAreTheOnesTheNextRunRemoves) {
     };
     for (const Row& row : rows) {
         const std::wstring name = row.name;
-        EXPECT_EQ(isLeftoverPartName(name), row.leftover) << std::string(name.begin(), name.end());
+        EXPECT_EQ(isWorkName(name), row.leftover) << std::string(name.begin(), name.end());
     }
 }
 

@@ -11,6 +11,9 @@
 #include "cli/core/XmlPath.h"
 #include "cli/device/GetInfoJob.h"
 #include "cli/device/VersionXml.h"
+#include "tests/harness/NoWaitGuard.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -221,6 +224,21 @@ TEST_F(GetInfoTest, RealisticDeviceWithCard) {
         EXPECT_FALSE(exists(drive('F') + marker)) << marker;
     }
     EXPECT_NE(m_trace.find("Disk identification ended"), std::string::npos);
+}
+
+// A registered map that is a FIFO on the card (put there after the card's maps were listed, or named by
+// the registry only) is taken as a file that cannot be read: GET_INFO answers at once, never waiting for
+// a writer that does not come.
+TEST_F(GetInfoTest, ARegisteredMapThatIsAFifoIsNeverWaitedOn) {
+    realisticDevice();
+    devicetest::fs::remove(drive('F') + "/ZORIVAN/MAP/EuropeWest.map");
+    ASSERT_EQ(::mkfifo((drive('F') + "/ZORIVAN/MAP/EuropeWest.map").c_str(), 0600), 0);
+    harness::NoWaitGuard guard;
+    const std::string answer = getInfo();
+    // The other maps are described as ever; the FIFO is no map file, as a missing one is not.
+    EXPECT_NE(answer.find(devtest::md5Hex("city map bytes")), std::string::npos) << answer;
+    EXPECT_NE(answer.find(devtest::md5Hex("extra")), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("<name>Europe West</name>"), std::string::npos) << answer;
 }
 
 TEST_F(GetInfoTest, WithoutComputeMapsInfoDigestsAreEmpty) {

@@ -13,6 +13,7 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/install/ZipExtraction.h"
+#include "tests/harness/NoWaitGuard.h"
 
 using namespace ZorivanLorix;
 using namespace packagetest;
@@ -184,6 +185,28 @@ TEST_F(ZipExtractionTest, ADestinationThatCannotBeWrittenEndsTheBackEnd) {
     EXPECT_EQ(recordedExitCode(), 1);
 }
 
+// A FIFO where an entry is to be written, or in place of the archive, is refused at once, never waited
+// on: the entry ends as one the device did not take, the archive as one that cannot be opened.
+TEST_F(ZipExtractionTest, AFifoAsTargetOrArchiveIsNeverWaitedOn) {
+    harness::NoWaitGuard guard;
+    ASSERT_EQ(::mkfifo((device / "readme.txt").c_str(), 0600), 0);
+    EXPECT_TRUE(extract(L"readme.txt", L"readme.txt").empty());
+    EXPECT_EQ(lastStatus().exitCode(), "1234");
+    EXPECT_EQ(recordedExitCode(), 1);
+    EXPECT_EQ(fs::symlink_status(device / "readme.txt").type(), fs::file_type::fifo);
+
+    recordedExitCode() = -1;
+    const fs::path piped = downloads / "piped.zip";
+    ASSERT_EQ(::mkfifo(piped.c_str(), 0600), 0);
+    std::wstring entry = L"readme.txt";
+    std::wstring path = L"readme.txt";
+    EXPECT_TRUE(extractPackage(fromUtf8(piped.string()), entry, L"E:\\", path, nullptr).empty());
+    EXPECT_EQ(lastStatus().exitCode(), "1119");
+    EXPECT_TRUE(extractPackageFiles(fromUtf8(piped.string())).empty());
+    EXPECT_EQ(lastStatus().exitCode(), "1118");
+    EXPECT_EQ(recordedExitCode(), -1);
+}
+
 TEST_F(ZipExtractionTest, TheCurrentFolderStaysWhereItWas) {
     fs::path before = fs::current_path();
     EXPECT_FALSE(extract(L"readme.txt", L"readme.txt").empty());
@@ -298,7 +321,8 @@ TEST_F(ZipExtractionTest, AnEntryInMemoryInflatesNoFurtherThanTheLimit) {
         ASSERT_LT(bytes.size(), std::size_t(1) << 20);
         std::string out = "before";
         std::uint32_t length = static_cast<std::uint32_t>(bytes.size());
-        EXPECT_EQ(unzipFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), &length, out), row.result);
+        EXPECT_EQ(unzipFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), &length, out),
+                  row.result);
         EXPECT_EQ(out.compare(0, 6 + head.size(), "before" + head), 0);
         if (row.result == 0) {
             EXPECT_EQ(out.size(), 6 + row.inflated);

@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Keeps plain opens of files from outside out of the back end (cli/ and platform/).
+
+Every file that reaches the back end from outside (a device's, a backup's, a package's, a work file that
+another user could reach) is opened by platform::openOutsideFile and its siblings (platform/
+OutsideFiles.cpp): one open that never follows a last link and never waits, and every check made on the
+descriptor it gave. An open by name anywhere else (open, openat, fopen, a stream, shm_open, minizip's own
+opener, tinyxml2's LoadFile and SaveFile) would bring back a check of a path followed by an open of the
+same name, or an open that waits on a FIFO for good. Each such call that remains is listed in ALLOWED
+below with the reason it is not a file from outside; an entry that no longer matches anything fails too,
+so the list stays true. Opens of folders with O_DIRECTORY (and opendir, which is one) are not looked at:
+they refuse anything but a folder before they open it.
+
+Usage: OutsideFileOpens.py [ROOT]   (ROOT defaults to the repository this script lies in)
+Exit code 0 when every open is the one function or allowed, 1 otherwise (each one on a line of its own).
+"""
+
+import os
+import re
+import sys
+
+FOLDERS = ("cli", "platform")
+
+# Calls that open a file by name. "open(" counts as the system's open where it is called ("::open(", or
+# a bare call in an expression), not as a member function of that name (channel.open(), a declaration
+# "int open();", the definition "bool open(const std::string& native").
+PATTERNS = [
+    ("open", re.compile(r"(?:^|[^\w.>:])::open\s*\(|(?:[=(,!]|\breturn)\s*open\s*\(")),
+    ("openat", re.compile(r"\bopenat\s*\(")),
+    ("fopen", re.compile(r"\b(?:std::)?f(?:re)?open\s*\(")),
+    ("stream", re.compile(r"\b(?:std::)?[io]?fstream\b")),
+    ("shm_open", re.compile(r"\bshm_open\s*\(")),
+    ("creat", re.compile(r"\bcreat\s*\(")),
+    ("minizip", re.compile(r"\bunzOpen(?:64|2|2_64)?\s*\(")),
+    ("tinyxml2", re.compile(r"\b(?:LoadFile|SaveFile)\s*\(")),
+    ("boost", re.compile(r"\b(?:shared_memory_object|file_mapping|basic_[io]?fstream)\b")),
+]
+
+# (file, text on the line, reason). The text picks the one call the reason is about.
+ALLOWED = [
+    ("platform/OutsideFiles.cpp", "::openat(folder, name, flags",
+     "the one open of files from outside"),
+    ("platform/OutsideFiles.cpp", "::shm_open(objectName.c_str()",
+     "the one open of files from outside, for the named segment"),
+    ("cli/core/File_platformIndependent.cpp", "O_RDONLY | O_DIRECTORY",
+     "a folder to list: O_DIRECTORY refuses anything else before it opens"),
+    ("platform/Files.cpp", "O_RDONLY | O_DIRECTORY",
+     "a folder to lock or to flush: O_DIRECTORY refuses anything else before it opens"),
+    ("platform/Mounts.cpp", "::open(kKernelTable",
+     "the kernel's mount table under /proc, not a file from outside"),
+    ("platform/PathText.cpp", "#include <fstream>", "for the two readers below"),
+    ("platform/PathText.cpp", "std::ifstream in(path, std::ios::binary)",
+     "readFile: attributes of /sys and /proc, the system's own files"),
+    ("platform/PathText.cpp", "std::ifstream in(path);",
+     "readLine: attributes of /sys and /proc, the system's own files"),
+    ("platform/System.cpp", "document.LoadFile(file.c_str())",
+     "registry.xml, the installer's values beside the program"),
+    ("platform/LinuxVolumes.cpp", "document.LoadFile(file.c_str())",
+     "driveletters.xml in the user's own settings folder"),
+    ("platform/Simulation.cpp", "document.LoadFile(file.c_str())",
+     "the simulated machine a tester names (LORIX_PLATFORM)"),
+    ("platform/Simulation.cpp", "document.SaveFile(temporary.c_str())",
+     "the simulated machine's state beside its file"),
+    ("platform/Devices.cpp", "document.LoadFile(file.c_str())",
+     "the simulated machine's state beside its file"),
+    ("platform/Format.cpp", "document.LoadFile(file.c_str())",
+     "the simulated machine's state beside its file"),
+    ("platform/Format.cpp", "std::fopen(probe.c_str()",
+     "a probe beside the simulated machine's state before a simulated format"),
+    ("cli/install/ZipFileReader.cpp", "unzOpen2_64(nativePath.c_str(), &table)",
+     "minizip with the reader of its own, whose open is the one function"),
+    ("cli/install/ZipFileReader.cpp", "unzOpen2_64(nativePath.c_str(), &standIn)",
+     "a test's stand-in reader"),
+    ("cli/install/ZipExtraction.cpp", 'unzOpen2("memory", &table)',
+     "an archive held in memory"),
+]
+
+COMMENT = re.compile(r"^\s*//")
+
+
+def source_files(root):
+    for folder in FOLDERS:
+        for base, _dirs, files in os.walk(os.path.join(root, folder)):
+            for name in sorted(files):
+                if name.endswith((".cpp", ".h")):
+                    path = os.path.join(base, name)
+                    yield os.path.relpath(path, root).replace(os.sep, "/"), path
+
+
+def check(root):
+    faults = []
+    used = set()
+    for relative, path in source_files(root):
+        with open(path, encoding="utf-8", errors="replace") as source:
+            for number, line in enumerate(source, 1):
+                if COMMENT.match(line):
+                    continue
+                code = line.split("//", 1)[0] if "://" not in line else line
+                for kind, pattern in PATTERNS:
+                    if not pattern.search(code):
+                        continue
+                    allowed = [i for i, (file, text, _) in enumerate(ALLOWED)
+                               if file == relative and text in line]
+                    if allowed:
+                        used.update(allowed)
+                    else:
+                        faults.append(f"{relative}:{number}: {kind} of a file by name; open files from "
+                                      f"outside with platform::openOutsideFile: {line.strip()}")
+    for index, (file, text, reason) in enumerate(ALLOWED):
+        if index not in used:
+            faults.append(f"ALLOWED entry matches nothing any more ({file}: {text!r}, {reason}): remove it")
+    return faults
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    faults = check(root)
+    for fault in faults:
+        print(fault)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

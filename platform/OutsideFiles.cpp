@@ -1,0 +1,190 @@
+// The one way the back end opens a file that reaches it from outside (see Platform.h). A check of a path
+// followed by an open of the same name leaves a moment in which another user who can write the folder
+// swaps the file for a FIFO (the open then waits for a writer, for good) or for a link (the write lands
+// elsewhere). Here the name is opened once, without waiting and without following a last link, and
+// everything is judged on the descriptor that the open gave.
+
+#include "platform/Platform.h"
+
+#include "platform/Confinement.h"
+#include "platform/PathText.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ZorivanLorix {
+namespace platform {
+
+namespace {
+
+// No open of ours waits (O_NONBLOCK, which changes nothing for the reads and writes of a regular file),
+// follows a last link, becomes a terminal of ours or outlives a program we start.
+constexpr int kAlwaysFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+int flagsFor(OpenUse use) {
+    switch (use) {
+    case OpenUse::Read:
+        return O_RDONLY;
+    case OpenUse::Update:
+        return O_RDWR;
+    case OpenUse::Write:
+        return O_RDWR | O_CREAT;
+    case OpenUse::CreateNew:
+        return O_RDWR | O_CREAT | O_EXCL;
+    }
+    return O_RDONLY;
+}
+
+int openRetrying(int folder, const char* name, int flags, unsigned mode) {
+    int fd;
+    do {
+        fd = ::openat(folder, name, flags, static_cast<mode_t>(mode));
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+OutsideFile refused(OpenRefusal refusal, int error = 0) {
+    OutsideFile file;
+    file.refusal = refusal;
+    file.error = error;
+    return file;
+}
+
+OutsideFile failedOpen(int error) {
+    if (error == ENOENT || error == ENOTDIR)
+        return refused(OpenRefusal::Missing, error);
+    // A socket refuses an open; a FIFO opened for writing without a reader answers ENXIO at once.
+    if (error == ENXIO || error == EISDIR || error == ENODEV)
+        return refused(OpenRefusal::NotAFile, error);
+    return refused(OpenRefusal::Failed, error);
+}
+
+// Where the descriptor really leads, as the system keeps it; empty when it cannot be told (no /proc).
+std::string locationOf(int fd) {
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    std::string real(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link, &real[0], real.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= real.size())
+        return std::string();
+    real.resize(static_cast<std::size_t>(length));
+    // A file removed while it is open still is the one that was checked.
+    static const std::string removed = " (deleted)";
+    if (real.size() > removed.size() &&
+        real.compare(real.size() - removed.size(), removed.size(), removed) == 0)
+        real.resize(real.size() - removed.size());
+    return real;
+}
+
+// The root was judged on the path before the open; the descriptor answers for what the open reached,
+// whatever was swapped in between. Without /proc to ask, the path's verdict stands.
+bool descriptorInsideRoot(int fd, const std::string& root) {
+    if (root.empty())
+        return true;
+    const std::string real = locationOf(fd);
+    if (real.empty())
+        return true;
+    const std::string rootReal = detail::realRootOf(root);
+    return !rootReal.empty() && detail::isWithin(real, rootReal);
+}
+
+// The checks every opened file passes before it is used; the descriptor is closed when it fails them.
+OutsideFile judged(int fd, OpenUse use, std::int64_t sizeCap, const std::string& root) {
+    if (fd < 0)
+        return failedOpen(errno);
+    struct stat info {};
+    OpenRefusal refusal = OpenRefusal::None;
+    if (::fstat(fd, &info) != 0)
+        refusal = OpenRefusal::Failed;
+    else if (!S_ISREG(info.st_mode))
+        refusal = OpenRefusal::NotAFile;
+    else if (!descriptorInsideRoot(fd, root))
+        refusal = OpenRefusal::OutsideRoot;
+    else if (sizeCap >= 0 && static_cast<std::int64_t>(info.st_size) > sizeCap)
+        refusal = OpenRefusal::TooLarge;
+    else if (use == OpenUse::Write && info.st_size > 0 && ::ftruncate(fd, 0) != 0)
+        refusal = OpenRefusal::Failed;
+    if (refusal != OpenRefusal::None) {
+        const int error = errno;
+        ::close(fd);
+        return refused(refusal, error);
+    }
+    OutsideFile file;
+    file.fd = fd;
+    file.size = use == OpenUse::Write ? 0 : static_cast<std::int64_t>(info.st_size);
+    file.refusal = OpenRefusal::None;
+    return file;
+}
+
+} // namespace
+
+OutsideFile openOutsideFile(const std::string& path, OpenUse use, std::int64_t sizeCap, unsigned mode) {
+    std::string native;
+    std::string root;
+    // A drive seen present a moment ago is taken as present: the open makes no folder, and fails on its
+    // own should the drive's root have gone.
+    if (!detail::resolveWithRoot(path, true, native, root))
+        return refused(OpenRefusal::Unresolved);
+    const int flags = flagsFor(use) | kAlwaysFlags;
+    int fd = openRetrying(AT_FDCWD, native.c_str(), flags, mode);
+    if (fd < 0 && errno == ELOOP) {
+        // The last part is a link. Below a root the resolution let it through only when it leads inside
+        // (a dangling one never): the file is opened at the place it leads to, judged again below. Outside
+        // every root only a file the user named on the PC is read through one; nothing is written there.
+        if (root.empty() && use != OpenUse::Read)
+            return refused(OpenRefusal::Link, ELOOP);
+        char* target = ::realpath(native.c_str(), nullptr);
+        if (!target)
+            return refused(OpenRefusal::Link, ELOOP);
+        fd = openRetrying(AT_FDCWD, target, flags & ~O_EXCL, mode);
+        std::free(target);
+        if (fd < 0 && errno == ELOOP)
+            return refused(OpenRefusal::Link, ELOOP);
+    }
+    return judged(fd, use, sizeCap, root);
+}
+
+int openOutsideFolder(const std::string& path, bool recentWillDo) {
+    std::string native;
+    std::string root;
+    if (!detail::resolveWithRoot(path, recentWillDo, native, root)) {
+        errno = EACCES;
+        return -1;
+    }
+    const int fd = openRetrying(AT_FDCWD, native.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (fd >= 0 && !descriptorInsideRoot(fd, root)) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
+OutsideFile openOutsideFileAt(int folder, const std::string& name, OpenUse use, std::int64_t sizeCap,
+                              unsigned mode) {
+    if (folder < 0 || name.empty() || name.find('/') != std::string::npos)
+        return refused(OpenRefusal::Unresolved);
+    const int fd = openRetrying(folder, name.c_str(), flagsFor(use) | kAlwaysFlags, mode);
+    if (fd < 0 && errno == ELOOP)
+        return refused(OpenRefusal::Link, ELOOP);
+    // The folder was held to its root when it was opened; a name without a separator stays in it.
+    return judged(fd, use, sizeCap, std::string());
+}
+
+OutsideFile openSharedObject(const std::string& objectName, OpenUse use, unsigned mode) {
+    // The system adds O_NOFOLLOW and O_CLOEXEC to these opens itself.
+    int fd;
+    do {
+        fd = ::shm_open(objectName.c_str(), flagsFor(use) | O_NONBLOCK, static_cast<mode_t>(mode));
+    } while (fd < 0 && errno == EINTR);
+    return judged(fd, use, -1, std::string());
+}
+
+} // namespace platform
+} // namespace ZorivanLorix

@@ -1,0 +1,137 @@
+// The one open of files from outside: whatever stands under the name, the open comes back at once, and
+// only a regular file of its kind's size inside its root is handed out.
+#include "PlatformFixture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/harness/NoWaitGuard.h"
+
+namespace ZorivanLorix {
+namespace {
+
+using namespace platform;
+
+class OutsideFilesTest : public testing_platform::PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        makeDir("root/folder");
+        writeFile("root/file.txt", "0123456789");
+        writeFile("outside/secret.txt", "secret");
+        ASSERT_EQ(::mkfifo(path("root/fifo").c_str(), 0600), 0);
+        std::filesystem::create_symlink(path("root/file.txt"), path("root/inside-link"));
+        std::filesystem::create_symlink(path("outside/secret.txt"), path("root/outside-link"));
+        std::filesystem::create_symlink(path("root/gone.txt"), path("root/dangling-link"));
+        confinePathsBelow(path("root"));
+    }
+    void TearDown() override {
+        clearConfinementRoots();
+        PlatformFixture::TearDown();
+    }
+    std::string readText(const std::string& file) const {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string readAll(int fd) const {
+        std::string text;
+        char buffer[64];
+        ssize_t got;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<std::size_t>(got));
+        return text;
+    }
+};
+
+TEST_F(OutsideFilesTest, OnlyARegularFileInsideItsRootWithinItsCapIsHandedOut) {
+    struct Row {
+        const char* name;
+        OpenUse use;
+        std::int64_t cap;
+        OpenRefusal refusal;
+        const char* content; // what a read through the descriptor gives
+    };
+    const Row rows[] = {
+        {"file.txt", OpenUse::Read, -1, OpenRefusal::None, "0123456789"},
+        {"file.txt", OpenUse::Read, 10, OpenRefusal::None, "0123456789"},
+        {"file.txt", OpenUse::Read, 9, OpenRefusal::TooLarge, ""},
+        {"file.txt", OpenUse::Update, -1, OpenRefusal::None, "0123456789"},
+        {"fifo", OpenUse::Read, -1, OpenRefusal::NotAFile, ""},
+        {"fifo", OpenUse::Update, -1, OpenRefusal::NotAFile, ""},
+        {"fifo", OpenUse::Write, -1, OpenRefusal::NotAFile, ""},
+        {"folder", OpenUse::Read, -1, OpenRefusal::NotAFile, ""},
+        {"folder", OpenUse::Write, -1, OpenRefusal::NotAFile, ""},
+        {"missing.txt", OpenUse::Read, -1, OpenRefusal::Missing, ""},
+        {"inside-link", OpenUse::Read, -1, OpenRefusal::None, "0123456789"},
+        {"outside-link", OpenUse::Read, -1, OpenRefusal::Unresolved, ""},
+        {"dangling-link", OpenUse::Write, -1, OpenRefusal::Unresolved, ""},
+        {"new.txt", OpenUse::Write, -1, OpenRefusal::None, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        harness::NoWaitGuard guard;
+        const OutsideFile file = openOutsideFile(path("root/") + row.name, row.use, row.cap);
+        EXPECT_EQ(file.refusal, row.refusal);
+        EXPECT_EQ(file.ok(), row.refusal == OpenRefusal::None);
+        if (file.ok()) {
+            EXPECT_EQ(readAll(file.fd), row.content);
+            ::close(file.fd);
+        }
+    }
+    struct stat info {};
+    ASSERT_EQ(::lstat(path("root/fifo").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_FALSE(std::filesystem::exists(path("root/gone.txt")));
+    EXPECT_EQ(readText(path("outside/secret.txt")), "secret");
+}
+
+// A file is emptied only once it passed the checks: what the open refuses keeps its bytes.
+TEST_F(OutsideFilesTest, AWriteEmptiesOnlyWhatItKeeps) {
+    const OutsideFile refused = openOutsideFile(path("root/file.txt"), OpenUse::Write, 5);
+    EXPECT_EQ(refused.refusal, OpenRefusal::TooLarge);
+    EXPECT_EQ(readText(path("root/file.txt")), "0123456789");
+    const OutsideFile kept = openOutsideFile(path("root/file.txt"), OpenUse::Write);
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(kept.size, 0);
+    ASSERT_EQ(::write(kept.fd, "new", 3), 3);
+    ::close(kept.fd);
+    EXPECT_EQ(readText(path("root/file.txt")), "new");
+    EXPECT_EQ(openOutsideFile(path("root/file.txt"), OpenUse::CreateNew).refusal, OpenRefusal::Failed);
+}
+
+// Outside every root (a file the user named on the PC, a download folder) a link is read through, but
+// nothing is written through one: the file it leads to stays as it was.
+TEST_F(OutsideFilesTest, OutsideEveryRootALinkIsReadButNeverWrittenThrough) {
+    writeFile("pc/elsewhere.txt", "precious");
+    std::filesystem::create_symlink(path("pc/elsewhere.txt"), path("pc/link.txt"));
+    const OutsideFile read = openOutsideFile(path("pc/link.txt"), OpenUse::Read);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(readAll(read.fd), "precious");
+    ::close(read.fd);
+    for (const OpenUse use : {OpenUse::Update, OpenUse::Write, OpenUse::CreateNew})
+        EXPECT_FALSE(openOutsideFile(path("pc/link.txt"), use).ok());
+    EXPECT_EQ(readText(path("pc/elsewhere.txt")), "precious");
+}
+
+// Below a folder opened for it, a name is opened without a second walk of the path; a link in its place
+// is left to the caller, and the folder itself is no link.
+TEST_F(OutsideFilesTest, FilesBelowAnOpenFolder) {
+    harness::NoWaitGuard guard;
+    const int folder = openOutsideFolder(path("root"), true);
+    ASSERT_GE(folder, 0);
+    const OutsideFile file = openOutsideFileAt(folder, "file.txt", OpenUse::Read);
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(readAll(file.fd), "0123456789");
+    ::close(file.fd);
+    EXPECT_EQ(openOutsideFileAt(folder, "fifo", OpenUse::Read).refusal, OpenRefusal::NotAFile);
+    EXPECT_EQ(openOutsideFileAt(folder, "inside-link", OpenUse::Read).refusal, OpenRefusal::Link);
+    EXPECT_EQ(openOutsideFileAt(folder, "../outside/secret.txt", OpenUse::Read).refusal,
+              OpenRefusal::Unresolved);
+    ::close(folder);
+    std::filesystem::create_directory_symlink(path("root/folder"), path("root/folder-link"));
+    EXPECT_LT(openOutsideFolder(path("root/folder-link"), true), 0);
+}
+
+} // namespace
+} // namespace ZorivanLorix
