@@ -18,8 +18,9 @@ import os
 import re
 import sys
 
+import SourceTreeCheck
+
 SCANNED = ["gui"]
-SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc")
 
 # (kind, pattern): the ways of the code base to open a file by its name.
 OPENS = [
@@ -75,14 +76,6 @@ BLOCK_COMMENT = re.compile(r"/\*.*?\*/", re.S)
 STRING = re.compile(r'"(?:\\.|[^"\\])*"')
 
 
-def source_files(root):
-    for top in SCANNED:
-        for folder, _, names in os.walk(os.path.join(root, top)):
-            for name in sorted(names):
-                if name.endswith(SOURCE_ENDINGS):
-                    yield os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
-
-
 def code_lines(text):
     """The file's lines without comments; a block comment keeps its line breaks."""
     text = BLOCK_COMMENT.sub(lambda match: "\n" * match.group(0).count("\n"), text)
@@ -104,7 +97,7 @@ def check(root):
     allowed = {(path, kind) for path, kind, _ in ALLOWED}
     used = set()
     problems = []
-    for path in source_files(root):
+    for path in SourceTreeCheck.source_files(root, SCANNED):
         for number, kind in opens_of(root, path):
             if (path, kind) in allowed:
                 used.add((path, kind))
@@ -118,16 +111,5 @@ def check(root):
     return problems
 
 
-def main(argv):
-    root = argv[1] if len(argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    problems = check(root)
-    for problem in problems:
-        print(problem)
-    if problems:
-        print("%d plain open(s) of files in the GUI outside the named places" % len(problems))
-        return 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(SourceTreeCheck.main(sys.argv, check, "plain open(s) of files in the GUI outside the named places"))

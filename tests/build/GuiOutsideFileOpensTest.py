@@ -2,14 +2,12 @@
 """The check of plain opens in the GUI on small planted trees: it must fail on each open by name outside
 the named places and pass the rest, or the ctest that runs it on the real tree proves nothing."""
 
-import os
-import subprocess
 import sys
-import tempfile
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "GuiOutsideFileOpens.py")
-sys.path.insert(0, os.path.dirname(SCRIPT))
+import PlantedTree
+
+sys.path.insert(0, PlantedTree.CHECKS)
 import GuiOutsideFileOpens  # noqa: E402
 
 # Every named place holds its open, so that only what a case plants is judged.
@@ -69,24 +67,12 @@ CASES = [
 
 
 def run_check(files):
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in {**NAMED, **files}.items():
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8") as out:
-                out.write(text + "\n")
-        done = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
-        return done.returncode, done.stdout
+    return PlantedTree.run_check("GuiOutsideFileOpens.py", {**NAMED, **files})
 
 
 class GuiOutsideFileOpensTest(unittest.TestCase):
     def test_each_planted_tree(self):
-        for what, files, expected in CASES:
-            with self.subTest(what):
-                code, report = run_check(files)
-                self.assertEqual(code, 1 if expected else 0, report)
-                for text in expected:
-                    self.assertIn(text, report)
+        PlantedTree.assert_cases(self, CASES, run_check)
 
 
 if __name__ == "__main__":
