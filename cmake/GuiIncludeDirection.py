@@ -16,6 +16,8 @@ import os
 import re
 import sys
 
+import SourceTreeCheck
+
 # (path prefix, height, name): the longest prefix that matches a file's path gives its layer. Layers of
 # the same height are siblings and may not include each other.
 LAYERS = [
@@ -48,7 +50,6 @@ SUPPORT = "tests/support/gui/"
 SUPPORT_SOURCE_LAYER = (SUPPORT, 0, "core")
 
 SCANNED = ["gui", "tests/gui", "tests/inprocess", "tests/journeys", "tests/support/gui", "bench"]
-SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
@@ -79,14 +80,6 @@ def includes_of(root, path):
     return found
 
 
-def source_files(root):
-    for top in SCANNED:
-        for folder, _, names in os.walk(os.path.join(root, top)):
-            for name in sorted(names):
-                if name.endswith(SOURCE_ENDINGS):
-                    yield os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
-
-
 def judge(includer_layer, target):
     """None when the include keeps the order, else why not."""
     if target.startswith("platform/"):
@@ -110,7 +103,7 @@ def judge(includer_layer, target):
 
 
 def check(root):
-    files = list(source_files(root))
+    files = list(SourceTreeCheck.source_files(root, SCANNED))
     includes = {path: includes_of(root, path) for path in files}
     problems = []
 
@@ -141,16 +134,5 @@ def check(root):
     return problems
 
 
-def main(argv):
-    root = argv[1] if len(argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    problems = check(root)
-    for problem in problems:
-        print(problem)
-    if problems:
-        print("%d include(s) against the layer order of the GUI" % len(problems))
-        return 1
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(SourceTreeCheck.main(sys.argv, check, "include(s) against the layer order of the GUI"))

@@ -2,7 +2,6 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <QIODevice>
 
 #include "gui/core/GuardedXml.h"
 
@@ -58,14 +57,10 @@ QString toDeviceLocaleCode(const QString& locale) {
     return QStringLiteral("eng-GBR");
 }
 
-ActionRecord parseActionXml(QIODevice* device) {
+ActionRecord parseActionXml(const QByteArray& text) {
     ActionRecord record;
-    if (!device)
-        return record;
-    if (!device->isOpen())
-        device->open(QIODevice::ReadOnly);
     QDomDocument document;
-    if (!readGuardedXml(device, XmlKind::DeviceFile, document))
+    if (!readGuardedXml(text, XmlKind::DeviceFile, document))
         return record;
     for (QDomElement element = document.documentElement().firstChildElement(); !element.isNull();
          element = element.nextSiblingElement())

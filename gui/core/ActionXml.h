@@ -2,10 +2,9 @@
 // The pending-action record: written to the device before an operation changes it, read back when it
 // survived an interrupted operation.
 
+#include <QByteArray>
 #include <QString>
 #include <map>
-
-class QIODevice;
 
 namespace ZorivanLorix {
 
@@ -15,7 +14,8 @@ using ActionRecord = std::map<QString, QString>;
 QString writeActionXml(const ActionRecord& record);
 // "en-US" -> "eng-USA" and so on; "eng-GBR" for anything unknown or too short.
 QString toDeviceLocaleCode(const QString& locale);
-// The element children of the root, by tag name; empty when the document does not parse.
-ActionRecord parseActionXml(QIODevice* device);
+// The element children of the root, by tag name; empty when the document does not parse or is over the
+// device file's limits.
+ActionRecord parseActionXml(const QByteArray& text);
 
 } // namespace ZorivanLorix

@@ -2,10 +2,8 @@
 
 #include <QFile>
 #include <dirent.h>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utf8.h>
 
 namespace ZorivanLorix {
@@ -73,43 +71,6 @@ QString readableDiskName(const QString& text) {
 bool diskPathExists(const QString& path) {
     struct stat status {};
     return !path.isEmpty() && ::stat(diskNameBytes(path).constData(), &status) == 0;
-}
-
-bool openDiskFile(QFile& file, const QString& path, qint64 maxBytes) {
-    const QByteArray name = diskNameBytes(path);
-    // Looked at before it is opened: opening a FIFO waits for a writer, a device may act on the open.
-    struct stat named {};
-    if (path.isEmpty() || ::stat(name.constData(), &named) != 0 || !S_ISREG(named.st_mode) ||
-        named.st_size > maxBytes)
-        return false;
-    // The name may lead elsewhere by the time it is opened: the open does not wait either, and what it
-    // opened is judged again.
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (descriptor < 0)
-        return false;
-    struct stat status {};
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxBytes ||
-        flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return false;
-    }
-    return true;
-}
-
-bool readDiskFile(const QString& path, qint64 maxBytes, QByteArray& bytes) {
-    bytes.clear();
-    QFile file;
-    if (!openDiskFile(file, path, maxBytes))
-        return false;
-    // A file that grew after it was opened is still read no further than one byte past the limit.
-    bytes = file.read(maxBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > maxBytes) {
-        bytes.clear();
-        return false;
-    }
-    return true;
 }
 
 QString diskPathOfShown(const QString& path) {

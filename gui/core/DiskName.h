@@ -8,8 +8,6 @@
 #include <QString>
 #include <QtGlobal>
 
-class QFile;
-
 namespace ZorivanLorix {
 
 QString diskNameText(const QByteArray& bytes);
@@ -19,13 +17,6 @@ QByteArray diskNameBytes(const QString& text);
 QString readableDiskName(const QString& text);
 // Whether anything is at the path, looked for by the path's bytes.
 bool diskPathExists(const QString& path);
-// Opens a file of the PC by the bytes of its path, so that a name which is not UTF-8 opens as well. Only
-// a regular file of at most `maxBytes` bytes counts, judged before it is opened and again on what was
-// opened; the open never waits (a FIFO under the name is refused at once, not opened for a writer).
-bool openDiskFile(QFile& file, const QString& path, qint64 maxBytes);
-// The whole of such a file; false (and no bytes) when it cannot be opened or read, or holds more than
-// `maxBytes` bytes.
-bool readDiskFile(const QString& path, qint64 maxBytes, QByteArray& bytes);
 // A path as a file dialog shows it back as the disk has it. The dialog reads every name as UTF-8 and
 // shows each byte it cannot read as U+FFFD, a path that names nothing; each part of the path that is not
 // found by its bytes is looked up among its folder's entries that the dialog shows the same. A part that

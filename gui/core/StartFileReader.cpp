@@ -2,11 +2,10 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <QFile>
 #include <QFileInfo>
 
-#include "gui/core/DiskName.h"
 #include "gui/core/GuardedXml.h"
+#include "gui/core/OutsideFile.h"
 
 namespace ZorivanLorix {
 
@@ -43,11 +42,11 @@ void StartFileReader::parse() {
     }
     // Whatever the command line names: a FIFO, a device or a file larger than any start document is no
     // start document, and is never waited for or read.
-    QFile file;
-    if (!openDiskFile(file, m_path, xmlLimits(XmlKind::StartDocument).maxBytes))
+    QByteArray text;
+    if (!OutsideFile::openPcFile(m_path, OutsideKind::StartDocument).readAll(text))
         return;
     QDomDocument document;
-    if (!readGuardedXml(&file, XmlKind::StartDocument, document))
+    if (!readGuardedXml(text, XmlKind::StartDocument, document))
         return;
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("lorixStart"))

@@ -2,13 +2,9 @@
 """The include-direction check on small planted trees: it must fail on each wrong include and pass the
 right ones, or the ctest that runs it on the real tree proves nothing."""
 
-import os
-import subprocess
-import sys
-import tempfile
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "GuiIncludeDirection.py")
+import PlantedTree
 
 # (what, files of the tree, texts the report must name; none means the tree keeps the order)
 CASES = [
@@ -69,24 +65,12 @@ CASES = [
 
 
 def run_check(files):
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in files.items():
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8") as out:
-                out.write(text + "\n")
-        done = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
-        return done.returncode, done.stdout
+    return PlantedTree.run_check("GuiIncludeDirection.py", files)
 
 
 class GuiIncludeDirectionTest(unittest.TestCase):
     def test_each_planted_tree(self):
-        for what, files, expected in CASES:
-            with self.subTest(what):
-                code, report = run_check(files)
-                self.assertEqual(code, 1 if expected else 0, report)
-                for text in expected:
-                    self.assertIn(text, report)
+        PlantedTree.assert_cases(self, CASES, run_check)
 
     def test_every_wrong_include_is_reported(self):
         code, report = run_check({"gui/core/A.h": '#include "gui/shell/S.h"\n#include "gui/server/Q.h"',

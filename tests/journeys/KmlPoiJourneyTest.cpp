@@ -1,9 +1,14 @@
 // Tracks and POI files on a device that records tracks and runs software 7.6.0: the user opens File ›
 // Recorded tracks, copies a .kml file from the PC to the device, copies the device's own track to a folder
 // on the PC and deletes it; then opens File › POI-Manager, copies a POI file with its icon to the device
-// and deletes it again. Files and folders are chosen in the program's file dialog by typing their path.
+// and deletes it again, and copies one whose icon is a photo of 2.3 MB, which the device then holds
+// reduced to its icon size. Files and folders are chosen in the program's file dialog by typing their path.
 // Every step is checked on the device's files, the PC's files and the page log. The user then leaves by
 // File › Exit.
+#include <QColor>
+#include <QImage>
+#include <QSize>
+
 #include "tests/journeys/Journey.h"
 #include "tests/support/gui/SimulatedDevice.h"
 
@@ -28,6 +33,11 @@ protected:
         writeDriveFile(pc(QStringLiteral("evening.kml")), "<kml>evening</kml>\n");
         writeDriveFile(pc(QStringLiteral("Fuel.csv")), "10.5;53.5;Fuel north\n10.6;53.6;Fuel south\n");
         writeDriveFile(pc(QStringLiteral("Fuel.png")), QByteArray::fromBase64(kPoiIcon));
+        writeDriveFile(pc(QStringLiteral("Photo.csv")), "10.7;53.7;Viewpoint\n");
+        // A picture larger than any icon, as a user has it: 1024 x 768 pixels, 2,359,350 bytes as a BMP.
+        QImage photo(1024, 768, QImage::Format_RGB888);
+        photo.fill(QColor(30, 110, 60));
+        ASSERT_TRUE(photo.save(pc(QStringLiteral("Photo.bmp"))));
         QDir().mkpath(pc(QStringLiteral("export")));
     }
 
@@ -141,6 +151,17 @@ TEST_F(KmlPoiJourney, ATrackInOutAndDeletedThenAPoiFileWithItsIconInAndDeleted) 
     EXPECT_FALSE(program->log().mid(beforePoiDeletion).contains("Fuel shown"));
     EXPECT_TRUE(onDevice(QStringLiteral("ZORIVAN/MyPOIs/Fuel.csv")).isEmpty());
     EXPECT_TRUE(onDevice(QStringLiteral("ZORIVAN/MyPOIs/Fuel.png")).isEmpty());
+
+    // A POI file whose icon is a photo: the list's reader reduces it on the device, and its row shows it.
+    markAction();
+    ASSERT_TRUE(click(places::addPoiFile));
+    typeIntoFileDialog(QStringLiteral("^Open$"), pc(QStringLiteral("Photo.csv")));
+    reach("Photo");
+    ASSERT_TRUE(pollUntil(
+        [&] { return QImage(onDevice(QStringLiteral("ZORIVAN/MyPOIs/Photo.bmp"))).size() == QSize(40, 25); },
+        kJourneyPatienceMs))
+        << "the photo was not reduced on the device";
+    picture(QStringLiteral("poi-photo-icon"));
 
     exitAsAUser();
 }

@@ -1,62 +1,56 @@
 #include "gui/controllers/csv/PoiIconCheck.h"
 
-#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QSize>
 
-#include "gui/core/DevicePath.h"
-#include "gui/core/DiskName.h"
-#include "gui/views/features/csv/CsvFileEntry.h"
+#include "gui/core/OutsideFile.h"
+#include "gui/views/features/csv/PoiIconPicture.h"
 
 namespace ZorivanLorix {
 
 namespace {
-const int kMaxIconWidth = 40;
-const int kMaxIconHeight = 25;
-
-// An icon is opened by its path's bytes, without waiting on a FIFO and within the icon's size limit.
-bool openIcon(QFile& file, const QString& iconPath) {
-    return openDiskFile(file, iconPath, kMaxPoiIconFileBytes);
+// Written in the picture's own format, by its file's suffix.
+bool writeIcon(const QImage& icon, const QString& name, QIODevice& output) {
+    QImageWriter writer(&output, QFileInfo(name).suffix().toLower().toLatin1());
+    return writer.write(icon);
 }
 } // namespace
 
-bool iconTooLarge(const QString& iconPath) {
-    QFile file;
-    if (!openIcon(file, iconPath))
-        return false;
-    QImageReader reader(&file);
-    // The header tells an icon that fits without decoding it.
-    QSize size = reader.size();
-    if (!size.isValid())
-        size = reader.read().size();
-    return size.width() > kMaxIconWidth || size.height() > kMaxIconHeight;
-}
-
 QString reducedIcon(const QString& iconPath, const QString& folder) {
-    if (!iconTooLarge(iconPath))
+    OutsideFile file = OutsideFile::openPcFile(iconPath, OutsideKind::Picture);
+    if (!file.isOpen() || !largerThanIcon(iconPictureSize(file.file())))
         return iconPath;
-    QFile file;
-    if (!openIcon(file, iconPath))
+    const QImage picture = readIconPicture(file.file());
+    if (picture.isNull())
         return iconPath;
-    const QImage image = QImageReader(&file).read();
-    if (image.isNull())
-        return iconPath;
-    const QImage reduced =
-        image.scaled(kMaxIconWidth, kMaxIconHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     const QString target = folder + QLatin1Char('/') + QFileInfo(iconPath).fileName();
-    // Written beside the target under a passing name, which replaces it only once complete.
+    // The program's own folder: written beside the target under a passing name, which replaces it only
+    // once complete.
     QSaveFile output(target);
-    if (!output.open(QIODevice::WriteOnly))
-        return iconPath;
-    QImageWriter writer(&output, QFileInfo(iconPath).suffix().toLower().toLatin1());
-    if (!writer.write(reduced) || !output.commit())
+    if (!output.open(QIODevice::WriteOnly) || !writeIcon(reducedToIcon(picture), target, output) ||
+        !output.commit())
         return iconPath;
     return target;
+}
+
+bool reduceDeviceIcon(const QString& drivePath) {
+    const qsizetype slash = drivePath.lastIndexOf(QLatin1Char('/'));
+    const QString name = drivePath.mid(slash + 1);
+    const OutsideFolder folder = OutsideFolder::openDeviceFolder(drivePath.left(slash + 1));
+    OutsideFile file = folder.openFile(name, OutsideKind::Picture);
+    if (!file.isOpen() || !largerThanIcon(iconPictureSize(file.file())))
+        return false;
+    const QImage picture = readIconPicture(file.file());
+    file.file().close();
+    if (picture.isNull())
+        return false;
+    const QImage icon = reducedToIcon(picture);
+    // In the folder that was looked at, under a passing name that takes the icon's only once complete.
+    folder.writeFile(name, [&icon, &name](QFile& output) { return writeIcon(icon, name, output); });
+    return true;
 }
 
 PoiIconCheck::PoiIconCheck(QObject* parent) : QObject(parent) {
@@ -85,12 +79,8 @@ void PoiIconCheck::checkSome() {
         if (icon.isEmpty())
             continue;
         ++checked;
-        // The device's own path: an icon whose drive is gone is passed over.
-        const QString native = deviceFilePath(icon);
-        if (native.isEmpty() || !iconTooLarge(native))
-            continue;
-        reducedIcon(native, QFileInfo(native).path());
-        written = true;
+        // An icon whose drive is gone, or that is no picture to reduce, is passed over.
+        written = reduceDeviceIcon(icon);
     }
     if (isChecking())
         m_nextTurn.start();

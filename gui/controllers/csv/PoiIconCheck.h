@@ -12,12 +12,13 @@
 
 namespace ZorivanLorix {
 
-// A picture larger than 40 x 25 is written reduced to exactly that size into `folder` (replacing a file
-// of its name there only once complete) and that copy's path is returned; any other picture's own path
-// (also one that cannot be read or written).
+// A picture of the PC larger than 40 x 25 is written reduced to exactly that size into `folder`
+// (replacing a file of its name there only once complete) and that copy's path is returned; any other
+// picture's own path (also one that cannot be loaded or written).
 QString reducedIcon(const QString& iconPath, const QString& folder);
-// Whether the picture is larger than the device shows (false for one that cannot be read).
-bool iconTooLarge(const QString& iconPath);
+// An icon on the device (a drive path) larger than 40 x 25 is replaced in its place by its reduced copy;
+// true when it was larger (and a copy was written, or tried).
+bool reduceDeviceIcon(const QString& drivePath);
 
 class PoiIconCheck : public QObject {
     Q_OBJECT

@@ -1,11 +1,9 @@
 #include "gui/controllers/device/PendingActionCheck.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include "gui/core/ActionXml.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
+#include "gui/core/OutsideFile.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 
@@ -27,14 +25,20 @@ QString pendingActionErrorCode(const QString& actionType) {
 }
 
 bool reportPendingAction(const QString& driveLetter, int& viewResult) {
-    const QString path = deviceRootFilePath(driveLetter, kPendingActionFileName);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (deviceRootFilePath(driveLetter, kPendingActionFileName).isEmpty())
         return false;
-    QFile file(path);
-    const ActionRecord record = parseActionXml(&file);
-    file.close();
+    const OutsideFolder root = OutsideFolder::openDeviceFolder(driveLetter.left(2));
+    OutsideFile file = root.openFile(kPendingActionFileName, OutsideKind::PendingActionRecord);
+    // Only a file is a record; anything else under its name (a folder, a FIFO, a link) is left alone.
+    if (file.state() == OutsideFile::Missing || file.state() == OutsideFile::NotRegular)
+        return false;
+    // One too large or that cannot be read is a record of no known operation.
+    QByteArray text;
+    file.readAll(text);
+    file.file().close();
+    const ActionRecord record = parseActionXml(text);
     // Deleted before the dialog: the unfinished operation is reported once, whatever the user does.
-    QFile::remove(path);
+    root.removeFile(kPendingActionFileName);
 
     const QString code = pendingActionErrorCode(
         record.count(QStringLiteral("actionType")) ? record.at(QStringLiteral("actionType")) : QString());

@@ -1,10 +1,8 @@
 #include "gui/controllers/web2pnd/Web2PndAction.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringList>
 #include <QStringTokenizer>
@@ -17,6 +15,7 @@
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IWaitView.h"
+#include "gui/core/OutsideFile.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/ViewResult.h"
@@ -30,11 +29,6 @@ namespace {
 const char* const kContactsFileHeader = "[PluginVersion=1.0.0]";
 // What must stay free on the device beside the transferred file.
 const qint64 kSpaceReserve = 8388608;
-// The largest route and contact files taken: a route of some thousand points and a contacts file of some
-// ten thousand lines stay far below. Anything larger, like anything that is no regular file, reads as a
-// file that cannot be read.
-const qint64 kMaxRouteFileBytes = qint64(16) * 1024 * 1024;
-const qint64 kMaxContactFileBytes = qint64(8) * 1024 * 1024;
 // A route is copied in chunks of this size, never held whole.
 const qint64 kCopyChunkBytes = 65536;
 
@@ -87,7 +81,7 @@ int raiseClientError(const QString& code, const ErrorParameters& parameters) {
 
 // Copies what is left of `input` to `output` chunk by chunk; false on a failed read or write, or when
 // the input grew past `maxBytes` since it was opened.
-bool copyWithin(QFile& input, QSaveFile& output, qint64 maxBytes) {
+bool copyWithin(QFile& input, QFile& output, qint64 maxBytes) {
     QByteArray chunk;
     qint64 total = 0;
     for (;;) {
@@ -102,6 +96,15 @@ bool copyWithin(QFile& input, QSaveFile& output, qint64 maxBytes) {
     }
 }
 
+// A drive path split at its last "/": the folder (with its "/") and the name in it.
+QString folderOf(const QString& drivePath) {
+    return drivePath.left(drivePath.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString nameOf(const QString& drivePath) {
+    return drivePath.mid(drivePath.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 // The device's text's lines, each whole and without a line end's carriage return.
 QSet<QString> linesOf(const QString& textOfFile) {
     QSet<QString> lines;
@@ -113,13 +116,6 @@ QSet<QString> linesOf(const QString& textOfFile) {
     return lines;
 }
 } // namespace
-
-QString readTextFileAsUtf8(const QString& file) {
-    QFile source(file);
-    if (!source.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(source.readAll());
-}
 
 Web2PndAction::Web2PndAction(GeneralConfirmationView* successView, IWaitView* waitView)
     : QObject(nullptr), m_successView(successView), m_waitView(waitView) {}
@@ -190,8 +186,7 @@ void Web2PndAction::transferRoute(const QString& source) {
     const QString target = folder + name;
     const QString cardTarget =
         device.secondDriveLetter.isEmpty() ? QString() : device.secondDriveLetter + s_routesFolder + name;
-    const QString nativeFolder = deviceFilePath(folder);
-    const bool folderWasThere = !nativeFolder.isEmpty() && QFileInfo(nativeFolder).isDir();
+    const bool folderWasThere = OutsideFolder::openDeviceFolder(folder).isOpen();
     if (!prepareDeviceFolder(folder))
         return;
 
@@ -201,8 +196,10 @@ void Web2PndAction::transferRoute(const QString& source) {
     const bool cardExists = !nativeCardTarget.isEmpty() && QFileInfo::exists(nativeCardTarget);
     if (!targetExists && !cardExists) {
         // A transfer that fails takes back the folder it made; a folder with anything in it stays.
-        if (!copyRouteToDevice(source, target) && !folderWasThere && !nativeFolder.isEmpty())
-            QDir().rmdir(nativeFolder);
+        if (!copyRouteToDevice(source, target) && !folderWasThere) {
+            const QString made = folder.left(folder.size() - 1);
+            OutsideFolder::openDeviceFolder(folderOf(made)).removeEmptyFolder(nameOf(made));
+        }
         return;
     }
     // A route opened from the device itself (either drive) is already where it belongs.
@@ -215,31 +212,28 @@ void Web2PndAction::transferRoute(const QString& source) {
         return;
     // The device's copies give way only once the new one is complete.
     if (copyRouteToDevice(source, target) && cardExists)
-        QFile::remove(nativeCardTarget);
+        OutsideFolder::openDeviceFolder(folderOf(cardTarget)).removeFile(name);
 }
 
 bool Web2PndAction::copyRouteToDevice(const QString& source, const QString& target) {
     const GETINFORESPONSEFORDRIVE_T device = currentDevice();
-    QFile input;
     if (!enoughSpaceFor(sourceSize(source))) {
         raiseNotEnoughSpace();
         return false;
     }
-    if (!openDiskFile(input, source, kMaxRouteFileBytes)) {
+    OutsideFile input = OutsideFile::openPcFile(source, OutsideKind::RouteFile);
+    if (!input.isOpen()) {
         raiseClientError(QStringLiteral("CB1218"), {{QStringLiteral("FILE"), readableDiskName(source)}});
         return false;
     }
     m_waitView->setAdditionalInfo(
         web2pndText(QT_TRANSLATE_NOOP("ZorivanLorix::Web2PndAction", "Lorix_1835||Transferring data...")));
     m_waitView->showView();
-    const QString nativeTarget = deviceFilePath(target);
-    bool copied = false;
-    if (!nativeTarget.isEmpty()) {
-        // Written under a temporary name beside the target, which it replaces only when complete.
-        QSaveFile output(nativeTarget);
-        copied = output.open(QIODevice::WriteOnly) && copyWithin(input, output, kMaxRouteFileBytes) &&
-                 output.commit();
-    }
+    // Written under a passing name in the routes folder, which it replaces only when complete.
+    const bool copied =
+        OutsideFolder::openDeviceFolder(folderOf(target)).writeFile(nameOf(target), [&input](QFile& output) {
+            return copyWithin(input.file(), output, outsideFileLimit(OutsideKind::RouteFile));
+        });
     m_waitView->hideView();
     if (copied) {
         showSuccess();
@@ -259,8 +253,7 @@ bool Web2PndAction::prepareDeviceFolder(const QString& folder) {
         raiseNotEnoughSpace();
         return false;
     }
-    const QString native = deviceFilePath(folder);
-    if (!native.isEmpty() && (QFileInfo(native).isDir() || QDir().mkdir(native)))
+    if (OutsideFolder::openDeviceFolder(folder, true).isOpen())
         return true;
     QString parent = folder;
     while (parent.endsWith(QLatin1Char('/')))
@@ -297,29 +290,32 @@ void Web2PndAction::appendToDeviceFile(const QString& source, const QString& dev
         raiseNotEnoughSpace();
         return;
     }
-    const QString native = deviceFilePath(deviceFile);
     const ErrorParameters deviceFileParameter{{QStringLiteral("FILE"), deviceFile}};
+    // The lines are added through the very file that was read, in the folder that was checked: whatever
+    // takes its name meanwhile gets nothing.
+    const OutsideFolder folder = OutsideFolder::openDeviceFolder(folderOf(deviceFile));
+    OutsideFile output =
+        folder.openFile(nameOf(deviceFile), OutsideKind::DeviceContactsFile, OutsideFile::ReadWrite);
     // A contacts file that is there but cannot be read is never written: its lines would be lost to
     // the comparison and the header would land in its middle.
-    QString oldText;
-    if (!native.isEmpty() && QFileInfo::exists(native)) {
-        QFile existing(native);
-        if (!existing.open(QIODevice::ReadOnly)) {
-            if (raiseClientError(QStringLiteral("CG2028"), deviceFileParameter) == ViewResultRetry)
-                appendToDeviceFile(source, deviceFile);
-            return;
-        }
-        oldText = QString::fromUtf8(existing.readAll());
+    QByteArray oldBytes;
+    if (output.state() != OutsideFile::Missing && !output.readAll(oldBytes)) {
+        if (raiseClientError(QStringLiteral("CG2028"), deviceFileParameter) == ViewResultRetry)
+            appendToDeviceFile(source, deviceFile);
+        return;
     }
+    const QString oldText = QString::fromUtf8(oldBytes);
+    oldBytes.clear();
     QByteArray sourceText;
-    if (!readDiskFile(source, kMaxContactFileBytes, sourceText)) {
+    if (!OutsideFile::openPcFile(source, OutsideKind::ContactFile).readAll(sourceText)) {
         raiseClientError(QStringLiteral("CB1218"), {{QStringLiteral("FILE"), readableDiskName(source)}});
         return;
     }
     const QString sourceLines = QString::fromUtf8(sourceText);
     sourceText.clear();
-    QFile output(native);
-    if (native.isEmpty() || !output.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!output.isOpen())
+        output = folder.createFile(nameOf(deviceFile), OutsideKind::DeviceContactsFile);
+    if (!output.isOpen()) {
         if (raiseClientError(QStringLiteral("CG2028"), deviceFileParameter) == ViewResultRetry)
             appendToDeviceFile(source, deviceFile);
         return;
@@ -339,8 +335,9 @@ void Web2PndAction::appendToDeviceFile(const QString& source, const QString& dev
             continue;
         added += '\n' + line.toUtf8();
     }
-    const bool written = output.write(added) == added.size();
-    output.close();
+    QFile& file = output.file();
+    const bool written = file.seek(file.size()) && file.write(added) == added.size() && file.flush();
+    file.close();
     m_waitView->hideView();
     if (!written) {
         if (raiseClientError(QStringLiteral("CG2028"), deviceFileParameter) == ViewResultRetry)

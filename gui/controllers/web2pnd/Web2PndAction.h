@@ -47,7 +47,4 @@ private:
     qint64 m_fileSize = 0;
 };
 
-// The whole file read as UTF-8 (empty when it cannot be read).
-QString readTextFileAsUtf8(const QString& file);
-
 } // namespace ZorivanLorix

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QRegularExpression>
 
 #include "gui/core/ActionXml.h"
@@ -35,24 +34,19 @@ TEST(ActionXmlTest, UninstallRecordInKeyOrderWithEscapedTextsThatReadBack) {
                                   "startDate", "stringForDevice"}));
     EXPECT_TRUE(text.contains(QStringLiteral("Maps &amp; &lt;More")));
 
-    QByteArray bytes = text.toUtf8();
-    QBuffer buffer(&bytes);
-    ActionRecord back = parseActionXml(&buffer);
+    ActionRecord back = parseActionXml(text.toUtf8());
     EXPECT_EQ(back[QStringLiteral("packageName")], QStringLiteral("Maps & <More>"));
     EXPECT_EQ(back[QStringLiteral("locale")], QStringLiteral("eng-USA"));
     EXPECT_EQ(back.size(), record.size());
 }
 
 TEST(ActionXmlTest, ReadingTakesAnyRootAndIgnoresBrokenDocuments) {
-    QByteArray other("<other><actionType>RESTORE_DEVICE</actionType><x>1</x><x>2</x></other>");
-    QBuffer buffer(&other);
-    const ActionRecord record = parseActionXml(&buffer);
+    const ActionRecord record =
+        parseActionXml("<other><actionType>RESTORE_DEVICE</actionType><x>1</x><x>2</x></other>");
     EXPECT_EQ(record.at(QStringLiteral("actionType")), QStringLiteral("RESTORE_DEVICE"));
     EXPECT_EQ(record.at(QStringLiteral("x")), QStringLiteral("2"));
 
-    QByteArray broken("<lorixAction><actionType>");
-    QBuffer brokenBuffer(&broken);
-    EXPECT_TRUE(parseActionXml(&brokenBuffer).empty());
+    EXPECT_TRUE(parseActionXml("<lorixAction><actionType>").empty());
 }
 
 TEST(ActionXmlTest, AFileMadeToExhaustTheReaderReadsAsBroken) {
@@ -69,9 +63,7 @@ TEST(ActionXmlTest, AFileMadeToExhaustTheReaderReadsAsBroken) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        QByteArray bytes = row.text;
-        QBuffer buffer(&bytes);
-        EXPECT_TRUE(parseActionXml(&buffer).empty());
+        EXPECT_TRUE(parseActionXml(row.text).empty());
     }
 }
 

@@ -2,8 +2,6 @@
 // from a document, or from the command line, comes back to the disk's bytes.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <fcntl.h>
@@ -11,7 +9,6 @@
 #include <unistd.h>
 
 #include "gui/core/DiskName.h"
-#include "tests/support/gui/ScratchFifo.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -80,70 +77,15 @@ TEST(DiskNameTest, APathAsTheFileDialogShowsItComesBackAsTheDiskHasIt) {
         const QString result = diskPathOfShown(shown);
         if (row.found) {
             EXPECT_EQ(result, diskNameText(base + row.onDisk));
-            QFile file;
-            EXPECT_TRUE(openDiskFile(file, result, 1024));
+            EXPECT_TRUE(diskPathExists(result));
         } else {
             EXPECT_EQ(result, shown);
         }
     }
-    // Only a regular file opens.
-    QFile folder;
-    EXPECT_FALSE(openDiskFile(folder, diskNameText(base + "Fahrt"), 1024));
     // The temporary folder removes only names it can read.
     for (const QByteArray& file : files)
         ::unlink((base + file).constData());
     ::rmdir((base + "M\xFCnchen").constData());
-}
-
-// Files from outside are opened only when they are regular files within the caller's limit, and the
-// limit is checked before anything is read. A FIFO is refused without being opened at all: opening one
-// waits for a writer, and the GUI thread would wait with it.
-TEST(DiskNameTest, OnlyARegularFileWithinTheLimitOpensAndNothingElseIsWaitedForOrRead) {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    const QByteArray base = QFile::encodeName(root.path()) + '/';
-    const qint64 limit = 1000;
-    const auto sized = [&](const char* name, qint64 size) {
-        const QByteArray path = base + name;
-        const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        EXPECT_GE(descriptor, 0);
-        // Sparse: a file of gigabytes takes no room.
-        EXPECT_EQ(::ftruncate(descriptor, size), 0);
-        ::close(descriptor);
-        return diskNameText(path);
-    };
-    ScratchFifo fifo(QFile::decodeName(base + "start.fifo"), "<lorixStart/>");
-    ASSERT_TRUE(fifo.ok());
-    ASSERT_EQ(::symlink((base + "start.fifo").constData(), (base + "link.fifo").constData()), 0);
-    ASSERT_EQ(::mkdir((base + "folder").constData(), 0700), 0);
-    const struct {
-        const char* what;
-        QString path;
-        bool opens;
-    } rows[] = {
-        {"an empty file", sized("empty", 0), true},
-        {"a file at the limit", sized("at", limit), true},
-        {"a file one byte over the limit", sized("over", limit + 1), false},
-        {"a sparse file of 3 GiB", sized("huge", qint64(3) << 30), false},
-        {"a FIFO", diskNameText(base + "start.fifo"), false},
-        {"a link to a FIFO", diskNameText(base + "link.fifo"), false},
-        {"a folder", diskNameText(base + "folder"), false},
-        {"nothing", diskNameText(base + "missing"), false},
-        {"no path", QString(), false},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.what);
-        QFile file;
-        EXPECT_EQ(openDiskFile(file, row.path, limit), row.opens);
-        EXPECT_EQ(file.isOpen(), row.opens);
-        QByteArray bytes("left over");
-        EXPECT_EQ(readDiskFile(row.path, limit, bytes), row.opens);
-        if (row.opens)
-            EXPECT_EQ(bytes, QByteArray(QFileInfo(row.path).size(), '\0'));
-        else
-            EXPECT_TRUE(bytes.isEmpty());
-    }
-    EXPECT_FALSE(fifo.opened());
 }
 
 } // namespace

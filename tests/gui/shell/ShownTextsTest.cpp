@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -697,11 +696,9 @@ TEST_F(ShownTextsTest, NoReportOfAnUnfinishedOperationShowsAPlaceholder) {
     };
     for (const auto& report : reports) {
         SCOPED_TRACE(report.action);
-        QByteArray text = report.document.toUtf8();
-        QBuffer file(&text);
         boost::shared_ptr<ErrorCode> error =
             makeErrorCode(pendingActionErrorCode(QLatin1String(report.action)));
-        error->parameters = parseActionXml(&file);
+        error->parameters = parseActionXml(report.document.toUtf8());
         bool shown = false;
         const QStringList found = unfinishedWhileShown<AbstractView>(
             [error]() { DialogControllerFactory::instance()->createErrorHandlerController()->handle(error); },

@@ -1,16 +1,16 @@
 #include "gui/views/features/csv/CsvMainView.h"
 
 #include <QEvent>
-#include <QByteArray>
+#include <QImage>
 #include <QListWidget>
 #include <QPixmap>
 #include <QSize>
 
-#include "gui/core/DevicePath.h"
-#include "gui/core/DiskName.h"
+#include "gui/core/OutsideFile.h"
 #include "gui/views/common/RowsInView.h"
 #include "gui/views/features/csv/CsvComponent.h"
 #include "gui/views/features/csv/CsvFileEntry.h"
+#include "gui/views/features/csv/PoiIconPicture.h"
 #include "gui/views/features/csv/ui_CsvMainView.h"
 
 namespace ZorivanLorix {
@@ -25,21 +25,16 @@ CsvMainView::CsvMainView(QWidget* parent) : BaseWidget(parent), m_ui(new Ui::Csv
 CsvMainView::~CsvMainView() = default;
 
 namespace {
-// The largest icon the device shows.
-const QSize kLargestIcon(40, 25);
-
-// The icon is named as its POI file is, which need not be UTF-8: read by its bytes. One the device
-// would not show at its size yet (the list's reader reduces it on the device a moment later) is shown
-// as it will be then.
+// The icon is named as its POI file is, which need not be UTF-8. One the device would not show at its
+// size yet (the list's reader reduces it on the device a moment later) is shown as it will be then.
 QPixmap iconOf(const QString& devicePath) {
-    QPixmap icon;
-    QByteArray bytes;
-    const QString path = deviceFilePath(devicePath);
-    if (!path.isEmpty() && readDiskFile(path, kMaxPoiIconFileBytes, bytes))
-        icon.loadFromData(bytes);
-    if (icon.width() > kLargestIcon.width() || icon.height() > kLargestIcon.height())
-        icon = icon.scaled(kLargestIcon, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return icon;
+    OutsideFile file = OutsideFile::openDeviceFile(devicePath, OutsideKind::Picture);
+    if (!file.isOpen())
+        return QPixmap();
+    QImage picture = readIconPicture(file.file());
+    if (largerThanIcon(picture.size()))
+        picture = reducedToIcon(picture);
+    return QPixmap::fromImage(picture);
 }
 } // namespace
 

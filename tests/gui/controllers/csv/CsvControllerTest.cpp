@@ -341,16 +341,18 @@ TEST_F(CsvControllerTest, TheLimitMessageFollowsOnlyAnImportThatReachedIt) {
 }
 
 // The icons on the device are whatever the device holds under their names: a FIFO is neither waited for
-// nor opened, and an icon file larger than the icon limit is neither read nor reduced; each shows as a
-// file without an icon. A picture within the limit is reduced and shown as before.
-TEST_F(CsvControllerTest, AnIconThatIsNoRegularFileWithinItsLimitIsNotReadAndShowsNone) {
+// nor opened, and a file that holds no picture (3 GiB of holes) is not read to its end; each shows as a
+// file without an icon. A picture is reduced and shown whatever its file's size.
+TEST_F(CsvControllerTest, AnIconIsShownAndReducedWhateverItsFileSizeAndWhatIsNoPictureShowsNone) {
     const QString folder = drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/");
-    const qint64 limit = qint64(2) << 20;
+    const qint64 oldLimit = qint64(2) << 20;
     picture(folder + QStringLiteral("Fits.png"), 40, 25);
-    // Pictures padded behind their end: a reader that read them would show them.
-    QFile::resize(picture(folder + QStringLiteral("At.png"), 400, 100), limit);
-    QFile::resize(picture(folder + QStringLiteral("Over.png"), 400, 100), limit + 1);
+    // Pictures padded behind their end.
+    QFile::resize(picture(folder + QStringLiteral("At.png"), 400, 100), oldLimit);
+    QFile::resize(picture(folder + QStringLiteral("Over.png"), 400, 100), oldLimit + 1);
     QFile::resize(picture(folder + QStringLiteral("Huge.png"), 400, 100), qint64(3) << 30);
+    QFile(folder + QStringLiteral("Holes.png")).open(QIODevice::WriteOnly);
+    QFile::resize(folder + QStringLiteral("Holes.png"), qint64(3) << 30);
     ScratchFifo fifo(folder + QStringLiteral("Fifo.png"));
     ASSERT_TRUE(fifo.ok());
     const struct {
@@ -360,22 +362,27 @@ TEST_F(CsvControllerTest, AnIconThatIsNoRegularFileWithinItsLimitIsNotReadAndSho
     } icons[] = {
         {"Fits", true, QFileInfo(folder + QStringLiteral("Fits.png")).size()},
         {"At", true, -1},
-        {"Over", false, limit + 1},
-        {"Huge", false, qint64(3) << 30},
+        {"Over", true, -1},
+        {"Huge", true, -1},
+        {"Holes", false, qint64(3) << 30},
         {"Fifo", false, 0},
     };
     QString answer = QStringLiteral("<GetFilesResponse>");
     for (const auto& icon : icons)
         answer += file(QLatin1String(icon.name), 1);
     list(answer + QStringLiteral("</GetFilesResponse>"));
-    ASSERT_EQ(rows().size(), 5);
+    ASSERT_EQ(rows().size(), 6);
     const PoiIconCheck* iconCheck = controller.findChild<PoiIconCheck*>();
     ASSERT_NE(iconCheck, nullptr);
     for (int turn = 0; turn < 1000 && iconCheck->isChecking(); ++turn)
         QCoreApplication::processEvents();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(icons[i].name);
-        EXPECT_EQ(!row(i)->findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap().isNull(), icons[i].shown);
+        const QPixmap shown = row(i)->findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap();
+        EXPECT_EQ(!shown.isNull(), icons[i].shown);
+        if (icons[i].shown) {
+            EXPECT_EQ(shown.size(), QSize(40, 25));
+        }
         const QString icon = folder + QLatin1String(icons[i].name) + QStringLiteral(".png");
         if (icons[i].sizeAfter < 0) {
             EXPECT_EQ(sizeOf(icon), QSize(40, 25));

@@ -1,6 +1,8 @@
 // The check of the POI icons on the device after the list was read: a picture too large for the device
 // is replaced in its place by its 40 x 25 copy, any other is left as it is, a few at a time over the
-// turns of the event loop, and a check that was stopped touches nothing more.
+// turns of the event loop, and a check that was stopped touches nothing more. A picture is reduced
+// whatever its file's size, the same way when the user picks it as an icon; a file that holds no
+// picture, or claims one too large to decode, is left as it is.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,13 +10,83 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRandomGenerator>
+#include <QtEndian>
+#include <functional>
+#include <memory>
 
 #include "gui/controllers/csv/PoiIconCheck.h"
+#include "tests/support/gui/ScratchFifo.h"
 #include "tests/support/gui/SettingsTestTree.h"
 #include "tests/support/gui/SimulatedDrives.h"
 
 namespace ZorivanLorix {
 namespace {
+
+quint32 crc32Of(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(quint32 value) {
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+// The head of a PNG file whose header claims a picture of that size, with nothing behind it.
+QByteArray pngClaiming(quint32 width, quint32 height) {
+    const QByteArray header =
+        QByteArray("IHDR") + bigEndian(width) + bigEndian(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + header + bigEndian(crc32Of(header));
+}
+
+// The head of a BMP file of 24-bit pixels whose header claims a picture of that size.
+QByteArray bmpClaiming(qint32 width, qint32 height) {
+    QByteArray bytes(54, '\0');
+    char* at = bytes.data();
+    at[0] = 'B';
+    at[1] = 'M';
+    qToLittleEndian<quint32>(54u + quint32(3 * width) * quint32(height), at + 2);
+    qToLittleEndian<quint32>(54, at + 10);
+    qToLittleEndian<quint32>(40, at + 14);
+    qToLittleEndian<qint32>(width, at + 18);
+    qToLittleEndian<qint32>(height, at + 22);
+    qToLittleEndian<quint16>(1, at + 26);
+    qToLittleEndian<quint16>(24, at + 28);
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A picture of noise, which compresses to a large file.
+void noise(const QString& path, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = random.generate();
+    }
+    ASSERT_TRUE(image.save(path));
+}
+
+void filled(const QString& path, int width, int height) {
+    QDir().mkpath(QFileInfo(path).path());
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(path));
+}
 
 class PoiIconCheckTest : public ::testing::Test {
 protected:
@@ -95,6 +167,102 @@ TEST_F(PoiIconCheckTest, ManyIconsAreCheckedOverTheTurnsAndAStoppedCheckTouchesN
         QCoreApplication::processEvents();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(sizeOf(QStringLiteral("again %1.png").arg(i)), QSize(60, 30));
+}
+
+// The pictures a user may pick, or a device may hold, each with what becomes of it: reduced to the
+// device's size whatever the size of its file, as long as it decodes within the bound; otherwise left as
+// it is, at the cost of its header, never waited for (a FIFO) nor read to its end (gigabytes of holes).
+TEST_F(PoiIconCheckTest, APictureIsReducedWhateverItsFileSizeAndWhatCannotBeLoadedIsLeftAsItIs) {
+    const QString pc = tree.path(QStringLiteral("pc/"));
+    const QString folder = tree.path(QStringLiteral("reduced"));
+    QDir().mkpath(folder);
+    std::unique_ptr<ScratchFifo> fifo;
+    const auto sparse = [](qint64 size) {
+        return [size](const QString& path) {
+            writeFile(path, QByteArray());
+            ASSERT_TRUE(QFile::resize(path, size));
+        };
+    };
+    const auto followedByHoles = [](const QByteArray& head, qint64 size) {
+        return [head, size](const QString& path) {
+            writeFile(path, head);
+            ASSERT_TRUE(QFile::resize(path, size));
+        };
+    };
+    const qint64 threeGiB = qint64(3) << 30;
+    const struct {
+        const char* what;
+        const char* name;
+        std::function<void(const QString& path)> make;
+        bool reduced;
+    } rows[] = {
+        {"a small picture", "small.png", [](const QString& path) { filled(path, 8, 5); }, false},
+        {"a picture of the device's size", "fits.bmp", [](const QString& path) { filled(path, 40, 25); },
+         false},
+        {"a 1024 x 768 BMP of 2.3 MB", "photo.bmp",
+         [](const QString& path) {
+             QImage image(1024, 768, QImage::Format_RGB888);
+             image.fill(Qt::darkGreen);
+             ASSERT_TRUE(image.save(path));
+             ASSERT_EQ(QFileInfo(path).size(), 2359350);
+         },
+         true},
+        {"a PNG of many megabytes", "large.png", [](const QString& path) { noise(path, 2400, 1800); }, true},
+        {"a picture followed by 3 GiB of holes", "padded.png",
+         [&](const QString& path) {
+             filled(path, 400, 100);
+             ASSERT_TRUE(QFile::resize(path, threeGiB));
+         },
+         true},
+        {"a PNG header claiming 100,000 x 100,000", "claims.png",
+         followedByHoles(pngClaiming(100000, 100000), 1 << 20), false},
+        {"a BMP header claiming 100,000 x 100,000", "claims.bmp",
+         followedByHoles(bmpClaiming(100000, 100000), 1 << 20), false},
+        {"a sparse file of 3 GiB", "sparse.png", sparse(threeGiB), false},
+        {"a text picture whose string runs through 3 GiB of holes", "text.png",
+         followedByHoles("/* XPM */\nstatic char* x[] = {\"", threeGiB), false},
+        {"a FIFO", "fifo.png", [&](const QString& path) { fifo.reset(new ScratchFifo(path, "\x89PNG")); },
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString name = QLatin1String(row.name);
+        const QString chosen = pc + name;
+        const QString onDevice = drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/") + name;
+        QDir().mkpath(QFileInfo(chosen).path());
+        QDir().mkpath(QFileInfo(onDevice).path());
+        row.make(chosen);
+        if (name == QLatin1String("fifo.png")) {
+            ScratchFifo deviceFifo(onDevice);
+            check.start({QStringLiteral("E:/ZORIVAN/MyPOIs/") + name});
+            checkToTheEnd();
+            EXPECT_FALSE(deviceFifo.opened());
+        } else {
+            row.make(onDevice);
+            const qint64 sizeBefore = QFileInfo(onDevice).size();
+            check.start({QStringLiteral("E:/ZORIVAN/MyPOIs/") + name});
+            checkToTheEnd();
+            if (row.reduced) {
+                EXPECT_EQ(QImage(onDevice).size(), QSize(40, 25));
+            } else {
+                EXPECT_EQ(QFileInfo(onDevice).size(), sizeBefore);
+            }
+        }
+        // The icon the user picks: its reduced copy is sent, or the picture itself.
+        const QString sent = reducedIcon(chosen, folder);
+        if (row.reduced) {
+            EXPECT_EQ(sent, folder + QLatin1Char('/') + name);
+            EXPECT_EQ(QImage(sent).size(), QSize(40, 25));
+        } else {
+            EXPECT_EQ(sent, chosen);
+            EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + name));
+        }
+        QFile::remove(onDevice);
+        if (name != QLatin1String("fifo.png"))
+            QFile::remove(chosen);
+    }
+    ASSERT_TRUE(fifo);
+    EXPECT_FALSE(fifo->opened());
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 // Which devices are connected, read through a GET_INFO run of the fake back end (and once of the real
 // one), and the report of a pending-action file left on a device by an operation that did not finish.
+#include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 #include "gui/backend/DeviceInformation.h"
 #include "gui/controllers/device/ConnectedDevicesReader.h"
 #include "gui/controllers/device/PendingActionCheck.h"
 #include "gui/core/ActionXml.h"
 #include "gui/core/Constants.h"
+#include "gui/core/OutsideFile.h"
 #include "gui/core/VolumeSerialNumber.h"
 #include "tests/support/gui/CommandTestSupport.h"
+#include "tests/support/gui/ScratchFifo.h"
 #include "tests/support/gui/SimulatedDrives.h"
 
 namespace ZorivanLorix {
@@ -163,6 +167,35 @@ TEST_F(ConnectedDevicesReaderTest, AFileThatCannotBeReadIsReportedOnceAndRemoved
         EXPECT_FALSE(reportPendingAction(QStringLiteral("E:"), result));
         EXPECT_EQ(dialog.shown.size(), 1);
     }
+}
+
+// The record is read through what was checked: swapped for a FIFO right after the check (as another user
+// who can write the device's folder would), it is still the record that was there that is reported, the
+// FIFO is never opened, and nothing waits. Only a file is a record: a FIFO from the start is none.
+TEST_F(ConnectedDevicesReaderTest, ARecordSwappedForAFifoAfterItsCheckIsReadAsItWasAndNothingWaits) {
+    placePendingAction(QStringLiteral("INSTALL_PACKAGE"));
+    std::unique_ptr<ScratchFifo> fifo;
+    OutsideFile::setCheckedHook([&](const QByteArray&) {
+        QFile::rename(pendingFile(), pendingFile() + QStringLiteral(".old"));
+        fifo.reset(new ScratchFifo(pendingFile(),
+                                   "<lorixAction><actionType>RESTORE_DEVICE</actionType></lorixAction>"));
+    });
+    int result = -1;
+    EXPECT_TRUE(reportPendingAction(QStringLiteral("E:"), result));
+    OutsideFile::setCheckedHook(nullptr);
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CG2032")});
+    ASSERT_TRUE(fifo);
+    EXPECT_FALSE(fifo->opened());
+    // What took the record's name went with it; the record was reported once.
+    EXPECT_FALSE(QFileInfo::exists(pendingFile()));
+    fifo.reset();
+
+    ScratchFifo planted(pendingFile(), "<lorixAction><actionType>RESTORE_DEVICE</actionType></lorixAction>");
+    ASSERT_TRUE(planted.ok());
+    dialog.shown.clear();
+    EXPECT_FALSE(reportPendingAction(QStringLiteral("E:"), result));
+    EXPECT_TRUE(dialog.shown.isEmpty());
+    EXPECT_FALSE(planted.opened());
 }
 
 TEST_F(ConnectedDevicesReaderTest, ARefusedStartIsSixAndClearsTheMapsRequest) {

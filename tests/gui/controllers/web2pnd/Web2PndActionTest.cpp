@@ -14,6 +14,7 @@
 
 #include "gui/controllers/web2pnd/Web2PndAction.h"
 #include "gui/core/DiskName.h"
+#include "gui/core/OutsideFile.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
@@ -45,7 +46,10 @@ protected:
         area.show();
         success.hide();
     }
-    ~Web2PndActionTest() override { IDeviceManager::registerInstance(nullptr); }
+    ~Web2PndActionTest() override {
+        OutsideFile::setCheckedHook(nullptr);
+        IDeviceManager::registerInstance(nullptr);
+    }
 
     QString source(const QString& name) const { return tree.path(QStringLiteral("downloads/")) + name; }
     QString internal(const QString& relative) const {
@@ -416,6 +420,132 @@ TEST_F(Web2PndActionTest, WhatIsNoRegularFileWithinItsLimitIsRefusedUnreadAndThe
     EXPECT_EQ(dialog.shown, QStringList());
     EXPECT_TRUE(succeeded());
     EXPECT_EQ(readAll(contacts), oldContacts + "\nL9");
+}
+
+// The device's own contacts file is whatever the device holds under its name: a FIFO is neither waited
+// for nor opened, a file larger than any contacts file is not read, a link is not followed; each is a
+// contacts file that cannot be read (CG2028), and nothing is written anywhere. One at its limit takes
+// the new lines.
+TEST_F(Web2PndActionTest, TheDevicesContactsFileIsAddedToOnlyWhenItIsAFileOfTheDeviceWithinItsLimit) {
+    devices.device.softwareStorageFree = QStringLiteral("10000000000");
+    const QString contacts = internal(QStringLiteral("ZORIVAN/Contacts/lorixcontacts.txt"));
+    const QString outside = tree.path(QStringLiteral("home/.bashrc"));
+    writeDriveFile(outside, "user's own");
+    writeDriveFile(source(QStringLiteral("c.lorixcontact")), "NEW");
+    const qint64 limit = qint64(16) << 20;
+    std::unique_ptr<ScratchFifo> fifo;
+    const auto sparse = [&](qint64 size) {
+        return [&contacts, size] {
+            writeDriveFile(contacts, "[PluginVersion=1.0.0]\nOLD");
+            QFile::resize(contacts, size);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool taken;
+    } rows[] = {
+        {"a FIFO", [&] { fifo.reset(new ScratchFifo(contacts, "[PluginVersion=1.0.0]\nOLD")); }, false},
+        {"a sparse file of 3 GiB", sparse(qint64(3) << 30), false},
+        {"one byte over its limit", sparse(limit + 1), false},
+        {"a link to a file outside the device",
+         [&] { ::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(contacts).constData()); },
+         false},
+        {"at its limit", sparse(limit), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QDir(internal(QStringLiteral("ZORIVAN/Contacts"))).removeRecursively();
+        QDir().mkpath(internal(QStringLiteral("ZORIVAN/Contacts")));
+        row.make();
+        const qint64 before = QFileInfo(contacts).size();
+        dialog.shown.clear();
+        success.hide();
+        EXPECT_EQ(run(source(QStringLiteral("c.lorixcontact"))), QStringLiteral("none"));
+        EXPECT_EQ(succeeded(), row.taken);
+        EXPECT_EQ(readAll(outside), QByteArray("user's own"));
+        if (row.taken) {
+            EXPECT_EQ(dialog.shown, QStringList());
+            EXPECT_EQ(QFileInfo(contacts).size(), before + 4);
+            continue;
+        }
+        EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CG2028")});
+        EXPECT_EQ(QFileInfo(contacts).size(), before);
+    }
+    ASSERT_TRUE(fifo);
+    EXPECT_FALSE(fifo->opened());
+}
+
+// The contact lines go into the very file that was checked and read, in the device's own folder: a link
+// to the user's own file put in its place, or in the place of its folder, once it was checked (as
+// another user who can write the device's folder would), gets nothing.
+TEST_F(Web2PndActionTest, ContactLinesGoIntoTheCheckedFileWhateverTakesItsNameMeanwhile) {
+    const QString folder = internal(QStringLiteral("ZORIVAN/Contacts"));
+    const QString contacts = folder + QStringLiteral("/lorixcontacts.txt");
+    const QString outside = tree.path(QStringLiteral("home/elsewhere"));
+    writeDriveFile(outside + QStringLiteral("/lorixcontacts.txt"), "user's own");
+    writeDriveFile(source(QStringLiteral("c.lorixcontact")), "L1\nL2");
+    const auto link = [](const QString& target, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> swap;
+        QString checkedFileAfter;
+    } rows[] = {
+        {"the file, for a link to the user's own",
+         [&] {
+             QFile::rename(contacts, contacts + QStringLiteral(".old"));
+             link(outside + QStringLiteral("/lorixcontacts.txt"), contacts);
+         },
+         contacts + QStringLiteral(".old")},
+        {"its folder, for a link to the user's own",
+         [&] {
+             QDir().rename(folder, folder + QStringLiteral(".old"));
+             link(outside, folder);
+         },
+         folder + QStringLiteral(".old/lorixcontacts.txt")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
+        QDir(folder + QStringLiteral(".old")).removeRecursively();
+        writeDriveFile(contacts, "[PluginVersion=1.0.0]\nL1");
+        OutsideFile::setCheckedHook([&](const QByteArray& name) {
+            if (name.endsWith("lorixcontacts.txt"))
+                row.swap();
+        });
+        dialog.shown.clear();
+        success.hide();
+        run(source(QStringLiteral("c.lorixcontact")));
+        OutsideFile::setCheckedHook(nullptr);
+        EXPECT_EQ(dialog.shown, QStringList());
+        EXPECT_TRUE(succeeded());
+        EXPECT_EQ(readAll(outside + QStringLiteral("/lorixcontacts.txt")), QByteArray("user's own"));
+        EXPECT_EQ(readAll(row.checkedFileAfter), QByteArray("[PluginVersion=1.0.0]\nL1\nL2"));
+    }
+}
+
+// A route is written into the device's own routes folder: one swapped for a link out while the route is
+// opened fails as a folder that cannot be written (CG2027), and nothing lands outside.
+TEST_F(Web2PndActionTest, ARouteNeverLandsOutsideTheDeviceWhenItsFolderIsSwappedForALink) {
+    const QString routes = internal(QStringLiteral("ZORIVAN/Routes"));
+    const QString outside = tree.path(QStringLiteral("home/elsewhere"));
+    QDir().mkpath(outside);
+    QDir().mkpath(routes);
+    writeDriveFile(source(QStringLiteral("r.lorixroute")), "route");
+    OutsideFile::setCheckedHook([&](const QByteArray& name) {
+        if (!name.endsWith("r.lorixroute"))
+            return;
+        QDir().rename(routes, routes + QStringLiteral(".old"));
+        ::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(routes).constData());
+    });
+    run(source(QStringLiteral("r.lorixroute")));
+    OutsideFile::setCheckedHook(nullptr);
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CG2027")});
+    EXPECT_FALSE(succeeded());
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 } // namespace

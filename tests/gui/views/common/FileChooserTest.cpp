@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "gui/core/DiskName.h"
+#include "gui/core/OutsideFile.h"
 #include "gui/views/common/FileChooser.h"
 
 namespace ZorivanLorix {
@@ -59,9 +60,9 @@ TEST(FileChooserTest, AFileNamedInLatin1IsChosenByItsNameOnTheDisk) {
     const QString chosen = chooseTyped(root.path(), QFile::decodeName(latin1), &warned);
     EXPECT_FALSE(warned);
     EXPECT_EQ(chosen, diskNameText(latin1));
-    QFile file;
-    ASSERT_TRUE(openDiskFile(file, chosen, 1 << 20));
-    EXPECT_EQ(file.readAll(), QByteArray("route"));
+    QByteArray bytes;
+    ASSERT_TRUE(OutsideFile::openPcFile(chosen, OutsideKind::RouteFile).readAll(bytes));
+    EXPECT_EQ(bytes, QByteArray("route"));
     // The temporary folder removes only names it can read.
     ::unlink(latin1.constData());
 
