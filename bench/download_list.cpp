@@ -1,56 +1,44 @@
-// Measures the download page with a long content list: the account server's GET_CONTENT_LIST answer
-// is fetched once and parsed by the program's parser, then handed to the content download controller
-// as the query's result. Printed: the time from the answer to the filled page (its first paint), and
-// the longest stall of the event loop (a 10 ms timer's worst lateness) while the list is scrolled from
-// top to bottom.
+// Measures the download page with a long content list, as the program gets it: the content download
+// controller asks the program's query manager for the list, which reads the stand-in account server's
+// GET_CONTENT_LIST answer within its cap and parses it; the page is then filled and scrolled from top to
+// bottom. Printed: the answer's size, the time from the answer's last byte to the filled page (its first
+// paint) and the program's processor time in it, the longest stall of the event loop (a 10 ms timer's worst
+// lateness) from the query to the filled page, with the GUI thread's own processor time in it, and the
+// longest stall while the list is scrolled.
 //
 // Usage: lorix_bench_download_list CLIENT_ADDRESS EMAIL PASSWORD
 // Runs under QT_QPA_PLATFORM=offscreen.
 
 #include <QApplication>
-#include <QDomDocument>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QListWidget>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QScrollBar>
 #include <QTimer>
-#include <QUrlQuery>
 #include <cstdio>
+#include <ctime>
 
+#include "bench/StallProbe.h"
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/core/StartFileReader.h"
-#include "gui/server/UpdateResponseParsers.h"
+#include "gui/server/AccountManager.h"
+#include "gui/server/QueryManager.h"
 #include "gui/views/features/download/DownloadContentView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
-#include "tests/support/gui/QueryManagerDouble.h"
-#include "bench/StallProbe.h"
+#include "tests/support/gui/DeviceManagerDouble.h"
+#include "tests/support/gui/ServerPeersDouble.h"
 
 using namespace ZorivanLorix;
 
 namespace {
-
-QByteArray fetchContentList(const QString& address, const QString& email, const QString& password) {
-    QNetworkAccessManager network;
-    QNetworkRequest request{QUrl(address)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    QUrlQuery form;
-    const QList<QPair<QString, QString>> fields = {
-        {"cmd", "getContentList"}, {"email", email}, {"password", password}, {"registrationID", "R1"},
-        {"clientType", "ZORIVAN_P5"}, {"clientVersion", "7.5.0"}, {"locale", "en_GB"}};
-    for (const auto& field : fields)
-        form.addQueryItem(field.first, QString::fromLatin1(QUrl::toPercentEncoding(field.second)));
-    QNetworkReply* reply = network.post(request, form.toString(QUrl::FullyEncoded).toLatin1());
-    QEventLoop wait;
-    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
-    wait.exec();
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return body;
+// The processor time of the whole program (all its threads): the reading of the answer runs beside the
+// GUI thread.
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -59,16 +47,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s CLIENT_ADDRESS EMAIL PASSWORD\n", argv[0]);
         return 2;
     }
-    QDomDocument answer;
-    if (!answer.setContent(fetchContentList(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
-                                            QString::fromLocal8Bit(argv[3])))) {
-        std::fprintf(stderr, "the server's answer is no XML document\n");
-        return 1;
-    }
-    QueryManagerDouble queries;
-    UpdateResponseParsers::parseContentListAnswer(answer, queries.contentList);
-    if (queries.contentList.resultCode != QLatin1String("100")) {
-        std::fprintf(stderr, "the server answered %s\n", qPrintable(queries.contentList.resultCode));
+    // The program's query manager, for the registered device of a signed-in account.
+    SettingsDouble settings;
+    settings.urls.clientInterface = QString::fromLocal8Bit(argv[1]);
+    DeviceManagerDouble devices;
+    devices.device.software.brand = QStringLiteral("ZORIVAN");
+    devices.device.software.platform = QStringLiteral("P5");
+    devices.device.software.version = QStringLiteral("7.6.0");
+    devices.registration.id = QStringLiteral("R1");
+    QueryManager queries(&settings);
+    AccountManager accounts(&queries);
+    queries.init(&devices, &accounts);
+    IQueryManager::registerInstance(&queries);
+    if (accounts.login(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), true) != 0) {
+        std::fprintf(stderr, "the server did not take the account\n");
         return 1;
     }
 
@@ -87,21 +79,42 @@ int main(int argc, char** argv) {
     controller.init(&noStartFile);
 
     QElapsedTimer clock;
+    clock.start();
+    StallProbe loading(clock);
+    qint64 answerBytes = -1;
+    qint64 answered = -1;
     qint64 filled = -1;
-    // Connected around the controller's own answer slot: the clock starts with the answer and stops
-    // once the filled list has been painted.
-    QObject::connect(&queries, &IQueryManager::ServerReplyFinish_signal, [&clock] { clock.start(); });
+    double answeredCpu = 0;
+    double filledCpu = 0;
     controller.RunDownloadProcess();
+    // The manager's reply: the clock starts when its last byte is in, before the manager reads it.
+    QNetworkReply* reply = queries.findChild<QNetworkReply*>();
+    if (!reply) {
+        std::fprintf(stderr, "the query was not sent\n");
+        return 1;
+    }
+    QObject::connect(reply, &QNetworkReply::finished, [&] {
+        answered = clock.elapsed();
+        answeredCpu = processCpuMs();
+        answerBytes = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    });
+    // Connected after the controller's own answer handler: the list has been filled when it runs.
     QObject::connect(&queries, &IQueryManager::ServerReplyFinish_signal, [&] {
         lists->purchasedList()->viewport()->repaint();
         filled = clock.elapsed();
+        filledCpu = processCpuMs();
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
     });
+    loading.start();
     app.exec();
+    if (lists->purchasedList()->count() + lists->freeList()->count() == 0) {
+        std::fprintf(stderr, "the page lists nothing: the answer was refused\n");
+        return 1;
+    }
 
     QListWidget* list = lists->purchasedList();
     QScrollBar* bar = list->verticalScrollBar();
-    StallProbe probe(clock);
+    StallProbe scrolling(clock);
     QTimer scroll;
     int steps_done = 0;
     QObject::connect(&scroll, &QTimer::timeout, [&] {
@@ -112,12 +125,17 @@ int main(int argc, char** argv) {
             app.quit();
     });
     clock.restart();
-    probe.start();
+    scrolling.start();
     scroll.start(16);
     app.exec();
 
-    std::printf("items=%d purchased_rows=%d free_rows=%d filled_ms=%lld scroll_pages=%d worst_stall_ms=%lld\n",
-                int(queries.contentList.items.size()), lists->purchasedList()->count(), lists->freeList()->count(),
-                static_cast<long long>(filled), steps_done, static_cast<long long>(probe.worstMs()));
+    std::printf("answer_bytes=%lld purchased_rows=%d free_rows=%d filled_ms=%lld filled_cpu_ms=%lld "
+                "loading_stall_ms=%lld loading_stall_cpu_ms=%lld scroll_pages=%d worst_stall_ms=%lld\n",
+                static_cast<long long>(answerBytes), lists->purchasedList()->count(),
+                lists->freeList()->count(), static_cast<long long>(filled - answered),
+                static_cast<long long>(filledCpu - answeredCpu + 0.5),
+                static_cast<long long>(loading.worstMs()), loading.worstCpuMs(), steps_done,
+                static_cast<long long>(scrolling.worstMs()));
+    IQueryManager::registerInstance(nullptr);
     return 0;
 }

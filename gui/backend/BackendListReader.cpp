@@ -81,7 +81,10 @@ BackendListReader::~BackendListReader() = default;
 void BackendListReader::start(const QByteArray& answer, const QString& rootName, const QString& firstElement,
                               Handlers handlers) {
     cancel();
-    if (answer.size() > xmlLimits(XmlKind::BackendAnswer).maxBytes) {
+    // The pass before the reader as every guarded document has it: a document type declaration or a
+    // start tag of too many attributes would hold the reader within one slice for minutes.
+    const XmlLimits limits = xmlLimits(XmlKind::BackendAnswer);
+    if (answer.size() > limits.maxBytes || !passesScanBeforeReader(answer, limits.maxAttributes)) {
         if (handlers.finished)
             handlers.finished(false);
         return;

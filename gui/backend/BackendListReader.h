@@ -4,8 +4,9 @@
 // event loop for longer than a click may wait: each turn of the loop reads a fixed number of the
 // answer's tokens, and an answer that fits in one slice is read within start() itself; the end of one
 // read over several turns is told in a turn of its own. The answer is
-// held to the size and nesting limits of a back-end answer (GuardedXml.h), and it counts only when the
-// whole of it is well-formed: the caller keeps what it reads until the end says so.
+// held to the size and nesting limits of a back-end answer and passes the guard's pass before the reader
+// (GuardedXml.h), and it counts only when the whole of it is well-formed: the caller keeps what it reads
+// until the end says so.
 
 #include <QByteArray>
 #include <QHash>

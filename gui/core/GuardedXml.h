@@ -2,13 +2,14 @@
 // The one way the GUI turns an XML document into a tree. A document's size, nesting, elements and
 // attributes are checked while it streams, before any tree exists: the tree's clean-up is recursive, and
 // a document of some hundred thousand nested elements would take minutes to build and then overflow the
-// stack when it is freed; a document of millions of small elements takes gigabytes as a tree; and the
-// XML reader compares each attribute of an element with every earlier one, so an element of a hundred
-// thousand attributes holds it for minutes (the attributes are therefore counted before the reader sees
-// them); and the reader expands every reference to an entity the document declares, so a short document
-// of many references would grow to gigabytes (the references are counted before as well: the text with
-// its entities expanded may not be longer than the size limit). Above a limit of its kind a document
-// reads as malformed, and its reader takes its own malformed-input path.
+// stack when it is freed; a document of millions of small elements takes gigabytes as a tree. Before
+// that, a plain pass over the text refuses what would hold the XML reader itself for minutes: a document
+// type declaration (the reader compares each attribute definition with every earlier one, and expands
+// the entities it declares), an XML declaration that names another encoding than UTF-8 or is not read as
+// XML reads it (the pass must see the characters the reader will see), and a start tag of too many
+// attributes (the reader compares each attribute of an element with every earlier one). No real document
+// of any kind has a document type declaration or another encoding. Above a limit of its kind, or against
+// one of these rules, a document reads as malformed, and its reader takes its own malformed-input path.
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -44,10 +45,11 @@ XmlLimits xmlLimits(XmlKind kind);
 // limit was passed.
 bool xmlWithinLimits(const QByteArray& text, XmlKind kind, QString* error = nullptr);
 
-// The count made before the XML reader sees the text: true when no start tag written in the text has more
-// than `maxAttributes` attributes (elements that come out of entities are not seen here). It may count
-// too many (a tag-like text in a declaration, attributes of an end tag), never too few.
-bool startTagsWithinLimit(const QByteArray& text, int maxAttributes);
+// The pass made before the XML reader sees the text, on its own (for a reader that streams the text
+// itself): true when the text is UTF-8 with no XML declaration or one that XML reads as UTF-8, has no
+// document type declaration, and no start tag written in it has more than `maxAttributes` attributes
+// (the count may take a tag-like text for one, never miss one). `error` says which rule refused it.
+bool passesScanBeforeReader(const QByteArray& text, int maxAttributes, QString* error = nullptr);
 
 // Checks the limits and parses (without namespace processing, as QDomDocument::setContent does by
 // default). False for a document over a limit, which leaves `document` empty, or one that does not parse.

@@ -3,8 +3,11 @@
 #include <QDomDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
+#include <optional>
 
 #include "gui/core/ApplicationSettingsFiles.h"
 #include "gui/core/Constants.h"
@@ -91,6 +94,28 @@ bool keepAnswer(const QDomDocument& document, void (*parse)(const QDomDocument&,
 }
 } // namespace
 
+// An answer, read off the GUI thread: the largest real one, a content list of 15 MB, holds the XML
+// reader for half a second and more, and the walk over its 5,000 items about as long again.
+struct QueryManager::ReadAnswer {
+    bool parsed = false;
+    QString error;
+    QDomDocument document;
+    // The content list, walked there too when its root is right (its reader refuses only another root,
+    // and that refusal is logged, which only the GUI thread does); its tree is then freed there as well.
+    // The other answers are a few records each, walked on the GUI thread.
+    std::optional<ContentListResult> contentList;
+
+    void readFrom(const QByteArray& text, int type) {
+        parsed = readGuardedXml(text, XmlKind::ServerAnswer, document, &error);
+        if (parsed && type == GET_CONTENT_LIST &&
+            document.documentElement().tagName() == QLatin1String("updateResponse")) {
+            contentList.emplace();
+            parseContentListAnswer(document, *contentList);
+            document = QDomDocument();
+        }
+    }
+};
+
 struct QueryManager::Values {
     QString email, password;
     QString registrationId, registrationName;
@@ -118,6 +143,11 @@ QueryManager::QueryManager(ISettingsManager* settings)
 }
 
 QueryManager::~QueryManager() {
+    if (m_answerReader) {
+        m_answerReader->disconnect(this);
+        m_answerReader->wait();
+        delete m_answerReader;
+    }
     if (registered() == this)
         registerInstance(nullptr);
 }
@@ -493,9 +523,26 @@ void QueryManager::commandFinished() {
     }
     m_reply = nullptr;
 
-    QDomDocument document;
-    QString parseError;
-    const bool parsed = !m_timedOut && readGuardedXml(m_buffer, XmlKind::ServerAnswer, document, &parseError);
+    auto read = std::make_shared<ReadAnswer>();
+    if (m_timedOut) {
+        answerRead(*read, networkError);
+        return;
+    }
+    // Read off the GUI thread. The buffer stays for the log of a failure.
+    m_answerReader =
+        QThread::create([text = m_buffer, read, type = m_queryType] { read->readFrom(text, type); });
+    // Queued to this object's thread; a manager gone before the end takes the connection with it.
+    connect(m_answerReader, &QThread::finished, this, [this, read, networkError] {
+        m_answerReader->deleteLater();
+        m_answerReader = nullptr;
+        answerRead(*read, networkError);
+    });
+    m_answerReader->start();
+}
+
+void QueryManager::answerRead(const ReadAnswer& read, const QString& networkError) {
+    const bool parsed = read.parsed;
+    const QString& parseError = read.error;
     if (!parsed) {
         log(QStringLiteral("Invalid server response for ") + m_queryName);
         log(QStringLiteral("Response: ") + GuiLogger::payloadText(m_buffer));
@@ -507,14 +554,15 @@ void QueryManager::commandFinished() {
     } else {
         m_buffer.clear();
         m_error = false;
-        dispatch(document);
+        dispatch(read);
     }
     m_timedOut = false;
     m_busy = false;
     Q_EMIT ServerReplyFinish_signal();
 }
 
-void QueryManager::dispatch(const QDomDocument& document) {
+void QueryManager::dispatch(const ReadAnswer& read) {
+    const QDomDocument& document = read.document;
     // The base of the signed-in pages is only taken from a peer we may talk to (https, or http to
     // this machine); otherwise the answer reads as naming no site.
     auto checkSite = [this](WebsiteInfo& site) {
@@ -542,7 +590,13 @@ void QueryManager::dispatch(const QDomDocument& document) {
         ok = keepAnswer(document, parseClientInfoAnswer, m_clientInfo, code);
         break;
     case GET_CONTENT_LIST:
-        ok = keepAnswer(document, parseContentListAnswer, m_contentList, code);
+        if (read.contentList) {
+            m_contentList = *read.contentList;
+            code = codeOf(m_contentList);
+            ok = true;
+        } else {
+            ok = keepAnswer(document, parseContentListAnswer, m_contentList, code);
+        }
         break;
     case GET_CONTENT_URL:
         ok = keepAnswer(document, parseContentUrlAnswer, m_contentUrl, code);

@@ -12,6 +12,7 @@
 #include "gui/server/ReplyLimits.h"
 
 class QNetworkAccessManager;
+class QThread;
 class QTimer;
 class QDomDocument;
 
@@ -79,7 +80,10 @@ private:
     Values gatherValues(ServerQueryType type);
     void addTypeParameters(ServerQueryType type, const Values& values, QueryParameters& parameters);
     bool send(ServerQueryType type, const QueryParameters& parameters);
-    void dispatch(const QDomDocument& document);
+    struct ReadAnswer; // an answer as read off the GUI thread
+    // The rest of a finished query, once its answer has been read (or not).
+    void answerRead(const ReadAnswer& read, const QString& networkError);
+    void dispatch(const ReadAnswer& read);
     // Throws CG2009 after a failed query, else FS + code when `accepted` does not hold the code.
     void checkResult(const QString& resultCode, const QStringList& accepted,
                      const ErrorParameters& parameters = ErrorParameters());
@@ -96,6 +100,7 @@ private:
     QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     QByteArray m_buffer;
+    QThread* m_answerReader = nullptr; // reads the answer off the GUI thread
     QTimer* m_noDataTimer = nullptr;
     AnswerDeadline m_answerDeadline;
     bool m_timedOut = false;

@@ -15,9 +15,9 @@ namespace ZorivanLorix {
 
 // A device picture or the welcome page's banner.
 constexpr qint64 kPictureReplyCap = qint64(8) * 1024 * 1024;
-// An answer of the account server or its site query (the largest real one, a content list with release
-// notes, stays below 2 MiB); the same as the size limit of its XML.
-constexpr qint64 kServerAnswerCap = qint64(8) * 1024 * 1024;
+// An answer of the account server or its site query (the largest real one, a content list of 5,000 items
+// of three packages each with release notes, is 15.3 MB); the same as the size limit of its XML.
+constexpr qint64 kServerAnswerCap = qint64(32) * 1024 * 1024;
 // One answer of the web account services (sign-in, the contacts feed, about 14 MB for 100,000 contacts,
 // a geocoding answer); the same as the size limit of its XML.
 constexpr qint64 kWebAccountReplyCap = qint64(32) * 1024 * 1024;

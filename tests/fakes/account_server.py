@@ -27,6 +27,10 @@ during a run. Per cmd ("default" applies to every cmd without an entry of its ow
   results     result codes by request: the n-th request of the cmd gets the n-th code, later ones the last;
               a "100" of the list is answered as if the entry had none (other codes come without payload)
   payload     XML placed after the status element (default: DEFAULT_PAYLOADS[cmd])
+  longList    getContentList only, when there is no "payload": {"items": n, "packages": k, "releaseNotes":
+              true or false} lists n items of k packages each (every fourth item free), each package with its
+              address and install description, each item with release and install notes when asked; 5,000
+              items of three packages with notes are the largest real list (about 14 MB)
   serverTime  the server's time, an ISO date-time put into the status element (default: none)
   status      HTTP status (default 200)
   delay       seconds to wait before answering
@@ -217,13 +221,22 @@ def package_base():
     return ARGS.package_base.rstrip("/")
 
 
-def package(pid, name, required, size, index=None, tag="installXML"):
+def package(pid, name, required, size, index=None, tag="installXML", install="<install/>"):
     url = "%s/%s.zip" % (package_base(), name)
     index_xml = "<index>%s</index>" % index if index is not None else ""
     return ("<downloadPackage><id>%s</id>%s<name>%s</name><description>%s package</description>"
             "<required>%s</required><fileSize>%d</fileSize><fileSizeUncompressed>%d</fileSizeUncompressed>"
-            "<md5>0123456789abcdef0123456789abcdef</md5><url>%s</url><%s>&lt;install/&gt;</%s>"
-            "</downloadPackage>" % (pid, index_xml, name, name, required, size, size * 2, url, tag, tag))
+            "<md5>0123456789abcdef0123456789abcdef</md5><url>%s</url><%s>%s</%s>"
+            "</downloadPackage>" % (pid, index_xml, name, name, required, size, size * 2, url, tag,
+                                    html.escape(install, quote=False), tag))
+
+
+def install_description(name, size):
+    """The install description of a map package as a content list carries it."""
+    return ('<install version="2.5"><update install_location="storage_for_content"><company>Zorivan</company>'
+            '<name>%s</name><version>2012.1</version><file file_size="%d" hash_key="0123456789ABCDEF0123456789ABCDEF">'
+            '<local>%s.map</local><client>ZORIVAN/MAP/%s.map</client></file></update></install>'
+            % (name, size, name, name))
 
 
 def registration(rid, name, drf="true", uid="UID-0001", hwid="HW-0001", latest_map="true",
@@ -342,15 +355,37 @@ def device_answer(cmd, data, fields):
     return None
 
 
-def content_item(cid, name, purchased, price, packages):
+def content_item(cid, name, purchased, price, packages, notes=""):
     return ("<contentItem><id>%s</id><productKeys><productKey>PK-%s</productKey></productKeys>"
             "<name>%s</name><description>%s description</description><price>%s</price>"
             "<currency>EUR</currency><contentVersion>2012.1</contentVersion><displayVersion>2012.1</displayVersion>"
             "<purchased>%s</purchased><map>true</map><subscription>false</subscription>"
             "<clientType>ZORIVAN_P5</clientType><minClientVersion>7.0.0</minClientVersion>"
             "<maxClientVersion>9.9.9</maxClientVersion><downloadPackages>%s</downloadPackages>"
-            "<releaseDate>2012-01-01</releaseDate></contentItem>" % (cid, cid, name, name, price, purchased,
-                                                                     "".join(packages)))
+            "<releaseDate>2012-01-01</releaseDate>%s</contentItem>" % (cid, cid, name, name, price, purchased,
+                                                                       "".join(packages), notes))
+
+
+def long_content_list(shape):
+    """The content list of a scenario's "longList" entry."""
+    parts = ("base", "north", "south", "east", "west")
+    items = []
+    for i in range(int(shape.get("items", 5000))):
+        packages = []
+        for k in range(int(shape.get("packages", 3))):
+            name = "%s_%05d" % (parts[k % len(parts)], i)
+            size = (350 - 100 * k) * 1048576 if k < 3 else 50 * 1048576
+            packages.append(package("P%d_%d" % (i, k), name, "true" if k == 0 else "false", size // 2,
+                                    install=install_description(name, size)))
+        notes = ""
+        if shape.get("releaseNotes"):
+            notes = ("<releaseNotes>New roads, addresses and speed limits of region %d; faster routes through "
+                     "its towns.</releaseNotes><installNotes>Keep the device connected until the installation "
+                     "ends.</installNotes>" % i)
+        items.append(content_item("C%d" % i, "Map %05d" % i, "false" if i % 4 == 0 else "true", "0.00",
+                                  packages, notes))
+    return ("<contentList><contentItems>%s</contentItems><categoryItems></categoryItems>"
+            "<additionalContent></additionalContent></contentList>" % "".join(items))
 
 
 def site_url():
@@ -637,7 +672,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 elif "result" not in s and "payload" not in s:
                     data = scenario_data()
                     kept = registration_answer(cmd, data, fields) or device_answer(cmd, data, fields)
-                result, payload = kept or (result, s.get("payload", default_payload(cmd)))
+                if "payload" in s or cmd != "getContentList" or "longList" not in s:
+                    listed = s.get("payload", default_payload(cmd))
+                else:
+                    listed = long_content_list(s["longList"])
+                result, payload = kept or (result, listed)
                 root = "wrongResponse" if s.get("wrongRoot") else "updateResponse"
                 server_time = "<serverTime>%s</serverTime>" % html.escape(s["serverTime"]) if "serverTime" in s else ""
                 body = ("<%s><status><resultCode>%s</resultCode>%s</status>%s</%s>"

@@ -7,6 +7,7 @@ import unittest
 import urllib.error
 import urllib.parse
 import urllib.request
+from xml.etree import ElementTree
 
 from server_test_case import ServerTestCase
 
@@ -20,7 +21,8 @@ class AccountServerTest(ServerTestCase):
         scenario = os.path.join(cls.dir.name, "scenario.json")
         with open(scenario, "w", encoding="utf-8") as out:
             json.dump({"accounts": [ACCOUNT], "getSoftwareVersion2": {"result": "103"},
-                       "getClientInfo": {"results": ["201", "100", "203"]}}, out)
+                       "getClientInfo": {"results": ["201", "100", "203"]},
+                       "getContentList": {"longList": {"items": 5000, "packages": 3, "releaseNotes": True}}}, out)
         cls.start_server("account_server.py", ["--scenario", scenario])
 
     def post(self, fields, path="/upd/api/client"):
@@ -134,6 +136,22 @@ class AccountServerTest(ServerTestCase):
                                ("email", "anna@example.com")])
         self.assertEqual(status, 200)
         self.assertNotIn("protocolError", self.last_logged())
+
+    def test_the_long_content_list_has_the_shape_of_the_largest_real_one(self):
+        # What README's limits on server answers were measured against: 5,000 items of three packages
+        # with release notes, about 15.3 MB and 250,000 elements, no attributes.
+        status, body = self.post([("cmd", "getContentList"), ("email", "anna@example.com"), ("password", "secret"),
+                                  ("registrationID", "R1"), ("clientType", "ZORIVAN_P5"),
+                                  ("clientVersion", "7.6.0"), ("locale", "en_GB")])
+        self.assertEqual(status, 200)
+        size = len(body.encode("utf-8"))
+        self.assertGreater(size, 15000000)
+        self.assertLess(size, 16000000)
+        elements = list(ElementTree.fromstring(body).iter())
+        self.assertEqual(len(elements), 250007)
+        self.assertEqual(sum(len(e.attrib) for e in elements), 0)
+        self.assertEqual(len([e for e in elements if e.tag == "downloadPackage"]), 15000)
+        self.assertEqual(len([e for e in elements if e.tag == "releaseNotes"]), 5000)
 
     def test_the_site_query_is_answered_at_both_paths_and_checked(self):
         for path in ("/resolveSite", "/ws/resolveSite"):

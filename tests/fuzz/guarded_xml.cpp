@@ -1,6 +1,6 @@
 // The GUI's guarded XML reader: the first byte picks the kind of document, the rest is the document.
-// Whatever the input, the reader ends quickly, a tree it builds stays within its kind's limits, and the
-// text and the device it is read from get the same verdict.
+// Whatever the input, the reader ends quickly, a tree it builds stays within its kind's limits and has no
+// document type, and the text and the device it is read from get the same verdict.
 // fuzz-max-len: 1048576
 
 #include <cstddef>
@@ -10,8 +10,8 @@
 #include <QBuffer>
 #include <QDomNode>
 
-#include "gui/core/GuardedXml.h"
 #include "XmlShape.h"
+#include "gui/core/GuardedXml.h"
 
 using namespace ZorivanLorix;
 
@@ -29,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read && (text.size() > limits.maxBytes || shapeOf(document).deepest > limits.maxDepth))
         std::abort();
     if (read && !xmlWithinLimits(text, kind))
+        std::abort();
+    // A document type declaration is refused before the XML reader sees it.
+    if (read && !document.doctype().name().isEmpty())
         std::abort();
 
     // The device's own path (reading up to one byte past the limit) needs no second tree: the limit

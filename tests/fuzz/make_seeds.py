@@ -368,8 +368,19 @@ for kind, name, text in [
     (SERVER_ANSWER, "deep", deep("r", MIB - 1)),
     (DEVICE_FILE, "wide-device-file", wide("lorixAction", "<x>1</x>", MIB - 1)),
     (BACKEND_ANSWER, "wide-backend-answer", wide("LorixCLI", SINGLE, MIB - 1)),
+    # Hostile documents refused before the XML reader: attribute definitions the reader compares each with
+    # every earlier one, in one list and in one list each; a document type without an internal subset;
+    # attributes written in UTF-7 behind a line break after "encoding="; UTF-16 with its mark.
+    (SERVER_ANSWER, "attribute-definitions-one-list",
+     "<!DOCTYPE r [<!ATTLIST z%s>]><r/>" % "".join(' a%d CDATA ""' % i for i in range(60000))),
+    (CONTACTS, "attribute-definitions-many-lists",
+     "<!DOCTYPE r [%s]><r/>" % "".join('<!ATTLIST z a%d CDATA "">' % i for i in range(37000))),
+    (PROGRAM_FILE, "document-type-without-subset", '<?xml version="1.0"?>\n<!DOCTYPE r SYSTEM "r.dtd">\n<r/>'),
+    (SERVER_ANSWER, "utf7-after-line-break",
+     "<?xml version='1.0' encoding=\n'UTF-7'?>+ADw-r%s/+AD4-" % "".join(" a%d+AD0-''" % i for i in range(60000))),
 ]:
     write("guarded_xml", name, bytes([kind]) + text.encode("utf-8"))
+write("guarded_xml", "utf16-with-mark", bytes([DEVICE_FILE]) + "\ufeff<r a='1'/>".encode("utf-16-le"))
 
 
 # ---- wide documents: kind, repetitions (two bytes, little-endian, times 1 + byte 3 % 64), then head,

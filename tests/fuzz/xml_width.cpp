@@ -3,7 +3,7 @@
 // attributes. Byte 0 picks the kind (as in guarded_xml), bytes 1 and 2 the repetitions (times 1 to 64 by
 // byte 3); the rest is head, fragment and tail, split at the first two zero bytes. Whatever the input, a
 // tree the reader builds stays within every cap of its kind, and a start tag written in the text with
-// more attributes than allowed is counted before the XML reader sees it.
+// more attributes than allowed, or a document type declaration, is refused before the XML reader sees it.
 // fuzz-max-len: 65536
 
 #include <cstddef>
@@ -16,8 +16,8 @@
 #include <QDomNode>
 #include <QXmlStreamReader>
 
-#include "gui/core/GuardedXml.h"
 #include "XmlShape.h"
+#include "gui/core/GuardedXml.h"
 
 using namespace ZorivanLorix;
 
@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qsizetype first = rest.indexOf('\0');
     const qsizetype second = first < 0 ? -1 : rest.indexOf('\0', first + 1);
     const QByteArray head = first < 0 ? rest : rest.left(first);
-    const QByteArray fragment = first < 0 ? QByteArray() : rest.mid(first + 1, second < 0 ? -1 : second - first - 1);
+    const QByteArray fragment =
+        first < 0 ? QByteArray() : rest.mid(first + 1, second < 0 ? -1 : second - first - 1);
     const QByteArray tail = second < 0 ? QByteArray() : rest.mid(second + 1);
     // Past twice the size limit a document is refused by its size alone.
     if (!fragment.isEmpty() && repetitions * fragment.size() > 2 * limits.maxBytes)
@@ -49,16 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
 
-    // Until a document type declares entities, every start tag the reader reports is written in the text,
-    // so the count before the reader must have seen it.
-    if (text.size() <= 1024 * 1024 && startTagsWithinLimit(text, limits.maxAttributes)) {
+    // A text the pass before the reader lets through declares no document type, so every start tag the
+    // reader reports is written in the text, and the pass must have counted it.
+    if (text.size() <= 1024 * 1024 && passesScanBeforeReader(text, limits.maxAttributes)) {
         QXmlStreamReader reader(text);
         reader.setNamespaceProcessing(false);
         while (!reader.atEnd()) {
             const QXmlStreamReader::TokenType token = reader.readNext();
-            if (token == QXmlStreamReader::DTD)
-                break;
-            if (token == QXmlStreamReader::StartElement && reader.attributes().size() > limits.maxAttributes)
+            if (token == QXmlStreamReader::DTD || (token == QXmlStreamReader::StartElement &&
+                                                   reader.attributes().size() > limits.maxAttributes))
                 std::abort();
         }
     }

@@ -98,10 +98,11 @@ bool elementText(QXmlStreamReader& reader, int depth, LimitCheck& limits, QStrin
 bool readBackupListDocument(const QByteArray& text, const QString& rootName, QVector<BackupInfo>& out) {
     out.clear();
     // One pass over the text, and no tree: the list of a backup folder with thousands of backups is
-    // read while the window waits. Only the attributes of the start tags are counted before it, as the
-    // reader must not see an element of too many; the other limits are held while reading.
+    // read while the window waits. Only the pass before the reader runs before it (the reader must not see
+    // a document type declaration or an element of too many attributes); the other limits are held while
+    // reading.
     const XmlLimits limits = xmlLimits(XmlKind::BackendAnswer);
-    if (text.size() > limits.maxBytes || !startTagsWithinLimit(text, limits.maxAttributes))
+    if (text.size() > limits.maxBytes || !passesScanBeforeReader(text, limits.maxAttributes))
         return false;
     QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(false);
@@ -115,11 +116,6 @@ bool readBackupListDocument(const QByteArray& text, const QString& rootName, QVe
     QVector<const QString*> taken;
     while (!reader.atEnd()) {
         reader.readNext();
-        // Entities of the document's own could make it grow past its size: such an answer is first
-        // checked whole, before the reader expands any of them.
-        if (reader.tokenType() == QXmlStreamReader::DTD && !reader.entityDeclarations().isEmpty() &&
-            !xmlWithinLimits(text, XmlKind::BackendAnswer))
-            return false;
         if (depth == 1 && isKeptNode(reader)) {
             // A node right below the root: the first decides whether the answer lists backups; after a
             // "backup" first, every node is an entry, and one that is no element has empty fields.

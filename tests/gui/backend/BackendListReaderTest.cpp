@@ -121,7 +121,18 @@ TEST(BackendListReaderTest, AnAnswerBeyondTheLimitsOfABackEndAnswerIsRefused) {
     const QByteArray deep = "<List><item>" + QByteArray("<x>").repeated(maxDepth) + "</item></List>";
     const QByteArray large =
         "<List><item>" + QByteArray(int(xmlLimits(XmlKind::BackendAnswer).maxBytes), 'a') + "</item></List>";
-    for (const QByteArray& answer : {deep, large}) {
+    // The reader compares each attribute definition, and each attribute of an element, with every earlier
+    // one: these are refused before it sees them (real ones, far longer, held it for minutes).
+    QByteArray definitions = "<!DOCTYPE List [<!ATTLIST z";
+    QByteArray attributes = "<List><item";
+    for (int i = 0; i < 2000; ++i) {
+        definitions += " a" + QByteArray::number(i) + " CDATA \"\"";
+        attributes += " a" + QByteArray::number(i) + "=''";
+    }
+    definitions += ">]><List><item>one</item></List>";
+    attributes += ">one</item></List>";
+    const QByteArray otherEncoding = "<?xml version='1.0' encoding=\n'UTF-7'?>+ADw-List/+AD4-";
+    for (const QByteArray& answer : {deep, large, definitions, attributes, otherEncoding}) {
         BackendListReader reader;
         Outcome outcome;
         reader.start(answer, QStringLiteral("List"), QStringLiteral("item"), recordInto(outcome));

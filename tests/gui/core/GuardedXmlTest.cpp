@@ -1,10 +1,14 @@
 // The guarded XML reader: each kind of document has limits on its size, nesting, elements and attributes
 // (the values README lists), a document at a limit reads as before, one past it reads as malformed
-// without a tree being built, and a well-formed document reads exactly as QDomDocument reads it.
+// without a tree being built, a document type declaration or another encoding than UTF-8 is refused
+// before the XML reader sees the text, and any other well-formed document reads exactly as QDomDocument
+// reads it.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QDomElement>
+#include <QFile>
 
 #include "gui/core/GuardedXml.h"
 
@@ -54,7 +58,7 @@ TEST(GuardedXmlTest, EachKindReadsUpToItsLimitsAndNoFurther) {
     } rows[] = {
         {"device file", XmlKind::DeviceFile, 64 * kKiB, 64, 64, 2048},
         {"start document", XmlKind::StartDocument, 64 * kKiB, 64, 64, 2048},
-        {"server answer", XmlKind::ServerAnswer, 8 * kMiB, 64, 64, 262144},
+        {"server answer", XmlKind::ServerAnswer, 32 * kMiB, 64, 64, 1048576},
         {"back-end answer", XmlKind::BackendAnswer, 8 * kMiB, 64, 64, 262144},
         {"contacts", XmlKind::Contacts, 32 * kMiB, 64, 64, 1048576},
         {"program file", XmlKind::ProgramFile, 1 * kMiB, 64, 64, 32768},
@@ -85,8 +89,9 @@ TEST(GuardedXmlTest, EachKindReadsUpToItsLimitsAndNoFurther) {
             << error.toStdString();
         EXPECT_EQ(document.documentElement().attributes().size(), row.maxAttributes);
         EXPECT_FALSE(readGuardedXml(withAttributes(row.maxAttributes + 1), row.kind, document, &error));
-        EXPECT_EQ(error, QStringLiteral("An element of the document has more than %1 attributes")
-                             .arg(row.maxAttributes));
+        EXPECT_EQ(
+            error,
+            QStringLiteral("An element of the document has more than %1 attributes").arg(row.maxAttributes));
 
         // The streaming pass alone: a tree of a million elements is not what this test is about.
         EXPECT_TRUE(xmlWithinLimits(siblings(row.maxElements - 1), row.kind, &error)) << error.toStdString();
@@ -133,21 +138,43 @@ QByteArray attributeList(int count, const char* form = " a%1=''") {
     return text;
 }
 
-TEST(GuardedXmlTest, EachHostileDocumentIsRefusedByTheCapItGoesPastBeforeAnyTreeIsBuilt) {
+// Each document type declaration of the table below, with `count` definitions of attributes named a0,
+// a1, …: all in one list, or one list each.
+QByteArray attributeDefinitions(int count, bool oneListEach) {
+    QByteArray subset = oneListEach ? QByteArray() : QByteArray("<!ATTLIST z");
+    for (int i = 0; i < count; ++i) {
+        const QByteArray definition = " a" + QByteArray::number(i) + " CDATA \"\"";
+        subset += oneListEach ? "<!ATTLIST z" + definition + ">" : definition;
+    }
+    return "<!DOCTYPE r [" + subset + (oneListEach ? "" : ">") + "]><r/>";
+}
+
+// `text` in UTF-16, little-endian, with or without its byte-order mark.
+QByteArray utf16(const QString& text, bool mark) {
+    return (mark ? QByteArray("\xff\xfe") : QByteArray()) +
+           QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+TEST(GuardedXmlTest, EachHostileDocumentIsRefusedByTheCapOrRuleItBreaksBeforeAnyTreeIsBuilt) {
     const XmlLimits server = xmlLimits(XmlKind::ServerAnswer);
     const QString attributesCap = QStringLiteral("An element of the document has more than 64 attributes");
-    const QString elementsCap = QStringLiteral("The document has more than %1 elements").arg(server.maxElements);
-    const QString totalCap = QStringLiteral("The document has more than %1 attributes").arg(server.maxElements);
-    QString utf16Text = QStringLiteral("<r") + QString::fromLatin1(attributeList(65)) + QStringLiteral("/>");
-    QByteArray utf16 = "\xff\xfe" + QByteArray(reinterpret_cast<const char*>(utf16Text.utf16()),
-                                                utf16Text.size() * 2);
-    // fromEntity: the element comes out of an entity, so the reader reports it (with its attributes, which
-    // are few) before it is counted.
+    const QString elementsCap =
+        QStringLiteral("The document has more than %1 elements").arg(server.maxElements);
+    const QString totalCap =
+        QStringLiteral("The document has more than %1 attributes").arg(server.maxElements);
+    const QString documentType = QStringLiteral("The document has a document type declaration");
+    const QString declaration = QStringLiteral("The document's XML declaration is malformed");
+    const QString notUtf8 = QStringLiteral("The document is not in UTF-8");
+    const QString declaredOther = QStringLiteral("The document declares another encoding than UTF-8");
+    // In UTF-7 the markup's characters may be written as other bytes: '<' as +ADw-, '=' as +AD0-.
+    const QByteArray utf7Root = "+ADw-r" + attributeList(80000, " a%1+AD0-''") + "/+AD4-";
+    // beforeReader: refused by the pass before the XML reader, which then never sees the text; the
+    // others by the streaming pass of the reader, before any tree.
     const struct {
         const char* name;
         QByteArray text;
         QString refusedBy;
-        bool fromEntity = false;
+        bool beforeReader = true;
     } rows[] = {
         // Held the window for 89 s in the reader's attribute comparisons.
         {"one element of 150,000 attributes", "<r" + attributeList(150000) + "/>", attributesCap},
@@ -157,46 +184,126 @@ TEST(GuardedXmlTest, EachHostileDocumentIsRefusedByTheCapItGoesPastBeforeAnyTree
          "<r>it's \"<!-- ' \" --><b x='>'" + attributeList(64) + "/></r>", attributesCap},
         {"after a CDATA section and an instruction that hold a quote",
          "<?xml version='1.0'?><r><![CDATA[ ' ]]><?pi \" ?><b" + attributeList(65) + "/></r>", attributesCap},
-        {"in UTF-16", utf16, attributesCap},
-        // In UTF-7 the markup's characters may be written as other bytes: '<' as +ADw-, '=' as +AD0-.
-        {"in an encoding named by its declaration",
-         "<?xml version='1.0' encoding='UTF-7'?>+ADw-r" + attributeList(65, " a%1+AD0-''") + "/+AD4-",
-         attributesCap},
-        {"an element that comes out of an entity",
-         "<!DOCTYPE r [<!ENTITY e \"&#60;b" + attributeList(65, " a%1&#61;''") + "/>\">]><r>&e;</r>",
-         attributesCap, true},
-        // 32 MB of these once took 18 s and 2.27 GB as a tree.
-        {"empty elements side by side", siblings(server.maxElements), elementsCap},
-        {"elements that come out of entities",
-         "<!DOCTYPE r [<!ENTITY e \"" + QByteArray("<b/>").repeated(1000) + "\">]><r>" +
-             QByteArray("&e;").repeated(server.maxElements / 1000 + 1) + "</r>",
-         elementsCap},
-        // 900 KB of these held the reader for 47 s and took 2.3 GB before any tree.
-        {"text that comes out of entities",
+        // An account-server answer of 80,000 definitions (1.27 MB) held the window 56 s: the reader
+        // compares each definition with every earlier one.
+        {"80,000 attribute definitions in one list", attributeDefinitions(80000, false), documentType},
+        {"80,000 lists of one definition each", attributeDefinitions(80000, true), documentType},
+        {"a document type declaration without an internal subset", "<!DOCTYPE r SYSTEM \"r.dtd\"><r/>",
+         documentType},
+        {"a document type declaration of a name alone", "<?xml version='1.0'?>\n<!DOCTYPE r>\n<r/>",
+         documentType},
+        {"one that declares entities",
          "<!DOCTYPE r [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><r>" +
-             QByteArray("&e;").repeated(server.maxBytes / 4096 + 1) + "</r>",
-         QStringLiteral("The document's entities may expand it past %1 characters").arg(server.maxBytes)},
-        {"entities in attribute values",
-         "<!DOCTYPE r [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><r a='" +
-             QByteArray("&e;").repeated(server.maxBytes / 4096 + 1) + "'/>",
-         QStringLiteral("The document's entities may expand it past %1 characters").arg(server.maxBytes)},
+             QByteArray("&e;").repeated(3000) + "</r>",
+         documentType},
+        {"after a comment", "<!-- <!DOCTYPE --><!DOCTYPE r [<!ENTITY e \"<b/>\">]><r>&e;</r>", documentType},
+        // The reader decodes as the declaration says; a scan of the raw bytes would see no markup.
+        {"80,000 attributes in UTF-7 behind a line break after encoding=",
+         "<?xml version='1.0' encoding=\n'UTF-7'?>" + utf7Root, declaredOther},
+        {"UTF-7 behind carriage returns around =", "<?xml version='1.0'\rencoding\r=\r'UTF-7'?>" + utf7Root,
+         declaredOther},
+        {"UTF-7 behind tabs", "<?xml\tversion='1.0'\tencoding\t=\t\"UTF-7\"?>" + utf7Root, declaredOther},
+        {"an encoding the reader does not know", "<?xml version='1.0' encoding='x-unknown'?><r/>",
+         declaredOther},
+        {"Latin-1, which no real document uses", "<?xml version='1.0' encoding='ISO-8859-1'?><r>\xe4</r>",
+         declaredOther},
+        {"a UTF-8 mark before a declaration of UTF-16",
+         "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-16'?><r/>", declaredOther},
+        // The reader takes the last of two.
+        {"a second encoding", "<?xml version='1.0' encoding='UTF-8' encoding='UTF-7'?>" + utf7Root,
+         declaration},
+        {"an encoding before the version", "<?xml encoding='UTF-7' version='1.0'?>" + utf7Root, declaration},
+        {"a declaration after the start", "\n<?xml version='1.0' encoding='UTF-7'?>" + utf7Root, declaration},
+        {"a declaration in capitals", "<?XML version='1.0' encoding='UTF-7'?>" + utf7Root, declaration},
+        {"UTF-16 with its mark",
+         utf16(QStringLiteral("<r") + QString::fromLatin1(attributeList(65)) + "/>", true), notUtf8},
+        {"UTF-16 without a mark", utf16(QStringLiteral("<r/>"), false), notUtf8},
+        {"UTF-32 with its mark", QByteArray("\xff\xfe\0\0<\0\0\0r\0\0\0/\0\0\0>\0\0\0", 20), notUtf8},
+        // 32 MB of these once took 18 s and 2.27 GB as a tree.
+        {"empty elements side by side", siblings(server.maxElements), elementsCap, false},
         {"many elements each at the attribute limit",
-         "<r>" + ("<b" + attributeList(64) + "/>").repeated(server.maxElements / 64 + 1) + "</r>", totalCap},
+         "<r>" + ("<b" + attributeList(64) + "/>").repeated(server.maxElements / 64 + 1) + "</r>", totalCap,
+         false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         QString error;
+        EXPECT_EQ(passesScanBeforeReader(row.text, server.maxAttributes, &error), !row.beforeReader);
+        if (row.beforeReader) {
+            EXPECT_EQ(error, row.refusedBy) << "refused before the XML reader";
+        }
         EXPECT_FALSE(xmlWithinLimits(row.text, XmlKind::ServerAnswer, &error));
         EXPECT_EQ(error, row.refusedBy);
         QDomDocument document;
         EXPECT_FALSE(readGuardedXml(row.text, XmlKind::ServerAnswer, document, &error));
         EXPECT_EQ(error, row.refusedBy);
         EXPECT_TRUE(document.documentElement().isNull());
-        if (row.refusedBy == attributesCap) {
-            EXPECT_EQ(startTagsWithinLimit(row.text, server.maxAttributes), row.fromEntity)
-                << "counted before the XML reader";
+    }
+}
+
+TEST(GuardedXmlTest, EveryKindRefusesADocumentTypeAndAnotherEncodingAlsoInADecodedText) {
+    const QString documentType = QStringLiteral("The document has a document type declaration");
+    const QString declaredOther = QStringLiteral("The document declares another encoding than UTF-8");
+    const QString texts[] = {QStringLiteral("<!DOCTYPE r><r/>"),
+                             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/>")};
+    for (const XmlKind kind : {XmlKind::DeviceFile, XmlKind::StartDocument, XmlKind::ServerAnswer,
+                               XmlKind::BackendAnswer, XmlKind::Contacts, XmlKind::ProgramFile}) {
+        SCOPED_TRACE(int(kind));
+        QDomDocument document;
+        QString error;
+        EXPECT_FALSE(readGuardedXml(texts[0].toUtf8(), kind, document, &error));
+        EXPECT_EQ(error, documentType);
+        EXPECT_FALSE(readGuardedXml(texts[0], kind, document, &error));
+        EXPECT_EQ(error, documentType);
+        EXPECT_FALSE(readGuardedXml(texts[1], kind, document, &error));
+        EXPECT_EQ(error, declaredOther);
+    }
+}
+
+TEST(GuardedXmlTest, TheXmlDeclarationIsReadAsXmlReadsIt) {
+    // Each is read as QDomDocument reads it: white space of every kind around '=' and between the
+    // pseudo-attributes, either quote, the name of the encoding in any case, with or without a mark.
+    const QByteArray accepted[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r/>",
+        "<?xml version='1.0' encoding='utf-8'?><r/>",
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>\xc3\xa4</r>",
+        "<?xml version = \"1.0\"\r\n\tencoding\n=\r'Utf-8'\n standalone='yes' ?><r/>",
+        "<?xml version=\"1.0\"?><r/>",
+        "<?xml version=\"1.0\" standalone=\"no\"?><r/>",
+        "<?xml-stylesheet href=\"s.css\"?><r/>",
+        "<r/>",
+    };
+    for (const QByteArray& text : accepted) {
+        SCOPED_TRACE(text.toStdString());
+        QDomDocument expected;
+        ASSERT_TRUE(expected.setContent(text));
+        QDomDocument document;
+        QString error;
+        EXPECT_TRUE(readGuardedXml(text, XmlKind::ProgramFile, document, &error)) << error.toStdString();
+        EXPECT_EQ(document.toString(1), expected.toString(1));
+    }
+}
+
+TEST(GuardedXmlTest, EveryRealDocumentTheRepositoryHoldsIsRead) {
+    // The program's own files; the answers of the back end and of the stand-in servers are read by the
+    // tests of their readers.
+    const QStringList folders = {QStringLiteral("share/Lorix/tpl"), QStringLiteral("share/etc"),
+                                 QStringLiteral("gui/core/settings"), QStringLiteral("gui/errors"),
+                                 QStringLiteral("gui/contacts/models")};
+    int read = 0;
+    for (const QString& folder : folders) {
+        const QDir dir(QStringLiteral(LORIX_SOURCE_DIR "/") + folder);
+        for (const QString& name : dir.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+            SCOPED_TRACE((folder + QLatin1Char('/') + name).toStdString());
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QDomDocument document;
+            QString error;
+            EXPECT_TRUE(readGuardedXml(&file, XmlKind::ProgramFile, document, &error)) << error.toStdString();
+            ++read;
         }
     }
+    EXPECT_GE(read, 35);
 }
 
 TEST(GuardedXmlTest, AContactsFeedOf100000EntriesIsWithinItsLimits) {
@@ -217,10 +324,8 @@ TEST(GuardedXmlTest, WellFormedAndMalformedDocumentsReadAsQDomDocumentReadsThem)
     const QByteArray texts[] = {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r a=\"1\">  <b>x &amp; y</b><!-- c "
         "--><![CDATA[<d>]]></r>",
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xe4</r>",
         // Prefixes without declarations are plain names, as without namespace processing.
         "<p:r><q:b p:x=\"1\"/></p:r>",
-        "<!DOCTYPE r [<!ENTITY e \"<b>e</b>\">]><r>&e;</r>",
         "<r><b></r>",
         "",
         "not xml",
