@@ -8,8 +8,8 @@ descriptor it gave. An open by name anywhere else (open, openat, fopen, a stream
 opener, tinyxml2's LoadFile and SaveFile) would bring back a check of a path followed by an open of the
 same name, or an open that waits on a FIFO for good. Each such call that remains is listed in ALLOWED
 below with the reason it is not a file from outside; an entry that no longer matches anything fails too,
-so the list stays true. Opens of folders with O_DIRECTORY (and opendir, which is one) are not looked at:
-they refuse anything but a folder before they open it.
+so the list stays true. Opens of folders with O_DIRECTORY are among them: they refuse anything but a folder
+before they open it (opendir, which is one, is not looked at).
 
 Usage: OutsideFileOpens.py [ROOT]   (ROOT defaults to the repository this script lies in)
 Exit code 0 when every open is the one function or allowed, 1 otherwise (each one on a line of its own).
@@ -18,6 +18,8 @@ Exit code 0 when every open is the one function or allowed, 1 otherwise (each on
 import os
 import re
 import sys
+
+import SourceTreeCheck
 
 FOLDERS = ("cli", "platform")
 
@@ -78,20 +80,11 @@ ALLOWED = [
 COMMENT = re.compile(r"^\s*//")
 
 
-def source_files(root):
-    for folder in FOLDERS:
-        for base, _dirs, files in os.walk(os.path.join(root, folder)):
-            for name in sorted(files):
-                if name.endswith((".cpp", ".h")):
-                    path = os.path.join(base, name)
-                    yield os.path.relpath(path, root).replace(os.sep, "/"), path
-
-
 def check(root):
     faults = []
     used = set()
-    for relative, path in source_files(root):
-        with open(path, encoding="utf-8", errors="replace") as source:
+    for relative in SourceTreeCheck.source_files(root, FOLDERS):
+        with open(os.path.join(root, relative), encoding="utf-8", errors="replace") as source:
             for number, line in enumerate(source, 1):
                 if COMMENT.match(line):
                     continue
@@ -112,13 +105,5 @@ def check(root):
     return faults
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    faults = check(root)
-    for fault in faults:
-        print(fault)
-    return 1 if faults else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(SourceTreeCheck.main(sys.argv, check, "open(s) of files by name in the back end outside the allowed places"))

@@ -1,5 +1,5 @@
-"""What the checks of the source tree share (GuiIncludeDirection.py, GuiOutsideFileOpens.py): the files
-they read and how they report."""
+"""What the checks of the source tree share (GuiIncludeDirection.py, GuiOutsideFileOpens.py,
+OutsideFileOpens.py): the files they read and how they report."""
 
 import os
 
