@@ -7,13 +7,20 @@
 
 namespace ZorivanLorix {
 
-QString NotifyGuiEvents::notifyEvent(const GuiEventMap& event) {
+namespace {
+IQueryManager* serverClient(const GuiEventMap& event) {
     IQueryManager* manager = IQueryManager::registered();
-    if (!manager) {
+    if (!manager)
         GuiLogger::instance()->addEntry(QStringLiteral("Client event not sent (no server client): ") +
-                                        event.value(QStringLiteral("resultCode")));
+                                        event.value(kResultCode));
+    return manager;
+}
+} // namespace
+
+QString NotifyGuiEvents::notifyEvent(const GuiEventMap& event) {
+    IQueryManager* manager = serverClient(event);
+    if (!manager)
         return CG2009;
-    }
     IStatusProgress* progress = IStatusProgress::instance();
     progress->startNetworkOperation();
     const bool sent = startQueryAndWait(
@@ -25,6 +32,18 @@ QString NotifyGuiEvents::notifyEvent(const GuiEventMap& event) {
         return CG2009;
     }
     return manager->getNotifyClientEventResult();
+}
+
+void NotifyGuiEvents::reportEvent(const GuiEventMap& event) {
+    if (IQueryManager* manager = serverClient(event))
+        manager->reportClientEvent(event);
+}
+
+void NotifyGuiEvents::reportFailure(const GuiEventMap& event, bool critical) {
+    if (critical)
+        notifyEvent(event);
+    else
+        reportEvent(event);
 }
 
 void NotifyGuiEvents::notifyGuiEvent(const QString& resultCode, const QString& fileName) {

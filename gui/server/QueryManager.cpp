@@ -16,6 +16,7 @@
 #include "gui/core/IAccountManager.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ProgramEnvironment.h"
+#include "gui/core/ServerFlow.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/core/WindowsVersionName.h"
 #include "gui/errors/ExceptionFactories.h"
@@ -31,6 +32,9 @@ using namespace UpdateResponseParsers;
 namespace {
 // A reply that sends nothing for this long ends as a transport error.
 const int kNoDataMilliseconds = 60000;
+// A client event report's whole life. Nobody waits for it, but a query started meanwhile goes out only
+// after it: the report must never hold the flow for long.
+const int kReportMilliseconds = 10000;
 
 const QString kEmailKey = QStringLiteral("email");
 const QString kPasswordKey = QStringLiteral("password");
@@ -137,7 +141,13 @@ QueryManager* QueryManager::instance() {
 
 QueryManager::QueryManager(ISettingsManager* settings)
     : m_settings(settings), m_noDataTimer(new QTimer(this)),
-      m_answerDeadline(this, [this] { wholeAnswerTimeout(); }) {
+      m_answerDeadline(this, [this] { wholeAnswerTimeout(); }), m_reportDeadline(this, [this] {
+          if (!m_report)
+              return;
+          log(QStringLiteral("Client event not answered within ") +
+              QString::number(m_reportDeadline.milliseconds()) + QStringLiteral(" ms"));
+          m_report->abort(); // its finished signal ends it
+      }) {
     m_noDataTimer->setSingleShot(true);
     connect(m_noDataTimer, &QTimer::timeout, this, &QueryManager::noDataTimeout);
 }
@@ -347,16 +357,20 @@ void QueryManager::addTypeParameters(ServerQueryType type, const Values& v, Quer
     }
 }
 
-bool QueryManager::startQuery(ServerQueryType type, const QMap<QString, QString>& extra) {
-    if (!begin(type))
-        return false;
+QueryParameters QueryManager::parametersOf(ServerQueryType type, const QMap<QString, QString>& extra) {
     const Values values = gatherValues(type);
     QueryParameters parameters;
     addTypeParameters(type == GET_DEVICE_INFORMATION ? ServerQueryType(NO_SERVER_QUERY) : type, values,
                       parameters);
     const bool fileNameAsBase64 = type == NOTIFY_CLIENT_EVENT && extra.value(kEventKey) != kEventUserFeedback;
     parameters.addEntries(extra, fileNameAsBase64);
-    return send(type, parameters);
+    return parameters;
+}
+
+bool QueryManager::startQuery(ServerQueryType type, const QMap<QString, QString>& extra) {
+    if (!begin(type))
+        return false;
+    return send(type, parametersOf(type, extra));
 }
 
 bool QueryManager::startQuery(ServerQueryType type) {
@@ -426,30 +440,60 @@ bool QueryManager::getDeviceInformation(const QString& clientType) {
     return send(GET_DEVICE_INFORMATION, p);
 }
 
+QueryManager::Request QueryManager::requestOf(ServerQueryType type, const QueryParameters& parameters) {
+    const ServerUrlRecord urls = m_settings->getServerUrls();
+    Request request;
+    request.get = isSiteQuery(type);
+    if (request.get) {
+        request.address = QUrl::fromEncoded(urls.siteQuery.toUtf8() + '?' + parameters.encoded());
+        request.logText = QStringLiteral("Send request ") + urls.siteQuery + parameters.logText();
+    } else {
+        request.address = QUrl(urls.clientInterface);
+        request.body = parameters.encoded();
+        request.logText = QStringLiteral("Send post request ") + urls.clientInterface + parameters.logText();
+    }
+    return request;
+}
+
+QNetworkReply* QueryManager::transmit(QNetworkAccessManager& network, const Request& request) {
+    applyUserProxy(network, m_settings->getUserSettings().proxy);
+    const AppVersionInfo version = m_settings->getApplicationVersion();
+    QNetworkRequest sent(request.address);
+    sent.setRawHeader("User-Agent",
+                      (kUserAgentPrefix + version.version + QLatin1Char('_') + version.build).toLatin1());
+    sent.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+    QNetworkReply* reply = request.get ? network.get(sent) : network.post(sent, request.body);
+    log(request.logText);
+    limitReply(*reply, kServerAnswerCap);
+    return reply;
+}
+
 bool QueryManager::send(ServerQueryType type, const QueryParameters& parameters) {
     m_queryType = type;
-    m_network = new QNetworkAccessManager(this);
-
-    applyUserProxy(*m_network, m_settings->getUserSettings().proxy);
-
-    const ServerUrlRecord urls = m_settings->getServerUrls();
-    const AppVersionInfo version = m_settings->getApplicationVersion();
-    const bool get = isSiteQuery(type);
-    const QUrl address = get ? QUrl::fromEncoded(urls.siteQuery.toUtf8() + '?' + parameters.encoded())
-                             : QUrl(urls.clientInterface);
-    QNetworkRequest request(address);
-    request.setRawHeader("User-Agent",
-                         (kUserAgentPrefix + version.version + QLatin1Char('_') + version.build).toLatin1());
-    request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
-
-    if (get) {
-        m_reply = m_network->get(request);
-        log(QStringLiteral("Send request ") + urls.siteQuery + parameters.logText());
-    } else {
-        m_reply = m_network->post(request, parameters.encoded());
-        log(QStringLiteral("Send post request ") + urls.clientInterface + parameters.logText());
+    m_request = requestOf(type, parameters);
+    if (m_report) {
+        log(QStringLiteral("Query ") + m_queryName +
+            QStringLiteral(" goes out after the client event on its way"));
+        m_waitsForReport = true;
+        return true;
     }
-    limitReply(*m_reply, kServerAnswerCap);
+    sendQuery();
+    return true;
+}
+
+void QueryManager::sendQuery() {
+    m_waitsForReport = false;
+    if (ServerFlow::isGone(m_request.address)) {
+        log(QStringLiteral("Query ") + m_queryName +
+            QStringLiteral(" not sent: its server did not answer in time before, in this flow"));
+        // Ends from the event loop, as every answer does: its caller is waiting by then.
+        QMetaObject::invokeMethod(
+            this, [this]() { endUnsent(); }, Qt::QueuedConnection);
+        return;
+    }
+    m_flow = ServerFlow::current();
+    m_network = new QNetworkAccessManager(this);
+    m_reply = transmit(*m_network, m_request);
     connect(m_reply, &QNetworkReply::readyRead, this, &QueryManager::readyRead, Qt::QueuedConnection);
     // The cap is also checked as the data arrives: the queued handler may run only after a flood of data
     // has already been taken in.
@@ -462,7 +506,13 @@ bool QueryManager::send(ServerQueryType type, const QueryParameters& parameters)
     m_timedOut = false;
     m_noDataTimer->start(timeoutMilliseconds(kNoDataMilliseconds));
     m_answerDeadline.start();
-    return true;
+}
+
+void QueryManager::endUnsent() {
+    m_buffer.clear();
+    m_error = true;
+    m_busy = false;
+    Q_EMIT ServerReplyFinish_signal();
 }
 
 void QueryManager::readyRead() {
@@ -509,6 +559,10 @@ void QueryManager::commandFinished() {
         m_timedOut = true;
     }
     m_answerDeadline.stop();
+    if (m_timedOut) {
+        // The rest of this flow does not ask that server again.
+        ServerFlow::failedByTime(m_request.address, m_flow);
+    }
     QString networkError;
     if (m_reply) {
         appendWithinCap(*m_reply, m_buffer, kServerAnswerCap);
@@ -804,6 +858,73 @@ QString QueryManager::getNotifyClientEventResult() {
 
 void QueryManager::getDeviceInformationResult(ServerListResult<DeviceInfoEntry>& result) {
     result = m_deviceInformation;
+}
+
+// ---- Client event reports ----
+
+void QueryManager::reportClientEvent(const QMap<QString, QString>& event) {
+    const QString code = event.value(kResultCode);
+    if (m_busy) {
+        log(QStringLiteral("Client event not sent (another query runs): ") + code);
+        return;
+    }
+    m_queryName = serverQueryName(NOTIFY_CLIENT_EVENT);
+    const Request request = requestOf(NOTIFY_CLIENT_EVENT, parametersOf(NOTIFY_CLIENT_EVENT, event));
+    if (!ServerFlow::takeEventTurn(request.address)) {
+        log(QStringLiteral("Client event not sent (its server did not answer in time in this flow): ") +
+            code);
+        return;
+    }
+    m_reports.append(request);
+    if (!m_report)
+        sendReport();
+}
+
+void QueryManager::sendReport() {
+    m_reportNetwork = new QNetworkAccessManager(this);
+    m_report = transmit(*m_reportNetwork, m_reports.takeFirst());
+    connect(
+        m_report, &QNetworkReply::readyRead, this,
+        [this] {
+            if (m_report && !appendWithinCap(*m_report, m_reportBuffer, kServerAnswerCap))
+                log(QStringLiteral("Client event answer larger than ") + QString::number(kServerAnswerCap) +
+                    QStringLiteral(" bytes"));
+        },
+        Qt::QueuedConnection);
+    connect(m_report, &QNetworkReply::finished, this, &QueryManager::reportFinished, Qt::QueuedConnection);
+    m_reportDeadline.start(kReportMilliseconds);
+}
+
+void QueryManager::reportFinished() {
+    m_reportDeadline.stop();
+    QString networkError;
+    if (m_report) {
+        appendWithinCap(*m_report, m_reportBuffer, kServerAnswerCap);
+        networkError = m_report->errorString();
+        m_report->disconnect(this);
+        m_report->abort();
+        m_report->close();
+    }
+    m_report = nullptr;
+    if (m_reportNetwork) {
+        m_reportNetwork->deleteLater();
+        m_reportNetwork = nullptr;
+    }
+    QDomDocument document;
+    QString answer;
+    QString code;
+    const bool parsed = readGuardedXml(m_reportBuffer, XmlKind::ServerAnswer, document) &&
+                        keepAnswer(document, parseResultCodeAnswer, answer, code);
+    m_reportBuffer.clear();
+    if (parsed)
+        log(QStringLiteral("Client event finish with code ") + code);
+    else
+        log(QStringLiteral("Client event without a readable answer: ") + networkError);
+    // What was started meanwhile goes out in the order it came.
+    if (!m_reports.isEmpty())
+        sendReport();
+    else if (m_waitsForReport)
+        sendQuery();
 }
 
 } // namespace ZorivanLorix

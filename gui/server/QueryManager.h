@@ -1,10 +1,14 @@
 #pragma once
 // The one account-server client: one query at a time, sent with Qt's network classes, its XML answer
-// read by the query type's reader and kept until the caller fetches it.
+// read by the query type's reader and kept until the caller fetches it. Client event reports go on a line
+// of their own, one at a time, ahead of a query started while one is on its way, so the server hears
+// everything in the order the program sent it.
 
 #include <QByteArray>
+#include <QList>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QUrl>
 
 #include "gui/core/IQueryManager.h"
 #include "gui/errors/ErrorCode.h"
@@ -62,6 +66,7 @@ public:
     void getDrfPackageResult(DrfPackageInfo& result) override;
     void getDeviceInformationResult(ServerListResult<DeviceInfoEntry>& result) override;
     QString getNotifyClientEventResult() override;
+    void reportClientEvent(const QMap<QString, QString>& event) override;
 
     // Every occurrence of `from` in `url`, found without regard to case, replaced by `to`; an empty
     // `from` changes nothing.
@@ -74,12 +79,30 @@ private Q_SLOTS:
     void noDataTimeout();
 
 private:
+    // Where one request goes and what it carries.
+    struct Request {
+        QUrl address;
+        bool get = false;
+        QByteArray body; // a post's
+        QString logText;
+    };
+
     void wholeAnswerTimeout();
     struct Values; // what the parameters of one query are made from
     bool begin(ServerQueryType type);
     Values gatherValues(ServerQueryType type);
     void addTypeParameters(ServerQueryType type, const Values& values, QueryParameters& parameters);
+    // The type's own parameters, then the caller's.
+    QueryParameters parametersOf(ServerQueryType type, const QMap<QString, QString>& extra);
+    Request requestOf(ServerQueryType type, const QueryParameters& parameters);
+    QNetworkReply* transmit(QNetworkAccessManager& network, const Request& request);
     bool send(ServerQueryType type, const QueryParameters& parameters);
+    // Sends the query kept by send(), or ends it at once when its server is gone in this flow.
+    void sendQuery();
+    // The end of a query that was never sent: a lost connection, as after a failed transport.
+    void endUnsent();
+    void sendReport();
+    void reportFinished();
     struct ReadAnswer; // an answer as read off the GUI thread
     // The rest of a finished query, once its answer has been read (or not).
     void answerRead(const ReadAnswer& read, const QString& networkError);
@@ -106,6 +129,9 @@ private:
     bool m_timedOut = false;
     bool m_error = false;
     bool m_busy = false;
+    Request m_request; // the running query's
+    int m_flow = 0;    // the flow it was sent in
+    bool m_waitsForReport = false;
     QStringList m_eventValues; // version, build number, system name: worked out once
 
     QString m_addCustomer;
@@ -130,6 +156,13 @@ private:
     ServerListResult<DeviceInfoEntry> m_deviceInformation;
     // The result code of the last client event's answer (empty when it could not be read).
     QString m_clientEventResult;
+
+    // The report on its way and those waiting behind it.
+    QNetworkAccessManager* m_reportNetwork = nullptr;
+    QPointer<QNetworkReply> m_report;
+    QByteArray m_reportBuffer;
+    AnswerDeadline m_reportDeadline;
+    QList<Request> m_reports;
 };
 
 } // namespace ZorivanLorix
