@@ -128,6 +128,36 @@ TEST_P(DeadServerChoiceTest, DownloadMapsGivesTheWindowBackAfterOneLimitAndAsksT
               step.requests.join(' ').toStdString());
 }
 
+// The user's Retry in the error dialog and the next menu choice are each a new flow: the server is asked
+// again, and a server that answers again is heard.
+TEST(DeadServerRetryTest, ARetryAndTheNextChoiceAskTheServerAgain) {
+    DeadServerWorld world;
+    ASSERT_TRUE(world.shell.start());
+    QAbstractButton* download = enabledMenuButton(world.manager(), "m_downloadButton");
+    ASSERT_NE(download, nullptr);
+    world.shell.server.clearRequests();
+    world.stopAnsweringAt("getContentList", kNoAnswer);
+    {
+        DialogWatch dialogs(QStringLiteral("cancel"), {QStringLiteral("retry")});
+        download->click();
+        settle(world.manager());
+        EXPECT_EQ(dialogs.shown, 2);
+    }
+    const QStringList twice = {"getDeviceInformation", "getRegistrationList", "getContentList",
+                               "notifyClientEvent",    "getContentList",      "notifyClientEvent"};
+    EXPECT_EQ(world.requestsOnceThere(twice, false).join(' ').toStdString(), twice.join(' ').toStdString());
+
+    world.shell.server.setScenario(DeadServerWorld::liveScenario());
+    world.shell.server.clearRequests();
+    DialogWatch dialogs(QStringLiteral("cancel"));
+    ASSERT_TRUE(world.windowIsBack());
+    download->click();
+    settle(world.manager());
+    EXPECT_EQ(dialogs.shown, 0);
+    const QStringList live = {"getDeviceInformation", "getRegistrationList", "getContentList"};
+    EXPECT_EQ(world.requestsOnceThere(live, false).join(' ').toStdString(), live.join(' ').toStdString());
+}
+
 const QString kServerConnectionError =
     QStringLiteral("Unfortunately it is not possible to connect to ZORIVAN Lorix Server.");
 const QString kReport = QStringLiteral("notifyClientEvent");
