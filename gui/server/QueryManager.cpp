@@ -915,11 +915,16 @@ void QueryManager::reportFinished() {
     QString code;
     const bool parsed = readGuardedXml(m_reportBuffer, XmlKind::ServerAnswer, document) &&
                         keepAnswer(document, parseResultCodeAnswer, answer, code);
+    // Logged as the answer to a waited-for event is.
+    const QString name = serverQueryName(NOTIFY_CLIENT_EVENT);
+    if (parsed) {
+        log(name + QStringLiteral(" finish with code ") + code);
+    } else {
+        log(QStringLiteral("Invalid server response for ") + name);
+        log(QStringLiteral("Response: ") + GuiLogger::payloadText(m_reportBuffer));
+        log(QStringLiteral("Network error: ") + networkError);
+    }
     m_reportBuffer.clear();
-    if (parsed)
-        log(QStringLiteral("Client event finish with code ") + code);
-    else
-        log(QStringLiteral("Client event without a readable answer: ") + networkError);
     // What was started meanwhile goes out in the order it came.
     if (!m_reports.isEmpty())
         sendReport();

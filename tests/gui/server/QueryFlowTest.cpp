@@ -131,7 +131,9 @@ TEST_F(QueryFlowTest, AReportReturnsAtOnceWithoutAWaitOrAFinish) {
     ASSERT_TRUE(serverHas(1));
     EXPECT_TRUE(AccountServerFixture::fields(server.requests()[0]).contains("resultCode=CG2040"));
     EXPECT_EQ(finished.count(), 0);
-    EXPECT_EQ(logged("Client event"), -1) << "the report has ended";
+    EXPECT_EQ(logged("Client event not answered"), -1) << "the report has ended";
+    EXPECT_EQ(logged("Invalid server response for NOTIFY_CLIENT_EVENT"), -1) << "the report has ended";
+    EXPECT_EQ(logged("NOTIFY_CLIENT_EVENT finish"), -1) << "the report has ended";
 }
 
 TEST_F(QueryFlowTest, AQueryStartedWhileReportsAreOnTheirWayGoesOutAfterThem) {
@@ -152,7 +154,7 @@ TEST_F(QueryFlowTest, AQueryStartedWhileReportsAreOnTheirWayGoesOutAfterThem) {
     const int reportEnded = logged("Client event not answered within 300 ms");
     EXPECT_GE(reportEnded, 0);
     EXPECT_LT(reportEnded, logged("Send post request " + server.clientAddress() + "?cmd=getClientInfo"));
-    EXPECT_GE(logged("Client event without a readable answer"), 0);
+    EXPECT_GE(logged("Invalid server response for NOTIFY_CLIENT_EVENT"), 0);
     // A report's own failure is no server failure: the flow goes on asking.
     EXPECT_FALSE(ServerFlow::isGone(QUrl(server.clientAddress())));
 
@@ -167,7 +169,8 @@ TEST_F(QueryFlowTest, AQueryStartedWhileReportsAreOnTheirWayGoesOutAfterThem) {
 
     // A report the server takes logs its code.
     NotifyGuiEvents().reportEvent({{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2043"}});
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return logged("Client event finish with code 100") >= 0; }, 20000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&]() { return logged("NOTIFY_CLIENT_EVENT finish with code 100") >= 0; }, 20000));
 }
 
 } // namespace
