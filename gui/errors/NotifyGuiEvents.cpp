@@ -35,8 +35,15 @@ QString NotifyGuiEvents::notifyEvent(const GuiEventMap& event) {
 }
 
 void NotifyGuiEvents::reportEvent(const GuiEventMap& event) {
-    if (IQueryManager* manager = serverClient(event))
-        manager->reportClientEvent(event);
+    IQueryManager* manager = serverClient(event);
+    if (!manager)
+        return;
+    // The busy state of a waited-for event, begun and ended at once: whoever raised the failure finds the
+    // window as after that event (the controls enabled, no wait view), without the wait.
+    IStatusProgress* progress = IStatusProgress::instance();
+    progress->startNetworkOperation();
+    manager->reportClientEvent(event);
+    progress->runNetworkOperationFinish();
 }
 
 void NotifyGuiEvents::reportFailure(const GuiEventMap& event, bool critical) {

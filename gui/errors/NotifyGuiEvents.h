@@ -15,8 +15,9 @@ public:
     // code of the failure: "CG2009" when it was not sent or no readable answer came, "FS" + the
     // server's code when the server refused it.
     QString notifyEvent(const GuiEventMap& event);
-    // Sends the event and returns at once, without a wait view; how it ends is only logged (see
-    // IQueryManager::reportClientEvent). Without a server client nothing is sent.
+    // Sends the event and returns at once; how it ends is only logged (see
+    // IQueryManager::reportClientEvent). The server wait's busy state ends as after a waited-for event:
+    // the controls come back and the wait view goes. Without a server client nothing is sent.
     void reportEvent(const GuiEventMap& event);
     // A failure's report: without waiting, but for a critical error, after whose dialog the program ends
     // (which would cut a report still on its way): that one is waited for.
