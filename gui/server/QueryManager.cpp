@@ -32,12 +32,59 @@ using namespace UpdateResponseParsers;
 namespace {
 // A reply that sends nothing for this long ends as a transport error.
 const int kNoDataMilliseconds = 60000;
-// A client event report's whole life. Nobody waits for it, but a query started meanwhile goes out only
-// after it: the report must never hold the flow for long.
-const int kReportMilliseconds = 10000;
 
 const QString kEmailKey = QStringLiteral("email");
 const QString kPasswordKey = QStringLiteral("password");
+const QString kLocaleKey = QStringLiteral("locale");
+
+// The parameters most queries share, each sent only by the types that carry it, always first and in this
+// order (the command, the account, the registration, the device, the locale); a type's own follow them.
+enum SharedPart {
+    kCmdPart = 1,
+    kCredentialsPart = 2,
+    kRegistrationPart = 4,
+    kDevicePart = 8,
+    kLocalePart = 16,
+};
+// A type that has no parameters to send: asking for it is a programming error.
+const int kNoParameters = -1;
+
+int sharedParts(ServerQueryType type) {
+    switch (type) {
+    case AUTHENTICATE:
+    case GET_SOFTWARE_VERSION:
+    case NOTIFY_CLIENT_EVENT:
+        return kCmdPart;
+    case ADD_CUSTOMER:
+    case REGISTER_ADDITIONAL_CONTENT:
+        return kCmdPart | kCredentialsPart;
+    case CHECK_LATEST_MAP:
+    case UPDATE_LATEST_MAP:
+        return kCmdPart | kCredentialsPart | kRegistrationPart | kDevicePart;
+    case CHECK_MAP_VERSION:
+    case GET_CLIENT_INFO:
+        return kCmdPart | kDevicePart;
+    case GET_CONTENT_LIST:
+        return kCmdPart | kCredentialsPart | kRegistrationPart | kDevicePart | kLocalePart;
+    case GET_CONTENT_URL:
+    case GET_FTP_UPLOAD_URL:
+    case UPDATE_REGISTRATION:
+    case UPGRADE_PRODUCT:
+        return kCmdPart | kCredentialsPart | kRegistrationPart;
+    case GET_REGISTRATION_LIST:
+    case REGISTER_DEVICE:
+        return kCmdPart | kCredentialsPart | kDevicePart;
+    case GET_SOFTWARE_VERSION2:
+        return kCmdPart | kCredentialsPart | kDevicePart | kLocalePart;
+    case GET_DRF_PACKAGE_FOR_REGISTRATION:
+        return kCmdPart | kCredentialsPart | kLocalePart;
+    case RESOLVE_SITE:
+    case GET_CONTENT_CARD_URL:
+        return kLocalePart;
+    default:
+        return kNoParameters;
+    }
+}
 
 bool needsDevice(int type) {
     switch (type) {
@@ -97,25 +144,6 @@ bool keepAnswer(const QDomDocument& document, void (*parse)(const QDomDocument&,
     return keepAnswer(document, parse, kept, code, [](Record&) {});
 }
 
-// Takes the rest of a finished reply into the buffer, closes the reply and lets its network manager go;
-// returns the reply's error text.
-QString endReply(QPointer<QNetworkReply>& reply, QNetworkAccessManager*& network, QByteArray& buffer,
-                 QObject* receiver) {
-    QString error;
-    if (reply) {
-        appendWithinCap(*reply, buffer, kServerAnswerCap);
-        error = reply->errorString();
-        reply->disconnect(receiver);
-        reply->abort();
-        reply->close();
-    }
-    reply = nullptr;
-    if (network) {
-        network->deleteLater();
-        network = nullptr;
-    }
-    return error;
-}
 } // namespace
 
 // An answer, read off the GUI thread: the largest real one, a content list of 15 MB, holds the XML
@@ -161,22 +189,18 @@ QueryManager* QueryManager::instance() {
 
 QueryManager::QueryManager(ISettingsManager* settings)
     : m_settings(settings), m_noDataTimer(new QTimer(this)),
-      m_answerDeadline(this, [this] { wholeAnswerTimeout(); }), m_reportDeadline(this, [this] {
-          if (!m_report)
-              return;
-          log(QStringLiteral("Client event not answered within ") +
-              QString::number(m_reportDeadline.milliseconds()) + QStringLiteral(" ms"));
-          m_report->abort(); // its finished signal ends it
-      }) {
+      m_answerDeadline(this, [this] { wholeAnswerTimeout(); }),
+      m_reportDeadline(this, [this] { reportTimeout(); }) {
     m_noDataTimer->setSingleShot(true);
     connect(m_noDataTimer, &QTimer::timeout, this, &QueryManager::noDataTimeout);
 }
 
 QueryManager::~QueryManager() {
-    if (m_answerReader) {
-        m_answerReader->disconnect(this);
-        m_answerReader->wait();
-        delete m_answerReader;
+    // A read still running ends here, and its answer reaches nobody.
+    for (QThread* reader : std::as_const(m_answerReaders)) {
+        reader->disconnect(this);
+        reader->wait();
+        delete reader;
     }
     if (registered() == this)
         registerInstance(nullptr);
@@ -262,118 +286,69 @@ QString QueryManager::eventValue(int index) {
 }
 
 void QueryManager::addTypeParameters(ServerQueryType type, const Values& v, QueryParameters& p) {
-    const QString cmd = serverQueryCommand(type);
-    auto credentials = [&]() {
-        p.addEncoded(kEmailKey, v.email);
-        p.addEncoded(kPasswordKey, v.password);
-    };
-    auto device = [&]() {
-        p.addEncoded(QStringLiteral("clientType"), v.deviceClientType);
-        p.addEncoded(QStringLiteral("clientVersion"), v.deviceClientVersion);
-    };
-    const QString registrationId = QStringLiteral("registrationID");
-    const QString locale = QStringLiteral("locale");
-    switch (type) {
-    case ADD_CUSTOMER:
-    case REGISTER_ADDITIONAL_CONTENT:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        break;
-    case AUTHENTICATE:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        break;
-    case CHECK_LATEST_MAP:
-    case UPDATE_LATEST_MAP:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        p.addEncoded(registrationId, v.registrationId);
-        device();
-        break;
-    case CHECK_MAP_VERSION:
-    case GET_CLIENT_INFO:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        device();
-        break;
-    case GET_CONTENT_LIST:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        p.addEncoded(registrationId, v.registrationId);
-        device();
-        p.addEncoded(locale, v.locale);
-        break;
-    case GET_CONTENT_URL:
-    case GET_FTP_UPLOAD_URL:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        p.addEncoded(registrationId, v.registrationId);
-        break;
-    case GET_REGISTRATION_LIST:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        device();
-        break;
-    case GET_SOFTWARE_VERSION:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        p.addEncoded(QStringLiteral("clientType"), v.appClientType);
-        p.addEncoded(QStringLiteral("clientVersion"), v.appVersion);
-        p.addEncoded(locale, v.locale);
-        break;
-    case GET_SOFTWARE_VERSION2:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        device();
-        p.addEncoded(locale, v.locale);
-        break;
-    case REGISTER_DEVICE:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        device();
-        p.addEncoded(QStringLiteral("deviceUID"), v.deviceUid);
-        p.addEncoded(QStringLiteral("hardwareID"), v.hardwareId);
-        p.addEncoded(QStringLiteral("gpsTimestamp"), v.gpsTimestamp);
-        break;
-    case UPDATE_REGISTRATION:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        p.addEncoded(registrationId, v.registrationId);
-        p.addEncoded(QStringLiteral("clientVersion"), v.deviceClientVersion);
-        p.addEncoded(QStringLiteral("deviceUID"), v.deviceUid);
-        p.addEncoded(QStringLiteral("hardwareID"), v.hardwareId);
-        break;
-    case UPGRADE_PRODUCT:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        p.addEncoded(registrationId, v.registrationId);
-        p.addEncoded(QStringLiteral("name"), v.registrationName + QStringLiteral("_upgrade"));
-        p.addEncoded(QStringLiteral("hardwareID"), v.hardwareId);
-        break;
-    case RESOLVE_SITE:
-        p.addEncoded(locale, v.locale);
-        break;
-    case GET_CONTENT_CARD_URL:
-        p.addEncoded(locale, v.locale);
-        p.addEncoded(QStringLiteral("path"), v.contentCardPath);
-        break;
-    case GET_DRF_PACKAGE_FOR_REGISTRATION:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        p.addEncoded(locale, v.locale);
-        break;
-    case NOTIFY_CLIENT_EVENT:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        if (!v.email.isEmpty() && !v.password.isEmpty())
-            credentials();
-        p.addEncoded(QStringLiteral("version"), eventValue(0));
-        p.addEncoded(QStringLiteral("buildNumber"), eventValue(1));
-        p.addEncoded(QStringLiteral("platform"), eventValue(2));
-        break;
-    default: {
+    const int parts = sharedParts(type);
+    if (parts == kNoParameters) {
         // A programming error: the query has no parameters to send.
         log(QStringLiteral("The command is not known ") + m_queryName);
         m_busy = false; // lets the critical error's own client event go out
         pendingErrorDetail = QStringLiteral("Unknown query command!");
         handleCriticalException(createCriticalApplicationException(CG2008, false));
+        return;
     }
+    if (parts & kCmdPart)
+        p.addPlain(QStringLiteral("cmd"), serverQueryCommand(type));
+    if (parts & kCredentialsPart) {
+        p.addEncoded(kEmailKey, v.email);
+        p.addEncoded(kPasswordKey, v.password);
+    }
+    if (parts & kRegistrationPart)
+        p.addEncoded(QStringLiteral("registrationID"), v.registrationId);
+    if (parts & kDevicePart) {
+        p.addEncoded(QStringLiteral("clientType"), v.deviceClientType);
+        p.addEncoded(QStringLiteral("clientVersion"), v.deviceClientVersion);
+    }
+    if (parts & kLocalePart)
+        p.addEncoded(kLocaleKey, v.locale);
+    addOwnParameters(type, v, p);
+}
+
+void QueryManager::addOwnParameters(ServerQueryType type, const Values& v, QueryParameters& p) {
+    switch (type) {
+    case GET_SOFTWARE_VERSION:
+        // The program's own version, where the others name the device's.
+        p.addEncoded(QStringLiteral("clientType"), v.appClientType);
+        p.addEncoded(QStringLiteral("clientVersion"), v.appVersion);
+        p.addEncoded(kLocaleKey, v.locale);
+        break;
+    case REGISTER_DEVICE:
+        p.addEncoded(QStringLiteral("deviceUID"), v.deviceUid);
+        p.addEncoded(QStringLiteral("hardwareID"), v.hardwareId);
+        p.addEncoded(QStringLiteral("gpsTimestamp"), v.gpsTimestamp);
+        break;
+    case UPDATE_REGISTRATION:
+        p.addEncoded(QStringLiteral("clientVersion"), v.deviceClientVersion);
+        p.addEncoded(QStringLiteral("deviceUID"), v.deviceUid);
+        p.addEncoded(QStringLiteral("hardwareID"), v.hardwareId);
+        break;
+    case UPGRADE_PRODUCT:
+        p.addEncoded(QStringLiteral("name"), v.registrationName + QStringLiteral("_upgrade"));
+        p.addEncoded(QStringLiteral("hardwareID"), v.hardwareId);
+        break;
+    case GET_CONTENT_CARD_URL:
+        p.addEncoded(QStringLiteral("path"), v.contentCardPath);
+        break;
+    case NOTIFY_CLIENT_EVENT:
+        // The account, when there is one: an event may come before any sign-in.
+        if (!v.email.isEmpty() && !v.password.isEmpty()) {
+            p.addEncoded(kEmailKey, v.email);
+            p.addEncoded(kPasswordKey, v.password);
+        }
+        p.addEncoded(QStringLiteral("version"), eventValue(0));
+        p.addEncoded(QStringLiteral("buildNumber"), eventValue(1));
+        p.addEncoded(QStringLiteral("platform"), eventValue(2));
+        break;
+    default:
+        break;
     }
 }
 
@@ -458,6 +433,24 @@ bool QueryManager::getDeviceInformation(const QString& clientType) {
     p.addEncoded(QStringLiteral("clientType"), clientType);
     p.addEncoded(QStringLiteral("locale"), m_settings->getUserSettings().languageToken);
     return send(GET_DEVICE_INFORMATION, p);
+}
+
+QString QueryManager::endReply(QPointer<QNetworkReply>& reply, QNetworkAccessManager*& network,
+                               QByteArray& buffer) {
+    QString error;
+    if (reply) {
+        appendWithinCap(*reply, buffer, kServerAnswerCap);
+        error = reply->errorString();
+        reply->disconnect(this);
+        reply->abort();
+        reply->close();
+    }
+    reply = nullptr;
+    if (network) {
+        network->deleteLater();
+        network = nullptr;
+    }
+    return error;
 }
 
 QueryManager::Request QueryManager::requestOf(ServerQueryType type, const QueryParameters& parameters) {
@@ -583,23 +576,29 @@ void QueryManager::commandFinished() {
         // The rest of this flow does not ask that server again.
         ServerFlow::failedByTime(m_request.address, m_flow);
     }
-    const QString networkError = endReply(m_reply, m_network, m_buffer, this);
+    const QString networkError = endReply(m_reply, m_network, m_buffer);
 
-    auto read = std::make_shared<ReadAnswer>();
     if (m_timedOut) {
-        answerRead(*read, networkError);
+        answerRead(ReadAnswer(), networkError);
         return;
     }
-    // Read off the GUI thread. The buffer stays for the log of a failure.
-    m_answerReader =
-        QThread::create([text = m_buffer, read, type = m_queryType] { read->readFrom(text, type); });
+    // The buffer stays for the log of a failure.
+    readOffThread(m_buffer, m_queryType,
+                  [this, networkError](const ReadAnswer& read) { answerRead(read, networkError); });
+}
+
+void QueryManager::readOffThread(const QByteArray& text, int type,
+                                 std::function<void(const ReadAnswer&)> then) {
+    auto read = std::make_shared<ReadAnswer>();
+    QThread* reader = QThread::create([text, read, type] { read->readFrom(text, type); });
+    m_answerReaders.append(reader);
     // Queued to this object's thread; a manager gone before the end takes the connection with it.
-    connect(m_answerReader, &QThread::finished, this, [this, read, networkError] {
-        m_answerReader->deleteLater();
-        m_answerReader = nullptr;
-        answerRead(*read, networkError);
+    connect(reader, &QThread::finished, this, [this, reader, read, then = std::move(then)] {
+        m_answerReaders.removeOne(reader);
+        reader->deleteLater();
+        then(*read);
     });
-    m_answerReader->start();
+    reader->start();
 }
 
 void QueryManager::answerRead(const ReadAnswer& read, const QString& networkError) {
@@ -624,6 +623,19 @@ void QueryManager::answerRead(const ReadAnswer& read, const QString& networkErro
 }
 
 void QueryManager::dispatch(const ReadAnswer& read) {
+    QString code;
+    const std::optional<bool> kept = keepAnswerOf(read, code);
+    if (!kept)
+        return;
+    if (*kept)
+        log(m_queryName + QStringLiteral(" finish with code ") + code);
+    else if (m_queryType == NOTIFY_CLIENT_EVENT || m_queryType == GET_DEVICE_INFORMATION)
+        log(m_queryName + QStringLiteral(" received connection lost!"));
+    else
+        m_error = true;
+}
+
+std::optional<bool> QueryManager::keepAnswerOf(const ReadAnswer& read, QString& code) {
     const QDomDocument& document = read.document;
     // The base of the signed-in pages is only taken from a peer we may talk to (https, or http to
     // this machine); otherwise the answer reads as naming no site.
@@ -633,148 +645,72 @@ void QueryManager::dispatch(const ReadAnswer& read) {
             site.url.clear();
         }
     };
-    QString code;
-    bool ok = false;
     switch (m_queryType) {
     case ADD_CUSTOMER:
-        ok = keepAnswer(document, parseResultCodeAnswer, m_addCustomer, code);
-        break;
+        return keepAnswer(document, parseResultCodeAnswer, m_addCustomer, code);
     case AUTHENTICATE:
-        ok = keepAnswer(document, parsePrivilegesAnswer, m_authenticate, code);
-        break;
+        return keepAnswer(document, parsePrivilegesAnswer, m_authenticate, code);
     case CHECK_LATEST_MAP:
-        ok = keepAnswer(document, parseLatestMapAnswer, m_latestMap, code);
-        break;
+        return keepAnswer(document, parseLatestMapAnswer, m_latestMap, code);
     case CHECK_MAP_VERSION:
-        ok = keepAnswer(document, parseResultCodeAnswer, m_mapVersion, code);
-        break;
+        return keepAnswer(document, parseResultCodeAnswer, m_mapVersion, code);
     case GET_CLIENT_INFO:
-        ok = keepAnswer(document, parseClientInfoAnswer, m_clientInfo, code);
-        break;
+        return keepAnswer(document, parseClientInfoAnswer, m_clientInfo, code);
     case GET_CONTENT_LIST:
-        if (read.contentList) {
-            m_contentList = *read.contentList;
-            code = codeOf(m_contentList);
-            ok = true;
-        } else {
-            ok = keepAnswer(document, parseContentListAnswer, m_contentList, code);
-        }
-        break;
+        if (!read.contentList)
+            return keepAnswer(document, parseContentListAnswer, m_contentList, code);
+        m_contentList = *read.contentList;
+        code = codeOf(m_contentList);
+        return true;
     case GET_CONTENT_URL:
-        ok = keepAnswer(document, parseContentUrlAnswer, m_contentUrl, code);
-        break;
+        return keepAnswer(document, parseContentUrlAnswer, m_contentUrl, code);
     case GET_FTP_UPLOAD_URL:
-        ok = keepAnswer(document, parseFtpUploadUrlAnswer, m_ftpUploadUrl, code);
-        break;
+        return keepAnswer(document, parseFtpUploadUrlAnswer, m_ftpUploadUrl, code);
     case GET_REGISTRATION_LIST:
-        ok = keepAnswer(document, parseRegistrationListAnswer, m_registrationList, code);
-        break;
+        return keepAnswer(document, parseRegistrationListAnswer, m_registrationList, code);
     case GET_SOFTWARE_VERSION:
-        ok = keepAnswer(document, parseSoftwareVersionAnswer, m_softwareVersion, code);
-        break;
+        return keepAnswer(document, parseSoftwareVersionAnswer, m_softwareVersion, code);
     case GET_SOFTWARE_VERSION2:
-        ok = keepAnswer(document, parseSoftwareVersion2Answer, m_softwareVersion2, code);
-        break;
+        return keepAnswer(document, parseSoftwareVersion2Answer, m_softwareVersion2, code);
     case REGISTER_ADDITIONAL_CONTENT:
-        ok = keepAnswer(document, parseAdditionalContentRegistrationAnswer, m_additionalContent, code);
-        break;
+        return keepAnswer(document, parseAdditionalContentRegistrationAnswer, m_additionalContent, code);
     case REGISTER_DEVICE:
-        ok = keepAnswer(document, parseRegistrationAnswer, m_registerDevice, code);
-        break;
+        return keepAnswer(document, parseRegistrationAnswer, m_registerDevice, code);
     case UPDATE_LATEST_MAP:
-        ok = keepAnswer(document, parseResultCodeAnswer, m_updateLatestMap, code);
-        break;
+        return keepAnswer(document, parseResultCodeAnswer, m_updateLatestMap, code);
     case UPDATE_REGISTRATION:
-        ok = keepAnswer(document, parseRegistrationAnswer, m_updateRegistration, code);
-        break;
+        return keepAnswer(document, parseRegistrationAnswer, m_updateRegistration, code);
     case UPGRADE_PRODUCT:
-        ok = keepAnswer(document, parseRegistrationAnswer, m_upgradeProduct, code);
-        break;
+        return keepAnswer(document, parseRegistrationAnswer, m_upgradeProduct, code);
     case RESOLVE_SITE:
-        ok = keepAnswer(document, parseWebsiteAnswer, m_resolveSite, code, checkSite);
-        break;
+        return keepAnswer(document, parseWebsiteAnswer, m_resolveSite, code, checkSite);
     case GET_CONTENT_CARD_URL:
-        ok = keepAnswer(document, parseWebsiteAnswer, m_contentCardUrl, code, checkSite);
-        break;
+        return keepAnswer(document, parseWebsiteAnswer, m_contentCardUrl, code, checkSite);
     case GET_DRF_PACKAGE_FOR_REGISTRATION:
-        ok = keepAnswer(document, parseDrfPackageAnswer, m_drfPackage, code);
-        break;
+        return keepAnswer(document, parseDrfPackageAnswer, m_drfPackage, code);
     case NOTIFY_CLIENT_EVENT:
         m_clientEventResult.clear();
-        ok = keepAnswer(document, parseResultCodeAnswer, m_clientEventResult, code);
-        break;
+        return keepAnswer(document, parseResultCodeAnswer, m_clientEventResult, code);
     case GET_DEVICE_INFORMATION:
-        ok = keepAnswer(document, parseDeviceInformationAnswer, m_deviceInformation, code);
-        break;
+        return keepAnswer(document, parseDeviceInformationAnswer, m_deviceInformation, code);
     default:
-        return;
+        return std::nullopt;
     }
-    if (ok)
-        log(m_queryName + QStringLiteral(" finish with code ") + code);
-    else if (m_queryType == NOTIFY_CLIENT_EVENT || m_queryType == GET_DEVICE_INFORMATION)
-        log(m_queryName + QStringLiteral(" received connection lost!"));
-    else
-        m_error = true;
 }
 
-// ---- Client event reports ----
-
-void QueryManager::reportClientEvent(const QMap<QString, QString>& event) {
-    const QString code = event.value(kResultCode);
-    if (m_busy) {
-        log(QStringLiteral("Client event not sent (another query runs): ") + code);
-        return;
-    }
-    m_queryName = serverQueryName(NOTIFY_CLIENT_EVENT);
-    const Request request = requestOf(NOTIFY_CLIENT_EVENT, parametersOf(NOTIFY_CLIENT_EVENT, event));
-    if (!ServerFlow::takeEventTurn(request.address)) {
-        log(QStringLiteral("Client event not sent (its server did not answer in time in this flow): ") +
-            code);
-        return;
-    }
-    m_reports.append(request);
-    if (!m_report)
-        sendReport();
-}
-
-void QueryManager::sendReport() {
-    m_reportNetwork = new QNetworkAccessManager(this);
-    m_report = transmit(*m_reportNetwork, m_reports.takeFirst());
-    connect(
-        m_report, &QNetworkReply::readyRead, this,
-        [this] {
-            if (m_report && !appendWithinCap(*m_report, m_reportBuffer, kServerAnswerCap))
-                log(QStringLiteral("Client event answer larger than ") + QString::number(kServerAnswerCap) +
-                    QStringLiteral(" bytes"));
-        },
-        Qt::QueuedConnection);
-    connect(m_report, &QNetworkReply::finished, this, &QueryManager::reportFinished, Qt::QueuedConnection);
-    m_reportDeadline.start(kReportMilliseconds);
-}
-
-void QueryManager::reportFinished() {
-    m_reportDeadline.stop();
-    const QString networkError = endReply(m_report, m_reportNetwork, m_reportBuffer, this);
-    QDomDocument document;
-    QString answer;
+void QueryManager::reportAnswerRead(const ReadAnswer& read, const QByteArray& answer,
+                                    const QString& networkError) {
+    QString result;
     QString code;
-    const bool parsed = readGuardedXml(m_reportBuffer, XmlKind::ServerAnswer, document) &&
-                        keepAnswer(document, parseResultCodeAnswer, answer, code);
     // Logged as the answer to a waited-for event is.
     const QString name = serverQueryName(NOTIFY_CLIENT_EVENT);
-    if (parsed) {
+    if (read.parsed && keepAnswer(read.document, parseResultCodeAnswer, result, code)) {
         log(name + QStringLiteral(" finish with code ") + code);
     } else {
         log(QStringLiteral("Invalid server response for ") + name);
-        log(QStringLiteral("Response: ") + GuiLogger::payloadText(m_reportBuffer));
+        log(QStringLiteral("Response: ") + GuiLogger::payloadText(answer));
         log(QStringLiteral("Network error: ") + networkError);
     }
-    m_reportBuffer.clear();
-    // What was started meanwhile goes out in the order it came.
-    if (!m_reports.isEmpty())
-        sendReport();
-    else if (m_waitsForReport)
-        sendQuery();
 }
 
 } // namespace ZorivanLorix

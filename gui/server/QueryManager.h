@@ -9,6 +9,8 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QUrl>
+#include <functional>
+#include <optional>
 
 #include "gui/core/IQueryManager.h"
 #include "gui/errors/ErrorCode.h"
@@ -72,6 +74,10 @@ public:
     // `from` changes nothing.
     static QString overwriteBaseUrl(const QString& url, const QString& from, const QString& to);
 
+    // Nothing under way: no query (sent, waiting behind a report or ending), no report and no answer still
+    // being read. Only then can nothing of this manager's end any more.
+    bool isIdle() const;
+
 private Q_SLOTS:
     void readyRead();
     void commandFinished();
@@ -92,6 +98,8 @@ private:
     bool begin(ServerQueryType type);
     Values gatherValues(ServerQueryType type);
     void addTypeParameters(ServerQueryType type, const Values& values, QueryParameters& parameters);
+    // What a type sends after the parameters it shares with others.
+    void addOwnParameters(ServerQueryType type, const Values& values, QueryParameters& parameters);
     // The type's own parameters, then the caller's.
     QueryParameters parametersOf(ServerQueryType type, const QMap<QString, QString>& extra);
     Request requestOf(ServerQueryType type, const QueryParameters& parameters);
@@ -101,12 +109,23 @@ private:
     void sendQuery();
     // The end of a query that was never sent: a lost connection, as after a failed transport.
     void endUnsent();
+    // Takes the rest of a finished reply into the buffer, closes the reply and lets its network manager
+    // go; returns the reply's error text.
+    QString endReply(QPointer<QNetworkReply>& reply, QNetworkAccessManager*& network, QByteArray& buffer);
     void sendReport();
+    void reportTimeout();
     void reportFinished();
     struct ReadAnswer; // an answer as read off the GUI thread
+    // Reads `text` as an answer of that type on a thread of its own, then hands it to `then` here; a
+    // manager gone first waits for the read, and `then` is not called.
+    void readOffThread(const QByteArray& text, int type, std::function<void(const ReadAnswer&)> then);
     // The rest of a finished query, once its answer has been read (or not).
     void answerRead(const ReadAnswer& read, const QString& networkError);
     void dispatch(const ReadAnswer& read);
+    // Keeps the answer as its type's result: whether its frame was right, nothing for a type without one.
+    std::optional<bool> keepAnswerOf(const ReadAnswer& read, QString& code);
+    // A report's answer, only logged.
+    void reportAnswerRead(const ReadAnswer& read, const QByteArray& answer, const QString& networkError);
     // Throws CG2009 after a failed query, else FS + code when `accepted` does not hold the code.
     void checkResult(const QString& resultCode, const QStringList& accepted,
                      const ErrorParameters& parameters = ErrorParameters());
@@ -123,7 +142,7 @@ private:
     QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     QByteArray m_buffer;
-    QThread* m_answerReader = nullptr; // reads the answer off the GUI thread
+    QList<QThread*> m_answerReaders; // the reads of answers still running off the GUI thread
     QTimer* m_noDataTimer = nullptr;
     AnswerDeadline m_answerDeadline;
     bool m_timedOut = false;
