@@ -137,10 +137,16 @@ TEST_F(BannerServiceTest, ARequestWhileAnotherQueryRunsStillEnds) {
 }
 
 TEST_F(BannerServiceTest, APictureThatFailsByTimeEndsItsFlowsRequestsToItsServer) {
-    qputenv("LORIX_TIMEOUT_MS", "300");
+    // The client information is answered within its designed limit; the picture the server leaves without
+    // an answer has a short one, taken when it is asked for, once that answer has been read.
+    log.log().onEntry = [](const QString& entry) {
+        if (entry.startsWith(QLatin1String("GET_CLIENT_INFO finish")))
+            qputenv("LORIX_TIMEOUT_MS", "300");
+    };
     answerMedia(medium("image/adv-banner", "device.png", "l"));
     server.setCommand("files/device.png", QJsonObject{{"noAnswer", true}});
     ASSERT_TRUE(request());
+    log.log().onEntry = nullptr;
     ASSERT_NE(banner().getBannerPixmap(), nullptr);
     EXPECT_TRUE(banner().getBannerPixmap()->isNull());
     server.clearRequests();

@@ -43,10 +43,14 @@ struct QueryEnd {
     bool lost;                        // the getter reports a lost connection
 };
 
+// Each request takes its limit when it goes out: a short one where the server leaves it without an
+// answer, the designed one where the server answers, whatever the machine's load.
+const char* const kShortLimit = "300";
+
 TEST_F(QueryEndTest, EveryEndFinishesTheQueryOnceAndLeavesTheManagerIdle) {
-    qputenv("LORIX_TIMEOUT_MS", "300");
     const QJsonObject kNoAnswer{{"noAnswer", true}};
     const auto nothing = [] {};
+    const auto shortLimit = [] { qputenv("LORIX_TIMEOUT_MS", kShortLimit); };
     const auto cut = [this] {
         // As an outsider cuts it (a gone shell's query at a test's end).
         for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>())
@@ -54,8 +58,12 @@ TEST_F(QueryEndTest, EveryEndFinishesTheQueryOnceAndLeavesTheManagerIdle) {
     };
     const QueryEnd rows[] = {
         {"answered", {}, nothing, nothing, false},
-        {"not answered within its limit", {{"getClientInfo", kNoAnswer}}, nothing, nothing, true},
-        {"dripped past its limit", {{"getClientInfo", QJsonObject{{"drip", 0.05}}}}, nothing, nothing, true},
+        {"not answered within its limit", {{"getClientInfo", kNoAnswer}}, shortLimit, nothing, true},
+        {"dripped past its limit",
+         {{"getClientInfo", QJsonObject{{"drip", 0.05}}}},
+         shortLimit,
+         nothing,
+         true},
         {"cut from outside", {{"getClientInfo", kNoAnswer}}, nothing, cut, true},
         {"sent to a server gone in the flow",
          {},
@@ -85,6 +93,7 @@ TEST_F(QueryEndTest, EveryEndFinishesTheQueryOnceAndLeavesTheManagerIdle) {
         }
         EXPECT_EQ(lost, row.lost);
         // Its failure's report, if any, is on its own line: the manager takes the next query.
+        qunsetenv("LORIX_TIMEOUT_MS");
         server.setScenario({});
         ServerFlow::begin();
         ASSERT_TRUE(run(GET_CLIENT_INFO));
@@ -93,7 +102,8 @@ TEST_F(QueryEndTest, EveryEndFinishesTheQueryOnceAndLeavesTheManagerIdle) {
 }
 
 TEST_F(QueryEndTest, AQueryBehindAReportIsNotIdleUntilItHasEnded) {
-    qputenv("LORIX_TIMEOUT_MS", "300");
+    // The query's own outcome does not matter here, only that it ends once.
+    qputenv("LORIX_TIMEOUT_MS", kShortLimit);
     server.setScenario({{"notifyClientEvent", QJsonObject{{"noAnswer", true}}}});
     report("CG2040");
     EXPECT_FALSE(manager->isIdle()) << "a report on its way";

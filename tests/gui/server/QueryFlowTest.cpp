@@ -37,9 +37,14 @@ QStringList commandsOf(const QList<QJsonObject>& requests) {
 class QueryFlowTest : public QueryServerTest {
 protected:
     void TearDown() override {
-        qunsetenv("LORIX_TIMEOUT_MS");
+        log.log().onEntry = nullptr;
+        designedLimits();
         QueryServerTest::TearDown();
     }
+    // Each request takes its limit when it goes out: short ones for those the server leaves without an
+    // answer, the designed ones for those it answers, whatever the machine's load.
+    static void shortLimits() { qputenv("LORIX_TIMEOUT_MS", "300"); }
+    static void designedLimits() { qunsetenv("LORIX_TIMEOUT_MS"); }
     // Waits until the server has had that many requests (reports go out after the caller went on).
     bool serverHas(int requests) {
         return QTest::qWaitFor([&]() { return commandsOf(server.requests()).size() >= requests; }, 20000);
@@ -62,7 +67,6 @@ protected:
 };
 
 TEST_F(QueryFlowTest, AQueryThatFailedByTimeEndsTheFlowsFurtherQueriesToThatServer) {
-    qputenv("LORIX_TIMEOUT_MS", "300");
     // Not an answer whose bytes trickle in for the whole limit, nor one that never begins: both fail by
     // time, and both end the flow's queries to the server.
     for (const QJsonObject& silence : {QJsonObject{{"noAnswer", true}}, QJsonObject{{"drip", 0.05}}}) {
@@ -70,6 +74,7 @@ TEST_F(QueryFlowTest, AQueryThatFailedByTimeEndsTheFlowsFurtherQueriesToThatServ
         ServerFlow::begin();
         server.setScenario({{"default", silence}});
         server.clearRequests();
+        shortLimits();
         EXPECT_TRUE(contentListLost());
         // Its failure's report went out, without the caller waiting for it.
         ASSERT_TRUE(serverHas(2));
@@ -96,16 +101,18 @@ TEST_F(QueryFlowTest, AQueryThatFailedByTimeEndsTheFlowsFurtherQueriesToThatServ
     // The next flow asks the server again.
     server.setScenario({});
     ServerFlow::begin();
+    designedLimits();
     EXPECT_FALSE(contentListLost());
 }
 
 TEST_F(QueryFlowTest, OnlyTheFlowThatSentTheQueryAndOnlyItsServerAreConcerned) {
-    qputenv("LORIX_TIMEOUT_MS", "300");
     // Another server answers the site query.
     AccountServerFixture site;
     settings.urls.siteQuery = site.siteQueryAddress();
     server.setScenario({{"getContentList", QJsonObject{{"noAnswer", true}}}});
+    shortLimits();
     EXPECT_TRUE(contentListLost());
+    designedLimits();
     ASSERT_TRUE(run(RESOLVE_SITE));
     WebsiteInfo answer;
     EXPECT_FALSE(lost([&] { manager->getResolveSiteResult(answer); }));
@@ -114,10 +121,12 @@ TEST_F(QueryFlowTest, OnlyTheFlowThatSentTheQueryAndOnlyItsServerAreConcerned) {
     // A query that outlives its flow tells nothing of the flow the user started meanwhile.
     ServerFlow::begin();
     QSignalSpy finished(manager.get(), &IQueryManager::ServerReplyFinish_signal);
+    shortLimits();
     ASSERT_TRUE(manager->startQuery(GET_CONTENT_LIST));
     ServerFlow::begin();
     ASSERT_TRUE(finished.wait(20000));
     server.setScenario({});
+    designedLimits();
     EXPECT_FALSE(contentListLost());
 }
 
@@ -137,8 +146,13 @@ TEST_F(QueryFlowTest, AReportReturnsAtOnceWithoutAWaitOrAFinish) {
 }
 
 TEST_F(QueryFlowTest, AQueryStartedWhileReportsAreOnTheirWayGoesOutAfterThem) {
-    qputenv("LORIX_TIMEOUT_MS", "300");
     server.setScenario({{"notifyClientEvent", QJsonObject{{"noAnswer", true}}}});
+    // The reports end by their short limit; the query that goes out behind them has the designed one.
+    shortLimits();
+    log.log().onEntry = [](const QString& entry) {
+        if (entry.contains(QLatin1String("cmd=getClientInfo")))
+            designedLimits();
+    };
     QSignalSpy finished(manager.get(), &IQueryManager::ServerReplyFinish_signal);
     NotifyGuiEvents().reportEvent({{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2040"}});
     NotifyGuiEvents().reportEvent({{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2041"}});
@@ -154,7 +168,9 @@ TEST_F(QueryFlowTest, AQueryStartedWhileReportsAreOnTheirWayGoesOutAfterThem) {
     const int reportEnded = logged("Client event not answered within 300 ms");
     EXPECT_GE(reportEnded, 0);
     EXPECT_LT(reportEnded, logged("Send post request " + server.clientAddress() + "?cmd=getClientInfo"));
-    EXPECT_GE(logged("Invalid server response for NOTIFY_CLIENT_EVENT"), 0);
+    // Its answer is read off the GUI thread, and logged once read.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&]() { return logged("Invalid server response for NOTIFY_CLIENT_EVENT") >= 0; }, 20000));
     // A report's own failure is no server failure: the flow goes on asking.
     EXPECT_FALSE(ServerFlow::isGone(QUrl(server.clientAddress())));
 
