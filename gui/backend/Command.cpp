@@ -158,7 +158,7 @@ void Command::failPreparation(const QString& code, const QString& fileName, bool
     event[kEventKey] = kEventLorixGui;
     event[kResultCode] = code;
     event[kFileNameKey] = fileName;
-    NotifyGuiEvents().notifyEvent(event);
+    NotifyGuiEvents().reportFailure(event, critical);
     if (critical)
         throw createCriticalApplicationException(code, true);
     throw createApplicationException(code, true);

@@ -28,7 +28,9 @@ public:
 
     // Every starter returns whether it sent the query. A refused one (another query runs) sends
     // nothing and no finish signal follows for it: its caller must not wait, and must not read a
-    // result, which would be an earlier query's.
+    // result, which would be an earlier query's. A query to a server that failed by time in the current
+    // flow (ServerFlow.h) counts as sent but goes nowhere: it finishes at once as a lost connection.
+    // One started while a client event report is on its way goes out once the report has ended.
     virtual bool startQuery(ServerQueryType type, const QMap<QString, QString>& extra) = 0;
     virtual bool startQuery(ServerQueryType type) = 0;
     virtual bool getRegistrationList(const QString& clientType, const QString& clientVersion,
@@ -65,6 +67,11 @@ public:
     // empty when the server took it, else the error code of its failure ("CG2009" when no readable
     // answer came, "FS" + the server's result code when it refused the event).
     virtual QString getNotifyClientEventResult() = 0;
+
+    // Sends one client event without waiting and without a finish signal: its answer, or its failure,
+    // reaches only the log, and it has a short limit of its own. Dropped (logged) while another query
+    // runs, and to a server gone in the current flow once that server has heard of the failure.
+    virtual void reportClientEvent(const QMap<QString, QString>& event) = 0;
 
 Q_SIGNALS:
     // Once per sent query, when its reply has been handled, whatever the outcome.

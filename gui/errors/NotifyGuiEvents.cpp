@@ -7,13 +7,20 @@
 
 namespace ZorivanLorix {
 
-QString NotifyGuiEvents::notifyEvent(const GuiEventMap& event) {
+namespace {
+IQueryManager* serverClient(const GuiEventMap& event) {
     IQueryManager* manager = IQueryManager::registered();
-    if (!manager) {
+    if (!manager)
         GuiLogger::instance()->addEntry(QStringLiteral("Client event not sent (no server client): ") +
-                                        event.value(QStringLiteral("resultCode")));
+                                        event.value(kResultCode));
+    return manager;
+}
+} // namespace
+
+QString NotifyGuiEvents::notifyEvent(const GuiEventMap& event) {
+    IQueryManager* manager = serverClient(event);
+    if (!manager)
         return CG2009;
-    }
     IStatusProgress* progress = IStatusProgress::instance();
     progress->startNetworkOperation();
     const bool sent = startQueryAndWait(
@@ -25,6 +32,25 @@ QString NotifyGuiEvents::notifyEvent(const GuiEventMap& event) {
         return CG2009;
     }
     return manager->getNotifyClientEventResult();
+}
+
+void NotifyGuiEvents::reportEvent(const GuiEventMap& event) {
+    IQueryManager* manager = serverClient(event);
+    if (!manager)
+        return;
+    // The busy state of a waited-for event, begun and ended at once: whoever raised the failure finds the
+    // window as after that event (the controls enabled, no wait view), without the wait.
+    IStatusProgress* progress = IStatusProgress::instance();
+    progress->startNetworkOperation();
+    manager->reportClientEvent(event);
+    progress->runNetworkOperationFinish();
+}
+
+void NotifyGuiEvents::reportFailure(const GuiEventMap& event, bool critical) {
+    if (critical)
+        notifyEvent(event);
+    else
+        reportEvent(event);
 }
 
 void NotifyGuiEvents::notifyGuiEvent(const QString& resultCode, const QString& fileName) {

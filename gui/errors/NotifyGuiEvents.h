@@ -1,6 +1,7 @@
 #pragma once
-// Sends one client event to the account server and returns once the server has answered, with how it
-// ended. Most callers only report and go on; the answer's code also reaches the GUI log.
+// Client events to the account server: sent and waited for, with how it ended (the feedback form, which
+// tells the user), or reported without waiting (a failure's report, which must never hold the user). The
+// answer's code also reaches the GUI log.
 
 #include "gui/errors/ErrorCode.h"
 
@@ -14,6 +15,13 @@ public:
     // code of the failure: "CG2009" when it was not sent or no readable answer came, "FS" + the
     // server's code when the server refused it.
     QString notifyEvent(const GuiEventMap& event);
+    // Sends the event and returns at once; how it ends is only logged (see
+    // IQueryManager::reportClientEvent). The server wait's busy state ends as after a waited-for event:
+    // the controls come back and the wait view goes. Without a server client nothing is sent.
+    void reportEvent(const GuiEventMap& event);
+    // A failure's report: without waiting, but for a critical error, after whose dialog the program ends
+    // (which would cut a report still on its way): that one is waited for.
+    void reportFailure(const GuiEventMap& event, bool critical);
     // The GUI's own event (eventKey "LORIX_GUI") with its code and text.
     void notifyGuiEvent(const QString& resultCode, const QString& fileName);
 };

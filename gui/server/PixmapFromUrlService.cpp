@@ -8,6 +8,7 @@
 #include "gui/core/ApplicationSettingsFiles.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/ProgramEnvironment.h"
+#include "gui/core/ServerFlow.h"
 #include "gui/server/BannerService.h"
 #include "gui/server/ReplyLimits.h"
 
@@ -60,11 +61,15 @@ void PixmapFromUrlService::startDownload(QString url) {
     }
     m_stalled = false;
     m_request.setUrl(QUrl(url));
-    if (!ApplicationSettingsFiles::isAcceptedAddress(url)) {
+    const bool accepted = ApplicationSettingsFiles::isAcceptedAddress(url);
+    if (!accepted || ServerFlow::isGone(m_request.url())) {
         // Asked for nowhere: the download fails as one the server refused, after the caller has
         // started waiting for it.
         GuiLogger::instance()->addEntry(
-            QStringLiteral("Picture address not taken (https, or http to this machine only): ") + url);
+            (accepted
+                 ? QStringLiteral("Picture not asked for (its server did not answer in time in this flow): ")
+                 : QStringLiteral("Picture address not taken (https, or http to this machine only): ")) +
+            url);
         const quint64 refusedDownload = m_downloads;
         QMetaObject::invokeMethod(
             this,
@@ -76,6 +81,7 @@ void PixmapFromUrlService::startDownload(QString url) {
             Qt::QueuedConnection);
         return;
     }
+    m_flow = ServerFlow::current();
     m_networkManager.reset(new QNetworkAccessManager);
     m_reply = m_networkManager->get(m_request);
     limitReply(*m_reply, kPictureReplyCap);
@@ -121,6 +127,10 @@ void PixmapFromUrlService::Load() {
         m_stalled = true;
     }
     m_answerDeadline.stop();
+    if (m_stalled) {
+        // The rest of this flow does not ask that server again.
+        ServerFlow::failedByTime(m_request.url(), m_flow);
+    }
     QNetworkReply* reply = m_reply;
     reply->disconnect(this);
     if (!m_stalled)

@@ -5,8 +5,9 @@
 // latest; a download that fails, stalls, is not complete within its time or brings no image ends with a
 // pixmap without a picture. Only
 // https addresses are asked, or http to this machine; any other address, and a picture larger than its
-// cap, ends as a failed download. A new download drops the one still running: its data and its end
-// reach nobody.
+// cap, ends as a failed download; so does a picture of a server that failed by time in the current flow
+// (ServerFlow.h), and one that fails by time counts as such a failure. A new download drops the one still
+// running: its data and its end reach nobody.
 
 #include <QByteArray>
 #include <QNetworkRequest>
@@ -63,6 +64,7 @@ private:
     bool m_stalled = false;
     bool m_keepEveryPicture = true;
     quint64 m_downloads = 0; // how many were started, empty addresses included
+    int m_flow = 0;          // the server flow the running download was started in
 
     void dropRunningDownload();
     void endStalled(const QString& why);

@@ -16,6 +16,7 @@
 #include "gui/core/IAccountManager.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ProgramEnvironment.h"
+#include "gui/core/ServerFlow.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/core/WindowsVersionName.h"
 #include "gui/errors/ExceptionFactories.h"
@@ -34,6 +35,56 @@ const int kNoDataMilliseconds = 60000;
 
 const QString kEmailKey = QStringLiteral("email");
 const QString kPasswordKey = QStringLiteral("password");
+const QString kLocaleKey = QStringLiteral("locale");
+
+// The parameters most queries share, each sent only by the types that carry it, always first and in this
+// order (the command, the account, the registration, the device, the locale); a type's own follow them.
+enum SharedPart {
+    kCmdPart = 1,
+    kCredentialsPart = 2,
+    kRegistrationPart = 4,
+    kDevicePart = 8,
+    kLocalePart = 16,
+};
+// A type that has no parameters to send: asking for it is a programming error.
+const int kNoParameters = -1;
+
+int sharedParts(ServerQueryType type) {
+    switch (type) {
+    case AUTHENTICATE:
+    case GET_SOFTWARE_VERSION:
+    case NOTIFY_CLIENT_EVENT:
+        return kCmdPart;
+    case ADD_CUSTOMER:
+    case REGISTER_ADDITIONAL_CONTENT:
+        return kCmdPart | kCredentialsPart;
+    case CHECK_LATEST_MAP:
+    case UPDATE_LATEST_MAP:
+        return kCmdPart | kCredentialsPart | kRegistrationPart | kDevicePart;
+    case CHECK_MAP_VERSION:
+    case GET_CLIENT_INFO:
+        return kCmdPart | kDevicePart;
+    case GET_CONTENT_LIST:
+        return kCmdPart | kCredentialsPart | kRegistrationPart | kDevicePart | kLocalePart;
+    case GET_CONTENT_URL:
+    case GET_FTP_UPLOAD_URL:
+    case UPDATE_REGISTRATION:
+    case UPGRADE_PRODUCT:
+        return kCmdPart | kCredentialsPart | kRegistrationPart;
+    case GET_REGISTRATION_LIST:
+    case REGISTER_DEVICE:
+        return kCmdPart | kCredentialsPart | kDevicePart;
+    case GET_SOFTWARE_VERSION2:
+        return kCmdPart | kCredentialsPart | kDevicePart | kLocalePart;
+    case GET_DRF_PACKAGE_FOR_REGISTRATION:
+        return kCmdPart | kCredentialsPart | kLocalePart;
+    case RESOLVE_SITE:
+    case GET_CONTENT_CARD_URL:
+        return kLocalePart;
+    default:
+        return kNoParameters;
+    }
+}
 
 bool needsDevice(int type) {
     switch (type) {
@@ -92,6 +143,7 @@ bool keepAnswer(const QDomDocument& document, void (*parse)(const QDomDocument&,
                 QString& code) {
     return keepAnswer(document, parse, kept, code, [](Record&) {});
 }
+
 } // namespace
 
 // An answer, read off the GUI thread: the largest real one, a content list of 15 MB, holds the XML
@@ -137,16 +189,18 @@ QueryManager* QueryManager::instance() {
 
 QueryManager::QueryManager(ISettingsManager* settings)
     : m_settings(settings), m_noDataTimer(new QTimer(this)),
-      m_answerDeadline(this, [this] { wholeAnswerTimeout(); }) {
+      m_answerDeadline(this, [this] { wholeAnswerTimeout(); }),
+      m_reportDeadline(this, [this] { reportTimeout(); }) {
     m_noDataTimer->setSingleShot(true);
     connect(m_noDataTimer, &QTimer::timeout, this, &QueryManager::noDataTimeout);
 }
 
 QueryManager::~QueryManager() {
-    if (m_answerReader) {
-        m_answerReader->disconnect(this);
-        m_answerReader->wait();
-        delete m_answerReader;
+    // A read still running ends here, and its answer reaches nobody.
+    for (QThread* reader : std::as_const(m_answerReaders)) {
+        reader->disconnect(this);
+        reader->wait();
+        delete reader;
     }
     if (registered() == this)
         registerInstance(nullptr);
@@ -232,131 +286,86 @@ QString QueryManager::eventValue(int index) {
 }
 
 void QueryManager::addTypeParameters(ServerQueryType type, const Values& v, QueryParameters& p) {
-    const QString cmd = serverQueryCommand(type);
-    auto credentials = [&]() {
-        p.addEncoded(kEmailKey, v.email);
-        p.addEncoded(kPasswordKey, v.password);
-    };
-    auto device = [&]() {
-        p.addEncoded(QStringLiteral("clientType"), v.deviceClientType);
-        p.addEncoded(QStringLiteral("clientVersion"), v.deviceClientVersion);
-    };
-    const QString registrationId = QStringLiteral("registrationID");
-    const QString locale = QStringLiteral("locale");
-    switch (type) {
-    case ADD_CUSTOMER:
-    case REGISTER_ADDITIONAL_CONTENT:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        break;
-    case AUTHENTICATE:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        break;
-    case CHECK_LATEST_MAP:
-    case UPDATE_LATEST_MAP:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        p.addEncoded(registrationId, v.registrationId);
-        device();
-        break;
-    case CHECK_MAP_VERSION:
-    case GET_CLIENT_INFO:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        device();
-        break;
-    case GET_CONTENT_LIST:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        p.addEncoded(registrationId, v.registrationId);
-        device();
-        p.addEncoded(locale, v.locale);
-        break;
-    case GET_CONTENT_URL:
-    case GET_FTP_UPLOAD_URL:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        p.addEncoded(registrationId, v.registrationId);
-        break;
-    case GET_REGISTRATION_LIST:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        device();
-        break;
-    case GET_SOFTWARE_VERSION:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        p.addEncoded(QStringLiteral("clientType"), v.appClientType);
-        p.addEncoded(QStringLiteral("clientVersion"), v.appVersion);
-        p.addEncoded(locale, v.locale);
-        break;
-    case GET_SOFTWARE_VERSION2:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        device();
-        p.addEncoded(locale, v.locale);
-        break;
-    case REGISTER_DEVICE:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        device();
-        p.addEncoded(QStringLiteral("deviceUID"), v.deviceUid);
-        p.addEncoded(QStringLiteral("hardwareID"), v.hardwareId);
-        p.addEncoded(QStringLiteral("gpsTimestamp"), v.gpsTimestamp);
-        break;
-    case UPDATE_REGISTRATION:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        p.addEncoded(registrationId, v.registrationId);
-        p.addEncoded(QStringLiteral("clientVersion"), v.deviceClientVersion);
-        p.addEncoded(QStringLiteral("deviceUID"), v.deviceUid);
-        p.addEncoded(QStringLiteral("hardwareID"), v.hardwareId);
-        break;
-    case UPGRADE_PRODUCT:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        p.addEncoded(registrationId, v.registrationId);
-        p.addEncoded(QStringLiteral("name"), v.registrationName + QStringLiteral("_upgrade"));
-        p.addEncoded(QStringLiteral("hardwareID"), v.hardwareId);
-        break;
-    case RESOLVE_SITE:
-        p.addEncoded(locale, v.locale);
-        break;
-    case GET_CONTENT_CARD_URL:
-        p.addEncoded(locale, v.locale);
-        p.addEncoded(QStringLiteral("path"), v.contentCardPath);
-        break;
-    case GET_DRF_PACKAGE_FOR_REGISTRATION:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        credentials();
-        p.addEncoded(locale, v.locale);
-        break;
-    case NOTIFY_CLIENT_EVENT:
-        p.addPlain(QStringLiteral("cmd"), cmd);
-        if (!v.email.isEmpty() && !v.password.isEmpty())
-            credentials();
-        p.addEncoded(QStringLiteral("version"), eventValue(0));
-        p.addEncoded(QStringLiteral("buildNumber"), eventValue(1));
-        p.addEncoded(QStringLiteral("platform"), eventValue(2));
-        break;
-    default: {
+    const int parts = sharedParts(type);
+    if (parts == kNoParameters) {
         // A programming error: the query has no parameters to send.
         log(QStringLiteral("The command is not known ") + m_queryName);
         m_busy = false; // lets the critical error's own client event go out
         pendingErrorDetail = QStringLiteral("Unknown query command!");
         handleCriticalException(createCriticalApplicationException(CG2008, false));
+        return;
     }
+    if (parts & kCmdPart)
+        p.addPlain(QStringLiteral("cmd"), serverQueryCommand(type));
+    if (parts & kCredentialsPart) {
+        p.addEncoded(kEmailKey, v.email);
+        p.addEncoded(kPasswordKey, v.password);
+    }
+    if (parts & kRegistrationPart)
+        p.addEncoded(QStringLiteral("registrationID"), v.registrationId);
+    if (parts & kDevicePart) {
+        p.addEncoded(QStringLiteral("clientType"), v.deviceClientType);
+        p.addEncoded(QStringLiteral("clientVersion"), v.deviceClientVersion);
+    }
+    if (parts & kLocalePart)
+        p.addEncoded(kLocaleKey, v.locale);
+    addOwnParameters(type, v, p);
+}
+
+void QueryManager::addOwnParameters(ServerQueryType type, const Values& v, QueryParameters& p) {
+    switch (type) {
+    case GET_SOFTWARE_VERSION:
+        // The program's own version, where the others name the device's.
+        p.addEncoded(QStringLiteral("clientType"), v.appClientType);
+        p.addEncoded(QStringLiteral("clientVersion"), v.appVersion);
+        p.addEncoded(kLocaleKey, v.locale);
+        break;
+    case REGISTER_DEVICE:
+        p.addEncoded(QStringLiteral("deviceUID"), v.deviceUid);
+        p.addEncoded(QStringLiteral("hardwareID"), v.hardwareId);
+        p.addEncoded(QStringLiteral("gpsTimestamp"), v.gpsTimestamp);
+        break;
+    case UPDATE_REGISTRATION:
+        p.addEncoded(QStringLiteral("clientVersion"), v.deviceClientVersion);
+        p.addEncoded(QStringLiteral("deviceUID"), v.deviceUid);
+        p.addEncoded(QStringLiteral("hardwareID"), v.hardwareId);
+        break;
+    case UPGRADE_PRODUCT:
+        p.addEncoded(QStringLiteral("name"), v.registrationName + QStringLiteral("_upgrade"));
+        p.addEncoded(QStringLiteral("hardwareID"), v.hardwareId);
+        break;
+    case GET_CONTENT_CARD_URL:
+        p.addEncoded(QStringLiteral("path"), v.contentCardPath);
+        break;
+    case NOTIFY_CLIENT_EVENT:
+        // The account, when there is one: an event may come before any sign-in.
+        if (!v.email.isEmpty() && !v.password.isEmpty()) {
+            p.addEncoded(kEmailKey, v.email);
+            p.addEncoded(kPasswordKey, v.password);
+        }
+        p.addEncoded(QStringLiteral("version"), eventValue(0));
+        p.addEncoded(QStringLiteral("buildNumber"), eventValue(1));
+        p.addEncoded(QStringLiteral("platform"), eventValue(2));
+        break;
+    default:
+        break;
     }
 }
 
-bool QueryManager::startQuery(ServerQueryType type, const QMap<QString, QString>& extra) {
-    if (!begin(type))
-        return false;
+QueryParameters QueryManager::parametersOf(ServerQueryType type, const QMap<QString, QString>& extra) {
     const Values values = gatherValues(type);
     QueryParameters parameters;
     addTypeParameters(type == GET_DEVICE_INFORMATION ? ServerQueryType(NO_SERVER_QUERY) : type, values,
                       parameters);
     const bool fileNameAsBase64 = type == NOTIFY_CLIENT_EVENT && extra.value(kEventKey) != kEventUserFeedback;
     parameters.addEntries(extra, fileNameAsBase64);
-    return send(type, parameters);
+    return parameters;
+}
+
+bool QueryManager::startQuery(ServerQueryType type, const QMap<QString, QString>& extra) {
+    if (!begin(type))
+        return false;
+    return send(type, parametersOf(type, extra));
 }
 
 bool QueryManager::startQuery(ServerQueryType type) {
@@ -426,30 +435,78 @@ bool QueryManager::getDeviceInformation(const QString& clientType) {
     return send(GET_DEVICE_INFORMATION, p);
 }
 
+QString QueryManager::endReply(QPointer<QNetworkReply>& reply, QNetworkAccessManager*& network,
+                               QByteArray& buffer) {
+    QString error;
+    if (reply) {
+        appendWithinCap(*reply, buffer, kServerAnswerCap);
+        error = reply->errorString();
+        reply->disconnect(this);
+        reply->abort();
+        reply->close();
+    }
+    reply = nullptr;
+    if (network) {
+        network->deleteLater();
+        network = nullptr;
+    }
+    return error;
+}
+
+QueryManager::Request QueryManager::requestOf(ServerQueryType type, const QueryParameters& parameters) {
+    const ServerUrlRecord urls = m_settings->getServerUrls();
+    Request request;
+    request.get = isSiteQuery(type);
+    if (request.get) {
+        request.address = QUrl::fromEncoded(urls.siteQuery.toUtf8() + '?' + parameters.encoded());
+        request.logText = QStringLiteral("Send request ") + urls.siteQuery + parameters.logText();
+    } else {
+        request.address = QUrl(urls.clientInterface);
+        request.body = parameters.encoded();
+        request.logText = QStringLiteral("Send post request ") + urls.clientInterface + parameters.logText();
+    }
+    return request;
+}
+
+QNetworkReply* QueryManager::transmit(QNetworkAccessManager& network, const Request& request) {
+    applyUserProxy(network, m_settings->getUserSettings().proxy);
+    const AppVersionInfo version = m_settings->getApplicationVersion();
+    QNetworkRequest sent(request.address);
+    sent.setRawHeader("User-Agent",
+                      (kUserAgentPrefix + version.version + QLatin1Char('_') + version.build).toLatin1());
+    sent.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+    QNetworkReply* reply = request.get ? network.get(sent) : network.post(sent, request.body);
+    log(request.logText);
+    limitReply(*reply, kServerAnswerCap);
+    return reply;
+}
+
 bool QueryManager::send(ServerQueryType type, const QueryParameters& parameters) {
     m_queryType = type;
-    m_network = new QNetworkAccessManager(this);
-
-    applyUserProxy(*m_network, m_settings->getUserSettings().proxy);
-
-    const ServerUrlRecord urls = m_settings->getServerUrls();
-    const AppVersionInfo version = m_settings->getApplicationVersion();
-    const bool get = isSiteQuery(type);
-    const QUrl address = get ? QUrl::fromEncoded(urls.siteQuery.toUtf8() + '?' + parameters.encoded())
-                             : QUrl(urls.clientInterface);
-    QNetworkRequest request(address);
-    request.setRawHeader("User-Agent",
-                         (kUserAgentPrefix + version.version + QLatin1Char('_') + version.build).toLatin1());
-    request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
-
-    if (get) {
-        m_reply = m_network->get(request);
-        log(QStringLiteral("Send request ") + urls.siteQuery + parameters.logText());
-    } else {
-        m_reply = m_network->post(request, parameters.encoded());
-        log(QStringLiteral("Send post request ") + urls.clientInterface + parameters.logText());
+    m_request = requestOf(type, parameters);
+    if (m_report) {
+        log(QStringLiteral("Query ") + m_queryName +
+            QStringLiteral(" goes out after the client event on its way"));
+        m_waitsForReport = true;
+        return true;
     }
-    limitReply(*m_reply, kServerAnswerCap);
+    sendQuery();
+    return true;
+}
+
+void QueryManager::sendQuery() {
+    m_waitsForReport = false;
+    if (ServerFlow::isGone(m_request.address)) {
+        log(QStringLiteral("Query ") + m_queryName +
+            QStringLiteral(" not sent: its server did not answer in time before, in this flow"));
+        // Ends from the event loop, as every answer does: its caller is waiting by then.
+        QMetaObject::invokeMethod(
+            this, [this]() { endUnsent(); }, Qt::QueuedConnection);
+        return;
+    }
+    m_flow = ServerFlow::current();
+    m_network = new QNetworkAccessManager(this);
+    m_reply = transmit(*m_network, m_request);
     connect(m_reply, &QNetworkReply::readyRead, this, &QueryManager::readyRead, Qt::QueuedConnection);
     // The cap is also checked as the data arrives: the queued handler may run only after a flood of data
     // has already been taken in.
@@ -462,7 +519,13 @@ bool QueryManager::send(ServerQueryType type, const QueryParameters& parameters)
     m_timedOut = false;
     m_noDataTimer->start(timeoutMilliseconds(kNoDataMilliseconds));
     m_answerDeadline.start();
-    return true;
+}
+
+void QueryManager::endUnsent() {
+    m_buffer.clear();
+    m_error = true;
+    m_busy = false;
+    Q_EMIT ServerReplyFinish_signal();
 }
 
 void QueryManager::readyRead() {
@@ -509,35 +572,33 @@ void QueryManager::commandFinished() {
         m_timedOut = true;
     }
     m_answerDeadline.stop();
-    QString networkError;
-    if (m_reply) {
-        appendWithinCap(*m_reply, m_buffer, kServerAnswerCap);
-        networkError = m_reply->errorString();
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->close();
-    }
-    if (m_network) {
-        m_network->deleteLater();
-        m_network = nullptr;
-    }
-    m_reply = nullptr;
-
-    auto read = std::make_shared<ReadAnswer>();
     if (m_timedOut) {
-        answerRead(*read, networkError);
+        // The rest of this flow does not ask that server again.
+        ServerFlow::failedByTime(m_request.address, m_flow);
+    }
+    const QString networkError = endReply(m_reply, m_network, m_buffer);
+
+    if (m_timedOut) {
+        answerRead(ReadAnswer(), networkError);
         return;
     }
-    // Read off the GUI thread. The buffer stays for the log of a failure.
-    m_answerReader =
-        QThread::create([text = m_buffer, read, type = m_queryType] { read->readFrom(text, type); });
+    // The buffer stays for the log of a failure.
+    readOffThread(m_buffer, m_queryType,
+                  [this, networkError](const ReadAnswer& read) { answerRead(read, networkError); });
+}
+
+void QueryManager::readOffThread(const QByteArray& text, int type,
+                                 std::function<void(const ReadAnswer&)> then) {
+    auto read = std::make_shared<ReadAnswer>();
+    QThread* reader = QThread::create([text, read, type] { read->readFrom(text, type); });
+    m_answerReaders.append(reader);
     // Queued to this object's thread; a manager gone before the end takes the connection with it.
-    connect(m_answerReader, &QThread::finished, this, [this, read, networkError] {
-        m_answerReader->deleteLater();
-        m_answerReader = nullptr;
-        answerRead(*read, networkError);
+    connect(reader, &QThread::finished, this, [this, reader, read, then = std::move(then)] {
+        m_answerReaders.removeOne(reader);
+        reader->deleteLater();
+        then(*read);
     });
-    m_answerReader->start();
+    reader->start();
 }
 
 void QueryManager::answerRead(const ReadAnswer& read, const QString& networkError) {
@@ -562,6 +623,19 @@ void QueryManager::answerRead(const ReadAnswer& read, const QString& networkErro
 }
 
 void QueryManager::dispatch(const ReadAnswer& read) {
+    QString code;
+    const std::optional<bool> kept = keepAnswerOf(read, code);
+    if (!kept)
+        return;
+    if (*kept)
+        log(m_queryName + QStringLiteral(" finish with code ") + code);
+    else if (m_queryType == NOTIFY_CLIENT_EVENT || m_queryType == GET_DEVICE_INFORMATION)
+        log(m_queryName + QStringLiteral(" received connection lost!"));
+    else
+        m_error = true;
+}
+
+std::optional<bool> QueryManager::keepAnswerOf(const ReadAnswer& read, QString& code) {
     const QDomDocument& document = read.document;
     // The base of the signed-in pages is only taken from a peer we may talk to (https, or http to
     // this machine); otherwise the answer reads as naming no site.
@@ -571,239 +645,72 @@ void QueryManager::dispatch(const ReadAnswer& read) {
             site.url.clear();
         }
     };
-    QString code;
-    bool ok = false;
     switch (m_queryType) {
     case ADD_CUSTOMER:
-        ok = keepAnswer(document, parseResultCodeAnswer, m_addCustomer, code);
-        break;
+        return keepAnswer(document, parseResultCodeAnswer, m_addCustomer, code);
     case AUTHENTICATE:
-        ok = keepAnswer(document, parsePrivilegesAnswer, m_authenticate, code);
-        break;
+        return keepAnswer(document, parsePrivilegesAnswer, m_authenticate, code);
     case CHECK_LATEST_MAP:
-        ok = keepAnswer(document, parseLatestMapAnswer, m_latestMap, code);
-        break;
+        return keepAnswer(document, parseLatestMapAnswer, m_latestMap, code);
     case CHECK_MAP_VERSION:
-        ok = keepAnswer(document, parseResultCodeAnswer, m_mapVersion, code);
-        break;
+        return keepAnswer(document, parseResultCodeAnswer, m_mapVersion, code);
     case GET_CLIENT_INFO:
-        ok = keepAnswer(document, parseClientInfoAnswer, m_clientInfo, code);
-        break;
+        return keepAnswer(document, parseClientInfoAnswer, m_clientInfo, code);
     case GET_CONTENT_LIST:
-        if (read.contentList) {
-            m_contentList = *read.contentList;
-            code = codeOf(m_contentList);
-            ok = true;
-        } else {
-            ok = keepAnswer(document, parseContentListAnswer, m_contentList, code);
-        }
-        break;
+        if (!read.contentList)
+            return keepAnswer(document, parseContentListAnswer, m_contentList, code);
+        m_contentList = *read.contentList;
+        code = codeOf(m_contentList);
+        return true;
     case GET_CONTENT_URL:
-        ok = keepAnswer(document, parseContentUrlAnswer, m_contentUrl, code);
-        break;
+        return keepAnswer(document, parseContentUrlAnswer, m_contentUrl, code);
     case GET_FTP_UPLOAD_URL:
-        ok = keepAnswer(document, parseFtpUploadUrlAnswer, m_ftpUploadUrl, code);
-        break;
+        return keepAnswer(document, parseFtpUploadUrlAnswer, m_ftpUploadUrl, code);
     case GET_REGISTRATION_LIST:
-        ok = keepAnswer(document, parseRegistrationListAnswer, m_registrationList, code);
-        break;
+        return keepAnswer(document, parseRegistrationListAnswer, m_registrationList, code);
     case GET_SOFTWARE_VERSION:
-        ok = keepAnswer(document, parseSoftwareVersionAnswer, m_softwareVersion, code);
-        break;
+        return keepAnswer(document, parseSoftwareVersionAnswer, m_softwareVersion, code);
     case GET_SOFTWARE_VERSION2:
-        ok = keepAnswer(document, parseSoftwareVersion2Answer, m_softwareVersion2, code);
-        break;
+        return keepAnswer(document, parseSoftwareVersion2Answer, m_softwareVersion2, code);
     case REGISTER_ADDITIONAL_CONTENT:
-        ok = keepAnswer(document, parseAdditionalContentRegistrationAnswer, m_additionalContent, code);
-        break;
+        return keepAnswer(document, parseAdditionalContentRegistrationAnswer, m_additionalContent, code);
     case REGISTER_DEVICE:
-        ok = keepAnswer(document, parseRegistrationAnswer, m_registerDevice, code);
-        break;
+        return keepAnswer(document, parseRegistrationAnswer, m_registerDevice, code);
     case UPDATE_LATEST_MAP:
-        ok = keepAnswer(document, parseResultCodeAnswer, m_updateLatestMap, code);
-        break;
+        return keepAnswer(document, parseResultCodeAnswer, m_updateLatestMap, code);
     case UPDATE_REGISTRATION:
-        ok = keepAnswer(document, parseRegistrationAnswer, m_updateRegistration, code);
-        break;
+        return keepAnswer(document, parseRegistrationAnswer, m_updateRegistration, code);
     case UPGRADE_PRODUCT:
-        ok = keepAnswer(document, parseRegistrationAnswer, m_upgradeProduct, code);
-        break;
+        return keepAnswer(document, parseRegistrationAnswer, m_upgradeProduct, code);
     case RESOLVE_SITE:
-        ok = keepAnswer(document, parseWebsiteAnswer, m_resolveSite, code, checkSite);
-        break;
+        return keepAnswer(document, parseWebsiteAnswer, m_resolveSite, code, checkSite);
     case GET_CONTENT_CARD_URL:
-        ok = keepAnswer(document, parseWebsiteAnswer, m_contentCardUrl, code, checkSite);
-        break;
+        return keepAnswer(document, parseWebsiteAnswer, m_contentCardUrl, code, checkSite);
     case GET_DRF_PACKAGE_FOR_REGISTRATION:
-        ok = keepAnswer(document, parseDrfPackageAnswer, m_drfPackage, code);
-        break;
+        return keepAnswer(document, parseDrfPackageAnswer, m_drfPackage, code);
     case NOTIFY_CLIENT_EVENT:
         m_clientEventResult.clear();
-        ok = keepAnswer(document, parseResultCodeAnswer, m_clientEventResult, code);
-        break;
+        return keepAnswer(document, parseResultCodeAnswer, m_clientEventResult, code);
     case GET_DEVICE_INFORMATION:
-        ok = keepAnswer(document, parseDeviceInformationAnswer, m_deviceInformation, code);
-        break;
+        return keepAnswer(document, parseDeviceInformationAnswer, m_deviceInformation, code);
     default:
-        return;
+        return std::nullopt;
     }
-    if (ok)
-        log(m_queryName + QStringLiteral(" finish with code ") + code);
-    else if (m_queryType == NOTIFY_CLIENT_EVENT || m_queryType == GET_DEVICE_INFORMATION)
-        log(m_queryName + QStringLiteral(" received connection lost!"));
-    else
-        m_error = true;
 }
 
-// ---- Result getters ----
-
-void QueryManager::checkResult(const QString& resultCode, const QStringList& accepted,
-                               const ErrorParameters& parameters) {
-    if (m_error)
-        throw createConnectionLostException(CG2009, false);
-    if (accepted.contains(resultCode))
-        return;
-    boost::shared_ptr<ErrorCode> errorCode = makeErrorCode(kServerErrorPrefix + resultCode);
-    errorCode->parameters = parameters;
-    throw createServerException(errorCode, false);
-}
-
-QString QueryManager::overwriteBaseUrl(const QString& url, const QString& from, const QString& to) {
-    if (from.isEmpty())
-        return url;
-    QString result = url;
-    return result.replace(from, to, Qt::CaseInsensitive);
-}
-
-void QueryManager::overwritePackageUrls(QVector<DownloadPackage_T>& packages) {
-    const GeneralSettingsRecord general = m_settings->getGeneralSettings();
-    if (!general.urlOverwriteOn)
-        return;
-    for (DownloadPackage_T& package : packages)
-        package.url =
-            overwriteBaseUrl(package.url, general.baseUrlToOverwrite, general.baseUrlOverwriteChange);
-}
-
-void QueryManager::getAddCustomerResult(QString& resultCode) {
-    resultCode = m_addCustomer;
-    checkResult(resultCode, {kResultOk});
-}
-
-void QueryManager::getAuthenticateResult(ServerListResult<QString>& result) {
-    result = m_authenticate;
-    checkResult(result.resultCode, {kResultOk});
-}
-
-void QueryManager::getLatestMapResult(LatestMapInfo& result) {
-    result = m_latestMap;
-    const QStringList accepted = {kResultOk, kResult221};
-    ErrorParameters parameters;
-    if (!accepted.contains(result.resultCode) && !result.updateUntil.isEmpty())
-        parameters[kDateKey] = result.updateUntil.section(QLatin1Char('T'), 0, 0);
-    checkResult(result.resultCode, accepted, parameters);
-}
-
-void QueryManager::getMapVersionResult(QString& resultCode) {
-    resultCode = m_mapVersion;
-    if (m_error)
-        throw createConnectionLostException(CG2009, false);
-    // Inverted: "100" means the device already has the newest map.
-    if (resultCode == kResultOk)
-        throw createServerException(makeErrorCode(kServerErrorPrefix + resultCode), false);
-}
-
-void QueryManager::getClientInfoResult(ClientInfoResult& result) {
-    result = m_clientInfo;
-    checkResult(result.resultCode, {kResultOk});
-}
-
-void QueryManager::getContentListResult(ContentListResult& result) {
-    result = m_contentList;
-    checkResult(result.resultCode, {kResultOk});
-}
-
-void QueryManager::getContentUrlResult(ServerListResult<DownloadPackage_T>& result) {
-    result = m_contentUrl;
-    checkResult(result.resultCode, {kResultOk});
-    overwritePackageUrls(result.entries);
-}
-
-void QueryManager::getFtpUploadUrlResult(StringPair& result) {
-    result = m_ftpUploadUrl;
-    checkResult(result.first, {kResultOk});
-}
-
-void QueryManager::getRegistrationListResult(ServerListResult<RegistrationRecord>& result) {
-    result = m_registrationList;
-    checkResult(result.resultCode, {kResultOk});
-}
-
-void QueryManager::getSoftwareVersionResult(SoftwareFileInfo& result) {
-    result = m_softwareVersion;
-    checkResult(result.resultCode, {kResultOk, kResult103});
-}
-
-void QueryManager::getSoftwareVersion2Result(SoftwareVersionInfo& result) {
-    result = m_softwareVersion2;
-    checkResult(result.resultCode, {kResultOk, kResult103});
-    // Without the flag: with the overwrite off both addresses are empty.
-    const GeneralSettingsRecord general = m_settings->getGeneralSettings();
-    result.package.url =
-        overwriteBaseUrl(result.package.url, general.baseUrlToOverwrite, general.baseUrlOverwriteChange);
-}
-
-void QueryManager::getRegisterAdditionalContentResult(RegistrationResult& result) {
-    result = m_additionalContent;
-    checkResult(result.resultCode, {kResultOk});
-}
-
-void QueryManager::getRegisterDeviceResult(RegistrationResult& result) {
-    result = m_registerDevice;
-    checkResult(result.resultCode, {kResultOk});
-}
-
-void QueryManager::getUpdateLatestMapResult(QString& resultCode) {
-    resultCode = m_updateLatestMap;
-    checkResult(resultCode, {kResultOk, kResult218});
-}
-
-void QueryManager::getUpdateRegistrationResult(RegistrationResult& result) {
-    result = m_updateRegistration;
-    checkResult(result.resultCode, {kResultOk});
-}
-
-void QueryManager::getUpgradeProductResult(RegistrationResult& result) {
-    result = m_upgradeProduct;
-    checkResult(result.resultCode, {kResultOk});
-}
-
-void QueryManager::getResolveSiteResult(WebsiteInfo& result) {
-    result = m_resolveSite;
-    checkResult(result.resultCode, {kResultOk});
-}
-
-void QueryManager::getContentCardUrlResult(WebsiteInfo& result) {
-    result = m_contentCardUrl;
-    checkResult(result.resultCode, {kResultOk});
-}
-
-void QueryManager::getDrfPackageResult(DrfPackageInfo& result) {
-    result = m_drfPackage;
-    ErrorParameters parameters;
-    if (result.resultCode == kResult251)
-        parameters[kRestoreNumberKey] = kRestoreNumberValue;
-    checkResult(result.resultCode, {kResultOk}, parameters);
-    overwritePackageUrls(result.packages);
-}
-
-QString QueryManager::getNotifyClientEventResult() {
-    if (m_error || m_clientEventResult.isEmpty())
-        return CG2009;
-    return m_clientEventResult == kResultOk ? QString() : kServerErrorPrefix + m_clientEventResult;
-}
-
-void QueryManager::getDeviceInformationResult(ServerListResult<DeviceInfoEntry>& result) {
-    result = m_deviceInformation;
+void QueryManager::reportAnswerRead(const ReadAnswer& read, const QByteArray& answer,
+                                    const QString& networkError) {
+    QString result;
+    QString code;
+    // Logged as the answer to a waited-for event is.
+    const QString name = serverQueryName(NOTIFY_CLIENT_EVENT);
+    if (read.parsed && keepAnswer(read.document, parseResultCodeAnswer, result, code)) {
+        log(name + QStringLiteral(" finish with code ") + code);
+    } else {
+        log(QStringLiteral("Invalid server response for ") + name);
+        log(QStringLiteral("Response: ") + GuiLogger::payloadText(answer));
+        log(QStringLiteral("Network error: ") + networkError);
+    }
 }
 
 } // namespace ZorivanLorix

@@ -1,10 +1,16 @@
 #pragma once
 // The one account-server client: one query at a time, sent with Qt's network classes, its XML answer
-// read by the query type's reader and kept until the caller fetches it.
+// read by the query type's reader and kept until the caller fetches it. Client event reports go on a line
+// of their own, one at a time, ahead of a query started while one is on its way, so the server hears
+// everything in the order the program sent it.
 
 #include <QByteArray>
+#include <QList>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QUrl>
+#include <functional>
+#include <optional>
 
 #include "gui/core/IQueryManager.h"
 #include "gui/errors/ErrorCode.h"
@@ -62,10 +68,15 @@ public:
     void getDrfPackageResult(DrfPackageInfo& result) override;
     void getDeviceInformationResult(ServerListResult<DeviceInfoEntry>& result) override;
     QString getNotifyClientEventResult() override;
+    void reportClientEvent(const QMap<QString, QString>& event) override;
 
     // Every occurrence of `from` in `url`, found without regard to case, replaced by `to`; an empty
     // `from` changes nothing.
     static QString overwriteBaseUrl(const QString& url, const QString& from, const QString& to);
+
+    // Nothing under way: no query (sent, waiting behind a report or ending), no report and no answer still
+    // being read. Only then can nothing of this manager's end any more.
+    bool isIdle() const;
 
 private Q_SLOTS:
     void readyRead();
@@ -74,16 +85,47 @@ private Q_SLOTS:
     void noDataTimeout();
 
 private:
+    // Where one request goes and what it carries.
+    struct Request {
+        QUrl address;
+        bool get = false;
+        QByteArray body; // a post's
+        QString logText;
+    };
+
     void wholeAnswerTimeout();
     struct Values; // what the parameters of one query are made from
     bool begin(ServerQueryType type);
     Values gatherValues(ServerQueryType type);
     void addTypeParameters(ServerQueryType type, const Values& values, QueryParameters& parameters);
+    // What a type sends after the parameters it shares with others.
+    void addOwnParameters(ServerQueryType type, const Values& values, QueryParameters& parameters);
+    // The type's own parameters, then the caller's.
+    QueryParameters parametersOf(ServerQueryType type, const QMap<QString, QString>& extra);
+    Request requestOf(ServerQueryType type, const QueryParameters& parameters);
+    QNetworkReply* transmit(QNetworkAccessManager& network, const Request& request);
     bool send(ServerQueryType type, const QueryParameters& parameters);
+    // Sends the query kept by send(), or ends it at once when its server is gone in this flow.
+    void sendQuery();
+    // The end of a query that was never sent: a lost connection, as after a failed transport.
+    void endUnsent();
+    // Takes the rest of a finished reply into the buffer, closes the reply and lets its network manager
+    // go; returns the reply's error text.
+    QString endReply(QPointer<QNetworkReply>& reply, QNetworkAccessManager*& network, QByteArray& buffer);
+    void sendReport();
+    void reportTimeout();
+    void reportFinished();
     struct ReadAnswer; // an answer as read off the GUI thread
+    // Reads `text` as an answer of that type on a thread of its own, then hands it to `then` here; a
+    // manager gone first waits for the read, and `then` is not called.
+    void readOffThread(const QByteArray& text, int type, std::function<void(const ReadAnswer&)> then);
     // The rest of a finished query, once its answer has been read (or not).
     void answerRead(const ReadAnswer& read, const QString& networkError);
     void dispatch(const ReadAnswer& read);
+    // Keeps the answer as its type's result: whether its frame was right, nothing for a type without one.
+    std::optional<bool> keepAnswerOf(const ReadAnswer& read, QString& code);
+    // A report's answer, only logged.
+    void reportAnswerRead(const ReadAnswer& read, const QByteArray& answer, const QString& networkError);
     // Throws CG2009 after a failed query, else FS + code when `accepted` does not hold the code.
     void checkResult(const QString& resultCode, const QStringList& accepted,
                      const ErrorParameters& parameters = ErrorParameters());
@@ -100,12 +142,15 @@ private:
     QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     QByteArray m_buffer;
-    QThread* m_answerReader = nullptr; // reads the answer off the GUI thread
+    QList<QThread*> m_answerReaders; // the reads of answers still running off the GUI thread
     QTimer* m_noDataTimer = nullptr;
     AnswerDeadline m_answerDeadline;
     bool m_timedOut = false;
     bool m_error = false;
     bool m_busy = false;
+    Request m_request; // the running query's
+    int m_flow = 0;    // the flow it was sent in
+    bool m_waitsForReport = false;
     QStringList m_eventValues; // version, build number, system name: worked out once
 
     QString m_addCustomer;
@@ -130,6 +175,13 @@ private:
     ServerListResult<DeviceInfoEntry> m_deviceInformation;
     // The result code of the last client event's answer (empty when it could not be read).
     QString m_clientEventResult;
+
+    // The report on its way and those waiting behind it.
+    QNetworkAccessManager* m_reportNetwork = nullptr;
+    QPointer<QNetworkReply> m_report;
+    QByteArray m_reportBuffer;
+    AnswerDeadline m_reportDeadline;
+    QList<Request> m_reports;
 };
 
 } // namespace ZorivanLorix

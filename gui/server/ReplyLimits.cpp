@@ -20,7 +20,11 @@ AnswerDeadline::AnswerDeadline(QObject* owner, std::function<void()> passed) : m
 }
 
 void AnswerDeadline::start() {
-    const int milliseconds = timeoutMilliseconds(kWholeAnswerMilliseconds);
+    start(kWholeAnswerMilliseconds);
+}
+
+void AnswerDeadline::start(int designedMilliseconds) {
+    const int milliseconds = timeoutMilliseconds(designedMilliseconds);
     m_deadline = QDeadlineTimer(milliseconds, Qt::PreciseTimer);
     m_running = true;
     m_timer->start(milliseconds);

@@ -39,6 +39,8 @@ public:
     AnswerDeadline(QObject* owner, std::function<void()> passed);
     // Starts (or starts again) with kWholeAnswerMilliseconds, or LORIX_TIMEOUT_MS when that is set.
     void start();
+    // The same with another designed limit, for an answer that has one of its own.
+    void start(int designedMilliseconds);
     void stop();
     // Started and not stopped, and the time is up, even when the timer's call has not run yet: an
     // answer that ends after its limit is a late one, whichever event the loop takes first.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "gui/core/ServerFlow.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/shell/PageSwitcher.h"
@@ -42,6 +43,8 @@ IFeaturePage* MenuTable::page(MenuChoice choice) const {
 }
 
 void MenuTable::choose(MenuChoice choice) {
+    // Whatever the user asks for asks the servers again.
+    ServerFlow::begin();
     for (const Row& row : rows()) {
         if (row.choice != choice)
             continue;

@@ -3,7 +3,8 @@
 // button) first empties the work area as its row says and then hands the user to the feature's entry,
 // which the workflow controller opens behind the entry's gate. The rows (MenuRows.cpp) are the one place
 // in the shell that names a feature's page: each names the page's maker and the signals that make its
-// choice. The start workflows reach the workflow controller through the same table.
+// choice. The start workflows reach the workflow controller through the same table. Each choice is a new
+// flow of server requests (ServerFlow.h).
 
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -18,6 +19,7 @@
 #include "gui/core/IFeaturePage.h"
 #include "gui/core/IMenuRoads.h"
 #include "gui/core/MenuChoice.h"
+#include "gui/core/ServerFlow.h"
 #include "gui/shell/WorkflowController.h"
 
 namespace ZorivanLorix {
@@ -114,14 +116,15 @@ public:
     void refreshDevice() override { follow(m_shellRoads.refreshDevice); }
     void updateDeviceActions() override { follow(m_shellRoads.updateDeviceActions); }
     void showWelcomePageWithoutBanner() override;
-    bool settingsOpening() override {
-        return m_shellRoads.settingsOpening && m_shellRoads.settingsOpening();
-    }
+    bool settingsOpening() override { return m_shellRoads.settingsOpening && m_shellRoads.settingsOpening(); }
     void settingsSaved(bool firstStart) override {
         if (m_shellRoads.settingsSaved)
             m_shellRoads.settingsSaved(firstStart);
     }
-    void startWorkflow() override { run(&WorkflowController::RunInitialialization); }
+    void startWorkflow() override {
+        ServerFlow::begin();
+        run(&WorkflowController::RunInitialialization);
+    }
     // The page of a choice opened at once, without what comes before it and without its gate.
     void openPage(MenuChoice choice) {
         if (IFeaturePage* entry = page(choice))
@@ -130,7 +133,8 @@ public:
     // The page of a choice through its gate, without what comes before it (the start's road into the
     // device software update).
     void enter(MenuChoice choice);
-    // Calls that member of the attached workflow controller (the start workflows take this road too).
+    // Calls that member of the attached workflow controller (the start workflows take this road too), in
+    // the caller's flow.
     void run(Run member);
     // Replaces where a choice or run goes, so that a test sees which road it reaches.
     void setRunner(std::function<void(const Road&)> runner) { m_runner = std::move(runner); }

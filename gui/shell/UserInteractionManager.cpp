@@ -241,6 +241,7 @@ void UserInteractionManager::showFirstPage() {
     ChangeLayoutDirection();
     if (settings.firstStart) {
         m_settingsAfterLanguage = true;
+        ServerFlow::begin();
         m_menus.openPage(MenuChoice::Language);
         showMainWindow();
         return;
@@ -312,8 +313,10 @@ int UserInteractionManager::getGroupSelectionStopFlag() {
 void UserInteractionManager::slot_handleSettingsChanged(bool firstStart) {
     RefreshDeviceInformation();
     ChangeLayoutDirection();
-    // The first start goes on where its first pages interrupted it.
+    // The first start goes on where its first pages interrupted it, in a flow of its own: the user's Save
+    // asked for it.
     if (firstStart) {
+        ServerFlow::begin();
         m_pages->releaseFirstStartHold();
         setHeaderTitle(QString());
         m_pages->disconnectReturnToWelcome();

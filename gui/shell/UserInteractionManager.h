@@ -15,6 +15,7 @@
 
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/core/ServerFlow.h"
 #include "gui/shell/AccountFlows.h"
 #include "gui/shell/BannerFlow.h"
 #include "gui/shell/DeviceFlows.h"
@@ -119,18 +120,31 @@ Q_SIGNALS:
 public Q_SLOTS:
     void slot_showWelcomeWidget() override { m_pages->returnToWelcomePage(); }
     void slotShowWelcomeWidgetWithoutBannerRequest() override { m_pages->showWelcomePage(); }
-    void slot_driveSelectionHandler() override { m_deviceFlows->driveSelection(); }
+    // The user's own requests (as every menu choice) are each a new flow of server requests.
+    void slot_driveSelectionHandler() override {
+        ServerFlow::begin();
+        m_deviceFlows->driveSelection();
+    }
     void slot_disableAllButtons() override { m_pages->disableAllButtons(); }
     void slot_enableAllButtons() override { m_pages->enableAllButtons(); }
-    void slot_checkSoftwareUpToDate_fromMenu() override { m_updates->checkProgramVersionFromMenu(); }
+    void slot_checkSoftwareUpToDate_fromMenu() override {
+        ServerFlow::begin();
+        m_updates->checkProgramVersionFromMenu();
+    }
     // A settings save beyond the page (the page returns to the welcome page itself after a later one);
     // without the argument the save counts as a later one.
     void slot_handleSettingsChanged(bool firstStart = false);
     void RefreshDeviceInformation() override { m_startRoad->refreshDeviceInformation(); }
-    void CallInstallLorixCommand() override { m_updates->installProgramUpdate(); }
+    void CallInstallLorixCommand() override {
+        ServerFlow::begin();
+        m_updates->installProgramUpdate();
+    }
     void ChangeLayoutDirection() override { m_pages->changeLayoutDirection(); }
     void slot_noDeviceSelectedHandler() override { m_startRoad->noDeviceSelected(); }
-    void slot_loginHandler() override { m_accountFlows->loginHandler(); }
+    void slot_loginHandler() override {
+        ServerFlow::begin();
+        m_accountFlows->loginHandler();
+    }
     void RemoveDeviceSlot() override { m_deviceFlows->removeDevice(); }
     void RunBannerService() override { m_banner->runBannerService(); }
     void Logout() override { m_accountFlows->logout(); }
@@ -150,7 +164,10 @@ private:
     void showFirstPage();
     // The critical-error end of a start whose managers or controllers failed: never returns.
     [[noreturn]] void endStartUpWithCriticalError();
-    void runInitialWorkflow() { m_menus.run(&WorkflowController::RunInitialialization); }
+    void runInitialWorkflow() {
+        ServerFlow::begin();
+        m_menus.run(&WorkflowController::RunInitialialization);
+    }
 
     // What the helpers ask of the facade.
     UserSettingsRecord userSettings() override { return m_settingsManager->getUserSettings(); }

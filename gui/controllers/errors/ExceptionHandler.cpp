@@ -7,6 +7,7 @@
 #include "gui/controllers/DialogControllerFactory.h"
 #include "gui/core/GuiEventListner.h"
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/core/ServerFlow.h"
 #include "gui/errors/ViewResult.h"
 
 namespace ZorivanLorix {
@@ -50,6 +51,9 @@ int ExceptionHandler::showErrorDialog(const boost::shared_ptr<ErrorCode>& errorC
     registry->attach(this);
     const int result = m_controller->handle(errorCode);
     registry->detach(this);
+    // Retry is the user asking again: the servers are asked again too.
+    if (result == ViewResultRetry)
+        ServerFlow::begin();
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "gui/core/ServerFlow.h"
 #include "gui/server/BannerService.h"
 #include "gui/server/PixmapFromUrlService.h"
 #include "tests/gui/server/QueryServerFixture.h"
@@ -30,7 +31,8 @@ protected:
     }
     void answerMedia(const QString& media, const char* result = "100") {
         server.setCommand("getClientInfo",
-                          QJsonObject{{"result", result}, {"payload", "<clientInfo><media>" + media + "</media></clientInfo>"}});
+                          QJsonObject{{"result", result},
+                                      {"payload", "<clientInfo><media>" + media + "</media></clientInfo>"}});
     }
     // One request; false when it did not end with exactly one pixmapSaved.
     bool request() {
@@ -55,8 +57,9 @@ TEST_F(BannerServiceTest, TheLastBannerEntryIsTheBanner) {
         bool picture;
     } rows[] = {
         {"the stand-in's client information", QString(), "/files/offer.html", true},
-        {"two banners", medium("image/adv-banner", "device.png", "first") + medium("image/icon-small", "", "icon") +
-                            medium("x image/adv-banner-wide", "banner.png", "second"),
+        {"two banners",
+         medium("image/adv-banner", "device.png", "first") + medium("image/icon-small", "", "icon") +
+             medium("x image/adv-banner-wide", "banner.png", "second"),
          "second", true},
         {"the type in capitals", medium("IMAGE/ADV-BANNER", "banner.png", "caps"), "", false},
         {"a banner without picture", medium("image/adv-banner", "", "bare"), "bare", false},
@@ -113,6 +116,8 @@ TEST_F(BannerServiceTest, DownloadsThatBringNoImageGiveAPixmapWithoutPicture) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
+        // Each in a flow of its own: a picture that fails by time ends its flow's requests to the server.
+        ServerFlow::begin();
         answerMedia(medium("image/adv-banner", row.picture, "l"));
         server.setCommand(QString("files/") + row.picture, row.behaviour);
         ASSERT_TRUE(request());
@@ -129,6 +134,35 @@ TEST_F(BannerServiceTest, ARequestWhileAnotherQueryRunsStillEnds) {
     EXPECT_EQ(banner().getBannerPixmap(), nullptr);
     QSignalSpy finished(manager.get(), &IQueryManager::ServerReplyFinish_signal);
     EXPECT_TRUE(finished.wait(10000));
+}
+
+TEST_F(BannerServiceTest, APictureThatFailsByTimeEndsItsFlowsRequestsToItsServer) {
+    // The client information is answered within its designed limit; the picture the server leaves without
+    // an answer has a short one, taken when it is asked for, once that answer has been read.
+    log.log().onEntry = [](const QString& entry) {
+        if (entry.startsWith(QLatin1String("GET_CLIENT_INFO finish")))
+            qputenv("LORIX_TIMEOUT_MS", "300");
+    };
+    answerMedia(medium("image/adv-banner", "device.png", "l"));
+    server.setCommand("files/device.png", QJsonObject{{"noAnswer", true}});
+    ASSERT_TRUE(request());
+    log.log().onEntry = nullptr;
+    ASSERT_NE(banner().getBannerPixmap(), nullptr);
+    EXPECT_TRUE(banner().getBannerPixmap()->isNull());
+    server.clearRequests();
+
+    // The flow's next banner asks for nothing: its client information ends as a lost connection, whose
+    // report is all the server hears; a picture of that server is not asked for either.
+    ASSERT_TRUE(request());
+    EXPECT_EQ(banner().getBannerPixmap(), nullptr);
+    PixmapFromUrlService pictures(nullptr, nullptr);
+    QSignalSpy saved(&pictures, &PixmapFromUrlService::pixmapSaved);
+    pictures.startDownload(server.address(QStringLiteral("/files/banner.png")));
+    ASSERT_TRUE(saved.wait(20000));
+    EXPECT_TRUE(pictures.getPixmap()->isNull());
+    ASSERT_TRUE(QTest::qWaitFor([this]() { return events().size() == 1; }, 20000));
+    EXPECT_EQ(server.requests().size(), 1);
+    qunsetenv("LORIX_TIMEOUT_MS");
 }
 
 // The stand-in's line of an endless answer, once the connection is over; empty while it still runs.

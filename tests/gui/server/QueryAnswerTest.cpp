@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "gui/core/ServerFlow.h"
 #include "gui/errors/NotifyGuiEvents.h"
 #include "tests/gui/server/QueryServerFixture.h"
 
@@ -282,7 +283,8 @@ TEST_F(QueryServerTest, AMalformedAnswerSendsItsEventOnlyWhenTheGetterReportsIt)
     EXPECT_TRUE(events().isEmpty());
     ServerListResult<RegistrationRecord> list;
     EXPECT_EQ(outcome([&] { manager->getRegistrationListResult(list); }), "lost CG2009");
-    ASSERT_EQ(events().size(), 1);
+    // Reported without waiting: it reaches the server after the getter has returned.
+    ASSERT_TRUE(QTest::qWaitFor([this]() { return events().size() == 1; }, 20000));
     EXPECT_TRUE(AccountServerFixture::fields(events()[0]).contains("resultCode=CG2009"));
 
     // A malformed answer to an event is only logged.
@@ -298,9 +300,11 @@ TEST_F(QueryServerTest, ASilentServerEndsAsConnectionLostAfterTheTimeOut) {
     qunsetenv("LORIX_TIMEOUT_MS");
     ContentListResult list;
     EXPECT_EQ(outcome([&] { manager->getContentListResult(list); }), "lost CG2009");
-    // The manager is free again: the getter's own event went out and a new query runs.
-    EXPECT_EQ(events().size(), 1);
+    // The manager is free again: the getter's own event goes out, and the user's next request (a new
+    // flow, which asks the server again) runs a new query.
+    EXPECT_TRUE(QTest::qWaitFor([this]() { return events().size() == 1; }, 20000));
     server.setCommand("getContentList", queryAnswer("100"));
+    ServerFlow::begin();
     ASSERT_TRUE(run(GET_CONTENT_LIST));
     EXPECT_EQ(outcome([&] { manager->getContentListResult(list); }), "");
 }
@@ -328,12 +332,18 @@ TEST_F(QueryServerTest, AnAnswerThatTricklesInEndsAsConnectionLostWhenItsWholeTi
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
+        // Each in a flow of its own: the failure by time ends its flow's queries to the server.
+        ServerFlow::begin();
         server.setCommand(row.cmd, QJsonObject{{"drip", 0.02}});
         ASSERT_TRUE(run(row.type));
         EXPECT_EQ(outcome([&] { row.get(*manager); }), "lost CG2009");
+        EXPECT_TRUE(
+            log.entries().contains("Answer not complete after 300 ms at " +
+                                   QString(row.type == RESOLVE_SITE ? "RESOLVE_SITE" : "GET_CONTENT_LIST")));
     }
     qunsetenv("LORIX_TIMEOUT_MS");
     // The manager is free again, and an answer that comes whole is read.
+    ServerFlow::begin();
     server.setCommand("getContentList", queryAnswer("100"));
     ASSERT_TRUE(run(GET_CONTENT_LIST));
     ContentListResult list;
@@ -410,7 +420,8 @@ TEST_F(QueryServerTest, ClientEventsAreSentAndWaitedForInTurnAndTellHowTheyEnded
     EXPECT_EQ(NotifyGuiEvents().notifyEvent({{"eventKey", "LORIX_GUI"}, {"resultCode", "CG2040"}}), "FS203");
     server.setScenario({});
     server.expectProtocolErrors();
-    EXPECT_EQ(NotifyGuiEvents().notifyEvent({{"eventKey", "USER_FEEDBACK"}, {"resultCode", "UF1000"}}), "CG2009");
+    EXPECT_EQ(NotifyGuiEvents().notifyEvent({{"eventKey", "USER_FEEDBACK"}, {"resultCode", "UF1000"}}),
+              "CG2009");
     EXPECT_TRUE(events().last().contains(QStringLiteral("protocolError")));
     QSignalSpy finished(manager.get(), &IQueryManager::ServerReplyFinish_signal);
     ASSERT_TRUE(manager->startQuery(GET_SOFTWARE_VERSION));

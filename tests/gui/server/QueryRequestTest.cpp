@@ -1,6 +1,7 @@
 // What reaches the account server for every query: method, path, fields in order, encoding, headers,
 // proxy, and what the log keeps of it.
 #include <QJsonArray>
+#include <QTest>
 
 #include "gui/core/WindowsVersionName.h"
 #include "tests/gui/server/QueryServerFixture.h"
@@ -232,7 +233,8 @@ TEST_F(QueryServerTest, EveryQueryThatCarriesTheAccountCarriesTheSignedInOne) {
     // A refused sign-in (silent: no dialog) sends what was typed and leaves nobody signed in.
     server.clearRequests();
     EXPECT_NE(accounts->login(QStringLiteral("a+b@x.de"), QStringLiteral("wrong"), true), 0);
-    // (The refusal's own client event goes out beside it.)
+    // (The refusal's own client event goes out beside it, without the login waiting for it.)
+    ASSERT_TRUE(QTest::qWaitFor([this]() { return events().size() == 1; }, 20000));
     ASSERT_EQ(queries().size(), 1);
     EXPECT_EQ(AccountServerFixture::fields(queries()[0]),
               QStringList({"cmd=authenticate", "email=a+b@x.de", "password=wrong"}));

@@ -11,6 +11,7 @@
 #include <QPair>
 #include <gtest/gtest.h>
 
+#include "gui/core/ServerFlow.h"
 #include "tests/support/gui/ScriptedServerProcess.h"
 
 namespace ZorivanLorix {
@@ -19,6 +20,8 @@ class AccountServerFixture {
 public:
     // Its default package addresses start with packageBase when one is given (a package server's).
     explicit AccountServerFixture(const QString& packageBase = QString()) {
+        // A new server: what an earlier test's flows learned of a server at this address is no longer so.
+        ServerFlow::begin();
         QDir().mkpath(path(QStringLiteral("files")));
         setScenario(QJsonObject());
         QStringList arguments{QStringLiteral("--files"), path(QStringLiteral("files"))};

@@ -18,7 +18,7 @@ class QueryManagerDouble : public IQueryManager {
 public:
     using Started = QPair<int, QMap<QString, QString>>;
     QList<Started> started;
-    bool refuse = false; // answer every start as if another query ran
+    bool refuse = false;                                 // answer every start as if another query ran
     ServerListResult<DeviceInfoEntry> deviceInformation; // the GET_DEVICE_INFORMATION answer
     QStringList deviceInformationClientTypes;            // the client type of each one sent
     ContentListResult contentList;                       // the GET_CONTENT_LIST answer
@@ -26,9 +26,9 @@ public:
     std::function<void()> contentListFailure;            // throws the getter's failure, when set
     ServerListResult<DownloadPackage_T> contentUrl;      // the GET_CONTENT_URL answer
     std::function<void()> contentUrlFailure;
-    std::function<void()> mapVersionFailure;             // CHECK_MAP_VERSION: returns normally unless set
-    std::function<void()> upgradeFailure;                // UPGRADE_PRODUCT
-    SoftwareVersionInfo softwareVersion2;                // the GET_SOFTWARE_VERSION2 answer
+    std::function<void()> mapVersionFailure; // CHECK_MAP_VERSION: returns normally unless set
+    std::function<void()> upgradeFailure;    // UPGRADE_PRODUCT
+    SoftwareVersionInfo softwareVersion2;    // the GET_SOFTWARE_VERSION2 answer
     std::function<void()> softwareVersion2Failure;
 
     // The program's own server client registers itself once per process: the ones that follow in the
@@ -100,6 +100,11 @@ public:
         result = deviceInformation;
     }
     QString getNotifyClientEventResult() override { return clientEventFailure; }
+    // Recorded with the queries, as the event it sends; no finish follows, as none does for the real one.
+    void reportClientEvent(const QMap<QString, QString>& event) override {
+        if (!refuse)
+            started.append({NOTIFY_CLIENT_EVENT, event});
+    }
 
     // The queries of that type, oldest first.
     QList<QMap<QString, QString>> of(int type) const {

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <boost/shared_ptr.hpp>
+#include <functional>
 
 #include "gui/core/GuiLogger.h"
 
@@ -15,6 +16,8 @@ public:
     bool start() override { return true; }
     bool addEntry(const QString& text) override {
         entries.append(text);
+        if (onEntry)
+            onEntry(text);
         return true;
     }
     bool isLogFileEnabled() override { return true; }
@@ -24,6 +27,8 @@ public:
 
     QStringList entries;
     bool detailed = false;
+    // Called with each entry as it is written: a test acts at a step the program logs.
+    std::function<void(const QString&)> onEntry;
 };
 
 // Registers a recording logger for the scope of a test.

@@ -9,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTest>
@@ -93,7 +92,8 @@ inline void saveAccount(const SettingsTestTree& tree, const QString& email, cons
 // Lets the progress monitor end the start's last back-end operation (it does so at its next poll, and
 // hides its wait view then), so that the test sees the window as the user finds it once it is idle.
 inline void settle(const UserInteractionManager& manager) {
-    EXPECT_TRUE(QTest::qWaitFor([&manager]() { return !ShellProbe::views(manager).waitView->isVisible(); }, 30000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&manager]() { return !ShellProbe::views(manager).waitView->isVisible(); }, 30000))
         << "the start left an operation running";
     // Its enable of the controls comes queued.
     QCoreApplication::processEvents();
@@ -112,7 +112,8 @@ inline QAbstractButton* enabledMenuButton(const UserInteractionManager& manager,
 inline void clickWhenShown(QWidget* parent, const char* name, int patienceMs) {
     auto* button = parent ? parent->findChild<QAbstractButton*>(QLatin1String(name)) : nullptr;
     ASSERT_NE(button, nullptr) << name;
-    ASSERT_TRUE(QTest::qWaitFor([button]() { return button->isVisible() && button->isEnabled(); }, patienceMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([button]() { return button->isVisible() && button->isEnabled(); }, patienceMs))
         << name;
     button->click();
 }
@@ -227,20 +228,19 @@ private:
 // The query manager is the process's and takes one query at a time: a query the gone shell left under way
 // would refuse the next shell's first one until its answer or failure came through (and its late end
 // would land in that shell). Its reply is cut and the cut handled here, with the gone shell's receivers
-// already disconnected. A query under way is one whose network the manager has not handed to a deferred
-// deletion yet.
+// already disconnected, until the manager says nothing is under way: a query that waited behind a cut
+// report goes out then and is cut in turn, and an answer still being read off the GUI thread is waited for.
 inline void endQueryUnderWay() {
-    QObject* queries = QueryManager::instance();
-    const auto underWay = [queries]() {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return !queries->findChildren<QNetworkAccessManager*>(Qt::FindDirectChildrenOnly).isEmpty();
-    };
-    if (!underWay())
-        return;
-    for (QNetworkReply* reply : queries->findChildren<QNetworkReply*>())
-        reply->abort();
-    EXPECT_TRUE(QTest::qWaitFor([&underWay]() { return !underWay(); }, 120000))
+    QueryManager* queries = QueryManager::instance();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [queries]() {
+            for (QNetworkReply* reply : queries->findChildren<QNetworkReply*>())
+                reply->abort();
+            return queries->isIdle();
+        },
+        120000))
         << "the query manager did not end the gone shell's query";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // What a shell leaves in the application once its manager is gone: a query under way, its translators,
@@ -268,7 +268,8 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this]() {
             for (QWidget* widget : QApplication::allWidgets()) {
                 auto* dialog = qobject_cast<LoginView*>(widget);
-                auto* quit = dialog ? dialog->findChild<QAbstractButton*>(QStringLiteral("quitButton")) : nullptr;
+                auto* quit =
+                    dialog ? dialog->findChild<QAbstractButton*>(QStringLiteral("quitButton")) : nullptr;
                 if (dialog && dialog->isVisible() && quit) {
                     ++shown;
                     quit->click();
@@ -284,9 +285,7 @@ private:
 
 class ShellFixture {
 public:
-    ShellFixture() {
-        server.setCommand(QStringLiteral("getSoftwareVersion"), serverResult("103"));
-    }
+    ShellFixture() { server.setCommand(QStringLiteral("getSoftwareVersion"), serverResult("103")); }
     ~ShellFixture() {
         // The account is the process's: a shell that signed in would start the next one signed in. Also
         // when the test ended its shell itself.

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "gui/core/ServerFlow.h"
 #include "gui/views/common/InformationView.h"
 #include "tests/support/gui/AccountServerFixture.h"
 
@@ -169,7 +170,9 @@ TEST_F(InformationViewTest, ThePictureComesFromTheServerAndFailuresLeaveNone) {
         load(QLatin1String(name));
         EXPECT_TRUE(waitUntil([&] { return picture().isNull(); }));
     }
-    // An empty address clears the picture at once.
+    // An empty address clears the picture at once. (In a new flow: the stalled picture ended its flow's
+    // requests to the server.)
+    ServerFlow::begin();
     view->requestDeviceIcon(good);
     ASSERT_TRUE(waitUntil([&] { return !picture().isNull(); }));
     view->requestDeviceIcon(QString());
