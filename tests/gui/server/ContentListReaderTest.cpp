@@ -3,37 +3,22 @@
 // ends, which of two elements of one name counts.
 #include <gtest/gtest.h>
 
-#include <QDomDocument>
 #include <QStringList>
 
-#include "gui/core/GuardedXml.h"
-#include "gui/errors/Exceptions.h"
-#include "gui/server/UpdateResponseParsers.h"
+#include "gui/server/ContentListReader.h"
 
 namespace ZorivanLorix {
 namespace {
-
-using namespace UpdateResponseParsers;
 
 // The list an answer's text gives. `otherRoot` is set for an answer of another root, `malformed` for one
 // that is no XML or over a limit.
 ContentListResult readList(const QString& text, bool* otherRoot = nullptr, bool* malformed = nullptr) {
     ContentListResult result;
-    QDomDocument document;
-    const bool parsed = readGuardedXml(text.toUtf8(), XmlKind::ServerAnswer, document);
-    if (malformed)
-        *malformed = !parsed;
+    const ContentListReading reading = readContentListAnswer(text.toUtf8(), result);
     if (otherRoot)
-        *otherRoot = false;
-    if (!parsed)
-        return result;
-    try {
-        parseContentListAnswer(document, result);
-    } catch (const boost::shared_ptr<ConnectionLostException>&) {
-        if (otherRoot)
-            *otherRoot = true;
-        return ContentListResult();
-    }
+        *otherRoot = reading == ContentListReading::OtherRoot;
+    if (malformed)
+        *malformed = reading == ContentListReading::Malformed;
     return result;
 }
 
