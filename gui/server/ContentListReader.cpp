@@ -23,7 +23,9 @@ bool isTreeText(const QXmlStreamReader& reader) {
 // in the root's first element, when that is an element. Either may be the content list itself.
 class AnswerStream {
 public:
-    explicit AnswerStream(const QByteArray& text) : m_text(text) { m_reader.setNamespaceProcessing(false); }
+    explicit AnswerStream(const QByteArray& text) : m_text(text), m_limits(XmlKind::ServerAnswer) {
+        m_reader.setNamespaceProcessing(false);
+    }
 
     Token next() {
         Token token = m_reader.readNext();
@@ -31,6 +33,12 @@ public:
                m_reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && giveMore())
             token = m_reader.readNext();
         takeStatus(token);
+        // The limits are held as the answer is read: a document past one ends as one that is no XML.
+        QString error;
+        if (token == QXmlStreamReader::StartElement && !m_limits.startElement(m_reader, m_depth, &error)) {
+            m_reader.raiseError(error);
+            return QXmlStreamReader::Invalid;
+        }
         return token;
     }
     QXmlStreamReader& reader() { return m_reader; }
@@ -102,6 +110,7 @@ private:
     QByteArray m_text;
     qsizetype m_given = 0;
     QXmlStreamReader m_reader;
+    XmlLimitCheck m_limits;
     int m_depth = 0;
     int m_chain = -1; // how far down the root's first nodes the result code's node is awaited
     bool m_inStatus = false;
@@ -382,7 +391,7 @@ void readContentList(AnswerStream& s, ContentListResult& result) {
 } // namespace
 
 ContentListReading readContentListAnswer(const QByteArray& text, ContentListResult& result, QString* error) {
-    if (!xmlWithinLimits(text, XmlKind::ServerAnswer, error))
+    if (!XmlLimitCheck(XmlKind::ServerAnswer).admits(text, error))
         return ContentListReading::Malformed;
     AnswerStream s(text);
     ContentListResult read;

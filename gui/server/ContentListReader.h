@@ -20,7 +20,8 @@ enum class ContentListReading {
     OtherRoot, // well-formed, with another root than "updateResponse"
 };
 
-// The guard's pass (size, document type, attributes, nesting and counts) comes first, then the reading.
+// The guard's pass before the reader (size, document type, declaration, attributes of a tag) comes first;
+// the nesting and the counts are held while reading.
 // `result` is left as it was unless the list is read.
 ContentListReading readContentListAnswer(const QByteArray& text, ContentListResult& result,
                                          QString* error = nullptr);
