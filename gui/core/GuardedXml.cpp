@@ -277,8 +277,9 @@ private:
     qsizetype m_given = 0;
 };
 
-template <typename Text> bool withinLimits(const Text& text, qint64 length, XmlKind kind, QString* error) {
-    const XmlLimits limits = xmlLimits(kind);
+// The document's size and the pass before the reader.
+template <typename Text>
+bool admitsText(const Text& text, qint64 length, const XmlLimits& limits, QString* error) {
     if (length > limits.maxBytes) {
         if (error)
             *error = QStringLiteral("The document is larger than %1 bytes").arg(limits.maxBytes);
@@ -290,13 +291,18 @@ template <typename Text> bool withinLimits(const Text& text, qint64 length, XmlK
             *error = refusalText(refusal, limits.maxAttributes);
         return false;
     }
+    return true;
+}
+
+template <typename Text> bool withinLimits(const Text& text, qint64 length, XmlKind kind, QString* error) {
+    XmlLimitCheck check(kind);
+    if (!admitsText(text, length, xmlLimits(kind), error))
+        return false;
     QXmlStreamReader reader;
     // As the tree's parser reads it: prefixes are plain parts of the names.
     reader.setNamespaceProcessing(false);
     Pieces pieces(text);
     int depth = 0;
-    qint64 elements = 0;
-    qint64 attributes = 0;
     for (;;) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::Invalid &&
@@ -306,25 +312,8 @@ template <typename Text> bool withinLimits(const Text& text, qint64 length, XmlK
             break;
         if (token == QXmlStreamReader::EndElement)
             --depth;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (++depth > limits.maxDepth) {
-            if (error)
-                *error = QStringLiteral("The document nests more than %1 elements").arg(limits.maxDepth);
+        if (token == QXmlStreamReader::StartElement && !check.startElement(reader, ++depth, error))
             return false;
-        }
-        if (++elements > limits.maxElements) {
-            if (error)
-                *error = QStringLiteral("The document has more than %1 elements").arg(limits.maxElements);
-            return false;
-        }
-        attributes += reader.attributes().size();
-        if (attributes > limits.maxTotalAttributes) {
-            if (error)
-                *error =
-                    QStringLiteral("The document has more than %1 attributes").arg(limits.maxTotalAttributes);
-            return false;
-        }
     }
     return true;
 }
@@ -338,6 +327,33 @@ bool readWithinLimits(const Text& text, qint64 length, XmlKind kind, QDomDocumen
     return static_cast<bool>(document.setContent(text, false, error));
 }
 } // namespace
+
+XmlLimitCheck::XmlLimitCheck(XmlKind kind) : m_limits(xmlLimits(kind)) {}
+
+bool XmlLimitCheck::admits(const QByteArray& text, QString* error) const {
+    return admitsText(text, text.size(), m_limits, error);
+}
+
+bool XmlLimitCheck::startElement(const QXmlStreamReader& reader, int depth, QString* error) {
+    if (depth > m_limits.maxDepth) {
+        if (error)
+            *error = QStringLiteral("The document nests more than %1 elements").arg(m_limits.maxDepth);
+        return false;
+    }
+    if (++m_elements > m_limits.maxElements) {
+        if (error)
+            *error = QStringLiteral("The document has more than %1 elements").arg(m_limits.maxElements);
+        return false;
+    }
+    m_attributes += reader.attributes().size();
+    if (m_attributes > m_limits.maxTotalAttributes) {
+        if (error)
+            *error =
+                QStringLiteral("The document has more than %1 attributes").arg(m_limits.maxTotalAttributes);
+        return false;
+    }
+    return true;
+}
 
 XmlLimits xmlLimits(XmlKind kind) {
     switch (kind) {

@@ -17,6 +17,7 @@
 #include <QtGlobal>
 
 class QIODevice;
+class QXmlStreamReader;
 
 namespace ZorivanLorix {
 
@@ -50,6 +51,22 @@ bool xmlWithinLimits(const QByteArray& text, XmlKind kind, QString* error = null
 // document type declaration, and no start tag written in it has more than `maxAttributes` attributes
 // (the count may take a tag-like text for one, never miss one). `error` says which rule refused it.
 bool passesScanBeforeReader(const QByteArray& text, int maxAttributes, QString* error = nullptr);
+
+// The pass before the reader and the limits of a kind, for a reader that streams the document itself and
+// builds its records without a tree: one pass reads and checks. `admits` comes first (the size and the
+// pass before the reader); `startElement` follows each start element the reader reports, at its depth (the
+// root's is 1). Each is false once the document is refused; `error` says why.
+class XmlLimitCheck {
+public:
+    explicit XmlLimitCheck(XmlKind kind);
+    bool admits(const QByteArray& text, QString* error = nullptr) const;
+    bool startElement(const QXmlStreamReader& reader, int depth, QString* error = nullptr);
+
+private:
+    XmlLimits m_limits;
+    qint64 m_elements = 0;
+    qint64 m_attributes = 0;
+};
 
 // Checks the limits and parses (without namespace processing, as QDomDocument::setContent does by
 // default). False for a document over a limit, which leaves `document` empty, or one that does not parse.

@@ -21,6 +21,7 @@
 #include "gui/core/WindowsVersionName.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
+#include "gui/server/ContentListReader.h"
 #include "gui/server/ReplyLimits.h"
 #include "gui/server/UpdateResponseParsers.h"
 #include "gui/server/UserProxy.h"
@@ -146,25 +147,27 @@ bool keepAnswer(const QDomDocument& document, void (*parse)(const QDomDocument&,
 
 } // namespace
 
-// An answer, read off the GUI thread: the largest real one, a content list of 15 MB, holds the XML
-// reader for half a second and more, and the walk over its 5,000 items about as long again.
+// An answer, read off the GUI thread: the largest real one, a content list of 15 MB, holds the reader for
+// half a second.
 struct QueryManager::ReadAnswer {
     bool parsed = false;
     QString error;
     QDomDocument document;
-    // The content list, walked there too when its root is right (its reader refuses only another root,
-    // and that refusal is logged, which only the GUI thread does); its tree is then freed there as well.
-    // The other answers are a few records each, walked on the GUI thread.
+    // The content list, read there into its records without a tree when its root is right (its reader
+    // refuses only another root, and that refusal is logged, which only the GUI thread does). The other
+    // answers are a few records each, walked from their tree on the GUI thread.
     std::optional<ContentListResult> contentList;
 
     void readFrom(const QByteArray& text, int type) {
-        parsed = readGuardedXml(text, XmlKind::ServerAnswer, document, &error);
-        if (parsed && type == GET_CONTENT_LIST &&
-            document.documentElement().tagName() == QLatin1String("updateResponse")) {
-            contentList.emplace();
-            parseContentListAnswer(document, *contentList);
-            document = QDomDocument();
+        if (type != GET_CONTENT_LIST) {
+            parsed = readGuardedXml(text, XmlKind::ServerAnswer, document, &error);
+            return;
         }
+        contentList.emplace();
+        const ContentListReading reading = readContentListAnswer(text, *contentList, &error);
+        parsed = reading != ContentListReading::Malformed;
+        if (reading != ContentListReading::Read)
+            contentList.reset();
     }
 };
 
@@ -657,8 +660,11 @@ std::optional<bool> QueryManager::keepAnswerOf(const ReadAnswer& read, QString& 
     case GET_CLIENT_INFO:
         return keepAnswer(document, parseClientInfoAnswer, m_clientInfo, code);
     case GET_CONTENT_LIST:
-        if (!read.contentList)
-            return keepAnswer(document, parseContentListAnswer, m_contentList, code);
+        if (!read.contentList) {
+            // Another root: the frame is wrong, announced as every answer's reader announces it.
+            createConnectionLostException(CG2009, true);
+            return false;
+        }
         m_contentList = *read.contentList;
         code = codeOf(m_contentList);
         return true;

@@ -126,85 +126,6 @@ void parseWebsiteAnswer(const QDomDocument& document, WebsiteInfo& result) {
 }
 
 namespace {
-// The content list's own value rule: the whole text below the element.
-QString textOf(const QDomNode& parent, const char* tag) {
-    return parent.firstChildElement(QLatin1String(tag)).text();
-}
-
-// Calls `handle` for `first` and each following sibling while that sibling is an element, whatever
-// its tag: the list ends at the first node that is no element.
-template <typename Handle> void walkFrom(const QDomNode& first, Handle handle) {
-    for (QDomNode node = first; !node.isNull() && node.isElement(); node = node.nextSibling())
-        handle(node.toElement());
-}
-
-DownloadPackage_T offeredPackage(const QDomElement& element) {
-    DownloadPackage_T package;
-    package.id = textOf(element, "id");
-    package.name = textOf(element, "name");
-    package.description = textOf(element, "description");
-    package.required = textOf(element, "required");
-    package.fileSize = textOf(element, "fileSize");
-    package.fileSizeUncompressed = textOf(element, "fileSizeUncompressed");
-    package.installXML = textOf(element, "installXML");
-    return package;
-}
-
-ContentItem contentItem(const QDomElement& element) {
-    ContentItem item;
-    item.id = textOf(element, "id");
-    walkFrom(element.firstChildElement(QStringLiteral("productKeys")).firstChildElement(QStringLiteral("productKey")),
-             [&item](const QDomElement& key) { item.productKeys.append(key.text()); });
-    item.name = textOf(element, "name");
-    item.description = textOf(element, "description");
-    item.price = textOf(element, "price");
-    item.currency = textOf(element, "currency");
-    item.contentVersion = textOf(element, "contentVersion");
-    item.displayVersion = textOf(element, "displayVersion");
-    item.purchased = textOf(element, "purchased");
-    item.map = textOf(element, "map");
-    item.subscription = textOf(element, "subscription");
-    item.clientType = textOf(element, "clientType");
-    item.minClientVersion = textOf(element, "minClientVersion");
-    item.maxClientVersion = textOf(element, "maxClientVersion");
-    walkFrom(element.firstChildElement(QStringLiteral("downloadPackages"))
-                 .firstChildElement(QStringLiteral("downloadPackage")),
-             [&item](const QDomElement& package) { item.downloadPackages.append(offeredPackage(package)); });
-    item.purchaseDate = textOf(element, "purchaseDate");
-    item.subscriptionEndDate = textOf(element, "subscriptionEndDate");
-    item.eolDate = textOf(element, "eolDate");
-    item.releaseDate = textOf(element, "releaseDate");
-    item.releaseNotes = textOf(element, "releaseNotes");
-    item.installNotes = textOf(element, "installNotes");
-    item.upgradeProduct = textOf(element, "upgradeProduct");
-    item.mappingInfo = textOf(element, "mappingInfo");
-    return item;
-}
-
-AdditionalContentGroup additionalGroup(const QDomElement& element) {
-    AdditionalContentGroup group;
-    group.name = textOf(element, "name");
-    group.description = textOf(element, "description");
-    group.amount = textOf(element, "amount");
-    walkFrom(element.firstChildElement(QStringLiteral("additionalContentItems"))
-                 .firstChildElement(QStringLiteral("additionalContentItem")),
-             [&group](const QDomElement& itemElement) {
-                 AdditionalContentItem item;
-                 item.id = textOf(itemElement, "id");
-                 const QDomElement content = itemElement.firstChildElement(QStringLiteral("contentItem"));
-                 if (!content.isNull())
-                     item.contentItem = contentItem(content);
-                 const QDomElement dependencies = itemElement.firstChildElement(QStringLiteral("dependencies"));
-                 walkFrom(dependencies.firstChild(),
-                          [&item](const QDomElement& dependency) { item.dependencies.append(dependency.text()); });
-                 group.items.append(item);
-             });
-    group.parentContentItemID = textOf(element, "parentContentItemID");
-    group.additionalContentTag = textOf(element, "additionalContentTag");
-    group.registrationItemID = textOf(element, "registrationItemID");
-    return group;
-}
-
 // A package of the package and restore answers, read with the first-child value rule.
 DownloadPackage_T deliveredPackage(const QDomNode& node, const char* installTag) {
     DownloadPackage_T package;
@@ -232,34 +153,6 @@ void readRegistrationCore(const QDomNode& node, RegistrationRecord& record) {
     record.deviceUID = childValue(node, "deviceUID");
 }
 } // namespace
-
-void parseContentListAnswer(const QDomDocument& document, ContentListResult& result) {
-    // This answer checks only the root; a missing status element gives an empty code.
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("updateResponse"))
-        malformedAnswer();
-    result.serverTime = textOf(root.firstChild(), "serverTime");
-    result.resultCode = valueOf(root.firstChild().firstChild());
-    const QDomElement contentList = root.firstChildElement(QStringLiteral("contentList"));
-    if (contentList.isNull())
-        return;
-    walkFrom(contentList.firstChildElement(QStringLiteral("contentItems")).firstChildElement(QStringLiteral("contentItem")),
-             [&result](const QDomElement& element) { result.items.append(contentItem(element)); });
-    walkFrom(contentList.firstChildElement(QStringLiteral("categoryItems"))
-                 .firstChildElement(QStringLiteral("categoryItem")),
-             [&result](const QDomElement& element) {
-                 CategoryItem category;
-                 category.id = textOf(element, "id");
-                 category.name = textOf(element, "name");
-                 category.description = textOf(element, "description");
-                 walkFrom(element.firstChildElement(QStringLiteral("contentItemID")),
-                          [&category](const QDomElement& id) { category.contentItemIDs.append(id.text()); });
-                 result.categories.append(category);
-             });
-    walkFrom(contentList.firstChildElement(QStringLiteral("additionalContent"))
-                 .firstChildElement(QStringLiteral("additionalContentGroup")),
-             [&result](const QDomElement& element) { result.additionalContentGroups.append(additionalGroup(element)); });
-}
 
 void parseContentUrlAnswer(const QDomDocument& document, ServerListResult<DownloadPackage_T>& result) {
     const QDomElement root = checkFrame(document, result.resultCode);

@@ -22,10 +22,7 @@ void parseFtpUploadUrlAnswer(const QDomDocument& document, StringPair& result);
 void parseDeviceInformationAnswer(const QDomDocument& document, ServerListResult<DeviceInfoEntry>& result);
 void parseWebsiteAnswer(const QDomDocument& document, WebsiteInfo& result);
 
-// The content list has rules of its own: only the root is checked, a value is the element's whole
-// text, and a list runs from its first element of the kind over the following elements of any tag,
-// up to the first node that is no element.
-void parseContentListAnswer(const QDomDocument& document, ContentListResult& result);
+// The content list has a reader of its own (ContentListReader.h).
 void parseContentUrlAnswer(const QDomDocument& document, ServerListResult<DownloadPackage_T>& result);
 void parseRegistrationListAnswer(const QDomDocument& document, ServerListResult<RegistrationRecord>& result);
 void parseSoftwareVersionAnswer(const QDomDocument& document, SoftwareFileInfo& result);

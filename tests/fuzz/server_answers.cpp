@@ -10,6 +10,7 @@
 
 #include "gui/core/GuardedXml.h"
 #include "gui/errors/Exceptions.h"
+#include "gui/server/ContentListReader.h"
 #include "gui/server/UpdateResponseParsers.h"
 
 using namespace ZorivanLorix;
@@ -29,10 +30,16 @@ void read(void (*parse)(const QDomDocument&, Record&), const QDomDocument& docum
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
         return 0;
+    const QByteArray answer(reinterpret_cast<const char*>(data + 1), int(size - 1));
+    // The content list is read from the text itself, in one pass.
+    if (data[0] % 15 == 7) {
+        ContentListResult list;
+        readContentListAnswer(answer, list);
+        return 0;
+    }
     QDomDocument document;
     // The query manager's own parse step: anything that is no XML never reaches a reader.
-    if (!readGuardedXml(QByteArray(reinterpret_cast<const char*>(data + 1), int(size - 1)),
-                        XmlKind::ServerAnswer, document))
+    if (!readGuardedXml(answer, XmlKind::ServerAnswer, document))
         return 0;
     switch (data[0] % 15) {
     case 0:
@@ -55,9 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 6:
         read(parseWebsiteAnswer, document);
-        break;
-    case 7:
-        read(parseContentListAnswer, document);
         break;
     case 8:
         read(parseContentUrlAnswer, document);

@@ -1,9 +1,8 @@
 #include "gui/controllers/download/DownloadContentController.h"
 
 #include <QCoreApplication>
-#include <QEvent>
-#include <QListWidget>
-#include <QScrollBar>
+#include <QPointer>
+#include <QSize>
 #include <QWidget>
 
 #include "gui/backend/BackendAnswer.h"
@@ -24,6 +23,7 @@
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
+#include "gui/views/common/RowsInView.h"
 #include "gui/views/features/download/DownloadComponentView.h"
 #include "gui/views/features/download/DownloadContentView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
@@ -33,9 +33,8 @@ namespace ZorivanLorix {
 
 namespace {
 const char kContext[] = "ZorivanLorix::DownloadContentController";
-// Where a list item keeps its content item: the index into the kept list and the list it is in.
-constexpr int kItemIndexRole = Qt::UserRole;
-constexpr int kPurchasedRole = Qt::UserRole + 1;
+// A row of either list.
+const QSize kRowSize(580, 89);
 // The back-end operation of the space check.
 constexpr int kCheckSizeOperation = 8;
 
@@ -49,15 +48,18 @@ DownloadContentController::DownloadContentController(QWidget* workArea, ProductG
     : QObject(nullptr), m_parentWidget(workArea), m_productGroupSelectionView(groupView),
       m_installation(new DownloadInstallation(workArea, m_contentList, integrityCheckPopUp)) {
     if (workArea) {
-        m_downloadContentView = workArea->findChild<DownloadContentView*>(QStringLiteral("DownloadContentView"));
+        m_downloadContentView =
+            workArea->findChild<DownloadContentView*>(QStringLiteral("DownloadContentView"));
         m_selectDownloadView = workArea->findChild<SelectDownloadView*>(QStringLiteral("SelectDownloadView"));
     }
     if (m_downloadContentView) {
-        for (QListWidget* list : {m_downloadContentView->purchasedList(), m_downloadContentView->freeList()}) {
-            list->viewport()->installEventFilter(this);
-            connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                    [this, list]() { makeVisibleRows(list); });
-        }
+        m_purchasedRows = new RowsInView(m_downloadContentView->purchasedList(), kRowSize,
+                                         [this](int position) { return makeRow(true, position); });
+        m_freeRows = new RowsInView(m_downloadContentView->freeList(), kRowSize,
+                                    [this](int position) { return makeRow(false, position); });
+        // The rows the page shows first are there when it shows.
+        m_purchasedRows->setMakeFirstRowsAtOnce(true);
+        m_freeRows->setMakeFirstRowsAtOnce(true);
     }
     connect(m_installation.get(), &DownloadInstallation::showWelcomeWidget_signal, this,
             &DownloadContentController::showWelcomeWidget_signal);
@@ -66,8 +68,14 @@ DownloadContentController::DownloadContentController(QWidget* workArea, ProductG
 }
 
 DownloadContentController::~DownloadContentController() {
+    // The lists belong to the window, which may outlive this: nothing is left for them to make rows of.
+    for (RowsInView* rows : {m_purchasedRows.data(), m_freeRows.data()}) {
+        if (rows)
+            rows->clear();
+    }
     if (m_productGroupSelectionView) {
-        disconnect(m_productGroupSelectionView, &ProductGroupSelectionView::CallCheckSize_signal, this, nullptr);
+        disconnect(m_productGroupSelectionView, &ProductGroupSelectionView::CallCheckSize_signal, this,
+                   nullptr);
         disconnect(m_productGroupSelectionView, &ProductGroupSelectionView::RequestContentUrl_signal, this,
                    nullptr);
     }
@@ -224,40 +232,44 @@ void DownloadContentController::handleStartFileItem() {
 
 void DownloadContentController::buildDownloadLists() {
     m_startedFromStartFile = false;
-    m_megabytePattern = downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1217||[Size] MB"));
-    m_kilobytePattern = downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1218||[Size] KB"));
+    m_megabytePattern =
+        downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1217||[Size] MB"));
+    m_kilobytePattern =
+        downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1218||[Size] KB"));
     sortContentItems(m_contentList.items);
-    bool purchasedAdded = false;
-    bool freeAdded = false;
+    m_purchasedItems.clear();
+    m_freeItems.clear();
+    for (int i = 0; i < m_contentList.items.size(); ++i) {
+        const DownloadListKind kind = downloadListOf(m_contentList.items.at(i));
+        if (kind != DownloadListKind::None)
+            (kind == DownloadListKind::Purchased ? m_purchasedItems : m_freeItems).append(i);
+    }
+    const bool purchasedAdded = !m_purchasedItems.isEmpty();
+    const bool freeAdded = !m_freeItems.isEmpty();
     if (m_downloadContentView) {
-        m_downloadContentView->clearLists();
-        for (int i = 0; i < m_contentList.items.size(); ++i) {
-            const DownloadListKind kind = downloadListOf(m_contentList.items.at(i));
-            if (kind == DownloadListKind::None)
-                continue;
-            const bool purchased = kind == DownloadListKind::Purchased;
-            addListItem(purchased ? m_downloadContentView->purchasedList() : m_downloadContentView->freeList(), i,
-                        purchased);
-            purchasedAdded = purchasedAdded || purchased;
-            freeAdded = freeAdded || !purchased;
-        }
+        m_purchasedRows->clear();
+        m_freeRows->clear();
+        m_purchasedRows->append(int(m_purchasedItems.size()));
+        m_freeRows->append(int(m_freeItems.size()));
     }
     m_statusProgress->runNetworkOperationFinish();
     if (!m_downloadContentView)
         return;
-    const QString nothingPurchased =
-        downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
-                               "1220||Up until now you have not purchased any maps or services for the specified "
-                               "device, or the connected ZORIVAN device has not been registered."));
+    const QString nothingPurchased = downloadText(
+        QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
+                          "1220||Up until now you have not purchased any maps or services for the specified "
+                          "device, or the connected ZORIVAN device has not been registered."));
     m_downloadContentView->setPurchasedText(
-        purchasedAdded ? downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
-                                                "1219||Welcome to your personal overview page!\n\nThe following "
-                                                "maps and services are available for downloading:"))
-                       : nothingPurchased);
+        purchasedAdded
+            ? downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
+                                             "1219||Welcome to your personal overview page!\n\nThe following "
+                                             "maps and services are available for downloading:"))
+            : nothingPurchased);
     m_downloadContentView->setFreeDownloadsText(
-        freeAdded ? downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
-                                           "1221||The following free downloads are available for your ZORIVAN "
-                                           "device:"))
+        freeAdded ? downloadText(
+                        QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
+                                          "1221||The following free downloads are available for your ZORIVAN "
+                                          "device:"))
                   : nothingPurchased);
     if (freeAdded && !purchasedAdded)
         m_downloadContentView->showFreeTab();
@@ -265,63 +277,27 @@ void DownloadContentController::buildDownloadLists() {
         m_downloadContentView->showPurchasedTab();
     m_downloadContentView->raise();
     m_downloadContentView->show();
-    for (QListWidget* list : {m_downloadContentView->purchasedList(), m_downloadContentView->freeList()})
-        makeVisibleRows(list);
 }
 
-void DownloadContentController::addListItem(QListWidget* list, int itemIndex, bool purchased) {
-    auto* listItem = new QListWidgetItem(list);
-    listItem->setSizeHint(QSize(580, 89));
-    listItem->setData(kItemIndexRole, itemIndex);
-    listItem->setData(kPurchasedRole, purchased);
-}
-
-void DownloadContentController::makeVisibleRows(QListWidget* list) {
-    if (!list || list->count() == 0)
-        return;
-    const QRect area = list->viewport()->rect();
-    QListWidgetItem* first = list->itemAt(area.topLeft());
-    QListWidgetItem* last = list->itemAt(QPoint(area.left(), area.bottom()));
-    const int from = first ? list->row(first) : 0;
-    const int to = last ? list->row(last) : list->count() - 1;
-    for (int row = from; row <= to && row < list->count(); ++row) {
-        QListWidgetItem* listItem = list->item(row);
-        if (!list->itemWidget(listItem))
-            makeRow(listItem);
-    }
-}
-
-void DownloadContentController::makeRow(QListWidgetItem* listItem) {
-    const int index = listItem->data(kItemIndexRole).toInt();
-    if (index < 0 || index >= m_contentList.items.size())
-        return;
-    const ContentItem& item = m_contentList.items.at(index);
-    const bool purchased = listItem->data(kPurchasedRole).toBool();
+QWidget* DownloadContentController::makeRow(bool purchased, int position) {
+    const ContentItem& item =
+        m_contentList.items.at((purchased ? m_purchasedItems : m_freeItems).at(position));
     auto* row = new DownloadComponentView(m_parentWidget, m_productGroupSelectionView);
     row->setContentItem(item);
     row->setTitle(item.name);
-    row->setDescription(shortDescription(item, purchased ? DownloadListKind::Purchased : DownloadListKind::Free));
+    row->setDescription(
+        shortDescription(item, purchased ? DownloadListKind::Purchased : DownloadListKind::Free));
     row->setSize(listSizeText(item, m_megabytePattern, m_kilobytePattern));
     row->setMoreInfoText(moreInfoText(item));
     row->setValidUntil(item.subscriptionEndDate);
     if (subscriptionEnded(item, m_contentList.serverTime))
-        row->setInfoMode(downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1808||Info")));
-    listItem->listWidget()->setItemWidget(listItem, row);
+        row->setInfoMode(
+            downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1808||Info")));
     connect(row, &DownloadComponentView::RequestContentUrlSimpleDownload_signal, this,
             &DownloadContentController::RequestContentUrl_slot);
     connect(row, &DownloadComponentView::deviceDisconnected_signal, this,
             &DownloadContentController::deviceDisconnected_slot);
-}
-
-bool DownloadContentController::eventFilter(QObject* watched, QEvent* event) {
-    // A list's viewport that appears or changes its size may show items without their rows yet.
-    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && m_downloadContentView) {
-        for (QListWidget* list : {m_downloadContentView->purchasedList(), m_downloadContentView->freeList()}) {
-            if (list->viewport() == watched)
-                makeVisibleRows(list);
-        }
-    }
-    return QObject::eventFilter(watched, event);
+    return row;
 }
 
 // ---- the space check while the user picks packages ----
@@ -350,7 +326,8 @@ void DownloadContentController::CheckSizeFinish_slot() {
     int choice = ViewResultNone;
     if (checkSizeAnswerOk(choice)) {
         if (m_checkSizeAnswer.stat == QLatin1String("11") && m_productGroupSelectionView) {
-            const qint64 total = m_deviceManager ? m_deviceManager->getCurrentDevice().totalSpace.toLongLong() : 0;
+            const qint64 total =
+                m_deviceManager ? m_deviceManager->getCurrentDevice().totalSpace.toLongLong() : 0;
             const qint64 freeAfter = freeAfterInstallation(m_checkSizeAnswer);
             m_productGroupSelectionView->setMemoryUsage(unsigned(memoryUsagePercent(total, freeAfter)));
             m_productGroupSelectionView->setMemoryText(memoryAvailableText().replace(
@@ -361,7 +338,8 @@ void DownloadContentController::CheckSizeFinish_slot() {
     if (m_checkSizeAnswer.stat == QLatin1String("10") && m_productGroupSelectionView) {
         m_productGroupSelectionView->setMemoryUsage(unsigned(-1));
         m_productGroupSelectionView->setMemoryText(memoryMissingText().replace(
-            QStringLiteral("[MissingSpace]"), formatMegabytesDecimal(QString::number(missingSpace(m_checkSizeAnswer)))));
+            QStringLiteral("[MissingSpace]"),
+            formatMegabytesDecimal(QString::number(missingSpace(m_checkSizeAnswer)))));
     }
     if (choice == ViewResultRetry)
         CallCheckSize_slot(m_checkSizeItemId, m_checkSizePackageNames);
@@ -404,9 +382,11 @@ void DownloadContentController::selectDownloadViewBack_slot() {
 }
 
 void DownloadContentController::deviceDisconnected_slot(DownloadComponentView* row) {
+    // A row out of view is let go: the list may scroll while the question is open.
+    const QPointer<DownloadComponentView> asked(row);
     const int choice = handleException(createApplicationException(QStringLiteral("CG2004"), false));
-    if (choice == ViewResultRetry && row)
-        row->on_downloadButton_clicked();
+    if (choice == ViewResultRetry && asked)
+        asked->on_downloadButton_clicked();
     else
         Q_EMIT showWelcomeWidget_signal();
 }

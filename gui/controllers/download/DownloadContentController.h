@@ -16,8 +16,6 @@
 #include "gui/core/IQueryManager.h"
 #include "gui/core/ServerRecords.h"
 
-class QListWidget;
-class QListWidgetItem;
 class QWidget;
 
 namespace ZorivanLorix {
@@ -34,6 +32,7 @@ class ISettingsManager;
 class IStatusProgress;
 class OperationalInformationView;
 class ProductGroupSelectionView;
+class RowsInView;
 class SelectDownloadView;
 class StartFileReader;
 
@@ -94,12 +93,9 @@ private:
     bool callQueryGetter(void (IQueryManager::*getter)(Result&), Result& result, int& choice);
     void startContentListQuery();
     void buildDownloadLists();
-    // The list item of an item; its row widget is made once the item comes into view (long lists
-    // would otherwise take seconds to fill).
-    void addListItem(QListWidget* list, int itemIndex, bool purchased);
-    void makeVisibleRows(QListWidget* list);
-    void makeRow(QListWidgetItem* listItem);
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The row of a list's item at `position`, made when it comes into view: long lists would otherwise
+    // take seconds to fill.
+    QWidget* makeRow(bool purchased, int position);
     void handleStartFileItem();
     const ContentItem* findItem(const QString& id) const;
     // The space check's answer from the segment; raises the back end's failure.
@@ -117,6 +113,11 @@ private:
     QPointer<ProductGroupSelectionView> m_productGroupSelectionView;
     QPointer<SelectDownloadView> m_selectDownloadView;
     ContentListResult m_contentList;
+    // The lists' rows, and the items each list shows, in its order, as indexes into the content list.
+    QPointer<RowsInView> m_purchasedRows;
+    QPointer<RowsInView> m_freeRows;
+    QVector<int> m_purchasedItems;
+    QVector<int> m_freeItems;
     // After the list it names its items from: it goes first.
     std::unique_ptr<DownloadInstallation> m_installation;
     CheckSizeAnswer m_checkSizeAnswer;

@@ -1,6 +1,8 @@
 #include "gui/controllers/download/DownloadListRules.h"
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 
 #include "gui/core/DownloadTexts.h"
 
@@ -34,7 +36,22 @@ bool contentItemLessThan(const ContentItem& a, const ContentItem& b) {
 }
 
 void sortContentItems(QVector<ContentItem>& items) {
-    std::stable_sort(items.begin(), items.end(), contentItemLessThan);
+    // The order is found on indexes: an item is some twenty texts, and moving thousands of them (after a
+    // copy of the list the answer shares) costs more than comparing them. A list already in order is
+    // left as it is.
+    const QVector<ContentItem>& unsorted = items;
+    QVector<int> order(unsorted.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&unsorted](int a, int b) {
+        return contentItemLessThan(unsorted.at(a), unsorted.at(b));
+    });
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
+    QVector<ContentItem> sorted;
+    sorted.reserve(unsorted.size());
+    for (const int index : std::as_const(order))
+        sorted.append(unsorted.at(index));
+    items = std::move(sorted);
 }
 
 DownloadListKind downloadListOf(const ContentItem& item) {
@@ -62,7 +79,8 @@ QString moreInfoText(const ContentItem& item) {
     return text;
 }
 
-QString listSizeText(const ContentItem& item, const QString& megabytePattern, const QString& kilobytePattern) {
+QString listSizeText(const ContentItem& item, const QString& megabytePattern,
+                     const QString& kilobytePattern) {
     return cutSizeText(totalUncompressedSize(item.downloadPackages), megabytePattern, kilobytePattern);
 }
 

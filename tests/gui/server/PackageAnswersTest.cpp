@@ -1,5 +1,5 @@
-// The content list's own reading rules and the package and registration answers: one row per shape of
-// answer that a server can send and a reader could get wrong.
+// The package and registration answers: one row per shape of answer that a server can send and a reader
+// could get wrong.
 #include <gtest/gtest.h>
 
 #include "gui/errors/Exceptions.h"
@@ -12,111 +12,13 @@ namespace {
 using namespace UpdateResponseParsers;
 
 QString answer(const QString& payload) {
-    return "<updateResponse><status><resultCode>100</resultCode><serverTime>12:00</serverTime></status>" + payload +
-           "</updateResponse>";
-}
-
-QString contentList(const QString& inside) {
-    return answer("<contentList>" + inside + "</contentList>");
-}
-
-QStringList ids(const QVector<ContentItem>& items) {
-    QStringList result;
-    for (const ContentItem& item : items)
-        result << item.id;
-    return result;
-}
-
-TEST(PackageAnswersTest, ContentListsAreWalkedElementByElement) {
-    const struct {
-        const char* what;
-        QString text;
-        QStringList items;
-    } rows[] = {
-        {"empty root", "<updateResponse/>", {}},
-        {"item, other element, item", contentList("<contentItems><contentItem><id>A</id></contentItem>"
-                                                  "<other><id>B</id></other><contentItem><id>C</id></contentItem>"
-                                                  "</contentItems>"),
-         {"A", "B", "C"}},
-        {"a comment stops the walk", contentList("<contentItems><contentItem><id>A</id></contentItem><!-- x -->"
-                                                 "<contentItem><id>C</id></contentItem></contentItems>"),
-         {"A"}},
-        {"text stops the walk", contentList("<contentItems><contentItem><id>A</id></contentItem>text"
-                                            "<contentItem><id>C</id></contentItem></contentItems>"),
-         {"A"}},
-        {"elements before the first item are skipped",
-         contentList("<contentItems><lead><id>L</id></lead><contentItem><id>A</id></contentItem>"
-                     "<contentItem><id>C</id></contentItem></contentItems>"),
-         {"A", "C"}},
-    };
-    for (const auto& row : rows) {
-        ContentListResult result;
-        parseContentListAnswer(parsed(row.text), result);
-        EXPECT_EQ(ids(result.items), row.items) << row.what;
-    }
-
-    ContentListResult empty;
-    parseContentListAnswer(parsed("<updateResponse/>"), empty);
-    EXPECT_TRUE(empty.resultCode.isEmpty());
-    EXPECT_TRUE(empty.serverTime.isEmpty());
-    EXPECT_TRUE(empty.categories.isEmpty());
-    EXPECT_TRUE(empty.additionalContentGroups.isEmpty());
-
-    ContentListResult wrong;
-    EXPECT_THROW(parseContentListAnswer(parsed("<UpdateResponse/>"), wrong),
-                 boost::shared_ptr<ConnectionLostException>);
-}
-
-TEST(PackageAnswersTest, ContentListValuesAreWholeTexts) {
-    ContentListResult result;
-    parseContentListAnswer(
-        parsed(contentList(
-            "<contentItems><contentItem><id>C1</id><productKeys><productKey>K1</productKey><x>K2</x></productKeys>"
-            "<name>Euro<b>pe</b> West</name><price>9.95</price>"
-            "<downloadPackages><downloadPackage><id>P1</id><required>true</required><md5>ff</md5><url>u</url>"
-            "<installXML>&lt;i/&gt;</installXML></downloadPackage></downloadPackages>"
-            "<mappingInfo>m</mappingInfo></contentItem></contentItems>"
-            "<categoryItems><categoryItem><id>CAT</id><name>Maps</name><description>d</description>"
-            "<contentItemID>C1</contentItemID><contentItemID>C2</contentItemID><contentItemID>C3</contentItemID>"
-            "</categoryItem></categoryItems>"
-            "<additionalContent><additionalContentGroup><name>G</name><amount>2</amount>"
-            "<additionalContentItems><additionalContentItem><id>A1</id><dependencies><d>C1</d><d>C2</d>"
-            "</dependencies></additionalContentItem><additionalContentItem><id>A2</id>"
-            "<contentItem><id>C9</id></contentItem><dependencies>C1</dependencies></additionalContentItem>"
-            "</additionalContentItems><parentContentItemID>C1</parentContentItemID>"
-            "<registrationItemID>R1</registrationItemID></additionalContentGroup></additionalContent>")),
-        result);
-    EXPECT_EQ(result.resultCode, "100");
-    EXPECT_EQ(result.serverTime, "12:00");
-    ASSERT_EQ(result.items.size(), 1);
-    const ContentItem& item = result.items[0];
-    EXPECT_EQ(item.name, "Europe West");
-    EXPECT_EQ(item.productKeys, QVector<QString>({"K1", "K2"}));
-    EXPECT_EQ(item.mappingInfo, "m");
-    ASSERT_EQ(item.downloadPackages.size(), 1);
-    EXPECT_EQ(item.downloadPackages[0].installXML, "<i/>");
-    EXPECT_EQ(item.downloadPackages[0].required, "true");
-    // The content list never carries addresses or digests: those come with the package answer.
-    EXPECT_TRUE(item.downloadPackages[0].md5.isEmpty());
-    EXPECT_TRUE(item.downloadPackages[0].url.isEmpty());
-
-    ASSERT_EQ(result.categories.size(), 1);
-    EXPECT_EQ(result.categories[0].contentItemIDs, QVector<QString>({"C1", "C2", "C3"}));
-
-    ASSERT_EQ(result.additionalContentGroups.size(), 1);
-    const AdditionalContentGroup& group = result.additionalContentGroups[0];
-    EXPECT_EQ(group.amount, "2");
-    EXPECT_EQ(group.parentContentItemID, "C1");
-    EXPECT_EQ(group.registrationItemID, "R1");
-    ASSERT_EQ(group.items.size(), 2);
-    EXPECT_EQ(group.items[0].dependencies, QVector<QString>({"C1", "C2"}));
-    EXPECT_TRUE(group.items[0].contentItem.id.isEmpty());
-    EXPECT_EQ(group.items[1].contentItem.id, "C9");
-    EXPECT_TRUE(group.items[1].dependencies.isEmpty()); // plain text names no dependency
+    return "<updateResponse><status><resultCode>100</resultCode><serverTime>12:00</serverTime></status>" +
+           payload + "</updateResponse>";
 }
 
 QString package(const QString& id, const QString& installTag) {
-    return QString("<p><id>%1</id><index>3</index><name>n%1</name><required>true</required><fileSize>10</fileSize>"
+    return QString("<p><id>%1</id><index>3</index><name>n%1</name><required>true</required><fileSize>10</"
+                   "fileSize>"
                    "<md5>ab</md5><url>http://h/%1.zip</url><%2>desc%1</%2></p>")
         .arg(id, installTag);
 }
@@ -128,11 +30,15 @@ TEST(PackageAnswersTest, PackagesSitOneLevelBelowTheirContainer) {
         QStringList ids;
         QStringList installs;
     } rows[] = {
-        {"installXml", answer("<contentURL><c>" + package("P1", "installXml") + package("P2", "installXml") +
-                              "</c></contentURL>"),
-         {"P1", "P2"}, {"descP1", "descP2"}},
+        {"installXml",
+         answer("<contentURL><c>" + package("P1", "installXml") + package("P2", "installXml") +
+                "</c></contentURL>"),
+         {"P1", "P2"},
+         {"descP1", "descP2"}},
         {"installXML is not this answer's spelling",
-         answer("<contentURL><c>" + package("P1", "installXML") + "</c></contentURL>"), {"P1"}, {""}},
+         answer("<contentURL><c>" + package("P1", "installXML") + "</c></contentURL>"),
+         {"P1"},
+         {""}},
         {"packages without container",
          answer("<contentURL>" + package("P1", "installXml") + package("P2", "installXml") + "</contentURL>"),
          // the first package is taken as the container: each of its eight children is an empty package
@@ -155,10 +61,11 @@ TEST(PackageAnswersTest, PackagesSitOneLevelBelowTheirContainer) {
 
 TEST(PackageAnswersTest, RestorePackagesComeFromTheFirstChild) {
     DrfPackageInfo info;
-    parseDrfPackageAnswer(parsed(answer("<drfPackage><c>" + package("D1", "installXML") + package("D2", "installXML") +
-                                        "</c><installNotes>in</installNotes><releaseNotes>rn</releaseNotes>"
-                                        "</drfPackage>")),
-                          info);
+    parseDrfPackageAnswer(
+        parsed(answer("<drfPackage><c>" + package("D1", "installXML") + package("D2", "installXML") +
+                      "</c><installNotes>in</installNotes><releaseNotes>rn</releaseNotes>"
+                      "</drfPackage>")),
+        info);
     ASSERT_EQ(info.packages.size(), 2);
     EXPECT_EQ(info.packages[1].id, "D2");
     EXPECT_EQ(info.packages[1].index, "3");
@@ -177,18 +84,20 @@ TEST(PackageAnswersTest, RestorePackagesComeFromTheFirstChild) {
     EXPECT_TRUE(notesFirst.packages[0].id.isEmpty());
 
     SoftwareVersionInfo software;
-    parseSoftwareVersion2Answer(parsed(answer("<softwareVersion2><clientType>T</clientType><clientVersion>7.7"
-                                              "</clientVersion><releaseNotes>r</releaseNotes></softwareVersion2>")),
-                                software);
+    parseSoftwareVersion2Answer(
+        parsed(answer("<softwareVersion2><clientType>T</clientType><clientVersion>7.7"
+                      "</clientVersion><releaseNotes>r</releaseNotes></softwareVersion2>")),
+        software);
     EXPECT_EQ(software.clientVersion, "7.7");
     EXPECT_EQ(software.releaseNotes, "r");
     EXPECT_TRUE(software.package.id.isEmpty());
 
     SoftwareFileInfo file;
-    parseSoftwareVersionAnswer(parsed(answer("<softwareVersion><clientVersion>3.6</clientVersion><file><sha1>s"
-                                             "</sha1><url>u</url></file><installNotes>n</installNotes>"
-                                             "</softwareVersion>")),
-                               file);
+    parseSoftwareVersionAnswer(
+        parsed(answer("<softwareVersion><clientVersion>3.6</clientVersion><file><sha1>s"
+                      "</sha1><url>u</url></file><installNotes>n</installNotes>"
+                      "</softwareVersion>")),
+        file);
     EXPECT_EQ(file.clientVersion, "3.6");
     EXPECT_EQ(file.sha1, "s");
     EXPECT_EQ(file.url, "u");
@@ -200,7 +109,8 @@ TEST(PackageAnswersTest, RegistrationAnswersReadTheirOwnFields) {
                          "<deviceUID>U</deviceUID><hardwareID>H</hardwareID><deviceInfo>I</deviceInfo>"
                          "<drfSupported>true</drfSupported>";
     ServerListResult<RegistrationRecord> list;
-    parseRegistrationListAnswer(parsed(answer("<registrationList><r>" + full + "</r><r><id>R2</id></r>"
+    parseRegistrationListAnswer(parsed(answer("<registrationList><r>" + full +
+                                              "</r><r><id>R2</id></r>"
                                               "</registrationList>")),
                                 list);
     ASSERT_EQ(list.entries.size(), 2);
@@ -215,7 +125,8 @@ TEST(PackageAnswersTest, RegistrationAnswersReadTheirOwnFields) {
     EXPECT_TRUE(registered.registration.drfSupported.isEmpty()); // not part of this answer
 
     RegistrationResult additional;
-    parseAdditionalContentRegistrationAnswer(parsed(answer("<registration>" + full + "</registration>")), additional);
+    parseAdditionalContentRegistrationAnswer(parsed(answer("<registration>" + full + "</registration>")),
+                                             additional);
     EXPECT_EQ(additional.registration.deviceUID, "U");
     EXPECT_TRUE(additional.registration.hardwareID.isEmpty());
     EXPECT_TRUE(additional.registration.deviceInfo.isEmpty());

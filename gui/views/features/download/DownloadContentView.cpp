@@ -25,11 +25,6 @@ QListWidget* DownloadContentView::freeList() const {
     return m_ui->listWidgetFree;
 }
 
-void DownloadContentView::clearLists() {
-    m_ui->listWidgetPurchased->clear();
-    m_ui->listWidgetFree->clear();
-}
-
 void DownloadContentView::setPurchasedText(const QString& text) {
     m_ui->buyLabelText->setText(text);
 }
@@ -53,7 +48,8 @@ int DownloadContentView::currentPage() const {
 void DownloadContentView::showTabTexts() {
     // A tab text's "&" marks a shortcut key: "My maps & services" shows its ampersand.
     for (int i = 0; i < m_ui->tabsHolder->count(); ++i)
-        m_ui->tabsHolder->setTabText(i, m_ui->tabsHolder->tabText(i).replace(QStringLiteral("&"), QStringLiteral("&&")));
+        m_ui->tabsHolder->setTabText(
+            i, m_ui->tabsHolder->tabText(i).replace(QStringLiteral("&"), QStringLiteral("&&")));
 }
 
 void DownloadContentView::changeEvent(QEvent* event) {

@@ -21,7 +21,6 @@ public:
 
     QListWidget* purchasedList() const;
     QListWidget* freeList() const;
-    void clearLists();
     void setPurchasedText(const QString& text);
     void setFreeDownloadsText(const QString& text);
     void showPurchasedTab();

@@ -45,13 +45,14 @@ ContentItem contentItem(const QString& id, const QString& purchased, const QStri
     item.purchased = purchased;
     item.price = price;
     item.description = QStringLiteral("About ") + id;
-    item.downloadPackages = packages.isEmpty() ? QVector<DownloadPackage_T>{package(id + "-1", "true")} : packages;
+    item.downloadPackages =
+        packages.isEmpty() ? QVector<DownloadPackage_T>{package(id + "-1", "true")} : packages;
     return item;
 }
 
-const char kNothingPurchased[] =
-    "1220||Up until now you have not purchased any maps or services for the specified device, or the connected "
-    "ZORIVAN device has not been registered.";
+const char kNothingPurchased[] = "1220||Up until now you have not purchased any maps or services for the "
+                                 "specified device, or the connected "
+                                 "ZORIVAN device has not been registered.";
 
 class DownloadContentControllerTest : public ::testing::Test, protected DownloadControllerDoubles {
 protected:
@@ -68,7 +69,8 @@ protected:
         group = new ProductGroupSelectionView(&area);
         area.show();
         // The pages start hidden, as the shell's reset leaves them.
-        for (QWidget* page : {static_cast<QWidget*>(lists), static_cast<QWidget*>(select), static_cast<QWidget*>(group)})
+        for (QWidget* page :
+             {static_cast<QWidget*>(lists), static_cast<QWidget*>(select), static_cast<QWidget*>(group)})
             page->hide();
     }
     void TearDown() override { IDeviceManager::registerInstance(nullptr); }
@@ -101,7 +103,8 @@ protected:
             if (query.first == GET_CONTENT_URL)
                 result << QStringLiteral("urls ") + query.second.value(QStringLiteral("contentInfo"));
             else if (query.first == CHECK_MAP_VERSION)
-                result << QStringLiteral("map version ") + query.second.value(QStringLiteral("contentItemID"));
+                result << QStringLiteral("map version ") +
+                              query.second.value(QStringLiteral("contentItemID"));
         }
         return result;
     }
@@ -145,7 +148,8 @@ TEST_F(DownloadContentControllerTest, TheListsTheirTextsAndTabFollowWhatTheAnswe
         {"only free items", {contentItem("F1", "false", "0.00")}, {}, {"F1"}, kNothingPurchased, freeText, 1},
         {"only purchased items", {contentItem("P1", "true", "9")}, {"P1"}, {}, welcome, kNothingPurchased, 0},
         {"both, and a priced item in neither",
-         {contentItem("F1", "false", "0"), contentItem("X1", "false", "19.95"), contentItem("P1", "true", "9")},
+         {contentItem("F1", "false", "0"), contentItem("X1", "false", "19.95"),
+          contentItem("P1", "true", "9")},
          {"P1"},
          {"F1"},
          welcome,
@@ -171,12 +175,12 @@ TEST_F(DownloadContentControllerTest, TheListsTheirTextsAndTabFollowWhatTheAnswe
 }
 
 TEST_F(DownloadContentControllerTest, ARowShowsItsItemAndItsButtonLeadsToTheAddressesOrThePackagePage) {
-    ContentItem ended = contentItem("S1", "true", "9",
-                                    {package("S1-1", "true"), package("S1-2", "false")});
+    ContentItem ended = contentItem("S1", "true", "9", {package("S1-1", "true"), package("S1-2", "false")});
     ended.subscription = QStringLiteral("true");
     ended.subscriptionEndDate = QStringLiteral("2013-06-30T00:00:00");
     ended.purchaseDate = QStringLiteral("2013-01-01");
-    ContentItem optional = contentItem("O1", "true", "9", {package("O1-1", "true"), package("O1-2", "false")});
+    ContentItem optional =
+        contentItem("O1", "true", "9", {package("O1-1", "true"), package("O1-2", "false")});
     optional.purchaseDate = QStringLiteral("2012-01-01");
     ContentItem plain = contentItem("R1", "false", "0", {package("R1-1", "true"), package("R1-2", "true")});
     queries.contentList.serverTime = QStringLiteral("2013-07-01T00:00:00");
@@ -210,6 +214,62 @@ TEST_F(DownloadContentControllerTest, ARowShowsItsItemAndItsButtonLeadsToTheAddr
     EXPECT_EQ(download->contentItemId(), "R1");
 }
 
+// `count` items of one list: purchased ones (P000, P001, ...) or free ones (F000, ...).
+QVector<ContentItem> manyItems(int count, bool purchased) {
+    QVector<ContentItem> items;
+    for (int i = 0; i < count; ++i)
+        items << contentItem(
+            QStringLiteral("%1%2").arg(purchased ? 'P' : 'F').arg(i, 3, 10, QLatin1Char('0')),
+            purchased ? "true" : "false", purchased ? "9" : "0");
+    return items;
+}
+
+TEST_F(DownloadContentControllerTest, ALongListHasEveryItemInItsPlaceWithOnlyTheRowsInViewMade) {
+    std::unique_ptr<DownloadContentController> download = controller();
+    const auto rowId = [&](QListWidget* list, int position) {
+        list->scrollToItem(list->item(position));
+        DownloadComponentView* made = row(list, position);
+        return made ? made->contentItem().id : QStringLiteral("no row");
+    };
+    const auto madeRows = [&] {
+        // The rows let go go with the next turn of the loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return lists->findChildren<DownloadComponentView*>().size();
+    };
+    queries.contentList.items = manyItems(300, true) + manyItems(120, false);
+    download->RunDownloadProcess();
+    answer();
+    QListWidget* purchased = lists->purchasedList();
+    QListWidget* free = lists->freeList();
+    ASSERT_EQ(purchased->count(), 300);
+    ASSERT_EQ(free->count(), 120);
+    // A row for every item would cost the page seconds at a few thousand.
+    EXPECT_LE(madeRows(), 30);
+    for (int position : {0, 1, 150, 299, 7})
+        EXPECT_EQ(rowId(purchased, position), QStringLiteral("P%1").arg(position, 3, 10, QLatin1Char('0')));
+    EXPECT_LE(madeRows(), 30) << "rows out of reach are let go";
+    // A row far down leads to its own item.
+    child<QPushButton>(*row(purchased, 7), "downloadButton")->click();
+    EXPECT_EQ(steps(), QStringList{"urls P007,P007-1"});
+
+    // The other tab's rows come when it shows.
+    lists->showFreeTab();
+    EXPECT_EQ(rowId(free, 0), "F000");
+    EXPECT_EQ(rowId(free, 119), "F119");
+
+    // A shorter answer replaces every row.
+    lists->showPurchasedTab();
+    lists->hide();
+    queries.contentList.items = manyItems(2, true);
+    download->RunDownloadProcess();
+    answer();
+    ASSERT_EQ(purchased->count(), 2);
+    EXPECT_EQ(free->count(), 0);
+    EXPECT_EQ(rowId(purchased, 0), "P000");
+    EXPECT_EQ(rowId(purchased, 1), "P001");
+    EXPECT_EQ(madeRows(), 2);
+}
+
 TEST_F(DownloadContentControllerTest, AVanishedDriveIsReportedAndRetriedOrLeftForTheWelcomePage) {
     queries.contentList.items = {contentItem("R1", "true", "0")};
     std::unique_ptr<DownloadContentController> download = controller();
@@ -231,7 +291,6 @@ TEST_F(DownloadContentControllerTest, AVanishedDriveIsReportedAndRetriedOrLeftFo
     errors.result = ViewResultCancel;
     child<QPushButton>(*row(lists->purchasedList(), 0), "downloadButton")->click();
     EXPECT_EQ(errors.shown, (QStringList{"CG2004", "CG2004"})) << "an empty letter is no drive";
-
 }
 
 TEST_F(DownloadContentControllerTest, AFailedAnswerShowsItsErrorAndRetriesOrReturns) {
@@ -254,7 +313,9 @@ TEST_F(DownloadContentControllerTest, AFailedAnswerShowsItsErrorAndRetriesOrRetu
     lists->hide();
     errors.shown.clear();
     errors.result = ViewResultCancel;
-    queries.contentListFailure = [] { throw createServerException(makeErrorCode(QStringLiteral("FS201")), true); };
+    queries.contentListFailure = [] {
+        throw createServerException(makeErrorCode(QStringLiteral("FS201")), true);
+    };
     download->RunDownloadProcess();
     answer();
     EXPECT_EQ(errors.shown, QStringList{"FS201"});
@@ -264,11 +325,12 @@ TEST_F(DownloadContentControllerTest, AFailedAnswerShowsItsErrorAndRetriesOrRetu
 }
 
 QByteArray startFile(const QString& key, const QString& version, const QString& clientType) {
-    return QStringLiteral("<?xml version=\"1.0\"?><lorixStart><action><name>DOWNLOAD</name><extraStringParams>"
-                          "<p><key>MP_PRODUCT_KEY</key><value>%1</value></p>"
-                          "<p><key>CONTENT_ITEM_VERSION</key><value>%2</value></p>"
-                          "<p><key>CLIENT_TYPE</key><value>%3</value></p>"
-                          "</extraStringParams></action></lorixStart>")
+    return QStringLiteral(
+               "<?xml version=\"1.0\"?><lorixStart><action><name>DOWNLOAD</name><extraStringParams>"
+               "<p><key>MP_PRODUCT_KEY</key><value>%1</value></p>"
+               "<p><key>CONTENT_ITEM_VERSION</key><value>%2</value></p>"
+               "<p><key>CLIENT_TYPE</key><value>%3</value></p>"
+               "</extraStringParams></action></lorixStart>")
         .arg(key, version, clientType)
         .toUtf8();
 }
@@ -286,23 +348,65 @@ TEST_F(DownloadContentControllerTest, TheStartFilesItemIsChosenRefusedOrLeftToTh
         bool listsShown;
         int welcome;
     } cases[] = {
-        {"an item with required packages only", startFile("PK-R1", "2012.1", "ZORIVAN_P5"), "ACTIVE",
-         {"urls R1,R1-1"}, {}, false, false, 0},
-        {"an item with optional packages", startFile("PK-O1", "2012.1", ""), "ACTIVE", {"size"}, {},
-         true, false, 0},
-        {"neither purchased nor free", startFile("PK-X1", "2012.1", "ZORIVAN_P5"), "ACTIVE", {}, {"FS202_a"},
-         false, false, 1},
+        {"an item with required packages only",
+         startFile("PK-R1", "2012.1", "ZORIVAN_P5"),
+         "ACTIVE",
+         {"urls R1,R1-1"},
+         {},
+         false,
+         false,
+         0},
+        {"an item with optional packages",
+         startFile("PK-O1", "2012.1", ""),
+         "ACTIVE",
+         {"size"},
+         {},
+         true,
+         false,
+         0},
+        {"neither purchased nor free",
+         startFile("PK-X1", "2012.1", "ZORIVAN_P5"),
+         "ACTIVE",
+         {},
+         {"FS202_a"},
+         false,
+         false,
+         1},
         // The price is read as a number, as for the lists: no price, or one that is none, is not free.
-        {"not purchased, without a price", startFile("PK-E1", "2012.1", ""), "ACTIVE", {}, {"FS202_a"}, false,
-         false, 1},
-        {"not purchased, a price that is no number", startFile("PK-N1", "2012.1", ""), "ACTIVE", {},
-         {"FS202_a"}, false, false, 1},
-        {"no such item on an upgraded registration", startFile("PK-NONE", "2012.1", ""), "UPGRADED", {},
-         {"FS202_b"}, false, false, 1},
+        {"not purchased, without a price",
+         startFile("PK-E1", "2012.1", ""),
+         "ACTIVE",
+         {},
+         {"FS202_a"},
+         false,
+         false,
+         1},
+        {"not purchased, a price that is no number",
+         startFile("PK-N1", "2012.1", ""),
+         "ACTIVE",
+         {},
+         {"FS202_a"},
+         false,
+         false,
+         1},
+        {"no such item on an upgraded registration",
+         startFile("PK-NONE", "2012.1", ""),
+         "UPGRADED",
+         {},
+         {"FS202_b"},
+         false,
+         false,
+         1},
         {"no such item", startFile("PK-NONE", "2012.1", ""), "ACTIVE", {}, {}, false, true, 0},
         {"another version", startFile("PK-R1", "2013.1", ""), "ACTIVE", {}, {}, false, true, 0},
-        {"another device's client type", startFile("PK-R1", "2012.1", "ZORIVAN_P7"), "ACTIVE", {}, {}, false,
-         true, 0},
+        {"another device's client type",
+         startFile("PK-R1", "2012.1", "ZORIVAN_P7"),
+         "ACTIVE",
+         {},
+         {},
+         false,
+         true,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,8 +414,9 @@ TEST_F(DownloadContentControllerTest, TheStartFilesItemIsChosenRefusedOrLeftToTh
         group->hide();
         errors.shown.clear();
         devices.registration.registrationStatus = QLatin1String(c.status);
-        queries.contentList.items = {contentItem("R1", "false", "0"), optional, contentItem("X1", "false", "4.99"),
-                                     contentItem("E1", "false", ""), contentItem("N1", "false", "n/a")};
+        queries.contentList.items = {contentItem("R1", "false", "0"), optional,
+                                     contentItem("X1", "false", "4.99"), contentItem("E1", "false", ""),
+                                     contentItem("N1", "false", "n/a")};
         std::unique_ptr<DownloadContentController> download = controller(c.file);
         QSignalSpy welcome(download.get(), &DownloadContentController::showWelcomeWidget_signal);
         download->requestContentList();
@@ -335,7 +440,8 @@ TEST_F(DownloadContentControllerTest, TheStartFilesItemIsChosenRefusedOrLeftToTh
     EXPECT_EQ(errors.last->parameters["PackageName"], "Item X1");
 }
 
-TEST_F(DownloadContentControllerTest, LeavingThePackagePageOrTheSelectedDownloadGoesBackWhereTheUserCameFrom) {
+TEST_F(DownloadContentControllerTest,
+       LeavingThePackagePageOrTheSelectedDownloadGoesBackWhereTheUserCameFrom) {
     const ContentItem optional =
         contentItem("O1", "true", "9", {package("O1-1", "true"), package("O1-2", "false")});
     queries.contentList.items = {optional, contentItem("R1", "false", "0")};

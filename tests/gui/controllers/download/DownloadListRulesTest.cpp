@@ -7,7 +7,8 @@
 namespace ZorivanLorix {
 namespace {
 
-ContentItem item(const QString& name, const QString& purchaseDate = QString(), const QString& releaseDate = QString()) {
+ContentItem item(const QString& name, const QString& purchaseDate = QString(),
+                 const QString& releaseDate = QString()) {
     ContentItem result;
     result.id = name;
     result.name = name;
@@ -29,14 +30,13 @@ TEST(DownloadListRulesTest, ItemsAreOrderedByPurchaseDateThenNameAndUndatedOnesF
         QVector<ContentItem> items;
         QStringList order;
     } cases[] = {
-        {"newest purchase first",
-         {item("A", "2012-01-01"), item("B", "2013-05-01")},
-         {"B", "A"}},
+        {"newest purchase first", {item("A", "2012-01-01"), item("B", "2013-05-01")}, {"B", "A"}},
         {"same purchase date: by name",
          {item("Zeta", "2012-01-01"), item("Alpha", "2012-01-01")},
          {"Alpha", "Zeta"}},
         {"undated after dated, newest release first",
-         {item("Old", QString(), "2010-01-01"), item("New", QString(), "2012-01-01"), item("Bought", "2001-01-01")},
+         {item("Old", QString(), "2010-01-01"), item("New", QString(), "2012-01-01"),
+          item("Bought", "2001-01-01")},
          {"Bought", "New", "Old"}},
         {"undated with the same release: by name",
          {item("b", QString(), "2012"), item("a", QString(), "2012")},
@@ -48,6 +48,25 @@ TEST(DownloadListRulesTest, ItemsAreOrderedByPurchaseDateThenNameAndUndatedOnesF
         sortContentItems(items);
         EXPECT_EQ(names(items), c.order);
     }
+
+    // Items that compare equal keep the server's order, however many there are.
+    QVector<ContentItem> equal;
+    QStringList given;
+    for (int i = 0; i < 40; ++i) {
+        equal << item(i % 2 ? "Same" : "Other", "2012-01-01");
+        equal.last().id = QString::number(i);
+        given << equal.last().id;
+    }
+    sortContentItems(equal);
+    QStringList ids;
+    for (const ContentItem& i : equal)
+        ids << i.name + " " + i.id;
+    QStringList expected;
+    for (const char* name : {"Other", "Same"})
+        for (int i = 0; i < 40; ++i)
+            if ((i % 2 == 1) == (QLatin1String(name) == QLatin1String("Same")))
+                expected << QString::fromLatin1(name) + " " + QString::number(i);
+    EXPECT_EQ(ids, expected);
 }
 
 TEST(DownloadListRulesTest, PurchasedAndFreeItemsHaveAListAndPricedOnesNone) {
@@ -56,12 +75,9 @@ TEST(DownloadListRulesTest, PurchasedAndFreeItemsHaveAListAndPricedOnesNone) {
         const char* price;
         DownloadListKind kind;
     } cases[] = {
-        {"true", "19.95", DownloadListKind::Purchased},
-        {"false", "0.00", DownloadListKind::Free},
-        {"false", "0", DownloadListKind::Free},
-        {"false", "19.95", DownloadListKind::None},
-        {"false", "", DownloadListKind::None},
-        {"", "0", DownloadListKind::None},
+        {"true", "19.95", DownloadListKind::Purchased}, {"false", "0.00", DownloadListKind::Free},
+        {"false", "0", DownloadListKind::Free},         {"false", "19.95", DownloadListKind::None},
+        {"false", "", DownloadListKind::None},          {"", "0", DownloadListKind::None},
     };
     for (const auto& c : cases) {
         ContentItem i;
