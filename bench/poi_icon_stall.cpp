@@ -51,30 +51,32 @@ public:
     }
 };
 
-qint64 residentBytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
+// The process's resident memory now, or at its peak so far, in bytes.
+qint64 residentBytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
         return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
 }
 
 struct Run {
     qint64 ms = 0;
     qint64 worstStallMs = 0;
     long long worstStallCpuMs = 0;
-    double residentGrowthMb = 0;
+    double peakGrowthMb = 0;
 };
 
 // Runs the event loop from `begin` until `ended` holds.
 Run measure(QApplication& app, const std::function<void()>& begin, const std::function<bool()>& ended) {
     QElapsedTimer clock;
     StallProbe probe(clock);
-    const qint64 residentBefore = residentBytes();
-    qint64 residentMost = residentBefore;
+    const qint64 residentBefore = residentBytes("VmRSS:");
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        residentMost = std::max(residentMost, residentBytes());
         if (ended())
             app.quit();
     });
@@ -84,14 +86,14 @@ Run measure(QApplication& app, const std::function<void()>& begin, const std::fu
     QTimer::singleShot(0, begin);
     app.exec();
     return {clock.elapsed(), probe.worstMs(), probe.worstCpuMs(),
-            double(residentMost - residentBefore) / (1024.0 * 1024.0)};
+            double(residentBytes("VmHWM:") - residentBefore) / (1024.0 * 1024.0)};
 }
 
 void print(const char* mode, const char* what, int count, const Run& run) {
     std::printf("mode=%s case=%s files=%d done_ms=%lld worst_stall_ms=%lld stall_cpu_ms=%lld "
-                "resident_growth_mb=%.1f\n",
+                "peak_growth_mb=%.1f\n",
                 mode, what, count, static_cast<long long>(run.ms), static_cast<long long>(run.worstStallMs),
-                run.worstStallCpuMs, run.residentGrowthMb);
+                run.worstStallCpuMs, run.peakGrowthMb);
     std::fflush(stdout);
 }
 

@@ -22,18 +22,21 @@ width, height = 8160, 6120
 chunk = lambda kind, data: (struct.pack(">I", len(data)) + kind + data +
                             struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff))
 compressor = zlib.compressobj(1)
-parts = []
-for _ in range(height):
-    parts.append(compressor.compress(b"\0" + os.urandom(3 * width)))
-parts.append(compressor.flush())
 with open(sys.argv[1], "wb") as out:
     out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-    out.write(chunk(b"IDAT", b"".join(parts)) + chunk(b"IEND", b""))
+    # The data in chunks of about a megabyte, as picture programs write it.
+    pending = b""
+    for _ in range(height):
+        pending += compressor.compress(b"\0" + os.urandom(3 * width))
+        while len(pending) >= 1 << 20:
+            out.write(chunk(b"IDAT", pending[:1 << 20]))
+            pending = pending[1 << 20:]
+    out.write(chunk(b"IDAT", pending + compressor.flush()) + chunk(b"IEND", b""))
 PY
 echo "photo: $(stat -c %s "$work/photo.png") bytes" >&2
 
 export QT_QPA_PLATFORM=offscreen
-printf '%-58s %12s %28s %10s %14s\n' "case" "done after" "longest stall (own CPU)" "target" "memory growth"
+printf '%-64s %12s %28s %10s %14s\n' "case" "done after" "longest stall (own CPU)" "target" "peak memory"
 for mode in worker window; do
     while read -r line; do
         field() { sed -n "s/.*$1=\([0-9.-]*\).*/\1/p" <<<"$line"; }
@@ -43,9 +46,9 @@ for mode in worker window; do
             pick) name="new icon, a photo picked" ;;
         esac
         [ "$mode" = worker ] && name="$name" || name="$name (on the window's thread)"
-        printf '%-58s %9s ms %12s ms (%4s ms CPU) %10s %11s MB\n' "$name" "$(field done_ms)" \
+        printf '%-64s %9s ms %12s ms (%5s ms CPU) %10s %11s MB\n' "$name" "$(field done_ms)" \
             "$(field worst_stall_ms)" "$(field stall_cpu_ms)" "$([ "$mode" = worker ] && echo '<= 100 ms' || echo -)" \
-            "$(field resident_growth_mb)"
+            "$(field peak_growth_mb)"
         printf '  %s\n' "$line" >&2
     done < <("$probe" "$mode" "$work/photo.png" "$pois")
 done
