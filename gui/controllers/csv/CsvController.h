@@ -54,8 +54,8 @@ public:
     void ReadFilesResponse(std::function<void(int)> read);
     // The icon as the device may show it: a picture larger than 40 x 25 is written reduced to exactly that
     // size into folder (replacing a file of its name there only once complete) and that copy's path is
-    // returned; any other picture's own path. It may take seconds: the icon change runs it on the
-    // picture worker.
+    // returned; any other picture's own path. It may take seconds and holds the thread it runs on: the
+    // icon change does the same work on the picture worker.
     QString PrepareIcon(const QString& iconPath, const QString& folder);
 
     CsvMainView* mainView() const { return m_mainView; }
