@@ -79,7 +79,8 @@ qint64 outsideFileLimit(OutsideKind kind) {
         // Ten thousand contact lines take about 1.5 MB.
         return qint64(8) * 1024 * 1024;
     case OutsideKind::DeviceContactsFile:
-        // The largest contact file added to a device file that an import of ten thousand contacts made.
+        // A contact file at its own limit (8 MiB) added to the file that an import of ten thousand contacts
+        // made (about 1.5 MB), with room.
         return qint64(16) * 1024 * 1024;
     case OutsideKind::Picture:
         break;

@@ -26,9 +26,10 @@
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/FileChooser.h"
 #include "gui/views/common/GeneralConfirmationView.h"
-#include "gui/views/features/csv/CsvIconChangeView.h"
 #include "gui/views/features/csv/CsvFileEntry.h"
+#include "gui/views/features/csv/CsvIconChangeView.h"
 #include "gui/views/features/csv/CsvMainView.h"
+#include "gui/views/features/csv/PictureWorker.h"
 
 namespace ZorivanLorix {
 
@@ -276,7 +277,7 @@ void CsvController::ImportWithOverwrite(QString) {
 void CsvController::AskIfDeleteFile(QString name) {
     m_deleteQuestion->setQuestionText(
         csvText(QT_TRANSLATE_NOOP("ZorivanLorix::CsvController",
-                               "1559||You can delete the POIs '[FileName]' from your device."))
+                                  "1559||You can delete the POIs '[FileName]' from your device."))
             .replace(QStringLiteral("[FileName]"), readableDiskName(name).toHtmlEscaped()));
     m_deleteQuestion->setOperationArgument(name);
     m_deleteQuestion->setOkButtonText(
@@ -339,8 +340,25 @@ void CsvController::ChangeIcon() {
 void CsvController::SendAddFileCommand(QString iconPath) {
     m_iconPath = iconPath;
     m_defaultIcon = false;
-    m_iconFolder.reset(new QTemporaryDir(systemTempFolder() + QStringLiteral("/lorix-icon-XXXXXX")));
-    const QString file = m_iconFolder->isValid() ? PrepareIcon(iconPath, m_iconFolder->path()) : iconPath;
+    // A photo takes seconds to decode: the icon is prepared on the picture worker while the wait view
+    // shows, into a folder of its own that it keeps until the back end has read the icon.
+    m_progress->showWaitView();
+    const quint64 job = ++m_iconJob;
+    auto folder = std::make_shared<QTemporaryDir>(systemTempFolder() + QStringLiteral("/lorix-icon-XXXXXX"));
+    auto file = std::make_shared<QString>(iconPath);
+    PictureWorker::current().run(
+        [iconPath, folder, file] {
+            if (folder->isValid())
+                *file = reducedIcon(iconPath, folder->path());
+        },
+        this, [this, job, folder, file] { sendIcon(job, folder, *file); });
+}
+
+void CsvController::sendIcon(quint64 job, const std::shared_ptr<QTemporaryDir>& folder, const QString& file) {
+    // The page was left, or another icon was chosen, while this one was prepared.
+    if (job != m_iconJob)
+        return;
+    m_iconFolder = folder;
     m_commands->addFile(file, m_iconTarget);
     follow(kAddFileOperation, &CsvController::SaveAddFileCommandResponse);
 }
@@ -387,6 +405,8 @@ void CsvController::HideViews() {
     // A list still being read would show its page over the next one.
     m_reader.cancel();
     m_iconCheck.cancel();
+    // An icon still being prepared is not sent.
+    ++m_iconJob;
     m_mainView->hide();
     m_errorView->closeView();
     m_deleteQuestion->hide();

@@ -54,7 +54,8 @@ public:
     void ReadFilesResponse(std::function<void(int)> read);
     // The icon as the device may show it: a picture larger than 40 x 25 is written reduced to exactly that
     // size into folder (replacing a file of its name there only once complete) and that copy's path is
-    // returned; any other picture's own path.
+    // returned; any other picture's own path. It may take seconds and holds the thread it runs on: the
+    // icon change does the same work on the picture worker.
     QString PrepareIcon(const QString& iconPath, const QString& folder);
 
     CsvMainView* mainView() const { return m_mainView; }
@@ -92,6 +93,9 @@ private:
     void follow(int operation, void (CsvController::*finish)(int));
     // The back end's final status; on a failure its dialog was shown and answer holds the user's choice.
     bool checkStatus(int& exitCode, int& answer);
+    // The icon prepared by the job of that number goes to the back end, unless a later job or the page's
+    // end came first.
+    void sendIcon(quint64 job, const std::shared_ptr<QTemporaryDir>& folder, const QString& file);
 
     ICommandManager* m_commands = nullptr;
     IStatusProgress* m_progress = nullptr;
@@ -113,8 +117,10 @@ private:
     bool m_defaultIcon = false;
     QString m_deleteName;
     bool m_importOk = false;
-    // Where reduced icons wait for the back end: a folder of this program's alone.
-    std::unique_ptr<QTemporaryDir> m_iconFolder;
+    // Where the reduced icon sent last waits for the back end: a folder of this program's alone.
+    std::shared_ptr<QTemporaryDir> m_iconFolder;
+    // The number of the icon being prepared; a prepared icon of another number is not sent.
+    quint64 m_iconJob = 0;
     BackendListReader m_reader;
     PoiIconCheck m_iconCheck;
 };

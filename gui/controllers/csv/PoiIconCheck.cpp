@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include "gui/core/OutsideFile.h"
+#include "gui/views/features/csv/PictureWorker.h"
 #include "gui/views/features/csv/PoiIconPicture.h"
 
 namespace ZorivanLorix {
@@ -36,7 +37,25 @@ QString reducedIcon(const QString& iconPath, const QString& folder) {
     return target;
 }
 
-bool reduceDeviceIcon(const QString& drivePath) {
+bool IconWriteGate::pass(const std::function<void()>& write) {
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    if (m_closed)
+        return false;
+    write();
+    return true;
+}
+
+void IconWriteGate::close() {
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    m_closed = true;
+}
+
+bool IconWriteGate::isClosed() {
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    return m_closed;
+}
+
+bool reduceDeviceIcon(const QString& drivePath, IconWriteGate* gate) {
     const qsizetype slash = drivePath.lastIndexOf(QLatin1Char('/'));
     const QString name = drivePath.mid(slash + 1);
     const OutsideFolder folder = OutsideFolder::openDeviceFolder(drivePath.left(slash + 1));
@@ -49,41 +68,66 @@ bool reduceDeviceIcon(const QString& drivePath) {
         return false;
     const QImage icon = reducedToIcon(picture);
     // In the folder that was looked at, under a passing name that takes the icon's only once complete.
-    folder.writeFile(name, [&icon, &name](QFile& output) { return writeIcon(icon, name, output); });
+    const auto write = [&folder, &icon, &name] {
+        folder.writeFile(name, [&icon, &name](QFile& output) { return writeIcon(icon, name, output); });
+    };
+    if (gate)
+        gate->pass(write);
+    else
+        write();
     return true;
 }
 
-PoiIconCheck::PoiIconCheck(QObject* parent) : QObject(parent) {
-    m_nextTurn.setSingleShot(true);
-    m_nextTurn.setInterval(0);
-    connect(&m_nextTurn, &QTimer::timeout, this, &PoiIconCheck::checkSome);
+namespace {
+// Up to kIconsPerTurn icons from `next`, ending after the first that was larger; the index after the
+// last one checked.
+qsizetype checkTurn(const QStringList& icons, qsizetype next, IconWriteGate& gate) {
+    bool written = false;
+    for (int checked = 0;
+         checked < PoiIconCheck::kIconsPerTurn && !written && next < icons.size() && !gate.isClosed();
+         ++next) {
+        const QString& icon = icons.at(next);
+        if (icon.isEmpty())
+            continue;
+        ++checked;
+        // An icon whose drive is gone, or that is no picture to reduce, is passed over.
+        written = reduceDeviceIcon(icon, &gate);
+    }
+    return next;
 }
+} // namespace
+
+PoiIconCheck::PoiIconCheck(QObject* parent) : QObject(parent) {}
 
 void PoiIconCheck::start(const QStringList& icons) {
+    cancel();
     m_icons = icons;
     m_next = 0;
+    m_gate = std::make_shared<IconWriteGate>();
     if (isChecking())
-        m_nextTurn.start();
+        checkSome();
 }
 
 void PoiIconCheck::cancel() {
-    m_nextTurn.stop();
+    if (m_gate)
+        m_gate->close();
+    m_gate.reset();
     m_icons.clear();
     m_next = 0;
 }
 
 void PoiIconCheck::checkSome() {
-    bool written = false;
-    for (int checked = 0; checked < kIconsPerTurn && !written && m_next < m_icons.size(); ++m_next) {
-        const QString icon = m_icons.at(m_next);
-        if (icon.isEmpty())
-            continue;
-        ++checked;
-        // An icon whose drive is gone, or that is no picture to reduce, is passed over.
-        written = reduceDeviceIcon(icon);
-    }
-    if (isChecking())
-        m_nextTurn.start();
+    const std::shared_ptr<IconWriteGate> gate = m_gate;
+    auto next = std::make_shared<qsizetype>(m_next);
+    PictureWorker::current().run([icons = m_icons, gate, next] { *next = checkTurn(icons, *next, *gate); },
+                                 this,
+                                 [this, gate, next] {
+                                     if (gate != m_gate)
+                                         return;
+                                     m_next = *next;
+                                     if (isChecking())
+                                         checkSome();
+                                 });
 }
 
 } // namespace ZorivanLorix

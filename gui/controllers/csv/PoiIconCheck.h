@@ -1,14 +1,17 @@
 #pragma once
 // The icons of the POI files on the device, checked after the list was read: the device shows icons
 // of 40 x 25 pixels at most, and one larger is replaced in its place by its reduced copy. A list may
-// hold thousands of files: each turn of the event loop checks a few icons and writes at most one
-// reduced copy (a write waits for the device), so that the check never holds the window. It begins
-// with the turn after start(), once the page that lists them is shown.
+// hold thousands of files, and a photo takes seconds to decode: the check runs on the POI pages' picture
+// worker (PictureWorker.h) in turns, each of a few icons with at most one reduced copy, so that the
+// window never waits for it and the icons the list's rows ask for come between two turns. It begins once
+// the page that lists them is shown. A check that was stopped writes nothing more on the device.
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 namespace ZorivanLorix {
 
@@ -16,9 +19,24 @@ namespace ZorivanLorix {
 // (replacing a file of its name there only once complete) and that copy's path is returned; any other
 // picture's own path (also one that cannot be loaded or written).
 QString reducedIcon(const QString& iconPath, const QString& folder);
-// An icon on the device (a drive path) larger than 40 x 25 is replaced in its place by its reduced copy;
-// true when it was larger (and a copy was written, or tried).
-bool reduceDeviceIcon(const QString& drivePath);
+
+// Whether the copies of a check may still be written. Closing it waits for a write under way, so that
+// once it is closed nothing more lands on the device, while a picture being decoded needs no wait.
+class IconWriteGate {
+public:
+    // Runs `write` unless the gate is closed; false when it is.
+    bool pass(const std::function<void()>& write);
+    void close();
+    bool isClosed();
+
+private:
+    std::mutex m_mutex;
+    bool m_closed = false;
+};
+
+// An icon on the device (a drive path) larger than 40 x 25 is replaced in its place by its reduced copy,
+// written through `gate` when one is given; true when it was larger (and a copy was written, or tried).
+bool reduceDeviceIcon(const QString& drivePath, IconWriteGate* gate = nullptr);
 
 class PoiIconCheck : public QObject {
     Q_OBJECT
@@ -28,18 +46,21 @@ public:
     explicit PoiIconCheck(QObject* parent = nullptr);
 
     // Checks the icons at these drive paths ("E:/ZORIVAN/MyPOIs/Fuel.png"; empty ones are passed
-    // over), in order. A check under way is dropped.
+    // over), in order. A check under way is stopped first.
     void start(const QStringList& icons);
-    // Stops before the next icon: the back end is about to work on the device's files.
+    // Stops the check: the back end is about to work on the device's files. Returns once a copy being
+    // written has been written; no other is. A picture being decoded is let go.
     void cancel();
     bool isChecking() const { return m_next < m_icons.size(); }
 
 private:
+    // One turn on the picture worker, from the next icon; the next turn follows its end.
     void checkSome();
 
     QStringList m_icons;
     qsizetype m_next = 0;
-    QTimer m_nextTurn;
+    // The check's own: a turn of a check stopped since writes nothing and starts no next turn.
+    std::shared_ptr<IconWriteGate> m_gate;
 };
 
 } // namespace ZorivanLorix

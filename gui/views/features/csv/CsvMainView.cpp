@@ -5,11 +5,13 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QSize>
+#include <memory>
 
 #include "gui/core/OutsideFile.h"
 #include "gui/views/common/RowsInView.h"
 #include "gui/views/features/csv/CsvComponent.h"
 #include "gui/views/features/csv/CsvFileEntry.h"
+#include "gui/views/features/csv/PictureWorker.h"
 #include "gui/views/features/csv/PoiIconPicture.h"
 #include "gui/views/features/csv/ui_CsvMainView.h"
 
@@ -25,16 +27,29 @@ CsvMainView::CsvMainView(QWidget* parent) : BaseWidget(parent), m_ui(new Ui::Csv
 CsvMainView::~CsvMainView() = default;
 
 namespace {
-// The icon is named as its POI file is, which need not be UTF-8. One the device would not show at its
-// size yet (the list's reader reduces it on the device a moment later) is shown as it will be then.
-QPixmap iconOf(const QString& devicePath) {
+// The icon is named as its POI file is, which need not be UTF-8. One the device shows as it is (a few
+// kilobytes) is shown with its row. A larger one is decoded away from the window and shown as the device
+// will show it (the list's check reduces it on the device a moment later) once it is ready, if its row
+// is still there.
+void showIcon(CsvComponent* row, const QString& devicePath) {
     OutsideFile file = OutsideFile::openDeviceFile(devicePath, OutsideKind::Picture);
     if (!file.isOpen())
-        return QPixmap();
-    QImage picture = readIconPicture(file.file());
-    if (largerThanIcon(picture.size()))
-        picture = reducedToIcon(picture);
-    return QPixmap::fromImage(picture);
+        return;
+    const QSize size = iconPictureSize(file.file());
+    if (!size.isValid())
+        return;
+    if (!largerThanIcon(size)) {
+        row->setIcon(QPixmap::fromImage(readIconPicture(file.file())));
+        return;
+    }
+    auto icon = std::make_shared<QImage>();
+    PictureWorker::current().run(
+        [devicePath, icon] {
+            OutsideFile picture = OutsideFile::openDeviceFile(devicePath, OutsideKind::Picture);
+            if (picture.isOpen())
+                *icon = readShownIcon(picture.file());
+        },
+        row, [row, icon] { row->setIcon(QPixmap::fromImage(*icon)); });
 }
 } // namespace
 
@@ -64,7 +79,7 @@ QWidget* CsvMainView::makeRow(int index) {
     row->setName(entry.baseName);
     row->setExtension(entry.extension);
     row->setDate(entry.creationDate);
-    row->setIcon(iconOf(entry.iconPath));
+    showIcon(row, entry.iconPath);
     row->setPoiCount(entry.poiCount);
     return row;
 }

@@ -25,7 +25,8 @@ public:
     explicit CsvMainView(QWidget* parent);
     ~CsvMainView() override;
 
-    // The entry's icon is read from the device when its row comes into view.
+    // The entry's icon is read from the device when its row comes into view (one larger than the device
+    // shows a moment later, decoded away from the window).
     void addFileEntry(const CsvFileEntry& entry);
     // Every entry in order, as addFileEntry adds one.
     void addFileEntries(const QVector<CsvFileEntry>& entries);

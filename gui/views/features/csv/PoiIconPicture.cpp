@@ -48,4 +48,9 @@ QImage reducedToIcon(const QImage& picture) {
     return picture.scaled(kMaxIconWidth, kMaxIconHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
+QImage readShownIcon(QIODevice& file) {
+    const QImage picture = readIconPicture(file);
+    return largerThanIcon(picture.size()) ? reducedToIcon(picture) : picture;
+}
+
 } // namespace ZorivanLorix

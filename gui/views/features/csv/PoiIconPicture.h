@@ -3,7 +3,8 @@
 // size. A picture is read from its opened file as its decoder goes, never whole into memory, and only
 // when its decoded form stays within kMaxIconPictureBytes, whatever the size of its file: a file that
 // claims a larger picture, or holds none, costs no more than its header and counts as a picture that
-// cannot be loaded.
+// cannot be loaded. Decoding a large picture takes seconds: it is done through the POI pages' picture
+// worker (PictureWorker.h), never on the window's thread.
 
 #include <QImage>
 #include <QSize>
@@ -28,5 +29,8 @@ QImage readIconPicture(QIODevice& file);
 bool largerThanIcon(const QSize& size);
 // The picture at the device's icon size (the aspect ratio is not kept).
 QImage reducedToIcon(const QImage& picture);
+// The picture as the device shows it, decoded from the file's start: reduced to the icon size when it is
+// larger; a null image when it cannot be loaded within the bound.
+QImage readShownIcon(QIODevice& file);
 
 } // namespace ZorivanLorix

@@ -1,6 +1,7 @@
 // The POI manager with its peers doubled and the device's drives simulated: the list read from the
 // back end's answer (oversized icons on the device reduced), the copy of a POI file with its extension
-// test, overwrite question and icon choice, the icon change, the deletion and the limit message.
+// test, overwrite question and icon choice, the icon change, the deletion and the limit message. Pictures
+// are decoded on the tests' own picture worker, whose jobs run when the test says.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -24,6 +25,8 @@
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/controllers/csv/CsvController.h"
 #include "gui/controllers/csv/PoiIconCheck.h"
+#include "gui/core/OutsideFile.h"
+#include "gui/core/ProgramEnvironment.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
@@ -34,6 +37,7 @@
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
 #include "tests/support/gui/FileChooserDouble.h"
+#include "tests/support/gui/PictureWorkerDouble.h"
 #include "tests/support/gui/ScratchFifo.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SimulatedDrives.h"
@@ -52,6 +56,13 @@ QString picture(const QString& path, int width, int height) {
 QSize sizeOf(const QString& path) {
     return QImage(path).size();
 }
+
+// The monitor's double, counting the times the wait view was asked for.
+class CsvProgressDouble : public FeatureProgressDouble {
+public:
+    int waitShown = 0;
+    void showWaitView() override { ++waitShown; }
+};
 
 class CsvControllerTest : public ::testing::Test {
 protected:
@@ -115,10 +126,11 @@ protected:
     QWidget workArea;
     SettingsDouble settings;
     CommandManagerDouble commands;
-    FeatureProgressDouble progress;
+    CsvProgressDouble progress;
     DeviceManagerDouble devices;
     ErrorDialogDouble dialog;
     RegisteredFileChooser chooser;
+    RegisteredPictureWorker worker;
     CsvController controller;
 };
 
@@ -135,11 +147,12 @@ TEST_F(CsvControllerTest, TheListShowsTheFilesAndReducesIconsTooLargeForTheDevic
               (QStringList{QStringLiteral("Fuel|3 1564||POIs|2026-12-03"),
                            QStringLiteral("Food|7 1564||POIs|2026-12-07"), QStringLiteral("| 1564||POIs|")}));
     EXPECT_TRUE(controller.mainView()->isVisible());
-    // The icons are checked once the page is shown, over the next turns of the event loop.
+    // The icons are checked once the page is shown, on the picture worker.
     const PoiIconCheck* iconCheck = controller.findChild<PoiIconCheck*>();
     ASSERT_NE(iconCheck, nullptr);
-    for (int turn = 0; turn < 1000 && iconCheck->isChecking(); ++turn)
-        QCoreApplication::processEvents();
+    EXPECT_TRUE(iconCheck->isChecking());
+    worker->runAll();
+    EXPECT_FALSE(iconCheck->isChecking());
     EXPECT_EQ(sizeOf(big), QSize(40, 25));
     EXPECT_EQ(sizeOf(fits), QSize(40, 25));
     // Nothing but the two icons is left in the device's folder.
@@ -228,7 +241,12 @@ TEST_F(CsvControllerTest, ANewIconLargerThanTheDeviceShowsIsSentReduced) {
         EXPECT_TRUE(
             controller.iconView()->findChild<QPushButton*>(QStringLiteral("cancelButton"))->isVisible());
         chooser->answers = {icon};
+        progress.waitShown = 0;
         click(controller.iconView(), "newIconButton");
+        // The picture is prepared on the worker while the wait view shows; only then is it sent.
+        EXPECT_GE(progress.waitShown, 1);
+        EXPECT_EQ(commands.calls, QStringList());
+        EXPECT_EQ(worker->runAll(), 1);
         ASSERT_EQ(commands.calls.size(), 1);
         const QString sent = commands.calls.at(0).section(QLatin1Char(' '), 1, 1);
         EXPECT_EQ(commands.calls.at(0).section(QLatin1Char(' '), 2), QStringLiteral("as Fuel.csv"));
@@ -248,6 +266,93 @@ TEST_F(CsvControllerTest, ANewIconLargerThanTheDeviceShowsIsSentReduced) {
     controller.UpdateIcon(QStringLiteral("Fuel.csv"));
     click(controller.iconView(), "cancelButton");
     EXPECT_EQ(commands.calls, (QStringList{QStringLiteral("getFiles"), QStringLiteral("getFiles")}));
+}
+
+// A picture takes seconds to decode, so the icon change sends it once it is prepared: not at all when the
+// page was left meanwhile, again behind the wait view when the user retries a failed change. The folder of
+// the copy sent last stays for the back end; any other is gone.
+TEST_F(CsvControllerTest, AChosenIconIsSentOncePreparedAndNotAfterThePageWasLeft) {
+    const QString icon = picture(tree.path(QStringLiteral("pc/Photo.png")), 400, 300);
+    const auto iconFolders = [] {
+        return QDir(systemTempFolder()).entryList({QStringLiteral("lorix-icon-*")}, QDir::Dirs).size();
+    };
+    const auto choose = [&] {
+        controller.UpdateIcon(QStringLiteral("Fuel.csv"));
+        chooser->answers = {icon};
+        click(controller.iconView(), "newIconButton");
+    };
+
+    choose();
+    controller.HideViews();
+    EXPECT_EQ(worker->runAll(), 1);
+    EXPECT_EQ(commands.calls, QStringList());
+    EXPECT_TRUE(progress.operations.isEmpty());
+    EXPECT_EQ(iconFolders(), 0);
+
+    choose();
+    worker->runAll();
+    ASSERT_EQ(commands.calls.size(), 1);
+    const QString first = commands.calls.at(0).section(QLatin1Char(' '), 1, 1);
+    EXPECT_EQ(sizeOf(first), QSize(40, 25));
+    EXPECT_EQ(iconFolders(), 1);
+
+    // The back end failed and the user retries: the picture is prepared again.
+    dialog.answers = {ViewResultRetry};
+    progress.outcomes = {{-1, 1228}};
+    progress.waitShown = 0;
+    progress.finish();
+    EXPECT_GE(progress.waitShown, 1);
+    EXPECT_EQ(commands.calls.size(), 1);
+    EXPECT_EQ(worker->runAll(), 1);
+    ASSERT_EQ(commands.calls.size(), 2);
+    const QString second = commands.calls.at(1).section(QLatin1Char(' '), 1, 1);
+    EXPECT_EQ(commands.calls.at(1).section(QLatin1Char(' '), 2), QStringLiteral("as Fuel.csv"));
+    EXPECT_EQ(sizeOf(second), QSize(40, 25));
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_EQ(iconFolders(), 1);
+}
+
+// A row's icon that the device shows as it is comes with the row; a larger one is decoded on the worker
+// and shown once ready, before the check's turn. A row let go before its icon was decoded costs no decode.
+TEST_F(CsvControllerTest, ALargeIconShowsInItsRowOnceDecodedAndARowGoneFirstCostsNoDecode) {
+    const QString folder = drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/");
+    picture(folder + QStringLiteral("Small.png"), 20, 10);
+    const QString answer = QStringLiteral("<GetFilesResponse>") + file(QStringLiteral("Photo"), 1) +
+                           file(QStringLiteral("Small"), 1) + QStringLiteral("</GetFilesResponse>");
+    const auto shown = [this](int index) {
+        return row(index)->findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap().size();
+    };
+
+    picture(folder + QStringLiteral("Photo.png"), 400, 300);
+    list(answer);
+    EXPECT_EQ(shown(0), QSize(0, 0));
+    EXPECT_EQ(shown(1), QSize(20, 10));
+    worker->runOne();
+    EXPECT_EQ(shown(0), QSize(40, 25));
+    EXPECT_EQ(sizeOf(folder + QStringLiteral("Photo.png")), QSize(400, 300));
+    worker->runAll();
+    EXPECT_EQ(sizeOf(folder + QStringLiteral("Photo.png")), QSize(40, 25));
+
+    // Read again twice before the worker came to it: only the last list's row and check open the photo.
+    picture(folder + QStringLiteral("Photo.png"), 400, 300);
+    for (int read = 0; read < 2; ++read) {
+        list(answer);
+        // The rows are made with a turn of the event loop; a bounded number of turns, never a time.
+        for (int turn = 0; turn < 100 && !row(0); ++turn)
+            QCoreApplication::processEvents();
+        ASSERT_NE(row(0), nullptr);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(worker->waiting(), 4);
+    int opened = 0;
+    OutsideFile::setCheckedHook([&opened](const QByteArray& name) {
+        if (name.endsWith("Photo.png"))
+            ++opened;
+    });
+    worker->runAll();
+    OutsideFile::setCheckedHook(nullptr);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(shown(0), QSize(40, 25));
 }
 
 TEST_F(CsvControllerTest, AFileIsDeletedAfterTheQuestionAndAgainOnRetry) {
@@ -372,10 +477,7 @@ TEST_F(CsvControllerTest, AnIconIsShownAndReducedWhateverItsFileSizeAndWhatIsNoP
         answer += file(QLatin1String(icon.name), 1);
     list(answer + QStringLiteral("</GetFilesResponse>"));
     ASSERT_EQ(rows().size(), 6);
-    const PoiIconCheck* iconCheck = controller.findChild<PoiIconCheck*>();
-    ASSERT_NE(iconCheck, nullptr);
-    for (int turn = 0; turn < 1000 && iconCheck->isChecking(); ++turn)
-        QCoreApplication::processEvents();
+    worker->runAll();
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(icons[i].name);
         const QPixmap shown = row(i)->findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap();

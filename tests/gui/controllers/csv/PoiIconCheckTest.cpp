@@ -1,11 +1,11 @@
 // The check of the POI icons on the device after the list was read: a picture too large for the device
-// is replaced in its place by its 40 x 25 copy, any other is left as it is, a few at a time over the
-// turns of the event loop, and a check that was stopped touches nothing more. A picture is reduced
+// is replaced in its place by its 40 x 25 copy, any other is left as it is, a few at a time in turns of
+// the picture worker (here the tests' own, run when the test says), and a check that was stopped touches
+// nothing more, also when it is stopped while a picture is being decoded. A picture is reduced
 // whatever its file's size, the same way when the user picks it as an icon; a file that holds no
 // picture, or claims one too large to decode, is left as it is.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +16,8 @@
 #include <memory>
 
 #include "gui/controllers/csv/PoiIconCheck.h"
+#include "gui/core/OutsideFile.h"
+#include "tests/support/gui/PictureWorkerDouble.h"
 #include "tests/support/gui/ScratchFifo.h"
 #include "tests/support/gui/SettingsTestTree.h"
 #include "tests/support/gui/SimulatedDrives.h"
@@ -103,10 +105,11 @@ protected:
         return QImage(drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/") + name).size();
     }
     void checkToTheEnd() {
-        for (int turn = 0; turn < 10000 && check.isChecking(); ++turn)
-            QCoreApplication::processEvents();
+        worker->runAll();
+        EXPECT_FALSE(check.isChecking());
     }
 
+    RegisteredPictureWorker worker;
     SettingsTestTree tree;
     SimulatedDrives drives{tree};
     PoiIconCheck check;
@@ -146,27 +149,49 @@ TEST_F(PoiIconCheckTest, ManyIconsAreCheckedOverTheTurnsAndAStoppedCheckTouchesN
     for (int i = 0; i < 5; ++i)
         icons << icon(QStringLiteral("large %1.png").arg(i), 60, 30);
 
-    // Nothing within start(): the check begins with the next turn.
+    // Nothing within start(): the check is one turn at a time on the worker, and what else the worker
+    // was given comes between two turns.
     check.start(icons);
     EXPECT_TRUE(check.isChecking());
     EXPECT_EQ(sizeOf(QStringLiteral("large 0.png")), QSize(60, 30));
-    checkToTheEnd();
+    int turns = 0;
+    while (worker->waiting() > 0) {
+        EXPECT_EQ(worker->waiting(), 1);
+        worker->runOne();
+        ++turns;
+    }
+    // Two turns of icons that fit, then one for each icon written.
+    EXPECT_EQ(turns, 2 + 5);
     EXPECT_FALSE(check.isChecking());
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(sizeOf(QStringLiteral("large %1.png").arg(i)), QSize(40, 25));
     EXPECT_EQ(sizeOf(QStringLiteral("fits 0.png")), QSize(20, 12));
 
-    // Stopped: the rest stays as it is.
+    // Stopped before its turn, or while its first picture is decoded (the back end is about to work on
+    // the device's files): the rest stays as it is, and no turn follows.
     QStringList again;
     for (int i = 0; i < 3; ++i)
         again << icon(QStringLiteral("again %1.png").arg(i), 60, 30);
+    for (const bool whileDecoding : {false, true}) {
+        SCOPED_TRACE(whileDecoding ? "while decoding" : "before its turn");
+        check.start(again);
+        if (whileDecoding)
+            OutsideFile::setCheckedHook([this](const QByteArray&) { check.cancel(); });
+        else
+            check.cancel();
+        worker->runAll();
+        OutsideFile::setCheckedHook(nullptr);
+        EXPECT_FALSE(check.isChecking());
+        EXPECT_EQ(worker->waiting(), 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(sizeOf(QStringLiteral("again %1.png").arg(i)), QSize(60, 30));
+    }
+
+    // A check started anew drops the one under way: only the new list's icons are touched.
     check.start(again);
-    check.cancel();
-    EXPECT_FALSE(check.isChecking());
-    for (int turn = 0; turn < 10; ++turn)
-        QCoreApplication::processEvents();
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(sizeOf(QStringLiteral("again %1.png").arg(i)), QSize(60, 30));
+    check.start({icons.at(0)});
+    worker->runAll();
+    EXPECT_EQ(sizeOf(QStringLiteral("again 0.png")), QSize(60, 30));
 }
 
 // The pictures a user may pick, or a device may hold, each with what becomes of it: reduced to the
