@@ -111,6 +111,15 @@ TEST_F(AccountStartJourney, AWrongPasswordIsRefusedWithTheErrorDialogAndNeverSen
     ASSERT_TRUE(program->waitForLog("ZorivanLorix::ErrorHandlerView shown")) << program->log().toStdString();
     EXPECT_EQ(program->count("Server exception created: FS206"), 1) << program->log().toStdString();
     EXPECT_TRUE(program->running());
+    // The refusal's report goes out without the dialog waiting for it: the server has it once it came.
+    const auto reported = [&] {
+        for (const QJsonObject& request : server.requests()) {
+            if (AccountServerFixture::fields(request).contains(QStringLiteral("resultCode=FS206")))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(pollUntil(reported)) << program->log().toStdString();
 
     const QList<QJsonObject> all = server.requests();
     const QList<QJsonObject> logins = requestsOf(server, QStringLiteral("authenticate"));

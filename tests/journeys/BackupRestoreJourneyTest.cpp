@@ -129,7 +129,7 @@ TEST_F(BackupRestoreJourney, CreateRestoreUpdateAndDeleteTheDevicesBackup) {
     EXPECT_TRUE(backups().isEmpty()) << backups().join(QLatin1Char(' ')).toStdString();
 
     // The account server heard of the creation, the restore and the update, each a success.
-    EXPECT_TRUE(pollUntil([&] { return toldOutcomes().size() >= 3; }, 10000));
+    EXPECT_TRUE(pollUntil([&] { return toldOutcomes().size() >= 3; }, kJourneyPatienceMs));
     EXPECT_EQ(toldOutcomes(), (QStringList{QStringLiteral("CREATE_BACKUP CB1010"), QStringLiteral("RESTORE_BACKUP CB1010"),
                                            QStringLiteral("CREATE_BACKUP CB1010")}));
     exitAsAUser();

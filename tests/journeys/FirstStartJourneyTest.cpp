@@ -45,7 +45,7 @@ TEST_F(FirstStartJourney, LanguageConsentSettingsNoSignInAndTheWelcomePage) {
                 shop = i;
         }
         return shop >= 0;
-    }, 30000));
+    }, kJourneyPatienceMs));
     EXPECT_EQ(version, 0) << names.join(QLatin1Char(' ')).toStdString();
     EXPECT_GT(site, version) << names.join(QLatin1Char(' ')).toStdString();
     EXPECT_GT(shop, site) << names.join(QLatin1Char(' ')).toStdString();

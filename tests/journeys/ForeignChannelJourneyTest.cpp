@@ -37,7 +37,7 @@ TEST_F(ForeignChannelJourney, AForeignSegmentStartsNoBackEndAndIsLeftAsItWas) {
         ASSERT_TRUE(repeatUntil([&] { click(places::errorQuit); }, ended)) << program->log().constData();
         EXPECT_EQ(exitCode, 1);
         EXPECT_TRUE(intact());
-        EXPECT_TRUE(pollUntil([&] { return world.leftRunning().isEmpty(); }, 30000))
+        EXPECT_TRUE(pollUntil([&] { return world.leftRunning().isEmpty(); }, kJourneyPatienceMs))
             << world.leftRunning().join(QLatin1Char(',')).toStdString();
         program.reset();
     };

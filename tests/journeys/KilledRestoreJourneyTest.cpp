@@ -167,7 +167,7 @@ TEST_F(KilledRestoreJourney, TheBackEndKilledDuringARestoreEndsTheProgramAndTheN
     EXPECT_FALSE(pagesSinceLastAction().contains(QStringLiteral("ZorivanLorix::GeneralConfirmationView")))
         << pagesSinceLastAction().join(' ').toStdString();
     EXPECT_FALSE(program->log().contains("RESTORE_BACKUP finish."));
-    EXPECT_TRUE(pollUntil([&] { return toldEvents().contains(QStringLiteral("LORIX_GUI CG2008")); }, 10000))
+    EXPECT_TRUE(pollUntil([&] { return toldEvents().contains(QStringLiteral("LORIX_GUI CG2008")); }, kJourneyPatienceMs))
         << toldEvents().join(',').toStdString();
     for (const QString& event : toldEvents())
         EXPECT_FALSE(event.startsWith(QLatin1String("RESTORE_BACKUP"))) << event.toStdString();
@@ -177,7 +177,7 @@ TEST_F(KilledRestoreJourney, TheBackEndKilledDuringARestoreEndsTheProgramAndTheN
     ASSERT_TRUE(click(places::errorQuit));
     EXPECT_EQ(program->waitForExit(), 1);
     EXPECT_FALSE(program->log().contains("ExitView")) << "the exit question came up over the ending program";
-    EXPECT_TRUE(pollUntil([&] { return world.leftRunning().isEmpty(); }, 30000))
+    EXPECT_TRUE(pollUntil([&] { return world.leftRunning().isEmpty(); }, kJourneyPatienceMs))
         << world.leftRunning().join(QLatin1Char(',')).toStdString();
 
     // The next start reports the restore the device did not finish, once, and removes its file.
