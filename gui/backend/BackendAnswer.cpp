@@ -38,9 +38,15 @@ QByteArray readBackendAnswer(int place) {
     return text;
 }
 
-QString documentRootName(const QByteArray& text) {
+DocumentHead documentHead(const QByteArray& text) {
+    DocumentHead head;
     QXmlStreamReader reader(text);
-    return reader.readNextStartElement() ? reader.name().toString() : QString();
+    if (!reader.readNextStartElement())
+        return head;
+    head.root = reader.name().toString();
+    if (reader.readNextStartElement())
+        head.firstChild = reader.name().toString();
+    return head;
 }
 
 // Only the root and its children matter, and answers can be large (GET_INFO of a device with thousands

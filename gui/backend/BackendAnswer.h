@@ -18,9 +18,13 @@ bool readBackendAnswer(int place, QByteArray& text);
 // The same when the caller goes on with the empty text either way.
 QByteArray readBackendAnswer(int place);
 
-// The name of the document's root element, read no further than its start tag; empty when the text
-// does not begin as a document.
-QString documentRootName(const QByteArray& text);
+// The names of the document's root element and of the root's first child element, read no further than
+// the child's start tag; each empty when the text does not get that far as a document.
+struct DocumentHead {
+    QString root;
+    QString firstChild;
+};
+DocumentHead documentHead(const QByteArray& text);
 
 // One child of a back-end document's root: its whole text and its attributes.
 struct TopLevelChild {

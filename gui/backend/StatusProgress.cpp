@@ -31,7 +31,7 @@ namespace ZorivanLorix {
 namespace {
 const int kWatchdogMilliseconds = 900000;
 const int kGetInfoPollMilliseconds = 50;
-// Enough of a document to hold its declaration and its root's start tag.
+// Enough of a document to hold its declaration, its root's start tag and its first child's.
 const std::size_t kListRootPeekBytes = 4096;
 const int kPollMilliseconds = 1000;
 
@@ -231,14 +231,22 @@ bool StatusProgress::read() {
         if (!channel)
             throw boost::interprocess::interprocess_exception("no shared memory channel");
         channel->open();
-        // A list of the device's tracks or POI files can be long, and its root is all the monitor
-        // needs: the list's reader reads the rest, a slice at a time, and judges whether it is whole.
-        if (m_operationType == OperationGetKmlFiles || m_operationType == OperationGetFiles) {
+        // A list of the device's tracks or POI files, or of the backups, can be long, and its start is
+        // all the monitor needs: the list's reader reads the rest and judges whether it is whole (read
+        // here too, the list of 2,000 backups held the window for a turn of its own).
+        if (m_operationType == OperationGetKmlFiles || m_operationType == OperationGetFiles ||
+            m_operationType == OperationGetBackups) {
             channel->read(text, kListRootPeekBytes);
-            const QString root = documentRootName(QByteArray::fromStdString(text));
-            if ((root == QLatin1String("KmlResponse") && m_operationType == OperationGetKmlFiles) ||
-                (root == QLatin1String("GetFilesResponse") && m_operationType == OperationGetFiles)) {
+            const DocumentHead head = documentHead(QByteArray::fromStdString(text));
+            if ((head.root == QLatin1String("KmlResponse") && m_operationType == OperationGetKmlFiles) ||
+                (head.root == QLatin1String("GetFilesResponse") && m_operationType == OperationGetFiles)) {
                 m_finalAnswerRead = true;
+                return true;
+            }
+            if (head.root == m_backendName && head.firstChild == QLatin1String("backup") &&
+                m_operationType == OperationGetBackups) {
+                m_finalAnswerRead = true;
+                m_record.stat = 9;
                 return true;
             }
         }

@@ -1,5 +1,7 @@
 #include "gui/controllers/backup/BackupInfo.h"
 
+#include <QBuffer>
+#include <QIODevice>
 #include <QStringView>
 #include <QXmlStreamReader>
 
@@ -104,7 +106,12 @@ bool readBackupListDocument(const QByteArray& text, const QString& rootName, QVe
     const XmlLimits limits = xmlLimits(XmlKind::BackendAnswer);
     if (text.size() > limits.maxBytes || !passesScanBeforeReader(text, limits.maxAttributes))
         return false;
-    QXmlStreamReader reader(text);
+    // Through a device the reader decodes a few kilobytes at a time: given the whole text, it decodes all
+    // of it into one string first, and the pass takes two to three times as long.
+    QBuffer device;
+    device.setData(text);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&device);
     reader.setNamespaceProcessing(false);
     LimitCheck check;
     QVector<BackupInfo> backups;
