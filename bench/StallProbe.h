@@ -2,11 +2,47 @@
 // The event loop's longest stall while it runs: a 10 ms timer's worst lateness, read on the caller's
 // clock from the moment the probe starts; and the processor time the GUI thread itself spent within
 // that stall, which a busy machine does not stretch as it stretches the stall.
+//
+// The same stall seen from outside, as the window manager sees it, is taken by another process
+// (bench/window_ping.cpp) that pings the program's window: the program waits for its first answer before
+// it starts the work (waitForOutsideProbe) and prints the span of the work on the machine's monotonic
+// clock (monotonicNs), over which the script reads the longest answer.
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
 #include <ctime>
+
+inline long long monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// With LORIX_BENCH_PINGED set (the file the outside probe makes on its first answer), runs the event
+// loop until that file is there and a few quiet turns after it, so that the work starts on a settled
+// window; false when it did not come within 10 s. At once without it.
+inline bool waitForOutsideProbe() {
+    const QString pinged = QString::fromLocal8Bit(qgetenv("LORIX_BENCH_PINGED"));
+    if (pinged.isEmpty())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer waited;
+    qint64 came = -1;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (came < 0 && QFileInfo::exists(pinged))
+            came = waited.elapsed();
+        if ((came >= 0 && waited.elapsed() > came + 300) || waited.elapsed() > 10000)
+            loop.quit();
+    });
+    waited.start();
+    poll.start(5);
+    loop.exec();
+    return came >= 0;
+}
 
 class StallProbe {
 public:

@@ -17,13 +17,13 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "bench/StallProbe.h"
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/core/SettingsManager.h"
 #include "tests/support/gui/QuietProgressViews.h"
-#include "bench/StallProbe.h"
 
 using namespace ZorivanLorix;
 
@@ -165,6 +165,8 @@ int deviceFilesPage(int argc, char** argv) {
         page->hide();
     area.show();
     QCoreApplication::processEvents();
+    if (!waitForOutsideProbe())
+        std::fprintf(stderr, "the outside probe did not answer\n");
     QWidget* page = tracks ? static_cast<QWidget*>(trackView) : poiController.mainView();
     QListWidget* list = tracks ? trackView->trackList() : poiController.mainView()->fileList();
     const PoiIconCheck* iconCheck = poiController.findChild<PoiIconCheck*>();
@@ -202,6 +204,7 @@ int deviceFilesPage(int argc, char** argv) {
         scroll.start(16);
     });
 
+    const long long from = monotonicNs();
     clock.start();
     probe.start();
     watchShown.start(0);
@@ -218,12 +221,14 @@ int deviceFilesPage(int argc, char** argv) {
         std::fprintf(stderr, "the page did not show\n");
         return 1;
     }
+    const long long to = monotonicNs();
 
     std::printf("case=%s rows=%d answer_to_page_ms=%lld stall_to_page_ms=%lld worst_stall_ms=%lld "
-                "stall_cpu_ms=%lld resident_growth_mb=%.1f run_s=%.1f\n",
+                "stall_cpu_ms=%lld resident_growth_mb=%.1f run_s=%.1f from_ns=%lld to_ns=%lld\n",
                 tracks ? "tracks" : "pois", list->count(), static_cast<long long>(painted - answered),
-                static_cast<long long>(stallToPage), static_cast<long long>(probe.worstMs()), probe.worstCpuMs(),
-                double(residentMost - residentBefore) / (1024.0 * 1024.0), double(clock.elapsed()) / 1000.0);
+                static_cast<long long>(stallToPage), static_cast<long long>(probe.worstMs()),
+                probe.worstCpuMs(), double(residentMost - residentBefore) / (1024.0 * 1024.0),
+                double(clock.elapsed()) / 1000.0, from, to);
     return 0;
 }
 #endif
