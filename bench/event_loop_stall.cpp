@@ -28,6 +28,9 @@
 using namespace ZorivanLorix;
 
 #ifdef LORIX_BENCH_PAGES
+#include <QApplication>
+#include <QWidget>
+
 int deviceFilesPage(int argc, char** argv);
 #endif
 
@@ -36,7 +39,17 @@ int main(int argc, char** argv) {
     if (argc == 2 && (qstrcmp(argv[1], "tracks") == 0 || qstrcmp(argv[1], "pois") == 0))
         return deviceFilesPage(argc, argv);
 #endif
+#ifdef LORIX_BENCH_PAGES
+    // A window of the same event loop, for the pinger outside (the views themselves draw nothing).
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(724, 587);
+    window.show();
+    if (!waitForOutsideProbe())
+        std::fprintf(stderr, "the outside probe did not answer\n");
+#else
     QCoreApplication app(argc, argv);
+#endif
     if (argc != 6) {
         std::fprintf(stderr, "usage: %s TYPE COMMAND_DOCUMENT BACKEND USER_TEMP BACKUP\n", argv[0]);
         return 2;
@@ -88,14 +101,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const long long from = monotonicNs();
     clock.start();
     probe.start();
     monitor.startOperation(type, QString());
     app.exec();
+    const long long to = monotonicNs();
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-    std::printf("run %.2f s, exit code %d, %lld timer ticks, %d progress updates, longest stall %lld ms\n",
+    std::printf("run %.2f s, exit code %d, %lld timer ticks, %d progress updates, longest stall %lld ms "
+                "from_ns=%lld to_ns=%lld\n",
                 seconds, finishCode, static_cast<long long>(probe.ticks()),
-                static_cast<int>(progressView.overall.size()), static_cast<long long>(probe.worstMs()));
+                static_cast<int>(progressView.overall.size()), static_cast<long long>(probe.worstMs()), from, to);
     return 0;
 }
 
@@ -109,7 +125,6 @@ int main(int argc, char** argv) {
 // painted page, the longest stall of the event loop from the request to the end of the scrolling (and,
 // for the POI files, of the check of their icons), and the growth of the resident memory.
 
-#include <QApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QScrollBar>

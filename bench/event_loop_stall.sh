@@ -120,7 +120,8 @@ XML
         printf '  %s\n' "$result" >&2
     done
 }
-# The runs followed by the progress monitor, without a window.
+# The runs followed by the progress monitor, its views drawing nothing, beside a window of the same
+# event loop.
 monitor_cases() {
     # 1. INSTALL_PACKAGE of one map by the real back end on a simulated device.
     echo "making a map package of $map_mb MiB ..." >&2
@@ -133,7 +134,8 @@ from install_package import write_map
 write_map(sys.argv[1], int(sys.argv[2]))
 PY
     fresh_device
-    install=$(LORIX_PLATFORM="$work/sim.xml" "$probe" 7 "$work/commands-map.xml" "$cli" "$work/usertemp" "$work/backup")
+    install=$(probed install env LORIX_PLATFORM="$work/sim.xml" "$probe" 7 "$work/commands-map.xml" "$cli" \
+        "$work/usertemp" "$work/backup")
 
     # 2. GET_INFO of a device with 2,000 maps: the real back end's answer, played by the fake back end.
     echo "reading the answer of a device with 2,000 maps ..." >&2
@@ -148,12 +150,16 @@ PY
         echo "exit 0"
     } >"$work/fake-script"
     printf '<CommandSequence><Command CommandName="GET_INFO"/></CommandSequence>' >"$work/getinfo.xml"
-    getinfo=$(LORIX_FAKE_BACKEND_SCRIPT="$work/fake-script" "$probe" 1 "$work/getinfo.xml" "$fake" "$work/usertemp" "$work/backup")
+    getinfo=$(probed getinfo env LORIX_FAKE_BACKEND_SCRIPT="$work/fake-script" "$probe" 1 "$work/getinfo.xml" "$fake" \
+        "$work/usertemp" "$work/backup")
 
     stall() { sed -n 's/.*longest stall \([0-9]*\) ms.*/\1/p' <<<"$1"; }
-    printf '%-44s %18s %10s\n' "run followed by the progress monitor" "longest stall" "target"
-    printf '%-44s %15s ms %10s\n' "INSTALL_PACKAGE, $map_mb MiB map (LorixCLI)" "$(stall "$install")" "<= 100 ms"
-    printf '%-44s %15s ms %10s\n' "GET_INFO answer, 2,000 maps (fake back end)" "$(stall "$getinfo")" "<= 100 ms"
+    outside() { sed -n 's/.*outside_ms=\([0-9]*\).*/\1/p' <<<"$1"; }
+    printf '%-44s %14s %14s %10s\n' "run followed by the progress monitor" "window held" "in-process" "target"
+    printf '%-44s %11s ms %11s ms %10s\n' "INSTALL_PACKAGE, $map_mb MiB map (LorixCLI)" "$(outside "$install")" \
+        "$(stall "$install")" "<= 100 ms"
+    printf '%-44s %11s ms %11s ms %10s\n' "GET_INFO answer, 2,000 maps (fake back end)" "$(outside "$getinfo")" \
+        "$(stall "$getinfo")" "<= 100 ms"
     printf '  install: %s\n  get info: %s (answer %s bytes)\n' "$install" "$getinfo" "$(wc -c <"$answer")"
 }
 

@@ -6,6 +6,7 @@
 #include "gui/core/Constants.h"
 #include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
+#include "gui/core/TextXmlReader.h"
 
 namespace ZorivanLorix {
 
@@ -55,7 +56,7 @@ DocumentHead documentHead(const QByteArray& text) {
 bool TopLevelDocument::parse(const QByteArray& text) {
     if (!xmlWithinLimits(text, XmlKind::BackendAnswer))
         return false;
-    QXmlStreamReader reader(text);
+    TextXmlReader reader(text);
     if (!reader.readNextStartElement())
         return false;
     rootName = reader.name().toString();

@@ -1,12 +1,11 @@
 #include "gui/contacts/models/ContactsFeed.h"
 
-#include <QBuffer>
-#include <QIODevice>
 #include <QXmlStreamReader>
 #include <cstddef>
 #include <deque>
 
 #include "gui/core/GuardedXml.h"
+#include "gui/core/TextXmlReader.h"
 
 namespace ZorivanLorix {
 
@@ -86,7 +85,7 @@ bool queueEntry(const Entry& entry, std::vector<GeocodeEntry>& queue) {
 
 class FeedReader {
 public:
-    explicit FeedReader(QIODevice* text) : m_reader(text) {
+    explicit FeedReader(const QByteArray& text) : m_reader(text) {
         // As the tree's parser read it: prefixes are plain parts of the names.
         m_reader.setNamespaceProcessing(false);
     }
@@ -202,7 +201,7 @@ private:
         m_entries.clear();
     }
 
-    QXmlStreamReader m_reader;
+    TextXmlReader m_reader;
     int m_depth = 0;
     // The entries since the outermost one that is open began, in the order they began.
     std::deque<Entry> m_entries;
@@ -215,12 +214,8 @@ private:
 ContactsFeed readContactsFeed(const QByteArray& text) {
     if (!xmlWithinLimits(text, XmlKind::Contacts))
         return ContactsFeed();
-    // Through a device the reader decodes a few kilobytes at a time, not the whole feed into one string.
-    QBuffer device;
-    device.setData(text);
-    device.open(QIODevice::ReadOnly);
     ContactsFeed feed;
-    FeedReader reader(&device);
+    FeedReader reader(text);
     return reader.read(feed) ? feed : ContactsFeed();
 }
 

@@ -1,11 +1,10 @@
 #include "gui/controllers/backup/BackupInfo.h"
 
-#include <QBuffer>
-#include <QIODevice>
 #include <QStringView>
 #include <QXmlStreamReader>
 
 #include "gui/core/GuardedXml.h"
+#include "gui/core/TextXmlReader.h"
 
 namespace ZorivanLorix {
 
@@ -106,12 +105,7 @@ bool readBackupListDocument(const QByteArray& text, const QString& rootName, QVe
     const XmlLimits limits = xmlLimits(XmlKind::BackendAnswer);
     if (text.size() > limits.maxBytes || !passesScanBeforeReader(text, limits.maxAttributes))
         return false;
-    // Through a device the reader decodes a few kilobytes at a time: given the whole text, it decodes all
-    // of it into one string first, and the pass takes two to three times as long.
-    QBuffer device;
-    device.setData(text);
-    device.open(QIODevice::ReadOnly);
-    QXmlStreamReader reader(&device);
+    TextXmlReader reader(text);
     reader.setNamespaceProcessing(false);
     LimitCheck check;
     QVector<BackupInfo> backups;
