@@ -41,14 +41,14 @@ int main(int argc, char** argv) {
 #endif
 #ifdef LORIX_BENCH_PAGES
     // A window of the same event loop, for the pinger outside (the views themselves draw nothing).
-    QApplication app(argc, argv);
+    Traced<QApplication> app(argc, argv);
     QWidget window;
     window.resize(724, 587);
     window.show();
     if (!waitForOutsideProbe())
         std::fprintf(stderr, "the outside probe did not answer\n");
 #else
-    QCoreApplication app(argc, argv);
+    Traced<QCoreApplication> app(argc, argv);
 #endif
     if (argc != 6) {
         std::fprintf(stderr, "usage: %s TYPE COMMAND_DOCUMENT BACKEND USER_TEMP BACKUP\n", argv[0]);
@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
     std::printf("run %.2f s, exit code %d, %lld timer ticks, %d progress updates, longest stall %lld ms "
                 "from_ns=%lld to_ns=%lld\n",
                 seconds, finishCode, static_cast<long long>(probe.ticks()),
-                static_cast<int>(progressView.overall.size()), static_cast<long long>(probe.worstMs()), from, to);
+                static_cast<int>(progressView.overall.size()), static_cast<long long>(probe.worstMs()), from,
+                to);
     return 0;
 }
 
@@ -151,7 +152,7 @@ qint64 residentBytes() {
 } // namespace
 
 int deviceFilesPage(int argc, char** argv) {
-    QApplication app(argc, argv);
+    Traced<QApplication> app(argc, argv);
     const bool tracks = qstrcmp(argv[1], "tracks") == 0;
     QMap<QString, QTranslator*> translators;
     SettingsManager store(QStringLiteral("ZORIVANLorix_tmp"), QString());

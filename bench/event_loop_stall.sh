@@ -15,7 +15,8 @@
 # the window the window manager's ping every 20 ms and times each answer; the longest answer over the
 # work is the "window held" figure, beside the event loop's own ("in-process").
 # Usage: bench/event_loop_stall.sh [build folder]   (MAP_MB sets the package size, default 768;
-#        ONLY=pages runs the device lists' cases alone, ONLY=backups the backup page and the feed alone)
+#        ONLY=monitor runs the install and GET_INFO alone, ONLY=pages the device lists' cases, ONLY=backups
+#        the backup page and the feed)
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$HERE/build}" && pwd)
@@ -31,7 +32,8 @@ map_mb=${MAP_MB:-768}
 
 work=$(mktemp -d /tmp/lorix-stall-XXXXXX)
 xvfb=""
-trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+# KEEP=1 keeps the work folder (the pinger's logs ping-*, beside the turns LORIX_BENCH_TRACE=1 prints).
+trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true; [ -n "${KEEP:-}" ] && echo "kept $work" >&2 || rm -rf "$work"' EXIT
 # The GUI's settings and folders of a fresh user, and the program tree of the build.
 mkdir -p "$work/home" "$work/config" "$work/data" "$work/tmp"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" TMP="$work/tmp"
@@ -45,8 +47,8 @@ for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=":$(head -n 1 "$work/display")"
 
 # probed TAG PROGRAM ARGS...: runs a program of the bench on the virtual screen while the pinger follows
-# its window, and prints the program's last line with the window's longest answer to a ping over the
-# span the program marks (from_ns, to_ns) added as outside_ms=, and the number of pings in the span.
+# its window, and prints the program's last line with the window's longest answer to a ping sent within
+# the span the program marks (from_ns, to_ns) added as outside_ms=, and the number of pings in the span.
 probed() {
     local tag=$1
     shift
@@ -64,12 +66,13 @@ probed() {
     awk -v line="$line" '
         BEGIN { from = line; sub(/.*from_ns=/, "", from); sub(/ .*/, "", from)
                 to = line; sub(/.*to_ns=/, "", to); sub(/ .*/, "", to) }
-        $1 == "end" { end = $2; next }
+        $1 == "end" { next }
         { sent[NR] = $1; answered[NR] = $2 }
         END {
+            # A ping still unanswered when the span ends (the program quits after its work) counts to there.
             for (i in sent) {
                 if (sent[i] < from || sent[i] > to) continue
-                held = (answered[i] < 0 ? end : answered[i]) - sent[i]
+                held = (answered[i] < 0 || answered[i] > to ? to : answered[i]) - sent[i]
                 if (held > worst) worst = held
                 ++count
             }
@@ -264,6 +267,7 @@ PY
     printf '  backups, all: %s\n  backups, one: %s\n  contacts: %s\n' "$all" "$one" "$feed"
 }
 case "${ONLY:-}" in
+monitor) monitor_cases ;;
 pages) device_files_pages ;;
 backups) backup_and_contacts_cases ;;
 *)

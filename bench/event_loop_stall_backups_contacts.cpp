@@ -258,38 +258,8 @@ int runContactsFeed(const QString& address, const QString& email, const QString&
 
 } // namespace
 
-// With LORIX_BENCH_TRACE set, every event of the GUI thread that takes longer than 3 ms is written to
-// stderr with its
-// start on the monotonic clock, its length, its receiver's class and its type: the turns that the
-// window's answers wait for, to set beside the pinger's log.
-class TracingApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override {
-        static const bool tracing = qEnvironmentVariableIsSet("LORIX_BENCH_TRACE");
-        // The GUI thread's outermost events only (network events of other threads come here too).
-        if (!tracing || m_depth > 0 || QThread::currentThread() != thread())
-            return QApplication::notify(receiver, event);
-        // Taken before: the event may delete its receiver.
-        const char* receiverClass = receiver->metaObject()->className();
-        const int type = int(event->type());
-        const long long start = monotonicNs();
-        ++m_depth;
-        const bool result = QApplication::notify(receiver, event);
-        --m_depth;
-        const long long took = monotonicNs() - start;
-        if (took > 3000000)
-            std::fprintf(stderr, "TRACE %lld %.1f ms %s %d\n", start, double(took) / 1e6, receiverClass,
-                         type);
-        return result;
-    }
-
-private:
-    int m_depth = 0;
-};
-
 int main(int argc, char** argv) {
-    TracingApplication app(argc, argv);
+    Traced<QApplication> app(argc, argv);
     const char* mode = argc > 1 ? argv[1] : "";
     if (argc == 2 && (std::strcmp(mode, "backups-all") == 0 || std::strcmp(mode, "backups-one") == 0))
         return runBackupPage(std::strcmp(mode, "backups-one") == 0);

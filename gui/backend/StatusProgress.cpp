@@ -34,6 +34,8 @@ const int kGetInfoPollMilliseconds = 50;
 // Enough of a document to hold its declaration, its root's start tag and its first child's.
 const std::size_t kListRootPeekBytes = 4096;
 const int kPollMilliseconds = 1000;
+// A poll that comes due this soon after the last one ended came due while it ran.
+const int kPollGapMilliseconds = 10;
 
 bool isFinalStatus(int stat) {
     return stat == 7 || stat == kAbortStatus || stat == 9 || stat == 10 || stat == 11 || stat == 16;
@@ -189,6 +191,7 @@ void StatusProgress::startOperation(int type, QString moreInfo) {
     Q_EMIT disableLorixMainWindowsButtons_signal();
 
     m_pollTimer = -1;
+    m_lastPoll.invalidate();
     m_endedInThisPass = false;
     if (read())
         process();
@@ -216,8 +219,15 @@ void StatusProgress::timerEvent(QTimerEvent* event) {
         }
         return;
     }
+    // A poll that came due while the last one ran would run right after it, before the window's own
+    // events (the event loop handles them after the timers that are due), and the window would answer
+    // for neither turn until both had run: a GET_INFO answer of 2,000 maps takes a turn of 40 to 100 ms
+    // and is polled every 50 ms. It waits for the next tick.
+    if (m_lastPoll.isValid() && m_lastPoll.elapsed() < kPollGapMilliseconds)
+        return;
     if (read() || m_finished)
         process();
+    m_lastPoll.start();
 }
 
 bool StatusProgress::read() {
