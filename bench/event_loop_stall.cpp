@@ -198,7 +198,11 @@ int deviceFilesPage(int argc, char** argv) {
     QObject::connect(&monitor, &IStatusProgress::operationFinish_signal, &app,
                      [&] { answered = clock.elapsed(); });
 
+    // Each jump comes 16 ms after the last one's end: a drag's moves reach the window among its other
+    // events, never two of them on end before the others (as a repeating timer's would when a jump
+    // takes longer than its period).
     QTimer scroll;
+    scroll.setSingleShot(true);
     int jumps = 0;
     QObject::connect(&scroll, &QTimer::timeout, [&] {
         QScrollBar* bar = list->verticalScrollBar();
@@ -207,6 +211,8 @@ int deviceFilesPage(int argc, char** argv) {
         residentMost = std::max(residentMost, residentBytes());
         if (jumps >= 200 && !(iconCheck && iconCheck->isChecking()))
             app.quit();
+        else
+            scroll.start(16);
     });
     QTimer watchShown;
     QObject::connect(&watchShown, &QTimer::timeout, [&] {

@@ -58,6 +58,8 @@ struct BackendListReader::Copy {
     QString firstElement;
     Handlers handlers;
     QByteArray text;
+    // Set for a copy alone: takes the text instead of the reading.
+    std::function<void(const QByteArray&)> copied;
 };
 
 namespace {
@@ -93,10 +95,16 @@ void BackendListReader::start(const QByteArray& answer, const QString& rootName,
     readSlice();
 }
 
-void BackendListReader::startFromBackendAnswer(int place, const QString& rootName, const QString& firstElement,
-                                               Handlers handlers) {
+void BackendListReader::startFromBackendAnswer(int place, const QString& rootName,
+                                               const QString& firstElement, Handlers handlers) {
     cancel();
-    m_copy.reset(new Copy{place, rootName, firstElement, std::move(handlers), QByteArray()});
+    m_copy.reset(new Copy{place, rootName, firstElement, std::move(handlers), QByteArray(), {}});
+    copyPart();
+}
+
+void BackendListReader::copyBackendAnswer(int place, std::function<void(const QByteArray&)> copied) {
+    cancel();
+    m_copy.reset(new Copy{place, QString(), QString(), Handlers(), QByteArray(), std::move(copied)});
     copyPart();
 }
 
@@ -111,12 +119,17 @@ void BackendListReader::copyPart() {
     } else {
         copy.text += part;
         // A text past the size limit is not copied further: the reading turns it down.
-        if (part.size() == kCopyBytesPerTurn && copy.text.size() <= xmlLimits(XmlKind::BackendAnswer).maxBytes) {
+        if (part.size() == kCopyBytesPerTurn &&
+            copy.text.size() <= xmlLimits(XmlKind::BackendAnswer).maxBytes) {
             m_nextPart.start();
             return;
         }
     }
     const std::unique_ptr<Copy> copied = std::move(m_copy);
+    if (copied->copied) {
+        copied->copied(copied->text);
+        return;
+    }
     start(copied->text, copied->rootName, copied->firstElement, std::move(copied->handlers));
 }
 

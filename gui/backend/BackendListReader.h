@@ -58,6 +58,9 @@ public:
     // logs it with the number of its place.
     void startFromBackendAnswer(int place, const QString& rootName, const QString& firstElement,
                                 Handlers handlers);
+    // Only the copy: the back end's answer, copied out of the segment as above, goes whole to `copied`
+    // (within this call when it fits in one part), for a list with a reader of its own.
+    void copyBackendAnswer(int place, std::function<void(const QByteArray&)> copied);
     // Bytes copied out of the segment in one turn.
     static constexpr qsizetype kCopyBytesPerTurn = 256 * 1024;
     // Drops the reading under way: none of its handlers is called any more.
