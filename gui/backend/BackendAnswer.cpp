@@ -1,6 +1,7 @@
 #include "gui/backend/BackendAnswer.h"
 
 #include <QXmlStreamReader>
+#include <limits>
 
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/Constants.h"
@@ -25,12 +26,16 @@ void readInto(const TopLevelDocument& document, const QString& name, QString& fi
 }
 } // namespace
 
-bool readBackendAnswer(int place, QByteArray& text) {
-    if (readSharedMemoryText(text))
+bool readBackendAnswerPart(int place, qsizetype from, qsizetype most, QByteArray& part) {
+    if (readSharedMemoryPart(from, most, part))
         return true;
     GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION %1!").arg(place));
-    text.clear();
+    part.clear();
     return false;
+}
+
+bool readBackendAnswer(int place, QByteArray& text) {
+    return readBackendAnswerPart(place, 0, std::numeric_limits<qsizetype>::max(), text);
 }
 
 QByteArray readBackendAnswer(int place) {

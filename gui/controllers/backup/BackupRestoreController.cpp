@@ -162,7 +162,7 @@ void BackupRestoreController::startListing() {
 void BackupRestoreController::copyBackupList() {
     // Copied whole in one turn, the list of 2,000 backups (0.7 MB of memory touched for the first time)
     // would add to the turn that reads it and fills the page.
-    m_listCopy.copyBackendAnswer(9, [this](const QByteArray& answer) { showBackupList(answer); });
+    m_listCopy.start(9, [this](const QByteArray& answer) { showBackupList(answer); });
 }
 
 void BackupRestoreController::readBackupList(const QByteArray& answer) {

@@ -12,7 +12,7 @@
 #include <boost/shared_ptr.hpp>
 #include <functional>
 
-#include "gui/backend/BackendListReader.h"
+#include "gui/backend/BackendAnswerCopy.h"
 #include "gui/controllers/backup/BackupInfo.h"
 
 class QWidget;
@@ -123,7 +123,7 @@ private:
     bool m_fromDownload = false;
     // Reads the back end's list in the turn after the monitor's end.
     QTimer m_listReading;
-    BackendListReader m_listCopy;
+    BackendAnswerCopy m_listCopy;
     QString m_currentBackupName;
     HeaderTitleSetter m_setHeaderTitle;
 };

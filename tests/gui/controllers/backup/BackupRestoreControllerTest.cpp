@@ -14,7 +14,7 @@
 #include <QSignalSpy>
 #include <unistd.h>
 
-#include "gui/backend/BackendListReader.h"
+#include "gui/backend/BackendAnswerCopy.h"
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/controllers/backup/BackupInfo.h"
@@ -254,8 +254,8 @@ protected:
         // The list is read in the turn after the monitor's end; a long one is first copied out of the
         // segment a part per turn.
         QCoreApplication::processEvents();
-        const auto* copy = controller.findChild<BackendListReader*>();
-        for (int turn = 0; turn < 1000 && copy && copy->isReading(); ++turn)
+        const auto* copy = controller.findChild<BackendAnswerCopy*>();
+        for (int turn = 0; turn < 1000 && copy && copy->isCopying(); ++turn)
             QCoreApplication::processEvents();
     }
     QStringList rows() {
