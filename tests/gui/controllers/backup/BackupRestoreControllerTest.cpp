@@ -406,6 +406,27 @@ TEST_F(BackupRestoreControllerTest, InALongListTheConnectedDevicesBackupIsTheOne
     }
 }
 
+// The page left while its long list is still being copied out of the segment: nothing of the list
+// comes up later over whatever the user went to.
+TEST_F(BackupRestoreControllerTest, APageLeftWhileItsLongListIsCopiedShowsNothingOfIt) {
+    devices.device = GETINFORESPONSEFORDRIVE_T();
+    controller.requestBackups(false);
+    answer(manyBackups(2000, -1));
+    progress.finish();
+    const auto* copy = controller.findChild<BackendAnswerCopy*>();
+    ASSERT_NE(copy, nullptr);
+    for (int turn = 0; turn < 10 && !copy->isCopying(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(copy->isCopying());
+    controller.HideViews();
+    EXPECT_FALSE(copy->isCopying());
+    for (int turn = 0; turn < 100; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(overview->backupList()->count(), 0);
+    EXPECT_FALSE(overview->isVisible());
+    EXPECT_TRUE(dialog.shown.isEmpty());
+}
+
 TEST_F(BackupRestoreControllerTest, WithoutItsBackupTheDeviceIsOfferedOneNamedAfterTheServersName) {
     DeviceInfoEntry entry;
     entry.infoType = QStringLiteral("BACKUP_REGISTRATION_NAME");
