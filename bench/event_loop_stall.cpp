@@ -17,17 +17,20 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "bench/StallProbe.h"
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/core/SettingsManager.h"
 #include "tests/support/gui/QuietProgressViews.h"
-#include "bench/StallProbe.h"
 
 using namespace ZorivanLorix;
 
 #ifdef LORIX_BENCH_PAGES
+#include <QApplication>
+#include <QWidget>
+
 int deviceFilesPage(int argc, char** argv);
 #endif
 
@@ -36,7 +39,17 @@ int main(int argc, char** argv) {
     if (argc == 2 && (qstrcmp(argv[1], "tracks") == 0 || qstrcmp(argv[1], "pois") == 0))
         return deviceFilesPage(argc, argv);
 #endif
-    QCoreApplication app(argc, argv);
+#ifdef LORIX_BENCH_PAGES
+    // A window of the same event loop, for the pinger outside (the views themselves draw nothing).
+    Traced<QApplication> app(argc, argv);
+    QWidget window;
+    window.resize(724, 587);
+    window.show();
+    if (!waitForOutsideProbe())
+        std::fprintf(stderr, "the outside probe did not answer\n");
+#else
+    Traced<QCoreApplication> app(argc, argv);
+#endif
     if (argc != 6) {
         std::fprintf(stderr, "usage: %s TYPE COMMAND_DOCUMENT BACKEND USER_TEMP BACKUP\n", argv[0]);
         return 2;
@@ -88,14 +101,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const long long from = monotonicNs();
     clock.start();
     probe.start();
     monitor.startOperation(type, QString());
     app.exec();
+    const long long to = monotonicNs();
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-    std::printf("run %.2f s, exit code %d, %lld timer ticks, %d progress updates, longest stall %lld ms\n",
+    std::printf("run %.2f s, exit code %d, %lld timer ticks, %d progress updates, longest stall %lld ms "
+                "from_ns=%lld to_ns=%lld\n",
                 seconds, finishCode, static_cast<long long>(probe.ticks()),
-                static_cast<int>(progressView.overall.size()), static_cast<long long>(probe.worstMs()));
+                static_cast<int>(progressView.overall.size()), static_cast<long long>(probe.worstMs()), from,
+                to);
     return 0;
 }
 
@@ -109,7 +126,6 @@ int main(int argc, char** argv) {
 // painted page, the longest stall of the event loop from the request to the end of the scrolling (and,
 // for the POI files, of the check of their icons), and the growth of the resident memory.
 
-#include <QApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QScrollBar>
@@ -136,7 +152,7 @@ qint64 residentBytes() {
 } // namespace
 
 int deviceFilesPage(int argc, char** argv) {
-    QApplication app(argc, argv);
+    Traced<QApplication> app(argc, argv);
     const bool tracks = qstrcmp(argv[1], "tracks") == 0;
     QMap<QString, QTranslator*> translators;
     SettingsManager store(QStringLiteral("ZORIVANLorix_tmp"), QString());
@@ -165,6 +181,8 @@ int deviceFilesPage(int argc, char** argv) {
         page->hide();
     area.show();
     QCoreApplication::processEvents();
+    if (!waitForOutsideProbe())
+        std::fprintf(stderr, "the outside probe did not answer\n");
     QWidget* page = tracks ? static_cast<QWidget*>(trackView) : poiController.mainView();
     QListWidget* list = tracks ? trackView->trackList() : poiController.mainView()->fileList();
     const PoiIconCheck* iconCheck = poiController.findChild<PoiIconCheck*>();
@@ -180,7 +198,11 @@ int deviceFilesPage(int argc, char** argv) {
     QObject::connect(&monitor, &IStatusProgress::operationFinish_signal, &app,
                      [&] { answered = clock.elapsed(); });
 
+    // Each jump comes 16 ms after the last one's end: a drag's moves reach the window among its other
+    // events, never two of them on end before the others (as a repeating timer's would when a jump
+    // takes longer than its period).
     QTimer scroll;
+    scroll.setSingleShot(true);
     int jumps = 0;
     QObject::connect(&scroll, &QTimer::timeout, [&] {
         QScrollBar* bar = list->verticalScrollBar();
@@ -189,6 +211,8 @@ int deviceFilesPage(int argc, char** argv) {
         residentMost = std::max(residentMost, residentBytes());
         if (jumps >= 200 && !(iconCheck && iconCheck->isChecking()))
             app.quit();
+        else
+            scroll.start(16);
     });
     QTimer watchShown;
     QObject::connect(&watchShown, &QTimer::timeout, [&] {
@@ -202,6 +226,7 @@ int deviceFilesPage(int argc, char** argv) {
         scroll.start(16);
     });
 
+    const long long from = monotonicNs();
     clock.start();
     probe.start();
     watchShown.start(0);
@@ -218,12 +243,14 @@ int deviceFilesPage(int argc, char** argv) {
         std::fprintf(stderr, "the page did not show\n");
         return 1;
     }
+    const long long to = monotonicNs();
 
     std::printf("case=%s rows=%d answer_to_page_ms=%lld stall_to_page_ms=%lld worst_stall_ms=%lld "
-                "stall_cpu_ms=%lld resident_growth_mb=%.1f run_s=%.1f\n",
+                "stall_cpu_ms=%lld resident_growth_mb=%.1f run_s=%.1f from_ns=%lld to_ns=%lld\n",
                 tracks ? "tracks" : "pois", list->count(), static_cast<long long>(painted - answered),
-                static_cast<long long>(stallToPage), static_cast<long long>(probe.worstMs()), probe.worstCpuMs(),
-                double(residentMost - residentBefore) / (1024.0 * 1024.0), double(clock.elapsed()) / 1000.0);
+                static_cast<long long>(stallToPage), static_cast<long long>(probe.worstMs()),
+                probe.worstCpuMs(), double(residentMost - residentBefore) / (1024.0 * 1024.0),
+                double(clock.elapsed()) / 1000.0, from, to);
     return 0;
 }
 #endif

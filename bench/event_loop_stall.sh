@@ -10,8 +10,13 @@
 # their targets (no stall over 100 ms, the page within 1 s of the back end's answer, the resident
 # memory growing by less than 100 MB); then the backup page and the contacts feed (see
 # backup_and_contacts_cases below). Not a test.
+# The pages' windows are real X windows on a virtual screen (Xvfb), and their stall is also taken from
+# outside, as the user and the window manager meet it: another process (lorix_bench_window_ping) sends
+# the window the window manager's ping every 20 ms and times each answer; the longest answer over the
+# work is the "window held" figure, beside the event loop's own ("in-process").
 # Usage: bench/event_loop_stall.sh [build folder]   (MAP_MB sets the package size, default 768;
-#        ONLY=pages runs the device lists' cases alone)
+#        ONLY=monitor runs the install and GET_INFO alone, ONLY=pages the device lists' cases, ONLY=backups
+#        the backup page and the feed)
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$HERE/build}" && pwd)
@@ -19,15 +24,62 @@ source "$HERE/bench/map_device.sh"
 cli=$(backend_of "$build")
 probe="$build/tests/lorix_bench_event_loop"
 fake="$build/tests/lorix_fake_backend"
-[ -x "$probe" ] && [ -x "$fake" ] || { echo "build the tests first (lorix_bench_event_loop, lorix_fake_backend)" >&2; exit 1; }
+pinger="$build/tests/lorix_bench_window_ping"
+[ -x "$probe" ] && [ -x "$fake" ] && [ -x "$pinger" ] ||
+    { echo "build the tests first (lorix_bench_event_loop, lorix_fake_backend, lorix_bench_window_ping)" >&2; exit 1; }
+command -v Xvfb >/dev/null || { echo "the bench needs Xvfb" >&2; exit 1; }
 map_mb=${MAP_MB:-768}
 
 work=$(mktemp -d /tmp/lorix-stall-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+xvfb=""
+# KEEP=1 keeps the work folder (the pinger's logs ping-*, beside the turns LORIX_BENCH_TRACE=1 prints).
+trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true; [ -n "${KEEP:-}" ] && echo "kept $work" >&2 || rm -rf "$work"' EXIT
 # The GUI's settings and folders of a fresh user, and the program tree of the build.
 mkdir -p "$work/home" "$work/config" "$work/data" "$work/tmp"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" TMP="$work/tmp"
 export LORIX_PROGRAM_DIR="$build/bin" LORIX_SECRET_STORE=file QT_QPA_PLATFORM=offscreen
+
+# A virtual screen of its own for the pages' windows (the first free display number).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+display=":$(head -n 1 "$work/display")"
+
+# probed TAG PROGRAM ARGS...: runs a program of the bench on the virtual screen while the pinger follows
+# its window, and prints the program's last line with the window's longest answer to a ping sent within
+# the span the program marks (from_ns, to_ns) added as outside_ms=, and the number of pings in the span.
+probed() {
+    local tag=$1
+    shift
+    local log="$work/ping-$tag" ready="$work/pinged-$tag" out="$work/out-$tag" status=0
+    rm -f "$log" "$ready"
+    env DISPLAY="$display" QT_QPA_PLATFORM=xcb LORIX_BENCH_PINGED="$ready" "$@" >"$out" &
+    local pid=$!
+    DISPLAY="$display" "$pinger" "$pid" "$log" "$ready" &
+    local follower=$!
+    wait "$pid" || status=$?
+    wait "$follower" || true
+    local line
+    line=$(tail -n 1 "$out")
+    [ -s "$log" ] || echo "end 0" >"$log"
+    awk -v line="$line" '
+        BEGIN { from = line; sub(/.*from_ns=/, "", from); sub(/ .*/, "", from)
+                to = line; sub(/.*to_ns=/, "", to); sub(/ .*/, "", to) }
+        $1 == "end" { next }
+        { sent[NR] = $1; answered[NR] = $2 }
+        END {
+            # A ping still unanswered when the span ends (the program quits after its work) counts to there.
+            for (i in sent) {
+                if (sent[i] < from || sent[i] > to) continue
+                held = (answered[i] < 0 || answered[i] > to ? to : answered[i]) - sent[i]
+                if (held > worst) worst = held
+                ++count
+            }
+            printf "%s outside_ms=%d pings=%d\n", line, worst / 1e6 + 0.5, count
+        }' "$log"
+    return "$status"
+}
 
 # 3. and 4. The pages of the device's files: a device whose Tracks and MyPOIs folders are full.
 device_files_pages() {
@@ -59,66 +111,70 @@ PY
 <platform><drive letter="E" root="$pages/internal" label="NAVI" serial="1A2B3C4D"/></platform>
 XML
     local case result
-    printf '%-36s %16s %10s %28s %10s %16s %10s\n' "page" "answer to page" "target" \
-        "longest stall (own CPU)" "target" "memory growth" "target"
+    printf '%-36s %16s %10s %19s %26s %10s %16s %10s\n' "page" "answer to page" "target" \
+        "window held" "in-process (own CPU)" "target" "memory growth" "target"
     for case in tracks pois; do
-        result=$(LORIX_PLATFORM="$pages/sim.xml" "$probe" "$case")
+        result=$(probed "$case" env LORIX_PLATFORM="$pages/sim.xml" "$probe" "$case")
         field() { sed -n "s/.*$1=\([0-9.-]*\).*/\1/p" <<<"$result"; }
-        printf '%-36s %13s ms %10s %12s ms (%4s ms CPU) %10s %13s MB %10s\n' \
+        printf '%-36s %13s ms %10s %16s ms %11s ms (%4s ms CPU) %10s %13s MB %10s\n' \
             "$([ "$case" = tracks ] && echo "Recorded tracks, $tracks tracks" || echo "POI-Manager, $pois POI files")" \
-            "$(field answer_to_page_ms)" "< 1000 ms" "$(field worst_stall_ms)" "$(field stall_cpu_ms)" "<= 100 ms" \
-            "$(field resident_growth_mb)" "< 100 MB"
+            "$(field answer_to_page_ms)" "< 1000 ms" "$(field outside_ms)" "$(field worst_stall_ms)" \
+            "$(field stall_cpu_ms)" "<= 100 ms" "$(field resident_growth_mb)" "< 100 MB"
         printf '  %s\n' "$result" >&2
     done
 }
-if [ "${ONLY:-}" = pages ]; then
-    device_files_pages
-    exit 0
-fi
-
-# 1. INSTALL_PACKAGE of one map by the real back end on a simulated device.
-echo "making a map package of $map_mb MiB ..." >&2
-source "$HERE/bench/install_helpers.sh"
-install_setup
-python3 - "$work" "$map_mb" "$HERE/bench" <<'PY'
+# The runs followed by the progress monitor, its views drawing nothing, beside a window of the same
+# event loop.
+monitor_cases() {
+    # 1. INSTALL_PACKAGE of one map by the real back end on a simulated device.
+    echo "making a map package of $map_mb MiB ..." >&2
+    source "$HERE/bench/install_helpers.sh"
+    install_setup
+    python3 - "$work" "$map_mb" "$HERE/bench" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[3])
 from install_package import write_map
 write_map(sys.argv[1], int(sys.argv[2]))
 PY
-fresh_device
-install=$(LORIX_PLATFORM="$work/sim.xml" "$probe" 7 "$work/commands-map.xml" "$cli" "$work/usertemp" "$work/backup")
+    fresh_device
+    install=$(probed install env LORIX_PLATFORM="$work/sim.xml" "$probe" 7 "$work/commands-map.xml" "$cli" \
+        "$work/usertemp" "$work/backup")
 
-# 2. GET_INFO of a device with 2,000 maps: the real back end's answer, played by the fake back end.
-echo "reading the answer of a device with 2,000 maps ..." >&2
-make_map_device "$work/maps" 2000 1
-run_getinfo "$cli" "$work/maps"
-answer=$(find "$work/maps/tmp" -name 'ud_LorixCLI.xml' | head -n 1)
-[ -n "$answer" ] || { echo "no GET_INFO answer" >&2; exit 1; }
-{
-    echo "sleep 300"
-    printf 'write %s\n' "$(tr -d '\n\r' <"$answer")"
-    echo "sleep 1000"
-    echo "exit 0"
-} >"$work/fake-script"
-printf '<CommandSequence><Command CommandName="GET_INFO"/></CommandSequence>' >"$work/getinfo.xml"
-getinfo=$(LORIX_FAKE_BACKEND_SCRIPT="$work/fake-script" "$probe" 1 "$work/getinfo.xml" "$fake" "$work/usertemp" "$work/backup")
+    # 2. GET_INFO of a device with 2,000 maps: the real back end's answer, played by the fake back end.
+    echo "reading the answer of a device with 2,000 maps ..." >&2
+    make_map_device "$work/maps" 2000 1
+    run_getinfo "$cli" "$work/maps"
+    answer=$(find "$work/maps/tmp" -name 'ud_LorixCLI.xml' | head -n 1)
+    [ -n "$answer" ] || { echo "no GET_INFO answer" >&2; exit 1; }
+    {
+        echo "sleep 300"
+        printf 'write %s\n' "$(tr -d '\n\r' <"$answer")"
+        echo "sleep 1000"
+        echo "exit 0"
+    } >"$work/fake-script"
+    printf '<CommandSequence><Command CommandName="GET_INFO"/></CommandSequence>' >"$work/getinfo.xml"
+    getinfo=$(probed getinfo env LORIX_FAKE_BACKEND_SCRIPT="$work/fake-script" "$probe" 1 "$work/getinfo.xml" "$fake" \
+        "$work/usertemp" "$work/backup")
 
-stall() { sed -n 's/.*longest stall \([0-9]*\) ms.*/\1/p' <<<"$1"; }
-printf '%-44s %18s %10s\n' "run followed by the progress monitor" "longest stall" "target"
-printf '%-44s %15s ms %10s\n' "INSTALL_PACKAGE, $map_mb MiB map (LorixCLI)" "$(stall "$install")" "<= 100 ms"
-printf '%-44s %15s ms %10s\n' "GET_INFO answer, 2,000 maps (fake back end)" "$(stall "$getinfo")" "<= 100 ms"
-printf '  install: %s\n  get info: %s (answer %s bytes)\n' "$install" "$getinfo" "$(wc -c <"$answer")"
-echo
-device_files_pages
+    stall() { sed -n 's/.*longest stall \([0-9]*\) ms.*/\1/p' <<<"$1"; }
+    outside() { sed -n 's/.*outside_ms=\([0-9]*\).*/\1/p' <<<"$1"; }
+    printf '%-44s %14s %14s %10s\n' "run followed by the progress monitor" "window held" "in-process" "target"
+    printf '%-44s %11s ms %11s ms %10s\n' "INSTALL_PACKAGE, $map_mb MiB map (LorixCLI)" "$(outside "$install")" \
+        "$(stall "$install")" "<= 100 ms"
+    printf '%-44s %11s ms %11s ms %10s\n' "GET_INFO answer, 2,000 maps (fake back end)" "$(outside "$getinfo")" \
+        "$(stall "$getinfo")" "<= 100 ms"
+    printf '  install: %s\n  get info: %s (answer %s bytes)\n' "$install" "$getinfo" "$(wc -c <"$answer")"
+}
 
 # ---- the backup page and the contacts feed ----
 # 3. Backup & Restore with BACKUPS (2,000) backups on the PC, each of three files, listed by the real
 #    back end: with a device without software (every backup listed) and with a device of their type (its
 #    one backup listed). 4. The web account import whose feed holds FEED_ENTRIES (100,030) entries,
 #    FEED_ADDRESSES (30) of them with an address, about 13.6 MB, from the stand-in services.
-# Printed: the longest stall over the whole run, the time from the back end's end (the feed's answer)
-# to the painted page (the addresses queued) and the growth of resident memory.
+# Printed: the longest time the window took to answer a ping over the whole run (window held) beside the
+# event loop's own longest stall (in-process), the time from the back end's end (the feed's answer) to
+# the painted page (the addresses queued), the growth of resident memory from before the run to after
+# it and, for the feed, the growth of its peak over the run.
 backup_and_contacts_cases() {
     local pages="$build/tests/lorix_bench_stall_backups_contacts"
     [ -x "$pages" ] || { echo "build the tests first (lorix_bench_stall_backups_contacts)" >&2; return 1; }
@@ -150,11 +206,10 @@ for i in range(count):
                   % (name, 1 + i % 12, 1 + i % 28, "".join(entries)))
 PY
     local run_pages=(env HOME="$side/home" XDG_CONFIG_HOME="$side/config" XDG_DATA_HOME="$side/data"
-                     TMP="$side/tmp" LORIX_PROGRAM_DIR="$build/bin" LORIX_SECRET_STORE=file
-                     QT_QPA_PLATFORM=offscreen "$pages")
+                     TMP="$side/tmp" LORIX_PROGRAM_DIR="$build/bin" LORIX_SECRET_STORE=file "$pages")
     local all one feed
-    all=$("${run_pages[@]}" backups-all)
-    one=$("${run_pages[@]}" backups-one)
+    all=$(probed backups-all "${run_pages[@]}" backups-all)
+    one=$(probed backups-one "${run_pages[@]}" backups-one)
 
     echo "making a contacts feed of $entries entries ..." >&2
     python3 - "$side/scenario.json" "$entries" "$addresses" <<'PY'
@@ -185,25 +240,40 @@ PY
         >"$side/port" &
     local server_pid=$!
     for _ in $(seq 1 100); do [ -s "$side/port" ] && break; sleep 0.1; done
-    feed=$(env HOME="$side/home" XDG_CONFIG_HOME="$side/config" XDG_DATA_HOME="$side/data" TMP="$side/tmp" \
-        QT_QPA_PLATFORM=offscreen "$pages" contacts-feed "http://127.0.0.1:$(head -n1 "$side/port")" \
+    feed=$(probed feed "${run_pages[@]}" contacts-feed "http://127.0.0.1:$(head -n1 "$side/port")" \
         anna@example.com s3cr3t-Pw) || true
     kill "$server_pid" 2>/dev/null || true
 
     field() { sed -n "s/.*$2=\([0-9-]*\).*/\1/p" <<<"$1"; }
     mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
     row() { # NAME RESULT PAGE_FIELD PAGE_TARGET
-        printf '%-52s %8s ms (%3s ms CPU) %10s ms %10s %20s\n' "$1" "$(field "$2" worst_stall_ms)" \
-            "$(field "$2" stall_cpu_ms)" "$(field "$2" "$3")" "$(mib "$(field "$2" rss_growth_kib)")" "<= 100 ms, $4"
+        printf '%-52s %8s ms %12s ms (%3s ms CPU) %10s %9s ms %10s %10s %10s\n' "$1" "$(field "$2" outside_ms)" \
+            "$(field "$2" worst_stall_ms)" "$(field "$2" stall_cpu_ms)" "<= 100 ms" "$(field "$2" "$3")" "$4" \
+            "$(mib "$(field "$2" rss_growth_kib)")" "$(pk="$(field "$2" peak_growth_kib)"; [ -n "$pk" ] && mib "$pk" || echo -)"
     }
     echo
-    printf '%-52s %26s %13s %10s %20s\n' "page" "longest stall" "to the page" "memory" "target"
+    printf '%-52s %11s %25s %10s %12s %10s %10s %10s\n' "page" "window held" "in-process (own CPU)" "target" \
+        "to the page" "target" "memory" "peak"
     row "backups, $backups on the PC, every one listed" "$all" to_page_ms "< 1000 ms"
     row "backups, $backups of the connected device, one listed" "$one" to_page_ms "< 1000 ms"
     row "contacts feed, $entries entries, $(awk -v b="$feed_bytes" 'BEGIN { printf "%.1f MB", b / 1e6 }')" "$feed" \
         feed_to_queued_ms "-"
-    echo "(to the page: from the end the monitor reports to the painted page; for the feed, from its answer"
-    echo " to its addresses queued, read beside the GUI thread)"
+    printf '%-52s %10s\n' "the feed's peak memory growth over the import" \
+        "$(mib "$(field "$feed" peak_growth_kib)") (target < 150 MB = 143.1 MiB)"
+    echo "(window held: the longest answer to the window manager's ping, sent every 20 ms from outside;"
+    echo " in-process: the event loop's longest stall seen by a 10 ms timer, the GUI thread's own CPU time in it;"
+    echo " to the page: from the end the monitor reports to the painted page; for the feed, from its answer"
+    echo " to its addresses queued, read beside the GUI thread; memory: resident growth from before to after)"
     printf '  backups, all: %s\n  backups, one: %s\n  contacts: %s\n' "$all" "$one" "$feed"
 }
-backup_and_contacts_cases
+case "${ONLY:-}" in
+monitor) monitor_cases ;;
+pages) device_files_pages ;;
+backups) backup_and_contacts_cases ;;
+*)
+    monitor_cases
+    echo
+    device_files_pages
+    backup_and_contacts_cases
+    ;;
+esac

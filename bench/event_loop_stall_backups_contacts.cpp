@@ -23,6 +23,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
@@ -31,6 +32,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "bench/StallProbe.h"
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
@@ -43,6 +45,7 @@
 #include "gui/core/SettingsManager.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
+#include "gui/views/common/WaitView.h"
 #include "gui/views/features/backup/BackupComponentView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/CreateBackupView.h"
@@ -50,22 +53,50 @@
 #include "tests/support/gui/QueryManagerDouble.h"
 #include "tests/support/gui/QuietProgressViews.h"
 #include "tests/support/gui/ServerPeersDouble.h"
-#include "bench/StallProbe.h"
 
 using namespace ZorivanLorix;
 
 namespace {
 
-// Resident memory in KiB (VmRSS of /proc/self/status).
-long residentKiB() {
+// A value in KiB of /proc/self/status: "VmRSS" the resident memory, "VmHWM" its peak.
+long statusKiB(const char* key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(key) && line.mid(qstrlen(key), 1) == ":")
+            return line.mid(qstrlen(key) + 1).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+long residentKiB() {
+    return statusKiB("VmRSS");
+}
+
+// Starts the resident memory's peak anew from what is resident now.
+void resetPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// The program's own look, as the shell applies it: the rows' and the overlay's cost depend on it.
+void applyProgramStyle(ISettingsManager& store) {
+    QFile sheet(programFolder() + QLatin1Char('/') + kStyleFolder + store.getStyleSheets(QString()));
+    if (sheet.open(QIODevice::ReadOnly))
+        qApp->setStyleSheet(QString::fromLatin1(sheet.readAll()));
+}
+
+// The please-wait overlay over the window's area, shown and painted once and hidden again before the
+// run, as the program has shown it by then (the device's check before any of its pages).
+WaitView* shownBeforeWaitView(QWidget* area) {
+    auto* wait = new WaitView(area);
+    wait->setGeometry(area->rect());
+    wait->show();
+    wait->repaint();
+    wait->hide();
+    return wait;
 }
 
 // ---- the backup page ----
@@ -74,10 +105,7 @@ int runBackupPage(bool deviceWithSoftware) {
     QMap<QString, QTranslator*> translators;
     SettingsManager store(QStringLiteral("ZORIVANLorix_tmp"), QString());
     store.init(&translators);
-    // The program's own look, as the shell applies it: the rows' cost depends on it.
-    QFile sheet(programFolder() + QLatin1Char('/') + kStyleFolder + store.getStyleSheets(QString()));
-    if (sheet.open(QIODevice::ReadOnly))
-        qApp->setStyleSheet(QString::fromLatin1(sheet.readAll()));
+    applyProgramStyle(store);
     const QString segmentName = QStringLiteral("lorix-bench-backups-%1").arg(::getpid());
     SharedMemoryChannelOwner segment(segmentName);
     FeatureFlags::set(false, false, false, false);
@@ -88,29 +116,31 @@ int runBackupPage(bool deviceWithSoftware) {
         devices.device.software.platform = QStringLiteral("P5");
         devices.device.software.version = QStringLiteral("7.6.0");
     }
-    QueryManagerDouble queries;
-    CommandManager commands;
-    StatusProgress monitor;
-    QuietProgressView progressView;
-    QuietWaitView monitorWait;
-    commands.init(&devices, &monitor, &store);
-    monitor.init(&progressView, &monitorWait, &store, &commands);
-
     QWidget area;
     area.resize(724, 587);
     new CreateBackupView(&area);
     DeleteBackupView deleteQuestion(&area), restoreQuestion(&area), updateQuestion(&area);
     auto* overview = new BackupManagerView(&area, &deleteQuestion, &restoreQuestion, &updateQuestion);
     GeneralConfirmationView message(&area);
-    QuietWaitView wait;
     for (QWidget* page : std::initializer_list<QWidget*>{&deleteQuestion, &restoreQuestion, &updateQuestion,
                                                          overview, &message})
         page->hide();
     area.show();
     QCoreApplication::processEvents();
+    // One overlay for the monitor and the page, as in the program.
+    WaitView* wait = shownBeforeWaitView(&area);
+
+    QueryManagerDouble queries;
+    CommandManager commands;
+    StatusProgress monitor;
+    QuietProgressView progressView;
+    commands.init(&devices, &monitor, &store);
+    monitor.init(&progressView, wait, &store, &commands);
+    if (!waitForOutsideProbe())
+        std::fprintf(stderr, "the outside probe did not answer\n");
 
     BackupRestoreController controller(&area);
-    controller.init(&deleteQuestion, &restoreQuestion, &updateQuestion, &wait, &message,
+    controller.init(&deleteQuestion, &restoreQuestion, &updateQuestion, wait, &message,
                     {&store, &commands, &monitor, &devices, &queries});
 
     QElapsedTimer clock;
@@ -121,6 +151,7 @@ int runBackupPage(bool deviceWithSoftware) {
     // the clock for the page starts with the end the monitor reports.
     QObject::connect(&monitor, &IStatusProgress::operationFinish_signal, [&] { answered = clock.elapsed(); });
     const long before = residentKiB();
+    const long long from = monotonicNs();
     clock.start();
     probe.start();
     controller.requestBackups(false);
@@ -137,14 +168,15 @@ int runBackupPage(bool deviceWithSoftware) {
     watch.start(5);
     QTimer::singleShot(120000, qApp, &QCoreApplication::quit);
     qApp->exec();
+    const long long to = monotonicNs();
     const long after = residentKiB();
 
     std::printf("backups=%d rows=%d row_widgets=%d answer_ms=%lld to_page_ms=%lld worst_stall_ms=%lld "
-                "stall_cpu_ms=%lld rss_growth_kib=%ld\n",
+                "stall_cpu_ms=%lld rss_growth_kib=%ld from_ns=%lld to_ns=%lld\n",
                 int(controller.backups().size()), overview->backupList()->count(),
-                int(overview->findChildren<BackupComponentView*>().size()),
-                static_cast<long long>(answered), static_cast<long long>(shown - answered),
-                static_cast<long long>(probe.worstMs()), probe.worstCpuMs(), after - before);
+                int(overview->findChildren<BackupComponentView*>().size()), static_cast<long long>(answered),
+                static_cast<long long>(shown - answered), static_cast<long long>(probe.worstMs()),
+                probe.worstCpuMs(), after - before, from, to);
     return shown >= 0 ? 0 : 1;
 }
 
@@ -155,6 +187,25 @@ int runContactsFeed(const QString& address, const QString& email, const QString&
     settings.urls.googleLogin = address;
     settings.urls.googleContacts = address + QLatin1Char('/');
     settings.urls.googleGeocode = address;
+    // The window as the import shows it: the please-wait overlay, which the monitor raises with the
+    // first request and takes down at the end.
+    {
+        QMap<QString, QTranslator*> translators;
+        SettingsManager store(QStringLiteral("ZORIVANLorix_tmp"), QString());
+        store.init(&translators);
+        applyProgramStyle(store);
+    }
+    QWidget area;
+    area.resize(724, 587);
+    area.show();
+    QCoreApplication::processEvents();
+    WaitView* wait = shownBeforeWaitView(&area);
+    QuietProgressView progressView;
+    CommandManager commands;
+    StatusProgress monitor;
+    monitor.init(&progressView, wait, &settings, &commands);
+    if (!waitForOutsideProbe())
+        std::fprintf(stderr, "the outside probe did not answer\n");
     ContactImporterGoogle importer(&settings);
 
     QElapsedTimer clock;
@@ -186,32 +237,38 @@ int runContactsFeed(const QString& address, const QString& email, const QString&
     boost::shared_ptr<SyncDataModel> model(new SyncDataModel);
     model->email = email;
     model->password = password;
+    resetPeakResident();
     const long before = residentKiB();
+    const long long from = monotonicNs();
     clock.start();
     probe.start();
     importer.startImport(model);
     const qint64 total = clock.elapsed();
+    const long long to = monotonicNs();
     const long after = residentKiB();
+    const long peak = statusKiB("VmHWM");
     std::printf("contacts=%d without_address=%d import_ms=%lld feed_to_queued_ms=%lld worst_stall_ms=%lld "
-                "stall_cpu_ms=%lld rss_growth_kib=%ld\n",
+                "stall_cpu_ms=%lld rss_growth_kib=%ld peak_growth_kib=%ld from_ns=%lld to_ns=%lld\n",
                 importer.getValidCount(), importer.getInvalidCount(), static_cast<long long>(total),
                 static_cast<long long>(queued < 0 ? -1 : queued - feedAnswered),
-                static_cast<long long>(probe.worstMs()), probe.worstCpuMs(), after - before);
+                static_cast<long long>(probe.worstMs()), probe.worstCpuMs(), after - before, peak - before,
+                from, to);
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    Traced<QApplication> app(argc, argv);
     const char* mode = argc > 1 ? argv[1] : "";
     if (argc == 2 && (std::strcmp(mode, "backups-all") == 0 || std::strcmp(mode, "backups-one") == 0))
         return runBackupPage(std::strcmp(mode, "backups-one") == 0);
     if (argc == 5 && std::strcmp(mode, "contacts-feed") == 0)
         return runContactsFeed(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                                QString::fromLocal8Bit(argv[4]));
-    std::fprintf(stderr,
-                 "usage: %s backups-all|backups-one\n       %s contacts-feed SERVICES_ADDRESS EMAIL PASSWORD\n",
-                 argv[0], argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s backups-all|backups-one\n       %s contacts-feed SERVICES_ADDRESS EMAIL PASSWORD\n",
+        argv[0], argv[0]);
     return 2;
 }

@@ -1,11 +1,13 @@
 #include "gui/backend/BackendAnswer.h"
 
 #include <QXmlStreamReader>
+#include <limits>
 
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/Constants.h"
 #include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
+#include "gui/core/TextXmlReader.h"
 
 namespace ZorivanLorix {
 
@@ -24,12 +26,16 @@ void readInto(const TopLevelDocument& document, const QString& name, QString& fi
 }
 } // namespace
 
-bool readBackendAnswer(int place, QByteArray& text) {
-    if (readSharedMemoryText(text))
+bool readBackendAnswerPart(int place, qsizetype from, qsizetype most, QByteArray& part) {
+    if (readSharedMemoryPart(from, most, part))
         return true;
     GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION %1!").arg(place));
-    text.clear();
+    part.clear();
     return false;
+}
+
+bool readBackendAnswer(int place, QByteArray& text) {
+    return readBackendAnswerPart(place, 0, std::numeric_limits<qsizetype>::max(), text);
 }
 
 QByteArray readBackendAnswer(int place) {
@@ -38,9 +44,15 @@ QByteArray readBackendAnswer(int place) {
     return text;
 }
 
-QString documentRootName(const QByteArray& text) {
+DocumentHead documentHead(const QByteArray& text) {
+    DocumentHead head;
     QXmlStreamReader reader(text);
-    return reader.readNextStartElement() ? reader.name().toString() : QString();
+    if (!reader.readNextStartElement())
+        return head;
+    head.root = reader.name().toString();
+    if (reader.readNextStartElement())
+        head.firstChild = reader.name().toString();
+    return head;
 }
 
 // Only the root and its children matter, and answers can be large (GET_INFO of a device with thousands
@@ -49,7 +61,7 @@ QString documentRootName(const QByteArray& text) {
 bool TopLevelDocument::parse(const QByteArray& text) {
     if (!xmlWithinLimits(text, XmlKind::BackendAnswer))
         return false;
-    QXmlStreamReader reader(text);
+    TextXmlReader reader(text);
     if (!reader.readNextStartElement())
         return false;
     rootName = reader.name().toString();

@@ -17,10 +17,17 @@ namespace ZorivanLorix {
 bool readBackendAnswer(int place, QByteArray& text);
 // The same when the caller goes on with the empty text either way.
 QByteArray readBackendAnswer(int place);
+// At most `most` bytes of that text from byte `from` on, shorter where the text ends; a failure as above
+// (BackendAnswerCopy copies a long answer this way, a part per turn of the event loop).
+bool readBackendAnswerPart(int place, qsizetype from, qsizetype most, QByteArray& part);
 
-// The name of the document's root element, read no further than its start tag; empty when the text
-// does not begin as a document.
-QString documentRootName(const QByteArray& text);
+// The names of the document's root element and of the root's first child element, read no further than
+// the child's start tag; each empty when the text does not get that far as a document.
+struct DocumentHead {
+    QString root;
+    QString firstChild;
+};
+DocumentHead documentHead(const QByteArray& text);
 
 // One child of a back-end document's root: its whole text and its attributes.
 struct TopLevelChild {

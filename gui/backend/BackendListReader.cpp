@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/GuardedXml.h"
-#include "gui/core/GuiLogger.h"
 
 namespace ZorivanLorix {
 
@@ -27,6 +25,13 @@ struct BackendListReader::Reading {
         given += piece;
         return true;
     }
+
+    // Takes one token of the document; false when it refuses the answer (too deep, another root).
+    bool take(QXmlStreamReader::TokenType type);
+    bool startElement();
+    void endElement();
+    void characters();
+    void otherNode();
 
     static constexpr qsizetype kPieceBytes = 64 * 1024;
     QByteArray text;
@@ -52,14 +57,6 @@ struct BackendListReader::Reading {
     TopLevelChild child;
 };
 
-struct BackendListReader::Copy {
-    int place;
-    QString rootName;
-    QString firstElement;
-    Handlers handlers;
-    QByteArray text;
-};
-
 namespace {
 // A document tree leaves texts of spacing alone out; a CDATA section stays whatever it holds.
 bool isTreeText(const QXmlStreamReader& reader) {
@@ -67,13 +64,92 @@ bool isTreeText(const QXmlStreamReader& reader) {
 }
 } // namespace
 
+bool BackendListReader::Reading::take(QXmlStreamReader::TokenType type) {
+    switch (type) {
+    case QXmlStreamReader::StartElement:
+        return startElement();
+    case QXmlStreamReader::EndElement:
+        endElement();
+        break;
+    case QXmlStreamReader::Characters:
+        characters();
+        break;
+    case QXmlStreamReader::Comment:
+    case QXmlStreamReader::ProcessingInstruction:
+        otherNode();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool BackendListReader::Reading::startElement() {
+    if (++depth > maxDepth)
+        return false;
+    if (depth == 1) {
+        if (reader.name() != rootName)
+            return false;
+        rootSeen = true;
+        if (handlers.root)
+            handlers.root(reader.attributes());
+    } else if (depth == 2) {
+        listStarted = listStarted || reader.name() == firstElement;
+        inElement = listStarted;
+        if (inElement) {
+            element = BackendListElement();
+            element.name = reader.name().toString();
+            element.attributes = reader.attributes();
+            firstNodeSeen = false;
+        }
+    } else if (inElement) {
+        firstNodeSeen = true;
+        if (depth == 3 && !element.children.contains(reader.name().toString())) {
+            inChild = true;
+            childName = reader.name().toString();
+            child = TopLevelChild();
+            child.attributes = reader.attributes();
+        }
+    }
+    return true;
+}
+
+void BackendListReader::Reading::endElement() {
+    if (depth == 3 && inChild) {
+        element.children.insert(childName, child);
+        inChild = false;
+    } else if (depth == 2 && inElement) {
+        inElement = false;
+        if (handlers.element)
+            handlers.element(element);
+    }
+    --depth;
+}
+
+void BackendListReader::Reading::characters() {
+    if (!inElement || !isTreeText(reader))
+        return;
+    if (depth == 2 && !firstNodeSeen) {
+        element.firstNodeValue = reader.text().toString();
+        firstNodeSeen = true;
+    } else if (inChild) {
+        child.text += reader.text();
+    }
+}
+
+void BackendListReader::Reading::otherNode() {
+    if (!inElement || depth != 2 || firstNodeSeen)
+        return;
+    element.firstNodeValue = reader.tokenType() == QXmlStreamReader::Comment
+                                 ? reader.text().toString()
+                                 : reader.processingInstructionData().toString();
+    firstNodeSeen = true;
+}
+
 BackendListReader::BackendListReader(QObject* parent) : QObject(parent) {
     m_nextSlice.setSingleShot(true);
     m_nextSlice.setInterval(0);
     connect(&m_nextSlice, &QTimer::timeout, this, &BackendListReader::readSlice);
-    m_nextPart.setSingleShot(true);
-    m_nextPart.setInterval(0);
-    connect(&m_nextPart, &QTimer::timeout, this, &BackendListReader::copyPart);
 }
 
 BackendListReader::~BackendListReader() = default;
@@ -93,36 +169,17 @@ void BackendListReader::start(const QByteArray& answer, const QString& rootName,
     readSlice();
 }
 
-void BackendListReader::startFromBackendAnswer(int place, const QString& rootName, const QString& firstElement,
-                                               Handlers handlers) {
+void BackendListReader::startFromBackendAnswer(int place, const QString& rootName,
+                                               const QString& firstElement, Handlers handlers) {
     cancel();
-    m_copy.reset(new Copy{place, rootName, firstElement, std::move(handlers), QByteArray()});
-    copyPart();
-}
-
-void BackendListReader::copyPart() {
-    if (!m_copy)
-        return;
-    Copy& copy = *m_copy;
-    QByteArray part;
-    if (!readSharedMemoryPart(copy.text.size(), kCopyBytesPerTurn, part)) {
-        GuiLogger::instance()->addEntry(QStringLiteral("INTERPROCESS EXCEPTION %1!").arg(copy.place));
-        copy.text.clear();
-    } else {
-        copy.text += part;
-        // A text past the size limit is not copied further: the reading turns it down.
-        if (part.size() == kCopyBytesPerTurn && copy.text.size() <= xmlLimits(XmlKind::BackendAnswer).maxBytes) {
-            m_nextPart.start();
-            return;
-        }
-    }
-    const std::unique_ptr<Copy> copied = std::move(m_copy);
-    start(copied->text, copied->rootName, copied->firstElement, std::move(copied->handlers));
+    m_answerCopy.start(place, [this, rootName, firstElement,
+                               handlers = std::move(handlers)](const QByteArray& answer) mutable {
+        start(answer, rootName, firstElement, std::move(handlers));
+    });
 }
 
 void BackendListReader::cancel() {
-    m_nextPart.stop();
-    m_copy.reset();
+    m_answerCopy.cancel();
     m_nextSlice.stop();
     m_reading.reset();
 }
@@ -152,93 +209,37 @@ void BackendListReader::readSlice() {
             continue;
         if (reader.atEnd())
             break;
-        switch (type) {
-        case QXmlStreamReader::StartElement:
-            if (++r.depth > r.maxDepth) {
-                finish(false);
-                return;
-            }
-            if (r.depth == 1) {
-                if (reader.name() != r.rootName) {
-                    finish(false);
-                    return;
-                }
-                r.rootSeen = true;
-                if (r.handlers.root)
-                    r.handlers.root(reader.attributes());
-            } else if (r.depth == 2) {
-                r.listStarted = r.listStarted || reader.name() == r.firstElement;
-                r.inElement = r.listStarted;
-                if (r.inElement) {
-                    r.element = BackendListElement();
-                    r.element.name = reader.name().toString();
-                    r.element.attributes = reader.attributes();
-                    r.firstNodeSeen = false;
-                }
-            } else if (r.inElement) {
-                r.firstNodeSeen = true;
-                if (r.depth == 3 && !r.element.children.contains(reader.name().toString())) {
-                    r.inChild = true;
-                    r.childName = reader.name().toString();
-                    r.child = TopLevelChild();
-                    r.child.attributes = reader.attributes();
-                }
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            if (r.depth == 3 && r.inChild) {
-                r.element.children.insert(r.childName, r.child);
-                r.inChild = false;
-            } else if (r.depth == 2 && r.inElement) {
-                r.inElement = false;
-                if (r.handlers.element)
-                    r.handlers.element(r.element);
-            }
-            --r.depth;
-            break;
-        case QXmlStreamReader::Characters:
-            if (!r.inElement || !isTreeText(reader))
-                break;
-            if (r.depth == 2 && !r.firstNodeSeen) {
-                r.element.firstNodeValue = reader.text().toString();
-                r.firstNodeSeen = true;
-            } else if (r.inChild) {
-                r.child.text += reader.text();
-            }
-            break;
-        case QXmlStreamReader::Comment:
-        case QXmlStreamReader::ProcessingInstruction:
-            if (r.inElement && r.depth == 2 && !r.firstNodeSeen) {
-                r.element.firstNodeValue = reader.tokenType() == QXmlStreamReader::Comment
-                                               ? reader.text().toString()
-                                               : reader.processingInstructionData().toString();
-                r.firstNodeSeen = true;
-            }
-            break;
-        default:
-            break;
+        if (!r.take(type)) {
+            finish(false);
+            return;
         }
     }
     if (reader.atEnd()) {
-        // The document ended before its text did: what follows must be nothing but spacing.
-        if (!reader.hasError() && r.given < r.text.size()) {
-            reader.addData(r.text.mid(r.given));
-            r.given = r.text.size();
-            reader.readNext();
-        }
-        const bool wellFormed = !reader.hasError() && r.rootSeen;
-        // A list read over several turns is handed on in a turn of its own: the caller's filling of its
-        // page does not add to the last slice's.
-        if (r.turns > 1) {
-            r.ended = true;
-            r.endedWell = wellFormed;
-            m_nextSlice.start();
-            return;
-        }
-        finish(wellFormed);
+        endOfText();
         return;
     }
     m_nextSlice.start();
+}
+
+void BackendListReader::endOfText() {
+    Reading& r = *m_reading;
+    QXmlStreamReader& reader = r.reader;
+    // The document ended before its text did: what follows must be nothing but spacing.
+    if (!reader.hasError() && r.given < r.text.size()) {
+        reader.addData(r.text.mid(r.given));
+        r.given = r.text.size();
+        reader.readNext();
+    }
+    const bool wellFormed = !reader.hasError() && r.rootSeen;
+    // A list read over several turns is handed on in a turn of its own: the caller's filling of its
+    // page does not add to the last slice's.
+    if (r.turns > 1) {
+        r.ended = true;
+        r.endedWell = wellFormed;
+        m_nextSlice.start();
+        return;
+    }
+    finish(wellFormed);
 }
 
 } // namespace ZorivanLorix

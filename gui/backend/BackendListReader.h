@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "gui/backend/BackendAnswer.h"
+#include "gui/backend/BackendAnswerCopy.h"
 
 class QXmlStreamReader;
 
@@ -53,29 +54,24 @@ public:
     void start(const QByteArray& answer, const QString& rootName, const QString& firstElement,
                Handlers handlers);
     // The same for the back end's answer in the segment, copied out of it a part per turn of the event
-    // loop first (a part of a list fits in one turn; the whole of it, megabytes of memory touched for the
-    // first time, may not). An unreadable segment reads as an empty answer, logged as readBackendAnswer
-    // logs it with the number of its place.
+    // loop first (BackendAnswerCopy); an unreadable segment reads as an empty answer.
     void startFromBackendAnswer(int place, const QString& rootName, const QString& firstElement,
                                 Handlers handlers);
-    // Bytes copied out of the segment in one turn.
-    static constexpr qsizetype kCopyBytesPerTurn = 256 * 1024;
     // Drops the reading under way: none of its handlers is called any more.
     void cancel();
-    bool isReading() const { return m_reading || m_copy; }
+    bool isReading() const { return m_reading || m_answerCopy.isCopying(); }
 
 private:
     struct Reading;
-    struct Copy;
     void readSlice();
-    void copyPart();
+    // The end of the document's text: told now, or in a turn of its own after a reading of several.
+    void endOfText();
     // Ends the reading and tells its caller.
     void finish(bool wellFormed);
 
     std::unique_ptr<Reading> m_reading;
     QTimer m_nextSlice;
-    std::unique_ptr<Copy> m_copy;
-    QTimer m_nextPart;
+    BackendAnswerCopy m_answerCopy;
 };
 
 } // namespace ZorivanLorix

@@ -1,7 +1,5 @@
 #include "gui/backend/SharedMemoryChannelOwner.h"
 
-#include <limits>
-
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/core/GuiLogger.h"
 
@@ -40,10 +38,6 @@ SharedMemoryChannelOwner::~SharedMemoryChannelOwner() {
 
 SharedMemoryChannel* sharedMemoryChannel() {
     return theChannel;
-}
-
-bool readSharedMemoryText(QByteArray& text) {
-    return readSharedMemoryPart(0, std::numeric_limits<qsizetype>::max(), text);
 }
 
 bool readSharedMemoryPart(qsizetype from, qsizetype most, QByteArray& part) {

@@ -19,11 +19,10 @@ public:
 
 // The channel made by the owner; null before it and after its end.
 SharedMemoryChannel* sharedMemoryChannel();
-// The segment's text through the one channel, opened anew (the back end may have made it anew). False,
-// with an empty text, when there is no channel or the segment cannot be opened or read: the caller logs
-// its own "INTERPROCESS EXCEPTION n!".
-bool readSharedMemoryText(QByteArray& text);
-// At most `most` bytes of the segment's text from byte `from` on; shorter when the text ends there.
+// At most `most` bytes of the segment's text from byte `from` on, shorter when the text ends there,
+// through the one channel, opened anew (the back end may have made it anew). False, with an empty part,
+// when there is no channel or the segment cannot be opened or read. The answer readers read through
+// readBackendAnswerPart (BackendAnswer.h), which logs the failure.
 bool readSharedMemoryPart(qsizetype from, qsizetype most, QByteArray& part);
 // The segment's logical name, as the back end's first argument field carries it.
 QString sharedMemorySegmentName();

@@ -31,9 +31,11 @@ namespace ZorivanLorix {
 namespace {
 const int kWatchdogMilliseconds = 900000;
 const int kGetInfoPollMilliseconds = 50;
-// Enough of a document to hold its declaration and its root's start tag.
+// Enough of a document to hold its declaration, its root's start tag and its first child's.
 const std::size_t kListRootPeekBytes = 4096;
 const int kPollMilliseconds = 1000;
+// A poll that comes due this soon after the last one ended came due while it ran.
+const int kPollGapMilliseconds = 10;
 
 bool isFinalStatus(int stat) {
     return stat == 7 || stat == kAbortStatus || stat == 9 || stat == 10 || stat == 11 || stat == 16;
@@ -189,6 +191,7 @@ void StatusProgress::startOperation(int type, QString moreInfo) {
     Q_EMIT disableLorixMainWindowsButtons_signal();
 
     m_pollTimer = -1;
+    m_lastPoll.invalidate();
     m_endedInThisPass = false;
     if (read())
         process();
@@ -216,8 +219,15 @@ void StatusProgress::timerEvent(QTimerEvent* event) {
         }
         return;
     }
+    // A poll that came due while the last one ran would run right after it, before the window's own
+    // events (the event loop handles them after the timers that are due), and the window would answer
+    // for neither turn until both had run: a GET_INFO answer of 2,000 maps takes a turn of 40 to 100 ms
+    // and is polled every 50 ms. It waits for the next tick.
+    if (m_lastPoll.isValid() && m_lastPoll.elapsed() < kPollGapMilliseconds)
+        return;
     if (read() || m_finished)
         process();
+    m_lastPoll.start();
 }
 
 bool StatusProgress::read() {
@@ -231,14 +241,22 @@ bool StatusProgress::read() {
         if (!channel)
             throw boost::interprocess::interprocess_exception("no shared memory channel");
         channel->open();
-        // A list of the device's tracks or POI files can be long, and its root is all the monitor
-        // needs: the list's reader reads the rest, a slice at a time, and judges whether it is whole.
-        if (m_operationType == OperationGetKmlFiles || m_operationType == OperationGetFiles) {
+        // A list of the device's tracks or POI files, or of the backups, can be long, and its start is
+        // all the monitor needs: the list's reader reads the rest and judges whether it is whole (read
+        // here too, the list of 2,000 backups held the window for a turn of its own).
+        if (m_operationType == OperationGetKmlFiles || m_operationType == OperationGetFiles ||
+            m_operationType == OperationGetBackups) {
             channel->read(text, kListRootPeekBytes);
-            const QString root = documentRootName(QByteArray::fromStdString(text));
-            if ((root == QLatin1String("KmlResponse") && m_operationType == OperationGetKmlFiles) ||
-                (root == QLatin1String("GetFilesResponse") && m_operationType == OperationGetFiles)) {
+            const DocumentHead head = documentHead(QByteArray::fromStdString(text));
+            if ((head.root == QLatin1String("KmlResponse") && m_operationType == OperationGetKmlFiles) ||
+                (head.root == QLatin1String("GetFilesResponse") && m_operationType == OperationGetFiles)) {
                 m_finalAnswerRead = true;
+                return true;
+            }
+            if (head.root == m_backendName && head.firstChild == QLatin1String("backup") &&
+                m_operationType == OperationGetBackups) {
+                m_finalAnswerRead = true;
+                m_record.stat = 9;
                 return true;
             }
         }

@@ -5,6 +5,7 @@
 // back end's files and reports the end with the exit code. It also shows the wait view around server
 // queries.
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -92,6 +93,8 @@ private:
     IProgressView* m_progressView = nullptr;
     IWaitView* m_waitView = nullptr;
     int m_pollTimer = -1;
+    // The end of the last poll of the operation.
+    QElapsedTimer m_lastPoll;
     BackendStatusRecord m_record;
     int m_operationType = OperationNone;
     QString m_operationName;

@@ -51,77 +51,7 @@ QString baseOf(const QString& address) {
     return base;
 }
 
-// Queues the entry's postal addresses; false for an entry without a title or an address.
-bool parseEntry(const QDomElement& entry, std::vector<GeocodeEntry>& queue) {
-    const QDomElement title = entry.firstChildElement(QStringLiteral("title"));
-    if (title.isNull())
-        return false;
-    const QString name = firstChildValue(title);
-    const QDomNodeList addresses = entry.elementsByTagName(QStringLiteral("gd:structuredPostalAddress"));
-    if (addresses.isEmpty())
-        return false;
-
-    GeocodeEntry found;
-    const QDomElement organisation = entry.firstChildElement(QStringLiteral("gd:organization"));
-    const QDomElement orgName = organisation.firstChildElement(QStringLiteral("gd:orgName"));
-    if (!orgName.isNull())
-        found.company = firstChildValue(orgName);
-
-    const QDomNodeList numbers = entry.elementsByTagName(QStringLiteral("gd:phoneNumber"));
-    for (int i = 0; i < numbers.count(); ++i) {
-        const QDomElement number = numbers.at(i).toElement();
-        const QString rel = number.attribute(QStringLiteral("rel"));
-        const QString value = firstChildValue(number);
-        if (rel.contains(QLatin1String("#mobile")) && found.mobileTelephone.isEmpty())
-            found.mobileTelephone = value;
-        if (rel.contains(QLatin1String("#home"))) {
-            if (found.homeTelephone.isEmpty())
-                found.homeTelephone = value;
-            else if (found.home2Telephone.isEmpty())
-                found.home2Telephone = value;
-        }
-        if (rel.contains(QLatin1String("#work"))) {
-            if (found.businessTelephone.isEmpty())
-                found.businessTelephone = value;
-            else if (found.business2Telephone.isEmpty())
-                found.business2Telephone = value;
-        }
-    }
-
-    for (int i = 0; i < addresses.count(); ++i) {
-        const QDomElement address = addresses.at(i).toElement();
-        const QString rel = address.attribute(QStringLiteral("rel"));
-        const QString label = address.attribute(QStringLiteral("label"));
-        GeocodeEntry queued = found;
-        queued.name = name;
-        if (rel.contains(QLatin1String("#home")))
-            queued.name += QLatin1String(" - Home");
-        else if (rel.contains(QLatin1String("#work")))
-            queued.name += QLatin1String(" - Work");
-        else if (!label.isEmpty())
-            queued.name += QLatin1String(" - ") + label;
-        queued.formattedAddress =
-            firstChildValue(address.firstChildElement(QStringLiteral("gd:formattedAddress")));
-        queue.push_back(queued);
-    }
-    return true;
-}
-
 } // namespace
-
-ContactsFeed readContactsFeed(const QByteArray& text) {
-    ContactsFeed feed;
-    QDomDocument document;
-    if (!readGuardedXml(text, XmlKind::Contacts, document) ||
-        document.documentElement().tagName() != QLatin1String("feed"))
-        return feed;
-    const QDomNodeList entries = document.documentElement().elementsByTagName(QStringLiteral("entry"));
-    for (int i = 0; i < entries.count(); ++i) {
-        if (!parseEntry(entries.at(i).toElement(), feed.queue))
-            ++feed.withoutAddress;
-    }
-    return feed;
-}
 
 ContactImporterGoogle::ContactImporterGoogle(ISettingsManager* settings)
     : m_network(new QNetworkAccessManager(this)), m_contacts(new std::list<boost::shared_ptr<ContactData>>),
@@ -355,9 +285,8 @@ void ContactImporterGoogle::commandFinishGetContacts() {
 void ContactImporterGoogle::parseFeed() {
     // The buffer moves to the reader: it is empty from here on, as after a read in place.
     auto result = std::make_shared<ContactsFeed>();
-    m_feedReader = QThread::create([text = std::exchange(m_buffer, QByteArray()), result]() {
-        *result = readContactsFeed(text);
-    });
+    m_feedReader = QThread::create(
+        [text = std::exchange(m_buffer, QByteArray()), result]() { *result = readContactsFeed(text); });
     // Queued to this object's thread; an importer gone before the end takes the connection with it.
     connect(m_feedReader, &QThread::finished, this, [this, result]() {
         m_feedReader->deleteLater();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "gui/contacts/models/ContactsFeed.h"
 #include "gui/contacts/models/IContactImporter.h"
 
 class QNetworkAccessManager;
@@ -25,29 +26,6 @@ namespace ZorivanLorix {
 
 class ISettingsManager;
 class IStatusProgress;
-
-// One postal address waiting for its geocoding, with what the contact takes from its entry.
-struct GeocodeEntry {
-    QString name;
-    QString formattedAddress;
-    QString company;
-    QString homeTelephone;
-    QString home2Telephone;
-    QString businessTelephone;
-    QString business2Telephone;
-    QString mobileTelephone;
-};
-
-// What a contacts feed gives the import: the geocoding queue in the feed's order and the number of
-// entries without a name or an address.
-struct ContactsFeed {
-    std::vector<GeocodeEntry> queue;
-    int withoutAddress = 0;
-};
-
-// Reads a feed: nothing when it does not parse or its root is no "feed"; else every "entry" below the
-// root, in document order. Touches nothing but its arguments, so it may run on any thread.
-ContactsFeed readContactsFeed(const QByteArray& text);
 
 class ContactImporterGoogle : public QObject, public IContactImporter {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include <QXmlStreamReader>
 
 #include "gui/core/GuardedXml.h"
+#include "gui/core/TextXmlReader.h"
 
 namespace ZorivanLorix {
 
@@ -104,7 +105,7 @@ bool readBackupListDocument(const QByteArray& text, const QString& rootName, QVe
     const XmlLimits limits = xmlLimits(XmlKind::BackendAnswer);
     if (text.size() > limits.maxBytes || !passesScanBeforeReader(text, limits.maxAttributes))
         return false;
-    QXmlStreamReader reader(text);
+    TextXmlReader reader(text);
     reader.setNamespaceProcessing(false);
     LimitCheck check;
     QVector<BackupInfo> backups;

@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <utility>
 
-#include "gui/backend/BackendAnswer.h"
 #include "gui/backend/CommandManager.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/core/ActionXml.h"
@@ -53,12 +52,13 @@ QString backupText(const char* key) {
 }
 } // namespace
 
-BackupRestoreController::BackupRestoreController(QWidget* parent) : QObject(nullptr), m_parent(parent) {
+BackupRestoreController::BackupRestoreController(QWidget* parent)
+    : QObject(nullptr), m_parent(parent), m_listCopy(this) {
     m_backupManagerView = parent->findChild<BackupManagerView*>(QStringLiteral("BackupManagerView"));
     m_createBackupView = parent->findChild<CreateBackupView*>(QStringLiteral("CreateBackupView"));
     m_listReading.setSingleShot(true);
     m_listReading.setInterval(0);
-    connect(&m_listReading, &QTimer::timeout, this, &BackupRestoreController::showBackupList);
+    connect(&m_listReading, &QTimer::timeout, this, &BackupRestoreController::copyBackupList);
     m_createRetryView.reset(new GeneralConfirmationView(parent));
     m_restoreRetryView.reset(new GeneralConfirmationView(parent));
     if (m_createBackupView)
@@ -108,6 +108,7 @@ void BackupRestoreController::init(IQuestionView* deleteQuestion, IQuestionView*
 
 void BackupRestoreController::HideViews() {
     m_listReading.stop();
+    m_listCopy.cancel();
     m_createRetryView->closeView();
     m_restoreRetryView->closeView();
 }
@@ -158,9 +159,14 @@ void BackupRestoreController::startListing() {
                     &BackupRestoreController::getBackupsFinish_slot);
 }
 
-void BackupRestoreController::readBackupList() {
+void BackupRestoreController::copyBackupList() {
+    // Copied whole in one turn, the list of 2,000 backups (0.7 MB of memory touched for the first time)
+    // would add to the turn that reads it and fills the page.
+    m_listCopy.start(9, [this](const QByteArray& answer) { showBackupList(answer); });
+}
+
+void BackupRestoreController::readBackupList(const QByteArray& answer) {
     m_backups.clear();
-    const QByteArray answer = readBackendAnswer(9);
     if (!readBackupListDocument(answer, m_settingsManager->getGeneralSettings().backendBaseName, m_backups))
         throw createApplicationException(CB1028, false);
 }
@@ -184,10 +190,10 @@ void BackupRestoreController::getBackupsFinish_slot(int) {
     m_listReading.start();
 }
 
-void BackupRestoreController::showBackupList() {
+void BackupRestoreController::showBackupList(const QByteArray& answer) {
     m_backupManagerView->clearList();
     try {
-        readBackupList();
+        readBackupList(answer);
     } catch (const boost::shared_ptr<ApplicationException>& failure) {
         handleException(failure);
         return;
@@ -264,8 +270,8 @@ void BackupRestoreController::notifyOutcome(const QString& eventKey, bool restor
     const DeviceSoftwareRecord& software = device.software;
     BackendStatusRecord status;
     m_statusProgress->getBackendStatus(status);
-    QMap<QString, QString> event = deviceClientEvent(eventKey, status.exitCode, software,
-                                                     restore ? ClientTypeWhen::Known : ClientTypeWhen::Always);
+    QMap<QString, QString> event = deviceClientEvent(
+        eventKey, status.exitCode, software, restore ? ClientTypeWhen::Known : ClientTypeWhen::Always);
     const QString registrationId = m_deviceManager->getCurrentRegistration().id;
     if (!registrationId.isEmpty())
         event.insert(QStringLiteral("registrationID"), registrationId);
@@ -296,9 +302,9 @@ void BackupRestoreController::createBackupFinish_slot() {
         m_backupManagerView->hide();
         m_messageView->showSuccessMessage(
             m_updateFlag ? backupText(QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
-                                                  "1141||Update backup completed successfully!"))
+                                                        "1141||Update backup completed successfully!"))
                          : backupText(QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
-                                                  "1142||Create backup completed successfully!")));
+                                                        "1142||Create backup completed successfully!")));
         m_updateFlag = false;
         return;
     }

@@ -12,6 +12,7 @@
 #include <boost/shared_ptr.hpp>
 #include <functional>
 
+#include "gui/backend/BackendAnswerCopy.h"
 #include "gui/controllers/backup/BackupInfo.h"
 
 class QWidget;
@@ -86,9 +87,11 @@ private Q_SLOTS:
     void startListing();
 
 private:
-    void readBackupList();
+    // Copies the list the back end answered out of the segment, a part per turn, for showBackupList.
+    void copyBackupList();
+    void readBackupList(const QByteArray& answer);
     // Reads the list the back end answered and shows it (or what stands for it).
-    void showBackupList();
+    void showBackupList(const QByteArray& answer);
     bool checkBackendResult(int& choice);
     void showCreateBackupForDownload();
     void showOverview();
@@ -120,6 +123,7 @@ private:
     bool m_fromDownload = false;
     // Reads the back end's list in the turn after the monitor's end.
     QTimer m_listReading;
+    BackendAnswerCopy m_listCopy;
     QString m_currentBackupName;
     HeaderTitleSetter m_setHeaderTitle;
 };

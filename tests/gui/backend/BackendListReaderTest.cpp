@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <unistd.h>
 
+#include "gui/backend/BackendAnswerCopy.h"
 #include "gui/backend/BackendListReader.h"
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
@@ -187,7 +188,7 @@ TEST(BackendListReaderTest, TheSegmentsAnswerIsCopiedAPartPerTurnAndReadWhole) {
     SharedMemoryChannelOwner owner(name);
     // A longer text written before: what stands after the answer's end is never read.
     sharedMemoryChannel()->write(longList(120000).toStdString());
-    const qsizetype part = BackendListReader::kCopyBytesPerTurn;
+    const qsizetype part = BackendAnswerCopy::kBytesPerTurn;
     struct Size {
         const char* what;
         int count;

@@ -2,6 +2,7 @@
 // made, or that group or others may open, is never written, read, removed or handed to a back end.
 #include <QFile>
 
+#include "gui/backend/BackendAnswer.h"
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/Constants.h"
@@ -43,7 +44,7 @@ TEST_F(PrivateChannelTest, TheStartLeavesAnotherUsersSegmentAloneAndReplacesOnly
             if (ownUser(kind)) {
                 // Its own left-over segment goes; the new one is private and empty.
                 EXPECT_FALSE(log().contains(QStringLiteral("INTERPROCESS EXCEPTION 6!")));
-                ASSERT_TRUE(readSharedMemoryText(text));
+                ASSERT_TRUE(readBackendAnswer(0, text));
                 EXPECT_EQ(text, QByteArray());
                 struct stat status {};
                 ASSERT_EQ(::stat(("/dev/shm" + platform::segmentObjectName(name)).c_str(), &status), 0);
@@ -51,7 +52,7 @@ TEST_F(PrivateChannelTest, TheStartLeavesAnotherUsersSegmentAloneAndReplacesOnly
                 continue;
             }
             EXPECT_TRUE(log().contains(QStringLiteral("INTERPROCESS EXCEPTION 6!")));
-            EXPECT_FALSE(readSharedMemoryText(text));
+            EXPECT_FALSE(readBackendAnswer(0, text));
             EXPECT_EQ(text, QByteArray());
         }
         // The owner's end removes nothing that is not its own.
@@ -93,7 +94,7 @@ TEST_F(PrivateChannelTest, AnObjectThatIsNoSegmentIsAnotherUsersAndIsNeitherFoll
             EXPECT_TRUE(log().contains(QStringLiteral(
                 "The shared memory segment belongs to another user or is open to others: not used")));
             QByteArray text;
-            EXPECT_FALSE(readSharedMemoryText(text));
+            EXPECT_FALSE(readBackendAnswer(0, text));
             EXPECT_EQ(text, QByteArray());
         }
         SharedMemoryChannel channel(name);

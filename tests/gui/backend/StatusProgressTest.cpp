@@ -157,6 +157,14 @@ TEST_F(StatusProgressTest, StatusSequencesEndAsTheirDocumentsSay) {
          9,
          false},
         {"empty backup list", 2, {QStringLiteral("write <LorixCLI/>")}, -1, 9, false},
+        // The monitor takes a backup list from its start; the list's reader judges the whole of it.
+        {"long backup list",
+         2,
+         {QStringLiteral("write <LorixCLI><backup><name>b1</name></backup>") +
+          QStringLiteral("<backup><name>b</name></backup>").repeated(200) + QStringLiteral("<backup")},
+         -1,
+         9,
+         false},
         {"backup list failure stays a failure",
          2,
          {status(7, QStringLiteral("<exitCode>1234</exitCode>"))},
@@ -254,7 +262,9 @@ TEST_F(StatusProgressTest, AFinalStatusWaitsForTheProcessToEnd) {
         EXPECT_TRUE(order.isEmpty());
         openGate(QStringLiteral("end"));
     };
-    EXPECT_EQ(follow(3, [&] { return manager->deleteBackup(QStringLiteral("b1")); }, finalStatusSeen), 1010);
+    EXPECT_EQ(follow(
+                  3, [&] { return manager->deleteBackup(QStringLiteral("b1")); }, finalStatusSeen),
+              1010);
     EXPECT_EQ(order, (QStringList{QStringLiteral("process"), QStringLiteral("operation")}));
 }
 

@@ -14,13 +14,14 @@
 #include <QSignalSpy>
 #include <unistd.h>
 
+#include "gui/backend/BackendAnswerCopy.h"
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/controllers/backup/BackupInfo.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
 #include "gui/core/FeatureFlags.h"
-#include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/DeleteBackupView.h"
+#include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/features/backup/BackupComponentView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
@@ -138,8 +139,8 @@ bool treeReadBackupList(const QByteArray& text, const QString& rootName, QVector
 QString described(bool read, const QVector<BackupInfo>& list) {
     QStringList lines{read ? QStringLiteral("read") : QStringLiteral("refused")};
     for (const BackupInfo& b : list)
-        lines << QStringList{b.name,       b.brand,      b.platform,  b.version,        b.creationdate,
-                             b.size,       b.hardwareID, b.deviceUID, b.personalBackup, b.converted}
+        lines << QStringList{b.name, b.brand,      b.platform,  b.version,        b.creationdate,
+                             b.size, b.hardwareID, b.deviceUID, b.personalBackup, b.converted}
                      .join(u'|');
     return lines.join(u'\n');
 }
@@ -148,7 +149,8 @@ TEST(BackupListTest, TheOnePassReaderTakesEveryAnswerAsTheTreeReaderDid) {
     const QByteArray full =
         "<backup><name>full</name><brand>ZORIVAN</brand><platform>P5</platform><version>7.6</version>"
         "<creationdate>2026-12-01</creationdate><size>192</size><hardwareID>HW</hardwareID>"
-        "<deviceUID>UID</deviceUID><personalBackup>false</personalBackup><converted>true</converted></backup>";
+        "<deviceUID>UID</deviceUID><personalBackup>false</personalBackup><converted>true</converted></"
+        "backup>";
     const QByteArray many = full.repeated(2000);
     const QByteArray deep = QByteArray("<a>").repeated(80) + QByteArray("</a>").repeated(80);
     QByteArray attributes;
@@ -159,9 +161,9 @@ TEST(BackupListTest, TheOnePassReaderTakesEveryAnswerAsTheTreeReaderDid) {
         QByteArray text;
         bool overLimit = false;
     } answers[] = {
-        {"as the back end prints it",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LorixCLI>\n    " + full +
-             "\n    <backup>\n        <name>two</name>\n        <brand>Z</brand>\n    </backup>\n</LorixCLI>\n"},
+        {"as the back end prints it", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LorixCLI>\n    " + full +
+                                          "\n    <backup>\n        <name>two</name>\n        "
+                                          "<brand>Z</brand>\n    </backup>\n</LorixCLI>\n"},
         {"the first of a repeated field, markup and entities in a field",
          "<LorixCLI><backup><name>a<b>c</b>d</name><name>x</name><brand>A &amp; B</brand>"
          "<platform><![CDATA[<P5>]]></platform><version>  </version><size> 1 </size></backup></LorixCLI>"},
@@ -183,12 +185,13 @@ TEST(BackupListTest, TheOnePassReaderTakesEveryAnswerAsTheTreeReaderDid) {
         {"a long list", "<LorixCLI>" + many + "<stat>0</stat></LorixCLI>"},
         {"a long list cut short", "<LorixCLI>" + many},
         {"a long list nested past the limit at its end", "<LorixCLI>" + many + deep + "</LorixCLI>", true},
-        {"nested past the limit within a field", "<LorixCLI><backup><name>" + deep + "</name></backup></LorixCLI>",
+        {"nested past the limit within a field",
+         "<LorixCLI><backup><name>" + deep + "</name></backup></LorixCLI>", true},
+        {"an element of too many attributes", "<LorixCLI>" + full + "<backup" + attributes + "/></LorixCLI>",
          true},
-        {"an element of too many attributes", "<LorixCLI>" + full + "<backup" + attributes + "/></LorixCLI>", true},
         {"references to its own entity that would grow it past the size limit",
-         "<!DOCTYPE LorixCLI [<!ENTITY e \"x\">]><LorixCLI><backup><name>" + QByteArray("&e;").repeated(3000) +
-             "</name></backup></LorixCLI>",
+         "<!DOCTYPE LorixCLI [<!ENTITY e \"x\">]><LorixCLI><backup><name>" +
+             QByteArray("&e;").repeated(3000) + "</name></backup></LorixCLI>",
          true},
     };
     for (const auto& c : answers) {
@@ -248,8 +251,12 @@ protected:
         controller.requestBackups(fromDownload);
         answer(backups);
         progress.finish();
-        // The list is read in the turn after the monitor's end.
+        // The list is read in the turn after the monitor's end; a long one is first copied out of the
+        // segment a part per turn.
         QCoreApplication::processEvents();
+        const auto* copy = controller.findChild<BackendAnswerCopy*>();
+        for (int turn = 0; turn < 1000 && copy && copy->isCopying(); ++turn)
+            QCoreApplication::processEvents();
     }
     QStringList rows() {
         QStringList result;
@@ -362,8 +369,9 @@ TEST_F(BackupRestoreControllerTest, EveryBackupOfALongListIsThereInOrderWithOnly
         EXPECT_LE(overview->findChildren<BackupComponentView*>().size(), 20);
         for (int index : {0, size / 2, size - 1}) {
             SCOPED_TRACE(index);
-            EXPECT_EQ(rowOf(overview, index),
-                      QStringLiteral("b%1 2026-12-01 restore 1 update 0").arg(index, 4, 10, QLatin1Char('0')));
+            EXPECT_EQ(
+                rowOf(overview, index),
+                QStringLiteral("b%1 2026-12-01 restore 1 update 0").arg(index, 4, 10, QLatin1Char('0')));
         }
         // Scrolled through from the top, every row is made in its place.
         if (size > 40)
@@ -396,6 +404,27 @@ TEST_F(BackupRestoreControllerTest, InALongListTheConnectedDevicesBackupIsTheOne
         EXPECT_EQ(rowOf(overview, 0),
                   QStringLiteral("b%1 2026-12-01 restore 1 update 1").arg(at, 4, 10, QLatin1Char('0')));
     }
+}
+
+// The page left while its long list is still being copied out of the segment: nothing of the list
+// comes up later over whatever the user went to.
+TEST_F(BackupRestoreControllerTest, APageLeftWhileItsLongListIsCopiedShowsNothingOfIt) {
+    devices.device = GETINFORESPONSEFORDRIVE_T();
+    controller.requestBackups(false);
+    answer(manyBackups(2000, -1));
+    progress.finish();
+    const auto* copy = controller.findChild<BackendAnswerCopy*>();
+    ASSERT_NE(copy, nullptr);
+    for (int turn = 0; turn < 10 && !copy->isCopying(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(copy->isCopying());
+    controller.HideViews();
+    EXPECT_FALSE(copy->isCopying());
+    for (int turn = 0; turn < 100; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(overview->backupList()->count(), 0);
+    EXPECT_FALSE(overview->isVisible());
+    EXPECT_TRUE(dialog.shown.isEmpty());
 }
 
 TEST_F(BackupRestoreControllerTest, WithoutItsBackupTheDeviceIsOfferedOneNamedAfterTheServersName) {
