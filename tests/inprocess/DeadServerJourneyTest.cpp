@@ -137,15 +137,20 @@ TEST(DeadServerRetryTest, ARetryAndTheNextChoiceAskTheServerAgain) {
     ASSERT_NE(download, nullptr);
     world.shell.server.clearRequests();
     world.stopAnsweringAt("getContentList", kNoAnswer);
-    {
-        DialogWatch dialogs(QStringLiteral("cancel"), {QStringLiteral("retry")});
-        download->click();
-        settle(world.manager());
-        EXPECT_EQ(dialogs.shown, 2);
-    }
     const QStringList twice = {"getDeviceInformation", "getRegistrationList", "getContentList",
                                "notifyClientEvent",    "getContentList",      "notifyClientEvent"};
-    EXPECT_EQ(world.requestsOnceThere(twice, false).join(' ').toStdString(), twice.join(' ').toStdString());
+    {
+        // The watch answers until the Retry's flow has ended too: the window is idle for a moment between
+        // the first dialog's Retry and the repeated query's failure, so the flow's end is the second
+        // dialog's, not the first settling of the window.
+        DialogWatch dialogs(QStringLiteral("cancel"), {QStringLiteral("retry")});
+        download->click();
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return dialogs.shown >= 2; }, 60000));
+        EXPECT_TRUE(world.windowIsBack());
+        EXPECT_EQ(world.requestsOnceThere(twice, false).join(' ').toStdString(),
+                  twice.join(' ').toStdString());
+        EXPECT_EQ(dialogs.shown, 2);
+    }
 
     world.shell.server.setScenario(DeadServerWorld::liveScenario());
     world.shell.server.clearRequests();
