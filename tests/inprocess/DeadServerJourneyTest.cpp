@@ -1,17 +1,20 @@
 // A server that stops answering at one step of the start or of a menu choice, in process against the
 // stand-in account server: once that step's answer limit has passed, the window comes back (the start
 // silent, the choice with the error it shows), and the server has had the flow's requests up to that
-// step, that step's failure report and nothing after them. The answer limits are scaled down with
-// LORIX_TIMEOUT_MS; the verdict is the stand-in's request log and the window, never the time taken.
+// step, that step's failure report and nothing after them. Only the requests to the server that has
+// stopped get a short limit (LORIX_TIMEOUT_MS); the verdict is the stand-in's request log and the window,
+// never the time taken.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/WelcomeView.h"
+#include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/ShellProbe.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
@@ -45,14 +48,36 @@ QStringList serverRequests(const AccountServerFixture& server, bool pictures = t
     return result;
 }
 
+// The request the program's log entry says goes out: its cmd ("resolveSite" for the site query), or
+// empty for any other entry. The query manager writes it before the request takes its limits.
+QString requestGoingOut(const QString& entry) {
+    static const QRegularExpression line(
+        QStringLiteral("^Send (?:post )?request \\S*?(?:/(resolveSite)\\?|[?&]cmd=([^&]+))"));
+    const QRegularExpressionMatch match = line.match(entry);
+    return match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+}
+
+// Each request takes its limits as it goes out, and only those to the server that has stopped are short
+// ones: whatever the machine's load, a live answer is never taken for the silence.
+void designedLimits() {
+    qunsetenv("LORIX_TIMEOUT_MS");
+}
+void shortLimits() {
+    qputenv("LORIX_TIMEOUT_MS", "3000");
+}
+
 // The world of a later start: a signed-in user (saved sign-in) with the simulated device, which the
-// account holds, and no update for the program or the device. Every answer limit is `limitMs`.
+// account holds, and no update for the program or the device. Every request has its designed limits until
+// the server stops answering.
 struct DeadServerWorld {
+    // The program's log as it is (the shell's files unchanged), watched for the requests going out.
+    WatchedLogScope log;
     ShellFixture shell;
     std::unique_ptr<SimulatedDrives> drives;
 
     DeadServerWorld() {
-        shell.tree.set("LORIX_TIMEOUT_MS", QStringLiteral("3000"));
+        // Put back as it was when the tree goes.
+        shell.tree.unset("LORIX_TIMEOUT_MS");
         shell.server.setScenario(liveScenario());
         fillProgramTree(shell.tree, shell.server.port());
         saveAccount(shell.tree, AccountServerFixture::kTestEmail, AccountServerFixture::kTestPassword);
@@ -61,11 +86,33 @@ struct DeadServerWorld {
     }
     static QJsonObject liveScenario() { return noUpdateScenario(QJsonArray{simulatedDeviceRegistration()}); }
     // From now on the server answers nothing at that step (nor any report), as a server that stopped.
+    // That step's requests and the reports go out with a short limit, every other request with its
+    // designed one. A picture's download logs nothing as it starts: the banner's is the request that
+    // follows the end of the banner's client information.
     void stopAnsweringAt(const char* step, const QJsonObject& silence) {
         QJsonObject scenario = liveScenario();
         scenario[QStringLiteral("notifyClientEvent")] = kNoAnswer;
         scenario[QLatin1String(step)] = silence;
         shell.server.setScenario(scenario);
+        const QString dead = QLatin1String(step);
+        log.log().onEntry = [dead](const QString& entry) {
+            if (dead.startsWith(QLatin1String("files/")) &&
+                entry.startsWith(QLatin1String("GET_CLIENT_INFO finish"))) {
+                shortLimits();
+                return;
+            }
+            const QString request = requestGoingOut(entry);
+            if (request == dead || request == QLatin1String("notifyClientEvent"))
+                shortLimits();
+            else if (!request.isEmpty())
+                designedLimits();
+        };
+    }
+    // The server answers again, and every request has its designed limits again.
+    void answerAgain() {
+        shell.server.setScenario(liveScenario());
+        log.log().onEntry = nullptr;
+        designedLimits();
     }
     const UserInteractionManager& manager() const { return *shell.manager; }
     // The server's requests once it has had as many as expected: the last failure's report goes out
@@ -152,7 +199,7 @@ TEST(DeadServerRetryTest, ARetryAndTheNextChoiceAskTheServerAgain) {
         EXPECT_EQ(dialogs.shown, 2);
     }
 
-    world.shell.server.setScenario(DeadServerWorld::liveScenario());
+    world.answerAgain();
     world.shell.server.clearRequests();
     DialogWatch dialogs(QStringLiteral("cancel"));
     ASSERT_TRUE(world.windowIsBack());

@@ -1,7 +1,8 @@
 #pragma once
 // The GUI log of the tests: keeps every entry in memory from the first one on (the settings store
 // writes its failure lines before the real log has started) and answers the detailed-logging question
-// as the test sets it, which decides whether the action and page logs are written.
+// as the test sets it, which decides whether the action and page logs are written. Or the program's own
+// log with a test's hook on its entries.
 
 #include <QStringList>
 #include <boost/shared_ptr.hpp>
@@ -44,6 +45,35 @@ public:
 
 private:
     boost::shared_ptr<RecordingGuiLogger> m_logger;
+};
+
+// The program's own log, watched: every entry is written as the program writes it (its file, the back
+// end's log beside it), and a test acts at a step the program logs without changing what the program does.
+class WatchedGuiLogger : public GuiLogger {
+public:
+    bool addEntry(const QString& text) override {
+        const bool written = GuiLogger::addEntry(text);
+        if (onEntry)
+            onEntry(text);
+        return written;
+    }
+
+    std::function<void(const QString&)> onEntry;
+};
+
+// Registers a watched log for the scope of a test. Its hook ends with the scope: a part of the program that
+// keeps the logger it was given must not act on a later test's behalf.
+class WatchedLogScope {
+public:
+    WatchedLogScope() : m_logger(new WatchedGuiLogger) { GuiLogger::setInstance(m_logger); }
+    ~WatchedLogScope() {
+        m_logger->onEntry = nullptr;
+        GuiLogger::setInstance(boost::shared_ptr<IGuiLogger>());
+    }
+    WatchedGuiLogger& log() { return *m_logger; }
+
+private:
+    boost::shared_ptr<WatchedGuiLogger> m_logger;
 };
 
 } // namespace ZorivanLorix
