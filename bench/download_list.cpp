@@ -28,6 +28,7 @@
 #include "gui/views/features/download/SelectDownloadView.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ServerPeersDouble.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 using namespace ZorivanLorix;
 
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
 
     StartFileReader noStartFile{QString()};
-    DownloadContentController controller(&area, group, nullptr);
+    WorkAreaDouble work;
+    DownloadContentController controller(work, &area, group, nullptr);
     controller.init(&noStartFile);
 
     QElapsedTimer clock;

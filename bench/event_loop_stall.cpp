@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
 #include "gui/views/features/csv/CsvMainView.h"
 #include "gui/views/features/kml/KmlManagerView.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace {
 
@@ -173,7 +174,8 @@ int deviceFilesPage(int argc, char** argv) {
     DeleteBackupView overwriteQuestion(&area);
     GeneralConfirmationView success(&area);
     auto* trackView = new KmlManagerView(&area, &deleteQuestion, &waitView);
-    KmlOperationsController trackController(&area);
+    WorkAreaDouble work;
+    KmlOperationsController trackController(work);
     CsvController poiController(&area);
     trackController.init(trackView, &success, &overwriteQuestion, {&commands, &monitor, &store});
     poiController.init({&commands, &monitor, &store, &devices});

@@ -10,7 +10,7 @@
 #include "gui/backend/PackageCommands.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IStatusProgress.h"
-#include "gui/core/IUserInteractionManager.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/core/SettingsManager.h"
 
 namespace ZorivanLorix {
@@ -58,7 +58,6 @@ bool CommandManager::init(IDeviceManager* deviceManager, IStatusProgress* progre
     m_deviceManager = deviceManager;
     m_progress = progress;
     m_settingsManager = settings;
-    m_userInteractionManager = IUserInteractionManager::registered();
 
     m_makeBackup = makeCommand<MakeBackupCommand>();
     m_restoreBackup = makeCommand<RestoreBackupCommand>();
@@ -147,12 +146,10 @@ CommandEnvironment CommandManager::getCommandEnvironment() {
 }
 
 void CommandManager::backToWelcomePage() {
-    if (!m_userInteractionManager)
-        m_userInteractionManager = IUserInteractionManager::registered();
-    if (!m_userInteractionManager)
+    if (!m_work)
         return;
-    m_userInteractionManager->slot_showWelcomeWidget();
-    m_userInteractionManager->slot_enableAllButtons();
+    m_work->returnToWelcomePage();
+    m_work->enableAllButtons();
 }
 
 Command* CommandManager::commandObject(const QString& commandName) const {

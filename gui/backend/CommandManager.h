@@ -13,7 +13,7 @@ namespace ZorivanLorix {
 class IDeviceManager;
 class IStatusProgress;
 class ISettingsManager;
-class IUserInteractionManager;
+class IWorkArea;
 
 class AddFileCommand;
 class CheckSizeCommand;
@@ -92,7 +92,10 @@ public:
     void setLastCommandOk(bool ok);
     QString getCurrentCommandName();
     CommandEnvironment getCommandEnvironment();
+    // After a failed command: the welcome page, the controls back.
     void backToWelcomePage();
+    // The work area of those two; the shell gives it and takes it back when it goes.
+    void setWorkArea(IWorkArea* work) { m_work = work; }
     ISettingsManager* settingsManager() const { return m_settingsManager; }
 
     // The command object of a name as the last request left it (null for GET_INFO and UPLOAD_FILES
@@ -117,7 +120,7 @@ private:
     IDeviceManager* m_deviceManager = nullptr;
     IStatusProgress* m_progress = nullptr;
     ISettingsManager* m_settingsManager = nullptr;
-    IUserInteractionManager* m_userInteractionManager = nullptr;
+    IWorkArea* m_work = nullptr;
     CommandEnvironment m_environment;
     bool m_lastCommandOk = false;
     QString m_currentCommandName;

@@ -20,8 +20,8 @@
 #include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IProgressView.h"
-#include "gui/core/IUserInteractionManager.h"
 #include "gui/core/IWaitView.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/errors/ExceptionFactories.h"
@@ -86,6 +86,7 @@ void StatusProgress::releaseViews() {
         disconnect(m_progressView->signalSource(), nullptr, this, nullptr);
     m_progressView = nullptr;
     m_waitView = nullptr;
+    m_work = nullptr;
 }
 
 bool StatusProgress::init(IProgressView* progressView, IWaitView* waitView) {
@@ -117,10 +118,6 @@ bool StatusProgress::init(IProgressView* progressView, IWaitView* waitView, ISet
 void StatusProgress::log(const QString& text) {
     if (m_logger)
         m_logger->addEntry(text);
-}
-
-IUserInteractionManager* StatusProgress::userInteraction() const {
-    return IUserInteractionManager::registered();
 }
 
 QString StatusProgress::abortFilePath() const {
@@ -482,8 +479,8 @@ void StatusProgress::abortOperation() {
 
 void StatusProgress::startNetworkOperation() {
     m_busy = true;
-    if (IUserInteractionManager* manager = userInteraction())
-        manager->slot_disableAllButtons();
+    if (m_work)
+        m_work->disableAllButtons();
     if (!m_waitView)
         return;
     m_waitView->setAdditionalInfo(statusProgressText(
@@ -494,8 +491,8 @@ void StatusProgress::startNetworkOperation() {
 
 void StatusProgress::runNetworkOperationFinish() {
     m_busy = false;
-    if (IUserInteractionManager* manager = userInteraction())
-        manager->slot_enableAllButtons();
+    if (m_work)
+        m_work->enableAllButtons();
     if (m_waitView)
         m_waitView->hideView();
 }

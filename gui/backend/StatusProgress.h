@@ -26,7 +26,7 @@ class CommandManager;
 class ICommandManager;
 class IGuiLogger;
 class ISettingsManager;
-class IUserInteractionManager;
+class IWorkArea;
 
 class StatusProgress : public IStatusProgress {
     Q_OBJECT
@@ -44,8 +44,11 @@ public:
     bool init(IProgressView* progressView, IWaitView* waitView, ISettingsManager* settings,
               CommandManager* commandManager);
 
+    // The work area whose controls a server wait holds; the shell gives it with the views.
+    void setWorkArea(IWorkArea* work) { m_work = work; }
     // The views go with the window that holds them while the monitor lives on for the program's run:
-    // it stops following and, until views are given again, shows nothing, as before its first init.
+    // it stops following and, until views are given again, shows nothing, as before its first init; the
+    // work area goes with them.
     void releaseViews();
 
     void startOperation(int type, QString moreInfo) override;
@@ -85,13 +88,13 @@ private:
     void raiseWaitView();
     void log(const QString& text);
     QString abortFilePath() const;
-    IUserInteractionManager* userInteraction() const;
 
     ISettingsManager* m_settings = nullptr;
     QPointer<CommandManager> m_commandManager;
     boost::shared_ptr<IGuiLogger> m_logger;
     IProgressView* m_progressView = nullptr;
     IWaitView* m_waitView = nullptr;
+    IWorkArea* m_work = nullptr;
     int m_pollTimer = -1;
     // The end of the last poll of the operation.
     QElapsedTimer m_lastPoll;

@@ -7,10 +7,10 @@
 #include "gui/contacts/models/ContactsMerger.h"
 #include "gui/contacts/models/IContactImporter.h"
 #include "gui/contacts/models/ImportersFactory.h"
+#include "gui/controllers/ViewFactory.h"
 #include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/core/GuiEventListner.h"
 #include "gui/core/IStatusProgress.h"
-#include "gui/core/IUserInteractionManager.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
@@ -27,11 +27,6 @@ const int kContactLimit = 10000;
 
 QString syncText(const char* text) {
     return QCoreApplication::translate("ZorivanLorix::SyncController", text);
-}
-
-QWidget* programWorkArea() {
-    IUserInteractionManager* manager = IUserInteractionManager::registered();
-    return manager ? manager->workArea() : nullptr;
 }
 
 } // namespace
@@ -57,7 +52,8 @@ SyncController::SyncController(boost::shared_ptr<IView> sourceList, boost::share
       m_contacts(new std::list<boost::shared_ptr<ContactData>>),
       m_commands(peers.commands ? peers.commands : CommandManager::instance()),
       m_monitor(peers.monitor ? peers.monitor : IStatusProgress::instance()),
-      m_resultPage(new OperationalInformationController(peers.workArea ? peers.workArea : programWorkArea())),
+      m_resultPage(
+          new OperationalInformationController(peers.workArea ? peers.workArea : ViewFactory::workArea())),
       m_transferLoop(new QEventLoop), m_peers(peers) {
     if (!m_peers.createImporter)
         m_peers.createImporter = [](int id) { return ImportersFactory::instance()->createImporter(id); };

@@ -1,6 +1,5 @@
 #include "gui/controllers/ViewFactory.h"
 
-#include "gui/core/IUserInteractionManager.h"
 #include "gui/views/common/ErrorHandlerView.h"
 #include "gui/views/features/device/DeviceSelectionView.h"
 #include "gui/views/features/device/DriveSelectionView.h"
@@ -10,11 +9,16 @@ namespace ZorivanLorix {
 
 namespace {
 ViewFactory* theReplacement = nullptr;
+// Gone with the window.
+QPointer<QWidget> theWorkArea;
 } // namespace
 
 QWidget* ViewFactory::workArea() {
-    IUserInteractionManager* manager = IUserInteractionManager::registered();
-    return manager ? manager->workArea() : nullptr;
+    return theWorkArea;
+}
+
+void ViewFactory::setWorkArea(QWidget* area) {
+    theWorkArea = area;
 }
 
 ViewFactory* ViewFactory::instance() {

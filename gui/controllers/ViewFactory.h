@@ -27,8 +27,9 @@ public:
     boost::shared_ptr<IView> createSyncApplicationsList();
     boost::shared_ptr<IView> createSyncConfirmationView();
 
-    // The work area the views are made in; none while no shell is registered.
+    // The work area the views are made in, which the shell gives once its window is built; none before.
     static QWidget* workArea();
+    static void setWorkArea(QWidget* area);
     // A view belongs to its Qt parent (the work area) as well as to the pointer handed out. Whichever
     // lets go first: the pointer's release schedules the deletion, and a view its parent already
     // deleted (the window at shutdown) is not deleted again.

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace ZorivanLorix {
 
 class IUserInteractionManager {
@@ -30,19 +28,10 @@ public:
     virtual void showSavedBanner() = 0;
     // The banner-requested mark: while it is false, showing the welcome page asks for the banner.
     virtual void setBannerRequested(bool requested) = 0;
-    virtual void deselectMenuEntry() = 0;
-    virtual void slotShowWelcomeWidgetWithoutBannerRequest() = 0;
-    virtual void slot_showWelcomeWidget() = 0;
-    virtual void slot_disableAllButtons() = 0;
-    virtual void slot_enableAllButtons() = 0;
-    // Ends every outstanding disable at once (a flow that gives the controls back for good).
-    virtual void forceEnableAllButtons() {}
     virtual void RefreshDeviceInformation() = 0;
     virtual void ShowLogin() = 0;
     virtual void Logout() = 0;
     virtual void RunBannerService() = 0;
-    // The text of the general-information page.
-    virtual void setInfoText(const QString& text) = 0;
     // The main-window actions that depend on the current device.
     virtual void enableRegisterNewDeviceAction() = 0;
     virtual void disableRegisterNewDeviceAction() = 0;
@@ -55,8 +44,6 @@ public:
     virtual void slot_checkSoftwareUpToDate_fromMenu() {}
     // Starts the safe removal of the current device.
     virtual void RemoveDeviceSlot() {}
-    // The parent of every page and of the views the view factory makes; null before the window exists.
-    virtual QWidget* workArea() const { return nullptr; }
 };
 
 } // namespace ZorivanLorix

@@ -26,7 +26,11 @@ public:
     // One count for every busy phase: the last enable gives the controls back.
     virtual void disableAllButtons() = 0;
     virtual void enableAllButtons() = 0;
+    // Ends every outstanding disable at once (a flow that gives the controls back for good).
+    virtual void forceEnableAllButtons() = 0;
     virtual void showSuccessMessage(const QString& text) = 0;
+    // The shared message page's Return leads to the welcome page until the next reset.
+    virtual void connectReturnToWelcome() = 0;
     // The side menu without a highlighted entry.
     virtual void deselectMenuEntry() = 0;
     // The style sheet of the current device's style (the user's while the device has told none); the

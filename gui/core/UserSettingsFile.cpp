@@ -74,6 +74,56 @@ QString storeSecret(const QString& secret, bool keep, SecretStore* secrets, cons
     }
     return keep ? encoded(secret) : QString();
 }
+
+// The account's element: false when it or one of its two children is missing.
+bool readAccount(const QDomElement& account, UserSettingsRecord& record, SecretStore* secrets) {
+    const QDomElement user = account.firstChildElement(QStringLiteral("user"));
+    if (account.isNull() || user.isNull())
+        return false;
+    record.saveCredentials = !user.text().isEmpty();
+    // A user name with "@" is an older file's plain e-mail address; its password is not taken.
+    const bool encodedUser = !user.text().isEmpty() && !user.text().contains(QLatin1Char('@'));
+    record.user = encodedUser ? decoded(user.text()) : user.text();
+    const QDomElement password = account.firstChildElement(QStringLiteral("pw"));
+    if (password.isNull())
+        return false;
+    if (encodedUser)
+        record.password = readSecret(password.text(), secrets, SecretStore::kAccountKey);
+    return true;
+}
+
+// The two folders: false when either is missing or empty.
+bool readStorage(const QDomElement& storage, UserSettingsRecord& record) {
+    const QDomElement temp = storage.firstChildElement(QStringLiteral("tmp"));
+    if (storage.isNull() || temp.isNull() || temp.text().isEmpty())
+        return false;
+    record.tempFolder = folderText(temp.text());
+    const QDomElement backup = storage.firstChildElement(QStringLiteral("backup"));
+    if (backup.isNull() || backup.text().isEmpty())
+        return false;
+    record.backupFolder = folderText(backup.text());
+    return true;
+}
+
+// The proxy's element, optional as each of its values.
+void readProxy(const QDomElement& proxy, UserSettingsRecord& record, SecretStore* secrets) {
+    if (proxy.isNull())
+        return;
+    auto proxyText = [&proxy](const char* name, QString& field) {
+        const QDomElement value = proxy.firstChildElement(QLatin1String(name));
+        if (!value.isNull())
+            field = decoded(value.text());
+    };
+    proxyText("host", record.proxy.host);
+    proxyText("port", record.proxy.port);
+    proxyText("user", record.proxy.user);
+    const QDomElement proxyPassword = proxy.firstChildElement(QStringLiteral("password"));
+    if (!proxyPassword.isNull())
+        record.proxy.password = readSecret(proxyPassword.text(), secrets, SecretStore::kProxyKey);
+    const QDomElement system = proxy.firstChildElement(QStringLiteral("systemSettings"));
+    if (!system.isNull())
+        record.proxy.useSystemSettings = system.text() == QLatin1String("true");
+}
 } // namespace
 
 UserSettingsFile::UserSettingsFile(const QString& path, SecretStore* secrets)
@@ -131,29 +181,8 @@ bool UserSettingsFile::read(UserSettingsRecord& record, const LanguageHooks& hoo
         return false;
     record.fileTransferEnabled = fileTransfer.text() == QLatin1String("true");
 
-    const QDomElement account = child("myZorivan");
-    const QDomElement user = account.firstChildElement(QStringLiteral("user"));
-    if (account.isNull() || user.isNull())
+    if (!readAccount(child("myZorivan"), record, m_secrets) || !readStorage(child("storageLocation"), record))
         return false;
-    record.saveCredentials = !user.text().isEmpty();
-    // A user name with "@" is an older file's plain e-mail address; its password is not taken.
-    const bool encodedUser = !user.text().isEmpty() && !user.text().contains(QLatin1Char('@'));
-    record.user = encodedUser ? decoded(user.text()) : user.text();
-    const QDomElement password = account.firstChildElement(QStringLiteral("pw"));
-    if (password.isNull())
-        return false;
-    if (encodedUser)
-        record.password = readSecret(password.text(), m_secrets, SecretStore::kAccountKey);
-
-    const QDomElement storage = child("storageLocation");
-    const QDomElement temp = storage.firstChildElement(QStringLiteral("tmp"));
-    if (storage.isNull() || temp.isNull() || temp.text().isEmpty())
-        return false;
-    record.tempFolder = folderText(temp.text());
-    const QDomElement backup = storage.firstChildElement(QStringLiteral("backup"));
-    if (backup.isNull() || backup.text().isEmpty())
-        return false;
-    record.backupFolder = folderText(backup.text());
 
     const QDomElement askOnExit = child("askOnExit");
     record.askOnExit = askOnExit.isNull() || askOnExit.text() != QLatin1String("false");
@@ -161,23 +190,7 @@ bool UserSettingsFile::read(UserSettingsRecord& record, const LanguageHooks& hoo
     record.style = style.isNull() ? QStringLiteral("default") : style.text();
     record.checkFileHash = checkFileHashMode(child("checkFileHash").text());
 
-    const QDomElement proxy = child("proxySettings");
-    if (!proxy.isNull()) {
-        auto proxyText = [&proxy](const char* name, QString& field) {
-            const QDomElement value = proxy.firstChildElement(QLatin1String(name));
-            if (!value.isNull())
-                field = decoded(value.text());
-        };
-        proxyText("host", record.proxy.host);
-        proxyText("port", record.proxy.port);
-        proxyText("user", record.proxy.user);
-        const QDomElement proxyPassword = proxy.firstChildElement(QStringLiteral("password"));
-        if (!proxyPassword.isNull())
-            record.proxy.password = readSecret(proxyPassword.text(), m_secrets, SecretStore::kProxyKey);
-        const QDomElement system = proxy.firstChildElement(QStringLiteral("systemSettings"));
-        if (!system.isNull())
-            record.proxy.useSystemSettings = system.text() == QLatin1String("true");
-    }
+    readProxy(child("proxySettings"), record, m_secrets);
     return true;
 }
 

@@ -41,16 +41,14 @@ QString translateKey(const QString& key) {
 QString catalogueKey(const QString& code, const QString& field, const QString& english) {
     return QStringLiteral("LorixErr_") + code + QLatin1Char('_') + field + QStringLiteral("||") + english;
 }
-} // namespace
 
-ErrorDataReader::ErrorDataReader() {
-    initErrorCatalogueResource();
-    readCatalogue();
-}
+// The dialog's button sets by their names in the catalogue, and the Ok that an entry without a set shows.
+struct ButtonSets {
+    ErrorButton ok;
+    std::map<QString, std::list<ErrorButton>> byName;
+};
 
-ErrorDataReader::~ErrorDataReader() = default;
-
-void ErrorDataReader::readCatalogue() {
+ButtonSets errorButtonSets() {
     const ErrorButton ok{ViewResultOk, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1798||Ok")))};
     const ErrorButton cancel{ViewResultCancel, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1799||Cancel")))};
     const ErrorButton retry{ViewResultRetry, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1802||Retry")))};
@@ -58,7 +56,8 @@ void ErrorDataReader::readCatalogue() {
     const ErrorButton back{ViewResultBack, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1801||Back")))};
     const ErrorButton quit{ViewResultQuit, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1800||Quit")))};
     const ErrorButton okAsCancel{ViewResultCancel, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1798||Ok")))};
-    const std::map<QString, std::list<ErrorButton>> buttonSets = {
+    return {ok,
+            {
         {QStringLiteral("Ok"), {ok}},
         {QStringLiteral("Back"), {back}},
         {QStringLiteral("Cancel"), {cancel}},
@@ -71,17 +70,12 @@ void ErrorDataReader::readCatalogue() {
         {QStringLiteral("Ok-Cancel"), {ok, cancel}},
         {QStringLiteral("Ok-Back"), {ok, back}},
         {QStringLiteral("Ok-as-Cancel"), {okAsCancel}},
-    };
+    }};
+}
 
-    QFile file(kCataloguePath);
-    QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !readGuardedXml(&file, XmlKind::ProgramFile, document)) {
-        GuiLogger::instance()->addEntry(QStringLiteral("Could not parse ") + kCataloguePath);
-        return;
-    }
-    const QDomElement root = document.documentElement();
-
-    // The English text of every field of every code first: an entry may use another code's key.
+// The English text of every field of every code ("<code>_<field>"), read first: an entry may use another
+// code's key.
+QHash<QString, QString> englishTexts(const QDomElement& root) {
     QHash<QString, QString> shared;
     QHash<QString, QString> english; // "<code>_<field>" -> English text
     for (QDomElement e = root.firstChildElement(QStringLiteral("text")); !e.isNull();
@@ -99,6 +93,28 @@ void ErrorDataReader::readCatalogue() {
                                                                      : f.text());
         }
     }
+    return english;
+}
+} // namespace
+
+ErrorDataReader::ErrorDataReader() {
+    initErrorCatalogueResource();
+    readCatalogue();
+}
+
+ErrorDataReader::~ErrorDataReader() = default;
+
+void ErrorDataReader::readCatalogue() {
+    const ButtonSets buttonSets = errorButtonSets();
+    QFile file(kCataloguePath);
+    QDomDocument document;
+    if (!file.open(QIODevice::ReadOnly) || !readGuardedXml(&file, XmlKind::ProgramFile, document)) {
+        GuiLogger::instance()->addEntry(QStringLiteral("Could not parse ") + kCataloguePath);
+        return;
+    }
+    const QDomElement root = document.documentElement();
+
+    const QHash<QString, QString> english = englishTexts(root);
 
     const QString host = ErrorCatalogueSettings::current()->makerSiteHost();
     const std::map<QString, QString> links = {
@@ -127,10 +143,11 @@ void ErrorDataReader::readCatalogue() {
                 texts[i] += QLatin1Char(' ') + host + QLatin1Char('.');
         }
         const auto link = links.find(e.attribute(QStringLiteral("link")));
-        const auto buttons = buttonSets.find(e.attribute(QStringLiteral("buttons")));
+        const auto buttons = buttonSets.byName.find(e.attribute(QStringLiteral("buttons")));
         addErrorEntry(code, texts[0], texts[1], texts[2], texts[3], link == links.end() ? QString() : link->second,
                       e.attribute(QStringLiteral("kind")).toInt(),
-                      buttons == buttonSets.end() ? std::list<ErrorButton>{ok} : buttons->second);
+                      buttons == buttonSets.byName.end() ? std::list<ErrorButton>{buttonSets.ok}
+                                                         : buttons->second);
     }
 }
 

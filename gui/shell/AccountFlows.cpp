@@ -50,7 +50,7 @@ void AccountFlows::showLogin() {
     {
         PanelAccountButton accountButton(m_views.information);
         LoginSequencer sequencer;
-        sequencer.init(makeLoginController(m_window, m_views.workArea, m_host.loginWebViewLeft(), accountButton));
+        sequencer.init(makeLoginController(m_window, m_work, m_views.workArea, m_host.loginWebViewLeft(), accountButton));
         sequencer.run();
     }
     m_loginRunning = false;
@@ -65,7 +65,7 @@ void AccountFlows::logout() {
     m_work.returnToWelcomePage();
     PanelAccountButton accountButton(m_views.information);
     const boost::shared_ptr<LoginController> controller =
-        makeLoginController(m_window, m_views.workArea, m_host.loginWebViewLeft(), accountButton);
+        makeLoginController(m_window, m_work, m_views.workArea, m_host.loginWebViewLeft(), accountButton);
     controller->logoutMenuClicked_slot();
 }
 

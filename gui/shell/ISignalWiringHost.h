@@ -18,8 +18,6 @@ public:
     ~ISignalWiringHost() override = default;
 
     virtual void slot_driveSelectionHandler() = 0;
-    virtual void slot_disableAllButtons() = 0;
-    virtual void slot_enableAllButtons() = 0;
     virtual void slot_checkSoftwareUpToDate_fromMenu() = 0;
     virtual void CallInstallLorixCommand() = 0;
     virtual void ChangeLayoutDirection() = 0;
@@ -29,7 +27,8 @@ public:
     // The menu table, which the choices of the features with their own entry reach; null where the shell
     // has none.
     virtual MenuTable* choices() { return nullptr; }
-    // The work area, which the ways back to the welcome page reach; null where the shell has none.
+    // The work area, which the ways back to the welcome page and the busy count reach; null where the
+    // shell has none.
     virtual IWorkArea* pages() { return nullptr; }
     // The command manager, whose busy ends lead back here; null where the shell has none.
     virtual CommandManager* commandManager() const { return nullptr; }

@@ -14,8 +14,6 @@ public:
 
     // A normal start shows its window with the answer of the program-update check.
     virtual void showMainWindow() = 0;
-    // The message page's Return leads to the welcome page until the next reset.
-    virtual void connectReturnToWelcome() = 0;
     // Without the server the start goes on with the device.
     virtual void runMainStartWorkflow() = 0;
     // The user quit at the start's program-update check: the start ends without the event loop.

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QMutexLocker>
 
+#include "gui/controllers/ViewFactory.h"
 #include "gui/core/Constants.h"
 #include "gui/core/GuiEventListner.h"
 #include "gui/core/IDeviceManager.h"
@@ -73,6 +74,11 @@ void PageSwitcher::build(LorixSplash* splash) {
     registerPageReset([confirmation = v.secondConfirmation]() { confirmation->closeView(); });
     registerPage(v.backupTypeSelection);
     registerPage(v.deviceRestoreMessage);
+    // The views made later, as modal views and the integrity question, take their place and the busy
+    // state from here.
+    ViewFactory::setWorkArea(v.workArea);
+    if (v.integrityCheckPopUp)
+        v.integrityCheckPopUp->setWorkArea(this);
 }
 
 void PageSwitcher::registerPage(QWidget* page) {

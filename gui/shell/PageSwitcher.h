@@ -51,15 +51,14 @@ public:
     void deselectMenuEntry() override;
     // Only the up-to-date messages lead from the message page back to the welcome page; the reset
     // takes that road away again.
-    void connectReturnToWelcome();
+    void connectReturnToWelcome() override;
     void disconnectReturnToWelcome();
 
     // One count for every kind of busy phase: an enable only counts down while more disables are
     // outstanding, and the last one enables everything.
     void disableAllButtons() override;
     void enableAllButtons() override;
-    // Ends every outstanding disable at once (the exit flow).
-    void forceEnableAllButtons();
+    void forceEnableAllButtons() override;
     // The first start's settings page stands until its Save goes on with the start: meanwhile the
     // window's ways elsewhere (the side menu, the panels, the header and footer, the menu entries but
     // File > Exit and Help > About) do nothing, whatever busy phases come and go. Leaving the page by the

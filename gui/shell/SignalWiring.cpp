@@ -49,16 +49,22 @@ std::vector<SignalWiring::Row> choiceRows(ISignalWiringHost* host, const ShellVi
     }
     return rows;
 }
-// A way back to the welcome page: the signal reaches the work area (the host is the connection's
-// context, as for a choice).
+// A signal that reaches the work area: a way back to the welcome page, the busy count (the host is the
+// connection's context, as for a choice).
 template <class Sender, class Signal>
-SignalWiring::Row toWelcome(Sender* sender, Signal signal, ISignalWiringHost* host) {
+SignalWiring::Row toWorkArea(Sender* sender, Signal signal, ISignalWiringHost* host, void (IWorkArea::*job)(),
+                             Qt::ConnectionType type = Qt::AutoConnection) {
     IWorkArea* work = host->pages();
-    return {sender, QMetaMethod::fromSignal(signal), host, [sender, signal, host, work]() {
+    return {sender, QMetaMethod::fromSignal(signal), host, [sender, signal, host, work, job, type]() {
                 if (!sender || !work)
                     return QMetaObject::Connection();
-                return QObject::connect(sender, signal, host, [work]() { work->returnToWelcomePage(); });
+                return QObject::connect(
+                    sender, signal, host, [work, job]() { (work->*job)(); }, type);
             }};
+}
+template <class Sender, class Signal>
+SignalWiring::Row toWelcome(Sender* sender, Signal signal, ISignalWiringHost* host) {
+    return toWorkArea(sender, signal, host, &IWorkArea::returnToWelcomePage);
 }
 
 using H = ISignalWiringHost;
@@ -105,17 +111,17 @@ std::vector<SignalWiring::Row> pageRows(H* manager, const ShellViews& views, Sta
     return {
         toWelcome(views.backupManager, &BackupManagerView::backButton_clicked, manager),
         toWelcome(views.header, &LorixMainHeaderView::signal_GoToWelcome, manager),
-        row(monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal, manager,
-            &H::slot_disableAllButtons),
+        toWorkArea(monitor, &IStatusProgress::disableLorixMainWindowsButtons_signal, manager,
+                   &IWorkArea::disableAllButtons),
         // Queued: the controls come back only after the event that ended the operation is handled.
-        row(monitor, &IStatusProgress::enableLorixMainWindowsButtons_signal, manager,
-            &H::slot_enableAllButtons, Qt::QueuedConnection),
+        toWorkArea(monitor, &IStatusProgress::enableLorixMainWindowsButtons_signal, manager,
+                   &IWorkArea::enableAllButtons, Qt::QueuedConnection),
         row(monitor, &StatusProgress::operationInProgress, views.generalInfo, &QWidget::hide),
         row(programOffer, &UpdateSoftwareView::nextButton_clicked, manager, &H::CallInstallLorixCommand),
         toWelcome(programOffer, &UpdateSoftwareView::returnButton_clicked, manager),
         row(views.confirmation, &GeneralConfirmationView::retry, manager, &H::slot_driveSelectionHandler),
         toWelcome(commands, &CommandManager::showWelcomeWidget_signal, manager),
-        row(commands, &CommandManager::enableAllButtons_signal, manager, &H::slot_enableAllButtons),
+        toWorkArea(commands, &CommandManager::enableAllButtons_signal, manager, &IWorkArea::enableAllButtons),
         row(views.secondConfirmation, &GeneralConfirmationView::retry, manager, &H::RemoveDeviceSlot),
         toWelcome(backupType, &BackupTypeSelectionView::cancelButtonClicked, manager),
         row(store, &SettingsManager::userSettingsChanged, manager, &H::ChangeLayoutDirection),

@@ -42,9 +42,10 @@ QString noDeviceButtonText() {
 }
 } // namespace
 
-boost::shared_ptr<LoginController> makeLoginController(const LorixMainWindow& window, QWidget* workArea,
-                                                       int webViewLeft, IAccountButton& accountButton) {
-    boost::shared_ptr<LoginController> controller(new LoginController);
+boost::shared_ptr<LoginController> makeLoginController(const LorixMainWindow& window, IWorkArea& work,
+                                                       QWidget* workArea, int webViewLeft,
+                                                       IAccountButton& accountButton) {
+    boost::shared_ptr<LoginController> controller(new LoginController(work));
     boost::shared_ptr<IView> view(new LoginView(workArea));
     boost::shared_ptr<QWebEngineView> webView(
         new QWebEngineView(findFormWidget(window, QStringLiteral("lorixBackground"))));
@@ -81,7 +82,7 @@ void StartRoad::initialLoginFinished() {
 int StartRoad::runLoginDialog() {
     PanelAccountButton accountButton(m_views.information);
     const boost::shared_ptr<LoginController> controller =
-        makeLoginController(m_window, m_views.workArea, m_host.loginWebViewLeft(), accountButton);
+        makeLoginController(m_window, m_work, m_views.workArea, m_host.loginWebViewLeft(), accountButton);
     return controller->runLoginDialog();
 }
 

@@ -21,8 +21,9 @@ struct ErrorCode;
 
 // The objects of one login operation: the dialog in the work area and its web view over the background,
 // at the side the layout direction puts the pages. They go with the controller.
-boost::shared_ptr<LoginController> makeLoginController(const LorixMainWindow& window, QWidget* workArea,
-                                                       int webViewLeft, IAccountButton& accountButton);
+boost::shared_ptr<LoginController> makeLoginController(const LorixMainWindow& window, IWorkArea& work,
+                                                       QWidget* workArea, int webViewLeft,
+                                                       IAccountButton& accountButton);
 
 class StartRoad {
 public:

@@ -111,7 +111,7 @@ void UpdateFlows::programVersionAnsweredFromMenu() {
         showProgramUpdateOffer(offer);
         return;
     }
-    m_host.connectReturnToWelcome();
+    m_work.connectReturnToWelcome();
     m_work.setHeaderTitle(shellText(kUpdateSoftwareKey));
     m_views.confirmation->setReturnButtonText(shellText(kOkKey));
     m_work.showSuccessMessage(shellText(

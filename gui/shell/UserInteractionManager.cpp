@@ -113,6 +113,9 @@ UserInteractionManager::~UserInteractionManager() {
     }
     // The managers are program-wide singletons that others still reach through their instance
     // functions, so they are cut off from the shell but live on until the process ends.
+    if (auto* commands = dynamic_cast<CommandManager*>(m_commandManager))
+        commands->setWorkArea(nullptr);
+    DeviceManager::instance()->setWorkArea(nullptr);
     const std::initializer_list<QObject*> managers = {m_commandManager, m_queryManager, m_settingsManager};
     for (QObject* manager : managers) {
         if (manager)
@@ -124,11 +127,12 @@ UserInteractionManager::~UserInteractionManager() {
     if (theManager == this) {
         theManager = nullptr;
         IUserInteractionManager::registerInstance(nullptr);
+        ExceptionHandler::registerCatchFunctions(nullptr);
     }
 }
 
 bool UserInteractionManager::init() {
-    ExceptionHandler::registerCatchFunctions();
+    ExceptionHandler::registerCatchFunctions(m_pages.get());
     // The sign-in below the workflow runs the device machines through the factory it finds registered.
     DeviceHelperFactory::instance();
     buildViews();
@@ -153,12 +157,15 @@ void UserInteractionManager::createManagers() {
     m_settingsManager = SettingsManager::instance(theWorkFolderName(), m_startFile);
     StatusProgress* monitor = StatusProgress::instance();
     monitor->init(m_pages->views().progress, m_pages->views().waitView);
+    monitor->setWorkArea(m_pages.get());
     m_statusProgress = monitor;
     m_window->attachSettingsManager();
     CommandManager* commandManager = CommandManager::instance();
     m_commandManager = commandManager;
+    commandManager->setWorkArea(m_pages.get());
     // Registers itself: the query manager's init takes it from there.
     DeviceManager* deviceManager = DeviceManager::instance();
+    deviceManager->setWorkArea(m_pages.get());
     QueryManager* queryManager = QueryManager::instance();
     m_queryManager = queryManager;
     m_logger = GuiLogger::instance();
@@ -227,7 +234,7 @@ void UserInteractionManager::showFirstPage() {
     shellViews.generalInfo->setText(hint);
     shellViews.generalInfo->show();
     shellViews.welcome->show();
-    setInfoText(hint);
+    m_pages->setInfoText(hint);
     shellViews.beta->openedAtStart = true;
     shellViews.feedback->openedAtStart = true;
     shellViews.header->setTitle(
@@ -246,7 +253,7 @@ void UserInteractionManager::showFirstPage() {
         showMainWindow();
         return;
     }
-    slot_enableAllButtons();
+    m_pages->enableAllButtons();
     // The window opens with the answer of the update check, the first step of this workflow.
     runInitialWorkflow();
 }
@@ -268,10 +275,6 @@ void UserInteractionManager::showMainWindow() {
     m_window->raise();
     if (m_splash)
         m_splash->hide();
-}
-
-QWidget* UserInteractionManager::workArea() const {
-    return m_pages->views().workArea;
 }
 
 QString UserInteractionManager::getWorkFolderName() const {
@@ -321,7 +324,7 @@ void UserInteractionManager::slot_handleSettingsChanged(bool firstStart) {
         setHeaderTitle(QString());
         m_pages->disconnectReturnToWelcome();
         setHeaderTitle(shellText(kWelcomeTitleKey));
-        setInfoText(shellText(kSelectFunctionKey));
+        m_pages->setInfoText(shellText(kSelectFunctionKey));
         ShowLogin();
         if (StartFileReader::instance(QString())->getAction() != StartFileReader::Main)
             m_menus.run(&WorkflowController::RunCustomStartWorkflow);

@@ -80,15 +80,10 @@ public:
     void resetDeviceInformation() override { m_startRoad->resetDeviceInformation(); }
     void showSavedBanner() override { m_banner->showSavedBanner(); }
     void setBannerRequested(bool requested) override { m_banner->setBannerRequested(requested); }
-    void deselectMenuEntry() override { m_pages->deselectMenuEntry(); }
-    QWidget* workArea() const override;
     // The work-area reset: open dialogs are aborted and what exists of the pages is hidden.
     void hideAllPages() { m_pages->hideAllPages(); }
     // The texts come translated.
     void setHeaderTitle(const QString& title) { m_pages->setHeaderTitle(title); }
-    void setInfoText(const QString& text) override { m_pages->setInfoText(text); }
-    // Ends every outstanding disable at once (the exit flow).
-    void forceEnableAllButtons() override { m_pages->forceEnableAllButtons(); }
     void enableRegisterNewDeviceAction() override { m_window->enableRegisterNewDeviceAction(); }
     void disableRegisterNewDeviceAction() override { m_window->disableRegisterNewDeviceAction(); }
     void enableFileManagerAction() override { m_window->enableFileManagerAction(); }
@@ -118,15 +113,11 @@ Q_SIGNALS:
     void currentActionFinished();
 
 public Q_SLOTS:
-    void slot_showWelcomeWidget() override { m_pages->returnToWelcomePage(); }
-    void slotShowWelcomeWidgetWithoutBannerRequest() override { m_pages->showWelcomePage(); }
     // The user's own requests (as every menu choice) are each a new flow of server requests.
     void slot_driveSelectionHandler() override {
         ServerFlow::begin();
         m_deviceFlows->driveSelection();
     }
-    void slot_disableAllButtons() override { m_pages->disableAllButtons(); }
-    void slot_enableAllButtons() override { m_pages->enableAllButtons(); }
     void slot_checkSoftwareUpToDate_fromMenu() override {
         ServerFlow::begin();
         m_updates->checkProgramVersionFromMenu();
@@ -177,7 +168,6 @@ private:
     void runSoftwareUpdate() override { m_menus.enter(MenuChoice::UpdateSoftware); }
     void showDeviceBanner(const MediaRecord& banner) override { m_banner->showDeviceBanner(banner); }
     void showMainWindow() override;
-    void connectReturnToWelcome() override { m_pages->connectReturnToWelcome(); }
     void quitStart() override { m_startUpFailed = true; }
     void updateFileManagerAction() { m_startRoad->updateFileManagerAction(); }
     void bannerSettled() override;

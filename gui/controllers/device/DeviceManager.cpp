@@ -15,6 +15,7 @@
 #include "gui/core/Constants.h"
 #include "gui/core/IQueryManager.h"
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/core/VersionText.h"
 #include "gui/core/VolumeSerialNumber.h"
@@ -200,7 +201,8 @@ void DeviceManager::showSelectFunctionInfo() {
 }
 
 void DeviceManager::showInfoText(const QString& text) {
-    withShell([&text](IUserInteractionManager& shell) { shell.setInfoText(text); });
+    if (m_work)
+        m_work->setInfoText(text);
 }
 
 bool DeviceManager::isDeviceConnected(int index) {

@@ -18,6 +18,7 @@ class DeviceInformation;
 class IQueryManager;
 class ISettingsManager;
 class IStatusProgress;
+class IWorkArea;
 
 class DeviceManager : public IDeviceManager {
     Q_OBJECT
@@ -87,6 +88,9 @@ public Q_SLOTS:
     void SaveGetFtpUploadUrlResponse();
     void SaveUpdateRegistrationQueryResponse();
     void InstallLatestVersion() override;
+    // The work area whose information text the device's events set; the shell gives it and takes it
+    // back when it goes.
+    void setWorkArea(IWorkArea* work) { m_work = work; }
     void ClientUpdateNotificationSlot(int exitCode);
     void ReadInstallationResponse();
     void RenewExpiredUrlSlot();
@@ -121,6 +125,7 @@ private:
     // The ids of the packages being installed, for the client event.
     QString m_downloadPackageIDList;
     IStatusProgress* m_progress = nullptr;
+    IWorkArea* m_work = nullptr;
     QString m_renameName;
     QString m_registerName;
     QString m_ftpUploadUrl;

@@ -43,10 +43,11 @@ QString downloadText(const char* key) {
 }
 } // namespace
 
-DownloadContentController::DownloadContentController(QWidget* workArea, ProductGroupSelectionView* groupView,
+DownloadContentController::DownloadContentController(IWorkArea& work, QWidget* workArea,
+                                                     ProductGroupSelectionView* groupView,
                                                      IntegrityCheckPopUp* integrityCheckPopUp)
     : QObject(nullptr), m_parentWidget(workArea), m_productGroupSelectionView(groupView),
-      m_installation(new DownloadInstallation(workArea, m_contentList, integrityCheckPopUp)) {
+      m_installation(new DownloadInstallation(work, workArea, m_contentList, integrityCheckPopUp)) {
     if (workArea) {
         m_downloadContentView =
             workArea->findChild<DownloadContentView*>(QStringLiteral("DownloadContentView"));

@@ -27,6 +27,7 @@ class DownloadInstallation;
 class GeneralConfirmationView;
 class ICommandManager;
 class IntegrityCheckPopUp;
+class IWorkArea;
 class IDeviceManager;
 class ISettingsManager;
 class IStatusProgress;
@@ -41,7 +42,7 @@ class DownloadContentController : public QObject {
 public:
     // The lists and the selected-download page are found in the work area by their object names;
     // the integrity question is kept for the installation.
-    DownloadContentController(QWidget* workArea, ProductGroupSelectionView* groupView,
+    DownloadContentController(IWorkArea& work, QWidget* workArea, ProductGroupSelectionView* groupView,
                               IntegrityCheckPopUp* integrityCheckPopUp);
     ~DownloadContentController() override;
 

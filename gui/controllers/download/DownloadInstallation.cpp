@@ -41,10 +41,10 @@ QString installationText(const char* key) {
 }
 } // namespace
 
-DownloadInstallation::DownloadInstallation(QWidget* workArea, const ContentListResult& contentList,
+DownloadInstallation::DownloadInstallation(IWorkArea& work, QWidget* workArea, const ContentListResult& contentList,
                                            IntegrityCheckPopUp* integrityCheckPopUp)
     : QObject(nullptr), m_contentList(contentList), m_integrityCheckPopUp(integrityCheckPopUp) {
-    m_resultPage.reset(new InstallationResultPage(workArea));
+    m_resultPage.reset(new InstallationResultPage(work, workArea));
     connect(m_resultPage.get(), &InstallationResultPage::returnToWelcome, this,
             &DownloadInstallation::showWelcomeWidget_signal);
     m_questionView = new DeleteBackupView(workArea);

@@ -27,6 +27,7 @@ class IDeviceManager;
 class ISettingsManager;
 class IStatusProgress;
 class IntegrityCheckPopUp;
+class IWorkArea;
 class OperationalInformationView;
 class SelectDownloadView;
 
@@ -43,7 +44,7 @@ public:
 
     // The result page, the map-version question and the reconnect message are made in the work area;
     // the list outlives the installation.
-    DownloadInstallation(QWidget* workArea, const ContentListResult& contentList,
+    DownloadInstallation(IWorkArea& work, QWidget* workArea, const ContentListResult& contentList,
                          IntegrityCheckPopUp* integrityCheckPopUp);
     ~DownloadInstallation() override;
 

@@ -32,7 +32,7 @@ const char* const kPackagesInfoKey =
 DownloadPage::DownloadPage(IWorkArea& work, const Views& views, Roads roads, StartFileReader* startFile,
                            const DownloadContentController::Peers& peers)
     : m_work(work), m_roads(std::move(roads)),
-      m_controller(new DownloadContentController(views.area, views.packages, views.integrityQuestion)) {
+      m_controller(new DownloadContentController(work, views.area, views.packages, views.integrityQuestion)) {
     m_controller->init(startFile, peers);
     DownloadContentController* controller = m_controller.get();
     QObject::connect(controller, &DownloadContentController::showWelcomeWidget_signal, controller,

@@ -6,6 +6,7 @@
 #include "gui/core/Constants.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/views/common/OperationalInformationView.h"
 
 namespace ZorivanLorix {
@@ -50,8 +51,8 @@ QString outcomeText(InstallationResultPage::Outcome outcome, bool deviceUpgrade,
 }
 } // namespace
 
-InstallationResultPage::InstallationResultPage(QWidget* workArea)
-    : QObject(nullptr), m_view(new OperationalInformationView(workArea)) {
+InstallationResultPage::InstallationResultPage(IWorkArea& work, QWidget* workArea)
+    : QObject(nullptr), m_work(work), m_view(new OperationalInformationView(workArea)) {
     m_view->closeView();
 }
 
@@ -72,19 +73,17 @@ void InstallationResultPage::close() {
 
 void InstallationResultPage::show(Outcome outcome, const ContentItem& item, bool deviceUpgrade, bool checked) {
     OperationalInformationView* page = m_view;
-    IUserInteractionManager* shell = IUserInteractionManager::registered();
     disconnect(page, &OperationalInformationView::returnButtonClicked_signal, this,
                &InstallationResultPage::returnToWelcome);
     disconnect(m_removeDevice);
     if (deviceUpgrade) {
-        if (shell) {
-            shell->slot_disableAllButtons();
-            m_removeDevice =
-                connect(page, &OperationalInformationView::returnButtonClicked_signal, this, [shell]() {
-                    shell->slot_enableAllButtons();
-                    shell->RemoveDeviceSlot();
-                });
-        }
+        m_work.disableAllButtons();
+        m_removeDevice = connect(page, &OperationalInformationView::returnButtonClicked_signal, this, [this]() {
+            m_work.enableAllButtons();
+            // The safe removal is the shell's own road, not the work area's.
+            if (IUserInteractionManager* shell = IUserInteractionManager::registered())
+                shell->RemoveDeviceSlot();
+        });
         page->showRemoveDeviceText();
     } else {
         connect(page, &OperationalInformationView::returnButtonClicked_signal, this,

@@ -14,14 +14,16 @@ class QWidget;
 namespace ZorivanLorix {
 
 class OperationalInformationView;
+class IWorkArea;
 
 class InstallationResultPage : public QObject {
     Q_OBJECT
 public:
     enum class Outcome { Installed, CheckAborted, CheckFailed };
 
-    // The page is made in the work area (which deletes it) and starts closed.
-    explicit InstallationResultPage(QWidget* workArea);
+    // The page is made in the work area's widget (which deletes it) and starts closed; a device
+    // upgrade's result holds the work area's controls until its Return.
+    InstallationResultPage(IWorkArea& work, QWidget* workArea);
     ~InstallationResultPage() override;
 
     // `checked`: the installed files were checked (for an installation without failure).
@@ -34,6 +36,7 @@ Q_SIGNALS:
     void returnToWelcome();
 
 private:
+    IWorkArea& m_work;
     QPointer<OperationalInformationView> m_view;
     // Return after a device upgrade: the window enabled again, then the device's safe removal.
     QMetaObject::Connection m_removeDevice;

@@ -7,32 +7,31 @@
 #include "gui/controllers/DialogControllerFactory.h"
 #include "gui/core/GuiEventListner.h"
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/core/ServerFlow.h"
 #include "gui/errors/ViewResult.h"
 
 namespace ZorivanLorix {
 
 namespace {
-IUserInteractionManager* manager() {
-    return IUserInteractionManager::registered();
-}
-
 // One handler per catch, as the catch functions promise.
 class CatchFunctions : public IExceptionHandling {
 public:
+    IWorkArea* work = nullptr;
+
     int handleException(const boost::shared_ptr<ErrorCode>& errorCode) override {
-        ExceptionHandler handler;
+        ExceptionHandler handler(work);
         return handler.handleException(errorCode);
     }
     int handleDeviceException(const boost::shared_ptr<ErrorCode>& errorCode) override {
-        ExceptionHandler handler;
+        ExceptionHandler handler(work);
         return handler.handleDeviceException(errorCode);
     }
     void handleCriticalException(const boost::shared_ptr<ErrorCode>& errorCode) override {
-        (new ExceptionHandler)->handleCriticalException(errorCode);
+        (new ExceptionHandler(work))->handleCriticalException(errorCode);
     }
     int showErrorDialog(const boost::shared_ptr<ErrorCode>& errorCode) override {
-        ExceptionHandler handler;
+        ExceptionHandler handler(work);
         return handler.showErrorDialog(errorCode);
     }
 };
@@ -40,8 +39,9 @@ public:
 
 ExceptionHandler::~ExceptionHandler() = default;
 
-void ExceptionHandler::registerCatchFunctions() {
+void ExceptionHandler::registerCatchFunctions(IWorkArea* work) {
     static CatchFunctions catchFunctions;
+    catchFunctions.work = work;
     IExceptionHandling::registerInstance(&catchFunctions);
 }
 
@@ -59,25 +59,25 @@ int ExceptionHandler::showErrorDialog(const boost::shared_ptr<ErrorCode>& errorC
 
 int ExceptionHandler::handleException(const boost::shared_ptr<ErrorCode>& errorCode) {
     const int result = showErrorDialog(errorCode);
-    if (result == ViewResultCancel && manager())
-        manager()->slotShowWelcomeWidgetWithoutBannerRequest();
+    if (result == ViewResultCancel && m_work)
+        m_work->showWelcomePage();
     return result;
 }
 
 int ExceptionHandler::handleDeviceException(const boost::shared_ptr<ErrorCode>& errorCode) {
-    if (manager())
-        manager()->resetDeviceInformation();
+    if (IUserInteractionManager* manager = IUserInteractionManager::registered())
+        manager->resetDeviceInformation();
     const int result = showErrorDialog(errorCode);
-    if (result == ViewResultCancel && manager())
-        manager()->slotShowWelcomeWidgetWithoutBannerRequest();
+    if (result == ViewResultCancel && m_work)
+        m_work->showWelcomePage();
     if (result == ViewResultNext)
         return ViewResultRetry;
     return result;
 }
 
 void ExceptionHandler::handleCriticalException(const boost::shared_ptr<ErrorCode>& errorCode) {
-    if (manager())
-        manager()->slot_disableAllButtons();
+    if (m_work)
+        m_work->disableAllButtons();
     m_controller = DialogControllerFactory::instance()->createErrorHandlerController();
     m_controller->handle(errorCode);
     // The event loop is asked to end (exit, not quit: a GUI application's quit first closes its windows,

@@ -9,10 +9,12 @@
 #include "gui/errors/ExceptionHandling.h"
 
 namespace ZorivanLorix {
+class IWorkArea;
 
 class ExceptionHandler : public IObserver {
 public:
-    ExceptionHandler() = default;
+    // The work area whose controls and welcome page the handling reaches; none in a program without one.
+    explicit ExceptionHandler(IWorkArea* work = nullptr) : m_work(work) {}
     ~ExceptionHandler() override;
 
     int showErrorDialog(const boost::shared_ptr<ErrorCode>& errorCode);
@@ -22,10 +24,12 @@ public:
 
     void update() override;
 
-    // Makes the catch functions of gui/errors reach this handler (called at start).
-    static void registerCatchFunctions();
+    // Makes the catch functions of gui/errors reach this handler (called at start), each handler with
+    // the given work area.
+    static void registerCatchFunctions(IWorkArea* work);
 
 private:
+    IWorkArea* m_work;
     boost::shared_ptr<ErrorHandlerController> m_controller;
 };
 

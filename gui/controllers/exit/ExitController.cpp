@@ -7,6 +7,7 @@
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
@@ -23,11 +24,12 @@ IUserInteractionManager* shell() {
 }
 } // namespace
 
-ExitController::ExitController(ExitView* exitView, ExitView* exitViewRemoveDevice)
-    : ExitController(exitView, exitViewRemoveDevice, Managers()) {}
+ExitController::ExitController(IWorkArea& work, ExitView* exitView, ExitView* exitViewRemoveDevice)
+    : ExitController(work, exitView, exitViewRemoveDevice, Managers()) {}
 
-ExitController::ExitController(ExitView* exitView, ExitView* exitViewRemoveDevice, const Managers& managers)
-    : QObject(nullptr), m_exitView(exitView), m_exitViewRemoveDevice(exitViewRemoveDevice),
+ExitController::ExitController(IWorkArea& work, ExitView* exitView, ExitView* exitViewRemoveDevice,
+                               const Managers& managers)
+    : QObject(nullptr), m_exitView(exitView), m_exitViewRemoveDevice(exitViewRemoveDevice), m_work(work),
       m_settings(managers.settings), m_devices(managers.devices), m_progress(managers.progress),
       m_commands(managers.commands) {
     if (m_exitView)
@@ -83,8 +85,7 @@ void ExitController::startExit(bool ask) {
     if (!m_setUp || !m_exitView || !m_exitViewRemoveDevice)
         return;
     if (ask) {
-        if (shell())
-            shell()->slot_disableAllButtons();
+        m_work.disableAllButtons();
         QWidget* window = m_exitView->window();
         if (window->isMinimized()) {
             window->showNormal();
@@ -101,8 +102,7 @@ void ExitController::startExit(bool ask) {
         }
         return;
     }
-    if (shell())
-        shell()->slotShowWelcomeWidgetWithoutBannerRequest();
+    m_work.showWelcomePage();
     if (devicePresent()) {
         removeDeviceAndExit();
         return;
@@ -120,8 +120,7 @@ bool ExitController::isExitViewHidden() {
 }
 
 void ExitController::cancelButton_slot() {
-    if (shell())
-        shell()->slot_enableAllButtons();
+    m_work.enableAllButtons();
     Hide();
 }
 
@@ -148,8 +147,7 @@ void ExitController::removeDeviceAndExit() {
         Q_EMIT exitButton_clicked();
         return;
     }
-    if (shell())
-        shell()->slot_showWelcomeWidget();
+    m_work.returnToWelcomePage();
     m_commands->removeDevice();
     if (!m_commands->getStatus()) {
         m_removeFinished = connect(m_progress, &IStatusProgress::operationFinish_signal, this,
@@ -176,8 +174,7 @@ void ExitController::removeDeviceFinish(int) {
         removeDeviceAndExit();
     } else if (choice != ViewResultNone) {
         cancelButton_slot();
-        if (shell())
-            shell()->forceEnableAllButtons();
+        m_work.forceEnableAllButtons();
     }
 }
 

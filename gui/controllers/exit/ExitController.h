@@ -16,6 +16,7 @@ class ICommandManager;
 class IDeviceManager;
 class ISettingsManager;
 class IStatusProgress;
+class IWorkArea;
 
 class ExitController : public QObject, public IExitController {
     Q_OBJECT
@@ -29,8 +30,9 @@ public:
     };
 
     // Both views are hidden at once; they stay the window's.
-    ExitController(ExitView* exitView, ExitView* exitViewRemoveDevice);
-    ExitController(ExitView* exitView, ExitView* exitViewRemoveDevice, const Managers& managers);
+    ExitController(IWorkArea& work, ExitView* exitView, ExitView* exitViewRemoveDevice);
+    ExitController(IWorkArea& work, ExitView* exitView, ExitView* exitViewRemoveDevice,
+                   const Managers& managers);
     ~ExitController() override;
 
     void startExit(bool ask) override;
@@ -54,6 +56,7 @@ private:
     // The window's children: gone with the window, whichever ends first.
     QPointer<ExitView> m_exitView;
     QPointer<ExitView> m_exitViewRemoveDevice;
+    IWorkArea& m_work;
     ISettingsManager* m_settings;
     IDeviceManager* m_devices;
     IStatusProgress* m_progress;

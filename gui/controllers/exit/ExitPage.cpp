@@ -9,9 +9,9 @@
 
 namespace ZorivanLorix {
 
-ExitPage::ExitPage(LorixMainWindow& window, const ExitController::Managers& managers)
+ExitPage::ExitPage(IWorkArea& work, LorixMainWindow& window, const ExitController::Managers& managers)
     : m_window(&window), m_managers(managers),
-      m_controller(new ExitController(window.findChild<ExitView*>(QStringLiteral("exitView")),
+      m_controller(new ExitController(work, window.findChild<ExitView*>(QStringLiteral("exitView")),
                                       window.findChild<ExitView*>(QStringLiteral("exitViewRemoveDevice")),
                                       managers)) {
     window.setExitController(m_controller.get());
@@ -40,10 +40,10 @@ void ExitPage::reset() {
     m_controller->Hide();
 }
 
-std::unique_ptr<IFeaturePage> ExitPage::make(IWorkArea&, const PageViews& views, IMenuRoads&) {
+std::unique_ptr<IFeaturePage> ExitPage::make(IWorkArea& work, const PageViews& views, IMenuRoads&) {
     if (!views.window)
         return nullptr;
-    return std::make_unique<ExitPage>(*views.window);
+    return std::make_unique<ExitPage>(work, *views.window);
 }
 
 } // namespace ZorivanLorix

@@ -21,7 +21,7 @@ public:
     // The questions are the window's own; the window's close request goes through the same flow, and the
     // flow's end closes the window. The controller takes the program's managers where managers leaves
     // them null.
-    explicit ExitPage(LorixMainWindow& window, const ExitController::Managers& managers = {});
+    ExitPage(IWorkArea& work, LorixMainWindow& window, const ExitController::Managers& managers = {});
     ~ExitPage() override;
 
     // Makes the page for its row of the shell's menu table, from the shell's views and roads.

@@ -14,7 +14,7 @@
 #include "gui/core/ICommandManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
-#include "gui/core/IUserInteractionManager.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
@@ -39,7 +39,8 @@ QString kmlText(const char* key) {
 }
 } // namespace
 
-KmlOperationsController::KmlOperationsController(QWidget*) : QObject(nullptr), m_reader(this) {}
+KmlOperationsController::KmlOperationsController(IWorkArea& work)
+    : QObject(nullptr), m_work(work), m_reader(this) {}
 
 KmlOperationsController::~KmlOperationsController() = default;
 
@@ -104,10 +105,8 @@ bool KmlOperationsController::CheckOperationStatus(int& answer) {
 int KmlOperationsController::commonStart() {
     BackendStatusRecord status;
     m_progress->getBackendStatus(status);
-    if (status.exitCode == kDeviceDisconnected) {
-        if (IUserInteractionManager* manager = IUserInteractionManager::registered())
-            manager->slot_showWelcomeWidget();
-    }
+    if (status.exitCode == kDeviceDisconnected)
+        m_work.returnToWelcomePage();
     return status.exitCode;
 }
 

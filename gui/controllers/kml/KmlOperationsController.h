@@ -16,6 +16,8 @@ class QWidget;
 
 namespace ZorivanLorix {
 
+class IWorkArea;
+
 class GeneralConfirmationView;
 class ICommandManager;
 class IQuestionView;
@@ -33,7 +35,8 @@ public:
         ISettingsManager* settings = nullptr;
     };
 
-    explicit KmlOperationsController(QWidget* workArea);
+    // A device found gone leads back to the work area's welcome page.
+    explicit KmlOperationsController(IWorkArea& work);
     ~KmlOperationsController() override;
 
     // The success page and the overwrite question may be null (then nothing is shown or asked).
@@ -83,6 +86,7 @@ private:
     QString m_exportName;
     QString m_chosenFile;
     QVector<QPair<QString, QString>> m_tracks;
+    IWorkArea& m_work;
     BackendListReader m_reader;
     QString m_importPath;
     bool m_overwrite = false;

@@ -33,7 +33,7 @@ KmlPage::KmlPage(IWorkArea& work, QWidget* area, GeneralConfirmationView* succes
     m_secondView->hide();
     m_overwriteQuestion = new DeleteBackupView(area);
     hideQuestion(m_overwriteQuestion);
-    m_controller.reset(new KmlOperationsController(area));
+    m_controller.reset(new KmlOperationsController(work));
     m_controller->init(m_view, success, m_overwriteQuestion, managers);
     for (KmlManagerView* view : {m_view, m_secondView})
         QObject::connect(view, &KmlManagerView::showWelcomeWidget_signal, view,

@@ -12,6 +12,7 @@
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
@@ -31,8 +32,8 @@ IUserInteractionManager* loginShell() {
 }
 } // namespace
 
-LoginController::LoginController(IAccountManager* accounts, ISettingsManager* settings)
-    : m_accounts(accounts), m_settings(settings) {}
+LoginController::LoginController(IWorkArea& work, IAccountManager* accounts, ISettingsManager* settings)
+    : m_work(work), m_accounts(accounts), m_settings(settings) {}
 
 LoginController::~LoginController() {
     for (QMetaObject::Connection& connection : m_connections)
@@ -166,8 +167,7 @@ int LoginController::openAccountPage(const QString& identifier, bool& pending) {
         logoutMenuClicked_slot();
         return ViewResultOk;
     }
-    if (IUserInteractionManager* manager = loginShell())
-        manager->deselectMenuEntry();
+    m_work.deselectMenuEntry();
     applyWebSettings();
     const boost::shared_ptr<LoginModel> model = boost::static_pointer_cast<LoginModel>(m_loginView->getModel());
     m_email = model->email;

@@ -23,13 +23,16 @@ class IAccountManager;
 class IDeviceManager;
 class ISettingsManager;
 class IStatusProgress;
+class IWorkArea;
 class AccountWebPage;
 
 class LoginController : public QObject, public IObserver, public ILoginDialog {
     Q_OBJECT
 public:
     // Without collaborators the program's are used.
-    explicit LoginController(IAccountManager* accounts = nullptr, ISettingsManager* settings = nullptr);
+    // The login leaves the side menu of the given work area without a highlight.
+    explicit LoginController(IWorkArea& work, IAccountManager* accounts = nullptr,
+                             ISettingsManager* settings = nullptr);
     ~LoginController() override;
 
     void init(boost::shared_ptr<IView> loginView, IAccountButton* informationView,
@@ -62,6 +65,7 @@ private:
     int runAction(int action);
     void refreshDeviceInformation();
 
+    IWorkArea& m_work;
     IAccountManager* m_accounts;
     IStatusProgress* m_statusProgress = nullptr;
     ISettingsManager* m_settings;

@@ -9,8 +9,8 @@
 
 namespace ZorivanLorix {
 
-ControllerFactory::ControllerFactory(QWidget* parentWidget)
-    : QObject(nullptr), m_parentWidget(parentWidget) {}
+ControllerFactory::ControllerFactory(IWorkArea& work, QWidget* parentWidget)
+    : QObject(nullptr), m_work(work), m_parentWidget(parentWidget) {}
 
 DeviceDetectionController* ControllerFactory::createDeviceDetectionController() {
     return new DeviceDetectionController(m_parentWidget);
@@ -25,7 +25,7 @@ DeviceRestoreController* ControllerFactory::createDeviceRestoreController() {
     IntegrityCheckPopUp* popUp =
         m_parentWidget ? m_parentWidget->window()->findChild<IntegrityCheckPopUp*>(QStringLiteral("integrityCheckPopUp"))
                        : nullptr;
-    return new DeviceRestoreController(m_parentWidget, popUp);
+    return new DeviceRestoreController(m_work, m_parentWidget, popUp);
 }
 
 } // namespace ZorivanLorix

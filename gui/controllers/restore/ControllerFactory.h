@@ -1,6 +1,7 @@
 #pragma once
 // Makes the three steps of the device-restore workflow; their views are children of the work area
-// given to the constructor. The caller owns what it gets.
+// given to the constructor, their busy phases reach the work area given with it. The caller owns what
+// it gets.
 
 #include <QObject>
 
@@ -10,18 +11,20 @@ namespace ZorivanLorix {
 
 class DeviceDetectionController;
 class DeviceRestoreController;
+class IWorkArea;
 class RegistrationDetectionController;
 
 class ControllerFactory : public QObject {
     Q_OBJECT
 public:
-    explicit ControllerFactory(QWidget* parentWidget);
+    ControllerFactory(IWorkArea& work, QWidget* parentWidget);
 
     DeviceDetectionController* createDeviceDetectionController();
     RegistrationDetectionController* createRegistrationDetectionController();
     DeviceRestoreController* createDeviceRestoreController();
 
 private:
+    IWorkArea& m_work;
     QWidget* m_parentWidget;
 };
 

@@ -19,7 +19,7 @@
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IQueryManager.h"
 #include "gui/core/IStatusProgress.h"
-#include "gui/core/IUserInteractionManager.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
@@ -49,8 +49,8 @@ bool deviceReady(const GETINFORESPONSEFORDRIVE_T& device) {
 }
 } // namespace
 
-DeviceRestoreController::DeviceRestoreController(QWidget* parentWidget, IntegrityCheckPopUp* popUp)
-    : IController(nullptr), m_popUp(popUp) {
+DeviceRestoreController::DeviceRestoreController(IWorkArea& work, QWidget* parentWidget, IntegrityCheckPopUp* popUp)
+    : IController(nullptr), m_work(work), m_popUp(popUp) {
     m_instructions.reset(new OperationalInformationController(parentWidget));
     m_finish.reset(new OperationalInformationController(parentWidget));
     m_disconnectionView = new GeneralConfirmationView(parentWidget);
@@ -148,13 +148,11 @@ void DeviceRestoreController::endOperationWait() {
 }
 
 void DeviceRestoreController::disableAllButtons() {
-    if (IUserInteractionManager* manager = IUserInteractionManager::registered())
-        manager->slot_disableAllButtons();
+    m_work.disableAllButtons();
 }
 
 void DeviceRestoreController::enableAllButtons() {
-    if (IUserInteractionManager* manager = IUserInteractionManager::registered())
-        manager->slot_enableAllButtons();
+    m_work.enableAllButtons();
 }
 
 QString DeviceRestoreController::stepText(int step) const {

@@ -28,13 +28,14 @@ class IDeviceManager;
 class IQueryManager;
 class ISettingsManager;
 class IStatusProgress;
+class IWorkArea;
 class IntegrityCheckPopUp;
 class OperationalInformationController;
 
 class DeviceRestoreController : public IController {
     Q_OBJECT
 public:
-    DeviceRestoreController(QWidget* parentWidget, IntegrityCheckPopUp* popUp);
+    DeviceRestoreController(IWorkArea& work, QWidget* parentWidget, IntegrityCheckPopUp* popUp);
     ~DeviceRestoreController() override;
 
     void run(const boost::shared_ptr<DeviceRestoreDataStorage>& storage) override;
@@ -121,6 +122,7 @@ private:
     boost::shared_ptr<GeneralConfirmationView> m_reconnectView;
     GeneralConfirmationView* m_disconnectionView = nullptr;
     DrfPackagesSelectionController* m_packageSelection = nullptr;
+    IWorkArea& m_work;
     IntegrityCheckPopUp* m_popUp;
     QVector<DownloadPackage_T> m_packages;
     boost::shared_ptr<DeviceRestoreDataStorage> m_storage;

@@ -25,7 +25,7 @@ const char* const kTitleKey =
 DeviceRestorePage::DeviceRestorePage(IWorkArea& work, QWidget* area, MessageView* introduction, Roads roads,
                                      IAccountManager* accounts)
     : m_work(work), m_introduction(introduction), m_roads(std::move(roads)), m_accounts(accounts),
-      m_sequencer(new DeviceRestoreSequencer(area)) {
+      m_sequencer(new DeviceRestoreSequencer(work, area)) {
     DeviceRestoreSequencer* sequencer = m_sequencer.get();
     QObject::connect(sequencer, &DeviceRestoreSequencer::actionCancelled, sequencer,
                      [this]() { m_work.returnToWelcomePage(); });

@@ -6,8 +6,8 @@
 
 namespace ZorivanLorix {
 
-DeviceRestoreSequencer::DeviceRestoreSequencer(QWidget* parentWidget)
-    : QObject(nullptr), m_builder(new DeviceRestoreWorkflowBuilder(parentWidget)) {
+DeviceRestoreSequencer::DeviceRestoreSequencer(IWorkArea& work, QWidget* parentWidget)
+    : QObject(nullptr), m_builder(new DeviceRestoreWorkflowBuilder(work, parentWidget)) {
     m_builder->buildChain();
     m_firstStep = m_builder->getFirstStep();
     connect(m_firstStep, &IController::actionCancelled, this, &DeviceRestoreSequencer::actionCancelled);

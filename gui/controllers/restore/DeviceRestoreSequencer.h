@@ -14,11 +14,13 @@ namespace ZorivanLorix {
 class DeviceRestoreDataStorage;
 class DeviceRestoreWorkflowBuilder;
 class IController;
+class IWorkArea;
 
 class DeviceRestoreSequencer : public QObject {
     Q_OBJECT
 public:
-    explicit DeviceRestoreSequencer(QWidget* parentWidget);
+    // The steps' busy phases reach the work area; their views are children of parentWidget.
+    DeviceRestoreSequencer(IWorkArea& work, QWidget* parentWidget);
     ~DeviceRestoreSequencer() override;
 
     // Every view of the chain hidden (the work area's reset).

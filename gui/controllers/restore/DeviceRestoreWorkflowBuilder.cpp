@@ -7,8 +7,8 @@
 
 namespace ZorivanLorix {
 
-DeviceRestoreWorkflowBuilder::DeviceRestoreWorkflowBuilder(QWidget* parentWidget)
-    : QObject(nullptr), m_factory(new ControllerFactory(parentWidget)) {}
+DeviceRestoreWorkflowBuilder::DeviceRestoreWorkflowBuilder(IWorkArea& work, QWidget* parentWidget)
+    : QObject(nullptr), m_factory(new ControllerFactory(work, parentWidget)) {}
 
 // The steps go before the factory; the later steps first, so no step outlives the one it signals to.
 DeviceRestoreWorkflowBuilder::~DeviceRestoreWorkflowBuilder() {

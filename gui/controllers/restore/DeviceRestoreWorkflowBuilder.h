@@ -13,12 +13,13 @@ class ControllerFactory;
 class DeviceDetectionController;
 class DeviceRestoreController;
 class IController;
+class IWorkArea;
 class RegistrationDetectionController;
 
 class DeviceRestoreWorkflowBuilder : public QObject {
     Q_OBJECT
 public:
-    explicit DeviceRestoreWorkflowBuilder(QWidget* parentWidget);
+    DeviceRestoreWorkflowBuilder(IWorkArea& work, QWidget* parentWidget);
     ~DeviceRestoreWorkflowBuilder() override;
 
     // Makes each step that is still missing, first to third, and links each to the next.

@@ -226,8 +226,4 @@ void ShopController::LoadFn(bool ok) {
     }
 }
 
-void ShopController::LoadUrl(const QUrl& address) {
-    m_webView->load(address);
-}
-
 } // namespace ZorivanLorix

@@ -46,7 +46,6 @@ public Q_SLOTS:
     void ShowCustomPage();
     void LoadSt();
     void LoadFn(bool ok);
-    void LoadUrl(const QUrl& address);
     void resolveSiteFinish();
 
 private:

@@ -50,7 +50,7 @@ SoftwareUpdatePage::SoftwareUpdatePage(IWorkArea& work, const Views& views, Road
                                        const Managers& managers)
     : m_work(work), m_views(views), m_roads(std::move(roads)), m_managers(managers),
       m_finishPage(new OperationalInformationController(views.area)),
-      m_controller(new UpdateSoftwareController) {
+      m_controller(new UpdateSoftwareController(work)) {
     if (!m_managers.queries)
         m_managers.queries = IQueryManager::registered();
     if (!m_managers.monitor)

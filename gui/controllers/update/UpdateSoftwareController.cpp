@@ -8,7 +8,7 @@
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IDeviceManager.h"
-#include "gui/core/IUserInteractionManager.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/views/features/download/SelectDownloadView.h"
@@ -22,7 +22,8 @@ QString updateText(const char* key) {
 }
 } // namespace
 
-UpdateSoftwareController::UpdateSoftwareController(QObject* parent) : QObject(parent) {}
+UpdateSoftwareController::UpdateSoftwareController(IWorkArea& work, QObject* parent)
+    : QObject(parent), m_work(work) {}
 
 UpdateSoftwareController::~UpdateSoftwareController() {
     disconnectFinishReturn();
@@ -129,8 +130,7 @@ void UpdateSoftwareController::showFinishPage(const QString& message, bool warni
                                      &UpdateSoftwareController::softwareUpdateFinished);
     m_finishReturn = connect(m_finishPage, &OperationalInformationController::returnButton_clicked, this,
                              &UpdateSoftwareController::return_clicked);
-    if (IUserInteractionManager* shell = IUserInteractionManager::registered())
-        shell->slot_disableAllButtons();
+    m_work.disableAllButtons();
     if (warning)
         m_finishPage->showWarningIcon();
     m_finishPage->showRemoveDeviceText();

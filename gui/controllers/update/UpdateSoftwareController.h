@@ -12,6 +12,7 @@
 namespace ZorivanLorix {
 
 class IDeviceManager;
+class IWorkArea;
 class OperationalInformationController;
 class SelectDownloadView;
 class UpdateSoftwareView;
@@ -19,7 +20,8 @@ class UpdateSoftwareView;
 class UpdateSoftwareController : public QObject {
     Q_OBJECT
 public:
-    explicit UpdateSoftwareController(QObject* parent = nullptr);
+    // The finish page holds the work area's controls until its Return.
+    explicit UpdateSoftwareController(IWorkArea& work, QObject* parent = nullptr);
     ~UpdateSoftwareController() override;
 
     // The offer, the shared finish page and the release-notes page; the device manager is the
@@ -45,6 +47,7 @@ private:
     // The one given to init, else the registered one.
     IDeviceManager* devices() const;
 
+    IWorkArea& m_work;
     QPointer<UpdateSoftwareView> m_offer;
     IDeviceManager* m_givenDevices = nullptr;
     OperationalInformationController* m_finishPage = nullptr;

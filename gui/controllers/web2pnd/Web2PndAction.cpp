@@ -120,14 +120,6 @@ QSet<QString> linesOf(const QString& textOfFile) {
 Web2PndAction::Web2PndAction(GeneralConfirmationView* successView, IWaitView* waitView)
     : QObject(nullptr), m_successView(successView), m_waitView(waitView) {}
 
-QString Web2PndAction::routesFolder() {
-    return s_routesFolder;
-}
-
-QString Web2PndAction::contactsFolder() {
-    return s_contactsFolder;
-}
-
 void Web2PndAction::run(QString path) {
     // The path is taken as it stands: a file whose name holds an apostrophe is found like any other.
     const GETINFORESPONSEFORDRIVE_T device = currentDevice();

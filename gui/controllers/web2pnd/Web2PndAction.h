@@ -31,10 +31,6 @@ public:
     // The free-space check and the device folder (a drive path), created when missing.
     bool prepareDeviceFolder(const QString& folder);
 
-    // The device folders the last run chose ("/ZORIVAN/Routes/" or "/QX6/Routes/", and the contacts').
-    static QString routesFolder();
-    static QString contactsFolder();
-
 private:
     bool enoughSpaceFor(qint64 size) const;
     void raiseNotEnoughSpace() const;

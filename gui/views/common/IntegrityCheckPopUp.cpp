@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "gui/core/IUserInteractionManager.h"
+#include "gui/core/IWorkArea.h"
 #include "gui/views/common/ui_IntegrityCheckPopUp.h"
 
 namespace ZorivanLorix {
@@ -31,17 +31,18 @@ void IntegrityCheckPopUp::runQuestion() {
                                                "1809||Perform System Integrity Check after installation?")));
     m_ui->yes->setText(tr_(QT_TRANSLATE_NOOP("ZorivanLorix::IntegrityCheckPopUp", "1810||Yes")));
     m_ui->no->setText(tr_(QT_TRANSLATE_NOOP("ZorivanLorix::IntegrityCheckPopUp", "1811||No")));
-    IUserInteractionManager* manager = IUserInteractionManager::registered();
-    if (manager)
-        manager->slot_disableAllButtons();
+    // The pointer is read once: the question's own loop may outlast a work area given meanwhile.
+    IWorkArea* work = m_work;
+    if (work)
+        work->disableAllButtons();
     // Counts as aborted until a button answers.
     m_aborted = true;
     Q_EMIT shown();
     raise();
     show();
     m_loop.exec();
-    if (manager)
-        manager->slot_enableAllButtons();
+    if (work)
+        work->enableAllButtons();
     m_loop.exit();
     hide();
     Q_EMIT hidden();

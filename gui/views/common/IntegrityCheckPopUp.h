@@ -13,6 +13,8 @@ class IntegrityCheckPopUp;
 
 namespace ZorivanLorix {
 
+class IWorkArea;
+
 class IntegrityCheckPopUp : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +28,8 @@ public:
     void runQuestion();
     // Ends a running question without an answer (the work area is reset, the program quits) and hides.
     void abort();
+    // The work area whose controls wait while the question is up; the shell gives it.
+    void setWorkArea(IWorkArea* work) { m_work = work; }
 
 Q_SIGNALS:
     void shown();
@@ -40,6 +44,7 @@ private:
     QEventLoop m_loop;
     bool m_answer = false;
     bool m_aborted = false;
+    IWorkArea* m_work = nullptr;
 };
 
 } // namespace ZorivanLorix

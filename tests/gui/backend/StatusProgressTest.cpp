@@ -15,6 +15,7 @@
 #include "gui/core/IWaitView.h"
 #include "gui/errors/Exceptions.h"
 #include "tests/support/gui/CommandTestSupport.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -523,15 +524,18 @@ TEST_F(StatusProgressTest, TheWatchdogKillsADownloadThatStandsStill) {
 }
 
 TEST_F(StatusProgressTest, ServerWaitsUseTheBusyFlagAndTheManagersCounter) {
-    userInteraction.calls.clear();
+    WorkAreaDouble work;
+    monitor.setWorkArea(&work);
     monitor.startNetworkOperation();
     EXPECT_TRUE(monitor.isNetworkOperationRunning());
     EXPECT_TRUE(waitView.visible);
     EXPECT_EQ(waitView.text, QStringLiteral("1271||Getting server information"));
-    EXPECT_EQ(userInteraction.calls, QStringList{QStringLiteral("buttons disabled")});
+    EXPECT_EQ(work.calls, QStringList{QStringLiteral("busy")});
     monitor.runNetworkOperationFinish();
     EXPECT_FALSE(monitor.isNetworkOperationRunning());
     EXPECT_FALSE(waitView.visible);
+    EXPECT_EQ(work.calls, (QStringList{QStringLiteral("busy"), QStringLiteral("not busy")}));
+    monitor.setWorkArea(nullptr);
 }
 
 // ---- the display without a run ----

@@ -10,15 +10,13 @@
 #include "gui/controllers/ViewFactory.h"
 #include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/views/common/OperationalInformationView.h"
-#include "tests/support/gui/ManagerDouble.h"
 
 namespace ZorivanLorix {
 namespace {
 
 TEST(SyncFactoriesTest, TheImportsPagesAndItsControllerAreMadeInTheWorkArea) {
-    ManagerDouble manager;
     QWidget workArea;
-    manager.area = &workArea;
+    ViewFactory::setWorkArea(&workArea);
     using Creator = boost::shared_ptr<IView> (ViewFactory::*)();
     const struct {
         Creator create;

@@ -21,6 +21,7 @@
 #include "gui/views/features/mysystem/MySystemComponentView.h"
 #include "gui/views/features/mysystem/MySystemView.h"
 #include "tests/support/gui/ViewTesting.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -103,7 +104,8 @@ const Place kPlaces[] = {
      }},
     {"installation result page",
      [](QWidget& area, const QString& name) {
-         auto* page = new InstallationResultPage(&area);
+         static WorkAreaDouble work;
+         auto* page = new InstallationResultPage(work, &area);
          page->setParent(&area);
          ContentItem item;
          item.name = name;

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include "gui/controllers/ViewFactory.h"
-#include "tests/support/gui/ManagerDouble.h"
 
 using namespace ZorivanLorix;
 
@@ -15,25 +14,23 @@ namespace {
 TEST(ViewFactoryTest, AViewIsAChildOfTheWorkAreaWhenThereIsOne) {
     {
         boost::shared_ptr<IView> view = ViewFactory::instance()->createErrorHandlerView();
-        EXPECT_EQ(dynamic_cast<QWidget*>(view.get())->parentWidget(), nullptr); // no manager at all
+        EXPECT_EQ(dynamic_cast<QWidget*>(view.get())->parentWidget(), nullptr); // no window yet
     }
-    ManagerDouble manager;
     {
+        QWidget workArea;
+        ViewFactory::setWorkArea(&workArea);
         boost::shared_ptr<IView> view = ViewFactory::instance()->createErrorHandlerView();
-        EXPECT_EQ(dynamic_cast<QWidget*>(view.get())->parentWidget(), nullptr); // a manager without window
+        EXPECT_EQ(dynamic_cast<QWidget*>(view.get())->parentWidget(), &workArea);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    QWidget workArea;
-    manager.area = &workArea;
     boost::shared_ptr<IView> view = ViewFactory::instance()->createErrorHandlerView();
-    EXPECT_EQ(dynamic_cast<QWidget*>(view.get())->parentWidget(), &workArea);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dynamic_cast<QWidget*>(view.get())->parentWidget(), nullptr); // the window is gone
 }
 
 TEST(ViewFactoryTest, AViewIsDeletedOnceWhoeverLetsGoFirst) {
-    ManagerDouble manager;
     for (const bool parentFirst : {true, false}) {
         auto* workArea = new QWidget;
-        manager.area = workArea;
+        ViewFactory::setWorkArea(workArea);
         boost::shared_ptr<IView> view = ViewFactory::instance()->createErrorHandlerView();
         int destroyed = 0;
         QObject::connect(dynamic_cast<QWidget*>(view.get()), &QObject::destroyed, [&destroyed]() { ++destroyed; });
@@ -51,9 +48,8 @@ TEST(ViewFactoryTest, AViewIsDeletedOnceWhoeverLetsGoFirst) {
 }
 
 TEST(ViewFactoryTest, EachCreatorMakesItsViewInTheWorkArea) {
-    ManagerDouble manager;
     QWidget workArea;
-    manager.area = &workArea;
+    ViewFactory::setWorkArea(&workArea);
     using Creator = boost::shared_ptr<IView> (ViewFactory::*)();
     const struct {
         Creator create;

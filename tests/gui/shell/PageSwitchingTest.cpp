@@ -72,19 +72,19 @@ TEST(PageSwitchingTest, TheBusyCountEnablesTheControlsOnlyWithTheLastEnable) {
     EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 0);
     EXPECT_EQ(controlsState(manager), 1);
 
-    manager.slot_disableAllButtons();
-    manager.slot_disableAllButtons();
-    manager.slot_enableAllButtons();
+    manager.pages()->disableAllButtons();
+    manager.pages()->disableAllButtons();
+    manager.pages()->enableAllButtons();
     EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 1);
     EXPECT_EQ(controlsState(manager), 0);
-    manager.slot_enableAllButtons();
+    manager.pages()->enableAllButtons();
     EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 0);
     EXPECT_EQ(controlsState(manager), 1);
     // One enable too many never takes the count below 0: the next disable disables again.
-    manager.slot_enableAllButtons();
-    manager.slot_disableAllButtons();
+    manager.pages()->enableAllButtons();
+    manager.pages()->disableAllButtons();
     EXPECT_EQ(controlsState(manager), 0);
-    manager.slot_enableAllButtons();
+    manager.pages()->enableAllButtons();
     EXPECT_EQ(controlsState(manager), 1);
 
     // The actions that do not apply stay disabled when everything comes back.
@@ -92,13 +92,13 @@ TEST(PageSwitchingTest, TheBusyCountEnablesTheControlsOnlyWithTheLastEnable) {
         ShellProbe::mainWindow(manager)->findChild<QAction*>(QStringLiteral("actionManage_KML_Files"))->isEnabled());
 
     for (int i = 0; i < 3; ++i)
-        manager.slot_disableAllButtons();
-    manager.forceEnableAllButtons();
+        manager.pages()->disableAllButtons();
+    manager.pages()->forceEnableAllButtons();
     EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 0);
     EXPECT_EQ(controlsState(manager), 1);
 
     // A back-end operation reaches the count through the monitor; its enable comes after the event.
-    manager.slot_disableAllButtons();
+    manager.pages()->disableAllButtons();
     Q_EMIT IStatusProgress::instance()->disableLorixMainWindowsButtons_signal();
     Q_EMIT IStatusProgress::instance()->enableLorixMainWindowsButtons_signal();
     EXPECT_EQ(ShellProbe::disabledButtonsCount(manager), 2);
@@ -192,17 +192,17 @@ TEST(PageSwitchingTest, TheWelcomePageAsksForTheBannerUntilOneWasShown) {
     const auto asked = [&shell]() { return countOf(shell.commands(), QStringLiteral("getClientInfo")); };
     EXPECT_EQ(asked(), 1); // the start's
 
-    manager.slot_showWelcomeWidget();
+    manager.pages()->returnToWelcomePage();
     EXPECT_EQ(asked(), 2);
-    manager.slotShowWelcomeWidgetWithoutBannerRequest();
+    manager.pages()->showWelcomePage();
     EXPECT_EQ(asked(), 2);
 
     shell.server.setCommand(QStringLiteral("getClientInfo"), QJsonObject());
-    manager.slot_showWelcomeWidget();
+    manager.pages()->returnToWelcomePage();
     EXPECT_EQ(asked(), 3);
     EXPECT_FALSE(ShellProbe::views(manager).welcome->bannerLink().isEmpty());
-    manager.slot_showWelcomeWidget();
-    manager.slot_showWelcomeWidget();
+    manager.pages()->returnToWelcomePage();
+    manager.pages()->returnToWelcomePage();
     EXPECT_EQ(asked(), 3);
     EXPECT_TRUE(ShellProbe::views(manager).welcome->isVisible());
     EXPECT_EQ(headerTitle(manager), QStringLiteral("Welcome"));

@@ -151,7 +151,7 @@ const PageRow kPages[] = {
     {"window at start", [](Shell&) { return std::shared_ptr<void>(); }},
     {"welcome",
      [](Shell& s) {
-         s.manager.slot_showWelcomeWidget();
+         s.manager.pages()->returnToWelcomePage();
          return std::shared_ptr<void>();
      }},
     {"device panel",
@@ -200,7 +200,7 @@ const PageRow kPages[] = {
      }},
     {"general information",
      [](Shell& s) {
-         s.manager.setInfoText(QStringLiteral("Sample information"));
+         s.manager.pages()->setInfoText(QStringLiteral("Sample information"));
          s.views.generalInfo->show();
          return std::shared_ptr<void>();
      }},
@@ -276,19 +276,19 @@ const PageRow kPages[] = {
      }},
     {"installation result",
      [](Shell& s) {
-         auto* result = new InstallationResultPage(s.workArea);
+         auto* result = new InstallationResultPage(ShellProbe::workArea(s.manager), s.workArea);
          result->show(InstallationResultPage::Outcome::Installed, sampleItem(), false, true);
          return keep(result);
      }},
     {"installation result, check failed",
      [](Shell& s) {
-         auto* result = new InstallationResultPage(s.workArea);
+         auto* result = new InstallationResultPage(ShellProbe::workArea(s.manager), s.workArea);
          result->show(InstallationResultPage::Outcome::CheckFailed, sampleItem(), false, true);
          return keep(result);
      }},
     {"installation result, check aborted",
      [](Shell& s) {
-         auto* result = new InstallationResultPage(s.workArea);
+         auto* result = new InstallationResultPage(ShellProbe::workArea(s.manager), s.workArea);
          result->show(InstallationResultPage::Outcome::CheckAborted, sampleItem(), true, false);
          return keep(result);
      }},
@@ -335,9 +335,9 @@ const PageRow kPages[] = {
              QTemporaryDir folder;
              RegisteredFileChooser chooser;
              KmlOperationsController controller;
-             explicit Export(QWidget* workArea) : controller(workArea) {}
+             explicit Export(IWorkArea& work) : controller(work) {}
          };
-         auto* run = new Export(s.workArea);
+         auto* run = new Export(ShellProbe::workArea(s.manager));
          // The page's own views, which the work area's reset hides again.
          KmlPage& tracks = tracksPage(s);
          QFile existing(run->folder.filePath(QStringLiteral("Alps.kml")));
@@ -623,7 +623,7 @@ TEST_F(ShownTextsTest, NoPageOfTheWindowShowsARawKeyOrAPlaceholder) {
     // The product groups' page has the back end check the sizes, which fails here with no device: its
     // error is answered at once, not left on a modal dialog no one closes.
     ErrorDialogDouble errors;
-    Shell s{*shell.manager, ShellProbe::views(*shell.manager), shell.manager->workArea()};
+    Shell s{*shell.manager, ShellProbe::views(*shell.manager), ShellProbe::views(*shell.manager).workArea};
     for (const PageRow& row : kPages) {
         SCOPED_TRACE(row.name);
         s.manager.hideAllPages();
@@ -634,7 +634,7 @@ TEST_F(ShownTextsTest, NoPageOfTheWindowShowsARawKeyOrAPlaceholder) {
 }
 
 TEST_F(ShownTextsTest, NoDialogShowsARawKeyOrAPlaceholder) {
-    Shell s{*shell.manager, ShellProbe::views(*shell.manager), shell.manager->workArea()};
+    Shell s{*shell.manager, ShellProbe::views(*shell.manager), ShellProbe::views(*shell.manager).workArea};
     for (const DialogRow& row : kDialogs) {
         SCOPED_TRACE(row.name);
         bool shown = false;
@@ -680,7 +680,7 @@ TEST_F(ShownTextsTest, NoReportOfAnUnfinishedOperationShowsAPlaceholder) {
     };
     auto* devices = dynamic_cast<DeviceManager*>(IDeviceManager::registered());
     ASSERT_NE(devices, nullptr);
-    MySystemController mySystem(shell.manager->workArea(), ShellProbe::views(*shell.manager).mySystemFirstQuestion,
+    MySystemController mySystem(ShellProbe::views(*shell.manager).workArea, ShellProbe::views(*shell.manager).mySystemFirstQuestion,
                                 ShellProbe::views(*shell.manager).mySystemSecondQuestion);
     mySystem.init();
     const struct {

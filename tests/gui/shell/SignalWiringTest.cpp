@@ -72,18 +72,18 @@ public:
         });
     }
     MenuTable* choices() override { return &table; }
-    // The work area the ways back to the welcome page reach: the return is recorded where the slots
-    // record theirs.
-    class ReturnRecorder : public WorkAreaDouble {
+    // The work area the ways back to the welcome page and the busy count reach: its calls are recorded
+    // where the slots record theirs.
+    class WorkRecorder : public WorkAreaDouble {
     public:
-        explicit ReturnRecorder(QStringList& reached) : reached(reached) {}
+        explicit WorkRecorder(QStringList& reached) : reached(reached) {}
         QStringList& reached;
         void returnToWelcomePage() override { reached << QStringLiteral("welcome page"); }
+        void disableAllButtons() override { reached << QStringLiteral("busy"); }
+        void enableAllButtons() override { reached << QStringLiteral("not busy"); }
     } returns{reached};
     IWorkArea* pages() override { return &returns; }
     LORIX_RECORD(slot_driveSelectionHandler)
-    LORIX_RECORD(slot_disableAllButtons)
-    LORIX_RECORD(slot_enableAllButtons)
     LORIX_RECORD(slot_checkSoftwareUpToDate_fromMenu)
     LORIX_RECORD(CallInstallLorixCommand)
     LORIX_RECORD(ChangeLayoutDirection)
@@ -159,7 +159,7 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "RemoveDeviceSlot"},
         {"header home", [&views]() { Q_EMIT views.header->signal_GoToWelcome(); }, "welcome page"},
         {"monitor disable", [monitor]() { Q_EMIT monitor->disableLorixMainWindowsButtons_signal(); },
-         "slot_disableAllButtons"},
+         "busy"},
         {"program offer OK", [&views]() { Q_EMIT views.programUpdateOffer->nextButton_clicked(); },
          "CallInstallLorixCommand"},
         {"program offer quit", [&views]() { Q_EMIT views.programUpdateOffer->returnButton_clicked(); },
@@ -171,8 +171,7 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
          "welcome page"},
         {"size check back to welcome", [commands]() { Q_EMIT commands->showWelcomeWidget_signal(); },
          "welcome page"},
-        {"size check controls", [commands]() { Q_EMIT commands->enableAllButtons_signal(); },
-         "slot_enableAllButtons"},
+        {"size check controls", [commands]() { Q_EMIT commands->enableAllButtons_signal(); }, "not busy"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sender);
@@ -198,7 +197,7 @@ TEST(SignalWiringTest, EachRowsSignalReachesTheSlotItNames) {
     Q_EMIT monitor->enableLorixMainWindowsButtons_signal();
     EXPECT_TRUE(host.reached.isEmpty());
     QCoreApplication::processEvents();
-    EXPECT_EQ(host.reached, QStringList{QStringLiteral("slot_enableAllButtons")});
+    EXPECT_EQ(host.reached, QStringList{QStringLiteral("not busy")});
 
     views.generalInfo->show();
     Q_EMIT monitor->operationInProgress();

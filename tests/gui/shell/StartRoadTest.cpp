@@ -64,7 +64,7 @@ protected:
                                                    QStringLiteral("ZORIVANLorix_tmp"), nullptr);
         ASSERT_TRUE(manager->init());
         // A first start waits for the language choice with the window busy; the road is tested as after it.
-        manager->forceEnableAllButtons();
+        manager->pages()->forceEnableAllButtons();
         standIn.emplace(&devices);
         dialog.reset(new ErrorDialogDouble);
     }
@@ -302,7 +302,7 @@ TEST_F(StartRoadTest, TheLoginDialogOfTheGatesShowsInTheWorkAreaAndEndsWithThePa
     const int webViews = background->findChildren<QWebEngineView*>().size();
     bool shown = false;
     QTimer::singleShot(0, [&]() {
-        for (LoginView* view : manager->workArea()->findChildren<LoginView*>())
+        for (LoginView* view : ShellProbe::views(*manager).workArea->findChildren<LoginView*>())
             shown = shown || view->isVisible();
         EXPECT_EQ(background->findChildren<QWebEngineView*>().size(), webViews + 1);
         manager->hideAllPages();
@@ -310,7 +310,7 @@ TEST_F(StartRoadTest, TheLoginDialogOfTheGatesShowsInTheWorkAreaAndEndsWithThePa
     EXPECT_EQ(manager->runLoginDialog(), ViewResultNone);
     EXPECT_TRUE(shown);
     // The dialog's objects are the operation's alone.
-    EXPECT_TRUE(manager->workArea()->findChildren<LoginView*>().isEmpty());
+    EXPECT_TRUE(ShellProbe::views(*manager).workArea->findChildren<LoginView*>().isEmpty());
     EXPECT_EQ(background->findChildren<QWebEngineView*>().size(), webViews);
 }
 

@@ -316,7 +316,7 @@ TEST(UpdateFlowsTest, TheDeviceSoftwareCheckTellsTheInstalledVersionOrOpensTheOf
         QStringLiteral(LORIX_BUILD_DIR "/screenshots/device-software-up-to-date.png")));
 
     // An offer: it is kept and its page opens.
-    manager.slot_showWelcomeWidget();
+    manager.pages()->returnToWelcomePage();
     shell.server.setCommand(QStringLiteral("getSoftwareVersion2"), serverResult("100"));
     devices.device.software.version = QStringLiteral("7.6.0");
     ShellProbe::menuTable(manager).openPage(MenuChoice::UpdateSoftware);
@@ -347,7 +347,6 @@ public:
     explicit UpdateHostDouble(QStringList& calls) : calls(calls) {}
     QStringList& calls;
     void showMainWindow() override { calls << QStringLiteral("window shown"); }
-    void connectReturnToWelcome() override { calls << QStringLiteral("return to welcome"); }
     void runMainStartWorkflow() override { calls << QStringLiteral("main start"); }
     void quitStart() override { calls << QStringLiteral("quit"); }
     bool checkBackendStatus(BackendStatusRecord&, int&) override { return true; }

@@ -98,7 +98,7 @@ TEST(UserInteractionManagerTest, StartsOnTheWelcomePageAndEndsRemovingTheSegment
 
     const ShellViews& views = ShellProbe::views(*manager);
     EXPECT_TRUE(views.welcome->isVisible());
-    EXPECT_EQ(views.welcome->parentWidget(), manager->workArea());
+    EXPECT_EQ(views.welcome->parentWidget(), ShellProbe::views(*manager).workArea);
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("header"))->findChild<QLabel*>(QStringLiteral("label"))->text(),
               QStringLiteral("Welcome"));
     EXPECT_EQ(views.generalInfo->findChild<QLabel*>(QStringLiteral("label"))->text(),
@@ -143,7 +143,7 @@ TEST(UserInteractionManagerTest, StartsOnTheWelcomePageAndEndsRemovingTheSegment
     DeviceRestoreSequencer* restore = restorePage->sequencer();
     restore->Run();
     QWidget* connectPage = static_cast<DeviceDetectionController*>(restore->firstStep())->messageView();
-    EXPECT_EQ(connectPage->parentWidget(), manager->workArea());
+    EXPECT_EQ(connectPage->parentWidget(), ShellProbe::views(*manager).workArea);
     EXPECT_TRUE(connectPage->isVisible());
     manager->hideAllPages();
     EXPECT_FALSE(connectPage->isVisible());
@@ -152,7 +152,7 @@ TEST(UserInteractionManagerTest, StartsOnTheWelcomePageAndEndsRemovingTheSegment
     boost::shared_ptr<IView> view = ViewFactory::instance()->createErrorHandlerView();
     QPointer<QWidget> viewWidget = dynamic_cast<QWidget*>(view.get());
     ASSERT_TRUE(viewWidget);
-    EXPECT_EQ(viewWidget->parentWidget(), manager->workArea());
+    EXPECT_EQ(viewWidget->parentWidget(), ShellProbe::views(*manager).workArea);
     int destroyed = 0;
     QObject::connect(viewWidget.data(), &QObject::destroyed, [&destroyed]() { ++destroyed; });
 

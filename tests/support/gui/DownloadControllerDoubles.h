@@ -9,6 +9,7 @@
 #include "tests/support/gui/QueryManagerDouble.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SimulatedDrives.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 
@@ -16,6 +17,7 @@ struct DownloadControllerDoubles {
     SettingsTestTree tree;
     SimulatedDrives drives{tree};
     ManagerDouble manager;
+    WorkAreaDouble work;
     QueryManagerDouble queries;
     DeviceManagerDouble devices;
     ErrorDialogDouble errors;

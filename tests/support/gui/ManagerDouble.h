@@ -1,6 +1,6 @@
 #pragma once
 // A user-interaction manager for tests: registered while it lives, it records the calls the lower
-// layers make of it and hands out the work area a test gives it.
+// layers make of it.
 
 #include <QStringList>
 
@@ -11,13 +11,11 @@ namespace ZorivanLorix {
 class ManagerDouble : public IUserInteractionManager {
 public:
     QStringList calls;
-    QWidget* area = nullptr;
     int groupSelectionStopFlag = 1;
 
     ManagerDouble() { registerInstance(this); }
     ~ManagerDouble() override { registerInstance(nullptr); }
 
-    QWidget* workArea() const override { return area; }
     bool init() override { return true; }
     QString getWorkFolderName() const override { return QString(); }
     void setExitRequested() override { calls << QStringLiteral("exit requested"); }
@@ -38,17 +36,10 @@ public:
         if (requested)
             calls << QStringLiteral("banner requested");
     }
-    void deselectMenuEntry() override { calls << QStringLiteral("menu deselected"); }
-    void slotShowWelcomeWidgetWithoutBannerRequest() override { calls << QStringLiteral("welcome"); }
-    void slot_showWelcomeWidget() override {}
-    void slot_disableAllButtons() override { calls << QStringLiteral("buttons disabled"); }
-    void slot_enableAllButtons() override {}
-    void forceEnableAllButtons() override { calls << QStringLiteral("buttons force-enabled"); }
     void RefreshDeviceInformation() override { calls << QStringLiteral("device panel refilled"); }
     void ShowLogin() override {}
     void Logout() override {}
     void RunBannerService() override {}
-    void setInfoText(const QString& text) override { calls << QStringLiteral("info: ") + text; }
     void enableRegisterNewDeviceAction() override { calls << QStringLiteral("register action enabled"); }
     void disableRegisterNewDeviceAction() override { calls << QStringLiteral("register action disabled"); }
     void enableFileManagerAction() override { calls << QStringLiteral("file manager enabled"); }

@@ -15,6 +15,7 @@ class ShellProbe {
 public:
     static LorixMainWindow* mainWindow(const UserInteractionManager& manager) { return manager.m_window; }
     static const ShellViews& views(const UserInteractionManager& manager) { return manager.m_pages->views(); }
+    static IWorkArea& workArea(UserInteractionManager& manager) { return *manager.m_pages; }
     static MenuTable& menuTable(UserInteractionManager& manager) { return manager.m_menus; }
     // Disables not yet ended by an enable (the busy state of long operations).
     static int disabledButtonsCount(const UserInteractionManager& manager) {

@@ -20,7 +20,9 @@ public:
     void setInfoText(const QString& text) override { calls << QStringLiteral("info ") + text.left(4); }
     void disableAllButtons() override { calls << QStringLiteral("busy"); }
     void enableAllButtons() override { calls << QStringLiteral("not busy"); }
+    void forceEnableAllButtons() override { calls << QStringLiteral("never busy"); }
     void showSuccessMessage(const QString& text) override { calls << QStringLiteral("success ") + text; }
+    void connectReturnToWelcome() override { calls << QStringLiteral("return to welcome"); }
     void showWithoutDevice() override { calls << QStringLiteral("no device"); }
     void deselectMenuEntry() override { calls << QStringLiteral("deselect"); }
     void applyStyleSheet() override { calls << QStringLiteral("style sheet"); }

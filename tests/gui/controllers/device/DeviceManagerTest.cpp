@@ -18,6 +18,7 @@
 #include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SimulatedDrives.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -97,6 +98,7 @@ public:
         queries.reset(new QueryManager(&settings));
         accounts.reset(new AccountManager(queries.get()));
         devices.reset(new DeviceManager(information));
+        devices->setWorkArea(&work);
         queries->init(devices.get(), accounts.get());
         IQueryManager::registerInstance(queries.get());
         devices->init(&settings, queries.get(), nullptr, &progress);
@@ -149,6 +151,12 @@ public:
     DeviceSettings settings;
     ProgressCounter progress;
     ManagerDouble shell;
+    // The information texts, recorded among the shell's calls in their order.
+    struct InfoAmongShellCalls : WorkAreaDouble {
+        QStringList& shellCalls;
+        explicit InfoAmongShellCalls(QStringList& calls) : shellCalls(calls) {}
+        void setInfoText(const QString& text) override { shellCalls << QStringLiteral("info: ") + text; }
+    } work{shell.calls};
     ErrorDialogDouble dialog;
     DeviceHelperFactoryDouble workflow;
     boost::shared_ptr<DeviceInformation> information{new DeviceInformation};

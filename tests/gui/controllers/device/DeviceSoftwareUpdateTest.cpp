@@ -13,6 +13,7 @@
 #include "tests/support/gui/FeatureDoubles.h"
 #include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/QueryManagerDouble.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 
 namespace ZorivanLorix {
@@ -43,6 +44,7 @@ protected:
         DeviceRecordList records{DeviceRecordPtr(new GETINFORESPONSEFORDRIVE_T(device))};
         information->setAllDevices(records);
         information->setDevices(records);
+        manager.setWorkArea(&work);
         manager.selectDevice(0);
         manager.setSoftwareUpdateInfo(offer(QStringLiteral("7.7.0"), QStringLiteral("S1")));
     }
@@ -59,6 +61,7 @@ protected:
     int installs() const { return commands.calls.count(QStringLiteral("installPackage")); }
 
     ManagerDouble shell;
+    WorkAreaDouble work;
     QueryManagerDouble queries;
     ErrorDialogDouble errors;
     CommandManagerDouble commands;
@@ -132,7 +135,7 @@ TEST_F(DeviceSoftwareUpdateTest, EachEndOfTheInstallationHasItsSignalOrItsDialog
         QSignalSpy failed(&manager, &IDeviceManager::installationCompletedFailedIntegrityCheck);
         QSignalSpy completed(&manager, &IDeviceManager::installationCompleted);
         errors.shown.clear();
-        shell.calls.clear();
+        work.calls.clear();
         errors.result = ViewResultCancel;
         manager.InstallLatestVersion();
         finish(c.outcome);
@@ -143,7 +146,7 @@ TEST_F(DeviceSoftwareUpdateTest, EachEndOfTheInstallationHasItsSignalOrItsDialog
         }
         EXPECT_EQ(completed.count(), 0);
         EXPECT_EQ(errors.shown, c.dialogs);
-        EXPECT_EQ(shell.calls.contains("info: 1162||The action was aborted."), c.abortText);
+        EXPECT_EQ(work.calls.contains("info 1162"), c.abortText);
     }
 }
 

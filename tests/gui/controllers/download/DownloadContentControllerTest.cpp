@@ -84,7 +84,8 @@ protected:
         }
         reader.reset(new StartFileReader(path));
         reader->parse();
-        std::unique_ptr<DownloadContentController> made(new DownloadContentController(&area, group, nullptr));
+        std::unique_ptr<DownloadContentController> made(
+            new DownloadContentController(work, &area, group, nullptr));
         made->init(reader.get(), {&commands, &settings, &progress});
         return made;
     }

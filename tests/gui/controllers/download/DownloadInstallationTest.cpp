@@ -76,7 +76,7 @@ protected:
         select->hide();
         group->hide();
         popUp->hide();
-        download.reset(new DownloadContentController(&area, group, popUp));
+        download.reset(new DownloadContentController(work, &area, group, popUp));
         download->init(&noStartFile, {&commands, &settings, &progress});
         queries.contentList.items = {item};
         download->RunDownloadProcess();
@@ -484,7 +484,7 @@ TEST_F(DownloadInstallationTest, AnUpgradeItemUpgradesTheRegistrationFirstAndEnd
     finish({0, 1010});
     EXPECT_EQ(queries.events().last().value("eventKey"), "UPGRADE_DEVICE");
     EXPECT_TRUE(child<QLabel>(*download->resultPage(), "removeDeviceText")->isVisibleTo(download->resultPage()));
-    EXPECT_TRUE(manager.calls.contains("buttons disabled"));
+    EXPECT_TRUE(work.calls.contains("busy"));
 
     // A registration that can be upgraded neither way: FS205 and no installation.
     devices.registration.registrationStatus = QStringLiteral("EXPIRED");

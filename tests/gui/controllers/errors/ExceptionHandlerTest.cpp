@@ -17,20 +17,26 @@
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/views/common/ErrorHandlerView.h"
 #include "tests/support/gui/ManagerDouble.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 using namespace ZorivanLorix;
 
 namespace {
 
-// The minimal manager's side of the handling, recorded; its work area is a test window.
+// The minimal manager's side of the handling and the work area's, recorded in one list; the dialogs'
+// parent is a test window.
 class TestWindowManager : public ManagerDouble {
 public:
     QWidget window;
+    WorkAreaDouble work;
     TestWindowManager() {
         window.resize(724, 587);
         window.show();
-        area = &window;
+        ViewFactory::setWorkArea(&window);
+        ExceptionHandler::registerCatchFunctions(&work);
     }
+    ~TestWindowManager() override { ExceptionHandler::registerCatchFunctions(nullptr); }
+    QStringList allCalls() const { return calls + work.calls; }
 };
 
 ErrorHandlerView* openDialog(const TestWindowManager& manager) {
@@ -69,15 +75,14 @@ TEST(ExceptionHandlerTest, EachChoiceLeadsWhereItShould) {
         QStringList calls;
     };
     const Case cases[] = {
-        {"cancel", false, "CG2001", "cancel", ViewResultCancel, {"welcome"}},
+        {"cancel", false, "CG2001", "cancel", ViewResultCancel, {"welcome without banner"}},
         {"next", false, "CG2001", "next", ViewResultNext, {}},
         {"device next", true, "CG2001", "next", ViewResultRetry, {"device cleared"}},
-        {"device cancel", true, "CG2004", "cancel", ViewResultCancel, {"device cleared", "welcome"}},
+        {"device cancel", true, "CG2004", "cancel", ViewResultCancel, {"device cleared", "welcome without banner"}},
         {"device retry", true, "CG2004", "retry", ViewResultRetry, {"device cleared"}},
-        {"ok that cancels", false, "CB1174", "cancel", ViewResultCancel, {"welcome"}},
+        {"ok that cancels", false, "CB1174", "cancel", ViewResultCancel, {"welcome without banner"}},
         {"unknown code", false, "CG2040", "ok", ViewResultOk, {}},
     };
-    ExceptionHandler::registerCatchFunctions();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestWindowManager manager;
@@ -87,44 +92,41 @@ TEST(ExceptionHandlerTest, EachChoiceLeadsWhereItShould) {
                                     : handleException(createApplicationException(QLatin1String(c.code), true));
         EXPECT_TRUE(shown);
         EXPECT_EQ(result, c.result);
-        EXPECT_EQ(manager.calls, c.calls);
+        EXPECT_EQ(manager.allCalls(), c.calls);
         EXPECT_EQ(openDialog(manager), nullptr); // the dialog is gone with its handler
     }
 }
 
 TEST(ExceptionHandlerTest, AStatusOnlyCodeAnswersOkWithoutAWindow) {
-    ExceptionHandler::registerCatchFunctions();
     TestWindowManager manager;
     bool shown = true;
     whenShown(manager, pressing("cancel"), &shown);
     EXPECT_EQ(handleException(createApplicationException(QStringLiteral("CB1010"), true)), ViewResultOk);
     QApplication::processEvents();
     EXPECT_FALSE(shown);
-    EXPECT_TRUE(manager.calls.isEmpty());
+    EXPECT_TRUE(manager.allCalls().isEmpty());
 }
 
 TEST(ExceptionHandlerTest, AnObserverNotificationClosesTheOpenDialog) {
-    ExceptionHandler::registerCatchFunctions();
     TestWindowManager manager;
     whenShown(manager, [](ErrorHandlerView*) { EventListenerHolder::instance()->getEventFilter()->notify(); });
     EXPECT_EQ(showErrorDialog(makeErrorCode(QStringLiteral("CB1028"))), ViewResultNone);
-    EXPECT_TRUE(manager.calls.isEmpty());
+    EXPECT_TRUE(manager.allCalls().isEmpty());
 }
 
 TEST(ExceptionHandlerDeathTest, ACriticalErrorShowsItsDialogAndEndsWithExitCodeOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            ExceptionHandler::registerCatchFunctions();
-            TestWindowManager manager;
+                    TestWindowManager manager;
             whenShown(manager, [&manager](ErrorHandlerView* view) {
-                std::fprintf(stderr, "%s; %s\n", qPrintable(manager.calls.join(QLatin1Char(','))),
+                std::fprintf(stderr, "%s; %s\n", qPrintable(manager.allCalls().join(QLatin1Char(','))),
                              qPrintable(view->findChild<QLabel*>(QStringLiteral("headline"))->text()));
                 pressing("quit")(view);
             });
             handleCriticalException(createCriticalApplicationException(QStringLiteral("CG2008"), true));
         },
-        ::testing::ExitedWithCode(1), "buttons disabled; An error has occurred \\(CG2008\\)");
+        ::testing::ExitedWithCode(1), "busy; An error has occurred \\(CG2008\\)");
 }
 
 TEST(ExceptionHandlerTest, WithoutRegisteredHandlingTheErrorIsLoggedAndNothingShows) {
@@ -172,7 +174,6 @@ TEST(ExceptionHandlerTest, ScreenshotsOfTheDialog) {
     ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
     qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
     QDir().mkpath(QStringLiteral(LORIX_BUILD_DIR "/screenshots"));
-    ExceptionHandler::registerCatchFunctions();
     struct Shot {
         const char* code;
         ErrorParameters parameters;

@@ -17,6 +17,7 @@
 #include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SimulatedDrives.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -40,7 +41,7 @@ protected:
         commands.settings = &settings;
         settings.user.askOnExit = true;
         controller.reset(
-            new ExitController(exitView, removeView, {&settings, &devices, &progress, &commands}));
+            new ExitController(work, exitView, removeView, {&settings, &devices, &progress, &commands}));
         window.show();
     }
     void connectDevice() { devices.device.driveLetter = QStringLiteral("E:"); }
@@ -59,6 +60,7 @@ protected:
     FeatureProgressDouble progress;
     EjectionCommands commands;
     ManagerDouble shell;
+    WorkAreaDouble work;
     ErrorDialogDouble dialog;
     std::unique_ptr<ExitController> controller;
 };
@@ -81,6 +83,7 @@ TEST_F(ExitControllerTest, TheQuestionOrTheExitFollowTheSettingAndTheDevice) {
         SCOPED_TRACE(c.what);
         SetUp();
         shell.calls.clear();
+        work.calls.clear();
         devices.device.driveLetter = c.device ? QStringLiteral("E:") : QString();
         QSignalSpy quit(controller.get(), &ExitController::exitButton_clicked);
         controller->startExit(c.ask);
@@ -88,7 +91,7 @@ TEST_F(ExitControllerTest, TheQuestionOrTheExitFollowTheSettingAndTheDevice) {
         EXPECT_EQ(removeView->isVisible(), c.removeQuestion);
         EXPECT_EQ(controller->isExitViewHidden(), !c.ask);
         EXPECT_EQ(commands.calls.contains(QStringLiteral("removeDevice")), c.ejected);
-        EXPECT_EQ(shell.calls.contains(QStringLiteral("buttons disabled")), c.ask);
+        EXPECT_EQ(work.calls.contains(QStringLiteral("busy")), c.ask);
         if (c.ejected) {
             ASSERT_EQ(progress.operations.size(), 1);
             EXPECT_EQ(progress.operations[0].first, 19);
@@ -151,6 +154,7 @@ TEST_F(ExitControllerTest, AFailedEjectionIsRetriedOrGivenUpWithTheProgramRunnin
 
     // Failed again: Cancel keeps the program running with its controls back.
     shell.calls.clear();
+    work.calls.clear();
     dialog.shown.clear();
     progress.outcomes = {{7, 1072}};
     dialog.answers = {ViewResultCancel};
@@ -160,7 +164,7 @@ TEST_F(ExitControllerTest, AFailedEjectionIsRetriedOrGivenUpWithTheProgramRunnin
     EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1072")});
     EXPECT_EQ(quit.size(), 1);
     EXPECT_FALSE(exitRequested());
-    EXPECT_TRUE(shell.calls.contains(QStringLiteral("buttons force-enabled")));
+    EXPECT_TRUE(work.calls.contains(QStringLiteral("never busy")));
     EXPECT_TRUE(controller->isExitViewHidden());
 }
 
@@ -190,9 +194,11 @@ TEST(ExitControllerWithoutViewsTest, NothingCanEndTheProgram) {
     DeviceManagerDouble devices;
     FeatureProgressDouble progress;
     CommandManagerDouble commands;
-    ExitController controller(nullptr, nullptr, {&settings, &devices, &progress, &commands});
+    WorkAreaDouble work;
+    ExitController controller(work, nullptr, nullptr, {&settings, &devices, &progress, &commands});
     controller.startExit(false);
     EXPECT_TRUE(shell.calls.isEmpty());
+    EXPECT_TRUE(work.calls.isEmpty());
     EXPECT_TRUE(controller.isExitViewHidden());
 }
 

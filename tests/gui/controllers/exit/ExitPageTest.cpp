@@ -13,6 +13,7 @@
 #include "tests/support/gui/FeatureDoubles.h"
 #include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/ServerPeersDouble.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -22,12 +23,13 @@ struct ExitShell {
         // Closing it must not end the test program.
         window.setAttribute(Qt::WA_QuitOnClose, false);
         window.show();
-        page.reset(new ExitPage(window, {&settings, &devices, &progress, &commands}));
+        page.reset(new ExitPage(work, window, {&settings, &devices, &progress, &commands}));
     }
     ExitView* question() const { return window.findChild<ExitView*>(QStringLiteral("exitView")); }
-    int disables() const { return shell.calls.count(QStringLiteral("buttons disabled")); }
+    int disables() const { return work.calls.count(QStringLiteral("busy")); }
 
     ManagerDouble shell;
+    WorkAreaDouble work;
     SettingsDouble settings;
     DeviceManagerDouble devices;
     FeatureProgressDouble progress;

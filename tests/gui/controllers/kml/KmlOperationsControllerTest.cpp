@@ -28,26 +28,20 @@
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
 #include "tests/support/gui/FileChooserDouble.h"
-#include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/QuietProgressViews.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SettingsTestTree.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
-
-class WelcomeCounter : public ManagerDouble {
-public:
-    int welcome = 0;
-    void slot_showWelcomeWidget() override { ++welcome; }
-};
 
 class KmlOperationsControllerTest : public ::testing::Test {
 protected:
     KmlOperationsControllerTest()
         : segment(QStringLiteral("lorix-kml-test-%1").arg(getpid())), deleteQuestion(&workArea),
           question(&workArea), message(&workArea),
-          view(new KmlManagerView(&workArea, &deleteQuestion, &wait)), controller(&workArea) {
+          view(new KmlManagerView(&workArea, &deleteQuestion, &wait)), controller(work) {
         settings.general.pathSeparator = QStringLiteral("/");
         controller.init(view, &message, &question, {&commands, &progress, &settings});
         workArea.show();
@@ -95,7 +89,7 @@ protected:
     FeatureProgressDouble progress;
     ErrorDialogDouble dialog;
     RegisteredFileChooser chooser;
-    WelcomeCounter manager;
+    WorkAreaDouble work;
     KmlOperationsController controller;
 };
 
@@ -254,18 +248,18 @@ TEST_F(KmlOperationsControllerTest, AfterAFailureTheAnswerDecidesAndAGoneDeviceL
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // A controller of each case's own: nothing it left waiting reaches the next case.
-        KmlOperationsController own(&workArea);
+        KmlOperationsController own(work);
         own.init(nullptr, &message, &question, {&commands, &progress, &settings});
         commands.calls.clear();
         dialog.shown.clear();
-        manager.welcome = 0;
+        work.calls.clear();
         dialog.answers = {c.answer};
         progress.outcomes = {{-1, c.exitCode}};
         c.start(own);
         progress.finish();
         EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB%1").arg(c.exitCode)});
         EXPECT_EQ(commands.calls, c.calls);
-        EXPECT_EQ(manager.welcome, c.welcome);
+        EXPECT_EQ(work.calls.count(QStringLiteral("welcome")), c.welcome);
         EXPECT_FALSE(message.isVisible());
         progress.outcomes.clear();
     }

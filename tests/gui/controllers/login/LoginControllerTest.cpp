@@ -23,6 +23,7 @@
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SettingsTestTree.h"
 #include "tests/support/gui/WebClick.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -66,7 +67,7 @@ protected:
         queries->init(&devices, accounts.get());
         IQueryManager::registerInstance(queries.get());
         IDeviceManager::registerInstance(&devices);
-        controller.reset(new LoginController(accounts.get(), store.get()));
+        controller.reset(new LoginController(work, accounts.get(), store.get()));
         web.reset(new QWebEngineView);
         view.reset(new LoginViewDouble);
         controller->init(view, &button, web);
@@ -111,6 +112,7 @@ protected:
     SettingsDouble urls;
     DeviceManagerDouble devices;
     ManagerDouble shell;
+    WorkAreaDouble work;
     ErrorDialogDouble dialog;
     DeviceHelperFactoryDouble workflow;
     RegisteredDesktop desktop;
@@ -211,7 +213,7 @@ TEST_F(LoginControllerTest, AnAccountPageLoadsByPostWithTheEncodedAddressAndStay
     EXPECT_EQ(request.value("method").toString(), "POST");
     EXPECT_EQ(request.value("query").toString(), "content_identifier=registerUser&email=a%2Bb%40x.de");
     EXPECT_TRUE(request.value("body").toString().isEmpty());
-    EXPECT_TRUE(shell.calls.contains("menu deselected"));
+    EXPECT_TRUE(work.calls.contains("deselect"));
     EXPECT_EQ(web->contextMenuPolicy(), Qt::PreventContextMenu);
     EXPECT_TRUE(web->page()->profile()->isOffTheRecord());
 }

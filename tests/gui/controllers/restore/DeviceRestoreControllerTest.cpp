@@ -49,7 +49,7 @@ protected:
     }
     void makeStep() {
         step.reset();
-        step = std::make_unique<DeviceRestoreController>(&workArea, popUp);
+        step = std::make_unique<DeviceRestoreController>(work, &workArea, popUp);
         DeviceRestoreController::Managers managers;
         managers.queries = &accountServer;
         managers.progress = &monitor;

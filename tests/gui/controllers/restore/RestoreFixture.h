@@ -13,6 +13,7 @@
 #include "gui/errors/ExceptionFactories.h"
 #include "tests/support/gui/CommandTestSupport.h"
 #include "tests/support/gui/SimulatedDrives.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 
@@ -122,6 +123,7 @@ protected:
     }
 
     QTranslator english;
+    WorkAreaDouble work;
     RegistrationServer registrations;
     std::unique_ptr<SimulatedDrives> drives;
 };

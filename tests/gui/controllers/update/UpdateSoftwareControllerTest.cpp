@@ -14,7 +14,7 @@
 #include "gui/views/features/update/UpdateSoftwareView.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
-#include "tests/support/gui/ManagerDouble.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 #include "tests/support/gui/ViewTesting.h"
 
 namespace ZorivanLorix {
@@ -36,14 +36,14 @@ protected:
     }
     OperationalInformationView* page() const { return finishPage->view(); }
 
-    ManagerDouble shell;
+    WorkAreaDouble work;
     ErrorDialogDouble errors;
     DeviceManagerDouble devices;
     QWidget area;
     UpdateSoftwareView* offer;
     SelectDownloadView* notes;
     std::unique_ptr<OperationalInformationController> finishPage;
-    UpdateSoftwareController controller;
+    UpdateSoftwareController controller{work};
 };
 
 TEST_F(UpdateSoftwareControllerTest, TheOfferLeadsToTheReleaseNotesOrStraightToTheInstallation) {
@@ -102,7 +102,7 @@ TEST_F(UpdateSoftwareControllerTest, EachEndShowsItsFinishPageWhoseReturnRemoves
     QSignalSpy returned(&controller, &UpdateSoftwareController::return_clicked);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        shell.calls.clear();
+        work.calls.clear();
         controller.ShowView();
         c.end();
         // A second end before the user leaves: still one return.
@@ -114,7 +114,7 @@ TEST_F(UpdateSoftwareControllerTest, EachEndShowsItsFinishPageWhoseReturnRemoves
             << "the install notes' box, empty without notes";
         EXPECT_TRUE(child<QLabel>(*page(), "removeDeviceText")->isVisibleTo(page()));
         EXPECT_EQ(child<QLabel>(*page(), "iconLabel_2")->isVisibleTo(page()), c.warning);
-        EXPECT_TRUE(shell.calls.contains("buttons disabled"));
+        EXPECT_TRUE(work.calls.contains("busy"));
         const int before = returned.count();
         child<QPushButton>(*page(), "pushButton")->click();
         EXPECT_EQ(returned.count(), before + 1);

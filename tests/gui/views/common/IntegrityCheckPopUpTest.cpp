@@ -7,16 +7,17 @@
 #include <QTimer>
 
 #include "gui/views/common/IntegrityCheckPopUp.h"
-#include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/ViewTesting.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
 
 TEST(IntegrityCheckPopUpTest, TheAnswerIsTheButtonAndAnAbortIsReportedAsNoAnswer) {
-    ManagerDouble shell;
+    WorkAreaDouble work;
     QWidget window;
     auto* popUp = new IntegrityCheckPopUp(&window);
+    popUp->setWorkArea(&work);
     window.show();
     QSignalSpy shown(popUp, &IntegrityCheckPopUp::shown);
     QSignalSpy hidden(popUp, &IntegrityCheckPopUp::hidden);
@@ -39,7 +40,8 @@ TEST(IntegrityCheckPopUpTest, TheAnswerIsTheButtonAndAnAbortIsReportedAsNoAnswer
     EXPECT_EQ(shown.count(), 4);
     EXPECT_EQ(hidden.count(), 4 + 2) << "and once more for each abort";
     EXPECT_FALSE(popUp->isVisible());
-    EXPECT_EQ(shell.calls.count(QStringLiteral("buttons disabled")), 4);
+    EXPECT_EQ(work.calls.count(QStringLiteral("busy")), 4);
+    EXPECT_EQ(work.calls.count(QStringLiteral("not busy")), 4);
 }
 
 } // namespace
