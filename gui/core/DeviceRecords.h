@@ -65,6 +65,11 @@ struct DeviceSoftwareRecord {
     QString extra5;
 };
 
+// The device's client type as the servers know it: its brand and platform.
+inline QString clientTypeOf(const DeviceSoftwareRecord& software) {
+    return software.brand + QLatin1Char('_') + software.platform;
+}
+
 // One connected device.
 struct GETINFORESPONSEFORDRIVE_T {
     QString totalSpace;

@@ -260,7 +260,7 @@ QueryManager::Values QueryManager::gatherValues(ServerQueryType type) {
     values.contentCardPath = urls.contentCardPath;
     if (m_devices) {
         const DeviceSoftwareRecord software = m_devices->getCurrentDevice().software;
-        values.deviceClientType = software.brand + QLatin1Char('_') + software.platform;
+        values.deviceClientType = clientTypeOf(software);
         values.deviceClientVersion = software.version;
         values.deviceUid = software.deviceUID;
         values.hardwareId = software.hardwareID;

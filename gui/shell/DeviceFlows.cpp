@@ -26,10 +26,6 @@ namespace {
 // The operation number of the safe removal's progress display.
 const int kRemoveDeviceOperation = 19;
 
-IDeviceManager* devices() {
-    return IDeviceManager::registered();
-}
-
 // Runs one initialiser; a device error goes to its dialog. Retry, the initialiser's or the user's,
 // starts over with a new one.
 int runInitializer(boost::shared_ptr<IDeviceStateMachine> (IDeviceHelperFactory::*make)()) {
@@ -73,8 +69,8 @@ void DeviceFlows::driveSelection() {
     m_work.hideAllPages();
     m_views.welcome->show();
     m_work.showWithoutDevice();
-    if (devices())
-        devices()->resetDeviceInformation();
+    if (IDeviceManager::registered())
+        IDeviceManager::registered()->resetDeviceInformation();
     FeatureFlags::set(false, false, false, false);
     const int result = m_accounts->isLoggedIn() ? runRegistrationInitializer() : runDeviceInitializer();
     if (m_host.endsWithDeviceChoice(result))
@@ -86,12 +82,12 @@ void DeviceFlows::driveSelection() {
 
 void DeviceFlows::removeDevice() {
     m_work.returnToWelcomePage();
-    const QString drive = devices() ? devices()->getCurrentDevice().driveLetter : QString();
+    const QString drive = IDeviceManager::registered() ? IDeviceManager::registered()->getCurrentDevice().driveLetter : QString();
     if (!deviceFolderExists(drive)) {
         // Nothing left to eject: the panel forgets the device.
         m_work.showWithoutDevice();
-        if (devices())
-            devices()->resetDeviceInformation();
+        if (IDeviceManager::registered())
+            IDeviceManager::registered()->resetDeviceInformation();
         return;
     }
     m_commands->removeDevice();
@@ -108,8 +104,8 @@ void DeviceFlows::removeDeviceFinished(int) {
     int choice = ViewResultNone;
     if (m_host.checkBackendStatus(status, choice)) {
         m_work.showWithoutDevice();
-        if (devices())
-            devices()->resetDeviceInformation();
+        if (IDeviceManager::registered())
+            IDeviceManager::registered()->resetDeviceInformation();
         m_work.showSuccessMessage(shellText(QT_TRANSLATE_NOOP(
             "ZorivanLorix::UserInteractionManager",
             "1527||Your device has been successfully disconnected.\n\nNow you can disconnect the USB "

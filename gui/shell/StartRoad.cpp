@@ -33,10 +33,6 @@ namespace {
 // The summary's display name while no device is current.
 const QString kNoDeviceName = QStringLiteral("()");
 
-IDeviceManager* devices() {
-    return IDeviceManager::registered();
-}
-
 QString noDeviceButtonText() {
     return QCoreApplication::translate("ZorivanLorix::UserInteractionManager", "1331||My ZORIVAN device");
 }
@@ -92,8 +88,8 @@ void StartRoad::runMainStartWorkflow() {
     m_work.hideAllPages();
     m_views.welcome->show();
     noDeviceSelected();
-    if (devices())
-        devices()->resetDeviceInformation();
+    if (IDeviceManager::registered())
+        IDeviceManager::registered()->resetDeviceInformation();
 
     IDeviceHelperFactory* factory = IDeviceHelperFactory::instance();
     int result = ViewResultOk;
@@ -135,7 +131,7 @@ void StartRoad::sayWhyNoDeviceIsShown(const boost::shared_ptr<ErrorCode>& error)
 bool StartRoad::endsWithDeviceChoice(int result) {
     if (result == ViewResultNone)
         return true;
-    if (result != ViewResultCancel && devices() && !devices()->isSoftwareUpToDate()) {
+    if (result != ViewResultCancel && IDeviceManager::registered() && !IDeviceManager::registered()->isSoftwareUpToDate()) {
         m_work.hideAllPages();
         m_views.welcome->show();
         m_host.runSoftwareUpdate();
@@ -145,16 +141,16 @@ bool StartRoad::endsWithDeviceChoice(int result) {
 }
 
 void StartRoad::checkPendingActionFile() {
-    if (!devices())
+    if (!IDeviceManager::registered())
         return;
     // The file's own action names the unfinished operation; the user's choice changes nothing here.
     int choice = ViewResultNone;
-    reportPendingAction(devices()->getCurrentDevice().driveLetter, choice);
+    reportPendingAction(IDeviceManager::registered()->getCurrentDevice().driveLetter, choice);
 }
 
 void StartRoad::refreshDeviceInformation() {
     m_work.applyStyleSheet();
-    if (IDeviceManager* manager = devices()) {
+    if (IDeviceManager* manager = IDeviceManager::registered()) {
         const DeviceSummary summary = manager->getDeviceSummary();
         if (summary.displayName != kNoDeviceName) {
             InformationView* panel = m_views.information;
@@ -171,7 +167,7 @@ void StartRoad::refreshDeviceInformation() {
 }
 
 void StartRoad::updateDeviceActions() {
-    IDeviceManager* manager = devices();
+    IDeviceManager* manager = IDeviceManager::registered();
     if (manager && manager->isKmlSupported())
         m_window.enableKmlAction();
     else
@@ -186,7 +182,7 @@ void StartRoad::updateDeviceActions() {
 }
 
 void StartRoad::updateFileManagerAction() {
-    IDeviceManager* manager = devices();
+    IDeviceManager* manager = IDeviceManager::registered();
     const QString version = manager ? manager->getCurrentDevice().software.version : QString();
     if (isVersionAtLeast(version, kDeviceSoftwareVersion))
         m_window.enableFileManagerAction();
@@ -206,8 +202,8 @@ void StartRoad::noDeviceSelected() {
 }
 
 void StartRoad::resetDeviceInformation() {
-    if (devices())
-        devices()->resetDeviceInformation();
+    if (IDeviceManager::registered())
+        IDeviceManager::registered()->resetDeviceInformation();
     collapsePanel();
 }
 

@@ -34,12 +34,12 @@
 namespace ZorivanLorix {
 
 namespace {
-const int kListOperation = 20;
-const int kImportOperation = 21;
-const int kDeleteOperation = 23;
-const int kAddFileOperation = 24;
-const int kFileExistsOnDevice = 1203;
-const int kFileExistsOnPc = 1222;
+const int kPoiListOperation = 20;
+const int kPoiImportOperation = 21;
+const int kPoiDeleteOperation = 23;
+const int kPoiAddFileOperation = 24;
+const int kPoiFileExistsOnDevice = 1203;
+const int kPoiFileExistsOnPc = 1222;
 const int kCopiedWithoutIcon = 1225;
 const int kDeviceGone = 1229;
 const char* const kTormelStyle = "TORMEL";
@@ -119,7 +119,7 @@ void CsvController::GetFiles() {
     m_iconView->hide();
     DisconnectTemporaryConnections();
     m_commands->getFiles();
-    follow(kListOperation, &CsvController::SaveFilesList);
+    follow(kPoiListOperation, &CsvController::SaveFilesList);
 }
 
 void CsvController::SaveFilesList(int exitCode) {
@@ -237,7 +237,7 @@ void CsvController::SendImportFilesCommand(const QString& path, bool overwrite) 
     m_importPath = path;
     m_overwrite = overwrite;
     m_commands->importFiles(path, overwrite);
-    follow(kImportOperation, &CsvController::SaveImportFileResponse);
+    follow(kPoiImportOperation, &CsvController::SaveImportFileResponse);
 }
 
 void CsvController::SaveImportFileResponse(int) {
@@ -260,7 +260,7 @@ void CsvController::SaveImportFileResponse(int) {
     }
     if (answer == ViewResultRetry)
         SendImportFilesCommand(m_importPath, m_overwrite);
-    else if (answer == ViewResultOk && (exitCode == kFileExistsOnDevice || exitCode == kFileExistsOnPc))
+    else if (answer == ViewResultOk && (exitCode == kPoiFileExistsOnDevice || exitCode == kPoiFileExistsOnPc))
         ImportWithOverwrite(QString());
     else if (answer == ViewResultOk && exitCode == kDeviceGone)
         Q_EMIT csvMainViewHidden();
@@ -296,7 +296,7 @@ void CsvController::DeleteFile(QString name) {
                &CsvController::DeleteFile);
     m_deleteName = name;
     m_commands->deleteFiles(name);
-    follow(kDeleteOperation, &CsvController::SaveDeleteFileResponse);
+    follow(kPoiDeleteOperation, &CsvController::SaveDeleteFileResponse);
 }
 
 void CsvController::SaveDeleteFileResponse(int) {
@@ -360,7 +360,7 @@ void CsvController::sendIcon(quint64 job, const std::shared_ptr<QTemporaryDir>& 
         return;
     m_iconFolder = folder;
     m_commands->addFile(file, m_iconTarget);
-    follow(kAddFileOperation, &CsvController::SaveAddFileCommandResponse);
+    follow(kPoiAddFileOperation, &CsvController::SaveAddFileCommandResponse);
 }
 
 void CsvController::ChangeIconToDefault() {
@@ -377,7 +377,7 @@ void CsvController::ChangeIconToDefault() {
             : QDir::cleanPath(QDir(m_settings->getPathSettings().programFolder).absoluteFilePath(image));
     m_commands->addFile(path, m_iconTarget);
     m_defaultIcon = true;
-    follow(kAddFileOperation, &CsvController::SaveAddFileCommandResponse);
+    follow(kPoiAddFileOperation, &CsvController::SaveAddFileCommandResponse);
 }
 
 void CsvController::SaveAddFileCommandResponse(int exitCode) {

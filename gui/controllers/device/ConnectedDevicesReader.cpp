@@ -6,6 +6,7 @@
 #include "gui/backend/DeviceInformation.h"
 #include "gui/backend/GetInfoParser.h"
 #include "gui/controllers/device/PendingActionCheck.h"
+#include "gui/core/BackendNumbers.h"
 #include "gui/core/Constants.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/IStatusProgress.h"
@@ -13,12 +14,6 @@
 #include "gui/errors/ViewResult.h"
 
 namespace ZorivanLorix {
-
-namespace {
-
-const int kGetInfoOperation = 1;
-
-} // namespace
 
 ConnectedDevicesReader::ConnectedDevicesReader(boost::shared_ptr<DeviceInformation> deviceInformation)
     : m_deviceInformation(deviceInformation), m_loop(new QEventLoop) {}

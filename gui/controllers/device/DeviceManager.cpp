@@ -31,8 +31,6 @@ namespace ZorivanLorix {
 namespace {
 
 const QString kMapInfo = QStringLiteral("mapInfo");
-// The back-end operation of an installation.
-constexpr int kInstallPackageOperation = 7;
 const QString kName = QStringLiteral("name");
 // The first device software with the POI manager.
 
@@ -271,7 +269,7 @@ int DeviceManager::registerDevice(const QString& name) {
     if (!m_information->isRegistrationNameFree(name))
         return handleException(createApplicationException(CG2002, false));
     const GETINFORESPONSEFORDRIVE_T device = getCurrentDevice();
-    const QString clientType = device.software.brand + QLatin1Char('_') + device.software.platform;
+    const QString clientType = clientTypeOf(device.software);
     QMap<QString, QString> parameters;
     if (!device.mis.isEmpty() && m_settings->isClientTypeForMis(clientType))
         parameters[kMapInfo] = device.mis;

@@ -32,14 +32,14 @@
 namespace ZorivanLorix {
 
 namespace {
-const char kContext[] = "ZorivanLorix::DownloadContentController";
+const char kDownloadContext[] = "ZorivanLorix::DownloadContentController";
 // A row of either list.
 const QSize kRowSize(580, 89);
 // The back-end operation of the space check.
 constexpr int kCheckSizeOperation = 8;
 
 QString downloadText(const char* key) {
-    return QCoreApplication::translate(kContext, key);
+    return QCoreApplication::translate(kDownloadContext, key);
 }
 } // namespace
 
@@ -194,7 +194,7 @@ void DownloadContentController::GetContentListFinish_slot() {
 void DownloadContentController::handleStartFileItem() {
     const GETINFORESPONSEFORDRIVE_T device =
         m_deviceManager ? m_deviceManager->getCurrentDevice() : GETINFORESPONSEFORDRIVE_T();
-    const QString clientType = device.software.brand + QLatin1Char('_') + device.software.platform;
+    const QString clientType = clientTypeOf(device.software);
     if (!m_clientTypeFilter.isEmpty() && m_clientTypeFilter != clientType) {
         buildDownloadLists();
         return;

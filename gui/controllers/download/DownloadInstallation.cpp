@@ -33,8 +33,6 @@ namespace ZorivanLorix {
 namespace {
 // The texts keep the context they have always had: the content download's.
 const char kInstallationContext[] = "ZorivanLorix::DownloadContentController";
-// The back-end operation this part follows.
-constexpr int kInstallPackageOperation = 7;
 
 QString installationText(const char* key) {
     return QCoreApplication::translate(kInstallationContext, key);

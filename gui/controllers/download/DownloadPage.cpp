@@ -13,9 +13,9 @@
 namespace ZorivanLorix {
 
 namespace {
-const char* const kTitleKey =
+const char* const kDownloadTitleKey =
     QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1322||Download maps and services");
-const char* const kInfoKey = QT_TRANSLATE_NOOP(
+const char* const kDownloadInfoKey = QT_TRANSLATE_NOOP(
     "ZorivanLorix::UserInteractionManager", "1426||Maps and services that you have already purchased can be "
                                             "found on the 'My Maps & Services' page. To "
                                             "be logged in automatically, save your MyZORIVAN login details "
@@ -45,15 +45,15 @@ DownloadPage::DownloadPage(IWorkArea& work, const Views& views, Roads roads, Sta
         QObject::connect(views.packages, &ProductGroupSelectionView::productGroup_shown, controller,
                          [this]() { m_work.setInfoText(pageText(kPackagesInfoKey)); });
         QObject::connect(views.packages, &ProductGroupSelectionView::productGroup_hidden, controller,
-                         [this]() { m_work.setInfoText(pageText(kInfoKey)); });
+                         [this]() { m_work.setInfoText(pageText(kDownloadInfoKey)); });
     }
 }
 
 DownloadPage::~DownloadPage() = default;
 
 void DownloadPage::setTexts() {
-    m_work.setHeaderTitle(pageText(kTitleKey));
-    m_work.setInfoText(pageText(kInfoKey));
+    m_work.setHeaderTitle(pageText(kDownloadTitleKey));
+    m_work.setInfoText(pageText(kDownloadInfoKey));
 }
 
 void DownloadPage::open() {

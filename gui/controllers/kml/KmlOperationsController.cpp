@@ -27,11 +27,11 @@
 namespace ZorivanLorix {
 
 namespace {
-const int kListOperation = 14;
-const int kImportOperation = 15;
-const int kExportOperation = 16;
-const int kDeleteOperation = 17;
-const int kFileExistsOnDevice = 1232;
+const int kTrackListOperation = 14;
+const int kTrackImportOperation = 15;
+const int kTrackExportOperation = 16;
+const int kTrackDeleteOperation = 17;
+const int kTrackExistsOnDevice = 1232;
 const int kDeviceDisconnected = 1233;
 
 QString kmlText(const char* key) {
@@ -88,7 +88,7 @@ void KmlOperationsController::stopFollowing(void (KmlOperationsController::*fini
 
 void KmlOperationsController::requestKmlFiles() {
     m_commands->getKmlFiles();
-    follow(kListOperation, &KmlOperationsController::GetKmlFilesFinish_slot);
+    follow(kTrackListOperation, &KmlOperationsController::GetKmlFilesFinish_slot);
 }
 
 bool KmlOperationsController::CheckOperationStatus(int& answer) {
@@ -159,7 +159,7 @@ void KmlOperationsController::SendImportKmlCommand(QString path, bool overwrite)
     if (m_question)
         m_question->questionWidget()->hide();
     m_commands->importKmlFile(path, overwrite);
-    follow(kImportOperation, &KmlOperationsController::ImportKmlFinish_slot);
+    follow(kTrackImportOperation, &KmlOperationsController::ImportKmlFinish_slot);
 }
 
 void KmlOperationsController::SendImportKmlCommand(QString path) {
@@ -172,7 +172,7 @@ void KmlOperationsController::OverwriteFileOnDevice(QString path) {
 
 void KmlOperationsController::ImportKmlFinish_slot(int exitCode) {
     stopFollowing(&KmlOperationsController::ImportKmlFinish_slot);
-    if (exitCode == kFileExistsOnDevice) {
+    if (exitCode == kTrackExistsOnDevice) {
         const QString name = m_chosenFile.mid(m_chosenFile.lastIndexOf(QLatin1Char('/')) + 1);
         ask(kmlText(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
                                    "1502||A file '[FileName]' already exists on the ZORIVAN device. Do you "
@@ -224,7 +224,7 @@ void KmlOperationsController::SendExportKmlCommand() {
     if (m_question)
         m_question->questionWidget()->hide();
     m_commands->exportKmlFile(m_exportName, m_exportFolder);
-    follow(kExportOperation, &KmlOperationsController::ExportKmlFinish_slot);
+    follow(kTrackExportOperation, &KmlOperationsController::ExportKmlFinish_slot);
 }
 
 void KmlOperationsController::ExportKmlFinish_slot(int) {
@@ -249,7 +249,7 @@ void KmlOperationsController::ExportKmlFinish_slot(int) {
 void KmlOperationsController::callDeleteKml_slot(QString name) {
     m_deleteName = name;
     m_commands->deleteKmlFile(name);
-    follow(kDeleteOperation, &KmlOperationsController::DeleteKmlFinish_slot);
+    follow(kTrackDeleteOperation, &KmlOperationsController::DeleteKmlFinish_slot);
 }
 
 void KmlOperationsController::DeleteKmlFinish_slot(int) {

@@ -8,6 +8,7 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/GetInfoParser.h"
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
+#include "gui/core/BackendNumbers.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
 #include "gui/core/GuardedXml.h"
@@ -20,12 +21,6 @@
 #include "gui/views/features/restore/MessageView.h"
 
 namespace ZorivanLorix {
-
-namespace {
-
-const int kGetInfoOperation = 1;
-
-} // namespace
 
 DeviceDetectionController::DeviceDetectionController(QWidget* parentWidget) : IController(nullptr) {
     m_parser = new GetInfoParser(this);

@@ -30,13 +30,13 @@
 namespace ZorivanLorix {
 
 namespace {
-const char kContext[] = "ZorivanLorix::DeviceRestoreController";
+const char kRestoreContext[] = "ZorivanLorix::DeviceRestoreController";
 const int kRestoreDeviceOperation = 25;
 const int kMemoryCardNeeded = 1241;
 const double kSmallRestoreBytes = 104857600.0;
 
 QString restoreText(const char* key) {
-    return QCoreApplication::translate(kContext, key);
+    return QCoreApplication::translate(kRestoreContext, key);
 }
 
 QString notesText(QString notes) {
@@ -190,7 +190,7 @@ DeviceRestoreController::buildDrfQueryParameters(const RegistrationRecord& regis
     parameters[QStringLiteral("registrationID")] = registration.id;
     const DeviceSoftwareRecord& software = device.software;
     if (!software.brand.isEmpty() && !software.platform.isEmpty())
-        parameters[QStringLiteral("clientType")] = software.brand + QLatin1Char('_') + software.platform;
+        parameters[QStringLiteral("clientType")] = clientTypeOf(software);
     if (!software.version.isEmpty())
         parameters[QStringLiteral("clientVersion")] = software.version;
     return parameters;

@@ -18,7 +18,7 @@
 namespace ZorivanLorix {
 
 namespace {
-const char* const kTitleKey =
+const char* const kRestoreTitleKey =
     QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1569||Restore Factory Level");
 } // namespace
 
@@ -54,7 +54,7 @@ void DeviceRestorePage::open() {
     m_work.showWithoutDevice();
     if (IDeviceManager* devices = IDeviceManager::registered())
         devices->resetDeviceInformation();
-    const QString title = pageText(kTitleKey);
+    const QString title = pageText(kRestoreTitleKey);
     m_work.setHeaderTitle(title);
     if (m_introduction) {
         m_introduction->setText(pageText(QT_TRANSLATE_NOOP(
@@ -97,7 +97,7 @@ void DeviceRestorePage::runRestore() {
 void DeviceRestorePage::runSteps() {
     m_work.hideAllPages();
     // The reset empties the header; the restore's steps stay under the introduction's title.
-    m_work.setHeaderTitle(pageText(kTitleKey));
+    m_work.setHeaderTitle(pageText(kRestoreTitleKey));
     m_sequencer->Run();
 }
 

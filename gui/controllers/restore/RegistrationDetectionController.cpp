@@ -141,7 +141,7 @@ void RegistrationDetectionController::query(Start start, void (RegistrationDetec
 }
 
 QString RegistrationDetectionController::clientType() const {
-    return m_device->software.brand + QLatin1Char('_') + m_device->software.platform;
+    return clientTypeOf(m_device->software);
 }
 
 void RegistrationDetectionController::RetryRun() {

@@ -24,7 +24,7 @@
 namespace ZorivanLorix {
 
 namespace {
-const char* const kTitleKey =
+const char* const kUpdateTitleKey =
     QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1326||Update Software");
 
 // The answer into info; false with the user's choice in result after its error was shown (a lost
@@ -99,7 +99,7 @@ void SoftwareUpdatePage::showAnswer(bool sent) {
         return;
     }
     IDeviceManager* devices = m_managers.devices ? m_managers.devices : IDeviceManager::registered();
-    m_work.setHeaderTitle(pageText(kTitleKey));
+    m_work.setHeaderTitle(pageText(kUpdateTitleKey));
     if (info.resultCode == kResult103) {
         showUpToDate();
         return;

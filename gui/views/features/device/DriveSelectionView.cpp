@@ -25,10 +25,6 @@ public:
     NetworkWait& operator=(const NetworkWait&) = delete;
 };
 
-QString clientTypeOf(const GETINFORESPONSEFORDRIVE_T& device) {
-    return device.software.brand + QLatin1Char('_') + device.software.platform;
-}
-
 } // namespace
 
 DriveSelectionView::DriveSelectionView(QWidget* parent)
@@ -69,7 +65,7 @@ void DriveSelectionView::addDriveRowChecked(GETINFORESPONSEFORDRIVE_T device, in
     // The answer's reader sets the process-wide feature flags; a refused query leaves them as they are.
     if (IQueryManager* queries = IQueryManager::registered()) {
         startQueryAndWait(
-            *queries, [&] { return queries->getClientInfo(clientTypeOf(device), device.software.version); });
+            *queries, [&] { return queries->getClientInfo(clientTypeOf(device.software), device.software.version); });
     }
     if (FeatureFlags::get()[FeatureFlags::DisableMultiStorage])
         reduceToSoftwareStorage(device);
@@ -82,7 +78,7 @@ void DriveSelectionView::addDriveRow(GETINFORESPONSEFORDRIVE_T device, int index
         const NetworkWait wait;
         // A refused query has no answer of its own: reading one would give another query's names.
         if (startQueryAndWait(*queries,
-                              [&] { return queries->getDeviceInformation(clientTypeOf(device)); })) {
+                              [&] { return queries->getDeviceInformation(clientTypeOf(device.software)); })) {
             ServerListResult<DeviceInfoEntry> names;
             queries->getDeviceInformationResult(names);
             storeDisplayNames(device, names.entries);

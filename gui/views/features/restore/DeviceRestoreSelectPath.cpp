@@ -15,10 +15,6 @@ namespace ZorivanLorix {
 
 namespace {
 
-QString clientTypeOf(const GETINFORESPONSEFORDRIVE_T& device) {
-    return device.software.brand + QLatin1Char('_') + device.software.platform;
-}
-
 // The server's restore name, else its general name, else the fallback.
 QString displayNameOr(const GETINFORESPONSEFORDRIVE_T& device, const QString& fallback) {
     if (!device.drfDeviceName.isEmpty())
@@ -63,7 +59,7 @@ void DeviceRestoreSelectPath::addDriveRowChecked(GETINFORESPONSEFORDRIVE_T& devi
     // The answer's reader sets the process-wide feature flags; a refused or failed query leaves them.
     if (IQueryManager* queries = IQueryManager::registered()) {
         startQueryAndWait(
-            *queries, [&] { return queries->getClientInfo(clientTypeOf(device), device.software.version); });
+            *queries, [&] { return queries->getClientInfo(clientTypeOf(device.software), device.software.version); });
     }
     if (FeatureFlags::get()[FeatureFlags::DisableMultiStorage] && !device.secondDriveLetter.isEmpty())
         reduceToSoftwareStorage(device);
@@ -79,7 +75,7 @@ void DeviceRestoreSelectPath::addDriveRow(GETINFORESPONSEFORDRIVE_T& device, int
         progress->startNetworkOperation();
         // A refused query has no answer of its own: reading one would give another query's names.
         if (startQueryAndWait(*queries,
-                              [&] { return queries->getDeviceInformation(clientTypeOf(device)); })) {
+                              [&] { return queries->getDeviceInformation(clientTypeOf(device.software)); })) {
             ServerListResult<DeviceInfoEntry> names;
             queries->getDeviceInformationResult(names);
             storeDisplayNames(device, names.entries);

@@ -11,6 +11,7 @@
 #include <QTranslator>
 #include <functional>
 
+#include "gui/controllers/ViewFactory.h"
 #include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/core/GuiEventListner.h"
 #include "gui/errors/ErrorDataReader.h"
