@@ -5,25 +5,16 @@
 #include <utility>
 
 #include "gui/core/GuardedXml.h"
+#include "gui/core/TextXmlReader.h"
 
 namespace ZorivanLorix {
 
 struct BackendListReader::Reading {
     Reading(const QByteArray& answer, const QString& root, const QString& first, Handlers given)
-        : text(answer), rootName(root), firstElement(first), handlers(std::move(given)),
+        : reader(answer), rootName(root), firstElement(first), handlers(std::move(given)),
           maxDepth(xmlLimits(XmlKind::BackendAnswer).maxDepth) {
         // As a document tree reads it: prefixes are plain parts of the names.
         reader.setNamespaceProcessing(false);
-    }
-
-    // The reader decodes what it is given at once: it gets the text a piece at a time.
-    bool giveMore() {
-        if (given >= text.size())
-            return false;
-        const qsizetype piece = std::min<qsizetype>(kPieceBytes, text.size() - given);
-        reader.addData(text.mid(given, piece));
-        given += piece;
-        return true;
     }
 
     // Takes one token of the document; false when it refuses the answer (too deep, another root).
@@ -33,10 +24,8 @@ struct BackendListReader::Reading {
     void characters();
     void otherNode();
 
-    static constexpr qsizetype kPieceBytes = 64 * 1024;
-    QByteArray text;
-    qsizetype given = 0;
-    QXmlStreamReader reader;
+    // Given through a device, the reader decodes a few kilobytes at a time, not the whole text first.
+    TextXmlReader reader;
     QString rootName;
     QString firstElement;
     Handlers handlers;
@@ -204,9 +193,6 @@ void BackendListReader::readSlice() {
     QXmlStreamReader& reader = r.reader;
     for (int token = 0; token < kTokensPerSlice; ++token) {
         const QXmlStreamReader::TokenType type = reader.readNext();
-        if (type == QXmlStreamReader::Invalid &&
-            reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && r.giveMore())
-            continue;
         if (reader.atEnd())
             break;
         if (!r.take(type)) {
@@ -223,13 +209,8 @@ void BackendListReader::readSlice() {
 
 void BackendListReader::endOfText() {
     Reading& r = *m_reading;
-    QXmlStreamReader& reader = r.reader;
-    // The document ended before its text did: what follows must be nothing but spacing.
-    if (!reader.hasError() && r.given < r.text.size()) {
-        reader.addData(r.text.mid(r.given));
-        r.given = r.text.size();
-        reader.readNext();
-    }
+    const QXmlStreamReader& reader = r.reader;
+    // The reader has read the whole text by then: anything but spacing after the root is its error.
     const bool wellFormed = !reader.hasError() && r.rootSeen;
     // A list read over several turns is handed on in a turn of its own: the caller's filling of its
     // page does not add to the last slice's.

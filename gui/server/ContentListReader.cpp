@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "gui/core/GuardedXml.h"
+#include "gui/core/TextXmlReader.h"
 
 namespace ZorivanLorix {
 
@@ -16,22 +17,19 @@ bool isTreeText(const QXmlStreamReader& reader) {
     return reader.isCDATA() || !reader.isWhitespace();
 }
 
-// The answer's tokens, the text given to the reader a piece at a time (decoded whole, a 15 MB answer
+// The answer's tokens, the text handed to the reader through a device (decoded whole, a 15 MB answer
 // would first become 30 MB of characters, and the reading take twice as long). The status is taken
 // here from every token, whichever reader reads it: the result code is the first node of the root's
 // first element's first element, and the server time the whole text of the first "serverTime" element
 // in the root's first element, when that is an element. Either may be the content list itself.
 class AnswerStream {
 public:
-    explicit AnswerStream(const QByteArray& text) : m_text(text), m_limits(XmlKind::ServerAnswer) {
+    explicit AnswerStream(const QByteArray& text) : m_reader(text), m_limits(XmlKind::ServerAnswer) {
         m_reader.setNamespaceProcessing(false);
     }
 
     Token next() {
-        Token token = m_reader.readNext();
-        while (token == QXmlStreamReader::Invalid &&
-               m_reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && giveMore())
-            token = m_reader.readNext();
+        const Token token = m_reader.readNext();
         takeStatus(token);
         // The limits are held as the answer is read: a document past one ends as one that is no XML.
         QString error;
@@ -48,15 +46,6 @@ public:
     QString serverTime;
 
 private:
-    bool giveMore() {
-        if (m_given >= m_text.size())
-            return false;
-        const qsizetype piece = qMin<qsizetype>(kPieceBytes, m_text.size() - m_given);
-        m_reader.addData(m_text.mid(m_given, piece));
-        m_given += piece;
-        return true;
-    }
-
     void takeStatus(Token token) {
         if (token == QXmlStreamReader::StartElement)
             ++m_depth;
@@ -106,10 +95,7 @@ private:
         }
     }
 
-    static constexpr qsizetype kPieceBytes = 64 * 1024;
-    QByteArray m_text;
-    qsizetype m_given = 0;
-    QXmlStreamReader m_reader;
+    TextXmlReader m_reader;
     XmlLimitCheck m_limits;
     int m_depth = 0;
     int m_chain = -1; // how far down the root's first nodes the result code's node is awaited
