@@ -64,6 +64,8 @@ DownloadContentController::DownloadContentController(IWorkArea& work, QWidget* w
     }
     connect(m_installation.get(), &DownloadInstallation::showWelcomeWidget_signal, this,
             &DownloadContentController::showWelcomeWidget_signal);
+    connect(m_installation.get(), &DownloadInstallation::removeDevice_signal, this,
+            &DownloadContentController::removeDevice_signal);
     connect(m_installation.get(), &DownloadInstallation::hideInfoView, this,
             &DownloadContentController::hideInfoView);
 }

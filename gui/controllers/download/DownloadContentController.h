@@ -73,6 +73,8 @@ public:
 
 Q_SIGNALS:
     void showWelcomeWidget_signal();
+    // After a device upgrade's result page: the device is to be removed safely.
+    void removeDevice_signal();
     void hideInfoView();
 
 public Q_SLOTS:

@@ -45,6 +45,8 @@ DownloadInstallation::DownloadInstallation(IWorkArea& work, QWidget* workArea, c
     m_resultPage.reset(new InstallationResultPage(work, workArea));
     connect(m_resultPage.get(), &InstallationResultPage::returnToWelcome, this,
             &DownloadInstallation::showWelcomeWidget_signal);
+    connect(m_resultPage.get(), &InstallationResultPage::removeDevice, this,
+            &DownloadInstallation::removeDevice_signal);
     m_questionView = new DeleteBackupView(workArea);
     m_questionView->hide();
     m_confirmationView = new GeneralConfirmationView(workArea);

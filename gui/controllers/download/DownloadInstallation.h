@@ -61,6 +61,8 @@ public:
 
 Q_SIGNALS:
     void showWelcomeWidget_signal();
+    // The result page of a device upgrade was left: the device is to be removed safely.
+    void removeDevice_signal();
     void hideInfoView();
     void checkMapVersionRetrySignal();
 

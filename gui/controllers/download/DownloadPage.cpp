@@ -37,6 +37,10 @@ DownloadPage::DownloadPage(IWorkArea& work, const Views& views, Roads roads, Sta
     DownloadContentController* controller = m_controller.get();
     QObject::connect(controller, &DownloadContentController::showWelcomeWidget_signal, controller,
                      [this]() { m_work.returnToWelcomePage(); });
+    QObject::connect(controller, &DownloadContentController::removeDevice_signal, controller, [this]() {
+        if (m_roads.ejectDevice)
+            m_roads.ejectDevice();
+    });
     if (views.information)
         QObject::connect(controller, &DownloadContentController::hideInfoView, views.information,
                          &QWidget::hide);
@@ -77,7 +81,7 @@ std::unique_ptr<IFeaturePage> DownloadPage::fromStartEntry() {
     return std::make_unique<FeatureEntry>(Gate::Registration, [this]() { openFromStart(); });
 }
 
-std::unique_ptr<IFeaturePage> DownloadPage::make(IWorkArea& work, const PageViews& views, IMenuRoads&) {
+std::unique_ptr<IFeaturePage> DownloadPage::make(IWorkArea& work, const PageViews& views, IMenuRoads& table) {
     Views own;
     own.area = views.workArea;
     own.packages = views.productGroupSelection;
@@ -85,6 +89,7 @@ std::unique_ptr<IFeaturePage> DownloadPage::make(IWorkArea& work, const PageView
     own.information = views.generalInfo;
     Roads roads;
     roads.markMenuEntry = sideMenuCall(views, &LorixMainMenu::HighlightDownloadMenuEntry);
+    roads.ejectDevice = [&table]() { table.ejectDevice(); };
     return std::make_unique<DownloadPage>(work, own, roads);
 }
 

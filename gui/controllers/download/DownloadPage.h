@@ -34,6 +34,7 @@ public:
     };
     struct Roads {
         std::function<void()> markMenuEntry; // the side menu's download entry, on the start file's opening
+        std::function<void()> ejectDevice;   // after a device upgrade's result page, once the controls are back
     };
     // The controller takes the program's start file and peers where they are left null.
     DownloadPage(IWorkArea& work, const Views& views, Roads roads, StartFileReader* startFile = nullptr,

@@ -5,7 +5,6 @@
 
 #include "gui/core/Constants.h"
 #include "gui/core/GuiLogger.h"
-#include "gui/core/IUserInteractionManager.h"
 #include "gui/core/IWorkArea.h"
 #include "gui/views/common/OperationalInformationView.h"
 
@@ -80,9 +79,7 @@ void InstallationResultPage::show(Outcome outcome, const ContentItem& item, bool
         m_work.disableAllButtons();
         m_removeDevice = connect(page, &OperationalInformationView::returnButtonClicked_signal, this, [this]() {
             m_work.enableAllButtons();
-            // The safe removal is the shell's own road, not the work area's.
-            if (IUserInteractionManager* shell = IUserInteractionManager::registered())
-                shell->RemoveDeviceSlot();
+            Q_EMIT removeDevice();
         });
         page->showRemoveDeviceText();
     } else {

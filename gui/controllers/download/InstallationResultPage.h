@@ -34,11 +34,13 @@ public:
 Q_SIGNALS:
     // Return after an installation that was no device upgrade.
     void returnToWelcome();
+    // Return after a device upgrade, once the controls are back: the device's safe removal follows.
+    void removeDevice();
 
 private:
     IWorkArea& m_work;
     QPointer<OperationalInformationView> m_view;
-    // Return after a device upgrade: the window enabled again, then the device's safe removal.
+    // Return after a device upgrade: the window enabled again, then the removal asked for.
     QMetaObject::Connection m_removeDevice;
 };
 

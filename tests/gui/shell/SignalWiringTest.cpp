@@ -36,7 +36,6 @@
 #include "gui/views/features/restore/MessageView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 #include "tests/support/gui/FeaturePageDouble.h"
-#include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {

@@ -485,6 +485,12 @@ TEST_F(DownloadInstallationTest, AnUpgradeItemUpgradesTheRegistrationFirstAndEnd
     EXPECT_EQ(queries.events().last().value("eventKey"), "UPGRADE_DEVICE");
     EXPECT_TRUE(child<QLabel>(*download->resultPage(), "removeDeviceText")->isVisibleTo(download->resultPage()));
     EXPECT_TRUE(work.calls.contains("busy"));
+    // Its Return gives the controls back, then asks for the device's safe removal.
+    QSignalSpy removal(download.get(), &DownloadContentController::removeDevice_signal);
+    work.calls.clear();
+    child<QPushButton>(*download->resultPage(), "pushButton")->click();
+    EXPECT_EQ(work.calls, QStringList{"not busy"});
+    EXPECT_EQ(removal.count(), 1);
 
     // A registration that can be upgraded neither way: FS205 and no installation.
     devices.registration.registrationStatus = QStringLiteral("EXPIRED");
