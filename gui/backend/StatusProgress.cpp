@@ -81,6 +81,7 @@ void StatusProgress::releaseViews() {
     m_operationType = OperationNone;
     m_operationName.clear();
     m_busy = false;
+    m_serverWaitInOperation = false;
     m_finishSeen = false;
     if (m_progressView && m_progressView->signalSource())
         disconnect(m_progressView->signalSource(), nullptr, this, nullptr);
@@ -147,6 +148,7 @@ void StatusProgress::startOperation(int type, QString moreInfo) {
         Q_EMIT enableLorixMainWindowsButtons_signal();
     }
     m_display.clearEstimate();
+    m_serverWaitInOperation = false;
     m_operationType = type;
     m_operationName = QString::fromLatin1(operationInfo(type).name);
     m_keepWaitView = false;
@@ -414,11 +416,15 @@ void StatusProgress::endOperation(EndVariant variant) {
     m_pollTimer = -1;
 
     m_progressView->hideView();
+    // A server wait that began meanwhile keeps its view over the page until it ends.
+    const bool serverWait = m_serverWaitInOperation;
     if (variant == EndVariant::A) {
         Q_EMIT enableLorixMainWindowsButtons_signal();
-        m_waitView->hideView();
+        if (!serverWait)
+            m_waitView->hideView();
     } else {
-        m_waitView->hideView();
+        if (!serverWait)
+            m_waitView->hideView();
         if (stat != 11 && stat != 10)
             removeBackendFiles();
         Q_EMIT enableLorixMainWindowsButtons_signal();
@@ -438,7 +444,7 @@ void StatusProgress::endOperation(EndVariant variant) {
         QStringLiteral(". Description0 ") + m_record.description0 + QStringLiteral(". Description1 ") +
         m_record.description1);
 
-    m_busy = false;
+    m_busy = serverWait;
     m_finishSeen = false;
     m_operationName.clear();
     m_operationType = OperationNone;
@@ -479,6 +485,8 @@ void StatusProgress::abortOperation() {
 
 void StatusProgress::startNetworkOperation() {
     m_busy = true;
+    if (m_operationType != OperationNone)
+        m_serverWaitInOperation = true;
     if (m_work)
         m_work->disableAllButtons();
     if (!m_waitView)
@@ -491,6 +499,7 @@ void StatusProgress::startNetworkOperation() {
 
 void StatusProgress::runNetworkOperationFinish() {
     m_busy = false;
+    m_serverWaitInOperation = false;
     if (m_work)
         m_work->enableAllButtons();
     if (m_waitView)

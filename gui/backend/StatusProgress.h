@@ -114,6 +114,10 @@ private:
     QTimer* m_watchdog = nullptr;
     bool m_killed = false;
     bool m_busy = false;
+    // A server wait begun while the operation ran and not ended yet (the device read's reader asks the
+    // server as soon as the run is over, before a poll has seen the end): the operation's end leaves its
+    // wait view and busy flag to the wait's own end.
+    bool m_serverWaitInOperation = false;
     bool m_keepWaitView = false;
     bool m_abortDisabledWhileDownloading = false;
     bool m_progressViewUsed = false;

@@ -152,6 +152,11 @@ TEST_F(ServerInstallJourney, TheDeviceSoftwareIsUpdated) {
     tree.write(QStringLiteral("config/ZORIVAN Lorix/usersettings.xml"), settings);
     std::unique_ptr<Program> program(new Program(tree, journeyDisplay()));
     ASSERT_TRUE(program->waitForLog("ZorivanLorix::WelcomeView shown")) << program->log().toStdString();
+    // The start signs in with the saved account and matches the device's registration after its first
+    // page shows: an offer chosen before would give way to the welcome page again, and the offer's Next
+    // would then press what lies under it there. From the match on, the start's last steps hold the
+    // window, and the side menu answers once they are over.
+    ASSERT_TRUE(program->waitForLog("UPDATE_REGISTRATION finish")) << program->log().toStdString();
     // The offer, by the side menu, once the start has let go of the window.
     ASSERT_TRUE(repeatUntil([&] { click(*program, places::updateMenu); },
                             [&] { return program->count("ZorivanLorix::UpdateSoftwareView shown") > 0; }, kProgramPatienceMs,

@@ -250,6 +250,33 @@ TEST_F(StatusProgressTest, AnOperationStartedBeforeTheLastOneEndedGivesItsContro
     EXPECT_EQ(disabled.count() - enabled.count(), 1);
 }
 
+// The device reader asks the server as soon as the back end's run is over, before the monitor's poll has
+// seen the end: the operation's end must not take the server wait's view away, or the page under it is
+// clickable while the query runs (a choice made then is refused as another query runs).
+TEST_F(StatusProgressTest, AServerWaitBegunBeforeTheOperationEndedKeepsItsViewUntilItEnds) {
+    script({status(9, QStringLiteral("<exitCode>1010</exitCode>")), await(QStringLiteral("end"))});
+    const auto serverWaitBegins = [&] {
+        EXPECT_TRUE(waitUntil([&] { return record().stat == 9; }));
+        monitor.startNetworkOperation();
+        openGate(QStringLiteral("end"));
+    };
+    EXPECT_EQ(follow(
+                  3, [&] { return manager->deleteBackup(QStringLiteral("b1")); }, serverWaitBegins),
+              1010);
+    EXPECT_TRUE(waitView.visible);
+    EXPECT_EQ(waitView.text, QStringLiteral("1271||Getting server information"));
+    EXPECT_TRUE(monitor.isNetworkOperationRunning());
+    monitor.runNetworkOperationFinish();
+    EXPECT_FALSE(waitView.visible);
+    EXPECT_FALSE(monitor.isNetworkOperationRunning());
+
+    // Without a server wait the operation's end takes the view away as before.
+    script({status(9, QStringLiteral("<exitCode>1010</exitCode>"))});
+    EXPECT_EQ(follow(3, [&] { return manager->deleteBackup(QStringLiteral("b2")); }), 1010);
+    EXPECT_FALSE(waitView.visible);
+    EXPECT_FALSE(monitor.isNetworkOperationRunning());
+}
+
 TEST_F(StatusProgressTest, AFinalStatusWaitsForTheProcessToEnd) {
     script({status(9, QStringLiteral("<exitCode>1010</exitCode>")), await(QStringLiteral("end"))});
     QStringList order;
