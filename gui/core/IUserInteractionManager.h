@@ -29,9 +29,6 @@ public:
     // The banner-requested mark: while it is false, showing the welcome page asks for the banner.
     virtual void setBannerRequested(bool requested) = 0;
     virtual void RefreshDeviceInformation() = 0;
-    virtual void ShowLogin() = 0;
-    virtual void Logout() = 0;
-    virtual void RunBannerService() = 0;
     // The main-window actions that depend on the current device.
     virtual void enableRegisterNewDeviceAction() = 0;
     virtual void disableRegisterNewDeviceAction() = 0;
@@ -42,8 +39,6 @@ public:
     virtual void slot_driveSelectionHandler() = 0;
     // Asks the server for a newer program and offers it (the program-update action of the menu).
     virtual void slot_checkSoftwareUpToDate_fromMenu() {}
-    // Starts the safe removal of the current device.
-    virtual void RemoveDeviceSlot() {}
 };
 
 } // namespace ZorivanLorix

@@ -139,7 +139,7 @@ public Q_SLOTS:
     void RemoveDeviceSlot() override { m_deviceFlows->removeDevice(); }
     void RunBannerService() override { m_banner->runBannerService(); }
     void Logout() override { m_accountFlows->logout(); }
-    void ShowLogin() override { m_accountFlows->showLogin(); }
+    void ShowLogin() { m_accountFlows->showLogin(); }
     void FactoryDeviceRestore() override { m_menus.choose(MenuChoice::DeviceRestore); }
 
 private:

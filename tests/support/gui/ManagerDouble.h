@@ -37,9 +37,6 @@ public:
             calls << QStringLiteral("banner requested");
     }
     void RefreshDeviceInformation() override { calls << QStringLiteral("device panel refilled"); }
-    void ShowLogin() override {}
-    void Logout() override {}
-    void RunBannerService() override {}
     void enableRegisterNewDeviceAction() override { calls << QStringLiteral("register action enabled"); }
     void disableRegisterNewDeviceAction() override { calls << QStringLiteral("register action disabled"); }
     void enableFileManagerAction() override { calls << QStringLiteral("file manager enabled"); }
