@@ -14,7 +14,9 @@ PACKAGES=(cmake g++ make pkg-config python3 libboost-dev libboost-filesystem-dev
           # (ImageMagick's import).
           xdotool imagemagick
           # The style sheets name Arial; Liberation Sans has its metrics, so texts fit as laid out.
-          fonts-liberation2)
+          fonts-liberation2
+          # The include check's own test builds a small project with Ninja as well as with Makefiles.
+          ninja-build)
 # The sanitizer build and the fuzz targets (libFuzzer comes with clang's runtime libraries).
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
