@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """Every text key of the GUI ("<number>||<English>") written in the sources or forms must reach the
 English translation file that lupdate made: a key lupdate cannot see (a context held in a variable, a
-helper it does not know) would show on screen as the raw key.
+helper it does not know) would show on screen as the raw key. And no number stands for two texts: the
+translations find a text by its whole key, but people (and the error catalogue's codes) know it by its
+number, so a number taken twice is one text too many.
 
-Usage: TranslationKeys.py <source dir> <lorix_en.ts>. Exits 1 and names each missing key.
+Usage: TranslationKeys.py <source dir> <lorix_en.ts>. Exits 1 and names each missing key and each number
+that two texts share.
+       TranslationKeys.py --free <source dir>: prints the number a new text takes, one above every number
+that a key of the sources or forms has.
 """
 import html
 import pathlib
@@ -35,14 +40,33 @@ def keys_in_sources(root):
     return found
 
 
+def number_of(key):
+    return int(key.split('||')[0])
+
+
+def shared_numbers(sources):
+    """{number: its texts} for each number that more than one whole text of the translation file has."""
+    texts = {}
+    for source in sources:
+        if re.match(r'\d{3,4}\|\|', source):
+            texts.setdefault(number_of(source), set()).add(source)
+    return {number: sorted(found) for number, found in texts.items() if len(found) > 1}
+
+
 def main():
+    if sys.argv[1] == '--free':
+        print(max(number_of(key) for key in keys_in_sources(sys.argv[2])) + 1)
+        return 0
     root, ts = sys.argv[1], sys.argv[2]
     sources = [s.text or '' for s in ET.parse(ts).getroot().iter('source')]
     missing = [(key, path) for key, path in keys_in_sources(root).items()
                if not any(source.startswith(key) for source in sources)]
     for key, path in missing:
         print('%s: "%s" is not in the translation file' % (path.relative_to(root), key.split('||')[0]))
-    return 1 if missing else 0
+    shared = shared_numbers(sources)
+    for number, texts in sorted(shared.items()):
+        print('%d is the number of %d texts: %s' % (number, len(texts), ' / '.join(repr(t[:60]) for t in texts)))
+    return 1 if missing or shared else 0
 
 
 if __name__ == '__main__':
