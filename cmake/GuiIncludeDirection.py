@@ -6,7 +6,9 @@ Every GUI library publishes the repository root as its include folder, so a head
 higher layer compiles and links; only this check stops it. A file may include its own layer and the
 layers below it; an include of a higher layer, or of a sibling of the same height ({backend, server}),
 fails. The contacts wizard's pages and controller sit above the controllers, whose result page and
-factories they use.
+factories they use. Inside the controllers, the files of the ground floor (gui/controllers/*: the view
+factory, the dialogs' maker's interface, the page views) lie under every feature folder, so they include
+none of them.
 
 Usage: GuiIncludeDirection.py [ROOT]   (ROOT defaults to the repository this script lies in)
 Exit code 0 when every include keeps the order, 1 otherwise (each wrong include on a line of its own).
@@ -102,6 +104,17 @@ def judge(includer_layer, target):
     return None
 
 
+CONTROLLERS = "gui/controllers/"
+
+
+def judge_floor(path, target):
+    """Why an include from the controllers' ground floor up into one of their feature folders is wrong."""
+    on_ground = path.startswith(CONTROLLERS) and "/" not in path[len(CONTROLLERS):]
+    if on_ground and target.startswith(CONTROLLERS) and "/" in target[len(CONTROLLERS):]:
+        return "controllers/%s is above the controllers' ground floor" % target[len(CONTROLLERS):].split("/")[0]
+    return None
+
+
 def check(root):
     files = list(SourceTreeCheck.source_files(root, SCANNED))
     includes = {path: includes_of(root, path) for path in files}
@@ -131,6 +144,9 @@ def check(root):
             continue
         for number, target in includes[path]:
             follow(includer_layer, "%s:%d" % (path, number), [], target, set())
+            why = judge_floor(path, target)
+            if why:
+                problems.append("%s:%d includes %s: %s" % (path, number, target, why))
     return problems
 
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "gui/contacts/SyncController.h"
-#include "gui/controllers/DialogControllerFactory.h"
+#include "gui/controllers/dialogs/DialogControllerFactory.h"
 #include "gui/controllers/PageViews.h"
 #include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"

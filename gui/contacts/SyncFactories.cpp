@@ -3,7 +3,7 @@
 #include "gui/contacts/SyncApplicationsList.h"
 #include "gui/contacts/SyncConfirmationView.h"
 #include "gui/contacts/SyncController.h"
-#include "gui/controllers/DialogControllerFactory.h"
+#include "gui/controllers/dialogs/DialogControllerFactory.h"
 #include "gui/controllers/ViewFactory.h"
 
 namespace ZorivanLorix {

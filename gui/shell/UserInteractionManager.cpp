@@ -9,6 +9,7 @@
 #include "gui/backend/StatusProgress.h"
 #include "gui/controllers/device/DeviceHelperFactory.h"
 #include "gui/controllers/device/DeviceManager.h"
+#include "gui/controllers/dialogs/DialogControllerFactory.h"
 #include "gui/controllers/errors/ExceptionHandler.h"
 #include "gui/core/Constants.h"
 #include "gui/core/CriticalError.h"
@@ -133,8 +134,10 @@ UserInteractionManager::~UserInteractionManager() {
 
 bool UserInteractionManager::init() {
     ExceptionHandler::registerCatchFunctions(m_pages.get());
-    // The sign-in below the workflow runs the device machines through the factory it finds registered.
+    // The sign-in below the workflow runs the device machines through the factory it finds registered;
+    // the device workflow and the error handling make their dialogs through the registered maker.
     DeviceHelperFactory::instance();
+    DialogControllerFactory::instance();
     buildViews();
     createManagers();
     // After a failed start of the managers there is nothing the controllers could work with.

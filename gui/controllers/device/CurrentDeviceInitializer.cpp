@@ -1,7 +1,7 @@
 #include "gui/controllers/device/CurrentDeviceInitializer.h"
 
 #include "gui/controllers/DeviceInformationHolder.h"
-#include "gui/controllers/DialogControllerFactory.h"
+#include "gui/controllers/IDialogControllerFactory.h"
 #include "gui/controllers/device/ConnectedDevicesReader.h"
 #include "gui/controllers/device/DriveSelectionController.h"
 #include "gui/controllers/device/PendingActionCheck.h"
@@ -54,7 +54,7 @@ int CurrentDeviceInitializer::readDevices() {
 
 int CurrentDeviceInitializer::chooseDrive() {
     boost::shared_ptr<DriveSelectionController> controller =
-        DialogControllerFactory::instance()->createDriveSelectionController();
+        IDialogControllerFactory::instance()->createDriveSelectionController();
     m_lastResult = controller->ShowView();
     if (m_lastResult == ViewResultOk || m_lastResult == ViewResultNext) {
         const int pending = checkPendingAction();

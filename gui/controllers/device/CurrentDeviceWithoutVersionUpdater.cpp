@@ -1,7 +1,7 @@
 #include "gui/controllers/device/CurrentDeviceWithoutVersionUpdater.h"
 
 #include "gui/backend/DeviceInformation.h"
-#include "gui/controllers/DialogControllerFactory.h"
+#include "gui/controllers/IDialogControllerFactory.h"
 #include "gui/controllers/device/ConnectedDevicesReader.h"
 #include "gui/controllers/device/DriveSelectionController.h"
 #include "gui/errors/ViewResult.h"
@@ -29,7 +29,7 @@ int CurrentDeviceWithoutVersionUpdater::readDevices() {
 int CurrentDeviceWithoutVersionUpdater::chooseDeviceAgain() {
     if (!m_allDrivesTaken)
         return DeviceInformationUpdater::chooseDeviceAgain();
-    return DialogControllerFactory::instance()->createDriveSelectionController()->ShowView();
+    return IDialogControllerFactory::instance()->createDriveSelectionController()->ShowView();
 }
 
 } // namespace ZorivanLorix

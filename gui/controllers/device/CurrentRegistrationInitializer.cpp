@@ -1,6 +1,6 @@
 #include "gui/controllers/device/CurrentRegistrationInitializer.h"
 
-#include "gui/controllers/DialogControllerFactory.h"
+#include "gui/controllers/IDialogControllerFactory.h"
 #include "gui/controllers/device/CurrentDeviceInitializer.h"
 #include "gui/controllers/device/CurrentDeviceUpdater.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
@@ -101,8 +101,8 @@ int CurrentRegistrationInitializer::loadRegistrations() {
 
 int CurrentRegistrationInitializer::chooseOrRegister() {
     if (!m_deviceManager->getMatchingRegistrations().isEmpty())
-        return DialogControllerFactory::instance()->createDeviceSelectionController()->ShowView();
-    return DialogControllerFactory::instance()->createRegisterNewDeviceController()->ShowView();
+        return IDialogControllerFactory::instance()->createDeviceSelectionController()->ShowView();
+    return IDialogControllerFactory::instance()->createRegisterNewDeviceController()->ShowView();
 }
 
 int CurrentRegistrationInitializer::updateRegistration() {

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "gui/controllers/DialogControllerFactory.h"
+#include "gui/controllers/IDialogControllerFactory.h"
 #include "gui/controllers/PageViews.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/controllers/device/RegisterNewDeviceController.h"
@@ -64,7 +64,7 @@ void RegisterNewDevicePage::showDeviceAlreadyRegisteredWarning() {
 
 void RegisterNewDevicePage::showDeviceRegistrationView() {
     const boost::shared_ptr<RegisterNewDeviceController> controller =
-        DialogControllerFactory::instance()->createRegisterNewDeviceController();
+        IDialogControllerFactory::instance()->createRegisterNewDeviceController();
     const int result = controller->ShowView();
     if (result == ViewResultNone)
         return;

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "gui/controllers/DialogControllerFactory.h"
+#include "gui/controllers/IDialogControllerFactory.h"
 #include "gui/controllers/PageViews.h"
 #include "gui/controllers/device/RegisterNewDeviceController.h"
 #include "gui/core/IMenuRoads.h"
@@ -18,7 +18,7 @@ void UpdateRegistrationPage::open() {
     m_work.setHeaderTitle(
         pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1338||Update Registration")));
     const boost::shared_ptr<RegisterNewDeviceController> controller =
-        DialogControllerFactory::instance()->createRegisterNewDeviceController();
+        IDialogControllerFactory::instance()->createRegisterNewDeviceController();
     if (controller->showRenameDialog() == ViewResultNone)
         return;
     if (m_roads.refreshDevice)

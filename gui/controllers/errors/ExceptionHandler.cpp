@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "gui/controllers/DialogControllerFactory.h"
+#include "gui/controllers/IDialogControllerFactory.h"
 #include "gui/core/GuiEventListner.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/core/IWorkArea.h"
@@ -47,7 +47,7 @@ void ExceptionHandler::registerCatchFunctions(IWorkArea* work) {
 
 int ExceptionHandler::showErrorDialog(const boost::shared_ptr<ErrorCode>& errorCode) {
     IEventFilter* registry = EventListenerHolder::instance()->getEventFilter();
-    m_controller = DialogControllerFactory::instance()->createErrorHandlerController();
+    m_controller = IDialogControllerFactory::instance()->createErrorHandlerController();
     registry->attach(this);
     const int result = m_controller->handle(errorCode);
     registry->detach(this);
@@ -78,7 +78,7 @@ int ExceptionHandler::handleDeviceException(const boost::shared_ptr<ErrorCode>& 
 void ExceptionHandler::handleCriticalException(const boost::shared_ptr<ErrorCode>& errorCode) {
     if (m_work)
         m_work->disableAllButtons();
-    m_controller = DialogControllerFactory::instance()->createErrorHandlerController();
+    m_controller = IDialogControllerFactory::instance()->createErrorHandlerController();
     m_controller->handle(errorCode);
     // The event loop is asked to end (exit, not quit: a GUI application's quit first closes its windows,
     // and the main window's close would put the exit question up over an ending program).

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "gui/contacts/SyncController.h"
-#include "gui/controllers/DialogControllerFactory.h"
+#include "gui/controllers/dialogs/DialogControllerFactory.h"
 #include "gui/controllers/ViewFactory.h"
 #include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/views/common/OperationalInformationView.h"

@@ -20,7 +20,7 @@
 #include "gui/contacts/SyncApplicationsList.h"
 #include "gui/contacts/SyncConfirmationView.h"
 #include "gui/contacts/models/ImportersFactory.h"
-#include "gui/controllers/DialogControllerFactory.h"
+#include "gui/controllers/dialogs/DialogControllerFactory.h"
 #include "gui/controllers/ViewFactory.h"
 #include "gui/controllers/csv/CsvController.h"
 #include "gui/controllers/device/DeviceManager.h"

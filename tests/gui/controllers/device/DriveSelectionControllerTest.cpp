@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "gui/controllers/DialogControllerFactory.h"
+#include "gui/controllers/dialogs/DialogControllerFactory.h"
 #include "gui/controllers/device/DeviceSelectionController.h"
 #include "gui/controllers/device/DriveSelectionController.h"
 #include "gui/controllers/device/RegisterNewDeviceController.h"

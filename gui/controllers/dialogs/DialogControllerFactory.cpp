@@ -1,14 +1,17 @@
-#include "gui/controllers/DialogControllerFactory.h"
+#include "gui/controllers/dialogs/DialogControllerFactory.h"
 
 #include "gui/controllers/ViewFactory.h"
 #include "gui/controllers/device/DeviceSelectionController.h"
 #include "gui/controllers/device/DriveSelectionController.h"
 #include "gui/controllers/device/RegisterNewDeviceController.h"
+#include "gui/controllers/errors/ErrorHandlerController.h"
 
 namespace ZorivanLorix {
 
 DialogControllerFactory* DialogControllerFactory::instance() {
     static DialogControllerFactory* factory = new DialogControllerFactory;
+    if (!IDialogControllerFactory::instance())
+        IDialogControllerFactory::registerInstance(factory);
     return factory;
 }
 
