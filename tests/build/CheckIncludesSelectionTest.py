@@ -13,18 +13,22 @@ import unittest
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-includes")
 
-# Two libraries in batches of two: a1+a2 and a3, b1+b2. Only a2 includes a.h, only b2 includes b.h.
+# Two libraries in batches of two: a1+a2 and a3, b1+b2. Only a2 includes a.h, only b2 includes b.h, which
+# b reads through a link in an include root of its own, as the project's libraries read their headers.
 PROJECT = {
     "CMakeLists.txt": "cmake_minimum_required(VERSION 3.25)\nproject(planted CXX)\n"
-                      "add_library(a STATIC a1.cpp a2.cpp a3.cpp)\nadd_library(b STATIC b1.cpp b2.cpp)\n",
+                      "add_library(a STATIC a1.cpp a2.cpp a3.cpp)\nadd_library(b STATIC b1.cpp b2.cpp)\n"
+                      "file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/include/b)\n"
+                      "file(CREATE_LINK ${CMAKE_SOURCE_DIR}/inc ${CMAKE_BINARY_DIR}/include/b/pub SYMBOLIC)\n"
+                      "target_include_directories(b PRIVATE ${CMAKE_BINARY_DIR}/include/b)\n",
     ".gitignore": "/build/\n/build-*/\n",
     "a.h": "inline int fromA() { return 1; }",
-    "b.h": "inline int fromB() { return 2; }",
+    "inc/b.h": "inline int fromB() { return 2; }",
     "a1.cpp": "int a1() { return 1; }",
     "a2.cpp": '#include "a.h"\nint a2() { return fromA(); }',
     "a3.cpp": "int a3() { return 3; }",
     "b1.cpp": "int b1() { return 1; }",
-    "b2.cpp": '#include "b.h"\nint b2() { return fromB(); }',
+    "b2.cpp": '#include "pub/b.h"\nint b2() { return fromB(); }',
 }
 
 # (build folder, inside the tree or not, generator)
@@ -87,8 +91,10 @@ class CheckIncludesSelectionTest(unittest.TestCase):
         changes = [
             ("nothing", {}, []),
             ("a header one batch includes", {"a.h": "inline int fromA() { return 10; }"}, ["a2.cpp"]),
+            ("a header read through an include root's link", {"inc/b.h": "inline int fromB() { return 20; }"},
+             ["b2.cpp"]),
             ("a new file nothing includes", {"c.h": "int c();"}, []),
-            ("the second file of a batch", {"b2.cpp": '#include "b.h"\nint b2() { return fromB() + 1; }'}, ["b2.cpp"]),
+            ("the second file of a batch", {"b2.cpp": '#include "pub/b.h"\nint b2() { return fromB() + 1; }'}, ["b2.cpp"]),
             ("a CMake file", {"CMakeLists.txt": PROJECT["CMakeLists.txt"] + "# touched"}, ["a2.cpp", "b2.cpp"]),
         ]
         for folder, inside, generator in BUILDS:
