@@ -346,7 +346,10 @@ bool saveBackupDescription(const DeviceSoftwareInfo& info, const std::vector<Bac
         printer.PushText(toUtf8(text).c_str());
         printer.CloseElement();
     };
-    add("name", info.name);
+    // The name is the backup folder's: every reader must read it back as it stands.
+    printer.OpenElement("name");
+    pushTextAsItStands(printer, toUtf8(info.name));
+    printer.CloseElement();
     add("brand", info.brand);
     add("platform", info.platform);
     add("version", info.version);
