@@ -59,9 +59,9 @@ bool renamePath(const std::wstring& from, const std::wstring& to);
 // inside `backupPath`.
 bool isCompleteBackup(tinyxml2::XMLDocument& description, const std::wstring& backupPath);
 // A backup is written to a folder of a work name and takes its name only when complete; a replaced
-// backup leaves under such a name before it is removed. The work name is "<name>_<digits>", or, where
+// backup leaves under such a name before it is removed. The work name is "<name>_<number>", or, where
 // that would pass the longest folder name the file system takes (a backup name may have up to the 251
-// bytes that leave room for its "<name>.xml"), "_<digits>", whose backup is named by the description it
+// bytes that leave room for its "<name>.xml"), "_<number>", whose backup is named by the description it
 // holds.
 std::wstring backupWorkName(const std::wstring& name);
 // A run killed between the steps above leaves work folders behind. This gives a whole one whose name

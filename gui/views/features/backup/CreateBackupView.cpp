@@ -17,7 +17,7 @@ const QStringList illegalNameCharacters{
     QStringLiteral("("),  QStringLiteral(")"), QStringLiteral("="), QStringLiteral("+"), QStringLiteral("["),
     QStringLiteral("]"),  QStringLiteral("{"), QStringLiteral("}"), QStringLiteral(";"), QStringLiteral("'")};
 // A backup's folder holds its description "<name>.xml", and a folder entry takes 255 bytes at most.
-const qsizetype kLongestNameBytes = 251;
+const qsizetype kLongestBackupNameBytes = 251;
 } // namespace
 
 CreateBackupView::CreateBackupView(QWidget* parent) : BaseWidget(parent), m_ui(new Ui::CreateBackupView) {
@@ -60,7 +60,7 @@ void CreateBackupView::on_quitButton_clicked() {
 void CreateBackupView::on_backupNameLineEdit_textChanged(QString text) {
     const QString name = text.trimmed();
     m_ui->nextButton->setEnabled(!name.isEmpty() && !containsIllegalCharacter(name) &&
-                                 name.toUtf8().size() <= kLongestNameBytes);
+                                 name.toUtf8().size() <= kLongestBackupNameBytes);
 }
 
 void CreateBackupView::changeEvent(QEvent* event) {
