@@ -6,6 +6,7 @@
 #include "cli/commands/CommandReaders.h"
 #include "cli/core/ResultCodes.h"
 #include "cli/core/XmlPath.h"
+#include "cli/data/BackupDescription.h"
 #include "cli/data/BackupJob.h"
 #include "cli/data/BackupListJob.h"
 #include "cli/data/DeleteBackupJob.h"
@@ -31,8 +32,9 @@ bool CommandQueue::readMakeBackupParameters(tinyxml2::XMLElement* command) {
     CommandRecord record = newRecord(command);
     record.item = readTextParameter(command, "/Command/BackupName");
     readDrives(command, record);
-    // The backup name becomes a folder of the backup root: one name, nothing that leads elsewhere.
-    if (record.storageCardDrive.empty() || !isSingleName(record.item))
+    // The backup name becomes a folder of the backup root: one name, nothing that leads elsewhere, and
+    // one its description's name fits beside (refused before a byte is copied).
+    if (record.storageCardDrive.empty() || !isBackupName(record.item))
         return reportReadError(L"Error on reading the make backup command's parameters!",
                                exitCodeMakeBackupParametersUnreadable);
     appendRecord(record);

@@ -782,6 +782,15 @@ int copyFileBuffered(const std::wstring& source, const std::wstring& destination
     return 0;
 }
 
+bool namesSameFile(const std::wstring& first, const std::wstring& second) {
+    const std::string a = nativeEntryPath(first);
+    const std::string b = nativeEntryPath(second);
+    struct stat one {};
+    struct stat other {};
+    return !a.empty() && !b.empty() && ::lstat(a.c_str(), &one) == 0 && ::lstat(b.c_str(), &other) == 0 &&
+           one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 std::wstring fileNameFromPath(const std::wstring& path, const std::wstring& separator) {
     std::size_t pos;
     std::size_t length = separator.size();
@@ -854,11 +863,9 @@ std::wstring fileDateString(const std::wstring& path) {
 }
 
 std::wstring workNameBeside(const std::wstring& target) {
-    // The longest name the device's file systems take for one folder entry, in bytes.
-    constexpr std::size_t kLongestName = 255;
     const std::wstring suffix = L"." + makeUniqueName() + partFileSuffix;
     const std::wstring name = lastPathComponent(target);
-    if (toDiskName(name + suffix).size() <= kLongestName)
+    if (toDiskName(name + suffix).size() <= kLongestNameBytes)
         return target + suffix;
     // A name that the file system takes must not fail for the length of its work name: beside it, the
     // work file goes without the name.

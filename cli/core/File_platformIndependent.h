@@ -3,6 +3,7 @@
 // them (and so through the platform layer's native paths). A failure never escapes as an exception: it
 // is logged with the operation and the path, and the failure value is returned.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <list>
@@ -145,12 +146,17 @@ extern const wchar_t* const kWriteTestFileName; // "Lorix_131284_tmp"
 // Copies inside the kernel where it can (else through one 256 KiB buffer); an overwritten target is
 // replaced only once the copy is complete.
 int copyFileBuffered(const std::wstring& source, const std::wstring& destination);
+// Whether two paths name one and the same file (on a file system that ignores letter case, "x.png" and
+// "x.PNG" do); false when either is missing.
+bool namesSameFile(const std::wstring& first, const std::wstring& second);
 std::wstring fileNameFromPath(const std::wstring& path, const std::wstring& separator);
 std::wstring fileNameFromUrl(const std::wstring& url, const std::wstring& separator);
 std::wstring driveOfPath(const std::wstring& path);
 // Creation date (local time) as "YYYY-MM-DD".
 std::wstring fileDateString(const std::wstring& path);
 std::wstring makeUniqueName();
+// The longest name the device's and the PC's file systems take for one folder entry, in bytes.
+constexpr std::size_t kLongestNameBytes = 255;
 // The work name of a copy in progress beside `target`: "<target>.<number>.lorixpart", or, where that
 // would pass the 255 bytes the file systems allow for one name, "<number>.lorixpart" beside it. Every
 // file the back end writes under a work name before it takes its real one is named here.

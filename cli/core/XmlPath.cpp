@@ -405,6 +405,8 @@ bool queryXmlText(tinyxml2::XMLNode* context, const std::string& path, std::stri
     if (!node)
         return false;
     text = node->Value() ? node->Value() : "";
+    for (const XMLNode* next = node->NextSibling(); next && next->ToText(); next = next->NextSibling())
+        text += next->Value() ? next->Value() : "";
     return !text.empty();
 }
 
@@ -425,6 +427,40 @@ bool queryXmlTextList(tinyxml2::XMLNode* context, const std::string& path, std::
             texts.push_back(first->Value() ? first->Value() : "");
     }
     return !texts.empty();
+}
+
+namespace {
+// What a whitespace-collapsing parse changes: white space at either end, a run of it, or any white
+// space but the blank.
+bool foldsWhenRead(const std::string& text) {
+    auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!isSpace(text[i]))
+            continue;
+        if (text[i] != ' ' || i == 0 || i + 1 == text.size() || isSpace(text[i + 1]))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void pushTextAsItStands(tinyxml2::XMLPrinter& printer, const std::string& text) {
+    if (!foldsWhenRead(text)) {
+        printer.PushText(text.c_str());
+        return;
+    }
+    // A CDATA section cannot hold its own end: "]]>" is cut after its "]]".
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t cut = text.find("]]>", from);
+        const std::size_t end = cut == std::string::npos ? text.size() : cut + 2;
+        printer.PushText(text.substr(from, end - from).c_str(), true);
+        if (cut == std::string::npos)
+            break;
+        from = end;
+    }
 }
 
 bool setXmlText(tinyxml2::XMLNode* context, const std::string& path, const std::string& text) {

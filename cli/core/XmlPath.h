@@ -9,7 +9,9 @@
 
 namespace ZorivanLorix {
 
-// The path's first step names the context node itself (or one of its later siblings).
+// The path's first step names the context node itself (or one of its later siblings). The text is that of
+// the element's first text node and of the text nodes right after it: a text may come in several CDATA
+// sections.
 bool queryXmlText(tinyxml2::XMLNode* context, const std::string& path, std::string& text);
 bool queryXmlInt(tinyxml2::XMLNode* context, const std::string& path, int& value);
 bool queryXmlTextList(tinyxml2::XMLNode* context, const std::string& path, std::vector<std::string>& texts);
@@ -35,6 +37,10 @@ bool parseXmlText(tinyxml2::XMLDocument& document, const std::string& text);
 // The document as its printer writes it: declaration and top-level nodes on their own lines, four
 // blanks per level.
 std::string printXml(const tinyxml2::XMLDocument& document);
+// Prints an element's text so that a reader that folds white space reads it as it stands: plain where
+// folding leaves it alone, else in CDATA sections (a file name that begins or ends in a blank, or holds
+// two blanks in a row).
+void pushTextAsItStands(tinyxml2::XMLPrinter& printer, const std::string& text);
 // A new document with the declaration version="1.0" encoding="UTF-8".
 void addUtf8Declaration(tinyxml2::XMLDocument& document);
 

@@ -22,6 +22,8 @@ const wchar_t* const kOldLayoutFolder = L"single";
 
 namespace {
 
+const wchar_t* const kDescriptionExtension = L".xml";
+
 bool isDriveText(const std::wstring& path) {
     return path.size() >= 2 && path[1] == L':' &&
            ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
@@ -81,8 +83,12 @@ std::wstring joinPath(const std::wstring& folder, const std::wstring& name) {
     return folder + L"/" + name;
 }
 
+bool isBackupName(const std::wstring& name) {
+    return isSingleName(name) && toDiskName(name + kDescriptionExtension).size() <= kLongestNameBytes;
+}
+
 std::wstring backupDescriptionPath(const std::wstring& root, const std::wstring& name) {
-    return joinPath(joinPath(root, name), name + L".xml");
+    return joinPath(joinPath(root, name), name + kDescriptionExtension);
 }
 
 std::wstring shownPath(const std::wstring& path) {
@@ -179,29 +185,61 @@ bool isCompleteBackup(tinyxml2::XMLDocument& description, const std::wstring& ba
 
 namespace {
 
-// The backup name a work folder "<name>_<digits>" belongs to; false for any other folder name.
-bool workFolderOwner(const std::wstring& folder, std::wstring& owner) {
+// The one description file directly in `folder`, without its extension; empty when there is none or
+// more than one.
+std::wstring describedName(const std::wstring& folder) {
+    std::vector<std::wstring> files;
+    Directory_new(folder, false).listFilePaths(false, files);
+    const std::wstring extension = kDescriptionExtension;
+    std::wstring found;
+    for (const std::wstring& file : files) {
+        const std::wstring name = File_platformIndependent(file, false).fileName();
+        if (name.size() <= extension.size() ||
+            name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+            continue;
+        }
+        if (!found.empty()) {
+            return std::wstring();
+        }
+        found = name.substr(0, name.size() - extension.size());
+    }
+    return found;
+}
+
+// Whether `folder` (in the backup root) is a work folder, "<name>_<number>" or "_<number>"; `owner` is
+// then the backup name it belongs to: the one before its number, or, in the short form, the one its
+// description names (empty while it has none yet).
+bool workFolderOwner(const std::wstring& folder, const std::wstring& path, std::wstring& owner) {
     const std::size_t cut = folder.rfind(L'_');
-    if (cut == std::wstring::npos || cut == 0 || cut + 1 == folder.size()) {
+    // The number is a tick count and a random number, the tick count possibly negative.
+    const std::size_t digits =
+        cut != std::wstring::npos && cut + 1 < folder.size() && folder[cut + 1] == L'-' ? cut + 2 : cut + 1;
+    if (cut == std::wstring::npos || digits >= folder.size()) {
         return false;
     }
-    for (std::size_t i = cut + 1; i < folder.size(); ++i) {
+    for (std::size_t i = digits; i < folder.size(); ++i) {
         if (folder[i] < L'0' || folder[i] > L'9') {
             return false;
         }
     }
-    owner = folder.substr(0, cut);
-    return isSingleName(owner);
+    if (cut > 0) {
+        owner = folder.substr(0, cut);
+        return isSingleName(owner);
+    }
+    owner = describedName(path);
+    return owner.empty() || isSingleName(owner);
 }
 
-// Nothing but what a backup of `owner` is made of: its description and its two storage folders.
+// Nothing but what a backup of `owner` is made of: its description and its two storage folders (no
+// description when the owner is not known).
 bool holdsOnlyBackupParts(const std::wstring& folder, const std::wstring& owner) {
     std::vector<std::wstring> files;
     std::vector<std::wstring> folders;
     Directory_new(folder, false).listFilePaths(false, files);
     Directory_new(folder, false).listDirectoryPaths(false, folders);
     for (const std::wstring& file : files) {
-        if (File_platformIndependent(file, false).fileName() != owner + L".xml") {
+        if (owner.empty() ||
+            File_platformIndependent(file, false).fileName() != owner + kDescriptionExtension) {
             return false;
         }
     }
@@ -223,16 +261,17 @@ void recoverBackupWorkFolders(const std::wstring& root, bool removeLeftovers) {
     for (const std::wstring& folder : folders) {
         const std::wstring name = File_platformIndependent(folder, false).fileName();
         std::wstring owner;
-        if (!workFolderOwner(name, owner) ||
+        if (!workFolderOwner(name, folder, owner) ||
             File_platformIndependent(backupDescriptionPath(root, name), false).exists() ||
             !holdsOnlyBackupParts(folder, owner) || platform::isFolderLocked(toUtf8(folder))) {
             continue;
         }
-        const std::wstring named = joinPath(root, owner);
+        const std::wstring named = owner.empty() ? std::wstring() : joinPath(root, owner);
         tinyxml2::XMLDocument description;
-        const bool whole = loadXmlFile(description, joinPath(folder, owner + L".xml")) &&
+        const bool whole = !owner.empty() &&
+                           loadXmlFile(description, joinPath(folder, owner + kDescriptionExtension)) &&
                            isCompleteBackup(description, folder);
-        const bool nameTaken = Directory_new(named, false).exists();
+        const bool nameTaken = whole && Directory_new(named, false).exists();
         if (whole && !nameTaken) {
             if (renamePath(folder, named)) {
                 logLine(L"The backup " + owner + L" left aside by an interrupted run is listed again.");
@@ -246,6 +285,14 @@ void recoverBackupWorkFolders(const std::wstring& root, bool removeLeftovers) {
             Directory_new(folder, false).remove();
         }
     }
+}
+
+std::wstring backupWorkName(const std::wstring& name) {
+    const std::wstring number = L"_" + makeUniqueName();
+    if (toDiskName(name + number).size() <= kLongestNameBytes) {
+        return name + number;
+    }
+    return number;
 }
 
 bool forEachBackupDescription(
@@ -299,7 +346,10 @@ bool saveBackupDescription(const DeviceSoftwareInfo& info, const std::vector<Bac
         printer.PushText(toUtf8(text).c_str());
         printer.CloseElement();
     };
-    add("name", info.name);
+    // The name is the backup folder's: every reader must read it back as it stands.
+    printer.OpenElement("name");
+    pushTextAsItStands(printer, toUtf8(info.name));
+    printer.CloseElement();
     add("brand", info.brand);
     add("platform", info.platform);
     add("version", info.version);

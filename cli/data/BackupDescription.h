@@ -31,6 +31,9 @@ bool confineStoredPath(const std::wstring& stored, std::wstring& relative);
 
 // folder + "/" + name (no doubled separator).
 std::wstring joinPath(const std::wstring& folder, const std::wstring& name);
+// Whether a backup of this name can be made: one name, short enough that its folder holds "<name>.xml"
+// (251 bytes at most).
+bool isBackupName(const std::wstring& name);
 // backup root/name/name.xml
 std::wstring backupDescriptionPath(const std::wstring& root, const std::wstring& name);
 // Calls `visit` with the name and the loaded description of every backup in the folder `root` (a folder
@@ -55,11 +58,16 @@ bool renamePath(const std::wstring& from, const std::wstring& to);
 // True when a loaded description has its backup element and file list, and every listed file is a file
 // inside `backupPath`.
 bool isCompleteBackup(tinyxml2::XMLDocument& description, const std::wstring& backupPath);
-// A backup is written to a folder "<name>_<digits>" and takes its name only when complete; a replaced
-// backup leaves under such a name before it is removed. A run killed in between leaves such folders
-// behind. This gives a whole one whose name stands free its name again and, with `removeLeftovers`,
-// removes the others (a half-written one, or one whose name holds a backup again). Folders that a
-// running backup holds, and folders with anything but a backup's parts in them, are left alone.
+// A backup is written to a folder of a work name and takes its name only when complete; a replaced
+// backup leaves under such a name before it is removed. The work name is "<name>_<number>", or, where
+// that would pass the longest folder name the file system takes (a backup name may have up to the 251
+// bytes that leave room for its "<name>.xml"), "_<number>", whose backup is named by the description it
+// holds.
+std::wstring backupWorkName(const std::wstring& name);
+// A run killed between the steps above leaves work folders behind. This gives a whole one whose name
+// stands free its name again and, with `removeLeftovers`, removes the others (a half-written one, or
+// one whose name holds a backup again). Folders that a running backup holds, and folders with anything
+// but a backup's parts in them, are left alone.
 void recoverBackupWorkFolders(const std::wstring& root, bool removeLeftovers);
 
 // Description file maps and folder names order their keys by UTF-16 code units (Utf16Less), as the

@@ -59,7 +59,7 @@ std::wstring BackupJob::backupRoot() const {
 
 int BackupJob::validate(std::wstring primary, std::wstring name, std::wstring secondary, bool personal) {
     m_ready = false;
-    if (!name.empty() && !isSingleName(name)) {
+    if (!name.empty() && !isBackupName(name)) {
         // The command reader refuses such names already; a job never acts on one.
         StatusXml::instance().reportFailure({100, L"Error on reading the make backup command's parameters!"},
                                             exitCodeMakeBackupParametersUnreadable);
@@ -100,7 +100,7 @@ int BackupJob::validate(std::wstring primary, std::wstring name, std::wstring se
     // What an earlier run killed half way left aside is put right before this name is looked at.
     recoverBackupWorkFolders(backupRoot(), true);
     const std::wstring folder = joinPath(backupRoot(), name);
-    m_workName = name + L"_" + makeUniqueName();
+    m_workName = backupWorkName(name);
     m_backupDir = std::make_shared<Directory_new>(folder, false);
     if (!m_backupDir->exists()) {
         m_ready = true;
@@ -148,7 +148,7 @@ int BackupJob::takeBackupName() {
         }
         // Without an exchange the name stands empty between two renames; a run killed there leaves
         // both backups whole under work names, and the next run lists one of them again.
-        const std::wstring aside = m_backupName + L"_" + makeUniqueName();
+        const std::wstring aside = backupWorkName(m_backupName);
         if (!renamePath(folder, joinPath(root, aside))) {
             StatusXml::instance().reportFailure({100, L"The old backup could not be rename!"},
                                                 exitCodeMakeBackupOldBackupNotRenamed);

@@ -2,6 +2,7 @@
 #include "cli/core/Constants.h"
 #include "cli/core/ResultCodes.h"
 
+#include <algorithm>
 #include <tinyxml2.h>
 
 #include "cli/core/BackendLogger.h"
@@ -132,6 +133,21 @@ std::wstring DeviceFilesJob::findIcon(const std::wstring& storage, const std::ws
         }
     }
     return std::wstring();
+}
+
+void DeviceFilesJob::removeOtherIcons(const std::wstring& storage, const std::wstring& base,
+                                      const std::wstring& kept) const {
+    for (const std::wstring& extension : m_optionalExtensions) {
+        // An entry that names no icon, or a main file of the set, is no icon to remove.
+        if (extension.empty() ||
+            std::find(m_extensions.begin(), m_extensions.end(), extension) != m_extensions.end()) {
+            continue;
+        }
+        const std::wstring path = setFilePath(storage, base, extension);
+        if (path != kept && fileExists(path) && (kept.empty() || !namesSameFile(path, kept))) {
+            File_platformIndependent(path, true).remove();
+        }
+    }
 }
 
 bool DeviceFilesJob::setComplete(const std::wstring& storage, const std::wstring& base,
@@ -326,7 +342,7 @@ int DeviceFilesJob::deleteFiles(std::wstring storageCardDrive, std::wstring seco
                 return -1;
             }
         }
-        File_platformIndependent(icon, true).remove();
+        removeOtherIcons(storage.first, m_sourceBase, std::wstring());
         if (!m_optionalDeleteExtension.empty() && !m_optionalSearchingFolder.empty()) {
             removeIfPresent(storage.first + L"/" + m_optionalSearchingFolder + L"/" + m_sourceBase + L"." +
                             m_optionalDeleteExtension);
@@ -452,11 +468,24 @@ int DeviceFilesJob::copyImportFiles(const std::wstring& target) {
             return result;
         }
     }
-    std::wstring icon = m_iconFromSource ? m_sourceBase + L"." + m_iconExtension : m_defaultFileToCopy;
-    if (m_iconExtension.empty()) {
-        m_iconExtension = extensionAfterLastDot(m_defaultFileToCopy);
+    // A set replaced without an icon beside its source keeps the icon it has on the device, whatever
+    // its extension.
+    std::wstring icon = m_iconFromSource ? std::wstring() : findIcon(target, name);
+    m_deviceIconKept = !icon.empty();
+    if (!m_deviceIconKept) {
+        const std::wstring source =
+            m_iconFromSource ? m_sourceBase + L"." + m_iconExtension : m_defaultFileToCopy;
+        if (m_iconExtension.empty()) {
+            m_iconExtension = extensionAfterLastDot(m_defaultFileToCopy);
+        }
+        icon = setFilePath(target, name, m_iconExtension);
+        const int result = copyFileBuffered(source, icon);
+        if (result != 0) {
+            return result;
+        }
     }
-    return copyFileBuffered(icon, setFilePath(target, name, m_iconExtension));
+    removeOtherIcons(target, name, icon);
+    return 0;
 }
 
 int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring secondDrive,
@@ -536,8 +565,12 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
         }
         const std::wstring iconExtension =
             m_iconExtension.empty() ? extensionAfterLastDot(m_defaultFileToCopy) : m_iconExtension;
-        const std::wstring icon = setFilePath(target, name, iconExtension);
-        if (fileExists(icon)) {
+        // An icon of the name under another extension is the set's icon as well.
+        std::wstring icon = setFilePath(target, name, iconExtension);
+        if (!fileExists(icon)) {
+            icon = findIcon(target, name);
+        }
+        if (!icon.empty()) {
             StatusXml::instance().reportFailure({100, L"A file with the same name exist on the device."},
                                                 exitCodeImportFilesIconExists, {{fileKey, icon}});
             return -1;
@@ -554,8 +587,9 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
         removeIfPresent(target + L"/" + m_optionalSearchingFolder + L"/" + name + L"." +
                         m_optionalDeleteExtension);
     }
-    StatusXml::instance().reportCode(statSuccess, m_iconFromSource ? exitCodeAddFileWithOwnIcon
-                                                                   : exitCodeAddFileWithDefaultIcon);
+    StatusXml::instance().reportCode(statSuccess, m_iconFromSource || m_deviceIconKept
+                                                      ? exitCodeAddFileWithOwnIcon
+                                                      : exitCodeAddFileWithDefaultIcon);
     return 0;
 }
 
@@ -604,14 +638,12 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
         return fileExists(own) ? own : findIcon(storage, m_destinationBase);
     };
     std::wstring chosen;
-    std::wstring oldIcon;
     bool anyIcon = false;
     if (storageUsable(m_primaryDrive)) {
         const std::wstring icon = searchIcon(m_primaryDrive);
         anyIcon = !icon.empty();
         if (!icon.empty() && needed <= fileSize(icon) + Directory_new(m_primaryDrive, true).freeSpace()) {
             chosen = m_primaryDrive;
-            oldIcon = icon;
         }
     }
     if (chosen.empty() && storageUsable(m_secondaryDrive)) {
@@ -620,7 +652,6 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
         const std::int64_t iconSize = icon.empty() ? -1 : fileSize(icon);
         if (needed <= iconSize + Directory_new(m_secondaryDrive, true).freeSpace()) {
             chosen = m_secondaryDrive;
-            oldIcon = icon;
         }
     }
     if (chosen.empty() && !anyIcon && needed <= Directory_new(m_primaryDrive, true).freeSpace()) {
@@ -633,16 +664,14 @@ int DeviceFilesJob::addFile(std::wstring storageCardDrive, std::wstring secondDr
         return -1;
     }
 
-    // The new icon is in place before the old one goes: a failed copy leaves the set with its icon.
+    // The new icon is in place before the old ones go: a failed copy leaves the set with its icon.
     const std::wstring destination = setFilePath(chosen, m_destinationBase, extension);
     if (copyFileBuffered(fileName, destination) != 0) {
         StatusXml::instance().reportFailure({100, L"An error occurred at copy process."},
                                             exitCodeAddFileCopyFailed);
         return -1;
     }
-    if (!oldIcon.empty() && oldIcon != destination) {
-        File_platformIndependent(oldIcon, true).remove();
-    }
+    removeOtherIcons(chosen, m_destinationBase, destination);
     StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     return 0;
 }

@@ -60,6 +60,10 @@ private:
     std::wstring setFilePath(const std::wstring& storage, const std::wstring& base,
                              const std::wstring& extension) const;
     std::wstring findIcon(const std::wstring& storage, const std::wstring& base) const;
+    // A set has one icon: removes every icon of the name on the storage but `kept` (all of them when it
+    // is empty).
+    void removeOtherIcons(const std::wstring& storage, const std::wstring& base,
+                          const std::wstring& kept) const;
     bool setComplete(const std::wstring& storage, const std::wstring& base, std::wstring& icon) const;
     std::wstring importName() const;
 
@@ -79,6 +83,8 @@ private:
     std::vector<PoiFileSet> m_fileSets;
     bool m_overwrite = false;
     bool m_iconFromSource = false;
+    // A replaced set kept the icon it had on the device (import).
+    bool m_deviceIconKept = false;
     std::wstring m_maxPois;
     std::wstring m_maxPoiFiles;
 };

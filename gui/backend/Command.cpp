@@ -346,10 +346,43 @@ QDomElement Command::parameterElement(const QString& name) const {
     return m_commandElement.firstChildElement(name);
 }
 
+namespace {
+// The back end reads a text with every run of white space folded into one blank, and none at either end;
+// a CDATA section it reads as it stands.
+bool foldsWhenRead(const QString& text) {
+    auto isSpace = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isSpace(text.at(i)))
+            continue;
+        if (text.at(i) != u' ' || i == 0 || i + 1 == text.size() || isSpace(text.at(i + 1)))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 void Command::setPlainParameter(const QString& name, const QString& text) {
     QDomElement element = parameterElement(name);
-    if (!element.isNull())
+    if (element.isNull())
+        return;
+    // A name whose blanks count (one that ends in a blank before its extension) goes as it stands.
+    if (!foldsWhenRead(text)) {
         element.appendChild(m_document.createTextNode(text));
+        return;
+    }
+    // A CDATA section cannot hold its own end: "]]>" is cut after its "]]".
+    const QString end = QStringLiteral("]]>");
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype cut = text.indexOf(end, from);
+        const qsizetype until = cut < 0 ? text.size() : cut + 2;
+        element.appendChild(m_document.createCDATASection(text.mid(from, until - from)));
+        if (cut < 0)
+            return;
+        from = until;
+    }
 }
 
 void Command::setBase64Parameter(const QString& name, const QString& text) {

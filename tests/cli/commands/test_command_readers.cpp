@@ -85,6 +85,9 @@ std::vector<ReadErrorCase> readErrorCases() {
         {"backup name with a drive", cmd("MAKE_BACKUP", el("BackupName", "C:b") + drives()), "100", makeText,
          "1037"},
         {"backup name dot", cmd("MAKE_BACKUP", el("BackupName", ".") + drives()), "100", makeText, "1037"},
+        // Its folder could not hold "<name>.xml" beside it: refused before anything is copied.
+        {"backup name of 252 bytes", cmd("MAKE_BACKUP", el("BackupName", std::string(252, 'b')) + drives()),
+         "100", makeText, "1037"},
         {"restore backup without drive, DisableFormat given",
          cmd("RESTORE_BACKUP", el("BackupName", "b1") + "<StorageCardDriveLetter DisableFormat=\"true\"/>"),
          "100", restoreText, "1038"},

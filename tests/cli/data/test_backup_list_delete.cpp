@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "cli/data/BackupDescription.h"
 #include "cli/data/BackupListJob.h"
 #include "cli/data/DeleteBackupJob.h"
 
@@ -79,6 +80,59 @@ TEST_F(BackupListTest, AnAnswerThatCannotBeStoredFails) {
     // In file mode the answer and the status share one file; a folder in its place stops both.
     fs::create_directories(statusFile());
     EXPECT_EQ(job.writeResponse(), -1);
+}
+
+// What a run killed half way leaves in the backup root: the new backup under its work name, or the old
+// one that was leaving under such a name. A work name is "<name>_<number>", or, for a name too long for
+// that, "_<number>", named by the description inside; the number's tick count may be negative. A
+// listing lists a whole one whose name stands free under its name again; the next backup removes the
+// rest, and leaves folders that are no work of a backup alone.
+TEST_F(BackupListTest, WorkFoldersOfEveryFormAreListedAgainOrRemovedByTheNextBackup) {
+    const std::string longName = [] {
+        std::string name;
+        for (int i = 0; i < 125; ++i)
+            name += "\xc3\xa9"; // two bytes
+        return name + "a";      // 251 bytes: with ".xml", the longest name a folder entry takes
+    }();
+    enum Held { Whole, Half, Foreign };
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string workFolder;
+        Held held;
+        bool nameTaken;
+        bool listed;          // listed after the listing
+        bool leftAfterBackup; // the work folder after the next backup's clean-up
+    };
+    const std::vector<Case> cases = {
+        {"a new backup, complete", "Trip", "Trip_1234", Whole, false, true, false},
+        {"a new backup, half written", "Trip", "Trip_1234", Half, false, false, false},
+        {"the old backup leaving", "Trip", "Trip_-1234", Whole, true, true, false},
+        {"a long name's new backup, complete", longName, "_1234", Whole, false, true, false},
+        {"a long name's new backup, negative tick", longName, "_-98765", Whole, false, true, false},
+        {"a long name's new backup, half written", longName, "_1234", Half, false, false, false},
+        {"a long name's old backup leaving", longName, "_1234", Whole, true, true, false},
+        {"a folder of the user's", "Trip", "_1234", Foreign, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(backupRoot);
+        fs::create_directories(backupRoot);
+        const fs::path work = backupRoot / c.workFolder;
+        writeText(work / "storage_for_software" / "a.txt", "data");
+        if (c.held == Whole)
+            writeText(work / (c.name + ".xml"),
+                      description(c.name, "HW", "", "false", {"storage_for_software\\a.txt"}));
+        if (c.held == Foreign)
+            writeText(work / "notes.txt", "mine");
+        if (c.nameTaken)
+            storedBackup(c.name, {}, {});
+
+        EXPECT_EQ(listedNames(), c.listed ? std::vector<std::string>{c.name} : std::vector<std::string>{});
+        recoverBackupWorkFolders(fromUtf8(backupRoot.string()), true);
+        EXPECT_EQ(fs::exists(work), c.leftAfterBackup);
+        EXPECT_EQ(fs::exists(backupRoot / c.name), c.listed);
+    }
 }
 
 class BackupDeleteTest : public BackupTest {};

@@ -170,6 +170,7 @@ TEST_F(BackupMakeTest, RefusalsLeaveTheBackupRootAsItWas) {
         {"name taken by a folder without description", "Plain", L"E:", L"F:", true, 1053},
         {"name climbs out of the root", "../outside", L"E:", L"F:", true, 1037},
         {"name is absolute", "/tmp/x", L"E:", L"F:", true, 1037},
+        {"name too long to hold its description", std::string(252, 'n'), L"E:", L"F:", true, 1037},
         {"no primary", "New", L"", L"F:", true, 1049},
         {"primary missing", "New", L"G:", L"F:", true, 1050},
         {"card missing", "New", L"E:", L"H:", true, 1051},

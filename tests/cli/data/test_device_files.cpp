@@ -364,6 +364,120 @@ TEST_F(PoiIconTest, RefusesIconsOfOtherKinds) {
               (std::vector<std::string>{"ZORIVAN/MyPOIs/Fuel.csv", "ZORIVAN/MyPOIs/Fuel.png"}));
 }
 
+// ---- One icon per POI file ----
+
+// What the POI page sends, step by step, against the card (the GUI names no default storage, so the card
+// comes first): the card's POI folder after each step holds the set with exactly one icon of its name,
+// whatever order the user imports, replaces, chooses an icon, takes the default one or deletes in.
+class PoiIconSequenceTest : public PoiTest {
+protected:
+    void SetUp() override {
+        PoiTest::SetUp();
+        write("pc/default/MyPOIs.png", "default");
+        write("pc/pics/star.bmp", "star bmp");
+        write("pc/pics/star.png", "star png");
+    }
+    // Runs one step; its exit code.
+    std::string step(const std::string& action) {
+        const std::string source =
+            action.find("own") != std::string::npos ? "pc/own/Fuel.csv" : "pc/data/Fuel.csv";
+        if (action.rfind("import", 0) == 0 || action.rfind("replace", 0) == 0) {
+            DeviceFilesJob job;
+            job.importFiles(L"E:", L"F:", wpath(source), kExtensions, kFolder, false,
+                            action.rfind("replace", 0) == 0, kIcons, wpath("pc/default/MyPOIs.png"), kDerived,
+                            kFolder);
+        } else if (action == "choose bmp" || action == "choose png" || action == "default") {
+            const std::string icon = action == "default" ? "pc/default/MyPOIs.png"
+                                                         : "pc/pics/star." + action.substr(action.size() - 3);
+            DeviceFilesJob job;
+            job.addFile(L"E:", L"F:", wpath(icon), kFolder, L"Fuel.csv", false, kIcons);
+        } else if (action == "delete") {
+            DeviceFilesJob job;
+            job.deleteFiles(L"E:", L"F:", L"Fuel", kExtensions, kFolder, kIcons, kDerived, kFolder);
+        } else {
+            ADD_FAILURE() << "no step " << action;
+        }
+        return status().exitCode();
+    }
+    // The card's POI folder: each file with what it holds.
+    std::vector<std::string> card() const {
+        std::vector<std::string> files;
+        for (const std::string& name : filesBelow("F/ZORIVAN/MyPOIs"))
+            files.push_back(name + "=" + poiBytes("F", name));
+        return files;
+    }
+};
+
+TEST_F(PoiIconSequenceTest, EveryStepLeavesTheSetWithOneIconOfItsName) {
+    struct Step {
+        std::string action;
+        std::string exitCode;
+        std::vector<std::string> card;
+    };
+    struct Sequence {
+        const char* name;
+        std::vector<std::string> before; // on the card, each "name=bytes"
+        std::vector<Step> steps;
+    };
+    const std::vector<std::string> none;
+    const std::string csv = "Fuel.csv=v1";
+    const std::vector<Sequence> sequences = {
+        {"an icon chosen, then the file replaced without one",
+         none,
+         {{"import", "1225", {csv, "Fuel.png=default"}},
+          {"choose bmp", "1010", {"Fuel.bmp=star bmp", csv}},
+          {"replace", "1224", {"Fuel.bmp=star bmp", csv}},
+          {"default", "1010", {csv, "Fuel.png=default"}},
+          {"delete", "1010", none}}},
+        {"the default taken over a chosen icon, then deleted",
+         none,
+         {{"import", "1225", {csv, "Fuel.png=default"}},
+          {"choose bmp", "1010", {"Fuel.bmp=star bmp", csv}},
+          {"default", "1010", {csv, "Fuel.png=default"}},
+          {"choose bmp", "1010", {"Fuel.bmp=star bmp", csv}},
+          {"delete", "1010", none}}},
+        {"an icon chosen of the default's own kind",
+         none,
+         {{"import", "1225", {csv, "Fuel.png=default"}},
+          {"choose png", "1010", {csv, "Fuel.png=star png"}},
+          {"replace", "1224", {csv, "Fuel.png=star png"}},
+          {"delete", "1010", none}}},
+        {"the file's own icon replaces the one on the device",
+         none,
+         {{"import own", "1224", {"Fuel.bmp=own bmp", csv}},
+          {"replace", "1224", {"Fuel.bmp=own bmp", csv}},
+          {"default", "1010", {csv, "Fuel.png=default"}},
+          {"replace own", "1224", {"Fuel.bmp=own bmp", csv}},
+          {"delete", "1010", none}}},
+        {"two icons an older version left",
+         {csv, "Fuel.bmp=old bmp", "Fuel.png=old png"},
+         {{"replace", "1224", {csv, "Fuel.png=old png"}}, {"delete", "1010", none}}},
+        {"two icons an older version left, deleted at once",
+         {csv, "Fuel.bmp=old bmp", "Fuel.png=old png", "Fuel.csv.raw=derived"},
+         {{"delete", "1010", none}}},
+        {"a lone icon of the name counts as the set's",
+         {"Fuel.bmp=old bmp"},
+         {{"import", "1203", {"Fuel.bmp=old bmp"}}, {"replace", "1224", {"Fuel.bmp=old bmp", csv}}}},
+    };
+    write("pc/data/Fuel.csv", "v1");
+    write("pc/own/Fuel.csv", "v1");
+    write("pc/own/Fuel.bmp", "own bmp");
+    for (const Sequence& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        fs::remove_all(path("F/ZORIVAN"));
+        for (const std::string& file : sequence.before) {
+            const std::size_t equals = file.find('=');
+            poi("F", file.substr(0, equals), file.substr(equals + 1));
+        }
+        for (const Step& s : sequence.steps) {
+            SCOPED_TRACE(s.action);
+            EXPECT_EQ(step(s.action), s.exitCode);
+            EXPECT_EQ(card(), s.card);
+            EXPECT_TRUE(filesBelow("E").empty());
+        }
+    }
+}
+
 // ---- DELETE_FILES ----
 
 class PoiDeleteTest : public PoiTest {

@@ -16,6 +16,8 @@ const QStringList illegalNameCharacters{
     QStringLiteral("#"),  QStringLiteral("$"), QStringLiteral("%"), QStringLiteral("^"), QStringLiteral("&"),
     QStringLiteral("("),  QStringLiteral(")"), QStringLiteral("="), QStringLiteral("+"), QStringLiteral("["),
     QStringLiteral("]"),  QStringLiteral("{"), QStringLiteral("}"), QStringLiteral(";"), QStringLiteral("'")};
+// A backup's folder holds its description "<name>.xml", and a folder entry takes 255 bytes at most.
+const qsizetype kLongestBackupNameBytes = 251;
 } // namespace
 
 CreateBackupView::CreateBackupView(QWidget* parent) : BaseWidget(parent), m_ui(new Ui::CreateBackupView) {
@@ -57,7 +59,8 @@ void CreateBackupView::on_quitButton_clicked() {
 
 void CreateBackupView::on_backupNameLineEdit_textChanged(QString text) {
     const QString name = text.trimmed();
-    m_ui->nextButton->setEnabled(!name.isEmpty() && !containsIllegalCharacter(name));
+    m_ui->nextButton->setEnabled(!name.isEmpty() && !containsIllegalCharacter(name) &&
+                                 name.toUtf8().size() <= kLongestBackupNameBytes);
 }
 
 void CreateBackupView::changeEvent(QEvent* event) {

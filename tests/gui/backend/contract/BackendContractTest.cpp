@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTranslator>
+#include <QXmlStreamReader>
 #include <functional>
 #include <memory>
 #include <set>
@@ -294,13 +295,127 @@ TEST_F(BackendContractTest, EveryCommandDocumentIsAcceptedByTheBackEndsReaders) 
     EXPECT_TRUE(dialog.shown.isEmpty()) << dialog.shown.join(',').toStdString();
 }
 
+// Every name a file system takes works in every operation that names a file, from the GUI's command
+// documents through the back end to the device or the backup folder and back in the lists: names of
+// 200, 240 and 255 bytes (a backup's 251, which leave room for its "<name>.xml"), in two-byte
+// characters, with a blank before the extension, at either end or two in a row (which a reader that folds
+// white space would change), and with the end of a CDATA section in them.
+TEST_F(BackendContractTest, EveryNameAFileSystemTakesWorksInEveryOperation) {
+    const QString twoBytes = QString(125, QChar(0xE9)); // 250 bytes
+    auto deviceNames = [&](const QString& extension) {
+        const QString dot = QLatin1Char('.') + extension;
+        return QStringList{QString(196, QLatin1Char('a')) + dot, QString(236, QLatin1Char('a')) + dot,
+                           QString(251, QLatin1Char('a')) + dot, twoBytes + QLatin1Char('a') + dot,
+                           twoBytes + QLatin1Char(' ') + dot,    QStringLiteral("Fuel ") + dot,
+                           QStringLiteral(" Fuel") + dot,        QStringLiteral("Fuel  Station") + dot,
+                           QStringLiteral("x]]>  y") + dot};
+    };
+    const QStringList backupNames{QString(200, QLatin1Char('b')), QString(80, QChar(0x65C5)),
+                                  QString(251, QLatin1Char('b')), twoBytes + QLatin1Char('b'),
+                                  QStringLiteral("My  trip"),     QStringLiteral("trip "),
+                                  QStringLiteral("a]]>  b")};
+    const QString pcNames = root + "/pc/names/";
+    const QString out = root + "/pc/out/";
+    // The files of a folder, or the given names, as one line in one order.
+    auto sorted = [](QStringList names) {
+        names.sort();
+        return names.join(QStringLiteral(" | ")).toStdString();
+    };
+    auto filesIn = [&](const QString& folder) {
+        return sorted(QDir(folder).entryList(QDir::Files | QDir::Hidden));
+    };
+    // The texts of the elements of that name in the answer the back end left in the segment.
+    auto answered = [](const QString& element) {
+        std::string last;
+        SharedMemoryChannel* channel = sharedMemoryChannel();
+        channel->open();
+        channel->read(last);
+        QXmlStreamReader reader(QByteArray::fromStdString(last));
+        QStringList texts;
+        while (reader.readNextStartElement() || !reader.atEnd()) {
+            if (reader.isStartElement() && reader.name() == element)
+                texts << reader.readElementText();
+            else if (!reader.isStartElement())
+                reader.readNext();
+        }
+        return texts;
+    };
+
+    const QString pois = root + "/F/ZORIVAN/MyPOIs/";
+    for (const QString& name : deviceNames(QStringLiteral("csv"))) {
+        SCOPED_TRACE("POI file '" + name.toStdString() + "'");
+        const QString base = name.chopped(4);
+        writeAt(pcNames + name, "1;2;v1\n");
+        run("IMPORT_FILES", {"LorixCLI", "1225"},
+            [&] { return manager->importFiles(pcNames + name, false); });
+        EXPECT_EQ(filesIn(pois), sorted({name, base + ".png"}));
+        writeAt(pcNames + name, "1;2;v2\n");
+        // Replaced, it keeps the icon it has.
+        run("IMPORT_FILES", {"LorixCLI", "1224"}, [&] { return manager->importFiles(pcNames + name, true); });
+        EXPECT_EQ(contentOf(pois + name), QByteArray("1;2;v2\n"));
+        EXPECT_EQ(filesIn(pois), sorted({name, base + ".png"}));
+        run("ADD_FILE", kDone, [&] { return manager->addFile(root + "/pc/star.bmp", name); });
+        EXPECT_EQ(filesIn(pois), sorted({name, base + ".bmp"}));
+        run("GET_FILES", answer("GetFilesResponse"), [&] { return manager->getFiles(); });
+        EXPECT_TRUE(answered(QStringLiteral("FileName")).contains("F:/ZORIVAN/MyPOIs/" + name));
+        EXPECT_TRUE(
+            answered(QStringLiteral("OptionalFileName")).contains("F:/ZORIVAN/MyPOIs/" + base + ".bmp"));
+        run("EXPORT_FILES", kDone, [&] { return manager->exportFiles(name, root + "/pc/out"); });
+        EXPECT_EQ(contentOf(out + name), QByteArray("1;2;v2\n"));
+        // The POI page deletes a set by its name without the extension.
+        run("DELETE_FILES", kDone, [&] { return manager->deleteFiles(base); });
+        EXPECT_EQ(filesIn(pois), "");
+    }
+
+    const QString tracks = root + "/F/ZORIVAN/Tracks/";
+    for (const QString& name : deviceNames(QStringLiteral("kml"))) {
+        SCOPED_TRACE("track '" + name.toStdString() + "'");
+        writeAt(pcNames + name, "<kml>v1</kml>");
+        run("IMPORT_KML_FILE", kDone, [&] { return manager->importKmlFile(pcNames + name, false); });
+        EXPECT_EQ(contentOf(tracks + name), QByteArray("<kml>v1</kml>"));
+        writeAt(pcNames + name, "<kml>v2</kml>");
+        run("IMPORT_KML_FILE", kDone, [&] { return manager->importKmlFile(pcNames + name, true); });
+        EXPECT_EQ(contentOf(tracks + name), QByteArray("<kml>v2</kml>"));
+        run("GET_KML_FILES", answer("KmlResponse"), [&] { return manager->getKmlFiles(); });
+        EXPECT_TRUE(answered(QStringLiteral("kmlFile")).contains(name));
+        run("EXPORT_KML_FILE", kDone, [&] { return manager->exportKmlFile(name, root + "/pc/out"); });
+        EXPECT_EQ(contentOf(out + name), QByteArray("<kml>v2</kml>"));
+        run("DELETE_KML_FILE", kDone, [&] { return manager->deleteKmlFile(name); });
+        EXPECT_FALSE(QFileInfo::exists(tracks + name));
+    }
+
+    const QString backups = root + "/backup/";
+    const QString pending = QStringLiteral("<?xml version=\"1.0\"?>\n<pendingAction>names</pendingAction>\n");
+    for (const QString& name : backupNames) {
+        SCOPED_TRACE("backup '" + name.toStdString() + "'");
+        run("MAKE_BACKUP", kDone, [&] { return manager->makeBackup(name); });
+        EXPECT_EQ(sorted(QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot)), name.toStdString());
+        EXPECT_TRUE(QFileInfo::exists(backups + name + "/" + name + ".xml"));
+        writeAt(root + "/E/ZORIVAN/later.txt", "later");
+        // Made again under its name: the update of the device's backup.
+        run("MAKE_BACKUP", kDone, [&] { return manager->makeBackup(name); });
+        EXPECT_EQ(sorted(QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot)), name.toStdString());
+        EXPECT_TRUE(QFileInfo::exists(backups + name + "/storage_for_software/ZORIVAN/later.txt"));
+        run("GET_BACKUPS", answer("LorixCLI"), [&] { return manager->getBackups(); });
+        EXPECT_EQ(sorted(answered(QStringLiteral("name"))), name.toStdString());
+        QFile::remove(root + "/E/ZORIVAN/later.txt");
+        run("RESTORE_BACKUP", kDone, [&] { return manager->restoreBackup(name, pending); });
+        EXPECT_EQ(contentOf(root + "/E/ZORIVAN/later.txt"), QByteArray("later"));
+        run("DELETE_BACKUP", kDone, [&] { return manager->deleteBackup(name); });
+        EXPECT_EQ(sorted(QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot)), "");
+    }
+    EXPECT_TRUE(dialog.shown.isEmpty()) << dialog.shown.join(',').toStdString();
+}
+
 // A contacts file on the device of 7.3 MB fits the segment, but its answer in base64 does not: the back
 // end names the size with its own code, through the real segment, and the file stays as it was.
 TEST_F(BackendContractTest, AContactsFileTooLargeForTheAnswerIsReportedByItsSize) {
     const QString contactsPath = root + "/E/ZORIVAN/Contacts/contacts.txt";
     const QByteArray contacts(7654605, 'x');
     writeAt(contactsPath, contacts);
-    ASSERT_EQ(runRequestToEnd(*manager, [&] { return manager->getContacts(); }, 120000), 1);
+    ASSERT_EQ(runRequestToEnd(
+                  *manager, [&] { return manager->getContacts(); }, 120000),
+              1);
     std::string last;
     SharedMemoryChannel* channel = sharedMemoryChannel();
     channel->open();

@@ -26,11 +26,20 @@ TEST(CreateBackupViewTest, NextTakesOnlyNamesAFolderMayCarryAndPassesThemTrimmed
         QString typed;
         bool nextOn;
     } cases[] = {
-        {" MyBackup ", true}, {"My Backup_1-2", true},
-        {"   ", false},       {"My.Backup", false},
-        {"a/b", false},       {"a\\b", false},
-        {"..", false},        {"x'y", false},
-        {"C:", false},        {"Backup_Navigator 5_full", true},
+        {" MyBackup ", true},
+        {"My Backup_1-2", true},
+        {"   ", false},
+        {"My.Backup", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"..", false},
+        {"x'y", false},
+        {"C:", false},
+        {"Backup_Navigator 5_full", true},
+        // Its folder holds "<name>.xml": 251 bytes at most, three for each of these characters.
+        {QString(80, QChar(0x65C5)), true},
+        {QString(83, QChar(0x65C5)) + QStringLiteral("ab"), true},
+        {QString(84, QChar(0x65C5)), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
