@@ -204,7 +204,9 @@ TEST_F(BackendLoggerTest, OnlyARegularFileTakesTheLogAlsoThroughALink) {
         EXPECT_EQ(logger.enabled(), row.enabled);
         EXPECT_EQ(logger.log(L"entry"), row.enabled ? 0 : -1);
         if (row.enabled) {
-            EXPECT_EQ(logAt(target).children().back().text, "entry"); // written at the link's end
+            const auto entries = logAt(target).children(); // written at the link's end
+            ASSERT_FALSE(entries.empty());
+            EXPECT_EQ(entries.back().text, "entry");
         }
     }
     EXPECT_TRUE(fs::is_symlink(tree.path("to-file")));
