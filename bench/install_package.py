@@ -6,14 +6,16 @@ import base64, hashlib, io, os, zipfile
 
 def description(name, entries, platform=None):
     """entries: (device path, archive path, MD5 hex digest, length) of each file; PLATFORM, when given, is
-    written on every client as the GUI's descriptions carry it."""
+    written on every client as the GUI's descriptions carry it. A digest of None writes no hash_key: the
+    check after the installation then takes the file from the package again to compare."""
     client_attributes = ' updateflag="0"' + ('' if platform is None else ' platform="%d"' % platform)
     parts = ['<install version="1"><update install_location="storage_for_software" update_size="%d">'
              '<company>Bench</company><name>%s</name><version>1</version><update>0</update>'
              '<uninstall>1</uninstall>' % (sum(e[3] for e in entries), name)]
     for client, local, digest, length in entries:
-        parts.append('<file file_size="%d" hash_key="%s"><client%s>%s</client>'
-                     '<local>%s</local></file>' % (length, digest, client_attributes, client, local))
+        key = '' if digest is None else ' hash_key="%s"' % digest
+        parts.append('<file file_size="%d"%s><client%s>%s</client>'
+                     '<local>%s</local></file>' % (length, key, client_attributes, client, local))
     parts.append('</update></install>')
     return ''.join(parts)
 
@@ -108,3 +110,29 @@ def write_map(work, map_mb):
                 out.write(chunk)
                 digest.update(chunk)
     write_command(work, 'Map', mapzip, [(client, client, digest.hexdigest(), map_mb << 20)])
+
+
+def write_hashless_files(work, name, count, description_bytes):
+    """A package of COUNT small files (20 to 200 bytes) without digests in its description, whose device
+    and archive paths are long enough that the description holds about DESCRIPTION_BYTES of text (one
+    description of this shape was 30 MB in a 684 KB archive): `content/rNNN/aNNNN/...` in the archive,
+    `ZORIVAN\\Content\\...` on the device, 250 files to a folder."""
+    import random
+    random.seed(13)
+    # One entry without its two paths, and the two paths without their common stem.
+    fixed = len('<file file_size="000"><client updateflag="0" platform="0"></client><local></local></file>')
+    paths = len('content/r000/a0000/f000000_.dat') + len('ZORIVAN\\Content\\r000\\a0000\\f000000_.dat')
+    stem = max(8, (description_bytes // count - fixed - paths) // 2)
+    words = ['area', 'region', 'tiles', 'layer', 'index', 'points', 'shapes', 'names', 'roads', 'sector']
+    archive = os.path.join(work, 'packages', name.lower() + '.zip')
+    entries = []
+    with zipfile.ZipFile(archive, 'w', zipfile.ZIP_DEFLATED, compresslevel=6) as packed:
+        for i in range(count):
+            folder = 'r%03d/a%04d' % (i // 25000, i // 250)
+            tail = '_'.join(words[(i + k) % len(words)] for k in range(stem // 4 + 1))[:stem]
+            local = 'content/%s/f%06d_%s.dat' % (folder, i, tail)
+            text = ('%06d ' % i + ' '.join(random.choice(words) for _ in range(random.randint(2, 25)))).encode()
+            packed.writestr(local, text)
+            client = 'ZORIVAN\\Content\\' + local[len('content/'):].replace('/', '\\')
+            entries.append((client, local, None, len(text)))
+    write_command(work, name, archive, entries, platform=0)

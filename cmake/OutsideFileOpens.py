@@ -4,7 +4,8 @@
 Every file that reaches the back end from outside (a device's, a backup's, a package's, a work file that
 another user could reach) is opened by platform::openOutsideFile and its siblings (platform/
 OutsideFiles.cpp): one open that never follows a last link and never waits, and every check made on the
-descriptor it gave. An open by name anywhere else (open, openat, fopen, a stream, shm_open, minizip's own
+descriptor it gave. Their one sibling that follows a last link, openUserFile, does so only for a file the
+user named on the PC (the back end's log) and judges the same way what the link leads to. An open by name anywhere else (open, openat, fopen, a stream, shm_open, minizip's own
 opener, tinyxml2's LoadFile and SaveFile) would bring back a check of a path followed by an open of the
 same name, or an open that waits on a FIFO for good. Each such call that remains is listed in ALLOWED
 below with the reason it is not a file from outside; an entry that no longer matches anything fails too,

@@ -177,6 +177,18 @@ OutsideFile openOutsideFileAt(int folder, const std::string& name, OpenUse use, 
     return judged(fd, use, sizeCap, std::string());
 }
 
+OutsideFile openUserFile(const std::string& path, OpenUse use, std::int64_t sizeCap, unsigned mode) {
+    std::string native;
+    std::string root;
+    if (!detail::resolveWithRoot(path, true, native, root))
+        return refused(OpenRefusal::Unresolved);
+    if (!root.empty())
+        return openOutsideFile(path, use, sizeCap, mode);
+    // Followed by the open itself: the descriptor is the file at the link's end, judged as any other.
+    const int fd = openRetrying(AT_FDCWD, native.c_str(), flagsFor(use) | (kAlwaysFlags & ~O_NOFOLLOW), mode);
+    return judged(fd, use, sizeCap, std::string());
+}
+
 OutsideFile openSharedObject(const std::string& objectName, OpenUse use, unsigned mode) {
     // The system adds O_NOFOLLOW and O_CLOEXEC to these opens itself.
     int fd;

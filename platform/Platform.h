@@ -101,6 +101,7 @@ void releaseFolderLocksOn(const std::string& mountPoint);
 // path belongs to. Every read and write after that goes through the descriptor. A last part that is a
 // link whose target stays inside the root is opened at its target, as the path rules allow; outside every
 // root a link is only read through (a file the user named on the PC), never written through.
+// openUserFile is the one exception: it writes a file the user named on the PC through a link too.
 
 enum class OpenUse {
     Read,      // an existing file, read only
@@ -138,6 +139,13 @@ int openOutsideFolder(const std::string& path, bool recentWillDo);
 // A file below such a folder; a link in its place is refused as Link (the caller may take the path).
 OutsideFile openOutsideFileAt(int folder, const std::string& name, OpenUse use, std::int64_t sizeCap = -1,
                               unsigned mode = 0666);
+// A PC file the user named (the back end's log): opened as openOutsideFile opens it, checked the same way
+// on the descriptor (a regular file within the cap; a FIFO or a device refused without waiting), but
+// through a link in its last part whatever the use. These are the user's own files in the user's own
+// folders, where a link protects nothing that those checks do not. A path below a drive or a folder given
+// to confinePathsBelow keeps openOutsideFile's rules.
+OutsideFile openUserFile(const std::string& path, OpenUse use, std::int64_t sizeCap = -1,
+                         unsigned mode = 0666);
 // The named shared-memory object (as shm_open names it), opened the same way.
 OutsideFile openSharedObject(const std::string& objectName, OpenUse use, unsigned mode = 0600);
 

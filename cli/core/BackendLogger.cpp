@@ -2,13 +2,11 @@
 
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
-#include "cli/core/NativePaths.h"
 #include "cli/core/SystemQueries.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
-#include "cli/core/XmlPath.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -46,53 +44,46 @@ void BackendLogger::resetForTests() {
     loggerSlot().reset();
 }
 
-BackendLogger::BackendLogger(const std::wstring& logPath) {
-    if (logPath.empty())
-        return;
-    // Checked here rather than through the file object, which itself logs its failures: the logger
-    // must not need itself while it is being made.
-    const std::string native = nativePath(logPath);
-    std::error_code ignored;
-    if (native.empty() || !std::filesystem::is_regular_file(native, ignored))
-        return;
-    m_path = toUtf8(logPath);
-    m_enabled = createLogFile() == 0;
+BackendLogger::BackendLogger(const std::wstring& logPath) : m_path(logPath) {
+    if (!m_path.empty())
+        m_enabled = createLogFile() == 0;
 }
 
 BackendLogger::~BackendLogger() {
-    m_document.Clear();
     m_path.clear();
     m_enabled = false;
 }
 
 int BackendLogger::createLogFile() {
-    const std::wstring path = fromUtf8(m_path);
-    if (loadXmlFile(m_document, path))
-        return 0; // an earlier run's log is continued
-    m_document.Clear();
-    addUtf8Declaration(m_document);
-    tinyxml2::XMLElement* root = m_document.NewElement(logRootName().c_str());
-    m_document.InsertEndChild(root);
-    char name[260];
-    timestampElementName(name);
-    tinyxml2::XMLElement* entry = m_document.NewElement(name);
-    entry->InsertEndChild(m_document.NewText("Backend log file start!"));
-    root->InsertEndChild(entry);
-    return saveXmlFile(m_document, path) ? 0 : -1;
+    // Opened once for the whole run, through a link if the path is one (the user's own file), and judged
+    // on the descriptor: anything but an existing regular file leaves logging off at once. The logger
+    // opens it through the platform itself, not through the file objects, which log their own failures.
+    if (platform::isWriteProtected(toUtf8(m_path)))
+        return -1;
+    const platform::OutsideFile file = platform::openUserFile(toDiskName(m_path), platform::OpenUse::Update);
+    if (!file.ok())
+        return -1;
+    switch (m_file.open(file.fd, logRootName())) {
+    case AppendedXmlLog::Opened::Continued:
+        return 0; // an earlier run's log goes on
+    case AppendedXmlLog::Opened::Started: {
+        char name[260];
+        timestampElementName(name);
+        return m_file.append(name, "Backend log file start!") ? 0 : -1;
+    }
+    case AppendedXmlLog::Opened::Failed:
+        break;
+    }
+    return -1;
 }
 
 int BackendLogger::log(const std::wstring& message) {
     if (!m_enabled)
         return -1;
-    if (tinyxml2::XMLElement* root = m_document.FirstChildElement()) {
-        char name[260];
-        timestampElementName(name);
-        tinyxml2::XMLElement* entry = m_document.NewElement(name);
-        entry->InsertEndChild(m_document.NewText(toUtf8(message).c_str()));
-        root->InsertEndChild(entry);
-    }
-    // A failed save is not fatal: the entry stays in memory and reaches the file with the next save.
-    saveXmlFile(m_document, fromUtf8(m_path));
+    char name[260];
+    timestampElementName(name);
+    // A failed write is not fatal: the entry waits in memory and goes out with the next one written.
+    m_file.append(name, toUtf8(message));
     return 0;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The back end's XML log: on only when the GUI passed the path of an existing file. Every entry is one
-// element named after the local time; the whole file is saved after every entry.
+// element named after the local time, written at once at the end of the file, which is a whole document
+// after every entry (see AppendedXmlLog).
 
 #include <memory>
 #include <string>
-#include <tinyxml2.h>
+
+#include "cli/core/AppendedXmlLog.h"
 
 namespace ZorivanLorix {
 
@@ -25,11 +27,13 @@ public:
 private:
     int createLogFile();
     bool m_enabled = false;
-    std::string m_path;
-    tinyxml2::XMLDocument m_document;
+    std::wstring m_path;
+    AppendedXmlLog m_file;
 };
 
 // Shorthand used everywhere: BackendLogger::instance().log(message).
-inline int logLine(const std::wstring& message) { return BackendLogger::instance().log(message); }
+inline int logLine(const std::wstring& message) {
+    return BackendLogger::instance().log(message);
+}
 
 } // namespace ZorivanLorix

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
 
 #include "tests/harness/BackendHarness.h"
 
@@ -109,6 +110,61 @@ TEST_F(BackendStartTest, SharedMemoryModeRunsWithoutFiles) {
                            entries.end() - static_cast<long>(kRunEntriesAfterStart.size())));
     // Shared-memory mode writes no files into the work folder.
     EXPECT_FALSE(fileExists(run.workFolder() + "/ud_LorixCLI.xml"));
+}
+
+// The back end killed at any of its writes leaves a log that is a whole document holding the entries made
+// before the kill, in order: the log is never emptied to be written again, nor left cut within an entry.
+TEST_F(BackendStartTest, AKillAtAnyWriteLeavesTheLogAWholeDocument) {
+    const std::string log = run.enableLog();
+    const std::string document = commandDocument({});
+    ASSERT_EQ(run.runFileMode(document).exitCode, kRunExitCode);
+    const std::vector<std::string> complete = run.logEntries();
+    ASSERT_GE(complete.size(), 10u);
+    const std::string trace = tree.path("strace.log");
+    const std::string calls = "write,writev,pwrite64,pwritev";
+    std::size_t written = 0;
+    int kills = 0;
+    for (int when = 1; when <= 100; ++when) {
+        SCOPED_TRACE("killed at write " + std::to_string(when));
+        writeFileAt(log, "");
+        ChildFaults kill;
+        kill.launcher = straceLauncher(
+            {"-e", "trace=" + calls, "-e", "inject=" + calls + ":signal=KILL:when=" + std::to_string(when)},
+            trace);
+        if (kill.launcher.empty())
+            GTEST_SKIP() << "strace is missing or cannot trace here";
+        const ProcessResult result = run.runFileMode(document, kill);
+        if (!result.signaled) {
+            EXPECT_EQ(result.exitCode, kRunExitCode) << result.errorOutput;
+            break; // no write left to be killed at
+        }
+        ++kills;
+        const std::string text = readFile(log);
+        if (when == 1 && text.empty())
+            continue; // killed before its first write
+        ASSERT_TRUE(XmlSummary(text).valid()) << text;
+        const std::vector<std::string> entries = run.logEntries();
+        ASSERT_LE(entries.size(), complete.size()) << text;
+        EXPECT_TRUE(std::equal(entries.begin(), entries.end(), complete.begin())) << text;
+        EXPECT_GE(entries.size(), written) << text;
+        written = entries.size();
+    }
+    EXPECT_GE(kills, static_cast<int>(complete.size()));
+}
+
+// The log's path may be a link to the user's file: the entries are written there, the link stays.
+TEST_F(BackendStartTest, ALogGivenThroughALinkIsWrittenAtItsEnd) {
+    const std::string target = run.enableLog();
+    const std::string link = tree.path("log-link.xml");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    const std::string commands = tree.writeFile("commands.xml", commandDocument({}));
+    const ProcessResult result =
+        run.runWithArguments({encodeArgument(commands, run.userTempRoot(), run.backupRoot(), link)});
+    EXPECT_EQ(result.exitCode, kRunExitCode);
+    const std::vector<std::string> entries = run.logEntries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front(), "Backend log file start!");
+    EXPECT_EQ(entries.back(), "Backend finish!");
 }
 
 } // namespace

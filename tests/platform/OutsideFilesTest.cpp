@@ -133,5 +133,57 @@ TEST_F(OutsideFilesTest, FilesBelowAnOpenFolder) {
     EXPECT_LT(openOutsideFolder(path("root/folder-link"), true), 0);
 }
 
+// A file the user named on the PC is opened at the end of a link in its last part, and judged there as it
+// would be under the name itself, at once: only a regular file within its cap is handed out, and the
+// writes reach the file the link leads to. Below a root the one open's rules hold.
+TEST_F(OutsideFilesTest, AUserFileIsOpenedThroughALinkAndJudgedAtItsEnd) {
+    writeFile("pc/real.txt", "0123456789");
+    makeDir("pc/folder");
+    ASSERT_EQ(::mkfifo(path("pc/fifo").c_str(), 0600), 0);
+    for (const auto& link :
+         std::vector<std::pair<const char*, std::string>>{{"pc/to-file", path("pc/real.txt")},
+                                                          {"pc/to-fifo", path("pc/fifo")},
+                                                          {"pc/to-folder", path("pc/folder")},
+                                                          {"pc/to-device", "/dev/null"},
+                                                          {"pc/dangling", path("pc/gone.txt")}})
+        std::filesystem::create_symlink(link.second, path(link.first));
+    struct Row {
+        const char* name;
+        OpenUse use;
+        std::int64_t cap;
+        OpenRefusal refusal;
+    };
+    const Row rows[] = {
+        {"pc/to-file", OpenUse::Update, -1, OpenRefusal::None},
+        {"pc/to-file", OpenUse::Read, 10, OpenRefusal::None},
+        {"pc/to-file", OpenUse::Update, 9, OpenRefusal::TooLarge},
+        {"pc/to-fifo", OpenUse::Update, -1, OpenRefusal::NotAFile},
+        {"pc/to-fifo", OpenUse::Write, -1, OpenRefusal::NotAFile},
+        {"pc/to-folder", OpenUse::Update, -1, OpenRefusal::NotAFile},
+        {"pc/to-device", OpenUse::Update, -1, OpenRefusal::NotAFile},
+        {"pc/dangling", OpenUse::Update, -1, OpenRefusal::Missing},
+        {"root/outside-link", OpenUse::Update, -1, OpenRefusal::Unresolved},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        harness::NoWaitGuard guard;
+        const OutsideFile file = openUserFile(path(row.name), row.use, row.cap);
+        EXPECT_EQ(file.refusal, row.refusal);
+        if (file.ok()) {
+            EXPECT_EQ(readAll(file.fd), "0123456789");
+            ::close(file.fd);
+        }
+    }
+    const OutsideFile file = openUserFile(path("pc/to-file"), OpenUse::Update);
+    ASSERT_TRUE(file.ok());
+    ASSERT_EQ(::pwrite(file.fd, "new", 3, 0), 3);
+    ::close(file.fd);
+    EXPECT_EQ(readText(path("pc/real.txt")), "new3456789");
+    EXPECT_TRUE(std::filesystem::is_symlink(path("pc/to-file")));
+    EXPECT_TRUE(std::filesystem::is_fifo(path("pc/fifo")));
+    EXPECT_FALSE(std::filesystem::exists(path("pc/gone.txt")));
+    EXPECT_EQ(readText(path("outside/secret.txt")), "secret");
+}
+
 } // namespace
 } // namespace ZorivanLorix
