@@ -44,15 +44,12 @@ QString downloadText(const char* key) {
 } // namespace
 
 DownloadContentController::DownloadContentController(IWorkArea& work, QWidget* workArea,
+                                                     DownloadContentView* lists, SelectDownloadView* chosen,
                                                      ProductGroupSelectionView* groupView,
                                                      IntegrityCheckPopUp* integrityCheckPopUp)
-    : QObject(nullptr), m_parentWidget(workArea), m_productGroupSelectionView(groupView),
+    : QObject(nullptr), m_parentWidget(workArea), m_downloadContentView(lists),
+      m_productGroupSelectionView(groupView), m_selectDownloadView(chosen),
       m_installation(new DownloadInstallation(work, workArea, m_contentList, integrityCheckPopUp)) {
-    if (workArea) {
-        m_downloadContentView =
-            workArea->findChild<DownloadContentView*>(QStringLiteral("DownloadContentView"));
-        m_selectDownloadView = workArea->findChild<SelectDownloadView*>(QStringLiteral("SelectDownloadView"));
-    }
     if (m_downloadContentView) {
         m_purchasedRows = new RowsInView(m_downloadContentView->purchasedList(), kRowSize,
                                          [this](int position) { return makeRow(true, position); });

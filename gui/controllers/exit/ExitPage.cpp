@@ -4,16 +4,14 @@
 #include "gui/core/IMenuRoads.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/SettingsManager.h"
-#include "gui/views/common/ExitView.h"
 #include "gui/views/common/LorixMainWindow.h"
 
 namespace ZorivanLorix {
 
-ExitPage::ExitPage(IWorkArea& work, LorixMainWindow& window, const ExitController::Managers& managers)
+ExitPage::ExitPage(IWorkArea& work, LorixMainWindow& window, ExitView* question,
+                   ExitView* removeDeviceQuestion, const ExitController::Managers& managers)
     : m_window(&window), m_managers(managers),
-      m_controller(new ExitController(work, window.findChild<ExitView*>(QStringLiteral("exitView")),
-                                      window.findChild<ExitView*>(QStringLiteral("exitViewRemoveDevice")),
-                                      managers)) {
+      m_controller(new ExitController(work, question, removeDeviceQuestion, managers)) {
     window.setExitController(m_controller.get());
     QObject::connect(m_controller.get(), &ExitController::exitButton_clicked, &window,
                      &LorixMainWindow::close);
@@ -43,7 +41,8 @@ void ExitPage::reset() {
 std::unique_ptr<IFeaturePage> ExitPage::make(IWorkArea& work, const PageViews& views, IMenuRoads&) {
     if (!views.window)
         return nullptr;
-    return std::make_unique<ExitPage>(work, *views.window);
+    return std::make_unique<ExitPage>(work, *views.window, views.exitQuestion,
+                                      views.exitRemoveDeviceQuestion);
 }
 
 } // namespace ZorivanLorix

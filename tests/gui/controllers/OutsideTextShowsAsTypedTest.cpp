@@ -79,26 +79,26 @@ const Place kPlaces[] = {
      }},
     {"backup row",
      [](QWidget& area, const QString& name) {
-         auto* view = new BackupManagerView(&area, nullptr, nullptr, nullptr);
+         auto* view = new BackupManagerView(&area, nullptr, nullptr, nullptr, nullptr);
          view->addBackupEntry(name, QStringLiteral("2024-01-01"), true, true);
          auto* row = rowOf<BackupComponentView>(*view, "backupListWidget", 0);
          return row ? row->findChild<QLabel*>(QStringLiteral("label_name")) : nullptr;
      }},
     {"delete question of a backup",
      [](QWidget& area, const QString& name) {
-         auto* view = new BackupManagerView(&area, new DeleteBackupView(&area), nullptr, nullptr);
+         auto* view = new BackupManagerView(&area, nullptr, new DeleteBackupView(&area), nullptr, nullptr);
          view->deleteBackup(name);
          return questionOf(area);
      }},
     {"restore question of a backup",
      [](QWidget& area, const QString& name) {
-         auto* view = new BackupManagerView(&area, nullptr, new DeleteBackupView(&area), nullptr);
+         auto* view = new BackupManagerView(&area, nullptr, nullptr, new DeleteBackupView(&area), nullptr);
          view->restoreBackup(name);
          return questionOf(area);
      }},
     {"update question of a backup",
      [](QWidget& area, const QString& name) {
-         auto* view = new BackupManagerView(&area, nullptr, nullptr, new DeleteBackupView(&area));
+         auto* view = new BackupManagerView(&area, nullptr, nullptr, nullptr, new DeleteBackupView(&area));
          view->updateBackup(name);
          return questionOf(area);
      }},

@@ -85,7 +85,7 @@ protected:
         reader.reset(new StartFileReader(path));
         reader->parse();
         std::unique_ptr<DownloadContentController> made(
-            new DownloadContentController(work, &area, group, nullptr));
+            new DownloadContentController(work, &area, lists, select, group, nullptr));
         made->init(reader.get(), {&commands, &settings, &progress});
         return made;
     }
