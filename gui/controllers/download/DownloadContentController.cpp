@@ -10,6 +10,7 @@
 #include "gui/controllers/download/DownloadInstallation.h"
 #include "gui/controllers/download/DownloadListRules.h"
 #include "gui/controllers/download/DownloadQueryAnswer.h"
+#include "gui/controllers/download/GroupSelectionStopFlag.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DownloadTexts.h"
 #include "gui/core/ICommandManager.h"
@@ -50,6 +51,8 @@ DownloadContentController::DownloadContentController(IWorkArea& work, QWidget* w
     : QObject(nullptr), m_parentWidget(workArea), m_downloadContentView(lists),
       m_productGroupSelectionView(groupView), m_selectDownloadView(chosen),
       m_installation(new DownloadInstallation(work, workArea, m_contentList, integrityCheckPopUp)) {
+    if (m_productGroupSelectionView)
+        m_productGroupSelectionView->setStopFlag(groupSelectionStopFlag());
     if (m_downloadContentView) {
         m_purchasedRows = new RowsInView(m_downloadContentView->purchasedList(), kRowSize,
                                          [this](int position) { return makeRow(true, position); });
@@ -246,6 +249,8 @@ void DownloadContentController::buildDownloadLists() {
     }
     const bool purchasedAdded = !m_purchasedItems.isEmpty();
     const bool freeAdded = !m_freeItems.isEmpty();
+    if (m_productGroupSelectionView)
+        m_productGroupSelectionView->setStopFlag(groupSelectionStopFlag());
     if (m_downloadContentView) {
         m_purchasedRows->clear();
         m_freeRows->clear();
