@@ -12,6 +12,7 @@
 #include "gui/controllers/download/DownloadQueryAnswer.h"
 #include "gui/controllers/download/GroupSelectionStopFlag.h"
 #include "gui/core/Constants.h"
+#include "gui/core/DevicePath.h"
 #include "gui/core/DownloadTexts.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IDeviceManager.h"
@@ -300,8 +301,8 @@ QWidget* DownloadContentController::makeRow(bool purchased, int position) {
             downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1808||Info")));
     connect(row, &DownloadComponentView::RequestContentUrlSimpleDownload_signal, this,
             &DownloadContentController::RequestContentUrl_slot);
-    connect(row, &DownloadComponentView::deviceDisconnected_signal, this,
-            &DownloadContentController::deviceDisconnected_slot);
+    connect(row, &DownloadComponentView::downloadClicked, this,
+            &DownloadContentController::downloadClicked_slot);
     return row;
 }
 
@@ -384,6 +385,15 @@ void DownloadContentController::selectDownloadViewBack_slot() {
     } else if (m_startedFromStartFile) {
         Q_EMIT showWelcomeWidget_signal();
     }
+}
+
+void DownloadContentController::downloadClicked_slot(DownloadComponentView* row) {
+    const GETINFORESPONSEFORDRIVE_T device =
+        m_deviceManager ? m_deviceManager->getCurrentDevice() : GETINFORESPONSEFORDRIVE_T();
+    if (deviceFolderExists(device.driveLetter))
+        row->download();
+    else
+        deviceDisconnected_slot(row);
 }
 
 void DownloadContentController::deviceDisconnected_slot(DownloadComponentView* row) {

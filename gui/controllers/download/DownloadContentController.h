@@ -86,6 +86,8 @@ public Q_SLOTS:
     // The chosen item's installation starts with its package addresses.
     void RequestContentUrl_slot(QString itemId, QVector<QString> packageIds);
     void selectDownloadViewBack_slot();
+    // A row's download button: the row goes on while the current device is still there.
+    void downloadClicked_slot(ZorivanLorix::DownloadComponentView* row);
     void deviceDisconnected_slot(ZorivanLorix::DownloadComponentView* row);
     void HideViews();
     void ProductGroupHidden();

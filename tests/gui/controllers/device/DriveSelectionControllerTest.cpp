@@ -355,6 +355,8 @@ TEST_F(DeviceSelectionControllerTest, TheAnswerDecidesTheCurrentRegistration) {
          {"select function", "select registration 1"}},
         {"cancelled", {first, second}, true, ViewResultCancel, ViewResultCancel, 1, {"select function"}},
     };
+    // The rows name the connected device as the server does.
+    devices.device.generalDeviceName = QStringLiteral("Cruiser 5");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         devices.matching = row.matching;
@@ -366,6 +368,7 @@ TEST_F(DeviceSelectionControllerTest, TheAnswerDecidesTheCurrentRegistration) {
         EXPECT_EQ(view->shown.size(), row.showings);
         if (row.showings) {
             EXPECT_EQ(view->last<DeviceSelectionModel>().registrations.size(), row.matching.size());
+            EXPECT_EQ(view->last<DeviceSelectionModel>().deviceName, QStringLiteral("Cruiser 5"));
         }
         EXPECT_EQ(devices.calls, row.calls);
     }
