@@ -37,7 +37,6 @@ public:
 
 private:
     QPointer<LorixMainWindow> m_window;
-    ExitController::Managers m_managers;
     std::unique_ptr<ExitController> m_controller;
 };
 
