@@ -381,6 +381,13 @@ for kind, name, text in [
 ]:
     write("guarded_xml", name, bytes([kind]) + text.encode("utf-8"))
 write("guarded_xml", "utf16-with-mark", bytes([DEVICE_FILE]) + "\ufeff<r a='1'/>".encode("utf-16-le"))
+# Documents in an encoding of one byte per character, which the kinds that outside writers write take once
+# decoded: a start document in windows-1252, and a server answer in ISO-8859-1 with a document type behind.
+write("guarded_xml", "windows-1252-start-document", bytes([START_DOCUMENT]) + (
+    '<?xml version="1.0" encoding="windows-1252"?>\n<lorixStart><action><name>SHOP</name><URL>/\u20accaf\xe9'
+    "</URL></action></lorixStart>").encode("cp1252"))
+write("guarded_xml", "latin1-with-document-type", bytes([SERVER_ANSWER]) +
+      "<?xml version='1.0' encoding='ISO-8859-1'?><!DOCTYPE r><r>\xe4</r>".encode("latin-1"))
 
 
 # ---- wide documents: kind, repetitions (two bytes, little-endian, times 1 + byte 3 % 64), then head,
