@@ -1,6 +1,7 @@
 #include "gui/controllers/login/AccountWebPage.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -296,7 +297,9 @@ bool AccountWebPage::acceptNavigationRequest(const QUrl& url, NavigationType typ
 void AccountWebPage::decided(AccountWebPageNavigations::Outcome outcome, const QUrl& url) {
     switch (outcome) {
     case AccountWebPageNavigations::Outcome::SitePage:
-        m_refusalLogged = false; // a new page of the site
+        // a new page of the site
+        m_refusalLogged = false;
+        m_dialogLogged = false;
         return;
     case AccountWebPageNavigations::Outcome::ToDesktop:
         // The opener refuses what is no web address (a mail link) and says so itself.
@@ -315,6 +318,40 @@ void AccountWebPage::decided(AccountWebPageNavigations::Outcome outcome, const Q
         }
         return;
     }
+}
+
+void AccountWebPage::javaScriptAlert(const QUrl& securityOrigin, const QString&) {
+    dialogAnswered(securityOrigin, QStringLiteral("an alert, taken as read"));
+}
+
+bool AccountWebPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) {
+    // The engine asks whether to leave a page through the same call, with a text of its own: the user or
+    // the program asked to go elsewhere, and the page does not keep them. A page's own question in those
+    // words gets the same answer, which gives it nothing it could not do without asking.
+    if (msg == QCoreApplication::translate("QWebEnginePage",
+                                           "Are you sure you want to leave this page? Changes "
+                                           "that you made may not be saved.")) {
+        dialogAnswered(securityOrigin,
+                       QStringLiteral("the question whether to leave the page, answered Leave"));
+        return true;
+    }
+    dialogAnswered(securityOrigin, QStringLiteral("a question, answered Cancel"));
+    return false;
+}
+
+bool AccountWebPage::javaScriptPrompt(const QUrl& securityOrigin, const QString&, const QString&, QString*) {
+    dialogAnswered(securityOrigin, QStringLiteral("a prompt, answered Cancel"));
+    return false;
+}
+
+void AccountWebPage::dialogAnswered(const QUrl& securityOrigin, const QString& what) {
+    if (m_dialogLogged)
+        return;
+    m_dialogLogged = true;
+    const QString entry =
+        QStringLiteral("Dialog of the page not shown (further ones of this page are not logged): "
+                       "%1 asked for %2");
+    GuiLogger::instance()->addEntry(entry.arg(securityOrigin.host(), what));
 }
 
 } // namespace ZorivanLorix
