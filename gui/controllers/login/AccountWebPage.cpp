@@ -24,7 +24,8 @@ namespace {
 // cannot reach (they can neither read what it keeps nor change the functions it calls), before any of
 // the page's scripts. It keeps the cross-document navigations the document starts, each with whether the
 // user's activation of a link or form started it (the engine says so only for a trusted click, Enter or
-// Space), and answers what an input event hits: the link or form under the pointer or in focus.
+// Space, in that event's own turn) and the page did not cancel it, and answers what an input event hits:
+// the link or form under the pointer or in focus.
 const char* const kPageScript = R"JS(
 (function () {
     'use strict';
@@ -39,7 +40,9 @@ const char* const kPageScript = R"JS(
                 overflow = true;
                 return;
             }
-            started.push([event.destination.url, event.userInitiated === true]);
+            // Its listener runs before the page's: whether the page cancelled the navigation is read when
+            // the list is asked for, after the event's turn.
+            started.push([event.destination.url, event.userInitiated === true, event]);
         });
     }
     // A form's own properties yield to its fields' names: its address is read through the prototype.
@@ -123,7 +126,10 @@ const char* const kPageScript = R"JS(
     }
     window.__lorixNavigations = {
         started: function () {
-            var answerNow = [documentId, started, overflow];
+            // A navigation the page cancelled never reaches the engine: it spends the user's activation.
+            var answerNow = [documentId, started.map(function (entry) {
+                return [entry[0], entry[1] && !entry[2].defaultPrevented];
+            }), overflow];
             started = [];
             overflow = false;
             return answerNow;

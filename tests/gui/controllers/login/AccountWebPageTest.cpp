@@ -243,6 +243,17 @@ TEST_F(AccountWebPageTest, OnlyTheLinkOrFormTheUsersClickEnterOrSpaceHitLeavesFo
          "document.getElementById('slow').onclick = function () {"
          " setTimeout(function () { location.replace('http://other.invalid/replaced'); }, 0); }",
          [](AccountWebPageTest& t) { t.click("slow"); }, Refused, "http://other.invalid/replaced"},
+        // What the user's click allowed went with the navigation it started, which the page cancelled.
+        {"the page cancels the user's link away and goes there by a timer",
+         "navigation.addEventListener('navigate', function (e) { if (!e.userInitiated) return;"
+         " e.preventDefault(); var to = e.destination.url;"
+         " setTimeout(function () { location.href = to; }, 0); })",
+         [](AccountWebPageTest& t) { t.click("away"); }, Refused, "http://other.invalid/help"},
+        {"the page cancels the user's site link and goes there by a timer, and the server redirects away",
+         "navigation.addEventListener('navigate', function (e) { if (!e.userInitiated) return;"
+         " e.preventDefault(); var to = e.destination.url;"
+         " setTimeout(function () { location.href = to; }, 0); })",
+         [](AccountWebPageTest& t) { t.click("hop"); }, Refused, "http://other.invalid/hop"},
     };
     QStringList opened;
     int refused = 0;
