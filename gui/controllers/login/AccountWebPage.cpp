@@ -331,12 +331,14 @@ void AccountWebPage::javaScriptAlert(const QUrl& securityOrigin, const QString&)
 }
 
 bool AccountWebPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) {
-    // The engine asks whether to leave a page through the same call, with a text of its own: the user or
-    // the program asked to go elsewhere, and the page does not keep them. A page's own question in those
-    // words gets the same answer, which gives it nothing it could not do without asking.
-    if (msg == QCoreApplication::translate("QWebEnginePage",
-                                           "Are you sure you want to leave this page? Changes "
-                                           "that you made may not be saved.")) {
+    // The engine asks whether to leave a page through the same call, with a text of its own (in the
+    // engine's translation context, which is no text of this program): the user or the program asked to
+    // go elsewhere, and the page does not keep them. A page's own question in those words gets the same
+    // answer, which gives it nothing it could not do without asking.
+    static const char* const engineContext = "QWebEnginePage";
+    static const char* const leaveQuestion =
+        "Are you sure you want to leave this page? Changes that you made may not be saved.";
+    if (msg == QCoreApplication::translate(engineContext, leaveQuestion)) {
         dialogAnswered(securityOrigin,
                        QStringLiteral("the question whether to leave the page, answered Leave"));
         return true;
