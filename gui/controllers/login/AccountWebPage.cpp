@@ -199,6 +199,8 @@ AccountWebPage::AccountWebPage(QObject* parent)
         if (auto alive = navigations.lock())
             alive->answersLost();
     });
+    // The question whether to leave a page comes before the next one starts loading: it is the old page's.
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_dialogLogged = false; });
     // The view's input goes to a widget the engine makes inside it when it likes: the user's clicks are
     // seen on their way there.
     qApp->installEventFilter(this);
@@ -303,9 +305,7 @@ bool AccountWebPage::acceptNavigationRequest(const QUrl& url, NavigationType typ
 void AccountWebPage::decided(AccountWebPageNavigations::Outcome outcome, const QUrl& url) {
     switch (outcome) {
     case AccountWebPageNavigations::Outcome::SitePage:
-        // a new page of the site
-        m_refusalLogged = false;
-        m_dialogLogged = false;
+        m_refusalLogged = false; // a new page of the site
         return;
     case AccountWebPageNavigations::Outcome::ToDesktop:
         // The opener refuses what is no web address (a mail link) and says so itself.

@@ -384,14 +384,28 @@ TEST_F(AccountWebPageTest, ThePagesDialogsAreAnsweredWithoutAWindowAndLoggedOnce
         }
     }
 
-    // The user's click gives the page what it needs to ask whether to leave; the program's next page
-    // comes all the same.
-    setUp(QStringLiteral("window.onbeforeunload = function (e) { e.preventDefault(); e.returnValue = 'stay';"
-                         " return 'stay'; }"));
+    // On a page of its own, the user's click (once the page has seen it) gives the page what it needs to
+    // ask whether to leave; the program's next page comes all the same.
+    ASSERT_TRUE(showLinks());
+    setUp(QStringLiteral(
+        "window.onbeforeunload = function (e) { e.preventDefault(); e.returnValue = 'stay';"
+        " return 'stay'; }; document.addEventListener('click', function () { window.seen = 1; })"));
     click(QStringLiteral("text"));
+    auto seen = std::make_shared<bool>(false);
+    ASSERT_TRUE(waitFor([&] {
+        page_->runJavaScript(QStringLiteral("window.seen === 1"),
+                             [seen](const QVariant& v) { *seen = v.toBool(); });
+        return *seen;
+    }));
     view.load(QUrl(server.address(QStringLiteral("/files/second.html"))));
     EXPECT_TRUE(waitFor([&] { return page_->url().path() == "/files/second.html"; }));
     EXPECT_TRUE(watch.shown.isEmpty()) << watch.shown.join(QStringLiteral(" | ")).toStdString();
+    const QStringList dialogs = log.entries().filter(kDialog);
+    ASSERT_EQ(dialogs.size(), 2) << dialogs.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(
+        dialogs[1].endsWith(QLatin1String("127.0.0.1 asked for the question whether to leave the page, "
+                                          "answered Leave")))
+        << dialogs[1].toStdString();
 }
 
 } // namespace
