@@ -9,14 +9,14 @@
 # each opened as in the program with the real LorixCLI and scrolled from top to bottom, printed beside
 # their targets (no stall over 100 ms, the page within 1 s of the back end's answer, the resident
 # memory growing by less than 100 MB); then the backup page and the contacts feed (see
-# backup_and_contacts_cases below). Not a test.
+# backup_and_contacts_cases below) and the pages that show long notes (notes_cases). Not a test.
 # The pages' windows are real X windows on a virtual screen (Xvfb), and their stall is also taken from
 # outside, as the user and the window manager meet it: another process (lorix_bench_window_ping) sends
 # the window the window manager's ping every 20 ms and times each answer; the longest answer over the
 # work is the "window held" figure, beside the event loop's own ("in-process").
 # Usage: bench/event_loop_stall.sh [build folder]   (MAP_MB sets the package size, default 768;
 #        ONLY=monitor runs the install and GET_INFO alone, ONLY=pages the device lists' cases, ONLY=backups
-#        the backup page and the feed)
+#        the backup page and the feed, ONLY=notes the long notes' cases)
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$HERE/build}" && pwd)
@@ -266,14 +266,46 @@ PY
     echo " to its addresses queued, read beside the GUI thread; memory: resident growth from before to after)"
     printf '  backups, all: %s\n  backups, one: %s\n  contacts: %s\n' "$all" "$one" "$feed"
 }
+# ---- long notes ----
+# 5. A server's notes on the two pages that show them in a text box: the selected download's licence box
+#    and the result page's notes box, each given one megabyte (1,048,576 characters) in one run without a
+#    blank (NOTES_BYTES sets the size), painted and scrolled to the end; and the licence box given prose
+#    at the shown-text cap and a megabyte of prose, and a description of four megabytes of prose wrapped
+#    and shown as the selected download's tooltip. Beside them, the licence box given a shorter run as
+#    it came (UNBOUNDED_BYTES, default 131,072 characters), as the page showed notes before they were
+#    bounded: its time grows with the square of the run (1 MB took 37 s).
+notes_cases() {
+    local notes="$build/tests/lorix_bench_notes"
+    [ -x "$notes" ] || { echo "build the tests first (lorix_bench_notes)" >&2; return 1; }
+    local bytes=${NOTES_BYTES:-1048576} unbounded=${UNBOUNDED_BYTES:-131072} cap
+    cap=$(sed -n 's/^constexpr int kShownTextCap = \([0-9]*\);.*/\1/p' "$HERE/gui/core/BoundedText.h")
+    printf '%-64s %12s %25s %10s\n' "notes shown" "window held" "in-process (own CPU)" "target"
+    local row result
+    for row in "licence unbroken $bytes" "result unbroken $bytes" "licence prose $cap" "licence prose $bytes" \
+        "tooltip prose $((4 * bytes))" "licence-unbounded unbroken $unbounded"; do
+        set -- $row
+        result=$(probed "notes-$1-$2-$3" "$notes" "$1" "$2" "$3")
+        field() { sed -n "s/.*$1=\([0-9-]*\).*/\1/p" <<<"$result"; }
+        printf '%-64s %9s ms %12s ms (%4s ms CPU) %10s\n' \
+            "$(case "$1" in licence) echo "licence box" ;; result) echo "result page's notes box" ;;
+               tooltip) echo "description as the page's tooltip" ;;
+               *) echo "licence box, unbounded as before" ;; esac), $2, $3 characters" \
+            "$(field outside_ms)" "$(field worst_stall_ms)" "$(field stall_cpu_ms)" \
+            "$([ "$1" = licence-unbounded ] && echo - || echo '<= 100 ms')"
+        printf '  %s\n' "$result" >&2
+    done
+}
 case "${ONLY:-}" in
 monitor) monitor_cases ;;
 pages) device_files_pages ;;
 backups) backup_and_contacts_cases ;;
+notes) notes_cases ;;
 *)
     monitor_cases
     echo
     device_files_pages
     backup_and_contacts_cases
+    echo
+    notes_cases
     ;;
 esac
