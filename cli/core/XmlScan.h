@@ -1,0 +1,56 @@
+#pragma once
+// Reading an XML text of tens of megabytes without building its document: the text is gone through once,
+// node by node, by the rules of the document parser every other reader here uses (tinyxml2, white space
+// collapsed), so that it takes and refuses exactly the texts that parser does. The caller follows the
+// elements it wants, takes their texts and attributes, and keeps only what it makes of them: a document
+// would cost several times its text.
+
+#include <string>
+#include <string_view>
+
+#include <tinyxml2.h>
+
+namespace ZorivanLorix {
+
+// The start tag of an element as it stands in the text: from its "<" to its ">".
+struct XmlStartTag {
+    std::string_view name;
+    std::string_view text;
+};
+
+class XmlScanVisitor {
+public:
+    virtual ~XmlScanVisitor() = default;
+    // An element begins at `depth` (1: an element of the document itself). True follows it: its first
+    // text, its end and the elements within it are told as well. An element not followed is still read
+    // through to its end, and a fault in it fails the scan.
+    virtual bool elementStarts(int depth, const XmlStartTag& tag) = 0;
+    // The first node within a followed element, comments passed over (as the parser's GetText does),
+    // when that node is a text: as it stands in the text, `cdata` when it is the content of a CDATA
+    // section, `afterComment` when comments came before it (so it is not the element's first child). A
+    // first node of any other kind (an element, an unknown node) is not told: the element then has no
+    // text.
+    virtual void firstText(int depth, std::string_view raw, bool cdata, bool afterComment) = 0;
+    virtual void elementEnds(int depth) = 0;
+};
+
+// Goes through `text` (up to its first NUL, where the parser stops as well); false when the parser
+// would refuse it. The visitor may have been told of elements before the fault.
+bool scanXml(const std::string& text, XmlScanVisitor& visitor);
+
+// The values of what a scan reported, made by the parser itself from that piece alone: the same
+// entities, line ends and white space rules as in the whole document.
+class XmlPieceValues {
+public:
+    // The element's text; empty for a piece the parser does not take (which a scan never reports).
+    std::string text(std::string_view raw, bool cdata);
+    // The element of the start tag alone, for its attributes; valid until the next call, null for a
+    // piece the parser does not take.
+    const tinyxml2::XMLElement* startTag(const XmlStartTag& tag);
+
+private:
+    tinyxml2::XMLDocument m_document{true, tinyxml2::COLLAPSE_WHITESPACE};
+    std::string m_piece;
+};
+
+} // namespace ZorivanLorix
