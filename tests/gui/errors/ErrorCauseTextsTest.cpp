@@ -48,6 +48,9 @@ TEST(ErrorCauseTextsTest, EachTextNamesItsCodesCause) {
         {"CB1222", {"already exists on the device", "[FILE]"}, {"on the PC"}},
         {"CB1188", {"name", "too long", "shorter name"}, {"enough free space"}},
         {"CB1286", {"contacts file", "too large", "Nothing has been changed"}, {"disconnected"}},
+        {"CB1237",
+         {"installation information", "too large", "Nothing has been changed"},
+         {"repeat the action"}},
         {"CG2022", {"not available on this system"}, {"retry"}},
         // a file that cannot be written to the device: the extraction and the contacts file share it
         {"CB1234", {"could not be written", "[FILE]"}, {"could not be checked"}},
@@ -91,7 +94,9 @@ TEST(ErrorCauseTextsTest, EachTextNamesItsCodesCause) {
         {"CB1146", damaged, {}},
         {"CB1105", {"folder for temporary files does not exist"}, {"cleaned up"}},
         // the server does not support the device's software (registration list, route transfer)
-        {"FS201", {"software of your device", "not supported", "update", "Support Center"}, {"not registered"}},
+        {"FS201",
+         {"software of your device", "not supported", "update", "Support Center"},
+         {"not registered"}},
         // the GUI's own codes
         {"CG2002", {"already has this name"}, {"not supported"}},
         {"CG2007", {"folder cannot be used", "special characters"}, {"file could not be read"}},
