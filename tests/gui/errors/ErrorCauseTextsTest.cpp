@@ -94,9 +94,7 @@ TEST(ErrorCauseTextsTest, EachTextNamesItsCodesCause) {
         {"CB1146", damaged, {}},
         {"CB1105", {"folder for temporary files does not exist"}, {"cleaned up"}},
         // the server does not support the device's software (registration list, route transfer)
-        {"FS201",
-         {"software of your device", "not supported", "update", "Support Center"},
-         {"not registered"}},
+        {"FS201", {"software of your device", "not supported", "update", "Support Center"}, {"not registered"}},
         // the GUI's own codes
         {"CG2002", {"already has this name"}, {"not supported"}},
         {"CG2007", {"folder cannot be used", "special characters"}, {"file could not be read"}},

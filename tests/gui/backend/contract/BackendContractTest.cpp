@@ -301,9 +301,7 @@ TEST_F(BackendContractTest, AContactsFileTooLargeForTheAnswerIsReportedByItsSize
     const QString contactsPath = root + "/E/ZORIVAN/Contacts/contacts.txt";
     const QByteArray contacts(7654605, 'x');
     writeAt(contactsPath, contacts);
-    ASSERT_EQ(runRequestToEnd(
-                  *manager, [&] { return manager->getContacts(); }, 120000),
-              1);
+    ASSERT_EQ(runRequestToEnd(*manager, [&] { return manager->getContacts(); }, 120000), 1);
     std::string last;
     SharedMemoryChannel* channel = sharedMemoryChannel();
     channel->open();
