@@ -116,56 +116,30 @@ std::uint32_t bitOf(Part part) {
     return 1u << static_cast<unsigned>(part);
 }
 
-// The texts of one `file` element while it is read.
-struct FileTexts {
-    std::string local;
-    std::string client;
-    std::string fileSize;
-    std::string hashKey;
-    std::string updateFlag;
-    std::string platform;
-};
-
-// The texts of one `xmlentry` element while it is read.
-struct EntryTexts {
-    std::string file;
-    bool hasKey = false;
-    std::string creationFlag;
-    std::string base;
-    std::string condition;
-    std::vector<std::string> alters;
-};
-
-class DescriptionVisitor : public XmlScanVisitor {
+// The elements a walk over a description follows, and what each is: the first `install` of the
+// document, each of its updates, and within them the children the records are made of.
+class DescriptionParts {
 public:
-    explicit DescriptionVisitor(InstallDescriptionRecords& records) : m_records(records) {}
-
-    bool elementStarts(int /*depth*/, const XmlStartTag& tag) override {
-        // Nothing after a refused path counts: the description is refused.
-        if (!m_refused.empty())
-            return false;
-        const std::optional<Part> part = partOf(tag.name);
-        if (!part)
-            return false;
-        m_open.push_back(*part);
-        start(*part, tag);
-        return true;
+    // The part of an element beginning within the innermost followed one, now followed itself; none
+    // for an element not followed.
+    std::optional<Part> enter(std::string_view name) {
+        const std::optional<Part> part = partOf(name);
+        if (part) {
+            m_open.push_back(*part);
+            // A new element of a part: the first of each child name has not been seen in it yet.
+            for (const Child& child : kChildren)
+                if (child.parent == *part)
+                    m_seen &= ~bitOf(child.part);
+        }
+        return part;
     }
-
-    void firstText(int /*depth*/, std::string_view raw, bool cdata, bool /*afterComment*/) override {
-        if (std::string* target = textOf(m_open.back()))
-            *target = m_values.text(raw, cdata);
-    }
-
-    void elementEnds(int /*depth*/) override {
+    Part leave() {
         const Part part = m_open.back();
         m_open.pop_back();
-        end(part);
+        return part;
     }
-
+    Part current() const { return m_open.back(); }
     bool sawInstall() const { return (m_seen & bitOf(Part::Install)) != 0; }
-    bool pieceRefused() const { return m_pieceRefused; }
-    const std::wstring& refused() const { return m_refused; }
 
 private:
     std::optional<Part> partOf(std::string_view name) {
@@ -188,13 +162,81 @@ private:
         return std::nullopt;
     }
 
-    // A new element of a part: the first of each child name has not been seen in it yet.
-    void forgetChildren(Part parent) {
-        for (const Child& child : kChildren)
-            if (child.parent == parent)
-                m_seen &= ~bitOf(child.part);
+    std::vector<Part> m_open;
+    std::uint32_t m_seen = 0;
+};
+
+// The number of files of each update, counted before the reading: each update's list is then made at
+// its size at once. A list that grows holds its old and its new room at once, half as much again as
+// the list itself, and a description may list a million files.
+class FileCount : public XmlScanVisitor {
+public:
+    bool elementStarts(int /*depth*/, const XmlStartTag& tag) override {
+        const std::optional<Part> part = m_parts.enter(tag.name);
+        if (part == Part::Update)
+            counts.push_back(0);
+        if (part != Part::File)
+            return part.has_value();
+        ++counts.back();
+        m_parts.leave();
+        return false;
+    }
+    void firstText(int, std::string_view, bool, bool) override {}
+    void elementEnds(int /*depth*/) override { m_parts.leave(); }
+
+    std::vector<std::size_t> counts;
+
+private:
+    DescriptionParts m_parts;
+};
+
+// The texts of one `file` element while it is read.
+struct FileTexts {
+    std::string local;
+    std::string client;
+    std::string fileSize;
+    std::string hashKey;
+    std::string updateFlag;
+    std::string platform;
+};
+
+// The texts of one `xmlentry` element while it is read.
+struct EntryTexts {
+    std::string file;
+    bool hasKey = false;
+    std::string creationFlag;
+    std::string base;
+    std::string condition;
+    std::vector<std::string> alters;
+};
+
+class DescriptionVisitor : public XmlScanVisitor {
+public:
+    DescriptionVisitor(InstallDescriptionRecords& records, std::vector<std::size_t> fileCounts)
+        : m_records(records), m_fileCounts(std::move(fileCounts)) {}
+
+    bool elementStarts(int /*depth*/, const XmlStartTag& tag) override {
+        // Nothing after a refused path counts: the description is refused.
+        if (!m_refused.empty())
+            return false;
+        const std::optional<Part> part = m_parts.enter(tag.name);
+        if (part)
+            start(*part, tag);
+        return part.has_value();
     }
 
+    void firstText(int /*depth*/, std::string_view raw, bool cdata, bool /*afterComment*/) override {
+        if (std::string* target = textOf(m_parts.current()))
+            *target = m_values.text(raw, cdata);
+    }
+
+    void elementEnds(int /*depth*/) override { end(m_parts.leave()); }
+
+    bool sawInstall() const { return m_parts.sawInstall(); }
+    bool pieceRefused() const { return m_pieceRefused; }
+    const std::wstring& refused() const { return m_refused; }
+
+private:
     const tinyxml2::XMLElement* attributesOf(const XmlStartTag& tag) {
         const tinyxml2::XMLElement* element = m_values.startTag(tag);
         if (!element)
@@ -203,7 +245,6 @@ private:
     }
 
     void start(Part part, const XmlStartTag& tag) {
-        forgetChildren(part);
         switch (part) {
         case Part::Install:
             if (const tinyxml2::XMLElement* element = attributesOf(tag))
@@ -324,6 +365,9 @@ private:
             }
         }
         m_info.setUpdateSize(leadingInt64(element ? element->Attribute("update_size") : nullptr));
+        if (m_updatesStarted < m_fileCounts.size())
+            m_update.fileList().reserve(m_fileCounts[m_updatesStarted]);
+        ++m_updatesStarted;
         if (attributeText(element, "temporary") == "true") {
             if (m_info.toSoftwareStorage())
                 m_records.temporarySoftwareSize += m_info.updateSize();
@@ -392,9 +436,10 @@ private:
     }
 
     InstallDescriptionRecords& m_records;
+    const std::vector<std::size_t> m_fileCounts;
+    std::size_t m_updatesStarted = 0;
+    DescriptionParts m_parts;
     XmlPieceValues m_values;
-    std::vector<Part> m_open;
-    std::uint32_t m_seen = 0;
     bool m_pieceRefused = false;
     std::wstring m_refused;
 
@@ -413,8 +458,10 @@ private:
 DescriptionReading readInstallDescription(const std::string& text, InstallDescriptionRecords& records,
                                           std::wstring& refusedPath) {
     records = InstallDescriptionRecords();
-    DescriptionVisitor visitor(records);
-    const bool scanned = scanXml(text, visitor);
+    FileCount count;
+    const bool counted = scanXml(text, count);
+    DescriptionVisitor visitor(records, std::move(count.counts));
+    const bool scanned = counted && scanXml(text, visitor);
     DescriptionReading result = DescriptionReading::Read;
     if (!scanned || visitor.pieceRefused())
         result = DescriptionReading::Unparsable;
