@@ -5,8 +5,12 @@
 // elements it wants, takes their texts and attributes, and keeps only what it makes of them: a document
 // would cost several times its text.
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <tinyxml2.h>
 
@@ -51,6 +55,76 @@ public:
 private:
     tinyxml2::XMLDocument m_document{true, tinyxml2::COLLAPSE_WHITESPACE};
     std::string m_piece;
+};
+
+// Which elements a reader follows, and what each is to it (a value of the reader's own enumeration of
+// at most 64 parts): the first root element of its name, and below it the children a table names by
+// their parent's part, each of them or only the first of its name in each parent (what a parsed
+// document's FirstChildElement gives).
+template <typename Part> struct XmlChildRule {
+    Part parent;
+    const char* name;
+    Part part;
+    bool firstOnly;
+};
+
+template <typename Part> class XmlPartWalk {
+public:
+    template <std::size_t N>
+    XmlPartWalk(const char* rootName, Part root, const XmlChildRule<Part> (&rules)[N])
+        : m_rootName(rootName), m_root(root), m_rules(rules), m_ruleCount(N) {}
+
+    // The part of an element beginning within the innermost followed one (or at the document's level),
+    // now followed itself; none for an element not followed.
+    std::optional<Part> enter(std::string_view name) {
+        const std::optional<Part> part = partOf(name);
+        if (part) {
+            m_open.push_back(*part);
+            // A new element of a part: the first of each child name has not been seen in it yet.
+            for (std::size_t i = 0; i < m_ruleCount; ++i)
+                if (m_rules[i].parent == *part)
+                    m_seen &= ~bit(m_rules[i].part);
+        }
+        return part;
+    }
+    Part leave() {
+        const Part part = m_open.back();
+        m_open.pop_back();
+        return part;
+    }
+    Part current() const { return m_open.back(); }
+    bool sawRoot() const { return (m_seen & bit(m_root)) != 0; }
+
+private:
+    static std::uint64_t bit(Part part) { return std::uint64_t(1) << static_cast<unsigned>(part); }
+
+    std::optional<Part> partOf(std::string_view name) {
+        if (m_open.empty()) {
+            if (name != m_rootName || sawRoot())
+                return std::nullopt;
+            m_seen |= bit(m_root);
+            return m_root;
+        }
+        for (std::size_t i = 0; i < m_ruleCount; ++i) {
+            const XmlChildRule<Part>& rule = m_rules[i];
+            if (rule.parent != m_open.back() || name != rule.name)
+                continue;
+            if (rule.firstOnly) {
+                if (m_seen & bit(rule.part))
+                    return std::nullopt;
+                m_seen |= bit(rule.part);
+            }
+            return rule.part;
+        }
+        return std::nullopt;
+    }
+
+    std::string_view m_rootName;
+    Part m_root;
+    const XmlChildRule<Part>* m_rules;
+    std::size_t m_ruleCount;
+    std::vector<Part> m_open;
+    std::uint64_t m_seen = 0;
 };
 
 } // namespace ZorivanLorix

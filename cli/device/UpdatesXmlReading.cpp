@@ -33,14 +33,7 @@ enum class Part : unsigned {
     Condition,
 };
 
-struct Child {
-    Part parent;
-    const char* name;
-    Part part;
-    bool firstOnly;
-};
-
-const Child kChildren[] = {
+const XmlChildRule<Part> kChildren[] = {
     {Part::Root, "update", Part::Update, false},        {Part::Update, "company", Part::Company, true},
     {Part::Update, "name", Part::Name, true},           {Part::Update, "version", Part::Version, true},
     {Part::Update, "update", Part::UpdateNumber, true}, {Part::Update, "uninstall", Part::Uninstall, true},
@@ -49,10 +42,6 @@ const Child kChildren[] = {
     {Part::XmlEntry, "key", Part::Key, true},           {Part::Key, "base", Part::Base, true},
     {Part::Key, "condition", Part::Condition, true},
 };
-
-std::uint32_t bitOf(Part part) {
-    return 1u << static_cast<unsigned>(part);
-}
 
 int numberOf(const std::string& text) {
     return text.empty() ? 0 : parseNarrowInt(text);
@@ -63,29 +52,20 @@ public:
     explicit RegistryVisitor(std::vector<UpdateEntry>& entries) : m_entries(entries) {}
 
     bool elementStarts(int /*depth*/, const XmlStartTag& tag) override {
-        const std::optional<Part> part = partOf(tag.name);
-        if (!part)
-            return false;
-        m_open.push_back(*part);
-        for (const Child& child : kChildren)
-            if (child.parent == *part)
-                m_seen &= ~bitOf(child.part);
-        start(*part, tag);
-        return true;
+        const std::optional<Part> part = m_parts.enter(tag.name);
+        if (part)
+            start(*part, tag);
+        return part.has_value();
     }
 
     void firstText(int /*depth*/, std::string_view raw, bool cdata, bool afterComment) override {
         if (afterComment)
             return;
-        if (std::string* target = textOf(m_open.back()))
+        if (std::string* target = textOf(m_parts.current()))
             *target = m_values.text(raw, cdata);
     }
 
-    void elementEnds(int /*depth*/) override {
-        const Part part = m_open.back();
-        m_open.pop_back();
-        end(part);
-    }
+    void elementEnds(int /*depth*/) override { end(m_parts.leave()); }
 
     bool pieceRefused() const { return m_pieceRefused; }
     // What is told of the dropped paths once the whole text is known to be read: nothing of a text the
@@ -93,26 +73,6 @@ public:
     const std::vector<std::wstring>& dropped() const { return m_dropped; }
 
 private:
-    std::optional<Part> partOf(std::string_view name) {
-        if (m_open.empty()) {
-            if (name != "updates" || (m_seen & bitOf(Part::Root)))
-                return std::nullopt;
-            m_seen |= bitOf(Part::Root);
-            return Part::Root;
-        }
-        for (const Child& child : kChildren) {
-            if (child.parent != m_open.back() || name != child.name)
-                continue;
-            if (child.firstOnly) {
-                if (m_seen & bitOf(child.part))
-                    return std::nullopt;
-                m_seen |= bitOf(child.part);
-            }
-            return child.part;
-        }
-        return std::nullopt;
-    }
-
     void start(Part part, const XmlStartTag& tag) {
         if (part == Part::Update) {
             m_info = UpdateInfo();
@@ -237,9 +197,8 @@ private:
     };
 
     std::vector<UpdateEntry>& m_entries;
+    XmlPartWalk<Part> m_parts{"updates", Part::Root, kChildren};
     XmlPieceValues m_values;
-    std::vector<Part> m_open;
-    std::uint32_t m_seen = 0;
     bool m_pieceRefused = false;
 
     std::string m_value;

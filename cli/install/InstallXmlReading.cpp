@@ -85,14 +85,7 @@ enum class Part : unsigned {
     Alter,
 };
 
-struct Child {
-    Part parent;
-    const char* name;
-    Part part;
-    bool firstOnly;
-};
-
-const Child kChildren[] = {
+const XmlChildRule<Part> kChildren[] = {
     {Part::Install, "update", Part::Update, false},
     {Part::Install, "extraSpaceSoftware", Part::ExtraSoftware, true},
     {Part::Install, "extraSpaceContent", Part::ExtraContent, true},
@@ -112,59 +105,11 @@ const Child kChildren[] = {
     {Part::Key, "alter", Part::Alter, false},
 };
 
-std::uint32_t bitOf(Part part) {
-    return 1u << static_cast<unsigned>(part);
+// The elements a walk over a description follows: the first `install` of the document, each of its
+// updates, and within them the children the records are made of.
+XmlPartWalk<Part> descriptionWalk() {
+    return XmlPartWalk<Part>("install", Part::Install, kChildren);
 }
-
-// The elements a walk over a description follows, and what each is: the first `install` of the
-// document, each of its updates, and within them the children the records are made of.
-class DescriptionParts {
-public:
-    // The part of an element beginning within the innermost followed one, now followed itself; none
-    // for an element not followed.
-    std::optional<Part> enter(std::string_view name) {
-        const std::optional<Part> part = partOf(name);
-        if (part) {
-            m_open.push_back(*part);
-            // A new element of a part: the first of each child name has not been seen in it yet.
-            for (const Child& child : kChildren)
-                if (child.parent == *part)
-                    m_seen &= ~bitOf(child.part);
-        }
-        return part;
-    }
-    Part leave() {
-        const Part part = m_open.back();
-        m_open.pop_back();
-        return part;
-    }
-    Part current() const { return m_open.back(); }
-    bool sawInstall() const { return (m_seen & bitOf(Part::Install)) != 0; }
-
-private:
-    std::optional<Part> partOf(std::string_view name) {
-        if (m_open.empty()) {
-            if (name != "install" || sawInstall())
-                return std::nullopt;
-            m_seen |= bitOf(Part::Install);
-            return Part::Install;
-        }
-        for (const Child& child : kChildren) {
-            if (child.parent != m_open.back() || name != child.name)
-                continue;
-            if (child.firstOnly) {
-                if (m_seen & bitOf(child.part))
-                    return std::nullopt;
-                m_seen |= bitOf(child.part);
-            }
-            return child.part;
-        }
-        return std::nullopt;
-    }
-
-    std::vector<Part> m_open;
-    std::uint32_t m_seen = 0;
-};
 
 // The number of files of each update, counted before the reading: each update's list is then made at
 // its size at once. A list that grows holds its old and its new room at once, half as much again as
@@ -187,7 +132,7 @@ public:
     std::vector<std::size_t> counts;
 
 private:
-    DescriptionParts m_parts;
+    XmlPartWalk<Part> m_parts = descriptionWalk();
 };
 
 // The texts of one `file` element while it is read.
@@ -232,7 +177,7 @@ public:
 
     void elementEnds(int /*depth*/) override { end(m_parts.leave()); }
 
-    bool sawInstall() const { return m_parts.sawInstall(); }
+    bool sawInstall() const { return m_parts.sawRoot(); }
     bool pieceRefused() const { return m_pieceRefused; }
     const std::wstring& refused() const { return m_refused; }
 
@@ -438,7 +383,7 @@ private:
     InstallDescriptionRecords& m_records;
     const std::vector<std::size_t> m_fileCounts;
     std::size_t m_updatesStarted = 0;
-    DescriptionParts m_parts;
+    XmlPartWalk<Part> m_parts = descriptionWalk();
     XmlPieceValues m_values;
     bool m_pieceRefused = false;
     std::wstring m_refused;

@@ -5,89 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-#include <tinyxml2.h>
-
-#include "cli/core/XmlScan.h"
-
-using namespace ZorivanLorix;
+#include "tests/fuzz/XmlScanRecord.h"
+#include "tests/harness/DamagedTexts.h"
 
 namespace {
 
-// Every element followed; each reported as "<depth:name attributes>", its text as "=text" (with "!" in
-// front when comments come before it) and its end as "</depth>".
-class Recorder : public XmlScanVisitor {
-public:
-    bool elementStarts(int depth, const XmlStartTag& tag) override {
-        std::string line = "<" + std::to_string(depth) + ":" + std::string(tag.name);
-        const tinyxml2::XMLElement* element = m_values.startTag(tag);
-        if (!element)
-            line += " REFUSED";
-        for (const tinyxml2::XMLAttribute* a = element ? element->FirstAttribute() : nullptr; a;
-             a = a->Next())
-            line += std::string(" ") + a->Name() + "=" + a->Value();
-        lines.push_back(line + ">");
-        return true;
-    }
-    void firstText(int /*depth*/, std::string_view raw, bool cdata, bool afterComment) override {
-        lines.push_back((afterComment ? "!=" : "=") + m_values.text(raw, cdata));
-    }
-    void elementEnds(int depth) override { lines.push_back("</" + std::to_string(depth) + ">"); }
-
-    std::vector<std::string> lines;
-
-private:
-    XmlPieceValues m_values;
-};
-
-void walk(const tinyxml2::XMLElement* element, int depth, std::vector<std::string>& lines) {
-    std::string line = "<" + std::to_string(depth) + ":" + element->Name();
-    for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next())
-        line += std::string(" ") + a->Name() + "=" + a->Value();
-    lines.push_back(line + ">");
-    if (const char* text = element->GetText()) {
-        const tinyxml2::XMLNode* first = element->FirstChild();
-        lines.push_back((first && first->ToText() ? "=" : "!=") + std::string(text));
-    }
-    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
-         child = child->NextSiblingElement())
-        walk(child, depth + 1, lines);
-    lines.push_back("</" + std::to_string(depth) + ">");
-}
-
-struct Outcome {
-    bool taken = false;
-    std::vector<std::string> lines;
-};
-
-Outcome parsed(const std::string& text) {
-    Outcome outcome;
-    tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
-    outcome.taken = document.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS;
-    if (outcome.taken)
-        for (const tinyxml2::XMLElement* e = document.FirstChildElement(); e; e = e->NextSiblingElement())
-            walk(e, 1, outcome.lines);
-    return outcome;
-}
-
-Outcome scanned(const std::string& text) {
-    Outcome outcome;
-    Recorder recorder;
-    outcome.taken = scanXml(text, recorder);
-    if (outcome.taken)
-        outcome.lines = recorder.lines;
-    return outcome;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
-}
+using namespace xmlscanrecord;
 
 void expectSame(const std::string& text) {
     const Outcome expected = parsed(text);
@@ -191,36 +116,13 @@ TEST(XmlScanTest, DamagedDocumentsAreTakenOrRefusedAsByTheParser) {
         "<name><!-- n --> spaced </name><file><client>M\\x.map</client></file><!-- note --><file/></update>"
         "</updates>",
     };
-    const char alphabet[] = "<>/!?-[]'\"= \n&;#xA\0";
-    std::uint32_t x = 2463534242u;
-    auto next = [&x]() {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        return x;
-    };
     for (const std::string& base : bases) {
-        for (int round = 0; round < 1500; ++round) {
-            std::string text = base;
-            for (std::uint32_t edits = 1 + next() % 3; edits > 0; --edits) {
-                const std::size_t at = next() % text.size();
-                const char c = alphabet[next() % (sizeof alphabet - 1)];
-                switch (next() % 3) {
-                case 0:
-                    text[at] = c;
-                    break;
-                case 1:
-                    text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c);
-                    break;
-                default:
-                    text.erase(at, 1);
-                }
-            }
-            SCOPED_TRACE(round);
-            expectSame(text);
-            if (::testing::Test::HasFailure())
-                return;
-        }
+        harness::forEachDamagedCopy(base, std::string_view("<>/!?-[]'\"= \n&;#xA\0", 19), 2463534242u, 1500,
+                                    [](const std::string& text, int round) {
+                                        SCOPED_TRACE(round);
+                                        expectSame(text);
+                                        return !::testing::Test::HasFailure();
+                                    });
     }
 }
 

@@ -17,6 +17,7 @@
 #include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/UpdatesXmlReading.h"
+#include "tests/harness/DamagedTexts.h"
 
 using namespace ZorivanLorix;
 
@@ -180,35 +181,12 @@ TEST(UpdatesXmlReadingTest, DamagedRegistriesReadAsTheirParsedDocument) {
         "<file><client>../b</client></file><xmlentry><file>Z\\v.xml</file><key creationflag=\"2\"><base>c/d"
         "</base><condition>e/f</condition></key></xmlentry></update><update><name>B</name></update></"
         "updates>";
-    const char alphabet[] = "<>/!-[]'\"= \n&;#x.\\";
-    std::uint32_t x = 362436069u;
-    auto next = [&x]() {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        return x;
-    };
-    for (int round = 0; round < 800; ++round) {
-        std::string text = base;
-        for (std::uint32_t edits = 1 + next() % 3; edits > 0; --edits) {
-            const std::size_t at = next() % text.size();
-            const char c = alphabet[next() % (sizeof alphabet - 1)];
-            switch (next() % 3) {
-            case 0:
-                text[at] = c;
-                break;
-            case 1:
-                text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c);
-                break;
-            default:
-                text.erase(at, 1);
-            }
-        }
-        SCOPED_TRACE(round);
-        expectReadAsTheDocument(text);
-        if (::testing::Test::HasFailure())
-            return;
-    }
+    harness::forEachDamagedCopy(base, "<>/!-[]'\"= \n&;#x.\\", 362436069u, 800,
+                                [](const std::string& text, int round) {
+                                    SCOPED_TRACE(round);
+                                    expectReadAsTheDocument(text);
+                                    return !::testing::Test::HasFailure();
+                                });
 }
 
 } // namespace

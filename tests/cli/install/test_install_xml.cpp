@@ -7,6 +7,7 @@
 #include "cli/core/Utf8Text.h"
 #include "cli/install/InstallXml.h"
 #include "cli/install/InstallXmlReading.h"
+#include "tests/harness/DamagedTexts.h"
 
 using namespace ZorivanLorix;
 using namespace packagetest;
@@ -301,36 +302,12 @@ TEST_F(InstallXmlTest, DescriptionsReadAsTheirParsedDocument) {
 
 // Descriptions with a few bytes changed, put in or taken out, in a fixed sequence.
 TEST_F(InstallXmlTest, DamagedDescriptionsReadAsTheirParsedDocument) {
-    const char alphabet[] = "<>/!-[]'\"= \n&;#x.\\";
-    std::uint32_t x = 88172645u;
-    auto next = [&x]() {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        return x;
-    };
-    const std::string base = kFullDescription;
-    for (int round = 0; round < 2000; ++round) {
-        std::string text = base;
-        for (std::uint32_t edits = 1 + next() % 3; edits > 0; --edits) {
-            const std::size_t at = next() % text.size();
-            const char c = alphabet[next() % (sizeof alphabet - 1)];
-            switch (next() % 3) {
-            case 0:
-                text[at] = c;
-                break;
-            case 1:
-                text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), c);
-                break;
-            default:
-                text.erase(at, 1);
-            }
-        }
-        SCOPED_TRACE(round);
-        expectReadAsTheDocument(text);
-        if (HasFailure())
-            return;
-    }
+    harness::forEachDamagedCopy(kFullDescription, "<>/!-[]'\"= \n&;#x.\\", 88172645u, 2000,
+                                [this](const std::string& text, int round) {
+                                    SCOPED_TRACE(round);
+                                    expectReadAsTheDocument(text);
+                                    return !HasFailure();
+                                });
 }
 
 // ---- the download descriptor ----
