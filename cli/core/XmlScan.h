@@ -58,47 +58,47 @@ private:
 };
 
 // Which elements a reader follows, and what each is to it (a value of the reader's own enumeration of
-// at most 64 parts): the first root element of its name, and below it the children a table names by
-// their parent's part, each of them or only the first of its name in each parent (what a parsed
+// at most 64 roles): the first root element of its name, and below it the children a table names by
+// their parent's role, each of them or only the first of its name in each parent (what a parsed
 // document's FirstChildElement gives).
-template <typename Part> struct XmlChildRule {
-    Part parent;
+template <typename Role> struct XmlChildRule {
+    Role parent;
     const char* name;
-    Part part;
+    Role role;
     bool firstOnly;
 };
 
-template <typename Part> class XmlPartWalk {
+template <typename Role> class XmlElementWalk {
 public:
     template <std::size_t N>
-    XmlPartWalk(const char* rootName, Part root, const XmlChildRule<Part> (&rules)[N])
+    XmlElementWalk(const char* rootName, Role root, const XmlChildRule<Role> (&rules)[N])
         : m_rootName(rootName), m_root(root), m_rules(rules), m_ruleCount(N) {}
 
-    // The part of an element beginning within the innermost followed one (or at the document's level),
+    // The role of an element beginning within the innermost followed one (or at the document's level),
     // now followed itself; none for an element not followed.
-    std::optional<Part> enter(std::string_view name) {
-        const std::optional<Part> part = partOf(name);
-        if (part) {
-            m_open.push_back(*part);
-            // A new element of a part: the first of each child name has not been seen in it yet.
+    std::optional<Role> enter(std::string_view name) {
+        const std::optional<Role> role = roleOf(name);
+        if (role) {
+            m_open.push_back(*role);
+            // An element newly followed: the first of each child name has not been seen in it yet.
             for (std::size_t i = 0; i < m_ruleCount; ++i)
-                if (m_rules[i].parent == *part)
-                    m_seen &= ~bit(m_rules[i].part);
+                if (m_rules[i].parent == *role)
+                    m_seen &= ~bit(m_rules[i].role);
         }
-        return part;
+        return role;
     }
-    Part leave() {
-        const Part part = m_open.back();
+    Role leave() {
+        const Role role = m_open.back();
         m_open.pop_back();
-        return part;
+        return role;
     }
-    Part current() const { return m_open.back(); }
+    Role current() const { return m_open.back(); }
     bool sawRoot() const { return (m_seen & bit(m_root)) != 0; }
 
 private:
-    static std::uint64_t bit(Part part) { return std::uint64_t(1) << static_cast<unsigned>(part); }
+    static std::uint64_t bit(Role role) { return std::uint64_t(1) << static_cast<unsigned>(role); }
 
-    std::optional<Part> partOf(std::string_view name) {
+    std::optional<Role> roleOf(std::string_view name) {
         if (m_open.empty()) {
             if (name != m_rootName || sawRoot())
                 return std::nullopt;
@@ -106,24 +106,24 @@ private:
             return m_root;
         }
         for (std::size_t i = 0; i < m_ruleCount; ++i) {
-            const XmlChildRule<Part>& rule = m_rules[i];
+            const XmlChildRule<Role>& rule = m_rules[i];
             if (rule.parent != m_open.back() || name != rule.name)
                 continue;
             if (rule.firstOnly) {
-                if (m_seen & bit(rule.part))
+                if (m_seen & bit(rule.role))
                     return std::nullopt;
-                m_seen |= bit(rule.part);
+                m_seen |= bit(rule.role);
             }
-            return rule.part;
+            return rule.role;
         }
         return std::nullopt;
     }
 
     std::string_view m_rootName;
-    Part m_root;
-    const XmlChildRule<Part>* m_rules;
+    Role m_root;
+    const XmlChildRule<Role>* m_rules;
     std::size_t m_ruleCount;
-    std::vector<Part> m_open;
+    std::vector<Role> m_open;
     std::uint64_t m_seen = 0;
 };
 

@@ -16,7 +16,7 @@ namespace {
 
 // What a followed element is to the registry. The values are read as the registry's path queries read
 // them: the first child of each name, whose text counts only when the text is its very first node.
-enum class Part : unsigned {
+enum class Role : unsigned {
     Root,
     Update,
     Company,
@@ -33,14 +33,14 @@ enum class Part : unsigned {
     Condition,
 };
 
-const XmlChildRule<Part> kChildren[] = {
-    {Part::Root, "update", Part::Update, false},        {Part::Update, "company", Part::Company, true},
-    {Part::Update, "name", Part::Name, true},           {Part::Update, "version", Part::Version, true},
-    {Part::Update, "update", Part::UpdateNumber, true}, {Part::Update, "uninstall", Part::Uninstall, true},
-    {Part::Update, "file", Part::File, false},          {Part::Update, "xmlentry", Part::XmlEntry, false},
-    {Part::File, "client", Part::Client, true},         {Part::XmlEntry, "file", Part::EntryFile, true},
-    {Part::XmlEntry, "key", Part::Key, true},           {Part::Key, "base", Part::Base, true},
-    {Part::Key, "condition", Part::Condition, true},
+const XmlChildRule<Role> kChildren[] = {
+    {Role::Root, "update", Role::Update, false},        {Role::Update, "company", Role::Company, true},
+    {Role::Update, "name", Role::Name, true},           {Role::Update, "version", Role::Version, true},
+    {Role::Update, "update", Role::UpdateNumber, true}, {Role::Update, "uninstall", Role::Uninstall, true},
+    {Role::Update, "file", Role::File, false},          {Role::Update, "xmlentry", Role::XmlEntry, false},
+    {Role::File, "client", Role::Client, true},         {Role::XmlEntry, "file", Role::EntryFile, true},
+    {Role::XmlEntry, "key", Role::Key, true},           {Role::Key, "base", Role::Base, true},
+    {Role::Key, "condition", Role::Condition, true},
 };
 
 int numberOf(const std::string& text) {
@@ -52,20 +52,20 @@ public:
     explicit RegistryVisitor(std::vector<UpdateEntry>& entries) : m_entries(entries) {}
 
     bool elementStarts(int /*depth*/, const XmlStartTag& tag) override {
-        const std::optional<Part> part = m_parts.enter(tag.name);
-        if (part)
-            start(*part, tag);
-        return part.has_value();
+        const std::optional<Role> role = m_walk.enter(tag.name);
+        if (role)
+            start(*role, tag);
+        return role.has_value();
     }
 
     void firstText(int /*depth*/, std::string_view raw, bool cdata, bool afterComment) override {
         if (afterComment)
             return;
-        if (std::string* target = textOf(m_parts.current()))
+        if (std::string* target = textOf(m_walk.current()))
             *target = m_values.text(raw, cdata);
     }
 
-    void elementEnds(int /*depth*/) override { end(m_parts.leave()); }
+    void elementEnds(int /*depth*/) override { end(m_walk.leave()); }
 
     bool pieceRefused() const { return m_pieceRefused; }
     // What is told of the dropped paths once the whole text is known to be read: nothing of a text the
@@ -73,8 +73,8 @@ public:
     const std::vector<std::wstring>& dropped() const { return m_dropped; }
 
 private:
-    void start(Part part, const XmlStartTag& tag) {
-        if (part == Part::Update) {
+    void start(Role role, const XmlStartTag& tag) {
+        if (role == Role::Update) {
             m_info = UpdateInfo();
             m_files.clear();
             m_xmlEntries.clear();
@@ -88,12 +88,12 @@ private:
             const std::wstring locationText = location != nullptr ? fromUtf8(location) : std::wstring();
             if (!locationText.empty())
                 m_info.setInstallLocation(locationText);
-        } else if (part == Part::File) {
+        } else if (role == Role::File) {
             m_value.clear();
-        } else if (part == Part::XmlEntry) {
+        } else if (role == Role::XmlEntry) {
             m_entry = XmlEntry();
             m_entryTexts = EntryTexts();
-        } else if (part == Part::Key) {
+        } else if (role == Role::Key) {
             const tinyxml2::XMLElement* element = m_values.startTag(tag);
             m_pieceRefused = m_pieceRefused || !element;
             const char* flag = element ? element->Attribute("creationflag") : nullptr;
@@ -101,50 +101,50 @@ private:
         }
     }
 
-    std::string* textOf(Part part) {
-        switch (part) {
-        case Part::Company:
-        case Part::Name:
-        case Part::Version:
-        case Part::UpdateNumber:
-        case Part::Uninstall:
-        case Part::Client:
+    std::string* textOf(Role role) {
+        switch (role) {
+        case Role::Company:
+        case Role::Name:
+        case Role::Version:
+        case Role::UpdateNumber:
+        case Role::Uninstall:
+        case Role::Client:
             return &m_value;
-        case Part::EntryFile:
+        case Role::EntryFile:
             return &m_entryTexts.file;
-        case Part::Base:
+        case Role::Base:
             return &m_entryTexts.base;
-        case Part::Condition:
+        case Role::Condition:
             return &m_entryTexts.condition;
         default:
             return nullptr;
         }
     }
 
-    void end(Part part) {
-        switch (part) {
-        case Part::Company:
+    void end(Role role) {
+        switch (role) {
+        case Role::Company:
             m_info.setCompany(fromUtf8(m_value));
             break;
-        case Part::Name:
+        case Role::Name:
             m_info.setName(fromUtf8(m_value));
             break;
-        case Part::Version:
+        case Role::Version:
             m_info.setVersion(fromUtf8(m_value));
             break;
-        case Part::UpdateNumber:
+        case Role::UpdateNumber:
             m_info.setUpdate(numberOf(m_value));
             break;
-        case Part::Uninstall:
+        case Role::Uninstall:
             m_info.setUninstall(numberOf(m_value));
             break;
-        case Part::File:
+        case Role::File:
             endFile();
             break;
-        case Part::XmlEntry:
+        case Role::XmlEntry:
             endXmlEntry();
             break;
-        case Part::Update:
+        case Role::Update:
             endUpdate();
             break;
         default:
@@ -197,7 +197,7 @@ private:
     };
 
     std::vector<UpdateEntry>& m_entries;
-    XmlPartWalk<Part> m_parts{"updates", Part::Root, kChildren};
+    XmlElementWalk<Role> m_walk{"updates", Role::Root, kChildren};
     XmlPieceValues m_values;
     bool m_pieceRefused = false;
 

@@ -54,8 +54,8 @@ bool namesStorageRoot(const std::wstring& path) {
         std::size_t end = path.find_first_of(L"/\\", start);
         if (end == std::wstring::npos)
             end = path.size();
-        std::wstring part = path.substr(start, end - start);
-        if (!part.empty() && part != L".")
+        std::wstring role = path.substr(start, end - start);
+        if (!role.empty() && role != L".")
             return false;
         start = end + 1;
     }
@@ -64,7 +64,7 @@ bool namesStorageRoot(const std::wstring& path) {
 
 // What a followed element is to the description. Of the children read as one value, only the first of
 // each name counts, as the parsed document's first child of that name did.
-enum class Part : unsigned {
+enum class Role : unsigned {
     Install,
     ExtraSoftware,
     ExtraContent,
@@ -85,30 +85,30 @@ enum class Part : unsigned {
     Alter,
 };
 
-const XmlChildRule<Part> kChildren[] = {
-    {Part::Install, "update", Part::Update, false},
-    {Part::Install, "extraSpaceSoftware", Part::ExtraSoftware, true},
-    {Part::Install, "extraSpaceContent", Part::ExtraContent, true},
-    {Part::Update, "company", Part::Company, true},
-    {Part::Update, "name", Part::Name, true},
-    {Part::Update, "version", Part::Version, true},
-    {Part::Update, "update", Part::UpdateNumber, true},
-    {Part::Update, "uninstall", Part::Uninstall, true},
-    {Part::Update, "file", Part::File, false},
-    {Part::Update, "xmlentry", Part::XmlEntry, false},
-    {Part::File, "client", Part::Client, true},
-    {Part::File, "local", Part::Local, true},
-    {Part::XmlEntry, "file", Part::EntryFile, true},
-    {Part::XmlEntry, "key", Part::Key, true},
-    {Part::Key, "base", Part::Base, true},
-    {Part::Key, "condition", Part::Condition, true},
-    {Part::Key, "alter", Part::Alter, false},
+const XmlChildRule<Role> kChildren[] = {
+    {Role::Install, "update", Role::Update, false},
+    {Role::Install, "extraSpaceSoftware", Role::ExtraSoftware, true},
+    {Role::Install, "extraSpaceContent", Role::ExtraContent, true},
+    {Role::Update, "company", Role::Company, true},
+    {Role::Update, "name", Role::Name, true},
+    {Role::Update, "version", Role::Version, true},
+    {Role::Update, "update", Role::UpdateNumber, true},
+    {Role::Update, "uninstall", Role::Uninstall, true},
+    {Role::Update, "file", Role::File, false},
+    {Role::Update, "xmlentry", Role::XmlEntry, false},
+    {Role::File, "client", Role::Client, true},
+    {Role::File, "local", Role::Local, true},
+    {Role::XmlEntry, "file", Role::EntryFile, true},
+    {Role::XmlEntry, "key", Role::Key, true},
+    {Role::Key, "base", Role::Base, true},
+    {Role::Key, "condition", Role::Condition, true},
+    {Role::Key, "alter", Role::Alter, false},
 };
 
 // The elements a walk over a description follows: the first `install` of the document, each of its
 // updates, and within them the children the records are made of.
-XmlPartWalk<Part> descriptionWalk() {
-    return XmlPartWalk<Part>("install", Part::Install, kChildren);
+XmlElementWalk<Role> descriptionWalk() {
+    return XmlElementWalk<Role>("install", Role::Install, kChildren);
 }
 
 // The number of files of each update, counted before the reading: each update's list is then made at
@@ -117,22 +117,22 @@ XmlPartWalk<Part> descriptionWalk() {
 class FileCount : public XmlScanVisitor {
 public:
     bool elementStarts(int /*depth*/, const XmlStartTag& tag) override {
-        const std::optional<Part> part = m_parts.enter(tag.name);
-        if (part == Part::Update)
+        const std::optional<Role> role = m_walk.enter(tag.name);
+        if (role == Role::Update)
             counts.push_back(0);
-        if (part != Part::File)
-            return part.has_value();
+        if (role != Role::File)
+            return role.has_value();
         ++counts.back();
-        m_parts.leave();
+        m_walk.leave();
         return false;
     }
     void firstText(int, std::string_view, bool, bool) override {}
-    void elementEnds(int /*depth*/) override { m_parts.leave(); }
+    void elementEnds(int /*depth*/) override { m_walk.leave(); }
 
     std::vector<std::size_t> counts;
 
 private:
-    XmlPartWalk<Part> m_parts = descriptionWalk();
+    XmlElementWalk<Role> m_walk = descriptionWalk();
 };
 
 // The texts of one `file` element while it is read.
@@ -164,20 +164,20 @@ public:
         // Nothing after a refused path counts: the description is refused.
         if (!m_refused.empty())
             return false;
-        const std::optional<Part> part = m_parts.enter(tag.name);
-        if (part)
-            start(*part, tag);
-        return part.has_value();
+        const std::optional<Role> role = m_walk.enter(tag.name);
+        if (role)
+            start(*role, tag);
+        return role.has_value();
     }
 
     void firstText(int /*depth*/, std::string_view raw, bool cdata, bool /*afterComment*/) override {
-        if (std::string* target = textOf(m_parts.current()))
+        if (std::string* target = textOf(m_walk.current()))
             *target = m_values.text(raw, cdata);
     }
 
-    void elementEnds(int /*depth*/) override { end(m_parts.leave()); }
+    void elementEnds(int /*depth*/) override { end(m_walk.leave()); }
 
-    bool sawInstall() const { return m_parts.sawRoot(); }
+    bool sawInstall() const { return m_walk.sawRoot(); }
     bool pieceRefused() const { return m_pieceRefused; }
     const std::wstring& refused() const { return m_refused; }
 
@@ -189,37 +189,37 @@ private:
         return element;
     }
 
-    void start(Part part, const XmlStartTag& tag) {
-        switch (part) {
-        case Part::Install:
+    void start(Role role, const XmlStartTag& tag) {
+        switch (role) {
+        case Role::Install:
             if (const tinyxml2::XMLElement* element = attributesOf(tag))
                 if (const char* version = element->Attribute("version"))
                     m_records.version = fromUtf8(version);
             break;
-        case Part::Update:
+        case Role::Update:
             startUpdate(attributesOf(tag));
             break;
-        case Part::File: {
+        case Role::File: {
             const tinyxml2::XMLElement* element = attributesOf(tag);
             m_file = FileTexts();
             m_file.fileSize = attributeText(element, "file_size");
             m_file.hashKey = attributeText(element, "hash_key");
             break;
         }
-        case Part::Client: {
+        case Role::Client: {
             const tinyxml2::XMLElement* element = attributesOf(tag);
             m_file.updateFlag = attributeText(element, "updateflag");
             m_file.platform = attributeText(element, "platform");
             break;
         }
-        case Part::XmlEntry:
+        case Role::XmlEntry:
             m_entry = EntryTexts();
             break;
-        case Part::Key:
+        case Role::Key:
             m_entry.hasKey = true;
             m_entry.creationFlag = attributeText(attributesOf(tag), "creationflag");
             break;
-        case Part::Alter:
+        case Role::Alter:
             m_entry.alters.emplace_back();
             break;
         default:
@@ -227,63 +227,63 @@ private:
         }
     }
 
-    std::string* textOf(Part part) {
-        switch (part) {
-        case Part::ExtraSoftware:
-        case Part::ExtraContent:
-        case Part::Company:
-        case Part::Name:
-        case Part::Version:
-        case Part::UpdateNumber:
-        case Part::Uninstall:
+    std::string* textOf(Role role) {
+        switch (role) {
+        case Role::ExtraSoftware:
+        case Role::ExtraContent:
+        case Role::Company:
+        case Role::Name:
+        case Role::Version:
+        case Role::UpdateNumber:
+        case Role::Uninstall:
             return &m_value;
-        case Part::Client:
+        case Role::Client:
             return &m_file.client;
-        case Part::Local:
+        case Role::Local:
             return &m_file.local;
-        case Part::EntryFile:
+        case Role::EntryFile:
             return &m_entry.file;
-        case Part::Base:
+        case Role::Base:
             return &m_entry.base;
-        case Part::Condition:
+        case Role::Condition:
             return &m_entry.condition;
-        case Part::Alter:
+        case Role::Alter:
             return &m_entry.alters.back();
         default:
             return nullptr;
         }
     }
 
-    void end(Part part) {
-        switch (part) {
-        case Part::ExtraSoftware:
+    void end(Role role) {
+        switch (role) {
+        case Role::ExtraSoftware:
             m_records.extraSpaceSoftware = leadingInt64(m_value.c_str());
             break;
-        case Part::ExtraContent:
+        case Role::ExtraContent:
             m_records.extraSpaceContent = leadingInt64(m_value.c_str());
             break;
-        case Part::Company:
+        case Role::Company:
             m_info.setCompany(fromUtf8(m_value));
             break;
-        case Part::Name:
+        case Role::Name:
             m_info.setName(fromUtf8(m_value));
             break;
-        case Part::Version:
+        case Role::Version:
             m_info.setVersion(fromUtf8(m_value));
             break;
-        case Part::UpdateNumber:
+        case Role::UpdateNumber:
             m_info.setUpdate(leadingInt32(m_value.c_str()));
             break;
-        case Part::Uninstall:
+        case Role::Uninstall:
             m_info.setUninstall(leadingInt32(m_value.c_str()));
             break;
-        case Part::File:
+        case Role::File:
             endFile();
             break;
-        case Part::XmlEntry:
+        case Role::XmlEntry:
             endEntry();
             break;
-        case Part::Update:
+        case Role::Update:
             endUpdate();
             break;
         default:
@@ -383,7 +383,7 @@ private:
     InstallDescriptionRecords& m_records;
     const std::vector<std::size_t> m_fileCounts;
     std::size_t m_updatesStarted = 0;
-    XmlPartWalk<Part> m_parts = descriptionWalk();
+    XmlElementWalk<Role> m_walk = descriptionWalk();
     XmlPieceValues m_values;
     bool m_pieceRefused = false;
     std::wstring m_refused;
