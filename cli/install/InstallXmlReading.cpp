@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "cli/core/ConfinedPaths.h"
 #include "cli/core/Constants.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/core/XmlScan.h"
-#include "cli/install/ZipExtraction.h"
 
 namespace ZorivanLorix {
 
@@ -54,8 +54,8 @@ bool namesStorageRoot(const std::wstring& path) {
         std::size_t end = path.find_first_of(L"/\\", start);
         if (end == std::wstring::npos)
             end = path.size();
-        std::wstring role = path.substr(start, end - start);
-        if (!role.empty() && role != L".")
+        std::wstring step = path.substr(start, end - start);
+        if (!step.empty() && step != L".")
             return false;
         start = end + 1;
     }
