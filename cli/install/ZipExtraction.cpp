@@ -746,7 +746,10 @@ std::wstring extractPackageFiles(const std::wstring& archive) {
     return isRegularFile(nativeTarget) ? target : std::wstring();
 }
 
-int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std::string& out) {
+int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std::string& out,
+                    bool* tooLarge) {
+    if (tooLarge)
+        *tooLarge = false;
     if (!data || !length || *length == 0)
         return -1;
     MemorySource source;
@@ -762,9 +765,13 @@ int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std:
         unz_file_info64 info;
         char storedName[kNameBufferSize + 1] = {0};
         std::vector<char> buffer;
-        if (unzGetCurrentFileInfo64(zip, &info, storedName, kNameBufferSize, nullptr, 0, nullptr, 0) ==
-                UNZ_OK &&
-            unzOpenCurrentFilePassword(zip, nullptr) == UNZ_OK) {
+        const bool known = unzGetCurrentFileInfo64(zip, &info, storedName, kNameBufferSize, nullptr, 0,
+                                                   nullptr, 0) == UNZ_OK;
+        // The size the archive declares refuses an entry above the limit before anything is inflated.
+        const bool declaredTooLarge = known && info.uncompressed_size > kMaxInMemoryEntryBytes;
+        if (declaredTooLarge && tooLarge)
+            *tooLarge = true;
+        if (known && !declaredTooLarge && unzOpenCurrentFilePassword(zip, nullptr) == UNZ_OK) {
             buffer.resize(kMemoryCopyBufferSize);
             bool failed = false;
             std::size_t inflated = 0;
@@ -785,6 +792,8 @@ int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std:
                     break;
                 inflated += static_cast<std::size_t>(n);
                 if (inflated > kMaxInMemoryEntryBytes) {
+                    if (tooLarge)
+                        *tooLarge = true;
                     failed = true;
                     break;
                 }

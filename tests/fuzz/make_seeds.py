@@ -85,6 +85,10 @@ write("install_xml", "card.xml", CARD)
 write("install_xml", "full.xml", FULL)
 write("install_xml", "climbing.xml", SOFTWARE.replace("ZORIVAN/a.bin", "../../etc/a.bin"))
 write("install_xml", "drive.xml", SOFTWARE.replace("ZORIVAN/a.bin", "C:\\Windows\\a.bin"))
+for name, text in [("full.xml", FULL), ("comments-and-sections.xml",
+                   "<?xml version='1.0'?><a x='1'><!-- c --><b>t &amp; &#65;</b><![CDATA[ <c> ]]><!u></a>"),
+                   ("stray-end.xml", "<a/></b>not read <<<"), ("bom.xml", "\ufeff<a>\r\n t </a>")]:
+    write("xml_scan", name, text)
 write("install_xml", "remove-root.xml", SOFTWARE.replace("<client>", "<client updateflag=\"8\">")
       .replace("ZORIVAN/a.bin", "\\"))
 

@@ -48,6 +48,9 @@ TEST(ErrorCauseTextsTest, EachTextNamesItsCodesCause) {
         {"CB1222", {"already exists on the device", "[FILE]"}, {"on the PC"}},
         {"CB1188", {"name", "too long", "shorter name"}, {"enough free space"}},
         {"CB1286", {"contacts file", "too large", "Nothing has been changed"}, {"disconnected"}},
+        {"CB1237",
+         {"installation information", "too large", "Nothing has been changed"},
+         {"repeat the action"}},
         {"CG2022", {"not available on this system"}, {"retry"}},
         // a file that cannot be written to the device: the extraction and the contacts file share it
         {"CB1234", {"could not be written", "[FILE]"}, {"could not be checked"}},
