@@ -106,17 +106,18 @@ def archive(text=None, bomb=0):
                 entry.write(text)
     return out.getvalue()
 
-def command(name, kind, data, local=None, size=1000):
+def command(name, kind, data, local=None, size=1000, checked=False):
     encoded = base64.b64encode(data).decode()
     drives = ('<StorageCardDriveLetter>' + base64.b64encode(b'E:').decode() + '</StorageCardDriveLetter>'
               '<SecondDriveLetter>' + base64.b64encode(b'F:').decode() + '</SecondDriveLetter>')
     url = local or 'http://127.0.0.1/x.zip'
-    with open(f'{work}/{name}-{kind}.xml', 'w') as f:
+    with open(f'{work}/{name}-{kind}{"-checked" if checked else ""}.xml', 'w') as f:
         f.write('<?xml version="1.0" encoding="UTF-8"?>\n<CommandSequence><Command CommandName="%s" '
-                'LocalInstall="%d" CheckHashFile="false">%s<PackageSequence><content><fileSize>%d</fileSize>'
+                'LocalInstall="%d" CheckHashFile="%s">%s<PackageSequence><content><fileSize>%d</fileSize>'
                 '<fileSizeUncompressed>%d</fileSizeUncompressed><md5>0</md5><url>%s</url><name>%s</name>'
                 '<installXML>%s</installXML><id>1</id></content></PackageSequence></Command></CommandSequence>\n'
-                % (kind, 1 if local else 0, drives, size, size, url, name, encoded))
+                % (kind, 1 if local else 0, 'true' if checked else 'false', drives, size, size, url, name,
+                   encoded))
     return len(data)
 
 files = list(package_files(75000))
@@ -128,6 +129,8 @@ large = package_description(files)
 packed = archive(large)
 for kind in ('CHECK_SIZE', 'INSTALL_PACKAGE'):
     command('large', kind, packed, local=package, size=os.path.getsize(package))
+# The GUI always asks for the check of the installed files when a download is under 100 MB.
+command('large', 'INSTALL_PACKAGE', packed, local=package, size=os.path.getsize(package), checked=True)
 def note_size(name, text):
     with open(f'{work}/{name}.text', 'w') as f:
         f.write(str(len(text)))
@@ -147,7 +150,7 @@ PY
 target_of() { echo "($(cat "$work/$1.text") / 1048576) + 64" | bc -l; }
 
 echo "shape | command | result | seconds | peak memory | target"
-for run in large:CHECK_SIZE large:INSTALL_PACKAGE map:CHECK_SIZE removal:CHECK_SIZE smallest:CHECK_SIZE \
+for run in large:CHECK_SIZE large:INSTALL_PACKAGE large:INSTALL_PACKAGE-checked map:CHECK_SIZE removal:CHECK_SIZE smallest:CHECK_SIZE \
     bomb:CHECK_SIZE; do
     name=${run%%:*} kind=${run#*:}
     fresh_device
@@ -162,7 +165,7 @@ for run in large:CHECK_SIZE large:INSTALL_PACKAGE map:CHECK_SIZE removal:CHECK_S
     rm -f "$work/tmp/ZORIVANLorix_tmp/ud_"*.xml
     case $name:$kind in
     bomb:*) want="1237, < 128 MiB" ;;
-    *:INSTALL_PACKAGE) want=$(printf '1010, < %.1f MiB' "$(target_of "$name")") ;;
+    *:INSTALL_PACKAGE*) want=$(printf '1010, < %.1f MiB' "$(target_of "$name")") ;;
     *) want=$(printf '1159, < %.1f MiB' "$(target_of "$name")") ;;
     esac
     printf '%s | %s | exit code %s | %.2f | %s MiB | %s\n' "$name" "$kind" "${code:-?}" "$elapsed" "$(rss_mib)" \
