@@ -7,8 +7,8 @@
 //              same picture), until every row shows its icon and every icon is reduced on the device;
 //   pick       a photo of a 50-megapixel camera (PHOTO) picked as a new icon, until it is handed to the
 //              back end;
-//   pick-busy  the same pick made while the list's icons are decoded: its time beside the pick's alone is
-//              its wait behind them.
+//   pick-busy  the same pick made once the list's first icon is being decoded.
+// For a pick, wait_ms is its wait for its turn: from the click to the photo's opening for its decode.
 // The POI controller runs with its peers doubled (the answer is written into a segment of our own, the
 // device is a simulated drive in a temporary folder).
 //
@@ -31,6 +31,7 @@
 #include <QTcpSocket>
 #include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <unistd.h>
@@ -40,6 +41,7 @@
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/controllers/csv/CsvController.h"
 #include "gui/controllers/csv/PoiIconCheck.h"
+#include "gui/core/OutsideFile.h"
 #include "gui/server/PictureWorker.h"
 #include "gui/server/PixmapFromUrlService.h"
 #include "gui/views/features/csv/CsvComponent.h"
@@ -234,11 +236,23 @@ struct PoiCases {
     }
     void pick(CsvController& controller) {
         commands.calls.clear();
+        m_photoOpened = 0;
+        m_clicked = monotonicNs();
         controller.UpdateIcon(QStringLiteral("Icon 0.csv"));
         chooser->answers = {m_photo};
         controller.iconView()->findChild<QPushButton*>(QStringLiteral("newIconButton"))->click();
     }
-    bool picked() const { return !commands.calls.isEmpty(); }
+    // The picked icon handed to the back end.
+    bool picked() const {
+        for (const QString& call : commands.calls) {
+            if (call.startsWith(QLatin1String("addFile")))
+                return true;
+        }
+        return false;
+    }
+    QByteArray waited() const {
+        return " wait_ms=" + QByteArray::number(double(m_photoOpened - m_clicked) / 1e6, 'f', 0);
+    }
     bool everyIconShown(CsvController& controller) const {
         const QListWidget* list = controller.mainView()->fileList();
         for (int i = 0; i < list->count(); ++i) {
@@ -250,6 +264,14 @@ struct PoiCases {
     }
 
     void run(QApplication& app, const char* mode) {
+        // Which of the files looked at the worker has opened, and when.
+        const QByteArray photoName = QFile::encodeName(m_photo);
+        OutsideFile::setCheckedHook([this, photoName](const QByteArray& name) {
+            if (name.endsWith(photoName))
+                m_photoOpened = monotonicNs();
+            else if (name.endsWith("Icon 0.png"))
+                m_firstIconOpened = true;
+        });
         QWidget area;
         area.resize(724, 587);
         CsvController controller(&area);
@@ -261,9 +283,9 @@ struct PoiCases {
               measure(
                   app, [&] { showList(controller, answer); },
                   [&] { return everyIconShown(controller) && !check->isChecking(); }));
-        print(mode, "pick", 1,
-              measure(
-                  app, [&] { pick(controller); }, [&] { return picked(); }));
+        const Run alone = measure(
+            app, [&] { pick(controller); }, [&] { return picked(); });
+        print(mode, "pick", 1, alone, waited().constData());
 
         QWidget busyArea;
         busyArea.resize(724, 587);
@@ -271,14 +293,24 @@ struct PoiCases {
         busy.init({&commands, &progress, &settings, &devices});
         busyArea.show();
         const QString again = placeIcons();
-        print(mode, "pick-busy", m_count,
-              measure(
-                  app,
-                  [&] {
-                      showList(busy, again);
-                      pick(busy);
-                  },
-                  [&] { return picked(); }));
+        m_firstIconOpened = false;
+        QTimer whenDecoding;
+        QObject::connect(&whenDecoding, &QTimer::timeout, [&] {
+            if (!m_firstIconOpened)
+                return;
+            whenDecoding.stop();
+            pick(busy);
+        });
+        const Run busyPick = measure(
+            app,
+            [&] {
+                commands.calls.clear();
+                showList(busy, again);
+                whenDecoding.start(1);
+            },
+            [&] { return picked(); });
+        print(mode, "pick-busy", m_count, busyPick, waited().constData());
+        OutsideFile::setCheckedHook(nullptr);
     }
 
     SettingsTestTree tree;
@@ -294,6 +326,9 @@ private:
     QString m_photo;
     QByteArray m_icon;
     int m_count;
+    long long m_clicked = 0;
+    std::atomic<long long> m_photoOpened{0};
+    std::atomic<bool> m_firstIconOpened{false};
 };
 
 } // namespace

@@ -4,12 +4,12 @@
 # at its bounds (2048 x 2048 pixels, 32 scans), the POI-Manager listing POI files whose icons are at the
 # bounds of a device's icon (every row's icon shown, every icon reduced on the device), a photo of a
 # 50-megapixel camera (8160 x 6120 pixels, a PNG of noise, the slowest content to decode) picked as a new
-# icon (until it is handed to the back end), alone and while the list's icons are decoded. Each case runs
-# with the program's picture worker and, for comparison, with every picture on one worker thread (as
-# before the user's pick had one of its own) and with every decode on the window's thread a turn at a
-# time (as before the worker; the banner then decoded without bounds, as before them); printed beside
-# the targets (no stall over 100 ms; the pick's wait behind the icons, pick-busy less pick, under 1 s).
-# Not a test.
+# icon (until it is handed to the back end), alone and once the list's first icon is being decoded. Each
+# case runs with the program's picture worker and, for comparison, with every picture on one worker
+# thread (as before the user's pick had one of its own) and with every decode on the window's thread a
+# turn at a time (as before the worker; the banner then decoded without bounds, as before them); printed
+# beside the targets (no stall over 100 ms; the pick's wait for its turn, from the click to its decode,
+# under 1 s). Not a test.
 # Usage: bench/poi_icon_stall.sh [build folder]   (POIS sets the number of POI files, default 6; MODES
 #        the modes to run, default "worker one-thread window")
 set -euo pipefail
@@ -45,7 +45,6 @@ echo "photo: $(stat -c %s "$work/photo.png") bytes" >&2
 export QT_QPA_PLATFORM=offscreen
 printf '%-78s %12s %28s %10s %14s\n' "case" "done after" "longest stall (own CPU)" "target" "peak memory"
 for mode in $modes; do
-    alone="" busy=""
     while read -r line; do
         field() { sed -n "s/.*$1=\([0-9.-]*\).*/\1/p" <<<"$line"; }
         what=$(sed -n 's/.*case=\([a-z-]*\).*/\1/p' <<<"$line")
@@ -61,14 +60,16 @@ for mode in $modes; do
             window) name="$name (on the window's thread)" ;;
         esac
         [ "$(field picture)" = 0 ] && name="$name: refused"
-        printf '%-78s %9s ms %12s ms (%5s ms CPU) %10s %11s MB\n' "$name" "$(field done_ms)" \
+        # The server's pictures are made by the bench before it measures: its peak is its own.
+        memory="$(field peak_growth_mb) MB"
+        case "$what" in banner | server) memory="-" ;; esac
+        printf '%-78s %9s ms %12s ms (%5s ms CPU) %10s %14s\n' "$name" "$(field done_ms)" \
             "$(field worst_stall_ms)" "$(field stall_cpu_ms)" "$([ "$mode" = worker ] && echo '<= 100 ms' || echo -)" \
-            "$(field peak_growth_mb)"
+            "$memory"
         printf '  %s\n' "$line" >&2
-        [ "$what" = pick ] && alone=$(field done_ms)
-        [ "$what" = pick-busy ] && busy=$(field done_ms)
+        if [ -n "$(field wait_ms)" ]; then
+            printf '%-78s %9s ms %52s\n' "  its wait for its turn, from the click" "$(field wait_ms)" \
+                "$([ "$mode" = worker ] && echo '< 1000 ms' || echo -)"
+        fi
     done < <("$probe" "$mode" "$work/photo.png" "$pois")
-    [ -n "$alone" ] && [ -n "$busy" ] &&
-        printf '%-78s %9s ms %52s\n' "the pick's wait behind the list's icons ($mode)" "$((busy - alone))" \
-            "$([ "$mode" = worker ] && echo '< 1000 ms' || echo -)"
 done
