@@ -10,7 +10,7 @@ namespace ZorivanLorix {
 
 namespace {
 constexpr qint64 kMiB = 1024 * 1024;
-// Four times what the usual encoders' scripts make at most.
+// With room over what the usual encoders' scripts make (18 at most, for four channels).
 constexpr int kMaxJpegScans = 32;
 
 // The formats of the pictures users and servers have, whose readers decode from the data as they go and

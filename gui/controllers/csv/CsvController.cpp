@@ -342,9 +342,9 @@ void CsvController::ChangeIcon() {
 void CsvController::SendAddFileCommand(QString iconPath) {
     m_iconPath = iconPath;
     m_defaultIcon = false;
-    // A photo takes seconds to decode: the icon is prepared on the picture worker, ahead of every other
-    // picture, while the wait view shows, into a folder of its own that it keeps until the back end has
-    // read the icon.
+    // A photo takes seconds to decode: the icon is prepared on the picture worker, as the user's pick that
+    // waits behind no other picture, while the wait view shows, into a folder of its own that it keeps
+    // until the back end has read the icon.
     m_progress->showWaitView();
     const quint64 job = ++m_iconJob;
     auto folder = std::make_shared<QTemporaryDir>(systemTempFolder() + QStringLiteral("/lorix-icon-XXXXXX"));

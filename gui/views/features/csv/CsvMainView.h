@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "gui/views/common/BaseWidget.h"
+#include "gui/views/features/csv/CsvComponent.h"
 #include "gui/views/features/csv/CsvFileEntry.h"
 
 class QListWidget;
@@ -17,7 +18,6 @@ class CsvMainView;
 
 namespace ZorivanLorix {
 
-class CsvComponent;
 class RowsInView;
 
 class CsvMainView : public BaseWidget {
