@@ -127,8 +127,10 @@ int jpegScanCount(QIODevice& device, int stopAt) {
             continue;
         const int high = walk.next();
         const int low = walk.next();
+        if (high < 0 || low < 0)
+            break;
         const int length = high << 8 | low;
-        if (low < 0 || length < 2 || !walk.skip(length - 2))
+        if (length < 2 || !walk.skip(length - 2))
             break;
         if (marker == 0xDA)
             ++scans;

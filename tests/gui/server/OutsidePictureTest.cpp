@@ -62,6 +62,8 @@ TEST(OutsidePictureTest, AJpegsScansAreCountedFromItsMarkers) {
         {"a scan after the end of the picture", progressive + QByteArray("\xFF\xDA\x00\x02", 4), 1000, 10},
         {"a file cut in its sixth scan", progressive.left(sixthScan + 20), 1000, 6},
         {"a segment longer than the file", QByteArray("\xFF\xD8\xFF\xE1\xFF\xFF\x00\x00", 8), 1000, 0},
+        {"a file cut after a segment's marker", QByteArray("\xFF\xD8\xFF\xE1", 4), 1000, 0},
+        {"a file cut inside a segment's length", QByteArray("\xFF\xD8\xFF\xE1\xFF", 5), 1000, 0},
         {"a PNG", encodedPicture(colour, "png"), 1000, 0},
         {"nothing", QByteArray(), 1000, 0},
     };
