@@ -30,8 +30,8 @@ enum class OutsideKind {
     Picture,             // a POI icon on the device, or a picture chosen as one
 };
 
-// The largest file of the kind that is taken. A picture has none: what bounds it is the size of the
-// picture once decoded, which its reader checks.
+// The largest file of the kind that is taken. A picture has none here: its reader bounds it by the kind
+// of picture it is (gui/server/OutsidePicture.h).
 qint64 outsideFileLimit(OutsideKind kind);
 
 class OutsideFolder;
