@@ -33,10 +33,11 @@ public:
         m_idle.setInterval(1000);
         m_idle.setSingleShot(true);
         QObject::connect(&m_idle, &QTimer::timeout, [this] { finish(); });
-        QObject::connect(&m_sender, &QProcess::finished, [this] {
-            m_senderDone = true;
-            if (!m_done)
-                m_idle.start();
+        QObject::connect(&m_sender, &QProcess::finished, [this] { senderEnded(); });
+        // A sender that does not start sends nothing: the burst ends a second later with no notch.
+        QObject::connect(&m_sender, &QProcess::errorOccurred, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                senderEnded();
         });
     }
 
@@ -73,6 +74,12 @@ protected:
     }
 
 private:
+    void senderEnded() {
+        m_senderDone = true;
+        if (!m_done)
+            m_idle.start();
+    }
+
     void finish() {
         if (m_done)
             return;
