@@ -564,6 +564,8 @@ TEST_P(CsvLongListTest, EveryPoiFileHasItsRowInOrder) {
     for (const int index : {0, count / 2, count - 1}) {
         SCOPED_TRACE(index);
         files->scrollToItem(files->item(index));
+        // The rows where the list has scrolled come with the next turn of the event loop.
+        QCoreApplication::processEvents();
         CsvComponent* shown = row(index);
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->name(), poiName(index));
