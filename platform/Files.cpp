@@ -41,17 +41,6 @@ bool flushThrough(int fd, int (*flush)(int)) {
 
 } // namespace
 
-ExchangeResult exchangePaths(const std::string& first, const std::string& second) {
-    std::string a, b;
-    if (!toNativePathOfExisting(first, a) || !toNativePathOfExisting(second, b))
-        return ExchangeResult::Failed;
-    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
-        return ExchangeResult::Exchanged;
-    // EINVAL: the file system has no exchange (vfat, some network shares); ENOSYS: neither has the kernel.
-    return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? ExchangeResult::Unsupported
-                                                                  : ExchangeResult::Failed;
-}
-
 bool flushFileSystem(const std::string& path) {
     const int folder = openFolder(path);
     return flushThrough(folder >= 0 ? folder : openOutsideFile(path, OpenUse::Read).fd, ::syncfs);

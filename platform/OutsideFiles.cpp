@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 
 #include "platform/Confinement.h"
+#include "platform/FolderWalk.h"
 #include "platform/PathText.h"
 
 #include <cerrno>
@@ -131,6 +132,8 @@ OutsideFile openOutsideFile(const std::string& path, OpenUse use, std::int64_t s
     // own should the drive's root have gone.
     if (!detail::resolveWithRoot(path, true, native, root))
         return refused(OpenRefusal::Unresolved);
+    if (!root.empty() && (use == OpenUse::Write || use == OpenUse::CreateNew))
+        detail::entryChecked(EntryChange::File, native);
     const int flags = flagsFor(use) | kAlwaysFlags;
     int fd = openRetrying(AT_FDCWD, native.c_str(), flags, mode);
     if (fd < 0 && errno == ELOOP) {
