@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/FolderWalk.h"
 #include "platform/PathText.h"
 
 #include <cerrno>
@@ -88,6 +89,8 @@ void FolderLock::unlock() {
 }
 
 void releaseFolderLocksOn(const std::string& mountPoint) {
+    // The folders kept from walks to the entries the back end changed would hold the volume as well.
+    detail::forgetWalkedFolders();
     const std::string mount = detail::normalAbsolute(mountPoint);
     std::lock_guard<std::mutex> hold(g_heldMutex);
     for (auto held = g_held.begin(); held != g_held.end();) {
