@@ -148,10 +148,8 @@ bool makeFolderPath(const std::string& path) {
     request.folderItself = true;
     request.makeFolders = true;
     request.makeRoot = !resolved.drive;
-    request.fresh = true;
-    const detail::EntryPlace place = detail::placeOf(request);
-    errno = place.failure();
-    return place.reached();
+    // Reaching the folder is all there is to do.
+    return detail::changeInPlace(request, [](int, const char*) { return true; });
 }
 
 bool removeEntry(const std::string& path) {

@@ -1,13 +1,15 @@
 // The walk from a root to the folder of an entry to change (FolderWalk.h). An install writes thousands of
-// files into a few dozen folders: each folder reached is kept for a moment, and taken again while its
-// path still names that very folder (one look by the path, as the former open by the path made), so
-// that a file costs one walk of its folder's path in the kernel rather than one open per part of it.
+// files into a few dozen folders, a restore makes its folders one below the other: each folder walked
+// through is kept for a moment, and a later walk starts from the deepest kept folder on its way while
+// that folder's path still names that very folder (one look at the path, as the former open by the path
+// made). A file then costs one look and one open in its folder rather than one open per part of its path.
 
 #include "platform/FolderWalk.h"
 
 #include "platform/Confinement.h"
 #include "platform/PathText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -140,7 +142,8 @@ constexpr std::uint32_t kKeepMilliseconds = 1000;
 
 struct KeptFolder {
     std::string root;
-    std::string folder; // normal absolute
+    std::string folder;    // normal absolute
+    std::size_t depth = 0; // parts below the root
     std::shared_ptr<const Descriptor> descriptor;
     dev_t device = 0;
     ino_t inode = 0;
@@ -150,11 +153,12 @@ struct KeptFolder {
 std::mutex g_keptMutex;
 std::vector<KeptFolder> g_kept;
 
-// A folder kept for this root and path that the path still names; null when there is none.
-std::shared_ptr<const Descriptor> keptFolder(const std::string& root, const std::string& folder) {
-    std::shared_ptr<const Descriptor> found;
-    dev_t device = 0;
-    ino_t inode = 0;
+// The deepest folder kept for this root that is `folder` or holds it, and that its path still names;
+// null when there is none. `depth` receives its parts below the root. A kept folder's number is its own
+// while it is held open, even once it is removed: the same number at the path is the same folder.
+std::shared_ptr<const Descriptor> keptFolder(const std::string& root, const std::string& folder,
+                                             std::size_t& depth) {
+    KeptFolder found;
     {
         std::lock_guard<std::mutex> hold(g_keptMutex);
         const std::uint32_t now = tickCount();
@@ -163,35 +167,42 @@ std::shared_ptr<const Descriptor> keptFolder(const std::string& root, const std:
                 kept = g_kept.erase(kept);
                 continue;
             }
-            if (kept->root == root && kept->folder == folder) {
-                kept->usedAt = now;
-                found = kept->descriptor;
-                device = kept->device;
-                inode = kept->inode;
-            }
+            if (kept->root == root && isWithin(folder, kept->folder) &&
+                (!found.descriptor || kept->depth > found.depth))
+                found = *kept;
             ++kept;
+        }
+        for (KeptFolder& kept : g_kept) {
+            if (found.descriptor && kept.descriptor == found.descriptor)
+                kept.usedAt = now;
         }
     }
     struct stat now {};
-    if (!found || ::stat(folder.c_str(), &now) != 0 || now.st_dev != device || now.st_ino != inode)
+    if (!found.descriptor || ::stat(found.folder.c_str(), &now) != 0 || now.st_dev != found.device ||
+        now.st_ino != found.inode)
         return nullptr;
-    return found;
+    depth = found.depth;
+    return found.descriptor;
 }
 
-void keepFolder(const std::string& root, const std::string& folder, std::shared_ptr<const Descriptor> fd) {
+void keepFolder(const std::string& root, const std::string& folder, std::size_t depth,
+                std::shared_ptr<const Descriptor> fd) {
     struct stat info {};
     if (::fstat(fd->get(), &info) != 0)
         return;
+    const std::uint32_t now = tickCount();
     std::lock_guard<std::mutex> hold(g_keptMutex);
-    for (auto kept = g_kept.begin(); kept != g_kept.end(); ++kept) {
-        if (kept->root == root && kept->folder == folder) {
-            g_kept.erase(kept);
-            break;
-        }
-    }
-    if (g_kept.size() >= kMostKept)
-        g_kept.erase(g_kept.begin());
-    g_kept.push_back(KeptFolder{root, folder, std::move(fd), info.st_dev, info.st_ino, tickCount()});
+    auto same = std::find_if(g_kept.begin(), g_kept.end(), [&](const KeptFolder& kept) {
+        return kept.root == root && kept.folder == folder;
+    });
+    if (same == g_kept.end() && g_kept.size() >= kMostKept)
+        same =
+            std::max_element(g_kept.begin(), g_kept.end(), [now](const KeptFolder& a, const KeptFolder& b) {
+                return now - a.usedAt < now - b.usedAt;
+            });
+    if (same != g_kept.end())
+        g_kept.erase(same);
+    g_kept.push_back(KeptFolder{root, folder, depth, std::move(fd), info.st_dev, info.st_ino, now});
 }
 
 // The parts of `native` below `root`; false when it does not lie below it.
@@ -247,28 +258,30 @@ EntryPlace placeOf(const WalkRequest& request) {
         place.name = parts.back();
         parts.pop_back();
     }
-    const std::string folder = joined(request.root, parts);
-    if (!request.fresh) {
-        place.folder = keptFolder(request.root, folder);
-        if (place.folder) {
-            place.cached = true;
-            place.reach = Reach::Reached;
-            return place;
-        }
-    }
-    auto current = std::make_shared<Descriptor>();
-    place.reach = openRoot(request, *current, place.error);
-    for (const std::string& part : parts) {
+    // From the deepest folder on the way reached before (kept, and still named by its path), or from the
+    // root; every folder walked through is kept for the walks that follow.
+    std::size_t depth = 0;
+    std::shared_ptr<const Descriptor> current = keptFolder(request.root, joined(request.root, parts), depth);
+    if (!current) {
+        auto root = std::make_shared<Descriptor>();
+        place.reach = openRoot(request, *root, place.error);
         if (!place.reached())
             return place;
-        auto next = std::make_shared<Descriptor>();
-        place.reach = step(current->get(), part, request, *next, place.error);
-        current = std::move(next);
+        current = root;
+        keepFolder(request.root, joined(request.root, {}), 0, current);
     }
-    if (!place.reached())
-        return place;
+    place.reach = Reach::Reached;
+    for (std::vector<std::string> walked(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(depth));
+         depth < parts.size(); ++depth) {
+        auto next = std::make_shared<Descriptor>();
+        place.reach = step(current->get(), parts[depth], request, *next, place.error);
+        if (!place.reached())
+            return place;
+        current = std::move(next);
+        walked.push_back(parts[depth]);
+        keepFolder(request.root, joined(request.root, walked), depth + 1, current);
+    }
     place.folder = current;
-    keepFolder(request.root, folder, current);
     return place;
 }
 

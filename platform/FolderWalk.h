@@ -46,7 +46,6 @@ struct EntryPlace {
     std::string name; // empty for a walk to a folder itself
     Reach reach = Reach::Failed;
     int error = 0;
-    bool cached = false; // a folder reached before, taken again
 
     int fd() const;
     bool reached() const { return reach == Reach::Reached; }
@@ -60,32 +59,23 @@ struct WalkRequest {
     bool folderItself = false; // walk to the folder `native` names, not to the one that holds it
     bool makeFolders = false;  // make the missing folders on the way (never a drive's root)
     bool makeRoot = false;     // a missing root too (a folder given to confinePathsBelow)
-    bool fresh = false;        // walk again even when the folder was reached a moment ago
 };
 
 // The folder that holds `native`'s last part (or, with folderItself, that folder).
 EntryPlace placeOf(const WalkRequest& request);
 
-// Runs `change(folder, name)` (true when done, errno set when not) in the place the request names. A
-// folder kept from an earlier walk may have gone since (its path now names a new folder that the system
-// gave the same number): the change is then made once more in the folder a fresh walk reaches. False
+// Runs `change(folder, name)` (true when done, errno set when not) in the place the request names; false
 // with errno set, and the walk's verdict in `reach`, when the place was not reached.
-template <typename Change> bool changeInPlace(WalkRequest request, Change change, Reach* reach = nullptr) {
-    EntryPlace place = placeOf(request);
-    for (;;) {
-        if (reach)
-            *reach = place.reach;
-        if (!place.reached()) {
-            errno = place.failure();
-            return false;
-        }
-        if (change(place.fd(), place.name.c_str()))
-            return true;
-        if (errno != ENOENT || !place.cached)
-            return false;
-        request.fresh = true;
-        place = placeOf(request);
+template <typename Change>
+bool changeInPlace(const WalkRequest& request, Change change, Reach* reach = nullptr) {
+    const EntryPlace place = placeOf(request);
+    if (reach)
+        *reach = place.reach;
+    if (!place.reached()) {
+        errno = place.failure();
+        return false;
     }
+    return change(place.fd(), place.name.c_str());
 }
 
 // True when the descriptor lies inside the root's real location (or no root, or no /proc to ask).
