@@ -102,7 +102,8 @@ Reach step(int at, const std::string& part, const WalkRequest& request, Descript
             return failedWith(errno, error);
         fd = openFolderAt(at, part.c_str(), false);
     }
-    if (fd < 0 && errno == ENOTDIR) {
+    // A link opened without being followed answers as no folder (or, on some systems, as a loop).
+    if (fd < 0 && (errno == ENOTDIR || errno == ELOOP)) {
         struct stat own {};
         if (::fstatat(at, part.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(own.st_mode))
             return failedWith(ENOTDIR, error);
