@@ -48,10 +48,9 @@ constexpr std::size_t kMaxInMemoryEntryBytes = kMaxDescriptionArchiveBytes * kMa
 int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std::string& out,
                     bool* tooLarge = nullptr);
 
-// The C library's folder creation: 0 when made, -1 when not.
-int makeDirectory(const std::string& nativeName);
-// 1 when every level exists or was made, 0 when a level cannot be made.
-int makeDirectoryPath(const std::string& nativePath);
+// Makes a folder path (either form) with its missing levels: 1 when every level exists or was made, 0
+// when a level cannot be made because its parent is missing.
+int makeDirectoryPath(const std::string& path);
 
 // The end of a run whose device did not take a file: status 1234 with the file's path, then the end of
 // the process (exit code 1, the pending-action file left on the device).
