@@ -303,7 +303,7 @@ TEST_F(InstallXmlTest, DescriptionsReadAsTheirParsedDocument) {
 // Descriptions with a few bytes changed, put in or taken out, in a fixed sequence.
 TEST_F(InstallXmlTest, DamagedDescriptionsReadAsTheirParsedDocument) {
     harness::forEachDamagedCopy(kFullDescription, "<>/!-[]'\"= \n&;#x.\\", 88172645u, 2000,
-                                [this](const std::string& text, int round) {
+                                [](const std::string& text, int round) {
                                     SCOPED_TRACE(round);
                                     expectReadAsTheDocument(text);
                                     return !HasFailure();
