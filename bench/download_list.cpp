@@ -6,8 +6,10 @@
 // lateness) from the query to the filled page, with the GUI thread's own processor time in it, and the
 // longest stall while the list is scrolled.
 //
-// Usage: lorix_bench_download_list CLIENT_ADDRESS EMAIL PASSWORD
-// Runs under QT_QPA_PLATFORM=offscreen.
+// Usage: lorix_bench_download_list CLIENT_ADDRESS EMAIL PASSWORD [wheel]
+// Runs under QT_QPA_PLATFORM=offscreen. With "wheel" (run by bench/event_loop_stall.sh on a virtual
+// screen, the window pinged from outside) a fast wheel turns over the filled list instead of the paging
+// (bench/WheelBurst.h), printed as the burst's own line, whose span is the burst's.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,6 +21,7 @@
 #include <ctime>
 
 #include "bench/StallProbe.h"
+#include "bench/WheelBurst.h"
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/server/AccountManager.h"
@@ -43,9 +46,10 @@ double processCpuMs() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s CLIENT_ADDRESS EMAIL PASSWORD\n", argv[0]);
+    Traced<QApplication> app(argc, argv);
+    const bool wheel = argc == 5 && qstrcmp(argv[4], "wheel") == 0;
+    if (argc != 4 && !wheel) {
+        std::fprintf(stderr, "usage: %s CLIENT_ADDRESS EMAIL PASSWORD [wheel]\n", argv[0]);
         return 2;
     }
     // The program's query manager, for the registered device of a signed-in account.
@@ -74,6 +78,8 @@ int main(int argc, char** argv) {
     lists->hide();
     area.show();
     QCoreApplication::processEvents();
+    if (!waitForOutsideProbe())
+        std::fprintf(stderr, "the outside probe did not answer\n");
 
     StartFileReader noStartFile{QString()};
     WorkAreaDouble work;
@@ -105,7 +111,8 @@ int main(int argc, char** argv) {
         lists->purchasedList()->viewport()->repaint();
         filled = clock.elapsed();
         filledCpu = processCpuMs();
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        // Not quit(), which closes the windows: the list is scrolled where the user sees it.
+        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
     });
     loading.start();
     app.exec();
@@ -115,6 +122,14 @@ int main(int argc, char** argv) {
     }
 
     QListWidget* list = lists->purchasedList();
+    if (wheel) {
+        // The page stands first: a moment for what its filling left to the next turns.
+        QTimer::singleShot(300, &app, [] { QCoreApplication::exit(0); });
+        app.exec();
+        printWheelResult("content-wheel", list->count(), runWheelBurst(list));
+        IQueryManager::registerInstance(nullptr);
+        return 0;
+    }
     QScrollBar* bar = list->verticalScrollBar();
     StallProbe scrolling(clock);
     QTimer scroll;

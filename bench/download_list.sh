@@ -18,24 +18,12 @@ server_pid=
 cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 
-# The scenario: one account and the stand-in's long content list, three packages per item with their
-# install descriptions, and release notes: the largest real list (5,000 items, 15.3 MB).
-python3 - "$work/scenario.json" "$items" <<'PY'
-import json, sys
-path, count = sys.argv[1], int(sys.argv[2])
-json.dump({"accounts": [{"email": "bench@example.com", "password": "bench"}],
-           "getContentList": {"longList": {"items": count, "packages": 3, "releaseNotes": True}}}, open(path, "w"))
-PY
-
-python3 "$HERE/tests/fakes/account_server.py" --scenario "$work/scenario.json" --log "$work/requests.jsonl" \
-    >"$work/port" &
-server_pid=$!
-for _ in $(seq 1 100); do [ -s "$work/port" ] && break; sleep 0.1; done
-port=$(head -n1 "$work/port")
+source "$HERE/bench/content_list_server.sh"
+start_content_list_server "$work" "$items"
 
 mkdir -p "$work/home" "$work/config" "$work/data" "$work/tmp"
 result=$(HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" TMP="$work/tmp" \
-    QT_QPA_PLATFORM=offscreen "$probe" "http://127.0.0.1:$port/lorix/client" bench@example.com bench)
+    QT_QPA_PLATFORM=offscreen "$probe" "$content_address" bench@example.com bench)
 echo "$result"
 value() { sed -n "s/.*$1=\([0-9-]*\).*/\1/p" <<<"$result"; }
 printf '%-52s %10s %10s\n' "" measured target

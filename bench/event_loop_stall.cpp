@@ -6,7 +6,8 @@
 // Usage: lorix_bench_event_loop TYPE COMMAND_DOCUMENT BACKEND USER_TEMP BACKUP
 // The settings store is the program's, found through LORIX_PROGRAM_DIR and the XDG folders.
 //
-// With the widgets: lorix_bench_event_loop tracks|pois (see the pages' section below).
+// With the widgets: lorix_bench_event_loop tracks|pois|tracks-wheel|pois-wheel (see the pages' section
+// below).
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,8 +37,10 @@ int deviceFilesPage(int argc, char** argv);
 
 int main(int argc, char** argv) {
 #ifdef LORIX_BENCH_PAGES
-    if (argc == 2 && (qstrcmp(argv[1], "tracks") == 0 || qstrcmp(argv[1], "pois") == 0))
-        return deviceFilesPage(argc, argv);
+    for (const char* page : {"tracks", "pois", "tracks-wheel", "pois-wheel"}) {
+        if (argc == 2 && qstrcmp(argv[1], page) == 0)
+            return deviceFilesPage(argc, argv);
+    }
 #endif
 #ifdef LORIX_BENCH_PAGES
     // A window of the same event loop, for the pinger outside (the views themselves draw nothing).
@@ -125,11 +128,16 @@ int main(int argc, char** argv) {
 // scroll bar. Printed: the time from the back end's answer (the monitor's end of the operation) to the
 // painted page, the longest stall of the event loop from the request to the end of the scrolling (and,
 // for the POI files, of the check of their icons), and the growth of the resident memory.
+//
+// lorix_bench_event_loop tracks-wheel|pois-wheel: the page opens the same way and, once it stands (for the
+// POI files, their icons checked), a fast wheel turns over the list (bench/WheelBurst.h); printed is the
+// burst's own line, whose span is the burst's.
 
 #include <QFile>
 #include <QListWidget>
 #include <QScrollBar>
 
+#include "bench/WheelBurst.h"
 #include "gui/controllers/csv/CsvController.h"
 #include "gui/controllers/csv/PoiIconCheck.h"
 #include "gui/controllers/kml/KmlOperationsController.h"
@@ -154,7 +162,9 @@ qint64 residentBytes() {
 
 int deviceFilesPage(int argc, char** argv) {
     Traced<QApplication> app(argc, argv);
-    const bool tracks = qstrcmp(argv[1], "tracks") == 0;
+    const QByteArray mode(argv[1]);
+    const bool tracks = mode.startsWith("tracks");
+    const bool wheel = mode.endsWith("-wheel");
     QMap<QString, QTranslator*> translators;
     SettingsManager store(QStringLiteral("ZORIVANLorix_tmp"), QString());
     store.init(&translators);
@@ -225,8 +235,20 @@ int deviceFilesPage(int argc, char** argv) {
         painted = clock.elapsed();
         stallToPage = probe.worstMs();
         residentMost = std::max(residentMost, residentBytes());
-        scroll.start(16);
+        if (!wheel)
+            scroll.start(16);
     });
+    // The wheel turns over a page that stands: its icons checked, no turn of the opening left.
+    QTimer watchStanding;
+    QObject::connect(&watchStanding, &QTimer::timeout, [&] {
+        if (painted < 0 || (iconCheck && iconCheck->isChecking()))
+            return;
+        watchStanding.stop();
+        // Not quit(), which closes the window.
+        QTimer::singleShot(300, &app, [] { QCoreApplication::exit(0); });
+    });
+    if (wheel)
+        watchStanding.start(20);
 
     const long long from = monotonicNs();
     clock.start();
@@ -244,6 +266,10 @@ int deviceFilesPage(int argc, char** argv) {
     if (app.exec() != 0) {
         std::fprintf(stderr, "the page did not show\n");
         return 1;
+    }
+    if (wheel) {
+        printWheelResult(mode.constData(), list->count(), runWheelBurst(list));
+        return 0;
     }
     const long long to = monotonicNs();
 

@@ -9,14 +9,16 @@
 # each opened as in the program with the real LorixCLI and scrolled from top to bottom, printed beside
 # their targets (no stall over 100 ms, the page within 1 s of the back end's answer, the resident
 # memory growing by less than 100 MB); then the backup page and the contacts feed (see
-# backup_and_contacts_cases below). Not a test.
+# backup_and_contacts_cases below), the pages that show long notes (notes_cases) and a fast wheel over the
+# four long lists (wheel_cases). Not a test.
 # The pages' windows are real X windows on a virtual screen (Xvfb), and their stall is also taken from
 # outside, as the user and the window manager meet it: another process (lorix_bench_window_ping) sends
 # the window the window manager's ping every 20 ms and times each answer; the longest answer over the
 # work is the "window held" figure, beside the event loop's own ("in-process").
 # Usage: bench/event_loop_stall.sh [build folder]   (MAP_MB sets the package size, default 768;
 #        ONLY=monitor runs the install and GET_INFO alone, ONLY=pages the device lists' cases, ONLY=backups
-#        the backup page and the feed)
+#        the backup page and the feed, ONLY=notes the long notes' cases, ONLY=wheel the fast wheel over the
+#        four long lists)
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$HERE/build}" && pwd)
@@ -32,8 +34,9 @@ map_mb=${MAP_MB:-768}
 
 work=$(mktemp -d /tmp/lorix-stall-XXXXXX)
 xvfb=""
+server_pid=""
 # KEEP=1 keeps the work folder (the pinger's logs ping-*, beside the turns LORIX_BENCH_TRACE=1 prints).
-trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true; [ -n "${KEEP:-}" ] && echo "kept $work" >&2 || rm -rf "$work"' EXIT
+trap '[ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true; [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true; [ -n "${KEEP:-}" ] && echo "kept $work" >&2 || rm -rf "$work"' EXIT
 # The GUI's settings and folders of a fresh user, and the program tree of the build.
 mkdir -p "$work/home" "$work/config" "$work/data" "$work/tmp"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" TMP="$work/tmp"
@@ -81,9 +84,14 @@ probed() {
     return "$status"
 }
 
-# 3. and 4. The pages of the device's files: a device whose Tracks and MyPOIs folders are full.
-device_files_pages() {
+# field_of RESULT NAME: the number NAME=... of a program's result line.
+field_of() { sed -n "s/.*$2=\([0-9-]*\).*/\1/p" <<<"$1"; }
+
+# 3. and 4. The pages of the device's files: a device whose Tracks and MyPOIs folders are full, made once
+# in $work/pages (its simulation file sim.xml).
+make_device_files() {
     local pages="$work/pages" tracks=${TRACKS:-20000} pois=${POIS:-20000}
+    [ -s "$pages/sim.xml" ] && return 0
     echo "making a device with $tracks tracks and $pois POI files ..." >&2
     mkdir -p "$pages/internal/ZORIVAN/Tracks" "$pages/internal/ZORIVAN/MyPOIs"
     python3 - "$pages/internal/ZORIVAN" "$tracks" "$pois" <<'PY'
@@ -110,6 +118,10 @@ PY
     cat >"$pages/sim.xml" <<XML
 <platform><drive letter="E" root="$pages/internal" label="NAVI" serial="1A2B3C4D"/></platform>
 XML
+}
+device_files_pages() {
+    local pages="$work/pages" tracks=${TRACKS:-20000} pois=${POIS:-20000}
+    make_device_files
     local case result
     printf '%-36s %16s %10s %19s %26s %10s %16s %10s\n' "page" "answer to page" "target" \
         "window held" "in-process (own CPU)" "target" "memory growth" "target"
@@ -175,11 +187,16 @@ PY
 # event loop's own longest stall (in-process), the time from the back end's end (the feed's answer) to
 # the painted page (the addresses queued), the growth of resident memory from before the run to after
 # it and, for the feed, the growth of its peak over the run.
-backup_and_contacts_cases() {
-    local pages="$build/tests/lorix_bench_stall_backups_contacts"
-    [ -x "$pages" ] || { echo "build the tests first (lorix_bench_stall_backups_contacts)" >&2; return 1; }
-    local backups=${BACKUPS:-2000} entries=${FEED_ENTRIES:-100030} addresses=${FEED_ADDRESSES:-30}
-    local side="$work/pages"
+# The backups, made once in the backup folder of the user of $work/pages; "${backups_bench[@]}" ARGS...
+# runs lorix_bench_stall_backups_contacts as that user.
+backups_bench=(env HOME="$work/pages/home" XDG_CONFIG_HOME="$work/pages/config" XDG_DATA_HOME="$work/pages/data"
+               TMP="$work/pages/tmp" LORIX_PROGRAM_DIR="$build/bin" LORIX_SECRET_STORE=file
+               "$build/tests/lorix_bench_stall_backups_contacts")
+make_backups() {
+    local backups=${BACKUPS:-2000} side="$work/pages"
+    [ -x "$build/tests/lorix_bench_stall_backups_contacts" ] ||
+        { echo "build the tests first (lorix_bench_stall_backups_contacts)" >&2; return 1; }
+    [ -d "$side/data/ZORIVAN Lorix/Backup" ] && return 0
     mkdir -p "$side/home" "$side/config" "$side/data/ZORIVAN Lorix/Backup" "$side/tmp"
     echo "making $backups backups ..." >&2
     python3 - "$side/data/ZORIVAN Lorix/Backup" "$backups" <<'PY'
@@ -205,11 +222,14 @@ for i in range(count):
                   "    </backup>\n    <BackupFiles>\n%s    </BackupFiles>\n</BackupContents>\n"
                   % (name, 1 + i % 12, 1 + i % 28, "".join(entries)))
 PY
-    local run_pages=(env HOME="$side/home" XDG_CONFIG_HOME="$side/config" XDG_DATA_HOME="$side/data"
-                     TMP="$side/tmp" LORIX_PROGRAM_DIR="$build/bin" LORIX_SECRET_STORE=file "$pages")
+}
+backup_and_contacts_cases() {
+    local backups=${BACKUPS:-2000} entries=${FEED_ENTRIES:-100030} addresses=${FEED_ADDRESSES:-30}
+    local side="$work/pages"
+    make_backups
     local all one feed
-    all=$(probed backups-all "${run_pages[@]}" backups-all)
-    one=$(probed backups-one "${run_pages[@]}" backups-one)
+    all=$(probed backups-all "${backups_bench[@]}" backups-all)
+    one=$(probed backups-one "${backups_bench[@]}" backups-one)
 
     echo "making a contacts feed of $entries entries ..." >&2
     python3 - "$side/scenario.json" "$entries" "$addresses" <<'PY'
@@ -240,16 +260,15 @@ PY
         >"$side/port" &
     local server_pid=$!
     for _ in $(seq 1 100); do [ -s "$side/port" ] && break; sleep 0.1; done
-    feed=$(probed feed "${run_pages[@]}" contacts-feed "http://127.0.0.1:$(head -n1 "$side/port")" \
+    feed=$(probed feed "${backups_bench[@]}" contacts-feed "http://127.0.0.1:$(head -n1 "$side/port")" \
         anna@example.com s3cr3t-Pw) || true
     kill "$server_pid" 2>/dev/null || true
 
-    field() { sed -n "s/.*$2=\([0-9-]*\).*/\1/p" <<<"$1"; }
     mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
     row() { # NAME RESULT PAGE_FIELD PAGE_TARGET
-        printf '%-52s %8s ms %12s ms (%3s ms CPU) %10s %9s ms %10s %10s %10s\n' "$1" "$(field "$2" outside_ms)" \
-            "$(field "$2" worst_stall_ms)" "$(field "$2" stall_cpu_ms)" "<= 100 ms" "$(field "$2" "$3")" "$4" \
-            "$(mib "$(field "$2" rss_growth_kib)")" "$(pk="$(field "$2" peak_growth_kib)"; [ -n "$pk" ] && mib "$pk" || echo -)"
+        printf '%-52s %8s ms %12s ms (%3s ms CPU) %10s %9s ms %10s %10s %10s\n' "$1" "$(field_of "$2" outside_ms)" \
+            "$(field_of "$2" worst_stall_ms)" "$(field_of "$2" stall_cpu_ms)" "<= 100 ms" "$(field_of "$2" "$3")" "$4" \
+            "$(mib "$(field_of "$2" rss_growth_kib)")" "$(pk="$(field_of "$2" peak_growth_kib)"; [ -n "$pk" ] && mib "$pk" || echo -)"
     }
     echo
     printf '%-52s %11s %25s %10s %12s %10s %10s %10s\n' "page" "window held" "in-process (own CPU)" "target" \
@@ -259,21 +278,99 @@ PY
     row "contacts feed, $entries entries, $(awk -v b="$feed_bytes" 'BEGIN { printf "%.1f MB", b / 1e6 }')" "$feed" \
         feed_to_queued_ms "-"
     printf '%-52s %10s\n' "the feed's peak memory growth over the import" \
-        "$(mib "$(field "$feed" peak_growth_kib)") (target < 150 MB = 143.1 MiB)"
+        "$(mib "$(field_of "$feed" peak_growth_kib)") (target < 150 MB = 143.1 MiB)"
     echo "(window held: the longest answer to the window manager's ping, sent every 20 ms from outside;"
     echo " in-process: the event loop's longest stall seen by a 10 ms timer, the GUI thread's own CPU time in it;"
     echo " to the page: from the end the monitor reports to the painted page; for the feed, from its answer"
     echo " to its addresses queued, read beside the GUI thread; memory: resident growth from before to after)"
     printf '  backups, all: %s\n  backups, one: %s\n  contacts: %s\n' "$all" "$one" "$feed"
 }
+# ---- long notes ----
+# 5. A server's notes on the two pages that show them in a text box: the selected download's licence box
+#    and the result page's notes box, each given one megabyte (1,048,576 characters) in one run without a
+#    blank (NOTES_BYTES sets the size), painted and scrolled to the end; and the licence box given prose
+#    at the shown-text cap and a megabyte of prose, and a description of four megabytes of prose wrapped
+#    and shown as the selected download's tooltip. Beside them, the licence box given a shorter run as
+#    it came (UNBOUNDED_BYTES, default 131,072 characters), as the page showed notes before they were
+#    bounded: its time grows with the square of the run (1 MB took 37 s).
+notes_cases() {
+    local notes="$build/tests/lorix_bench_notes"
+    [ -x "$notes" ] || { echo "build the tests first (lorix_bench_notes)" >&2; return 1; }
+    local bytes=${NOTES_BYTES:-1048576} unbounded=${UNBOUNDED_BYTES:-131072} cap
+    cap=$(sed -n 's/^constexpr int kShownTextCap = \([0-9]*\);.*/\1/p' "$HERE/gui/core/BoundedText.h")
+    printf '%-64s %12s %25s %10s\n' "notes shown" "window held" "in-process (own CPU)" "target"
+    local row result
+    for row in "licence unbroken $bytes" "result unbroken $bytes" "licence prose $cap" "licence prose $bytes" \
+        "tooltip prose $((4 * bytes))" "licence-unbounded unbroken $unbounded"; do
+        set -- $row
+        result=$(probed "notes-$1-$2-$3" "$notes" "$1" "$2" "$3")
+        field() { sed -n "s/.*$1=\([0-9-]*\).*/\1/p" <<<"$result"; }
+        printf '%-64s %9s ms %12s ms (%4s ms CPU) %10s\n' \
+            "$(case "$1" in licence) echo "licence box" ;; result) echo "result page's notes box" ;;
+               tooltip) echo "description as the page's tooltip" ;;
+               *) echo "licence box, unbounded as before" ;; esac), $2, $3 characters" \
+            "$(field outside_ms)" "$(field worst_stall_ms)" "$(field stall_cpu_ms)" \
+            "$([ "$1" = licence-unbounded ] && echo - || echo '<= 100 ms')"
+        printf '  %s\n' "$result" >&2
+    done
+}
+
+# ---- a fast wheel over the long lists ----
+# WHEEL_NOTCHES (1,000) wheel notches WHEEL_GAP_MS (8) ms apart, as a free-spinning wheel or a touchpad's
+# fling sends them, through the X server (bench/wheel_burst.py) over each long list once its page stands:
+# File > Recorded tracks and the POI-Manager of the device above, the backup page with every backup
+# listed, and the download page's content list of ITEMS (5,000) items (its purchased tab, three in four).
+# Printed: the notches the list took, the row widgets it made meanwhile, the scroll bar's end value, the
+# rows then in view without their widget (none expected), the window's longest answer to a ping over the
+# burst beside the event loop's own longest stall, and the target.
+wheel_cases() {
+    local lister="$build/tests/lorix_bench_download_list"
+    [ -x "$lister" ] || { echo "build the tests first (lorix_bench_download_list)" >&2; return 1; }
+    make_device_files
+    make_backups
+    local side="$work/wheel" content_address
+    mkdir -p "$side"
+    source "$HERE/bench/content_list_server.sh"
+    start_content_list_server "$side" "${ITEMS:-5000}"
+    export LORIX_BENCH_WHEEL="$HERE/bench/wheel_burst.py"
+    local notches=${WHEEL_NOTCHES:-1000} gap=${WHEEL_GAP_MS:-8}
+    local tracks pois backups content
+    tracks=$(probed tracks-wheel env LORIX_PLATFORM="$work/pages/sim.xml" "$probe" tracks-wheel) || true
+    pois=$(probed pois-wheel env LORIX_PLATFORM="$work/pages/sim.xml" "$probe" pois-wheel) || true
+    backups=$(probed backups-wheel "${backups_bench[@]}" backups-wheel) || true
+    content=$(probed content-wheel "$lister" "$content_address" bench@example.com bench wheel) || true
+    kill "$server_pid" 2>/dev/null || true
+
+    row() { # NAME RESULT
+        printf '%-40s %9s %10s %9s %12s %8s ms %12s ms (%3s ms CPU) %10s\n' "$1" "$(field_of "$2" notches)" \
+            "$(field_of "$2" rows_made)" "$(field_of "$2" end_value)" "$(field_of "$2" rows_in_view_without_widget)" \
+            "$(field_of "$2" outside_ms)" "$(field_of "$2" worst_stall_ms)" "$(field_of "$2" stall_cpu_ms)" "<= 100 ms"
+    }
+    echo
+    printf '%-40s %9s %10s %9s %12s %11s %25s %10s\n' "list, $notches wheel notches $gap ms apart" "notches" \
+        "rows made" "end value" "rows w/o row" "window held" "in-process (own CPU)" "target"
+    row "Recorded tracks, $(field_of "$tracks" rows) tracks" "$tracks"
+    row "POI-Manager, $(field_of "$pois" rows) POI files" "$pois"
+    row "backups, $(field_of "$backups" rows) listed" "$backups"
+    row "content list, $(field_of "$content" rows) purchased items" "$content"
+    echo "(notches: those the list took; rows made: the row widgets made over the burst; end value: the scroll"
+    echo " bar's; rows w/o row: rows in view without their widget once the list settled; window held: the"
+    echo " longest answer to the window manager's ping over the burst; in-process: the event loop's own stall)"
+    printf '  tracks: %s\n  pois: %s\n  backups: %s\n  content: %s\n' "$tracks" "$pois" "$backups" "$content" >&2
+}
 case "${ONLY:-}" in
 monitor) monitor_cases ;;
 pages) device_files_pages ;;
 backups) backup_and_contacts_cases ;;
+notes) notes_cases ;;
+wheel) wheel_cases ;;
 *)
     monitor_cases
     echo
     device_files_pages
     backup_and_contacts_cases
+    echo
+    notes_cases
+    wheel_cases
     ;;
 esac

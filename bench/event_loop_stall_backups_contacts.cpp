@@ -4,13 +4,15 @@
 //   backups-one   the same backups, all of the connected device's type (its one backup listed):
 //                 the real back end lists the backup folder, the progress monitor follows it as in the
 //                 program, the controller fills the page, which is painted;
+//   backups-wheel the backup page as with backups-all and, once it stands, a fast wheel over its list
+//                 (bench/WheelBurst.h), printed as the burst's own line whose span is the burst's;
 //   contacts-feed the web account import against the stand-in services (tests/fakes/google_services.py)
 //                 whose feed is large: sign-in, the feed, the geocoding of every address.
 // A 10 ms timer beside it all gives the longest stall; printed with the time to the page (from the end
 // the monitor reports, or from the feed's answer to its addresses queued) and the growth of resident
 // memory over the run.
 //
-// Usage: lorix_bench_stall_backups_contacts backups-all|backups-one
+// Usage: lorix_bench_stall_backups_contacts backups-all|backups-one|backups-wheel
 //        lorix_bench_stall_backups_contacts contacts-feed SERVICES_ADDRESS EMAIL PASSWORD
 // Runs under QT_QPA_PLATFORM=offscreen with the program tree found through LORIX_PROGRAM_DIR and the
 // XDG folders of the user whose backup folder holds the backups.
@@ -33,6 +35,7 @@
 #include <unistd.h>
 
 #include "bench/StallProbe.h"
+#include "bench/WheelBurst.h"
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
@@ -101,7 +104,7 @@ WaitView* shownBeforeWaitView(QWidget* area) {
 
 // ---- the backup page ----
 
-int runBackupPage(bool deviceWithSoftware) {
+int runBackupPage(bool deviceWithSoftware, bool wheel) {
     QMap<QString, QTranslator*> translators;
     SettingsManager store(QStringLiteral("ZORIVANLorix_tmp"), QString());
     store.init(&translators);
@@ -163,12 +166,19 @@ int runBackupPage(bool deviceWithSoftware) {
         overview->repaint();
         shown = clock.elapsed();
         watch.stop();
-        // A few more ticks of the probe after the page, then the end.
-        QTimer::singleShot(200, qApp, &QCoreApplication::quit);
+        // A few more ticks of the probe after the page, then the end (or the wheel, over the page as it
+        // stands: quit() would close the window).
+        QTimer::singleShot(200, qApp,
+                           [wheel] { wheel ? QCoreApplication::exit(0) : QCoreApplication::quit(); });
     });
     watch.start(5);
     QTimer::singleShot(120000, qApp, &QCoreApplication::quit);
     qApp->exec();
+    if (wheel && shown >= 0) {
+        printWheelResult("backups-wheel", overview->backupList()->count(),
+                         runWheelBurst(overview->backupList()));
+        return 0;
+    }
     const long long to = monotonicNs();
     const long after = residentKiB();
 
@@ -262,14 +272,17 @@ int runContactsFeed(const QString& address, const QString& email, const QString&
 int main(int argc, char** argv) {
     Traced<QApplication> app(argc, argv);
     const char* mode = argc > 1 ? argv[1] : "";
-    if (argc == 2 && (std::strcmp(mode, "backups-all") == 0 || std::strcmp(mode, "backups-one") == 0))
-        return runBackupPage(std::strcmp(mode, "backups-one") == 0);
+    for (const char* page : {"backups-all", "backups-one", "backups-wheel"}) {
+        if (argc == 2 && std::strcmp(mode, page) == 0)
+            return runBackupPage(std::strcmp(mode, "backups-one") == 0,
+                                 std::strcmp(mode, "backups-wheel") == 0);
+    }
     if (argc == 5 && std::strcmp(mode, "contacts-feed") == 0)
         return runContactsFeed(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                                QString::fromLocal8Bit(argv[4]));
-    std::fprintf(
-        stderr,
-        "usage: %s backups-all|backups-one\n       %s contacts-feed SERVICES_ADDRESS EMAIL PASSWORD\n",
-        argv[0], argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s backups-all|backups-one|backups-wheel\n       %s contacts-feed SERVICES_ADDRESS "
+                 "EMAIL PASSWORD\n",
+                 argv[0], argv[0]);
     return 2;
 }

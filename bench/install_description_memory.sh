@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# The back end's peak memory while it reads the install description of a CHECK_SIZE command (the reader
-# every package command shares), for the three shapes its limit was chosen from:
+# The back end's peak memory while it reads install descriptions, beside its target, for the shapes the
+# reader and its limit were measured on:
+#   - a package of 75,000 files whose description has no digests: 30 MB of text (400 bytes a file) in
+#     an archive of about 1.1 MB. CHECK_SIZE reads it and answers; INSTALL_PACKAGE reads it and installs
+#     the package (a local one, 75,000 files of 16 bytes) onto a fresh simulated device, which is timed.
+#     Target: under the text's size plus 64 MiB for both;
 #   - a map's description: one update for the card, files without digests, 19.3 MiB of text that a
 #     deflating packer stores in an archive of about 1.36 MB (about fifteen to one);
 #   - a removal list of the same kind: 23.2 MiB of text, an archive of about 1.64 MB;
-#   - an archive of about a megabyte that would inflate to 1 GiB (zeros behind "<install><!--").
-# The first two must be read (exit code 0), the third refused with 1030 once the limit (40,000,000 bytes:
-# twenty to one of the readers' 2,000,000-byte archive bound) is inflated, with the peak under 128 MiB.
+#   - the smallest file entries there are (`<file><client>…</client></file>`, 38 bytes each) up to the
+#     readers' limit of 40,000,000 bytes: the most records a description can bring;
+#   - an archive of about a megabyte that would inflate to 1 GiB (zeros behind "<install><!--"). It must
+#     be refused with 1237 (too large) from its archive's directory, before anything is inflated, with the
+#     peak under 128 MiB.
+# The descriptions that are read must be answered by the size check (1159) or installed (1010).
 # Not a test: it prints each run's result, time and peak memory beside the target.
 #
 # Usage: bench/install_description_memory.sh [build folder] [work folder]   (KEEP=1 keeps the folder)
@@ -17,26 +24,71 @@ work=${2:-$(mktemp -d /tmp/lorix-bench-XXXXXX)}
 source "$(dirname "${BASH_SOURCE[0]}")/timing.sh"
 cli=$(backend_of "$build")
 need_time
-mkdir -p "$work/device/ZORIVAN" "$work/card" "$work/tmp" "$work/usertemp" "$work/backup"
+device="$work/device"
+mkdir -p "$work/card" "$work/tmp" "$work/usertemp" "$work/backup" "$work/packages"
 cat > "$work/sim.xml" <<XML
-<platform><drive letter="E" root="$work/device" label="NAVI"/><drive letter="F" root="$work/card" label="CARD"/></platform>
+<platform><drive letter="E" root="$device" label="NAVI" free="40000000000" total="64000000000"/><drive letter="F" root="$work/card" label="CARD" free="40000000000" total="64000000000"/><folder path="$work/usertemp" free="40000000000" total="64000000000"/></platform>
 XML
 [ "${KEEP:-0}" = 1 ] || trap 'rm -rf "$work"' EXIT
 
-echo "making the three command documents ..." >&2
+fresh_device() {
+    rm -rf "$device"
+    mkdir -p "$device/ZORIVAN"
+    printf '<config><software><version>1</version></software><contents/></config>\n' >"$device/ZORIVAN/version.xml"
+}
+
+echo "making the command documents and the package ..." >&2
 python3 - "$work" <<'PY'
-import base64, io, sys, zipfile
+import base64, io, os, sys, zipfile
 work = sys.argv[1]
 
-def description(size):
+def xorshift(x):
+    x ^= (x << 13) & 0xffffffff; x ^= x >> 17; x ^= (x << 5) & 0xffffffff
+    return x
+
+def map_description(size):
     head = ('<install><update install_location="storage_for_content"><company>Z</company>'
             '<name>Map</name><version>1</version>')
     parts, total, n, x = [head], len(head), 0, 2463534242
     while total < size:
-        x ^= (x << 13) & 0xffffffff; x ^= x >> 17; x ^= (x << 5) & 0xffffffff
+        x = xorshift(x)
         entry = ('<file><local>maps/region_%03d/tile_%06d.dat</local><client>ZORIVAN/Maps/region_%03d/'
                  'tile_%06d_%x.dat</client></file>') % (n // 997, n, n // 997, n, x & 0x3ff)
         parts.append(entry); total += len(entry); n += 1
+    parts.append('</update></install>')
+    return ''.join(parts).encode()
+
+def smallest_entries(size):
+    head = ('<install><update install_location="storage_for_software"><company>Z</company>'
+            '<name>Small</name><version>1</version>')
+    tail = '</update></install>'
+    parts, total, n = [head], len(head) + len(tail), 0
+    while True:
+        entry = '<file><client>f/%07d</client></file>' % n
+        if total + len(entry) > size:
+            break
+        parts.append(entry); total += len(entry); n += 1
+    parts.append(tail)
+    return ''.join(parts).encode()
+
+def package_files(count):
+    """Device and archive paths of the 75,000 files, as deep as a content package's folders go."""
+    x = 88172645
+    for n in range(count):
+        x = xorshift(x)
+        tail = 'Region_%03d_Germany_Austria_Switzerland/District_%04d/Tiles_Level_%02d/tile_%06d_%04x.dat' % (
+            n // 750, n // 75, n % 16, n, x & 0xffff)
+        yield ('ZORIVAN\\Content\\Europe\\Central\\Points_Of_Interest\\Restaurants_And_Cafes\\' +
+               tail.replace('/', '\\'),
+               'content/europe/central/points_of_interest/restaurants_and_cafes/' + tail.lower())
+
+def package_description(files):
+    parts = ['<install version="1"><update install_location="storage_for_software" update_size="%d">'
+             '<company>Bench</company><name>Large</name><version>1</version><update>0</update>'
+             '<uninstall>1</uninstall>' % (16 * len(files))]
+    for client, local in files:
+        parts.append('<file file_size="16"><local>%s</local><client updateflag="0" platform="0">%s</client>'
+                     '</file>' % (local, client))
     parts.append('</update></install>')
     return ''.join(parts).encode()
 
@@ -54,35 +106,68 @@ def archive(text=None, bomb=0):
                 entry.write(text)
     return out.getvalue()
 
-def command(name, data):
+def command(name, kind, data, local=None, size=1000, checked=False):
     encoded = base64.b64encode(data).decode()
-    with open(f'{work}/{name}.xml', 'w') as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<CommandSequence><Command CommandName="CHECK_SIZE" '
-                'LocalInstall="0"><StorageCardDriveLetter>' + base64.b64encode(b'E:').decode() +
-                '</StorageCardDriveLetter><SecondDriveLetter>' + base64.b64encode(b'F:').decode() +
-                '</SecondDriveLetter><PackageSequence><content><fileSize>1000</fileSize>'
-                '<fileSizeUncompressed>1000</fileSizeUncompressed><md5>0</md5><url>http://127.0.0.1/x.zip</url>'
-                '<name>Map</name><installXML>' + encoded + '</installXML><id>map</id></content>'
-                '</PackageSequence></Command></CommandSequence>\n')
+    drives = ('<StorageCardDriveLetter>' + base64.b64encode(b'E:').decode() + '</StorageCardDriveLetter>'
+              '<SecondDriveLetter>' + base64.b64encode(b'F:').decode() + '</SecondDriveLetter>')
+    url = local or 'http://127.0.0.1/x.zip'
+    with open(f'{work}/{name}-{kind}{"-checked" if checked else ""}.xml', 'w') as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<CommandSequence><Command CommandName="%s" '
+                'LocalInstall="%d" CheckHashFile="%s">%s<PackageSequence><content><fileSize>%d</fileSize>'
+                '<fileSizeUncompressed>%d</fileSizeUncompressed><md5>0</md5><url>%s</url><name>%s</name>'
+                '<installXML>%s</installXML><id>1</id></content></PackageSequence></Command></CommandSequence>\n'
+                % (kind, 1 if local else 0, 'true' if checked else 'false', drives, size, size, url, name,
+                   encoded))
     return len(data)
 
-for name, text in (('map', description(int(19.3 * 2 ** 20))), ('removal', description(int(23.2 * 2 ** 20)))):
-    print(f'{name}: {len(text)} bytes of text in an archive of {command(name, archive(text))} bytes',
-          file=sys.stderr)
-print(f'bomb: 1 GiB in an archive of {command("bomb", archive(bomb=1 << 30))} bytes', file=sys.stderr)
-PY
+files = list(package_files(75000))
+package = os.path.join(work, 'packages', 'large.zip')
+with zipfile.ZipFile(package, 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+    for n, (client, local) in enumerate(files):
+        z.writestr(local, b'%015d\n' % n)
+large = package_description(files)
+packed = archive(large)
+for kind in ('CHECK_SIZE', 'INSTALL_PACKAGE'):
+    command('large', kind, packed, local=package, size=os.path.getsize(package))
+# The GUI always asks for the check of the installed files when a download is under 100 MB.
+command('large', 'INSTALL_PACKAGE', packed, local=package, size=os.path.getsize(package), checked=True)
+def note_size(name, text):
+    with open(f'{work}/{name}.text', 'w') as f:
+        f.write(str(len(text)))
 
-echo "shape | result | seconds | peak memory | target"
-for name in map removal bomb; do
-    argument=$(printf '%s' "$work/$name.xml|$work/usertemp|$work/backup" | base64 -w0)
+print(f'large: {len(large)} bytes of text in an archive of {len(packed)} bytes', file=sys.stderr)
+note_size('large', large)
+for name, text in (('map', map_description(int(19.3 * 2 ** 20))),
+                   ('removal', map_description(int(23.2 * 2 ** 20))),
+                   ('smallest', smallest_entries(40000000))):
+    note_size(name, text)
+    print(f'{name}: {len(text)} bytes of text in an archive of {command(name, "CHECK_SIZE", archive(text))} '
+          'bytes', file=sys.stderr)
+print(f'bomb: 1 GiB in an archive of {command("bomb", "CHECK_SIZE", archive(bomb=1 << 30))} bytes',
+      file=sys.stderr)
+PY
+# The target of a description that is read: its text's size and 64 MiB.
+target_of() { echo "($(cat "$work/$1.text") / 1048576) + 64" | bc -l; }
+
+echo "shape | command | result | seconds | peak memory | target"
+for run in large:CHECK_SIZE large:INSTALL_PACKAGE large:INSTALL_PACKAGE-checked map:CHECK_SIZE removal:CHECK_SIZE smallest:CHECK_SIZE \
+    bomb:CHECK_SIZE; do
+    name=${run%%:*} kind=${run#*:}
+    fresh_device
+    argument=$(printf '%s' "$work/$name-$kind.xml|$work/usertemp|$work/backup" | base64 -w0)
     start=$(now)
     set +e
-    LORIX_PLATFORM="$work/sim.xml" TMP="$work/tmp" "${MEASURE_RSS[@]}" "$cli" "$argument" >/dev/null 2>&1
+    LORIX_PLATFORM="$work/sim.xml" TMP="$work/tmp" XDG_CONFIG_HOME="$work/config" "${MEASURE_RSS[@]}" \
+        "$cli" "$argument" >/dev/null 2>&1
     set -e
     elapsed=$(echo "$(now) - $start" | bc)
     code=$(sed -n 's:.*<exitCode>\([0-9]*\)</exitCode>.*:\1:p' "$work/tmp/ZORIVANLorix_tmp/ud_LorixCLI.xml" 2>/dev/null | tail -n 1)
     rm -f "$work/tmp/ZORIVANLorix_tmp/ud_"*.xml
-    want="read (1159: the size check answered)"
-    [ "$name" != bomb ] || want="1030, < 128 MiB"
-    printf '%s | exit code %s | %.2f | %s MiB | %s\n' "$name" "${code:-?}" "$elapsed" "$(rss_mib)" "$want"
+    case $name:$kind in
+    bomb:*) want="1237, < 128 MiB" ;;
+    *:INSTALL_PACKAGE*) want=$(printf '1010, < %.1f MiB' "$(target_of "$name")") ;;
+    *) want=$(printf '1159, < %.1f MiB' "$(target_of "$name")") ;;
+    esac
+    printf '%s | %s | exit code %s | %.2f | %s MiB | %s\n' "$name" "$kind" "${code:-?}" "$elapsed" "$(rss_mib)" \
+        "$want"
 done

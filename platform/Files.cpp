@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/FolderWalk.h"
 #include "platform/PathText.h"
 
 #include <cerrno>
@@ -40,17 +41,6 @@ bool flushThrough(int fd, int (*flush)(int)) {
 }
 
 } // namespace
-
-ExchangeResult exchangePaths(const std::string& first, const std::string& second) {
-    std::string a, b;
-    if (!toNativePathOfExisting(first, a) || !toNativePathOfExisting(second, b))
-        return ExchangeResult::Failed;
-    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
-        return ExchangeResult::Exchanged;
-    // EINVAL: the file system has no exchange (vfat, some network shares); ENOSYS: neither has the kernel.
-    return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? ExchangeResult::Unsupported
-                                                                  : ExchangeResult::Failed;
-}
 
 bool flushFileSystem(const std::string& path) {
     const int folder = openFolder(path);
@@ -99,6 +89,8 @@ void FolderLock::unlock() {
 }
 
 void releaseFolderLocksOn(const std::string& mountPoint) {
+    // The folders kept from walks to the entries the back end changed would hold the volume as well.
+    detail::forgetWalkedFolders();
     const std::string mount = detail::normalAbsolute(mountPoint);
     std::lock_guard<std::mutex> hold(g_heldMutex);
     for (auto held = g_held.begin(); held != g_held.end();) {

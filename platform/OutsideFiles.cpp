@@ -7,11 +7,10 @@
 #include "platform/Platform.h"
 
 #include "platform/Confinement.h"
+#include "platform/FolderWalk.h"
 #include "platform/PathText.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -65,35 +64,6 @@ OutsideFile failedOpen(int error) {
     return refused(OpenRefusal::Failed, error);
 }
 
-// Where the descriptor really leads, as the system keeps it; empty when it cannot be told (no /proc).
-std::string locationOf(int fd) {
-    char link[32];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    std::string real(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(link, &real[0], real.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= real.size())
-        return std::string();
-    real.resize(static_cast<std::size_t>(length));
-    // A file removed while it is open still is the one that was checked.
-    static const std::string removed = " (deleted)";
-    if (real.size() > removed.size() &&
-        real.compare(real.size() - removed.size(), removed.size(), removed) == 0)
-        real.resize(real.size() - removed.size());
-    return real;
-}
-
-// The root was judged on the path before the open; the descriptor answers for what the open reached,
-// whatever was swapped in between. Without /proc to ask, the path's verdict stands.
-bool descriptorInsideRoot(int fd, const std::string& root) {
-    if (root.empty())
-        return true;
-    const std::string real = locationOf(fd);
-    if (real.empty())
-        return true;
-    const std::string rootReal = detail::realRootOf(root);
-    return !rootReal.empty() && detail::isWithin(real, rootReal);
-}
-
 // The checks every opened file passes before it is used; the descriptor is closed when it fails them.
 OutsideFile judged(int fd, OpenUse use, std::int64_t sizeCap, const std::string& root) {
     if (fd < 0)
@@ -104,7 +74,7 @@ OutsideFile judged(int fd, OpenUse use, std::int64_t sizeCap, const std::string&
         refusal = OpenRefusal::Failed;
     else if (!S_ISREG(info.st_mode))
         refusal = OpenRefusal::NotAFile;
-    else if (!descriptorInsideRoot(fd, root))
+    else if (!detail::descriptorInsideRoot(fd, root))
         refusal = OpenRefusal::OutsideRoot;
     else if (sizeCap >= 0 && static_cast<std::int64_t>(info.st_size) > sizeCap)
         refusal = OpenRefusal::TooLarge;
@@ -122,6 +92,33 @@ OutsideFile judged(int fd, OpenUse use, std::int64_t sizeCap, const std::string&
     return file;
 }
 
+// A file made or emptied below a root is opened in the folder that holds it, reached from the root by
+// descriptor (FolderWalk.h): a folder on the way swapped for a link since the path's check gets nothing.
+// What the open makes there lies inside the root. A last part that is a link is opened at its target
+// (judged on where that lies), and nothing is ever made through it.
+OutsideFile openBelowRoot(const std::string& root, const std::string& native, OpenUse use,
+                          std::int64_t sizeCap, unsigned mode) {
+    const int flags = flagsFor(use) | kAlwaysFlags;
+    int fd = -1;
+    bool throughLink = false;
+    detail::WalkRequest request;
+    request.root = root;
+    request.native = native;
+    detail::Reach reach = detail::Reach::Failed;
+    const auto open = [&](int folder, const char* name) {
+        fd = openRetrying(folder, name, flags, mode);
+        throughLink = fd < 0 && errno == ELOOP;
+        if (throughLink)
+            fd = openRetrying(folder, name, flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW), mode);
+        return fd >= 0;
+    };
+    if (!detail::changeInPlace(request, open, &reach) && reach == detail::Reach::OutsideRoot)
+        return refused(OpenRefusal::OutsideRoot, errno);
+    if (fd < 0 && errno == ELOOP)
+        return refused(OpenRefusal::Link, ELOOP);
+    return judged(fd, use, sizeCap, throughLink ? root : std::string());
+}
+
 } // namespace
 
 OutsideFile openOutsideFile(const std::string& path, OpenUse use, std::int64_t sizeCap, unsigned mode) {
@@ -131,6 +128,10 @@ OutsideFile openOutsideFile(const std::string& path, OpenUse use, std::int64_t s
     // own should the drive's root have gone.
     if (!detail::resolveWithRoot(path, true, native, root))
         return refused(OpenRefusal::Unresolved);
+    if (!root.empty() && (use == OpenUse::Write || use == OpenUse::CreateNew)) {
+        detail::entryChecked(EntryChange::File, native);
+        return openBelowRoot(root, native, use, sizeCap, mode);
+    }
     const int flags = flagsFor(use) | kAlwaysFlags;
     int fd = openRetrying(AT_FDCWD, native.c_str(), flags, mode);
     if (fd < 0 && errno == ELOOP) {
@@ -157,8 +158,19 @@ int openOutsideFolder(const std::string& path, bool recentWillDo) {
         errno = EACCES;
         return -1;
     }
-    const int fd = openRetrying(AT_FDCWD, native.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
-    if (fd >= 0 && !descriptorInsideRoot(fd, root)) {
+    // Below a root the folder that holds it is reached from the root by descriptor; the folder itself is
+    // no link either.
+    int fd = -1;
+    detail::WalkRequest request;
+    request.root = root;
+    request.native = native;
+    const auto open = [&](int folder, const char* name) {
+        fd = openRetrying(folder, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+        return fd >= 0;
+    };
+    if (!detail::changeInPlace(request, open))
+        return -1;
+    if (!detail::descriptorInsideRoot(fd, root)) {
         ::close(fd);
         errno = EACCES;
         return -1;

@@ -9,6 +9,7 @@
 // are Linux paths.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,6 @@ std::string mountPointOf(const std::string& native);
 // ---- Files -----------------------------------------------------------------------------------------
 // Paths of either form, as toNativePathOfExisting resolves them.
 
-enum class ExchangeResult { Exchanged, Unsupported, Failed };
-// Swaps what two existing paths on one file system name, in one step: at no instant does either name
-// stand empty. Unsupported where the file system cannot do it; the caller then renames on its own.
-ExchangeResult exchangePaths(const std::string& first, const std::string& second);
 // Brings everything written to the file system that holds the path onto its disk, in one call for the
 // whole file system rather than one per file. False when the path does not resolve or the flush fails.
 bool flushFileSystem(const std::string& path);
@@ -148,6 +145,40 @@ OutsideFile openUserFile(const std::string& path, OpenUse use, std::int64_t size
                          unsigned mode = 0666);
 // The named shared-memory object (as shm_open names it), opened the same way.
 OutsideFile openSharedObject(const std::string& objectName, OpenUse use, unsigned mode = 0600);
+
+// ---- Entries below a root --------------------------------------------------------------------------
+// What the back end makes, renames or removes below a root (a drive's root folder, or a folder given to
+// confinePathsBelow) is changed in the folder that holds it. Outside every root (the user's own folders
+// on the PC) a path is changed by its name. Paths of either form; errno tells why a change failed.
+
+// Makes the folder and its missing parents (never a drive's root); true when a folder stands there.
+bool makeFolderPath(const std::string& path);
+// Removes a file or a link (the entry itself, never what a link leads to); a file's read-only is
+// cleared first. False (nothing removed) for a folder or a missing entry.
+bool removeEntry(const std::string& path);
+// Removes a folder with all it holds, read-only entries too; links inside go as links, and a link in the
+// folder's place goes itself. False when anything is left.
+bool removeFolderTree(const std::string& path);
+// Gives the entry `from` the name `to` in one step, in place of whatever had it (a link there goes, never
+// what it leads to). Both on one volume.
+bool renameEntry(const std::string& from, const std::string& to);
+
+enum class ExchangeResult { Exchanged, Unsupported, Failed };
+// Swaps what two existing paths on one file system name, in one step: at no instant does either name
+// stand empty. Unsupported where the file system cannot do it; the caller then renames on its own.
+ExchangeResult exchangePaths(const std::string& first, const std::string& second);
+
+// What a change below a root is about to do.
+enum class EntryChange {
+    File,    // make or empty a file (openOutsideFile for Write or CreateNew)
+    Folder,  // make a folder
+    Rename,  // rename or exchange (for each of the two paths)
+    Removal, // remove a file, a link or a folder
+};
+// For tests: runs once a path below a root has been resolved and held to its root and before anything
+// is made, emptied, renamed or removed there, with the native path, so that a test can swap a folder on
+// the way for a link exactly between the check and the use. An empty function removes it.
+void setEntryCheckedHook(std::function<void(EntryChange change, const std::string& native)> hook);
 
 // ---- Volumes -------------------------------------------------------------------------------------
 

@@ -8,8 +8,9 @@ PACKAGES=(cmake g++ make pkg-config python3 libboost-dev libboost-filesystem-dev
           libgtest-dev libgmock-dev
           qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-webengine-dev qtkeychain-qt6-dev
           libgl-dev xvfb xauth
-          # The stall bench asks the window for its answer to a ping through Xlib.
-          libx11-dev
+          # The stall bench asks the window for its answer to a ping through Xlib, and turns a fast wheel
+          # over the lists through the X server's test extension (bench/wheel_burst.py).
+          libx11-dev libxtst6
           # The tests that drive the real program type and click through the X server and picture it
           # (ImageMagick's import).
           xdotool imagemagick

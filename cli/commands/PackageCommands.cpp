@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,7 @@ const wchar_t* const kContentError = L"Error on reading the content information!
 const wchar_t* const kDriveError = L"Error on reading the storage card drive letter tag!";
 const wchar_t* const kSequenceError = L"Error on reading the package sequence tag!";
 const wchar_t* const kCorruptedDescription = L"!!!MEMORY -> CORUPTED FILE!!!";
+const wchar_t* const kDescriptionTooLarge = L"The installation information is too large to be read!";
 const wchar_t* const kCardNeeded =
     L"To install this content to your ZORIVAN device, a SD-Card is needed. Please insert a SD-Card.";
 
@@ -89,15 +91,37 @@ void readContentTexts(const tinyxml2::XMLElement* element, const char* secondNam
     texts.content.id = childText(element, "id");
 }
 
-// Base64 of a zip archive whose first entry is the description; false when either step fails.
-bool unpackDescription(const std::wstring& encoded, std::string& description) {
+enum class Unpacked { Done, Corrupted, TooLarge };
+
+// Base64 of a zip archive whose first entry is the description.
+Unpacked unpackDescription(const std::wstring& encoded, std::string& description) {
     std::vector<unsigned char> bytes;
     int count = 0;
     base64Decode(toUtf8(encoded), bytes, count);
     if (count <= 0 || static_cast<std::size_t>(count) > bytes.size())
-        return false;
+        return Unpacked::Corrupted;
     std::uint32_t length = static_cast<std::uint32_t>(count);
-    return unzipFromMemory(bytes.data(), &length, description) == 0;
+    bool tooLarge = false;
+    if (unzipFromMemory(bytes.data(), &length, description, &tooLarge) == 0)
+        return Unpacked::Done;
+    return tooLarge ? Unpacked::TooLarge : Unpacked::Corrupted;
+}
+
+// A description over the readers' limit is refused for what it is, before any package is downloaded.
+bool refuseTooLarge(const std::wstring& name) {
+    logLine(L"The install description of " + name + L" is larger than " +
+            fromUtf8(std::to_string(kMaxInMemoryEntryBytes)) + L" bytes.");
+    return readError(kDescriptionTooLarge, exitCodeInstallDescriptionTooLarge);
+}
+
+// Lets go of a text's room as well (clearing keeps it).
+void release(std::wstring& text) {
+    std::wstring().swap(text);
+}
+
+// The description's text as its wide form reads it is empty: the load fails without a report of its own.
+bool emptyAsText(const std::string& description) {
+    return validUtf8Length(description) == 0;
 }
 
 // A local package given as a path (plain, or base64 of UTF-8): the path of the existing file, or empty.
@@ -163,19 +187,26 @@ bool readInstallPackageCommand(tinyxml2::XMLElement* command, const std::wstring
             }
             if (installPackage || checkSize) {
                 std::string description;
-                if (!unpackDescription(texts.content.installXML, description)) {
+                const Unpacked unpacked = unpackDescription(texts.content.installXML, description);
+                if (unpacked == Unpacked::TooLarge)
+                    return refuseTooLarge(texts.content.name);
+                if (unpacked != Unpacked::Done) {
                     logLine(texts.content.name);
                     logLine(L"Encoded install xml: " + texts.content.installXML);
                     return readError(kCorruptedDescription, exitCodeInstallDescriptionCorrupted, 106);
                 }
                 // The encoded description is long: the line is only put together for a log.
-                if (BackendLogger::instance().enabled())
+                const bool logging = BackendLogger::instance().enabled();
+                if (logging)
                     logLine(texts.content.name + L": " + texts.content.installXML);
-                texts.content.installXML = fromUtf8(description);
+                // The records stand for the description from here on: neither its text nor its wide
+                // form is kept beside them.
+                release(texts.content.installXML);
+                const bool emptyText = emptyAsText(description);
+                const std::string logged = logging ? description : std::string();
                 auto installXml = std::make_shared<InstallXml>();
                 if (installXml->load(std::move(description)) != 0) {
-                    // An archive whose description is empty fails the load without a report of its own.
-                    if (texts.content.installXML.empty())
+                    if (emptyText)
                         return readError(kContentError, checkSize ? exitCodeCheckSizeContentUnreadable
                                                                   : exitCodeInstallContentUnreadable);
                     return false;
@@ -183,7 +214,7 @@ bool readInstallPackageCommand(tinyxml2::XMLElement* command, const std::wstring
                 bool needsCard = false;
                 installXml->needsStorageCard(needsCard);
                 if (needsCard && record.secondDrive.empty()) {
-                    logLine(L"Install xml string: " + texts.content.installXML);
+                    logLine(L"Install xml string: " + fromUtf8(logged));
                     return readError(kCardNeeded, exitCodeInstallCardNeeded);
                 }
                 entry.installXml = installXml;
@@ -192,15 +223,10 @@ bool readInstallPackageCommand(tinyxml2::XMLElement* command, const std::wstring
         if (installPackage && (texts.fileSize.empty() || texts.fileSizeUncompressed.empty() ||
                                texts.content.md5.empty() || texts.content.url.empty()))
             return readError(kContentError, exitCodeInstallContentUnreadable);
-        if (checkSize) {
-            if (!hasSize)
-                continue;
-            if (texts.content.installXML.empty())
-                return readError(kContentError, exitCodeCheckSizeContentUnreadable);
-        }
+        if (checkSize && !hasSize)
+            continue;
         texts.content.fileSize = leadingNumber(toUtf8(texts.fileSize));
         texts.content.fileSizeUncompressed = leadingNumber(toUtf8(texts.fileSizeUncompressed));
-        // Moved, not copied: the content holds the whole description.
         entry.content = std::move(texts.content);
         entries.push_back(std::move(entry));
     }
@@ -243,24 +269,29 @@ bool readRestoreDeviceCommand(tinyxml2::XMLElement* command, const std::wstring&
         if (!childText(element, "fileSize").empty()) {
             readContentTexts(element, "index", texts);
             std::string description;
-            if (!unpackDescription(texts.content.installXML, description)) {
+            const Unpacked unpacked = unpackDescription(texts.content.installXML, description);
+            if (unpacked == Unpacked::TooLarge)
+                return refuseTooLarge(texts.content.name);
+            if (unpacked != Unpacked::Done) {
                 if (BackendLogger::instance().enabled()) {
                     logLine(L"Encoded install xml: " + texts.content.installXML);
                     logLine(L"String after decoding and extracting: " + fromUtf8(description));
                 }
                 return readError(kCorruptedDescription, exitCodeRestoreDeviceDescriptionCorrupted, 106);
             }
-            texts.content.installXML = fromUtf8(description);
+            release(texts.content.installXML);
+            const bool emptyText = emptyAsText(description);
+            const std::string logged = BackendLogger::instance().enabled() ? description : std::string();
             auto installXml = std::make_shared<InstallXml>();
             if (installXml->load(std::move(description)) != 0) {
-                if (texts.content.installXML.empty())
+                if (emptyText)
                     return readError(kContentError, contentErrorCode);
                 return false;
             }
             bool needsCard = false;
             installXml->needsStorageCard(needsCard);
             if (needsCard && record.secondDrive.empty()) {
-                logLine(L"Install xml string: " + texts.content.installXML);
+                logLine(L"Install xml string: " + fromUtf8(logged));
                 return readError(kCardNeeded, exitCodeRestoreDeviceCardNeeded);
             }
             entry.installXml = installXml;
@@ -273,7 +304,6 @@ bool readRestoreDeviceCommand(tinyxml2::XMLElement* command, const std::wstring&
             return readError(kContentError, contentErrorCode);
         texts.content.fileSize = leadingNumber(toUtf8(texts.fileSize));
         texts.content.fileSizeUncompressed = leadingNumber(toUtf8(texts.fileSizeUncompressed));
-        // Moved, not copied: the content holds the whole description.
         entry.content = std::move(texts.content);
         entries.push_back(std::move(entry));
     }

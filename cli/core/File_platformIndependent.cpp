@@ -40,13 +40,6 @@ bool isMissingError(const std::error_code& ec) {
     return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
 }
 
-// Clearing read-only before a delete: give the owner write permission back. Hidden needs nothing here,
-// a dot-name is what hides an entry.
-void clearReadOnly(const std::string& native) {
-    std::error_code ec;
-    fs::permissions(native, fs::perms::owner_write, fs::perm_options::add | fs::perm_options::nofollow, ec);
-}
-
 // The caller's path text joined with "\" and a relative component: listings must keep the prefix the
 // caller gave, whatever the native form is.
 std::wstring joinCallerPath(const std::wstring& base, const std::wstring& relative) {
@@ -356,9 +349,7 @@ bool File_platformIndependent::createByPath() {
     const std::string disk = toDiskName(m_path);
     platform::OutsideFile file = platform::openOutsideFile(disk, platform::OpenUse::Write);
     if (file.refusal == platform::OpenRefusal::Missing && !parent.empty()) {
-        std::error_code ec;
-        fs::create_directories(parent, ec);
-        if (ec) {
+        if (!platform::makeFolderPath(toDiskName(parentPath()))) {
             logLine(L"FILE: exception when try to create " + m_path);
             return false;
         }
@@ -532,14 +523,8 @@ bool File_platformIndependent::remove() {
     const bool linkLeadingOut = resolvedPath(false).empty() && isLinkLeadingOut(m_path);
     if (!linkLeadingOut && !lookAtFile(m_path, native, bytes, m_errorCode))
         return false;
-    if (platform::isWriteProtected(native)) {
-        logLine(L"FILE: exception when try to delete " + m_path);
-        return false;
-    }
-    clearReadOnly(native);
-    std::error_code ec;
-    fs::remove(native, ec);
-    if (ec) {
+    // Read-only is cleared first (hidden needs nothing here: a dot-name is what hides an entry).
+    if (platform::isWriteProtected(native) || !platform::removeEntry(toDiskName(m_path))) {
         logLine(L"FILE: exception when try to delete " + m_path);
         return false;
     }
@@ -645,13 +630,11 @@ bool Directory_new::create() {
         logLine(L"DIRECTORY: exception when create directory " + m_path);
         return false;
     }
-    std::error_code ec;
-    fs::create_directories(native, ec);
-    if (ec) {
+    if (!platform::makeFolderPath(toDiskName(m_path))) {
         logLine(L"DIRECTORY: exception when create directory " + m_path);
         return false;
     }
-    return fs::is_directory(native, ec);
+    return true;
 }
 
 bool Directory_new::isWriteProtected() {
@@ -706,31 +689,11 @@ void Directory_new::remove() {
     // A link in place of the folder goes itself; what it leads to (perhaps outside its root) stays.
     const std::string entry = nativeEntryPath(m_path);
     struct stat own {};
-    if (!entry.empty() && ::lstat(entry.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
-        if (platform::isWriteProtected(entry) || ::unlink(entry.c_str()) != 0)
-            logLine(L"DIRECTORY: exception when remove directory " + m_path);
+    const bool link = !entry.empty() && ::lstat(entry.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+    if (!link && !exists())
         return;
-    }
-    if (!exists())
-        return;
-    const std::string native = nativePath(m_path);
-    if (platform::isWriteProtected(native)) {
-        logLine(L"DIRECTORY: exception when remove directory " + m_path);
-        return;
-    }
-    // Read-only entries must not stop the removal: give the owner write permission on every file, and
-    // on every folder too, since on Linux it is the folder's permission that guards its entries.
-    clearReadOnly(native);
-    std::error_code ec;
-    fs::recursive_directory_iterator it(native, fs::directory_options::none, ec);
-    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        std::error_code linkError;
-        if (!it->is_symlink(linkError))
-            clearReadOnly(it->path().string());
-    }
-    ec.clear();
-    fs::remove_all(native, ec);
-    if (ec)
+    // Read-only entries do not stop the removal.
+    if (platform::isWriteProtected(entry) || !platform::removeFolderTree(toDiskName(m_path)))
         logLine(L"DIRECTORY: exception when remove directory " + m_path);
 }
 
@@ -908,14 +871,13 @@ bool replaceFileByRename(const std::wstring& from, const std::wstring& to, OldTa
         return false;
     std::error_code error;
     if (old == OldTarget::RemovedFirst)
-        ::unlink(nativeTo.c_str());
+        platform::removeEntry(toDiskName(to));
     // A file that is replaced is replaced only by data already on the disk: after a power cut or a
     // crash its name holds the old file or the whole new one, never an empty or short one.
     if (old != OldTarget::KeptWorkCopy && std::filesystem::exists(nativeTo, error) &&
         !platform::flushFile(nativeFrom))
         return false;
-    std::filesystem::rename(nativeFrom, nativeTo, error);
-    return !error;
+    return platform::renameEntry(toDiskName(from), toDiskName(to));
 }
 
 } // namespace ZorivanLorix

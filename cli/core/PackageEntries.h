@@ -18,6 +18,7 @@ struct ContentDescription {
     std::wstring url;
     std::wstring name;
     std::wstring description;
+    // The encoded description as received; empty once a package reader has made its records from it.
     std::wstring installXML;
     std::wstring id;
 };

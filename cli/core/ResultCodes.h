@@ -416,6 +416,9 @@ enum ExitCode : int {
     exitCodeExtractArchiveFolderNotAccessible = 1235,
     // A package archive's folder cannot be accessed.
     exitCodePackageArchiveFolderNotAccessible = 1236,
+    // INSTALL_PACKAGE, CHECK_SIZE, RESTORE_DEVICE, CHECK_SIZE_RESTORE_DEVICE: a package's install
+    // description is larger than the readers take.
+    exitCodeInstallDescriptionTooLarge = 1237,
     // ADD_FILE: bad usage.
     exitCodeAddFileBadUsage = 1240,
     // RESTORE_DEVICE: a package needs a card and none was named.

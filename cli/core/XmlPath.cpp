@@ -496,16 +496,14 @@ bool parseCollapsed(tinyxml2::XMLDocument& document, const char* text, std::size
 }
 } // namespace
 
-bool loadXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path) {
+bool readXmlFileText(const std::wstring& path, std::string& content) {
+    content.clear();
     // Refused before a byte is read when it is larger than a document may be, or no regular file; read
     // through the descriptor that was checked, and never past the limit should the file grow meanwhile.
     const platform::OutsideFile file = platform::openOutsideFile(toDiskName(path), platform::OpenUse::Read,
                                                                  static_cast<std::int64_t>(kMaxXmlFileBytes));
-    if (!file.ok()) {
-        document.Clear();
+    if (!file.ok())
         return false;
-    }
-    std::string content;
     content.reserve(static_cast<std::size_t>(file.size));
     char buffer[65536];
     bool readFailed = false;
@@ -521,6 +519,15 @@ bool loadXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path) {
     }
     ::close(file.fd);
     if (readFailed || content.size() > kMaxXmlFileBytes) {
+        content.clear();
+        return false;
+    }
+    return true;
+}
+
+bool loadXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path) {
+    std::string content;
+    if (!readXmlFileText(path, content)) {
         document.Clear();
         return false;
     }
@@ -574,6 +581,28 @@ bool savePrintedXml(const tinyxml2::XMLPrinter& printer, const std::wstring& pat
     }
     const bool closed = ::close(file.fd) == 0;
     return done == size && closed;
+}
+
+bool saveStreamedXml(const std::wstring& path, const std::function<void(tinyxml2::XMLPrinter&)>& print) {
+    const std::string native = nativePath(path);
+    if (native.empty())
+        return false;
+    if (platform::isWriteProtected(toUtf8(path)))
+        return false;
+    const platform::OutsideFile file = platform::openOutsideFile(toDiskName(path), platform::OpenUse::Write);
+    if (!file.ok())
+        return false;
+    std::FILE* stream = ::fdopen(file.fd, "w");
+    if (!stream) {
+        ::close(file.fd);
+        return false;
+    }
+    {
+        tinyxml2::XMLPrinter printer(stream);
+        print(printer);
+    }
+    const bool written = std::fflush(stream) == 0 && !std::ferror(stream);
+    return std::fclose(stream) == 0 && written;
 }
 
 bool parseXmlText(tinyxml2::XMLDocument& document, const std::string& text) {

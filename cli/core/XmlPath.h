@@ -3,6 +3,7 @@
 // "a&@attr&child"), and the file load/save every document of the back end goes through.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <tinyxml2.h>
 #include <vector>
@@ -28,10 +29,15 @@ constexpr std::size_t kMaxXmlFileBytes = std::size_t(32) * 1024 * 1024;
 // False when the file cannot be opened or parsed, or is larger than kMaxXmlFileBytes: every reader
 // treats such a file as it treats a malformed one.
 bool loadXmlFile(tinyxml2::XMLDocument& document, const std::wstring& path);
+// The text of such a file, read with the same checks, for a reader that goes through it without a tree.
+bool readXmlFileText(const std::wstring& path, std::string& content);
 // Saves a document (UTF-8, LF); false on failure. Refused on a write-protected location.
 bool saveXmlFile(const tinyxml2::XMLDocument& document, const std::wstring& path);
 // Saves what a printer (made without a file) printed, as saveXmlFile does.
 bool savePrintedXml(const tinyxml2::XMLPrinter& printer, const std::wstring& path);
+// Saves what `print` prints, as saveXmlFile does, written as it is printed: a document of tens of
+// thousands of entries is held neither as a tree nor as one text.
+bool saveStreamedXml(const std::wstring& path, const std::function<void(tinyxml2::XMLPrinter&)>& print);
 // Parses text with whitespace collapsed; false on a syntax error.
 bool parseXmlText(tinyxml2::XMLDocument& document, const std::string& text);
 // The document as its printer writes it: declaration and top-level nodes on their own lines, four

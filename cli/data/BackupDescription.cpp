@@ -154,14 +154,10 @@ bool isSameOrInside(const std::string& inner, const std::string& outer) {
 }
 
 bool renamePath(const std::wstring& from, const std::wstring& to) {
-    const std::string source = nativePath(from);
-    const std::string target = nativePath(to);
-    if (source.empty() || target.empty()) {
+    if (nativePath(from).empty() || nativePath(to).empty()) {
         return false;
     }
-    boost::system::error_code error;
-    boost::filesystem::rename(source, target, error);
-    return !error;
+    return platform::renameEntry(toDiskName(from), toDiskName(to));
 }
 
 bool isCompleteBackup(tinyxml2::XMLDocument& description, const std::wstring& backupPath) {

@@ -1,7 +1,9 @@
 #include "cli/device/DevicePaths.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "cli/core/File_platformIndependent.h"
 #include "platform/Platform.h"
@@ -10,25 +12,19 @@ namespace ZorivanLorix {
 
 namespace {
 
-bool readWholeFile(const std::wstring& path, std::string& bytes) {
-    File_platformIndependent file(path, false);
-    if (!file.openForRead())
-        return false;
-    char buffer[65536];
-    bool ok = true;
-    for (;;) {
+// Up to `size` bytes, fewer only where the file ends; false on a failed read.
+bool readUpTo(File_platformIndependent& file, char* buffer, std::size_t size, std::size_t& got) {
+    got = 0;
+    while (got < size) {
         std::int32_t count = 0;
         // A positive result is the count read, 1 with no bytes the end of the file, 0 or less an error.
-        if (file.read(buffer, sizeof buffer, count) <= 0) {
-            ok = false;
-            break;
-        }
+        if (file.read(buffer + got, static_cast<std::int32_t>(size - got), count) <= 0)
+            return false;
         if (count <= 0)
             break;
-        bytes.append(buffer, static_cast<std::size_t>(count));
+        got += static_cast<std::size_t>(count);
     }
-    file.close();
-    return ok;
+    return true;
 }
 
 } // namespace
@@ -40,8 +36,22 @@ bool renameFile(const std::wstring& from, const std::wstring& to) {
 }
 
 bool sameFileContent(const std::wstring& first, const std::wstring& second) {
-    std::string a, b;
-    return readWholeFile(first, a) && readWholeFile(second, b) && a == b;
+    // Compared piece by piece: a registry of a large package is megabytes.
+    File_platformIndependent one(first, false);
+    File_platformIndependent other(second, false);
+    if (!one.openForRead() || !other.openForRead())
+        return false;
+    constexpr std::size_t kPiece = 65536;
+    std::vector<char> left(kPiece), right(kPiece);
+    for (;;) {
+        std::size_t gotLeft = 0, gotRight = 0;
+        if (!readUpTo(one, left.data(), kPiece, gotLeft) ||
+            !readUpTo(other, right.data(), kPiece, gotRight) || gotLeft != gotRight ||
+            std::memcmp(left.data(), right.data(), gotLeft) != 0)
+            return false;
+        if (gotLeft < kPiece)
+            return true;
+    }
 }
 
 } // namespace ZorivanLorix

@@ -1,5 +1,6 @@
 #include "cli/device/UpdateEntry.h"
 #include "cli/core/Constants.h"
+#include "cli/core/Utf8Text.h"
 
 namespace ZorivanLorix {
 
@@ -10,6 +11,17 @@ UpdateInfo::UpdateInfo() : m_installLocation(kExternalLocation) {}
 bool UpdateInfo::operator==(const UpdateInfo& other) const {
     return m_company == other.m_company && m_name == other.m_name && m_version == other.m_version &&
            m_update == other.m_update && m_uninstall == other.m_uninstall;
+}
+
+FileEntry::FileEntry(const std::wstring& client, int updateFlag)
+    : m_client(toUtf8(client)), m_updateFlag(updateFlag) {}
+
+std::wstring FileEntry::client() const {
+    return fromUtf8(m_client);
+}
+
+void FileEntry::setClient(const std::wstring& value) {
+    m_client = toUtf8(value);
 }
 
 bool FileEntry::operator==(const FileEntry& other) const {

@@ -3,12 +3,13 @@
 // the files the package installed and the changes it made to the device's XML files.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZorivanLorix {
 
 // The install locations a header can name; any other value (such as the default) is neither storage.
-extern const wchar_t* const kExternalLocation;  // "external"
+extern const wchar_t* const kExternalLocation; // "external"
 
 class UpdateInfo {
 public:
@@ -44,14 +45,19 @@ private:
     int m_uninstall = 0;
 };
 
+// A registration lists every file of its package, tens of thousands for a large one: the path is kept as
+// UTF-8, a quarter of its wide form, and made wide when asked for.
 class FileEntry {
 public:
     FileEntry() = default;
-    FileEntry(const std::wstring& client, int updateFlag) : m_client(client), m_updateFlag(updateFlag) {}
+    FileEntry(const std::wstring& client, int updateFlag);
+    FileEntry(std::string clientUtf8, int updateFlag)
+        : m_client(std::move(clientUtf8)), m_updateFlag(updateFlag) {}
 
     // Relative to the root of the storage the file lies on.
-    std::wstring client() const { return m_client; }
-    void setClient(const std::wstring& value) { m_client = value; }
+    std::wstring client() const;
+    void setClient(const std::wstring& value);
+    const std::string& clientUtf8() const { return m_client; }
     // The install description's operation code; not kept in the file, so entries read back carry 0.
     int updateFlag() const { return m_updateFlag; }
     void setUpdateFlag(int value) { m_updateFlag = value; }
@@ -60,7 +66,7 @@ public:
     bool operator!=(const FileEntry& other) const { return !(*this == other); }
 
 private:
-    std::wstring m_client;
+    std::string m_client;
     int m_updateFlag = 0;
 };
 
@@ -97,7 +103,10 @@ public:
     UpdateInfo info() const { return m_info; }
     void setInfo(const UpdateInfo& info) { m_info = info; }
     std::vector<FileEntry> files() const { return m_files; }
+    // The list itself, for the walks over all files of a large package.
+    const std::vector<FileEntry>& fileList() const { return m_files; }
     void setFiles(const std::vector<FileEntry>& files) { m_files = files; }
+    void setFiles(std::vector<FileEntry>&& files) { m_files = std::move(files); }
     std::vector<XmlEntry> xmlEntries() const { return m_xmlEntries; }
     void setXmlEntries(const std::vector<XmlEntry>& entries) { m_xmlEntries = entries; }
     // A default entry has no name: it stands for "none" in the results of the look-ups.

@@ -13,6 +13,7 @@
 #include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/DevicePaths.h"
+#include "cli/device/UpdatesXmlReading.h"
 
 namespace ZorivanLorix {
 
@@ -21,25 +22,21 @@ namespace {
 // The root element is named after the file ("updates.xml" up to its first ".").
 const char* const kRootName = "updates";
 
-std::wstring queryWide(tinyxml2::XMLNode* context, const std::string& path) {
-    std::string text;
-    queryXmlText(context, path, text);
-    return fromUtf8(text);
+// An element with its text; without one it is written as an empty element.
+void printTextElement(tinyxml2::XMLPrinter& printer, const char* name, const std::string& text,
+                      bool hasText) {
+    printer.OpenElement(name);
+    if (hasText)
+        printer.PushText(text.c_str());
+    printer.CloseElement();
 }
 
-int queryNumber(tinyxml2::XMLNode* context, const std::string& path) {
-    int value = 0;
-    queryXmlInt(context, path, value);
-    return value;
+void printTextElement(tinyxml2::XMLPrinter& printer, const char* name, const std::string& text) {
+    printTextElement(printer, name, text, !text.empty());
 }
 
-tinyxml2::XMLElement* addTextElement(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* parent,
-                                     const char* name, const std::wstring& text) {
-    tinyxml2::XMLElement* element = document.NewElement(name);
-    if (!text.empty())
-        element->SetText(toUtf8(text).c_str());
-    parent->InsertEndChild(element);
-    return element;
+void printTextElement(tinyxml2::XMLPrinter& printer, const char* name, const std::wstring& text) {
+    printTextElement(printer, name, toUtf8(text), !text.empty());
 }
 
 // Operation codes whose files are gone again, or were never the package's own, once it is installed.
@@ -51,58 +48,6 @@ bool fileEntryIsWritten(const FileEntry& entry) {
 bool xmlEntryIsWritten(const XmlEntry& entry) {
     const int flag = entry.creationFlag();
     return flag != 1 && flag != 5;
-}
-
-UpdateEntry readEntry(tinyxml2::XMLElement* update) {
-    UpdateInfo info;
-    info.setCompany(queryWide(update, "/update/company"));
-    info.setName(queryWide(update, "/update/name"));
-    info.setVersion(queryWide(update, "/update/version"));
-    info.setUpdate(queryNumber(update, "/update/update"));
-    info.setUninstall(queryNumber(update, "/update/uninstall"));
-    // A location that decodes to nothing (it is not UTF-8) reads as a missing one: written back empty it
-    // would read as the default the next time, and the registry would change with every rewrite.
-    const char* location = update->Attribute("install_location");
-    const std::wstring locationText = location != nullptr ? fromUtf8(location) : std::wstring();
-    if (!locationText.empty())
-        info.setInstallLocation(locationText);
-
-    std::vector<FileEntry> files;
-    for (tinyxml2::XMLElement* file = update->FirstChildElement("file"); file != nullptr;
-         file = file->NextSiblingElement("file")) {
-        const std::wstring client = queryWide(file, "/file/client");
-        if (!isConfinedClientPath(client)) {
-            logLine(L"Update xml file: the file \"" + client + L"\" of " + info.name() +
-                    L" does not lie below the storage root and is skipped!");
-            continue;
-        }
-        files.emplace_back(client, 0);
-    }
-
-    std::vector<XmlEntry> xmlEntries;
-    for (tinyxml2::XMLElement* xmlEntry = update->FirstChildElement("xmlentry"); xmlEntry != nullptr;
-         xmlEntry = xmlEntry->NextSiblingElement("xmlentry")) {
-        XmlEntry entry;
-        entry.setFile(queryWide(xmlEntry, "/xmlentry/file"));
-        entry.setBase(queryWide(xmlEntry, "/xmlentry/key/base"));
-        entry.setCondition(queryWide(xmlEntry, "/xmlentry/key/condition"));
-        if (tinyxml2::XMLElement* key = xmlEntry->FirstChildElement("key")) {
-            const char* flag = key->Attribute("creationflag");
-            entry.setCreationFlag(flag != nullptr ? parseNarrowInt(flag) : 0);
-        }
-        if (!isConfinedClientPath(entry.file())) {
-            logLine(L"Update xml file: the XML file \"" + entry.file() + L"\" of " + info.name() +
-                    L" does not lie below the storage root and is skipped!");
-            continue;
-        }
-        xmlEntries.push_back(entry);
-    }
-
-    UpdateEntry entry;
-    entry.setInfo(info);
-    entry.setFiles(files);
-    entry.setXmlEntries(xmlEntries);
-    return entry;
 }
 
 } // namespace
@@ -127,28 +72,12 @@ bool UpdatesXml::load() {
     const std::wstring path = m_file->getFilePath();
     if (path.empty())
         return false;
-    // In the mode the file is parsed in: the registry's entries are not copied over from another document.
-    tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
-    if (!loadXmlFile(document, path))
+    std::string text;
+    if (!readXmlFileText(path, text) || !readRegistryText(text, m_entries))
         return false;
-    m_entries = readDocument(document);
     entriesChanged();
     m_modified = false;
     return true;
-}
-
-std::vector<UpdateEntry> UpdatesXml::readDocument(tinyxml2::XMLDocument& document) {
-    std::vector<UpdateEntry> entries;
-    tinyxml2::XMLElement* root = document.FirstChildElement(kRootName);
-    if (root == nullptr)
-        return entries;
-    for (tinyxml2::XMLElement* update = root->FirstChildElement("update"); update != nullptr;
-         update = update->NextSiblingElement("update")) {
-        UpdateEntry entry = readEntry(update);
-        if (entry.hasName())
-            entries.push_back(entry);
-    }
-    return entries;
 }
 
 void UpdatesXml::xmlEntryKeyTexts(const XmlEntry& entry, std::wstring& base, std::wstring& condition) {
@@ -177,43 +106,42 @@ void UpdatesXml::xmlEntryKeyTexts(const XmlEntry& entry, std::wstring& base, std
     }
 }
 
-void UpdatesXml::buildDocument(const std::vector<UpdateEntry>& entries, tinyxml2::XMLDocument& document) {
-    document.Clear();
-    document.InsertEndChild(document.NewDeclaration("xml version=\"1.0\""));
-    tinyxml2::XMLElement* root = document.NewElement(kRootName);
-    document.InsertEndChild(root);
+void UpdatesXml::printDocument(const std::vector<UpdateEntry>& entries, tinyxml2::XMLPrinter& printer) {
+    printer.PushDeclaration("xml version=\"1.0\"");
+    printer.OpenElement(kRootName);
     for (const UpdateEntry& entry : entries) {
         const UpdateInfo info = entry.info();
-        tinyxml2::XMLElement* update = document.NewElement("update");
-        update->SetAttribute("install_location", toUtf8(info.installLocation()).c_str());
-        root->InsertEndChild(update);
-        addTextElement(document, update, "company", info.company());
-        addTextElement(document, update, "name", info.name());
-        addTextElement(document, update, "version", info.version());
-        addTextElement(document, update, "update", formatInt(info.update()));
-        addTextElement(document, update, "uninstall", formatInt(info.uninstall()));
-        for (const FileEntry& file : entry.files()) {
+        printer.OpenElement("update");
+        printer.PushAttribute("install_location", toUtf8(info.installLocation()).c_str());
+        printTextElement(printer, "company", info.company());
+        printTextElement(printer, "name", info.name());
+        printTextElement(printer, "version", info.version());
+        printTextElement(printer, "update", formatInt(info.update()));
+        printTextElement(printer, "uninstall", formatInt(info.uninstall()));
+        for (const FileEntry& file : entry.fileList()) {
             if (!fileEntryIsWritten(file))
                 continue;
-            tinyxml2::XMLElement* fileElement = document.NewElement("file");
-            update->InsertEndChild(fileElement);
-            addTextElement(document, fileElement, "client", file.client());
+            printer.OpenElement("file");
+            printTextElement(printer, "client", file.clientUtf8());
+            printer.CloseElement();
         }
         for (const XmlEntry& xmlEntry : entry.xmlEntries()) {
             if (!xmlEntryIsWritten(xmlEntry))
                 continue;
             std::wstring base, condition;
             xmlEntryKeyTexts(xmlEntry, base, condition);
-            tinyxml2::XMLElement* entryElement = document.NewElement("xmlentry");
-            update->InsertEndChild(entryElement);
-            addTextElement(document, entryElement, "file", xmlEntry.file());
-            tinyxml2::XMLElement* key = document.NewElement("key");
-            key->SetAttribute("creationflag", xmlEntry.creationFlag());
-            entryElement->InsertEndChild(key);
-            addTextElement(document, key, "base", base);
-            addTextElement(document, key, "condition", condition);
+            printer.OpenElement("xmlentry");
+            printTextElement(printer, "file", xmlEntry.file());
+            printer.OpenElement("key");
+            printer.PushAttribute("creationflag", xmlEntry.creationFlag());
+            printTextElement(printer, "base", base);
+            printTextElement(printer, "condition", condition);
+            printer.CloseElement();
+            printer.CloseElement();
         }
+        printer.CloseElement();
     }
+    printer.CloseElement();
 }
 
 bool UpdatesXml::save() {
@@ -224,11 +152,10 @@ bool UpdatesXml::save() {
     const std::wstring path = m_file->getFilePath();
     if (path.empty())
         return false;
-    tinyxml2::XMLDocument document;
-    buildDocument(m_entries, document);
     // Written beside the file and renamed over it, so a failed write never leaves half a registry.
     const std::wstring staging = workNameBeside(path);
-    if (!saveXmlFile(document, staging)) {
+    if (!saveStreamedXml(staging,
+                         [this](tinyxml2::XMLPrinter& printer) { printDocument(m_entries, printer); })) {
         File_platformIndependent stagingFile(staging, false);
         if (stagingFile.exists())
             stagingFile.remove();
@@ -245,11 +172,15 @@ bool UpdatesXml::save() {
 }
 
 void UpdatesXml::setEntries(const std::vector<UpdateEntry>& entries) {
+    setEntries(std::vector<UpdateEntry>(entries));
+}
+
+void UpdatesXml::setEntries(std::vector<UpdateEntry>&& entries) {
     // Nameless entries are never kept.
-    m_entries.clear();
-    for (const UpdateEntry& entry : entries)
-        if (entry.hasName())
-            m_entries.push_back(entry);
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const UpdateEntry& entry) { return !entry.hasName(); }),
+                  entries.end());
+    m_entries = std::move(entries);
     entriesChanged();
     m_modified = true;
 }
@@ -304,13 +235,14 @@ bool UpdatesXml::removeByCompanyAndName(const UpdateInfo& key) {
     return true;
 }
 
-void UpdatesXml::addEntry(const UpdateEntry& entry) {
+void UpdatesXml::addEntry(UpdateEntry entry) {
     if (!entry.hasName())
         return;
     const UpdateInfo info = entry.info();
-    if (info.update() == 1 && findByCompanyAndName(info).hasName())
+    // An update replaces the registration of the same name (which is left alone when there is none).
+    if (info.update() == 1)
         removeByCompanyAndName(info);
-    m_entries.push_back(entry);
+    m_entries.push_back(std::move(entry));
     entriesChanged();
     m_modified = true;
 }

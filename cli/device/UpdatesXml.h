@@ -15,7 +15,8 @@
 
 namespace tinyxml2 {
 class XMLDocument;
-}
+class XMLPrinter;
+} // namespace tinyxml2
 
 namespace ZorivanLorix {
 
@@ -36,13 +37,16 @@ public:
     bool isModified() const { return m_modified; }
 
     std::vector<UpdateEntry> entries() const { return m_entries; }
+    // The list itself, for a walk over a registry that may list tens of thousands of files.
+    const std::vector<UpdateEntry>& entryList() const { return m_entries; }
     void setEntries(const std::vector<UpdateEntry>& entries);
+    void setEntries(std::vector<UpdateEntry>&& entries);
 
     // Name must match; company and version only when the key gives them. The first match in list order.
     UpdateEntry findEntry(const UpdateInfo& key) const;
     UpdateEntry findByCompanyAndName(const UpdateInfo& key) const;
     bool removeByCompanyAndName(const UpdateInfo& key);
-    void addEntry(const UpdateEntry& entry);
+    void addEntry(UpdateEntry entry);
     bool removeEntry(const UpdateEntry& entry);
     // Runs the uninstallers in order over the key's entry, then drops it. A storage-card package
     // without a card root is reported (exitCode 1134) and stays registered.
@@ -50,10 +54,8 @@ public:
 
     // The base and condition texts an XML entry is written with.
     static void xmlEntryKeyTexts(const XmlEntry& entry, std::wstring& base, std::wstring& condition);
-    // The document the list is written as.
-    static void buildDocument(const std::vector<UpdateEntry>& entries, tinyxml2::XMLDocument& document);
-    // Reads the entries of a parsed document (drops nameless entries and escaping paths).
-    static std::vector<UpdateEntry> readDocument(tinyxml2::XMLDocument& document);
+    // The document the list is written as, printed as it is made: no document of it is built.
+    static void printDocument(const std::vector<UpdateEntry>& entries, tinyxml2::XMLPrinter& printer);
 
 private:
     // The positions of the entries of each name, in list order. A device with thousands of

@@ -186,7 +186,7 @@ int DeviceRestoreJob::checkStorageSpace(std::int64_t& missingPrimary, std::int64
 
     for (InstallUpdate* update : m_updates) {
         std::int64_t slack = 0;
-        for (const InstallFile& file : update->files()) {
+        for (const InstallFile& file : update->fileList()) {
             if (file.updateFlag() == updateFlagReplace || file.updateFlag() == updateFlagReplaceToo) {
                 slack += kRestoreClusterSize - file.fileSize() % kRestoreClusterSize;
             }

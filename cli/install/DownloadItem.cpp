@@ -110,12 +110,8 @@ bool renameDownloadedFile(const std::wstring& source, const std::wstring& target
 void removeFileAndDescriptor(const std::wstring& path) {
     if (path.empty())
         return;
-    std::string native = nativePath(path);
-    if (!native.empty())
-        ::unlink(native.c_str());
-    std::string descriptor = nativePath(path + L".xml");
-    if (!descriptor.empty())
-        ::unlink(descriptor.c_str());
+    platform::removeEntry(toDiskName(path));
+    platform::removeEntry(toDiskName(path + L".xml"));
 }
 
 } // namespace ZorivanLorix

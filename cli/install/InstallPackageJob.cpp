@@ -93,15 +93,16 @@ UpdateEntry makeUpdatesXmlEntry(const InstallUpdate& update) {
     info.setInstallLocation(update.toContentStorage() ? storageForContent : storageForSoftware);
 
     std::vector<FileEntry> files;
+    files.reserve(update.fileList().size());
     for (const InstallFile& file : update.fileList())
-        files.emplace_back(file.client(), file.updateFlag());
+        files.emplace_back(std::string(file.clientUtf8()), file.updateFlag());
     std::vector<XmlEntry> xmlEntries;
     for (const InstallXmlEntry& change : update.xmlEntries())
         xmlEntries.emplace_back(change.file(), change.creationFlag(), change.base(), change.condition());
 
     UpdateEntry entry;
     entry.setInfo(info);
-    entry.setFiles(files);
+    entry.setFiles(std::move(files));
     entry.setXmlEntries(xmlEntries);
     return entry;
 }
@@ -581,7 +582,7 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
             return -1;
         }
         UpdatesXml model(std::static_pointer_cast<IUpdatesXmlFile>(registry));
-        model.addEntry(entry);
+        model.addEntry(std::move(entry));
     }
 
     // Every device file the job edits is on the device, read back, before success can be reported; a

@@ -1,10 +1,9 @@
 #include "cli/install/InstallXml.h"
 #include "cli/core/ResultCodes.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <utility>
+
+#include <tinyxml2.h>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
@@ -12,7 +11,7 @@
 #include "cli/core/TextEdits.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
-#include "cli/install/ZipExtraction.h"
+#include "cli/install/InstallXmlReading.h"
 
 namespace ZorivanLorix {
 
@@ -21,47 +20,8 @@ namespace {
 const wchar_t* const kInvalidDescription =
     L"Invalid installation information! Retry later or contact Customer Support.";
 
-// The leading decimal number of a text; 0 when there is none.
-std::int64_t leadingInt64(const char* text) {
-    if (!text)
-        return 0;
-    errno = 0;
-    long long value = std::strtoll(text, nullptr, 10);
-    return static_cast<std::int64_t>(value);
-}
-
-std::int32_t leadingInt32(const char* text) {
-    std::int64_t value = leadingInt64(text);
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<std::int32_t>(value);
-}
-
 std::wstring wideText(const char* text) {
     return text ? fromUtf8(text) : std::wstring();
-}
-
-std::wstring childText(const tinyxml2::XMLElement* parent, const char* name) {
-    const tinyxml2::XMLElement* child = parent ? parent->FirstChildElement(name) : nullptr;
-    return child ? wideText(child->GetText()) : std::wstring();
-}
-
-// A folder target that names nothing below the storage root (empty, ".", "/", "./"): removing it would
-// remove the storage's whole content.
-bool namesStorageRoot(const std::wstring& path) {
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find_first_of(L"/\\", start);
-        if (end == std::wstring::npos)
-            end = path.size();
-        std::wstring part = path.substr(start, end - start);
-        if (!part.empty() && part != L".")
-            return false;
-        start = end + 1;
-    }
-    return true;
 }
 
 std::wstring descriptorRootName(const std::wstring& descriptorPath) {
@@ -70,7 +30,57 @@ std::wstring descriptorRootName(const std::wstring& descriptorPath) {
     return L"lorix_" + name;
 }
 
+bool reportInvalid(const std::wstring& text, int exitCode) {
+    StatusXml::instance().reportError(100, text, exitCode);
+    return false;
+}
+
 } // namespace
+
+std::string_view InstallFile::localUtf8() const {
+    return std::string_view(m_texts).substr(0, m_clientAt);
+}
+
+std::string_view InstallFile::clientUtf8() const {
+    return std::string_view(m_texts).substr(m_clientAt, m_hashKeyAt - m_clientAt);
+}
+
+std::string_view InstallFile::hashKeyUtf8() const {
+    return std::string_view(m_texts).substr(m_hashKeyAt);
+}
+
+void InstallFile::setTexts(std::string_view local, std::string_view client, std::string_view hashKey) {
+    std::string texts;
+    texts.reserve(local.size() + client.size() + hashKey.size());
+    texts.append(local).append(client).append(hashKey);
+    m_texts = std::move(texts);
+    m_clientAt = static_cast<std::uint32_t>(local.size());
+    m_hashKeyAt = static_cast<std::uint32_t>(local.size() + client.size());
+}
+
+std::wstring InstallFile::local() const {
+    return fromUtf8(std::string(localUtf8()));
+}
+
+void InstallFile::setLocal(const std::wstring& value) {
+    setTexts(toUtf8(value), std::string(clientUtf8()), std::string(hashKeyUtf8()));
+}
+
+std::wstring InstallFile::client() const {
+    return fromUtf8(std::string(clientUtf8()));
+}
+
+void InstallFile::setClient(const std::wstring& value) {
+    setTexts(std::string(localUtf8()), toUtf8(value), std::string(hashKeyUtf8()));
+}
+
+std::wstring InstallFile::hashKey() const {
+    return fromUtf8(std::string(hashKeyUtf8()));
+}
+
+void InstallFile::setHashKey(const std::wstring& value) {
+    setTexts(std::string(localUtf8()), std::string(clientUtf8()), toUtf8(value));
+}
 
 bool InstallUpdate::isComplete() const {
     return !m_info.company().empty() && !m_info.name().empty() && !m_info.version().empty() &&
@@ -90,133 +100,24 @@ int InstallXml::load(std::string utf8Text) {
     utf8Text.resize(validUtf8Length(utf8Text));
     if (utf8Text.empty())
         return -1;
-    m_text = std::move(utf8Text);
-    m_valid = parse();
+    m_valid = parse(utf8Text);
     return m_valid ? 0 : -1;
 }
 
-std::wstring InstallXml::text() const {
-    return fromUtf8(m_text);
-}
-
-bool InstallXml::reportInvalid(const std::wstring& text, int exitCode) {
-    StatusXml::instance().reportError(100, text, exitCode);
-    return false;
-}
-
-bool InstallXml::parse() {
-    m_document.Clear();
-    if (!parseXmlText(m_document, m_text))
+bool InstallXml::parse(const std::string& text) {
+    std::wstring refusedPath;
+    switch (readInstallDescription(text, m_records, refusedPath)) {
+    case DescriptionReading::Unparsable:
         return reportInvalid(kInvalidDescription, exitCodeInstallXmlUnparsable);
-    return readDocument();
-}
-
-bool InstallXml::readDocument() {
-    m_valid = false;
-    m_version.clear();
-    m_updates.clear();
-
-    tinyxml2::XMLElement* install = m_document.FirstChildElement("install");
-    if (!install)
+    case DescriptionReading::NoInstall:
         return reportInvalid(kInvalidDescription, exitCodeInstallXmlInvalid);
-    if (const char* version = install->Attribute("version"))
-        m_version = fromUtf8(version);
-    if (const tinyxml2::XMLElement* extra = install->FirstChildElement("extraSpaceSoftware"))
-        m_extraSpaceSoftware = leadingInt64(extra->GetText());
-    if (const tinyxml2::XMLElement* extra = install->FirstChildElement("extraSpaceContent"))
-        m_extraSpaceContent = leadingInt64(extra->GetText());
-
-    for (tinyxml2::XMLElement* element = install->FirstChildElement("update"); element;
-         element = element->NextSiblingElement("update")) {
-        InstallUpdateInfo info;
-        info.setCompany(childText(element, "company"));
-        info.setName(childText(element, "name"));
-        info.setVersion(childText(element, "version"));
-        if (const tinyxml2::XMLElement* child = element->FirstChildElement("update"))
-            info.setUpdate(leadingInt32(child->GetText()));
-        if (const tinyxml2::XMLElement* child = element->FirstChildElement("uninstall"))
-            info.setUninstall(leadingInt32(child->GetText()));
-
-        if (const char* location = element->Attribute("install_location")) {
-            std::string text = location;
-            if (text == "storage_for_content") {
-                info.setToContentStorage(true);
-                m_needsStorageCard = true;
-            } else if (fromUtf8(text) == storageForSoftware) {
-                info.setToSoftwareStorage(true);
-            } else {
-                info.setToAnyStorage(true);
-            }
-        }
-        info.setUpdateSize(leadingInt64(element->Attribute("update_size")));
-        const char* temporary = element->Attribute("temporary");
-        if (temporary && std::string(temporary) == "true") {
-            if (info.toSoftwareStorage())
-                m_temporarySoftwareSize += info.updateSize();
-            else if (info.toContentStorage())
-                m_temporaryContentSize += info.updateSize();
-        }
-
-        InstallUpdate update;
-        // Filled in place: a description of thousands of files is not copied on its way into the update.
-        std::vector<InstallFile>& files = update.fileList();
-        for (tinyxml2::XMLElement* fileElement = element->FirstChildElement("file"); fileElement;
-             fileElement = fileElement->NextSiblingElement("file")) {
-            const tinyxml2::XMLElement* client = fileElement->FirstChildElement("client");
-            std::wstring clientPath = client ? wideText(client->GetText()) : std::wstring();
-            if (clientPath.empty())
-                continue;
-            InstallFile file;
-            file.setClient(clientPath);
-            file.setUpdateFlag(leadingInt32(client->Attribute("updateflag")));
-            file.setPlatform(leadingInt32(client->Attribute("platform")));
-            file.setLocal(childText(fileElement, "local"));
-            file.setFileSize(leadingInt64(fileElement->Attribute("file_size")));
-            file.setHashKey(wideText(fileElement->Attribute("hash_key")));
-            // Device paths from outside stay below their storage root; a folder removal must name a
-            // folder, never the root itself.
-            const bool removesFolder = file.updateFlag() == updateFlagRemoveEmptyFolder ||
-                                       file.updateFlag() == updateFlagRemoveFolderTree;
-            if (!isConfinedRelativePath(clientPath) || (removesFolder && namesStorageRoot(clientPath))) {
-                logLine(L"Refused device path in install description: " + clientPath);
-                return reportInvalid(kInvalidDescription, exitCodeInstallXmlInvalid);
-            }
-            files.push_back(std::move(file));
-        }
-        std::vector<InstallXmlEntry> entries;
-        for (tinyxml2::XMLElement* xmlElement = element->FirstChildElement("xmlentry"); xmlElement;
-             xmlElement = xmlElement->NextSiblingElement("xmlentry")) {
-            std::wstring filePath = childText(xmlElement, "file");
-            if (filePath.empty())
-                continue;
-            if (!isConfinedRelativePath(filePath)) {
-                logLine(L"Refused device path in install description: " + filePath);
-                return reportInvalid(kInvalidDescription, exitCodeInstallXmlInvalid);
-            }
-            InstallXmlEntry entry;
-            entry.setFile(filePath);
-            if (const tinyxml2::XMLElement* key = xmlElement->FirstChildElement("key")) {
-                entry.setCreationFlag(leadingInt32(key->Attribute("creationflag")));
-                entry.setBase(childText(key, "base"));
-                if (!entry.base().empty()) {
-                    entry.setCondition(childText(key, "condition"));
-                    if (!entry.condition().empty()) {
-                        std::vector<std::wstring> alters;
-                        for (const tinyxml2::XMLElement* alter = key->FirstChildElement("alter"); alter;
-                             alter = alter->NextSiblingElement("alter"))
-                            alters.push_back(wideText(alter->GetText()));
-                        entry.setAlters(alters);
-                    }
-                }
-            }
-            entries.push_back(entry);
-        }
-        update.setInfo(info);
-        update.setXmlEntries(entries);
-        if (update.isComplete())
-            m_updates.push_back(std::move(update));
+    case DescriptionReading::RefusedPath:
+        logLine(L"Refused device path in install description: " + refusedPath);
+        return reportInvalid(kInvalidDescription, exitCodeInstallXmlInvalid);
+    case DescriptionReading::Read:
+        break;
     }
-    if (m_updates.empty())
+    if (m_records.updates.empty())
         return reportInvalid(L"Update vector empty!!!", exitCodeInstallXmlInvalid);
     return true;
 }

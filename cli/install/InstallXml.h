@@ -1,7 +1,8 @@
 #pragma once
 // The install description of one package: which updates it holds, which archive entries go where on the
 // device (with the update flag of every file), which device XML files are edited, and how much room it
-// needs. Parsed once; the distributor and the jobs then work on the records.
+// needs. Read once, as it is gone through (no document of it is built or kept); the distributor and the
+// jobs then work on the records.
 //
 // Also the download descriptor kept beside a partly downloaded package: it names the digest the partial
 // file was started for.
@@ -9,9 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include <tinyxml2.h>
 
 namespace ZorivanLorix {
 
@@ -26,28 +26,39 @@ enum InstallUpdateFlag : int {
     updateFlagRemoveFolderTree = 8,
 };
 
+// One file of an update. A description lists tens of thousands of them: the three texts are kept as
+// UTF-8 in one string, a quarter of their wide form in one allocation, and made wide when asked for.
 class InstallFile {
 public:
-    const std::wstring& local() const { return m_local; }
-    void setLocal(const std::wstring& value) { m_local = value; }
-    const std::wstring& client() const { return m_client; }
-    void setClient(const std::wstring& value) { m_client = value; }
+    std::wstring local() const;
+    void setLocal(const std::wstring& value);
+    std::wstring client() const;
+    void setClient(const std::wstring& value);
     std::int32_t updateFlag() const { return m_updateFlag; }
     void setUpdateFlag(std::int32_t value) { m_updateFlag = value; }
     std::int32_t platform() const { return m_platform; }
     void setPlatform(std::int32_t value) { m_platform = value; }
     std::int64_t fileSize() const { return m_fileSize; }
     void setFileSize(std::int64_t value) { m_fileSize = value; }
-    const std::wstring& hashKey() const { return m_hashKey; }
-    void setHashKey(const std::wstring& value) { m_hashKey = value; }
+    std::wstring hashKey() const;
+    void setHashKey(const std::wstring& value);
+
+    // The client path as kept, for comparisons over all files of a package.
+    std::string_view clientUtf8() const;
+    // The reader's texts as it took them from the description (UTF-8, ending where its first invalid
+    // sequence begins, as the wide forms do).
+    void setTexts(std::string_view local, std::string_view client, std::string_view hashKey);
 
 private:
-    std::wstring m_local;
-    std::wstring m_client;
+    std::string_view localUtf8() const;
+    std::string_view hashKeyUtf8() const;
+
+    std::string m_texts; // local, client and hash key, one after the other
+    std::uint32_t m_clientAt = 0;
+    std::uint32_t m_hashKeyAt = 0;
     std::int32_t m_updateFlag = 0;
     std::int32_t m_platform = 0;
     std::int64_t m_fileSize = 0;
-    std::wstring m_hashKey;
 };
 // The name the installers use for the same record.
 using InstallFileEntry = InstallFile;
@@ -156,6 +167,17 @@ private:
     std::wstring m_packageFile;
 };
 
+// What a description's reading makes of it.
+struct InstallDescriptionRecords {
+    std::wstring version;
+    std::vector<InstallUpdate> updates;
+    bool needsStorageCard = false;
+    std::int64_t extraSpaceSoftware = 0;
+    std::int64_t extraSpaceContent = 0;
+    std::int64_t temporarySoftwareSize = 0;
+    std::int64_t temporaryContentSize = 0;
+};
+
 class InstallXml {
 public:
     InstallXml();
@@ -166,37 +188,25 @@ public:
     // 0 when the text is a valid description, -1 otherwise (an empty text fails without a report).
     int load(const std::wstring& text);
     // The same with the description in UTF-8, as the command readers unzip it: a description of
-    // thousands of files is not converted back and forth on its way to the parser.
+    // thousands of files is not converted back and forth on its way to the reader. The text is let go
+    // once read: only the records stay.
     int load(std::string utf8Text);
     bool isValid() const { return m_valid; }
-    std::vector<InstallUpdate>& updates() { return m_updates; }
-    const std::vector<InstallUpdate>& updates() const { return m_updates; }
-    void needsStorageCard(bool& needed) const { needed = m_needsStorageCard; }
-    bool parse();
+    std::vector<InstallUpdate>& updates() { return m_records.updates; }
+    const std::vector<InstallUpdate>& updates() const { return m_records.updates; }
+    void needsStorageCard(bool& needed) const { needed = m_records.needsStorageCard; }
 
-    std::wstring text() const;
-    const std::wstring& version() const { return m_version; }
-    std::int64_t extraSpaceSoftware() const { return m_extraSpaceSoftware; }
-    std::int64_t extraSpaceContent() const { return m_extraSpaceContent; }
-    std::int64_t temporarySoftwareSize() const { return m_temporarySoftwareSize; }
-    std::int64_t temporaryContentSize() const { return m_temporaryContentSize; }
+    const std::wstring& version() const { return m_records.version; }
+    std::int64_t extraSpaceSoftware() const { return m_records.extraSpaceSoftware; }
+    std::int64_t extraSpaceContent() const { return m_records.extraSpaceContent; }
+    std::int64_t temporarySoftwareSize() const { return m_records.temporarySoftwareSize; }
+    std::int64_t temporaryContentSize() const { return m_records.temporaryContentSize; }
 
 private:
-    bool readDocument();
-    bool reportInvalid(const std::wstring& text, int exitCode);
+    bool parse(const std::string& text);
 
-    std::string m_text; // the description as loaded, in UTF-8
     bool m_valid = false;
-    std::wstring m_version;
-    std::vector<InstallUpdate> m_updates;
-    // Made in the mode every document of the back end is parsed in, so that the parse lands in it
-    // directly instead of being copied over from a document of that mode.
-    tinyxml2::XMLDocument m_document{true, tinyxml2::COLLAPSE_WHITESPACE};
-    bool m_needsStorageCard = false;
-    std::int64_t m_extraSpaceSoftware = 0;
-    std::int64_t m_extraSpaceContent = 0;
-    std::int64_t m_temporarySoftwareSize = 0;
-    std::int64_t m_temporaryContentSize = 0;
+    InstallDescriptionRecords m_records;
 };
 
 using InstallXmlPtr = std::shared_ptr<InstallXml>;

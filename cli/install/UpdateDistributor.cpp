@@ -1,7 +1,10 @@
 #include "cli/install/UpdateDistributor.h"
 #include "cli/core/ResultCodes.h"
 
-#include <set>
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
@@ -66,13 +69,47 @@ InstallFile removalEntry(std::int32_t code, const std::wstring& client) {
     return file;
 }
 
-std::wstring withSeparator(const std::wstring& text, wchar_t from, wchar_t to) {
-    std::wstring result = text;
-    for (wchar_t& c : result)
-        if (c == from)
-            c = to;
-    return result;
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
+
+bool lessIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(upperAscii(x)) < static_cast<unsigned char>(upperAscii(y));
+    });
+}
+
+// The client paths of the files the updates write (or replace where they exist), looked up as the
+// registry compares paths: ASCII letters in either case, and a removal written with the other
+// separator throughout still names the same file. Views into the lists, sorted: no copy of the paths.
+class WrittenPaths {
+public:
+    explicit WrittenPaths(const std::vector<InstallUpdate*>& updates) {
+        for (const InstallUpdate* update : updates) {
+            if (!update)
+                continue;
+            for (const InstallFile& file : update->fileList())
+                if (writesFile(file.updateFlag()) || file.updateFlag() == updateFlagReplaceExisting)
+                    m_paths.push_back(file.clientUtf8());
+        }
+        std::sort(m_paths.begin(), m_paths.end(), lessIgnoringAsciiCase);
+    }
+
+    bool contains(std::string_view removal) const {
+        std::string forward(removal), backward(removal);
+        std::replace(forward.begin(), forward.end(), '\\', '/');
+        std::replace(backward.begin(), backward.end(), '/', '\\');
+        return holds(forward) || holds(backward);
+    }
+
+private:
+    bool holds(std::string_view path) const {
+        const auto at = std::lower_bound(m_paths.begin(), m_paths.end(), path, lessIgnoringAsciiCase);
+        return at != m_paths.end() && !lessIgnoringAsciiCase(path, *at);
+    }
+
+    std::vector<std::string_view> m_paths;
+};
 
 void setOnlyFlag(InstallUpdate& update, bool software) {
     update.setToSoftwareStorage(software);
@@ -174,30 +211,38 @@ void UpdateDistributor::expandFolderRemovals(const std::vector<InstallUpdate*>& 
 }
 
 void UpdateDistributor::dropRemovalsOfWrittenFiles(const std::vector<InstallUpdate*>& updates) {
-    std::set<std::wstring> written;
-    for (InstallUpdate* update : updates) {
+    // Most packages remove nothing; those that write tens of thousands of files must not pay for a
+    // list of their paths.
+    const auto removes = [](const InstallFile& file) { return file.updateFlag() == updateFlagRemove; };
+    const bool anyRemoval =
+        std::any_of(updates.begin(), updates.end(), [&removes](const InstallUpdate* update) {
+            return update && std::any_of(update->fileList().begin(), update->fileList().end(), removes);
+        });
+    if (!anyRemoval)
+        return;
+    const WrittenPaths written(updates);
+    std::vector<std::vector<bool>> dropped;
+    for (const InstallUpdate* update : updates) {
+        dropped.emplace_back();
         if (!update)
             continue;
-        for (const InstallFile& file : update->fileList()) {
-            const std::int32_t code = file.updateFlag();
-            if (writesFile(code) || code == updateFlagReplaceExisting)
-                written.insert(toUpperAscii(file.client()));
-        }
+        for (const InstallFile& file : update->fileList())
+            dropped.back().push_back(removes(file) && written.contains(file.clientUtf8()));
     }
-    for (InstallUpdate* update : updates) {
-        if (!update)
+    // Taken out only once every look-up is done: the paths looked up lie in the lists.
+    for (std::size_t i = 0; i < updates.size(); ++i) {
+        if (!updates[i])
             continue;
-        std::vector<InstallFile> kept;
-        for (const InstallFile& file : update->fileList()) {
-            if (file.updateFlag() == updateFlagRemove) {
-                const std::wstring upper = toUpperAscii(file.client());
-                if (written.count(withSeparator(upper, L'\\', L'/')) ||
-                    written.count(withSeparator(upper, L'/', L'\\')))
-                    continue;
-            }
-            kept.push_back(file);
+        std::vector<InstallFile>& list = updates[i]->fileList();
+        std::size_t kept = 0;
+        for (std::size_t j = 0; j < list.size(); ++j) {
+            if (dropped[i][j])
+                continue;
+            if (kept != j)
+                list[kept] = std::move(list[j]);
+            ++kept;
         }
-        update->fileList() = kept;
+        list.resize(kept);
     }
 }
 

@@ -72,8 +72,6 @@ bool onlyVersionXmlChanges(const std::vector<XmlEntry>& changes) {
 UpdatesCleanup::UpdatesCleanup() = default;
 
 UpdatesCleanup::~UpdatesCleanup() {
-    m_entries.clear();
-    m_kept.clear();
     m_model.reset();
     m_file.reset();
 }
@@ -94,11 +92,13 @@ int UpdatesCleanup::init(const std::shared_ptr<IUpdatesXmlFile>& file, const std
 int UpdatesCleanup::run() {
     if (!m_initialized || !m_model)
         return -1;
-    m_entries = m_model->entries();
-    m_kept.clear();
-    for (UpdateEntry& entry : m_entries) {
-        if (keepEntry(entry)) {
-            m_kept.push_back(entry);
+    // The kept entries are made beside the registry's own, one at a time, and replace them only when
+    // every entry was decided.
+    std::vector<UpdateEntry> kept;
+    for (const UpdateEntry& entry : m_model->entryList()) {
+        UpdateEntry reduced;
+        if (keepEntry(entry, reduced)) {
+            kept.push_back(std::move(reduced));
             continue;
         }
         if (!removeVersionXmlChanges(entry)) {
@@ -107,7 +107,7 @@ int UpdatesCleanup::run() {
         }
         logLine(L"Clean-up: the obsolete registration of " + entry.info().name() + L" is removed");
     }
-    m_model->setEntries(m_kept);
+    m_model->setEntries(std::move(kept));
     return 0;
 }
 
@@ -115,16 +115,19 @@ bool UpdatesCleanup::save() {
     return m_initialized && m_model && m_model->save();
 }
 
-bool UpdatesCleanup::keepEntry(UpdateEntry& entry) const {
+bool UpdatesCleanup::keepEntry(const UpdateEntry& entry, UpdateEntry& kept) const {
     const std::wstring root =
         entry.info().installLocation() == storageForContent ? m_cardRoot : m_primaryRoot;
     // Without its storage nothing can be said about the entry's files: an unplugged card must not cost
     // the registrations of what it holds.
-    if (root.empty() || !Directory_new(root).exists())
+    if (root.empty() || !Directory_new(root).exists()) {
+        kept = entry;
         return true;
+    }
 
     std::vector<FileEntry> existing;
-    for (const FileEntry& file : entry.files()) {
+    existing.reserve(entry.fileList().size());
+    for (const FileEntry& file : entry.fileList()) {
         if (isConfinedClientPath(file.client()) &&
             File_platformIndependent(joinDevicePath(root, file.client())).exists())
             existing.push_back(file);
@@ -136,8 +139,9 @@ bool UpdatesCleanup::keepEntry(UpdateEntry& entry) const {
 
     if (existing.empty() && (present.empty() || onlyVersionXmlChanges(present)))
         return false;
-    entry.setFiles(existing);
-    entry.setXmlEntries(present);
+    kept.setInfo(entry.info());
+    kept.setFiles(std::move(existing));
+    kept.setXmlEntries(present);
     return true;
 }
 

@@ -38,8 +38,8 @@ public:
     // write at destruction would come after that.
     bool save();
 
-    // Whether the entry stays; an entry that stays is reduced to what is still present.
-    bool keepEntry(UpdateEntry& entry) const;
+    // Whether the entry stays; one that stays is given in `kept` reduced to what is still present.
+    bool keepEntry(const UpdateEntry& entry, UpdateEntry& kept) const;
     bool isXmlChangePresent(const XmlEntry& change) const;
     bool removeVersionXmlChanges(const UpdateEntry& entry) const;
 
@@ -47,8 +47,6 @@ private:
     bool m_initialized = false;
     std::shared_ptr<IUpdatesXmlFile> m_file;
     std::unique_ptr<UpdatesXml> m_model;
-    std::vector<UpdateEntry> m_entries;
-    std::vector<UpdateEntry> m_kept;
     std::wstring m_primaryRoot;
     std::wstring m_cardRoot;
 };

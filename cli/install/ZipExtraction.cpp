@@ -65,6 +65,12 @@ std::string parentOfNative(const std::string& path) {
     return path.substr(0, last);
 }
 
+// The folder part of a path in the caller's form, where either separator may stand.
+std::string parentOfDiskPath(const std::string& path) {
+    const std::size_t last = path.find_last_of("\\/");
+    return last == std::string::npos ? std::string() : path.substr(0, last);
+}
+
 // Native path of a relative path below a folder; empty when the platform layer refuses it (a link on
 // the way leads out of the folder's root), as it refuses a ".." that climbs out. `fresh` as for
 // nativePath: a target whose folders may be made after a failed open was resolved afresh.
@@ -92,9 +98,10 @@ bool isUsableFolder(const std::string& native) {
     return isDirectory(native) && ::access(native.c_str(), X_OK) == 0;
 }
 
-void removeNativeFile(const std::string& native) {
+// Removes what an extraction left at a target that is a regular file (`native`, its place as resolved).
+void removeExtractedFile(const std::string& native, const std::string& diskPath) {
     if (isRegularFile(native))
-        ::unlink(native.c_str());
+        platform::removeEntry(diskPath);
 }
 
 // The caller-form path of a relative path below a folder (its leading separators dropped), which the
@@ -120,10 +127,10 @@ std::FILE* openTarget(const std::string& diskPath) {
 }
 
 // Opens the destination, making its missing folders on a second try.
-std::FILE* createDestination(const std::string& diskPath, const std::string& native) {
+std::FILE* createDestination(const std::string& diskPath) {
     std::FILE* file = openTarget(diskPath);
     if (!file) {
-        makeDirectoryPath(parentOfNative(native));
+        makeDirectoryPath(parentOfDiskPath(diskPath));
         file = openTarget(diskPath);
     }
     return file;
@@ -340,26 +347,11 @@ void fillMemoryFileFunctions(zlib_filefunc_def_s* table, MemorySource* source) {
     table->opaque = source;
 }
 
-int makeDirectory(const std::string& nativeName) {
-    return ::mkdir(nativeName.c_str(), 0777) == 0 ? 0 : -1;
-}
-
-int makeDirectoryPath(const std::string& nativePathText) {
-    if (nativePathText.empty())
+int makeDirectoryPath(const std::string& path) {
+    if (path.empty())
         return 0;
-    std::string copy = nativePathText;
-    if (copy.size() > 1 && copy.back() == '/')
-        copy.pop_back();
-    if (makeDirectory(copy) == 0)
-        return 1;
-    for (std::size_t i = 1; i <= copy.size(); ++i) {
-        if (i < copy.size() && copy[i] != '/' && copy[i] != '\\')
-            continue;
-        std::string level = copy.substr(0, i);
-        if (::mkdir(level.c_str(), 0777) != 0 && errno == ENOENT)
-            return 0;
-    }
-    return 1;
+    // Below the device's root every level is made in the folder above it, reached from the root.
+    return platform::makeFolderPath(path) || errno != ENOENT ? 1 : 0;
 }
 
 namespace {
@@ -470,6 +462,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         }
     }
     const std::wstring full = folder + L"/" + path;
+    const std::string diskTarget = joinedDiskPath(folder, path);
     std::string nativeTarget = joinNative(folder, path, !checkedBefore);
     if (nativeTarget.empty()) {
         dropCachedArchive();
@@ -523,7 +516,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
             dropCachedArchive();
             return std::wstring();
         }
-        makeDirectoryPath(nativeTarget);
+        makeDirectoryPath(diskTarget);
         buffer.reset();
         if (!isDirectory(nativeTarget))
             notWritten = true;
@@ -544,7 +537,6 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         entryReadFailed = true;
     } else {
         // Made first; its missing folders only when that fails (once per folder of a package).
-        const std::string diskTarget = joinedDiskPath(folder, path);
         std::FILE* out = openTarget(diskTarget);
         if (!out) {
             const std::string triedTarget = nativeTarget;
@@ -556,7 +548,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
             if (nativeTarget != triedTarget) // the storage is mounted elsewhere now
                 out = openTarget(diskTarget);
             if (!out) {
-                makeDirectoryPath(parentOfNative(nativeTarget));
+                makeDirectoryPath(parentOfDiskPath(diskTarget));
                 out = openTarget(diskTarget);
             }
         }
@@ -622,14 +614,14 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         notWritten = true;
 
     if (notWritten) {
-        removeNativeFile(nativeTarget);
+        removeExtractedFile(nativeTarget, diskTarget);
         dropCachedArchive();
         endOnDeviceWriteFailure(full);
         return std::wstring();
     }
     if (entryReadFailed) {
         // A damaged or unreadable entry is the package's fault, not the device's: no half file stays.
-        removeNativeFile(nativeTarget);
+        removeExtractedFile(nativeTarget, diskTarget);
         StatusXml::instance().reportFailure({100, notExtracted}, exitCodeExtractEntryUnreadable, fileValues);
         dropCachedArchive();
         return std::wstring();
@@ -707,7 +699,7 @@ std::wstring extractPackageFiles(const std::wstring& archive) {
         return std::wstring();
     }
     int error = UNZ_OK;
-    std::FILE* out = createDestination(joinedDiskPath(archiveFolder, stored), nativeTarget);
+    std::FILE* out = createDestination(joinedDiskPath(archiveFolder, stored));
     if (!out) {
         error = unzCloseCurrentFile(zip);
     } else {
@@ -746,7 +738,10 @@ std::wstring extractPackageFiles(const std::wstring& archive) {
     return isRegularFile(nativeTarget) ? target : std::wstring();
 }
 
-int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std::string& out) {
+int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std::string& out,
+                    bool* tooLarge) {
+    if (tooLarge)
+        *tooLarge = false;
     if (!data || !length || *length == 0)
         return -1;
     MemorySource source;
@@ -762,9 +757,13 @@ int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std:
         unz_file_info64 info;
         char storedName[kNameBufferSize + 1] = {0};
         std::vector<char> buffer;
-        if (unzGetCurrentFileInfo64(zip, &info, storedName, kNameBufferSize, nullptr, 0, nullptr, 0) ==
-                UNZ_OK &&
-            unzOpenCurrentFilePassword(zip, nullptr) == UNZ_OK) {
+        const bool known = unzGetCurrentFileInfo64(zip, &info, storedName, kNameBufferSize, nullptr, 0,
+                                                   nullptr, 0) == UNZ_OK;
+        // The size the archive declares refuses an entry above the limit before anything is inflated.
+        const bool declaredTooLarge = known && info.uncompressed_size > kMaxInMemoryEntryBytes;
+        if (declaredTooLarge && tooLarge)
+            *tooLarge = true;
+        if (known && !declaredTooLarge && unzOpenCurrentFilePassword(zip, nullptr) == UNZ_OK) {
             buffer.resize(kMemoryCopyBufferSize);
             bool failed = false;
             std::size_t inflated = 0;
@@ -785,6 +784,8 @@ int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std:
                     break;
                 inflated += static_cast<std::size_t>(n);
                 if (inflated > kMaxInMemoryEntryBytes) {
+                    if (tooLarge)
+                        *tooLarge = true;
                     failed = true;
                     break;
                 }

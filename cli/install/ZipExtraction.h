@@ -42,14 +42,15 @@ constexpr std::size_t kMaxDescriptionCompression = 20;
 constexpr std::size_t kMaxInMemoryEntryBytes = kMaxDescriptionArchiveBytes * kMaxDescriptionCompression;
 
 // Appends the bytes of the first entry of the archive held at `data` to `out`; 0 on success, -1 on any
-// failure (nothing is reported), also when the entry inflates past kMaxInMemoryEntryBytes: `out` then
-// grew by no more than that.
-int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std::string& out);
+// failure (nothing is reported). An entry larger than kMaxInMemoryEntryBytes fails too, with `tooLarge`
+// set when given: one whose archive declares it so before anything is inflated, one whose archive
+// declares less once that much is inflated (`out` then grew by no more than the limit).
+int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std::string& out,
+                    bool* tooLarge = nullptr);
 
-// The C library's folder creation: 0 when made, -1 when not.
-int makeDirectory(const std::string& nativeName);
-// 1 when every level exists or was made, 0 when a level cannot be made.
-int makeDirectoryPath(const std::string& nativePath);
+// Makes a folder path (either form) with its missing levels: 1 when every level exists or was made, 0
+// when a level cannot be made because its parent is missing.
+int makeDirectoryPath(const std::string& path);
 
 // The end of a run whose device did not take a file: status 1234 with the file's path, then the end of
 // the process (exit code 1, the pending-action file left on the device).

@@ -3,9 +3,14 @@
 #include <QCoreApplication>
 #include <cmath>
 
+#include "gui/core/BoundedText.h"
+
 namespace ZorivanLorix {
 
 void wrapText(QString& text, int width) {
+    // Each line's search runs to the text's end and each break moves the rest: a description of 4 MB
+    // took 14 s. A tooltip shows no more than its cap of it.
+    text = cutToCap(text, kToolTipTextCap);
     const QChar lineBreak(QLatin1Char('\n'));
     const QChar blank(QLatin1Char(' '));
     const int last = static_cast<int>(text.length()) - 1;
@@ -77,7 +82,7 @@ QString datePart(const QString& dateTime) {
 QString plainToolTipText(const QString& text) {
     if (text.isEmpty())
         return text;
-    QString escaped = text.toHtmlEscaped();
+    QString escaped = boundedForLayout(text, kToolTipTextCap).toHtmlEscaped();
     escaped.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     return QStringLiteral("<p style='white-space:pre-wrap'>") + escaped + QStringLiteral("</p>");
 }

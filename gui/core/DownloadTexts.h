@@ -10,7 +10,8 @@
 namespace ZorivanLorix {
 
 // Inserts line breaks after blanks so that the lines stay near `width` characters; doubled, one
-// leading and one trailing line break go.
+// leading and one trailing line break go. Its texts are shown as tooltips: a text longer than
+// kToolTipTextCap is cut there first (cutToCap).
 void wrapText(QString& text, int width);
 // A byte count (decimal text) as megabytes with exactly two decimals; "0.00" for a text that is no number.
 QString formatMegabytesDecimal(const QString& bytes);
@@ -24,7 +25,8 @@ double totalUncompressedSize(const QVector<DownloadPackage_T>& packages);
 // the number cut (not rounded) to two decimals and written without trailing zeros.
 // The date of an ISO date-time: the text before its "T", or the whole text.
 QString datePart(const QString& dateTime);
-// A server text as a tooltip that shows it as it is: no markup, its line breaks kept.
+// A server text as a tooltip that shows it as it is: no markup, its line breaks kept, bounded for the
+// tooltip's layout (boundedForLayout, to kToolTipTextCap).
 QString plainToolTipText(const QString& text);
 QString cutSizeText(double bytes, const QString& megabytePattern, const QString& kilobytePattern);
 

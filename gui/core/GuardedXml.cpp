@@ -1,11 +1,14 @@
 #include "gui/core/GuardedXml.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QStringConverter>
 #include <QStringView>
 #include <QXmlStreamReader>
 #include <optional>
+
+#include "gui/core/OneByteEncoding.h"
 
 namespace ZorivanLorix {
 
@@ -30,8 +33,17 @@ enum class Refusal {
     DocumentType,     // a document type declaration
     Declaration,      // an XML declaration that does not follow XML's grammar, or one after the start
     Encoding,         // bytes that start as another encoding than UTF-8 (a byte-order mark, or "<" in UTF-16)
-    DeclaredEncoding, // a declaration that names another encoding than UTF-8
+    DeclaredEncoding, // a declaration that names an encoding that is not taken
+    Undecodable,      // a byte that stands for no character in the one-byte encoding the text declares
 };
+
+// Documents that writers outside this system write, who may write them in an encoding of one byte per
+// character; the device's pending-action record and the back end's answers are this system's own, in
+// UTF-8.
+bool takesOneByteEncodings(XmlKind kind) {
+    return kind == XmlKind::StartDocument || kind == XmlKind::ServerAnswer || kind == XmlKind::Contacts ||
+           kind == XmlKind::ProgramFile;
+}
 
 QString refusalText(Refusal refusal, int maxAttributes) {
     switch (refusal) {
@@ -47,6 +59,8 @@ QString refusalText(Refusal refusal, int maxAttributes) {
         return QStringLiteral("The document is not in UTF-8");
     case Refusal::DeclaredEncoding:
         return QStringLiteral("The document declares another encoding than UTF-8");
+    case Refusal::Undecodable:
+        return QStringLiteral("The document has a byte that is no character of the encoding it declares");
     }
     return QString();
 }
@@ -57,9 +71,10 @@ QString refusalText(Refusal refusal, int maxAttributes) {
 // - a document type declaration: the reader compares each attribute definition of its internal subset
 //   with every earlier one (80,000 definitions held it for 56 s), and the entities it declares grow the
 //   text; no real document of any kind has one, and without one no entity can be declared;
-// - an XML declaration read otherwise than XML reads it, or one that names another encoding than UTF-8:
-//   the reader decodes the text as the declaration says, and markup written in another encoding (UTF-7
-//   writes '<' as "+ADw-") would pass this pass unseen;
+// - an XML declaration read otherwise than XML reads it, or one that names another encoding than UTF-8
+//   (or, where one is taken, an encoding of one byte per character): the reader decodes the text as the
+//   declaration says, and markup written in another encoding (UTF-7 writes '<' as "+ADw-") would pass
+//   this pass unseen. A text in a one-byte encoding is scanned only once decoded;
 // - a start tag of more attributes than the limit: the reader compares each attribute of an element with
 //   every earlier one before it reports the element. The count is the number of '=' outside quoted
 //   values between a tag's '<' and its '>'. '<' may not stand inside an attribute value (the reader stops
@@ -68,14 +83,22 @@ QString refusalText(Refusal refusal, int maxAttributes) {
 //   can only count too many.
 template <typename Unit> class MarkupScanner {
 public:
-    MarkupScanner(const Unit* text, qsizetype length, int maxAttributes)
-        : m_text(text), m_length(length), m_limit(maxAttributes) {}
+    MarkupScanner(const Unit* text, qsizetype length, int maxAttributes, bool oneByteEncodings = false)
+        : m_text(text), m_length(length), m_limit(maxAttributes), m_oneByteEncodings(oneByteEncodings) {}
 
     Refusal scan() {
         qsizetype i = 0;
         const Refusal declaration = readDeclaration(i);
-        return declaration != Refusal::None ? declaration : scanFrom(i);
+        if (declaration != Refusal::None || !m_encoding.isEmpty())
+            return declaration;
+        return scanFrom(i);
     }
+
+    // The one-byte encoding the declaration names (the converter's name), empty for UTF-8; where its
+    // name stands in the text.
+    const QByteArray& oneByteEncoding() const { return m_encoding; }
+    qsizetype encodingFrom() const { return m_encodingFrom; }
+    qsizetype encodingTo() const { return m_encodingTo; }
 
 private:
     static bool isSpace(Unit c) {
@@ -147,9 +170,26 @@ private:
         return true;
     }
 
+    // Takes the encoding named from `from` to `to` when it is one of one byte per character and such an
+    // encoding is taken.
+    bool takeOneByteEncoding(qsizetype from, qsizetype to) {
+        if (!m_oneByteEncodings)
+            return false;
+        QByteArray name;
+        for (qsizetype i = from; i < to; ++i) {
+            if (m_text[i] < Unit(1) || m_text[i] > Unit(0x7e))
+                return false;
+            name += char(m_text[i]);
+        }
+        m_encoding = ZorivanLorix::oneByteEncoding(name);
+        m_encodingFrom = from;
+        m_encodingTo = to;
+        return !m_encoding.isEmpty();
+    }
+
     // The XML declaration at the start, read by XML's grammar: '<?xml' VersionInfo EncodingDecl? SDDecl?
     // S? '?>', each pseudo-attribute after white space. `at` ends after it.
-    Refusal readDeclaration(qsizetype& at) const {
+    Refusal readDeclaration(qsizetype& at) {
         if (!startsWith(0, "<?xml") || m_length <= 5 || (!isSpace(m_text[5]) && m_text[5] != Unit('?')))
             return Refusal::None;
         qsizetype from = 0;
@@ -159,7 +199,7 @@ private:
             return Refusal::Declaration;
         qsizetype next = skipSpace(i);
         if (next > i && readPseudoAttribute(next, "encoding", from, to)) {
-            if (!valueIs(from, to, "utf-8"))
+            if (!valueIs(from, to, "utf-8") && !takeOneByteEncoding(from, to))
                 return Refusal::DeclaredEncoding;
             i = next;
             next = skipSpace(i);
@@ -226,6 +266,10 @@ private:
     const Unit* m_text;
     qsizetype m_length;
     int m_limit;
+    bool m_oneByteEncodings;
+    QByteArray m_encoding;
+    qsizetype m_encodingFrom = 0;
+    qsizetype m_encodingTo = 0;
 };
 
 Refusal scanBeforeReader(QStringView text, int maxAttributes) {
@@ -233,16 +277,46 @@ Refusal scanBeforeReader(QStringView text, int maxAttributes) {
     return MarkupScanner<char16_t>(text.utf16() + start, text.size() - start, maxAttributes).scan();
 }
 
+// `text`, which `scanner` found declared in a one-byte encoding, in UTF-8 with a declaration that says so.
+bool toUtf8Document(const QByteArray& text, const MarkupScanner<char>& scanner, QByteArray& utf8) {
+    const QByteArrayView bytes(text);
+    QByteArray rest;
+    if (!decodeToUtf8(scanner.oneByteEncoding(), bytes.first(scanner.encodingFrom()), utf8) ||
+        !decodeToUtf8(scanner.oneByteEncoding(), bytes.sliced(scanner.encodingTo()), rest))
+        return false;
+    utf8 += "UTF-8";
+    utf8 += rest;
+    return true;
+}
+
 // The reader decodes bytes by their byte-order mark, else by the form of their first '<' (UTF-16 or
-// UTF-32 without a mark), else by their XML declaration, else as UTF-8. Real documents of every kind
-// are UTF-8 (some with the UTF-8 mark): anything else is refused here, so the bytes scanned are the
-// characters the reader will see.
-Refusal scanBeforeReader(const QByteArray& text, int maxAttributes) {
+// UTF-32 without a mark), else by their XML declaration, else as UTF-8. Real documents are UTF-8 (some
+// with the UTF-8 mark), and those that outside writers write may be in an encoding of one byte per
+// character (`oneByteEncodings`): such a text is decoded here, and the reader is given UTF-8 that
+// declares UTF-8. Anything else is refused, so the bytes scanned are the characters the reader will see.
+// `readerText`, when given, gets the text the reader is to read.
+Refusal scanBeforeReader(const QByteArray& text, int maxAttributes, bool oneByteEncodings = false,
+                         QByteArray* readerText = nullptr) {
     const std::optional<QStringConverter::Encoding> detected = QStringConverter::encodingForData(text, u'<');
     if (detected && *detected != QStringConverter::Utf8)
         return Refusal::Encoding;
     const qsizetype start = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    return MarkupScanner<char>(text.constData() + start, text.size() - start, maxAttributes).scan();
+    // Behind the UTF-8 mark the text is UTF-8, whatever it declares.
+    MarkupScanner<char> scanner(text.constData() + start, text.size() - start, maxAttributes,
+                                oneByteEncodings && start == 0);
+    const Refusal refusal = scanner.scan();
+    if (refusal != Refusal::None || scanner.oneByteEncoding().isEmpty()) {
+        if (readerText)
+            *readerText = text;
+        return refusal;
+    }
+    QByteArray utf8;
+    if (!toUtf8Document(text, scanner, utf8))
+        return Refusal::Undecodable;
+    const Refusal decoded = scanBeforeReader(utf8, maxAttributes);
+    if (readerText)
+        *readerText = std::move(utf8);
+    return decoded;
 }
 
 // The reader decodes what it is given at once: bytes are given a piece at a time, so the pass holds
@@ -277,31 +351,48 @@ private:
     qsizetype m_given = 0;
 };
 
-// The document's size and the pass before the reader.
-template <typename Text>
-bool admitsText(const Text& text, qint64 length, const XmlLimits& limits, QString* error) {
-    if (length > limits.maxBytes) {
-        if (error)
-            *error = QStringLiteral("The document is larger than %1 bytes").arg(limits.maxBytes);
-        return false;
-    }
-    const Refusal refusal = scanBeforeReader(text, limits.maxAttributes);
-    if (refusal != Refusal::None) {
-        if (error)
-            *error = refusalText(refusal, limits.maxAttributes);
-        return false;
-    }
-    return true;
+XmlOutcome refusedFor(Refusal refusal, int maxAttributes, QString* error) {
+    if (error)
+        *error = refusalText(refusal, maxAttributes);
+    // Such bytes are no text, as bytes that are no UTF-8 are none for the reader.
+    return refusal == Refusal::Undecodable ? XmlOutcome::Malformed : XmlOutcome::Refused;
 }
 
-template <typename Text> bool withinLimits(const Text& text, qint64 length, XmlKind kind, QString* error) {
+bool sizeWithin(qint64 length, const XmlLimits& limits, QString* error) {
+    if (length <= limits.maxBytes)
+        return true;
+    if (error)
+        *error = QStringLiteral("The document is larger than %1 bytes").arg(limits.maxBytes);
+    return false;
+}
+
+// The document's size (as it came) and the pass before the reader; `readerText` gets what the reader is
+// to read.
+XmlOutcome admitsText(const QByteArray& text, XmlKind kind, QByteArray& readerText, QString* error) {
+    const XmlLimits limits = xmlLimits(kind);
+    if (!sizeWithin(text.size(), limits, error))
+        return XmlOutcome::Refused;
+    const Refusal refusal =
+        scanBeforeReader(text, limits.maxAttributes, takesOneByteEncodings(kind), &readerText);
+    return refusal == Refusal::None ? XmlOutcome::Read : refusedFor(refusal, limits.maxAttributes, error);
+}
+
+XmlOutcome admitsText(const QString& text, XmlKind kind, QString& readerText, QString* error) {
+    const XmlLimits limits = xmlLimits(kind);
+    if (!sizeWithin(text.size(), limits, error))
+        return XmlOutcome::Refused;
+    readerText = text;
+    const Refusal refusal = scanBeforeReader(text, limits.maxAttributes);
+    return refusal == Refusal::None ? XmlOutcome::Read : refusedFor(refusal, limits.maxAttributes, error);
+}
+
+// The streaming pass over the text the reader is to read: nesting and counts.
+template <typename Text> bool streamsWithinLimits(const Text& readerText, XmlKind kind, QString* error) {
     XmlLimitCheck check(kind);
-    if (!admitsText(text, length, xmlLimits(kind), error))
-        return false;
     QXmlStreamReader reader;
     // As the tree's parser reads it: prefixes are plain parts of the names.
     reader.setNamespaceProcessing(false);
-    Pieces pieces(text);
+    Pieces pieces(readerText);
     int depth = 0;
     for (;;) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -318,20 +409,31 @@ template <typename Text> bool withinLimits(const Text& text, qint64 length, XmlK
     return true;
 }
 
+// Read: within every limit and rule of the kind, `readerText` holding the text the reader is to read.
 template <typename Text>
-bool readWithinLimits(const Text& text, qint64 length, XmlKind kind, QDomDocument& document, QString* error) {
-    if (!withinLimits(text, length, kind, error)) {
+XmlOutcome withinLimits(const Text& text, XmlKind kind, Text& readerText, QString* error) {
+    const XmlOutcome admitted = admitsText(text, kind, readerText, error);
+    if (admitted != XmlOutcome::Read)
+        return admitted;
+    return streamsWithinLimits(readerText, kind, error) ? XmlOutcome::Read : XmlOutcome::Refused;
+}
+
+template <typename Text>
+XmlOutcome readWithinLimits(const Text& text, XmlKind kind, QDomDocument& document, QString* error) {
+    Text readerText;
+    const XmlOutcome within = withinLimits(text, kind, readerText, error);
+    if (within != XmlOutcome::Read) {
         document = QDomDocument();
-        return false;
+        return within;
     }
-    return static_cast<bool>(document.setContent(text, false, error));
+    return document.setContent(readerText, false, error) ? XmlOutcome::Read : XmlOutcome::Malformed;
 }
 } // namespace
 
-XmlLimitCheck::XmlLimitCheck(XmlKind kind) : m_limits(xmlLimits(kind)) {}
+XmlLimitCheck::XmlLimitCheck(XmlKind kind) : m_kind(kind), m_limits(xmlLimits(kind)) {}
 
-bool XmlLimitCheck::admits(const QByteArray& text, QString* error) const {
-    return admitsText(text, text.size(), m_limits, error);
+XmlOutcome XmlLimitCheck::admits(const QByteArray& text, QByteArray& readerText, QString* error) const {
+    return admitsText(text, m_kind, readerText, error);
 }
 
 bool XmlLimitCheck::startElement(const QXmlStreamReader& reader, int depth, QString* error) {
@@ -380,16 +482,25 @@ bool passesScanBeforeReader(const QByteArray& text, int maxAttributes, QString* 
     return refusal == Refusal::None;
 }
 
-bool xmlWithinLimits(const QByteArray& text, XmlKind kind, QString* error) {
-    return withinLimits(text, text.size(), kind, error);
+bool xmlWithinLimits(const QByteArray& text, XmlKind kind, QString* error, QByteArray* readerText) {
+    QByteArray read;
+    const bool within = withinLimits(text, kind, read, error) == XmlOutcome::Read;
+    if (readerText)
+        *readerText = within ? std::move(read) : QByteArray();
+    return within;
+}
+
+XmlOutcome readGuardedXmlOutcome(const QByteArray& text, XmlKind kind, QDomDocument& document,
+                                 QString* error) {
+    return readWithinLimits(text, kind, document, error);
 }
 
 bool readGuardedXml(const QByteArray& text, XmlKind kind, QDomDocument& document, QString* error) {
-    return readWithinLimits(text, text.size(), kind, document, error);
+    return readWithinLimits(text, kind, document, error) == XmlOutcome::Read;
 }
 
 bool readGuardedXml(const QString& text, XmlKind kind, QDomDocument& document, QString* error) {
-    return readWithinLimits(text, text.size(), kind, document, error);
+    return readWithinLimits(text, kind, document, error) == XmlOutcome::Read;
 }
 
 bool readGuardedXml(QIODevice* device, XmlKind kind, QDomDocument& document, QString* error) {

@@ -8,8 +8,10 @@
 // the entities it declares), an XML declaration that names another encoding than UTF-8 or is not read as
 // XML reads it (the pass must see the characters the reader will see), and a start tag of too many
 // attributes (the reader compares each attribute of an element with every earlier one). No real document
-// of any kind has a document type declaration or another encoding. Above a limit of its kind, or against
-// one of these rules, a document reads as malformed, and its reader takes its own malformed-input path.
+// of any kind has a document type declaration. The kinds that writers outside this system write may
+// also be in an encoding of one byte per character whose first half is ASCII (OneByteEncoding.h): such a
+// text is decoded before the pass, and the reader reads it as UTF-8. Above a limit of its kind, or against
+// one of these rules, a document is not read, and its reader takes its own path for input it refuses.
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -41,28 +43,40 @@ struct XmlLimits {
 
 XmlLimits xmlLimits(XmlKind kind);
 
+// What became of a document given to the guard.
+enum class XmlOutcome {
+    Read,      // within every limit and rule (and, from the readers, read into its tree)
+    Refused,   // over a limit of its kind, or against a rule of the pass before the reader: never parsed
+    Malformed, // within them, but no well-formed XML (or no text in the encoding it declares)
+};
+
 // True when the document stays within its kind's limits. A document that is not well-formed before it
 // goes over a limit counts as within: whether it parses is the parser's verdict. `error` says which
-// limit was passed.
-bool xmlWithinLimits(const QByteArray& text, XmlKind kind, QString* error = nullptr);
+// limit was passed. `readerText`, when given, gets the text a reader of its own is to read in its place
+// (the document in UTF-8; empty when it is not within).
+bool xmlWithinLimits(const QByteArray& text, XmlKind kind, QString* error = nullptr,
+                     QByteArray* readerText = nullptr);
 
 // The pass made before the XML reader sees the text, on its own (for a reader that streams the text
-// itself): true when the text is UTF-8 with no XML declaration or one that XML reads as UTF-8, has no
+// itself, of a kind that is always UTF-8): true when the text is UTF-8 with no XML declaration or one
+// that XML reads as UTF-8, has no
 // document type declaration, and no start tag written in it has more than `maxAttributes` attributes
 // (the count may take a tag-like text for one, never miss one). `error` says which rule refused it.
 bool passesScanBeforeReader(const QByteArray& text, int maxAttributes, QString* error = nullptr);
 
 // The pass before the reader and the limits of a kind, for a reader that streams the document itself and
 // builds its records without a tree: one pass reads and checks. `admits` comes first (the size and the
-// pass before the reader); `startElement` follows each start element the reader reports, at its depth (the
-// root's is 1). Each is false once the document is refused; `error` says why.
+// pass before the reader), and gives the text the reader is to read; `startElement` follows each start
+// element the reader reports, at its depth (the root's is 1), and is false once the document is refused.
+// `error` says why.
 class XmlLimitCheck {
 public:
     explicit XmlLimitCheck(XmlKind kind);
-    bool admits(const QByteArray& text, QString* error = nullptr) const;
+    XmlOutcome admits(const QByteArray& text, QByteArray& readerText, QString* error = nullptr) const;
     bool startElement(const QXmlStreamReader& reader, int depth, QString* error = nullptr);
 
 private:
+    XmlKind m_kind;
     XmlLimits m_limits;
     qint64 m_elements = 0;
     qint64 m_attributes = 0;
@@ -71,6 +85,9 @@ private:
 // Checks the limits and parses (without namespace processing, as QDomDocument::setContent does by
 // default). False for a document over a limit, which leaves `document` empty, or one that does not parse.
 bool readGuardedXml(const QByteArray& text, XmlKind kind, QDomDocument& document, QString* error = nullptr);
+// The same, telling a document refused by the guard from one that does not parse.
+XmlOutcome readGuardedXmlOutcome(const QByteArray& text, XmlKind kind, QDomDocument& document,
+                                 QString* error = nullptr);
 bool readGuardedXml(const QString& text, XmlKind kind, QDomDocument& document, QString* error = nullptr);
 // Reads from the device's current position; never more than one byte past the kind's size limit.
 bool readGuardedXml(QIODevice* device, XmlKind kind, QDomDocument& document, QString* error = nullptr);

@@ -41,7 +41,8 @@ public:
     virtual bool getDeviceInformation(const QString& clientType) = 0;
 
     // Copy the kept result of the type into the record, then throw ConnectionLostException "CG2009"
-    // when the last query failed, or ServerException "FS" + result code when the code is not accepted.
+    // when the last query failed ("CG2046" when its answer was too large or in a form that is not taken),
+    // or ServerException "FS" + result code when the code is not accepted.
     virtual void getAddCustomerResult(QString& resultCode) = 0;
     virtual void getAuthenticateResult(ServerListResult<QString>& result) = 0;
     virtual void getLatestMapResult(LatestMapInfo& result) = 0;
@@ -65,7 +66,8 @@ public:
     virtual void getDeviceInformationResult(ServerListResult<DeviceInfoEntry>& result) = 0;
     // How the last client event ended, without raising (a failed report is never reported again):
     // empty when the server took it, else the error code of its failure ("CG2009" when no readable
-    // answer came, "FS" + the server's result code when it refused the event).
+    // answer came, "CG2046" when the answer was too large or not taken, "FS" + the server's result code
+    // when it refused the event).
     virtual QString getNotifyClientEventResult() = 0;
 
     // Sends one client event without waiting and without a finish signal: its answer, or its failure,

@@ -14,8 +14,6 @@ public:
     static IUserInteractionManager* registered();
     static void registerInstance(IUserInteractionManager* manager);
 
-    // The start operation: false when start-up failed or the program is being closed meanwhile.
-    virtual bool init() = 0;
     virtual QString getWorkFolderName() const = 0;
     virtual void setExitRequested() = 0;
     virtual void setBackupDisabled(bool disabled) = 0;
@@ -35,9 +33,11 @@ public:
     virtual void enableFileManagerAction() = 0;
     virtual void disableFileManagerAction() = 0;
     virtual void enableRemoveDeviceAction() = 0;
-    // Lets the user choose the drive again (after the chosen one vanished).
+    // Lets the user choose the drive again (after the chosen one vanished), in the caller's flow of server
+    // requests (the Retry that asked for it began one).
     virtual void slot_driveSelectionHandler() = 0;
-    // Asks the server for a newer program and offers it (the program-update action of the menu).
+    // Asks the server for a newer program and offers it (the program-update action of the menu), in the
+    // caller's flow of server requests.
     virtual void slot_checkSoftwareUpToDate_fromMenu() {}
 };
 

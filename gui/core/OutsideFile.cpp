@@ -40,6 +40,18 @@ bool isPlainPart(const QString& part) {
            !part.contains(QLatin1Char('/'));
 }
 
+// The name a new file is written under beside `target` before it takes its own, of the form the back
+// end gives its copies in progress, so that one left behind by a program that died meanwhile is removed
+// by the back end's next copy into that folder and shown by no list: "<target>.<number>.lorixpart", or
+// "<number>.lorixpart" where that would pass the longest name the file systems allow, so that every
+// name they take can be written.
+QByteArray passingName(const QByteArray& target) {
+    constexpr qsizetype kLongestName = 255;
+    const QByteArray number = QByteArray::number(QRandomGenerator::global()->generate()) + ".lorixpart";
+    const QByteArray beside = target + '.' + number;
+    return beside.size() <= kLongestName ? beside : number;
+}
+
 class Descriptor {
 public:
     explicit Descriptor(int value = -1) : m_value(value) {}
@@ -104,11 +116,13 @@ OutsideFile OutsideFile::failed(State state, OutsideKind kind) {
     return result;
 }
 
-OutsideFile OutsideFile::openAt(int folder, const QByteArray& name, OutsideKind kind, Access access) {
+OutsideFile OutsideFile::openAt(int folder, const QByteArray& name, OutsideKind kind, Access access,
+                                Lookup lookup) {
     if (name.isEmpty())
         return failed(Missing, kind);
     const qint64 limit = outsideFileLimit(kind);
-    const Descriptor handle(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    const int lookupFlags = O_PATH | O_CLOEXEC | (lookup == FollowLink ? 0 : O_NOFOLLOW);
+    const Descriptor handle(::openat(folder, name.constData(), lookupFlags));
     if (handle.get() < 0)
         return failed(errno == ENOENT || errno == ENOTDIR ? Missing : Unopened, kind);
     struct stat checked {};
@@ -143,7 +157,9 @@ OutsideFile OutsideFile::openAt(int folder, const QByteArray& name, OutsideKind 
 }
 
 OutsideFile OutsideFile::openPcFile(const QString& path, OutsideKind kind) {
-    return openAt(AT_FDCWD, diskNameBytes(path), kind, ReadOnly);
+    // The user's own file in the user's own folders: a link there is the user's way of naming it, and
+    // what it leads to gets every check a file named directly gets.
+    return openAt(AT_FDCWD, diskNameBytes(path), kind, ReadOnly, FollowLink);
 }
 
 OutsideFile OutsideFile::openDeviceFile(const QString& drivePath, OutsideKind kind, Access access) {
@@ -226,7 +242,7 @@ OutsideFolder OutsideFolder::openDeviceFolder(const QString& drivePath, bool cre
 OutsideFile OutsideFolder::openFile(const QString& name, OutsideKind kind, OutsideFile::Access access) const {
     if (!isOpen() || !isPlainPart(name))
         return OutsideFile::failed(OutsideFile::Missing, kind);
-    return OutsideFile::openAt(m_handle, diskNameBytes(name), kind, access);
+    return OutsideFile::openAt(m_handle, diskNameBytes(name), kind, access, OutsideFile::RefuseLink);
 }
 
 OutsideFile OutsideFolder::createFile(const QString& name, OutsideKind kind) const {
@@ -252,7 +268,7 @@ bool OutsideFolder::writeFile(const QString& name, const std::function<bool(QFil
     QByteArray passing;
     Descriptor created;
     for (int attempt = 0; attempt < 100 && created.get() < 0; ++attempt) {
-        passing = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        passing = passingName(target);
         created.reset(::openat(m_handle, passing.constData(),
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
         if (created.get() < 0 && errno != EEXIST)

@@ -2,14 +2,14 @@
 // The GUI's one way to open a file that comes from outside the program: a file of the PC that the user
 // named (the start file of the command line, a file chosen in a dialog) or a file on the device.
 //
-// The name is looked up once, without following a link in its last part, as a handle that opens
-// nothing: a FIFO is never opened (so never waited on) and a device never sees an open. What the handle
-// names is then checked (a regular file within the size limit of its kind; for a device file, reached
-// from its drive's folder without a link or ".." on the way) and only then opened, through that handle,
-// never by its name again; the opened file is checked once more. Every read and write after that goes
-// through the opened file, and a new file on the device is written under a passing name in the folder
-// that was checked and takes its name there in one step. Whatever is refused is handled by the caller as
-// an unreadable file of its kind.
+// The name is looked up once as a handle that opens nothing: a FIFO is never opened (so never waited on)
+// and a device never sees an open. A file of the PC is looked up through a link in its last part, a file
+// on the device never. What the handle names is then checked (a regular file within the size limit of its
+// kind; for a device file, reached from its drive's folder without a link or ".." on the way) and only
+// then opened, through that handle, never by its name again; the opened file is checked once more. Every read
+// and write after that goes through the opened file, and a new file on the device is written under a passing
+// name in the folder that was checked and takes its name there in one step. Whatever is refused is handled by
+// the caller as an unreadable file of its kind.
 
 #include <QByteArray>
 #include <QFile>
@@ -30,8 +30,8 @@ enum class OutsideKind {
     Picture,             // a POI icon on the device, or a picture chosen as one
 };
 
-// The largest file of the kind that is taken. A picture has none: what bounds it is the size of the
-// picture once decoded, which its reader checks.
+// The largest file of the kind that is taken. A picture has none here: its reader bounds it by the kind
+// of picture it is (gui/server/OutsidePicture.h).
 qint64 outsideFileLimit(OutsideKind kind);
 
 class OutsideFolder;
@@ -43,7 +43,8 @@ public:
     enum State {
         Open,
         Missing,    // nothing has the name (or its folder is not there)
-        NotRegular, // a link, a FIFO, a device, a folder, or a folder on the way that is none of ours
+        NotRegular, // a FIFO, a device, a folder, a device file's link, or a folder on the way that is none
+                    // of ours
         TooLarge,   // a regular file above its kind's limit
         Unopened,   // a regular file within it that could not be opened (no permission)
     };
@@ -53,7 +54,8 @@ public:
     OutsideFile(OutsideFile&& other) noexcept;
     OutsideFile& operator=(OutsideFile&& other) noexcept;
 
-    // A file of the PC. The folders on the way are the user's to choose and are followed.
+    // A file of the PC that the user named. The folders on the way and a link in the last part are the
+    // user's to choose and are followed; what they lead to is checked as a file named directly is.
     static OutsideFile openPcFile(const QString& path, OutsideKind kind);
     // A file on the device, by its drive path ("E:/ZORIVAN/Contacts/lorixcontacts.txt").
     static OutsideFile openDeviceFile(const QString& drivePath, OutsideKind kind, Access access = ReadOnly);
@@ -73,8 +75,11 @@ public:
 
 private:
     friend class OutsideFolder;
+    // Whether a link in the name's last part leads to its target or is refused.
+    enum Lookup { FollowLink, RefuseLink };
     // Looks `name` up in the folder `folder` (AT_FDCWD: the current folder, or an absolute path).
-    static OutsideFile openAt(int folder, const QByteArray& name, OutsideKind kind, Access access);
+    static OutsideFile openAt(int folder, const QByteArray& name, OutsideKind kind, Access access,
+                              Lookup lookup);
     static OutsideFile failed(State state, OutsideKind kind);
 
     std::unique_ptr<QFile> m_file;
@@ -101,9 +106,9 @@ public:
                          OutsideFile::Access access = OutsideFile::ReadOnly) const;
     // A new empty file of that name, open for reading and writing; refused when anything has the name.
     OutsideFile createFile(const QString& name, OutsideKind kind) const;
-    // Writes a new file: `fill` writes it under a passing name in this folder, and it then takes the
-    // name in one step, in place of whatever had it. False (and the passing file gone) when a write
-    // fails or `fill` says so.
+    // Writes a new file: `fill` writes it under a passing name in this folder (beside a name of any length
+    // the file system takes), and it then takes the name in one step, in place of whatever had it. False (and
+    // the passing file gone) when a write fails or `fill` says so.
     bool writeFile(const QString& name, const std::function<bool(QFile& file)>& fill) const;
     // Removes the entry of that name (a link itself, never what it leads to); false when none went.
     bool removeFile(const QString& name) const;

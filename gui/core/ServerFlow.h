@@ -12,7 +12,9 @@ class QUrl;
 namespace ZorivanLorix {
 namespace ServerFlow {
 
-// Begins a new flow: nothing learned in the ones before holds.
+// Begins a new flow: nothing learned in the ones before holds. Called where a request of the user begins:
+// in the shell's wiring, for the requests it connects and the shell's own, and where an error dialog's
+// Retry or the language page's hand-over to the program's update check is handled.
 void begin();
 // The current flow's number, which a request keeps from its start.
 int current();

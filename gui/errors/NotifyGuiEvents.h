@@ -12,8 +12,8 @@ public:
     // Shows the server wait while the event goes out. Without a server client (early in the start, or
     // a test without one) nothing is sent; when another query runs the event is dropped at once
     // rather than waited for. Returns an empty text when the server took the event, else the error
-    // code of the failure: "CG2009" when it was not sent or no readable answer came, "FS" + the
-    // server's code when the server refused it.
+    // code of the failure: "CG2009" when it was not sent or no readable answer came, "CG2046" when the
+    // answer was too large or not taken, "FS" + the server's code when the server refused it.
     QString notifyEvent(const GuiEventMap& event);
     // Sends the event and returns at once; how it ends is only logged (see
     // IQueryManager::reportClientEvent). The server wait's busy state ends as after a waited-for event:

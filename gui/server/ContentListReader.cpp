@@ -34,6 +34,7 @@ public:
         // The limits are held as the answer is read: a document past one ends as one that is no XML.
         QString error;
         if (token == QXmlStreamReader::StartElement && !m_limits.startElement(m_reader, m_depth, &error)) {
+            m_refused = true;
             m_reader.raiseError(error);
             return QXmlStreamReader::Invalid;
         }
@@ -41,6 +42,8 @@ public:
     }
     QXmlStreamReader& reader() { return m_reader; }
     bool failed() const { return m_reader.hasError(); }
+    // Ended by a limit of the answer, not by the XML.
+    bool refused() const { return m_refused; }
 
     QString resultCode;
     QString serverTime;
@@ -102,6 +105,7 @@ private:
     bool m_inStatus = false;
     bool m_timeOpen = false;
     bool m_timeTaken = false;
+    bool m_refused = false;
 };
 
 // Reads the element the stream stands on to its end.
@@ -377,9 +381,11 @@ void readContentList(AnswerStream& s, ContentListResult& result) {
 } // namespace
 
 ContentListReading readContentListAnswer(const QByteArray& text, ContentListResult& result, QString* error) {
-    if (!XmlLimitCheck(XmlKind::ServerAnswer).admits(text, error))
-        return ContentListReading::Malformed;
-    AnswerStream s(text);
+    QByteArray readerText;
+    const XmlOutcome admitted = XmlLimitCheck(XmlKind::ServerAnswer).admits(text, readerText, error);
+    if (admitted != XmlOutcome::Read)
+        return admitted == XmlOutcome::Refused ? ContentListReading::Refused : ContentListReading::Malformed;
+    AnswerStream s(readerText);
     ContentListResult read;
     bool otherRoot = false;
     while (!s.failed() && !s.reader().atEnd()) {
@@ -405,7 +411,7 @@ ContentListReading readContentListAnswer(const QByteArray& text, ContentListResu
     if (s.failed()) {
         if (error)
             *error = s.reader().errorString();
-        return ContentListReading::Malformed;
+        return s.refused() ? ContentListReading::Refused : ContentListReading::Malformed;
     }
     if (otherRoot)
         return ContentListReading::OtherRoot;

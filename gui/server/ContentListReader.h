@@ -16,7 +16,8 @@ namespace ZorivanLorix {
 
 enum class ContentListReading {
     Read,      // `result` holds the list
-    Malformed, // over a limit of a server answer, or no well-formed XML: `error` says why
+    Refused,   // over a limit of a server answer, or against a rule of the guard: `error` says why
+    Malformed, // no well-formed XML: `error` says why
     OtherRoot, // well-formed, with another root than "updateResponse"
 };
 

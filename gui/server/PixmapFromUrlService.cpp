@@ -1,15 +1,19 @@
 #include "gui/server/PixmapFromUrlService.h"
 
+#include <QBuffer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
 #include <QUrl>
+#include <utility>
 
 #include "gui/core/ApplicationSettingsFiles.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/core/ServerFlow.h"
 #include "gui/server/BannerService.h"
+#include "gui/server/OutsidePicture.h"
+#include "gui/server/PictureWorker.h"
 #include "gui/server/ReplyLimits.h"
 
 namespace ZorivanLorix {
@@ -17,6 +21,10 @@ namespace ZorivanLorix {
 namespace {
 // A picture server that sends nothing for this long has stalled: the waiting start-up must go on.
 const int kPixmapNoDataMilliseconds = 60000;
+
+qint64 pictureCap() {
+    return pictureBounds(PictureKind::ServerPicture).maxFileBytes;
+}
 } // namespace
 
 PixmapFromUrlService::PixmapFromUrlService(QObject* parent, BannerService* target)
@@ -46,10 +54,14 @@ void PixmapFromUrlService::dropRunningDownload() {
 }
 
 QPixmap* PixmapFromUrlService::newPixmap() {
-    if (!m_keepEveryPicture)
+    if (m_show)
         m_pixmaps.clear();
     m_pixmaps.emplace_back(new QPixmap);
     return m_pixmaps.back().get();
+}
+
+void PixmapFromUrlService::showEach(std::function<void(const QPixmap*)> show) {
+    m_show = std::move(show);
 }
 
 void PixmapFromUrlService::startDownload(QString url) {
@@ -57,6 +69,8 @@ void PixmapFromUrlService::startDownload(QString url) {
     dropRunningDownload();
     if (url.isEmpty()) {
         m_pixmap = nullptr;
+        if (m_show)
+            m_show(nullptr);
         return;
     }
     m_stalled = false;
@@ -84,7 +98,7 @@ void PixmapFromUrlService::startDownload(QString url) {
     m_flow = ServerFlow::current();
     m_networkManager.reset(new QNetworkAccessManager);
     m_reply = m_networkManager->get(m_request);
-    limitReply(*m_reply, kPictureReplyCap);
+    limitReply(*m_reply, pictureCap());
     connect(m_reply, &QNetworkReply::readyRead, this, &PixmapFromUrlService::ReadyRead, Qt::QueuedConnection);
     connect(m_reply, &QNetworkReply::finished, this, &PixmapFromUrlService::Load, Qt::QueuedConnection);
     m_noDataTimer->start(timeoutMilliseconds(kPixmapNoDataMilliseconds));
@@ -94,9 +108,9 @@ void PixmapFromUrlService::startDownload(QString url) {
 void PixmapFromUrlService::ReadyRead() {
     if (!m_reply)
         return;
-    if (!appendWithinCap(*m_reply, m_buffer, kPictureReplyCap)) {
+    if (!appendWithinCap(*m_reply, m_buffer, pictureCap())) {
         GuiLogger::instance()->addEntry(QStringLiteral("Picture larger than ") +
-                                        QString::number(kPictureReplyCap) + QStringLiteral(" bytes: ") +
+                                        QString::number(pictureCap()) + QStringLiteral(" bytes: ") +
                                         m_request.url().toString());
         return; // aborted: its finished signal ends the download without a picture
     }
@@ -134,24 +148,49 @@ void PixmapFromUrlService::Load() {
     QNetworkReply* reply = m_reply;
     reply->disconnect(this);
     if (!m_stalled)
-        appendWithinCap(*reply, m_buffer, kPictureReplyCap);
-    m_pixmap = newPixmap();
+        appendWithinCap(*reply, m_buffer, pictureCap());
     // An error page or a cut download is no picture, even when its bytes happen to decode.
-    if (!m_stalled && reply->error() == QNetworkReply::NoError)
-        m_pixmap->loadFromData(m_buffer);
+    const bool complete = !m_stalled && reply->error() == QNetworkReply::NoError;
     reply->close();
     reply->deleteLater();
     m_reply.clear();
-    m_buffer.clear();
-    if (m_target)
-        m_target->setBannerPixmap(m_pixmap);
-    Q_EMIT pixmapSaved();
+    auto bytes = std::make_shared<QByteArray>(std::exchange(m_buffer, QByteArray()));
+    if (!complete) {
+        saved(newPixmap());
+        return;
+    }
+    // Decoded away from the window, however long the picture takes within its bounds.
+    const quint64 download = m_downloads;
+    auto picture = std::make_shared<QImage>();
+    PictureWorker::current().run(
+        PictureKind::ServerPicture,
+        [bytes, picture] {
+            QBuffer data(bytes.get());
+            if (data.open(QIODevice::ReadOnly))
+                *picture = readOutsidePicture(data, PictureKind::ServerPicture);
+        },
+        this, [this, download, picture] { decoded(download, *picture); });
+}
+
+void PixmapFromUrlService::decoded(quint64 download, const QImage& picture) {
+    // A later download, or an empty address, has taken its place meanwhile.
+    if (download != m_downloads)
+        return;
+    QPixmap* pixmap = newPixmap();
+    *pixmap = QPixmap::fromImage(picture);
+    saved(pixmap);
 }
 
 void PixmapFromUrlService::refused() {
-    m_pixmap = newPixmap();
+    saved(newPixmap());
+}
+
+void PixmapFromUrlService::saved(QPixmap* pixmap) {
+    m_pixmap = pixmap;
     if (m_target)
         m_target->setBannerPixmap(m_pixmap);
+    if (m_show)
+        m_show(m_pixmap);
     Q_EMIT pixmapSaved();
 }
 

@@ -1,19 +1,22 @@
 #pragma once
 // Downloads one picture over HTTP into a QPixmap: the program's one picture downloader (the banner, the
-// device's picture in the information panel and on the my-system page). Every completed download makes
-// a new pixmap, which stays valid as long as the service lives unless it is told to keep only the
-// latest; a download that fails, stalls, is not complete within its time or brings no image ends with a
-// pixmap without a picture. Only
-// https addresses are asked, or http to this machine; any other address, and a picture larger than its
-// cap, ends as a failed download; so does a picture of a server that failed by time in the current flow
+// device's picture in the information panel and on the my-system page). The picture is decoded as a
+// server's picture (OutsidePicture.h) on the picture worker, never on the window's thread. Every
+// completed download makes a new pixmap, which stays valid as long as the service lives unless its owner
+// is shown each picture (showEach); a download that fails, stalls, is not complete within its time or
+// brings no image, or one over its bounds, ends with a pixmap without a picture. Only https addresses are
+// asked, or http to this machine; any other address, and a picture larger than its kind's bound on the
+// file, ends as a failed download; so does a picture of a server that failed by time in the current flow
 // (ServerFlow.h), and one that fails by time counts as such a failure. A new download drops the one still
-// running: its data and its end reach nobody.
+// running or being decoded: its data and its end reach nobody.
 
 #include <QByteArray>
+#include <QImage>
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,8 +40,9 @@ public:
     // Starts a download and returns at once; pixmapSaved follows, but not for an empty url (which only
     // drops a running download and forgets the last picture).
     void startDownload(QString url);
-    // False: a new picture frees the one before (for owners that copy each picture when it comes).
-    void setKeepsEveryPicture(bool keep) { m_keepEveryPicture = keep; }
+    // For an owner that shows the latest picture: `show` gets each completed download's pixmap and, at
+    // once, none for an empty url; a new picture frees the one before.
+    void showEach(std::function<void(const QPixmap* picture)> show);
     // The last completed download's picture; null before the first one.
     QPixmap* getPixmap();
 
@@ -62,13 +66,15 @@ private:
     QTimer* m_noDataTimer;
     AnswerDeadline m_answerDeadline;
     bool m_stalled = false;
-    bool m_keepEveryPicture = true;
+    std::function<void(const QPixmap*)> m_show;
     quint64 m_downloads = 0; // how many were started, empty addresses included
     int m_flow = 0;          // the server flow the running download was started in
 
     void dropRunningDownload();
     void endStalled(const QString& why);
     QPixmap* newPixmap();
+    void decoded(quint64 download, const QImage& picture);
+    void saved(QPixmap* pixmap);
 };
 
 } // namespace ZorivanLorix

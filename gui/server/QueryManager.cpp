@@ -151,6 +151,8 @@ bool keepAnswer(const QDomDocument& document, void (*parse)(const QDomDocument&,
 // half a second.
 struct QueryManager::ReadAnswer {
     bool parsed = false;
+    // Over a limit of a server answer, or against a rule of the guard: never parsed.
+    bool refused = false;
     QString error;
     QDomDocument document;
     // The content list, read there into its records without a tree when its root is right (its reader
@@ -160,12 +162,15 @@ struct QueryManager::ReadAnswer {
 
     void readFrom(const QByteArray& text, int type) {
         if (type != GET_CONTENT_LIST) {
-            parsed = readGuardedXml(text, XmlKind::ServerAnswer, document, &error);
+            const XmlOutcome outcome = readGuardedXmlOutcome(text, XmlKind::ServerAnswer, document, &error);
+            parsed = outcome == XmlOutcome::Read;
+            refused = outcome == XmlOutcome::Refused;
             return;
         }
         contentList.emplace();
         const ContentListReading reading = readContentListAnswer(text, *contentList, &error);
-        parsed = reading != ContentListReading::Malformed;
+        parsed = reading == ContentListReading::Read || reading == ContentListReading::OtherRoot;
+        refused = reading == ContentListReading::Refused;
         if (reading != ContentListReading::Read)
             contentList.reset();
     }
@@ -520,6 +525,7 @@ void QueryManager::sendQuery() {
     connect(m_reply, &QNetworkReply::finished, this, &QueryManager::commandFinished, Qt::QueuedConnection);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &QueryManager::slotError);
     m_timedOut = false;
+    m_refused = false;
     m_noDataTimer->start(timeoutMilliseconds(kNoDataMilliseconds));
     m_answerDeadline.start();
 }
@@ -527,20 +533,24 @@ void QueryManager::sendQuery() {
 void QueryManager::endUnsent() {
     m_buffer.clear();
     m_error = true;
+    m_refused = false;
     m_busy = false;
     Q_EMIT ServerReplyFinish_signal();
 }
 
+bool QueryManager::takeAnswerBytes() {
+    if (!m_reply || appendWithinCap(*m_reply, m_buffer, kServerAnswerCap))
+        return true;
+    // Aborted: the empty answer then fails, as one the server sent too large.
+    m_refused = true;
+    log(QStringLiteral("Server answer larger than ") + QString::number(kServerAnswerCap) +
+        QStringLiteral(" bytes at ") + m_queryName);
+    return false;
+}
+
 void QueryManager::readyRead() {
-    if (!m_reply)
-        return;
-    if (!appendWithinCap(*m_reply, m_buffer, kServerAnswerCap)) {
-        // Aborted: the empty answer then fails as an invalid one.
-        log(QStringLiteral("Server answer larger than ") + QString::number(kServerAnswerCap) +
-            QStringLiteral(" bytes at ") + m_queryName);
-        return;
-    }
-    m_noDataTimer->start(timeoutMilliseconds(kNoDataMilliseconds));
+    if (m_reply && takeAnswerBytes())
+        m_noDataTimer->start(timeoutMilliseconds(kNoDataMilliseconds));
 }
 
 void QueryManager::slotError(QNetworkReply::NetworkError code) {
@@ -579,6 +589,8 @@ void QueryManager::commandFinished() {
         // The rest of this flow does not ask that server again.
         ServerFlow::failedByTime(m_request.address, m_flow);
     }
+    // What came after the last read may pass the cap as well.
+    takeAnswerBytes();
     const QString networkError = endReply(m_reply, m_network, m_buffer);
 
     if (m_timedOut) {
@@ -615,6 +627,7 @@ void QueryManager::answerRead(const ReadAnswer& read, const QString& networkErro
         log(QStringLiteral("Network error: ") + networkError);
         m_buffer.clear();
         m_error = true;
+        m_refused = m_refused || read.refused;
     } else {
         m_buffer.clear();
         m_error = false;

@@ -126,7 +126,13 @@ private:
     std::optional<bool> keepAnswerOf(const ReadAnswer& read, QString& code);
     // A report's answer, only logged.
     void reportAnswerRead(const ReadAnswer& read, const QByteArray& answer, const QString& networkError);
-    // Throws CG2009 after a failed query, else FS + code when `accepted` does not hold the code.
+    // Takes what the reply holds into the buffer; false when that passed the cap (the reply is then
+    // aborted and the answer refused).
+    bool takeAnswerBytes();
+    // The code of the last query's failure: CG2046 for an answer too large or refused by the guard, else
+    // CG2009.
+    QString failureCode() const;
+    // Throws failureCode() after a failed query, else FS + code when `accepted` does not hold the code.
     void checkResult(const QString& resultCode, const QStringList& accepted,
                      const ErrorParameters& parameters = ErrorParameters());
     // The base-address overwrite of the settings, when it is on.
@@ -147,6 +153,8 @@ private:
     AnswerDeadline m_answerDeadline;
     bool m_timedOut = false;
     bool m_error = false;
+    // The last query's answer was larger than its cap, or refused by the guard.
+    bool m_refused = false;
     bool m_busy = false;
     Request m_request; // the running query's
     int m_flow = 0;    // the flow it was sent in

@@ -7,10 +7,16 @@
 
 namespace ZorivanLorix {
 
+QString QueryManager::failureCode() const {
+    // An answer the server did send, too large or in a form not taken, is no lost connection: the user is
+    // told what happened to it, and the query's caller handles it as one that failed.
+    return m_refused ? QStringLiteral("CG2046") : CG2009;
+}
+
 void QueryManager::checkResult(const QString& resultCode, const QStringList& accepted,
                                const ErrorParameters& parameters) {
     if (m_error)
-        throw createConnectionLostException(CG2009, false);
+        throw createConnectionLostException(failureCode(), false);
     if (accepted.contains(resultCode))
         return;
     boost::shared_ptr<ErrorCode> errorCode = makeErrorCode(kServerErrorPrefix + resultCode);
@@ -56,7 +62,7 @@ void QueryManager::getLatestMapResult(LatestMapInfo& result) {
 void QueryManager::getMapVersionResult(QString& resultCode) {
     resultCode = m_mapVersion;
     if (m_error)
-        throw createConnectionLostException(CG2009, false);
+        throw createConnectionLostException(failureCode(), false);
     // Inverted: "100" means the device already has the newest map.
     if (resultCode == kResultOk)
         throw createServerException(makeErrorCode(kServerErrorPrefix + resultCode), false);
@@ -147,7 +153,9 @@ void QueryManager::getDrfPackageResult(DrfPackageInfo& result) {
 }
 
 QString QueryManager::getNotifyClientEventResult() {
-    if (m_error || m_clientEventResult.isEmpty())
+    if (m_error)
+        return failureCode();
+    if (m_clientEventResult.isEmpty())
         return CG2009;
     return m_clientEventResult == kResultOk ? QString() : kServerErrorPrefix + m_clientEventResult;
 }

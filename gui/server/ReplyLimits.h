@@ -1,6 +1,7 @@
 #pragma once
-// The most the GUI reads of one network answer, by kind. An answer larger than its cap is aborted while
-// it is read and handled as that download's failure: an endless body never fills the memory.
+// The most the GUI reads of one network answer, by kind (a picture's is its kind's bound on the file,
+// OutsidePicture.h). An answer larger than its cap is aborted while it is read and handled as that
+// download's failure: an endless body never fills the memory.
 
 #include <QDeadlineTimer>
 #include <QtGlobal>
@@ -13,8 +14,6 @@ class QTimer;
 
 namespace ZorivanLorix {
 
-// A device picture or the welcome page's banner.
-constexpr qint64 kPictureReplyCap = qint64(8) * 1024 * 1024;
 // An answer of the account server or its site query (the largest real one, a content list of 5,000 items
 // of three packages each with release notes, is 15.3 MB); the same as the size limit of its XML.
 constexpr qint64 kServerAnswerCap = qint64(32) * 1024 * 1024;

@@ -1,6 +1,7 @@
 #pragma once
-// The receiver of the shell's wiring: the slots that the window parts' and pages' signals reach, and the
-// menu table and the work area that others reach through it. The user-interaction manager is one; the
+// The receiver of the shell's wiring: the slots that the window parts' and pages' signals reach (a user's
+// request in the flow of server requests the wiring began for it), and the menu table and the work area
+// that others reach through it. The user-interaction manager is one; the
 // connections lead to it (it is the context of those that reach the table and the work area), so a
 // disconnect from it cuts them all.
 

@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 
-#include "gui/core/ServerFlow.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/shell/PageSwitcher.h"
 #include "gui/shell/ShellViews.h"
+#include "gui/shell/SignalWiring.h"
 
 namespace ZorivanLorix {
 
@@ -43,8 +43,10 @@ IFeaturePage* MenuTable::page(MenuChoice choice) const {
 }
 
 void MenuTable::choose(MenuChoice choice) {
-    // Whatever the user asks for asks the servers again.
-    ServerFlow::begin();
+    SignalWiring::request([this, choice]() { take(choice); });
+}
+
+void MenuTable::take(MenuChoice choice) {
     for (const Row& row : rows()) {
         if (row.choice != choice)
             continue;
@@ -69,6 +71,10 @@ void MenuTable::choose(MenuChoice choice) {
         follow(road);
         return;
     }
+}
+
+void MenuTable::startWorkflow() {
+    SignalWiring::request([this]() { run(&WorkflowController::RunInitialialization); });
 }
 
 int MenuTable::login() {

@@ -3,8 +3,9 @@
 // button) first empties the work area as its row says and then hands the user to the feature's entry,
 // which the workflow controller opens behind the entry's gate. The rows (MenuRows.cpp) are the one place
 // in the shell that names a feature's page: each names the page's maker and the signals that make its
-// choice. The start workflows reach the workflow controller through the same table. Each choice is a new
-// flow of server requests (ServerFlow.h).
+// choice. The start workflows reach the workflow controller through the same table. Each choice is a
+// user's request, a new flow of server requests: the wiring's choice rows begin it before they take the
+// choice, and a page's road into a choice begins it the same way (SignalWiring::request).
 
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -19,7 +20,6 @@
 #include "gui/core/IFeaturePage.h"
 #include "gui/core/IMenuRoads.h"
 #include "gui/core/MenuChoice.h"
-#include "gui/core/ServerFlow.h"
 #include "gui/shell/WorkflowController.h"
 
 namespace ZorivanLorix {
@@ -106,7 +106,10 @@ public:
     void setPage(MenuChoice choice, std::unique_ptr<IFeaturePage> page);
     IFeaturePage* page(MenuChoice choice) const override;
 
+    // A page's road into another choice (or the shell's own): a user's request, in a flow of its own.
     void choose(MenuChoice choice) override;
+    // The choice in the caller's flow: what comes before it as its row says, then its entry.
+    void take(MenuChoice choice);
     ShellRoads& shellRoads() { return m_shellRoads; }
     // The shell's ways out of a page that are no page of the table; a road the owner left empty does
     // nothing.
@@ -121,10 +124,8 @@ public:
         if (m_shellRoads.settingsSaved)
             m_shellRoads.settingsSaved(firstStart);
     }
-    void startWorkflow() override {
-        ServerFlow::begin();
-        run(&WorkflowController::RunInitialialization);
-    }
+    // The start's workflow, in a flow of its own.
+    void startWorkflow() override;
     // The page of a choice opened at once, without what comes before it and without its gate.
     void openPage(MenuChoice choice) {
         if (IFeaturePage* entry = page(choice))

@@ -5,6 +5,7 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/core/IWorkArea.h"
+#include "gui/core/ServerFlow.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/MenuTable.h"
 #include "gui/views/common/GeneralConfirmationView.h"
@@ -30,8 +31,19 @@ SignalWiring::Row row(Sender* sender, Signal signal, Receiver* receiver, Slot sl
                 return QObject::connect(sender, signal, receiver, slot, type);
             }};
 }
-// A menu choice: each signal the table's row names reaches the menu table (the host is the connection's
-// context, so cutting the host off cuts it too).
+// A user's request: the signal begins the request's flow and then reaches the slot.
+template <class Sender, class Signal, class Receiver>
+SignalWiring::Row requestRow(Sender* sender, Signal signal, Receiver* receiver, void (Receiver::*slot)()) {
+    return {sender, QMetaMethod::fromSignal(signal), receiver, [sender, signal, receiver, slot]() {
+                if (!sender || !receiver)
+                    return QMetaObject::Connection();
+                return QObject::connect(sender, signal, receiver, [receiver, slot]() {
+                    SignalWiring::request([receiver, slot]() { (receiver->*slot)(); });
+                });
+            }};
+}
+// A menu choice, a user's request: each signal the table's row names begins the choice's flow and then
+// reaches the menu table (the host is the connection's context, so cutting the host off cuts it too).
 std::vector<SignalWiring::Row> choiceRows(ISignalWiringHost* host, const ShellViews& views) {
     MenuTable* table = host->choices();
     std::vector<SignalWiring::Row> rows;
@@ -43,7 +55,9 @@ std::vector<SignalWiring::Row> choiceRows(ISignalWiringHost* host, const ShellVi
             rows.push_back({sender, trigger.signal, host, [sender, connect, host, table, chosen]() {
                                 if (!sender || !table)
                                     return QMetaObject::Connection();
-                                return connect(sender, host, [table, chosen]() { table->choose(chosen); });
+                                return connect(sender, host, [table, chosen]() {
+                                    SignalWiring::request([table, chosen]() { table->take(chosen); });
+                                });
                             }});
         }
     }
@@ -80,24 +94,25 @@ std::vector<SignalWiring::Row> windowRows(H* manager, LorixMainWindow& window, c
     auto* logout = window.findChild<QAction*>(QStringLiteral("actionLogout"));
     auto* login = window.findChild<QAction*>(QStringLiteral("actionLogin"));
     return {
-        row(w, &W::changeMyDevice, manager, &H::slot_driveSelectionHandler),
+        requestRow(w, &W::changeMyDevice, manager, &H::slot_driveSelectionHandler),
         row(w, &W::downloadMapsAndServices, menu, &M::on_m_downloadButton_clicked),
         row(w, &W::showSystemInformation, menu, &M::on_m_systemButton_clicked),
         row(w, &W::updateDeviceSoftware, menu, &M::on_m_updateButton_clicked),
-        row(w, &W::updateLorixSoftware, manager, &H::slot_checkSoftwareUpToDate_fromMenu),
+        requestRow(w, &W::updateLorixSoftware, manager, &H::slot_checkSoftwareUpToDate_fromMenu),
         row(w, &W::showShop, menu, &M::on_m_shopButton_clicked),
         row(w, &W::removeDeviceSignal, manager, &H::RemoveDeviceSlot),
         row(w, &W::backupDevice, menu, &M::on_m_backupButton_clicked),
         row(w, &W::actionPressed, menu, &M::DeselectMenuEntry),
         row(logout, &QAction::triggered, manager, &H::Logout),
-        row(login, &QAction::triggered, manager, &H::slot_loginHandler),
+        requestRow(login, &QAction::triggered, manager, &H::slot_loginHandler),
         row(welcome, &WelcomeView::handleBackupRestore_signal, menu, &M::on_m_backupButton_clicked),
         row(welcome, &WelcomeView::handleDownloadContent_signal, menu, &M::on_m_downloadButton_clicked),
         row(welcome, &WelcomeView::handleLorixShop_signal, menu, &M::on_m_shopButton_clicked),
         row(welcome, &WelcomeView::handleUpdateSoftware_signal, menu, &M::on_m_updateButton_clicked),
-        row(views.information, &InformationView::accountButton_clicked, manager, &H::slot_loginHandler),
-        row(views.information, &InformationView::deviceButton_clicked, manager,
-            &H::slot_driveSelectionHandler),
+        requestRow(views.information, &InformationView::accountButton_clicked, manager,
+                   &H::slot_loginHandler),
+        requestRow(views.information, &InformationView::deviceButton_clicked, manager,
+                   &H::slot_driveSelectionHandler),
         row(views.information, &InformationView::removeDeviceButton_clicked, manager, &H::RemoveDeviceSlot),
     };
 }
@@ -117,9 +132,11 @@ std::vector<SignalWiring::Row> pageRows(H* manager, const ShellViews& views, Sta
         toWorkArea(monitor, &IStatusProgress::enableLorixMainWindowsButtons_signal, manager,
                    &IWorkArea::enableAllButtons, Qt::QueuedConnection),
         row(monitor, &StatusProgress::operationInProgress, views.generalInfo, &QWidget::hide),
-        row(programOffer, &UpdateSoftwareView::nextButton_clicked, manager, &H::CallInstallLorixCommand),
+        requestRow(programOffer, &UpdateSoftwareView::nextButton_clicked, manager,
+                   &H::CallInstallLorixCommand),
         toWelcome(programOffer, &UpdateSoftwareView::returnButton_clicked, manager),
-        row(views.confirmation, &GeneralConfirmationView::retry, manager, &H::slot_driveSelectionHandler),
+        requestRow(views.confirmation, &GeneralConfirmationView::retry, manager,
+                   &H::slot_driveSelectionHandler),
         toWelcome(commands, &CommandManager::showWelcomeWidget_signal, manager),
         toWorkArea(commands, &CommandManager::enableAllButtons_signal, manager, &IWorkArea::enableAllButtons),
         row(views.secondConfirmation, &GeneralConfirmationView::retry, manager, &H::RemoveDeviceSlot),
@@ -139,6 +156,11 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
 void SignalWiring::connectAll() {
     for (const Row& connection : m_rows)
         connection.connect();
+}
+
+void SignalWiring::request(const std::function<void()>& work) {
+    ServerFlow::begin();
+    work();
 }
 
 } // namespace ZorivanLorix

@@ -1,6 +1,7 @@
 #include "gui/shell/StartRoad.h"
 
 #include <QCoreApplication>
+#include <QPixmap>
 #include <QTextDocument>
 #include <QWebEngineView>
 
@@ -18,6 +19,7 @@
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/server/AccountManager.h"
+#include "gui/server/PixmapFromUrlService.h"
 #include "gui/shell/PanelAccountButton.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
@@ -52,7 +54,15 @@ boost::shared_ptr<LoginController> makeLoginController(const LorixMainWindow& wi
 }
 
 StartRoad::StartRoad(IStartRoadHost& host, IWorkArea& work, LorixMainWindow& window, const ShellViews& views)
-    : m_host(host), m_work(work), m_window(window), m_views(views) {}
+    : m_host(host), m_work(work), m_window(window), m_views(views),
+      m_devicePicture(new PixmapFromUrlService(nullptr, nullptr)) {
+    // The views outlive the road.
+    m_devicePicture->showEach([this](const QPixmap* picture) {
+        m_views.information->setDevicePicture(picture ? *picture : QPixmap());
+    });
+}
+
+StartRoad::~StartRoad() = default;
 
 void StartRoad::init(IAccountManager* accounts, IStatusProgress* monitor) {
     m_accounts = accounts ? accounts : AccountManager::instance();
@@ -131,7 +141,8 @@ void StartRoad::sayWhyNoDeviceIsShown(const boost::shared_ptr<ErrorCode>& error)
 bool StartRoad::endsWithDeviceChoice(int result) {
     if (result == ViewResultNone)
         return true;
-    if (result != ViewResultCancel && IDeviceManager::registered() && !IDeviceManager::registered()->isSoftwareUpToDate()) {
+    if (result != ViewResultCancel && IDeviceManager::registered() &&
+        !IDeviceManager::registered()->isSoftwareUpToDate()) {
         m_work.hideAllPages();
         m_views.welcome->show();
         m_host.runSoftwareUpdate();
@@ -156,7 +167,8 @@ void StartRoad::refreshDeviceInformation() {
             InformationView* panel = m_views.information;
             panel->showDeviceInformation(summary.displayName, summary.totalText, summary.freeText,
                                          summary.usedText);
-            panel->requestDeviceIcon(summary.pictureUrl);
+            // A picture still on its way is dropped: neither its data nor its end reach the new one.
+            m_devicePicture->startDownload(summary.pictureUrl);
             panel->showTable();
             const MediaRecord banner = manager->getBannerMedia();
             if (!banner.url.isEmpty())

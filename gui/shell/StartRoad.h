@@ -4,6 +4,7 @@
 // actions, the login dialog the gates run, and the back end's last status.
 
 #include <boost/shared_ptr.hpp>
+#include <memory>
 
 #include "gui/shell/IStartRoadHost.h"
 #include "gui/shell/ShellViews.h"
@@ -16,6 +17,7 @@ class IWorkArea;
 class LoginController;
 class IStatusProgress;
 class LorixMainWindow;
+class PixmapFromUrlService;
 struct BackendStatusRecord;
 struct ErrorCode;
 
@@ -29,6 +31,7 @@ class StartRoad {
 public:
     // The account manager and the progress monitor are the program's where none is given.
     StartRoad(IStartRoadHost& host, IWorkArea& work, LorixMainWindow& window, const ShellViews& views);
+    ~StartRoad();
     void init(IAccountManager* accounts = nullptr, IStatusProgress* monitor = nullptr);
 
     void initialLogin();
@@ -62,6 +65,8 @@ private:
     const ShellViews& m_views;
     IAccountManager* m_accounts = nullptr;
     IStatusProgress* m_monitor = nullptr;
+    // The device's picture for the panel.
+    std::unique_ptr<PixmapFromUrlService> m_devicePicture;
 };
 
 } // namespace ZorivanLorix

@@ -253,14 +253,13 @@ void UserInteractionManager::showFirstPage() {
     ChangeLayoutDirection();
     if (settings.firstStart) {
         m_settingsAfterLanguage = true;
-        ServerFlow::begin();
-        m_menus.openPage(MenuChoice::Language);
+        SignalWiring::request([this]() { m_menus.openPage(MenuChoice::Language); });
         showMainWindow();
         return;
     }
     m_pages->enableAllButtons();
     // The window opens with the answer of the update check, the first step of this workflow.
-    runInitialWorkflow();
+    m_menus.startWorkflow();
 }
 
 void UserInteractionManager::endStartUpWithCriticalError() {
@@ -321,23 +320,24 @@ int UserInteractionManager::getGroupSelectionStopFlag() {
 void UserInteractionManager::slot_handleSettingsChanged(bool firstStart) {
     RefreshDeviceInformation();
     ChangeLayoutDirection();
-    // The first start goes on where its first pages interrupted it, in a flow of its own: the user's Save
-    // asked for it.
-    if (firstStart) {
-        ServerFlow::begin();
-        m_pages->releaseFirstStartHold();
-        setHeaderTitle(QString());
-        m_pages->disconnectReturnToWelcome();
-        setHeaderTitle(shellText(kWelcomeTitleKey));
-        m_pages->setInfoText(shellText(kSelectFunctionKey));
-        ShowLogin();
-        if (StartFileReader::instance(QString())->getAction() != StartFileReader::Main)
-            m_menus.run(&WorkflowController::RunCustomStartWorkflow);
-    }
+    // The user's Save asked for the rest of the first start: a request of its own.
+    if (firstStart)
+        SignalWiring::request([this]() { continueFirstStart(); });
     IAccountManager* accounts = AccountManager::instance();
     QString email;
     if (accounts->isLoggedIn() && accounts->getEmail(email) && !email.isEmpty())
         m_pages->views().information->setAccountButtonText(email);
+}
+
+void UserInteractionManager::continueFirstStart() {
+    m_pages->releaseFirstStartHold();
+    setHeaderTitle(QString());
+    m_pages->disconnectReturnToWelcome();
+    setHeaderTitle(shellText(kWelcomeTitleKey));
+    m_pages->setInfoText(shellText(kSelectFunctionKey));
+    ShowLogin();
+    if (StartFileReader::instance(QString())->getAction() != StartFileReader::Main)
+        m_menus.run(&WorkflowController::RunCustomStartWorkflow);
 }
 
 } // namespace ZorivanLorix

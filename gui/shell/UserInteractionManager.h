@@ -15,7 +15,6 @@
 
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IUserInteractionManager.h"
-#include "gui/core/ServerFlow.h"
 #include "gui/shell/AccountFlows.h"
 #include "gui/shell/BannerFlow.h"
 #include "gui/shell/DeviceFlows.h"
@@ -70,7 +69,8 @@ public:
 
     ~UserInteractionManager() override;
 
-    bool init() override;
+    // The start: false when start-up failed or the program is being closed meanwhile.
+    bool init();
     QString getWorkFolderName() const override;
     void setExitRequested() override { m_exitRequested = true; }
     void setBackupDisabled(bool disabled) override { m_pages->setBackupDisabled(disabled); }
@@ -113,29 +113,18 @@ Q_SIGNALS:
     void currentActionFinished();
 
 public Q_SLOTS:
-    // The user's own requests (as every menu choice) are each a new flow of server requests.
-    void slot_driveSelectionHandler() override {
-        ServerFlow::begin();
-        m_deviceFlows->driveSelection();
-    }
-    void slot_checkSoftwareUpToDate_fromMenu() override {
-        ServerFlow::begin();
-        m_updates->checkProgramVersionFromMenu();
-    }
+    // The user's requests among these (drive choice, the program's update and its install, sign-in) run in
+    // the flow of server requests that the wiring began for them.
+    void slot_driveSelectionHandler() override { m_deviceFlows->driveSelection(); }
+    void slot_checkSoftwareUpToDate_fromMenu() override { m_updates->checkProgramVersionFromMenu(); }
     // A settings save beyond the page (the page returns to the welcome page itself after a later one);
     // without the argument the save counts as a later one.
     void slot_handleSettingsChanged(bool firstStart = false);
     void RefreshDeviceInformation() override { m_startRoad->refreshDeviceInformation(); }
-    void CallInstallLorixCommand() override {
-        ServerFlow::begin();
-        m_updates->installProgramUpdate();
-    }
+    void CallInstallLorixCommand() override { m_updates->installProgramUpdate(); }
     void ChangeLayoutDirection() override { m_pages->changeLayoutDirection(); }
     void slot_noDeviceSelectedHandler() override { m_startRoad->noDeviceSelected(); }
-    void slot_loginHandler() override {
-        ServerFlow::begin();
-        m_accountFlows->loginHandler();
-    }
+    void slot_loginHandler() override { m_accountFlows->loginHandler(); }
     void RemoveDeviceSlot() override { m_deviceFlows->removeDevice(); }
     void RunBannerService() override { m_banner->runBannerService(); }
     void Logout() override { m_accountFlows->logout(); }
@@ -155,10 +144,8 @@ private:
     void showFirstPage();
     // The critical-error end of a start whose managers or controllers failed: never returns.
     [[noreturn]] void endStartUpWithCriticalError();
-    void runInitialWorkflow() {
-        ServerFlow::begin();
-        m_menus.run(&WorkflowController::RunInitialialization);
-    }
+    // The first start's pages done: the start goes on where they interrupted it.
+    void continueFirstStart();
 
     // What the helpers ask of the facade.
     UserSettingsRecord userSettings() override { return m_settingsManager->getUserSettings(); }

@@ -431,8 +431,8 @@ TEST_F(BackupFaultsTest, KilledAtRandomMomentsKeepsTheNameListingAWholeBackup) {
 TEST_F(BackupFaultsTest, BackupIsFlushedOnceBeforeItTakesTheName) {
     const std::string log = tree.path("strace.log");
     ChildFaults traced;
-    traced.launcher =
-        straceLauncher({"-e", "trace=syncfs,fsync,fdatasync,rename,renameat,renameat2,rmdir"}, log);
+    traced.launcher = straceLauncher(
+        {"-y", "-e", "trace=syncfs,fsync,fdatasync,rename,renameat,renameat2,rmdir,unlinkat"}, log);
     if (traced.launcher.empty())
         GTEST_SKIP() << "strace is missing or cannot trace here";
     tree.writeFile("internal/ZORIVAN/round.txt", "1");
@@ -444,10 +444,13 @@ TEST_F(BackupFaultsTest, BackupIsFlushedOnceBeforeItTakesTheName) {
     });
     EXPECT_EQ(flushes, 1) << readFile(log);
     const std::size_t flush = firstLineWith(lines, "syncfs(");
-    // The new backup takes the name (the first call that names it), and the old one, swapped out to
-    // the work name, is removed last.
-    const std::size_t taken = firstLineWith(lines, "/backup/Mine\"");
-    const std::size_t removed = firstLineWith(lines, "rmdir(\"" + backup("Mine_"));
+    // The new backup takes the name (the first call that names it in the backup folder, which strace's -y
+    // shows for the folder's descriptor), and the old one, swapped out to the work name, is removed last.
+    const std::size_t taken = firstLineWith(lines, "/backup>, \"Mine\"");
+    std::size_t removed = 0;
+    while (removed < lines.size() && (lines[removed].find("AT_REMOVEDIR") == std::string::npos ||
+                                      lines[removed].find("/backup>, \"Mine_") == std::string::npos))
+        ++removed;
     ASSERT_LT(removed, lines.size()) << readFile(log);
     EXPECT_LT(flush, taken) << readFile(log);
     EXPECT_LT(taken, removed) << readFile(log);

@@ -148,15 +148,18 @@ TEST_F(InstallFaultsTest, KilledMidInstallASecondRunInstalls) {
 }
 
 // The position among a traced run's renames (from 1) of the one that puts `target` in place; 0 when
-// there is none.
+// there is none. The rename names the target in its folder's descriptor, whose path strace's -y shows.
 int renameNumberOf(const std::string& log, const std::string& target) {
+    const std::size_t cut = target.find_last_of('/');
+    const std::string folder = fs::weakly_canonical(target.substr(0, cut)).string();
+    const std::string inFolder = folder + ">, \"" + target.substr(cut + 1) + "\")";
     std::istringstream lines(readFile(log));
     int number = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.find("rename") == std::string::npos || line.find(" resumed>") != std::string::npos)
             continue;
         ++number;
-        if (line.find(", \"" + target + "\"") != std::string::npos)
+        if (line.find(inFolder) != std::string::npos)
             return number;
     }
     return 0;
@@ -194,7 +197,7 @@ TEST_F(InstallFaultsTest, DeviceFileNotWrittenBackEndsTheRunAndKeepsThePendingAc
         // A run without faults tells which of its renames puts the file in place.
         restoreDevice();
         ChildFaults traced;
-        traced.launcher = straceLauncher({"-e", "trace=rename,renameat,renameat2"}, log);
+        traced.launcher = straceLauncher({"-y", "-e", "trace=rename,renameat,renameat2"}, log);
         if (traced.launcher.empty())
             GTEST_SKIP() << "strace is missing or cannot trace here";
         ASSERT_EQ(run.runFileMode(command(c.xmlEdits), traced).exitCode, 0);

@@ -85,6 +85,10 @@ write("install_xml", "card.xml", CARD)
 write("install_xml", "full.xml", FULL)
 write("install_xml", "climbing.xml", SOFTWARE.replace("ZORIVAN/a.bin", "../../etc/a.bin"))
 write("install_xml", "drive.xml", SOFTWARE.replace("ZORIVAN/a.bin", "C:\\Windows\\a.bin"))
+for name, text in [("full.xml", FULL), ("comments-and-sections.xml",
+                   "<?xml version='1.0'?><a x='1'><!-- c --><b>t &amp; &#65;</b><![CDATA[ <c> ]]><!u></a>"),
+                   ("stray-end.xml", "<a/></b>not read <<<"), ("bom.xml", "\ufeff<a>\r\n t </a>")]:
+    write("xml_scan", name, text)
 write("install_xml", "remove-root.xml", SOFTWARE.replace("<client>", "<client updateflag=\"8\">")
       .replace("ZORIVAN/a.bin", "\\"))
 
@@ -381,6 +385,13 @@ for kind, name, text in [
 ]:
     write("guarded_xml", name, bytes([kind]) + text.encode("utf-8"))
 write("guarded_xml", "utf16-with-mark", bytes([DEVICE_FILE]) + "\ufeff<r a='1'/>".encode("utf-16-le"))
+# Documents in an encoding of one byte per character, which the kinds that outside writers write take once
+# decoded: a start document in windows-1252, and a server answer in ISO-8859-1 with a document type behind.
+write("guarded_xml", "windows-1252-start-document", bytes([START_DOCUMENT]) + (
+    '<?xml version="1.0" encoding="windows-1252"?>\n<lorixStart><action><name>SHOP</name><URL>/\u20accaf\xe9'
+    "</URL></action></lorixStart>").encode("cp1252"))
+write("guarded_xml", "latin1-with-document-type", bytes([SERVER_ANSWER]) +
+      "<?xml version='1.0' encoding='ISO-8859-1'?><!DOCTYPE r><r>\xe4</r>".encode("latin-1"))
 
 
 # ---- wide documents: kind, repetitions (two bytes, little-endian, times 1 + byte 3 % 64), then head,
@@ -415,3 +426,31 @@ for name, seed in [
                         "</gd:structuredPostalAddress></entry>", "</feed>")),
 ]:
     write("xml_width", name, seed)
+
+
+# ---- pictures from outside, as the one reader takes them (see outside_picture.cpp) ----
+# A progressive JPEG of 16 x 8 pixels as Qt's writer makes it (10 scans).
+JPEG = base64.b64decode("/9j/4AAQSkZJRgABAQEAYABgAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcpLDAxNDQ0Hyc5PTgyPC4zNDL/2wBDAQkJCQwLDBgNDRgyIRwhMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjL/wgARCAAIABADASIAAhEBAxEB/8QAFQABAQAAAAAAAAAAAAAAAAAAAAT/xAAUAQEAAAAAAAAAAAAAAAAAAAAE/9oADAMBAAIQAxAAAAGeAab/xAAVEAEBAAAAAAAAAAAAAAAAAAAQFP/aAAgBAQABBQKg/8QAGBEAAgMAAAAAAAAAAAAAAAAAAAMBAjL/2gAIAQMBAT8BY67Nyf/EABcRAQADAAAAAAAAAAAAAAAAAAMAATL/2gAIAQIBAT8BIDLFT//EABYQAAMAAAAAAAAAAAAAAAAAABAyof/aAAgBAQAGPwJaP//EABQQAQAAAAAAAAAAAAAAAAAAABD/2gAIAQEAAT8hN//aAAwDAQACAAMAAAAQe//EABkRAAIDAQAAAAAAAAAAAAAAABEhAAExwf/aAAgBAwEBPxAewYq5P//EABkRAAIDAQAAAAAAAAAAAAAAAAERACExcf/aAAgBAgEBPxBjQ9snOmf/xAAWEAADAAAAAAAAAAAAAAAAAAAQ8PH/2gAIAQEAAT8QeB//2Q==")
+
+
+def repeated_scans(jpeg, scans):
+    """The JPEG with its last scan repeated before its end until it has that many scans."""
+    last = jpeg.rindex(b"\xff\xda")
+    end = len(jpeg) - 2
+    return jpeg[:end] + jpeg[last:end] * (scans - 10) + jpeg[end:]
+
+
+for name, seed in [
+    ("progressive-jpeg", JPEG),
+    ("scans-at-bound", repeated_scans(JPEG, 32)),
+    ("scans-past-bound", repeated_scans(JPEG, 33)),
+    ("jpeg-cut-in-a-scan", JPEG[:len(JPEG) // 2]),
+    # Markers alone: a segment that holds the bytes of scan markers, fill bytes, a scan with a stuffed
+    # byte and a restart marker in its data, and a segment longer than the file.
+    ("markers", b"\xff\xd8\xff\xe1\x00\x08\xff\xda\xff\xda\xff\xff\xff\xda\x00\x08\x01\x01\x00\x00\x3f\x00"
+                b"\x12\xff\x00\x34\xff\xd3\x56\xff\xd9"),
+    ("long-segment", b"\xff\xd8\xff\xe1\xff\xff\x00\x00"),
+    ("png", read("share/Lorix/pixmaps/grfx/MyPOIs.png")),
+    ("banner", read("tests/fakes/pictures/banner.png")),
+]:
+    write("outside_picture", name, seed)

@@ -18,26 +18,24 @@
 #include <tinyxml2.h>
 #include <utf8.h>
 
-#include "cli/core/XmlPath.h"
 #include "cli/device/UpdatesXml.h"
+#include "cli/device/UpdatesXmlReading.h"
 
 using namespace ZorivanLorix;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
     const std::string input(reinterpret_cast<const char*>(data), size);
-    if (!parseXmlText(document, input))
+    std::vector<UpdateEntry> entries;
+    if (!readRegistryText(input, entries))
         return 0;
-    const std::vector<UpdateEntry> entries = UpdatesXml::readDocument(document);
 
-    tinyxml2::XMLDocument written(true, tinyxml2::COLLAPSE_WHITESPACE);
-    UpdatesXml::buildDocument(entries, written);
-    tinyxml2::XMLDocument reread(true, tinyxml2::COLLAPSE_WHITESPACE);
-    if (!parseXmlText(reread, printXml(written))) {
+    tinyxml2::XMLPrinter written;
+    UpdatesXml::printDocument(entries, written);
+    std::vector<UpdateEntry> again;
+    if (!readRegistryText(written.CStr(), again)) {
         std::fprintf(stderr, "the written registry does not parse\n");
         std::abort();
     }
-    const std::vector<UpdateEntry> again = UpdatesXml::readDocument(reread);
     if (!utf8::is_valid(input.begin(), input.end()))
         return 0;
     if (again.size() != entries.size()) {
@@ -51,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    tinyxml2::XMLDocument rewritten(true, tinyxml2::COLLAPSE_WHITESPACE);
-    UpdatesXml::buildDocument(again, rewritten);
-    if (printXml(rewritten) != printXml(written)) {
+    tinyxml2::XMLPrinter rewritten;
+    UpdatesXml::printDocument(again, rewritten);
+    if (std::string(rewritten.CStr()) != written.CStr()) {
         std::fprintf(stderr, "a rewritten registry differs from the first written one:\n%s\n----\n%s\n",
-                     printXml(written).c_str(), printXml(rewritten).c_str());
+                     written.CStr(), rewritten.CStr());
         std::abort();
     }
     return 0;

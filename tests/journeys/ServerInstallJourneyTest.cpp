@@ -5,7 +5,9 @@
 // clicks go to the places of the pages' controls in the main window.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 
 #include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/ContentListPayload.h"
@@ -26,6 +28,24 @@ QByteArray downloadStartFile(const QString& productKey) {
             "</value></p><p><key>CONTENT_ITEM_VERSION</key><value>2012.1</value></p>"
             "<p><key>CLIENT_TYPE</key><value>ZORIVAN_NX4</value></p></extraStringParams></action></lorixStart>\n")
         .toUtf8();
+}
+
+// The base64 of an archive whose one entry, the beginning of a description and 64 MiB of zeros, is
+// larger than the back end reads (its archive says so in its directory).
+QString oversizedDescription() {
+    QProcess python;
+    python.start(QStringLiteral(LORIX_PYTHON),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import base64, io, sys, zipfile\n"
+                                 "out = io.BytesIO()\n"
+                                 "with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                                 "    with z.open('install.xml', 'w', force_zip64=True) as entry:\n"
+                                 "        entry.write(b'<install><!--')\n"
+                                 "        for _ in range(64):\n"
+                                 "            entry.write(bytes(1 << 20))\n"
+                                 "sys.stdout.write(base64.b64encode(out.getvalue()).decode())\n")});
+    python.waitForFinished(60000);
+    return QString::fromLatin1(python.readAllStandardOutput());
 }
 
 class ServerInstallJourney : public ::testing::Test {
@@ -129,6 +149,37 @@ TEST_F(ServerInstallJourney, AMapGoesFromTheServerOntoTheDevice) {
     EXPECT_EQ(AccountServerFixture::field(events[0], QStringLiteral("registrationID")), "R2");
     const QByteArray log = program->log();
     EXPECT_GT(log.lastIndexOf("Starting GET_INFO"), log.indexOf("Starting INSTALL_PACKAGE")) << log.toStdString();
+}
+
+// A description larger than the back end reads is refused for what it is, before its package is
+// downloaded: the user is told the information is too large, not to repeat the action.
+TEST_F(ServerInstallJourney, ADescriptionTooLargeIsRefusedByItsCauseBeforeTheDownload) {
+    ServedPackage map = packages.add(QStringLiteral("P5"), QStringLiteral("Alps"),
+                                     {{QStringLiteral("ZORIVAN/maps/alps.map"), QByteArray("alpine roads")}});
+    map.installXML = oversizedDescription();
+    ASSERT_FALSE(map.installXML.isEmpty());
+    PayloadItem alps{QStringLiteral("C500"), QStringLiteral("Alps")};
+    alps.purchaseDate = QStringLiteral("2012-06-01T10:00:00");
+    alps.packages = {listedPackage(map)};
+    QJsonObject s = scenario();
+    s[QStringLiteral("getContentList")] = QJsonObject{{QStringLiteral("payload"), contentListPayload({alps})}};
+    s[QStringLiteral("getContentURL")] = QJsonObject{
+        {QStringLiteral("payload"), QStringLiteral("<contentURL><packages>%1</packages></contentURL>").arg(map.element())}};
+    server.setScenario(s);
+    tree.write(QStringLiteral("start.xml"), downloadStartFile(QStringLiteral("PK-C500")));
+
+    std::unique_ptr<Program> program = startSignedIn({tree.path(QStringLiteral("start.xml"))});
+    ASSERT_TRUE(program->waitForLog("ZorivanLorix::SelectDownloadView shown")) << program->log().toStdString();
+    ASSERT_TRUE(repeatUntil(
+        [&] { click(*program, places::selectedDownloadNext); },
+        [&] { return program->count("ZorivanLorix::ErrorHandlerView shown") > 0 || !program->running(); },
+        kProgramPatienceMs, 5000))
+        << program->log().toStdString();
+    screenshot(*program, QStringLiteral("download-description-too-large.png"));
+    EXPECT_EQ(program->count("Client exception created: CB1237"), 1) << program->log().toStdString();
+    EXPECT_EQ(program->count("Client exception created: CB1030"), 0) << program->log().toStdString();
+    EXPECT_FALSE(packages.requests().contains("/Alps.zip"));
+    EXPECT_FALSE(QFile::exists(drives->internal() + QStringLiteral("/ZORIVAN/maps/alps.map")));
 }
 
 TEST_F(ServerInstallJourney, TheDeviceSoftwareIsUpdated) {

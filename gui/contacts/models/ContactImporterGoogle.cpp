@@ -93,6 +93,10 @@ ContactImporterGoogle::~ContactImporterGoogle() {
 }
 
 ContactPointerListPtr ContactImporterGoogle::getContacts() {
+    // An answer refused for its size or form is neither a wrong password nor an account without
+    // contacts; contacts made before a refused geocoding answer are still taken.
+    if (m_refused && m_contacts->empty())
+        throw createApplicationException(QStringLiteral("CG2047"), false);
     if (m_errorFlag)
         throw createApplicationException(QStringLiteral("CG2021"), false);
     if (!m_contacts->empty())
@@ -157,7 +161,7 @@ int ContactImporterGoogle::finishReply(const char* finishSlot) {
     disconnect(m_reply, SIGNAL(finished()), this, finishSlot);
     // Queued signals may still be on their way: what the reply holds now is the rest of the answer,
     // and an error it ended with counts even when its signal has not arrived yet.
-    appendWithinCap(*m_reply, m_buffer, kWebAccountReplyCap);
+    takeWithinCap();
     if (m_reply->error() != QNetworkReply::NoError)
         m_errorFlag = true;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -184,9 +188,7 @@ bool ContactImporterGoogle::readSlice() {
     const qint64 available = m_reply->bytesAvailable();
     // Past the cap the reply is aborted: it ends with its error like any broken transfer.
     if (available <= kReadSliceBytes || available > kWebAccountReplyCap - m_buffer.size()) {
-        if (!appendWithinCap(*m_reply, m_buffer, kWebAccountReplyCap))
-            log(QStringLiteral("IMPORT CONTACTS answer larger than ") + QString::number(kWebAccountReplyCap) +
-                QStringLiteral(" bytes"));
+        takeWithinCap();
         return false;
     }
     // The buffer grows ahead to the announced length, as when the whole is read.
@@ -200,6 +202,14 @@ bool ContactImporterGoogle::readSlice() {
     const qint64 got = m_reply->read(m_buffer.data() + start, kReadSliceBytes);
     m_buffer.resize(start + qMax<qint64>(got, 0));
     return m_reply->bytesAvailable() > 0;
+}
+
+void ContactImporterGoogle::takeWithinCap() {
+    if (appendWithinCap(*m_reply, m_buffer, kWebAccountReplyCap))
+        return;
+    m_refused = true;
+    log(QStringLiteral("IMPORT CONTACTS answer larger than ") + QString::number(kWebAccountReplyCap) +
+        QStringLiteral(" bytes"));
 }
 
 void ContactImporterGoogle::readyRead() {
@@ -220,6 +230,7 @@ void ContactImporterGoogle::requestToken() {
     m_queue.clear();
     m_withoutAddress = 0;
     m_errorFlag = false;
+    m_refused = false;
     // The password travels in the form body, never in an address that proxies and logs keep.
     QNetworkRequest request(QUrl(m_loginAddress + QLatin1String(kLoginPath)));
     request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -299,6 +310,7 @@ void ContactImporterGoogle::parseFeed() {
 void ContactImporterGoogle::feedRead(ContactsFeed feed) {
     m_queue = std::move(feed.queue);
     m_withoutAddress += feed.withoutAddress;
+    m_refused = m_refused || feed.refused;
     m_overLimit = 0;
     if (m_queue.empty())
         end();
@@ -343,7 +355,9 @@ void ContactImporterGoogle::CommandFinishRequestParsedAddress() {
 
 void ContactImporterGoogle::parseGeocodeResponse() {
     QDomDocument document;
-    if (!readGuardedXml(m_buffer, XmlKind::Contacts, document) ||
+    const XmlOutcome outcome = readGuardedXmlOutcome(m_buffer, XmlKind::Contacts, document);
+    m_refused = m_refused || outcome == XmlOutcome::Refused;
+    if (outcome != XmlOutcome::Read ||
         document.documentElement().tagName() != QLatin1String("GeocodeResponse"))
         return;
     const QDomElement root = document.documentElement();

@@ -70,6 +70,9 @@ private:
     // answer arrives faster than it is copied: read whole, one turn of the event loop would copy
     // megabytes into memory touched for the first time.
     bool readSlice();
+    // Takes all the reply holds into the answer buffer; past the cap the reply is aborted and the answer
+    // refused.
+    void takeWithinCap();
 
     QString m_email;
     QString m_password;
@@ -79,6 +82,8 @@ private:
     QByteArray m_buffer;
     QString m_token;
     bool m_errorFlag = false;
+    // An answer of this import was larger than its cap, or refused by the guard.
+    bool m_refused = false;
     std::vector<GeocodeEntry> m_queue;
     GeocodeEntry m_current;
     int m_withoutAddress = 0;

@@ -212,10 +212,13 @@ private:
 } // namespace
 
 ContactsFeed readContactsFeed(const QByteArray& text) {
-    if (!xmlWithinLimits(text, XmlKind::Contacts))
-        return ContactsFeed();
     ContactsFeed feed;
-    FeedReader reader(text);
+    QByteArray readerText;
+    if (!xmlWithinLimits(text, XmlKind::Contacts, nullptr, &readerText)) {
+        feed.refused = true;
+        return feed;
+    }
+    FeedReader reader(readerText);
     return reader.read(feed) ? feed : ContactsFeed();
 }
 

@@ -25,10 +25,12 @@ struct GeocodeEntry {
 struct ContactsFeed {
     std::vector<GeocodeEntry> queue;
     int withoutAddress = 0;
+    // Over the limits of its kind, or against a rule of the guard (GuardedXml.h): nothing was read.
+    bool refused = false;
 };
 
-// Reads a feed: nothing when it is over the limits of its kind (GuardedXml.h), does not parse or its
-// root is no "feed"; else every "entry" below the root, in document order, each value read as the
+// Reads a feed: nothing when it is over the limits of its kind (refused), does not parse or its root is
+// no "feed"; else every "entry" below the root, in document order, each value read as the
 // feed's document tree would show it. Touches nothing but its arguments, so it may run on any thread.
 ContactsFeed readContactsFeed(const QByteArray& text);
 

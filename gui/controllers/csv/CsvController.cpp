@@ -12,6 +12,7 @@
 
 #include "gui/backend/BackendAnswer.h"
 #include "gui/backend/CommandManager.h"
+#include "gui/controllers/csv/PoiIconPicture.h"
 #include "gui/core/BackendNumbers.h"
 #include "gui/core/DiskName.h"
 #include "gui/core/ICommandManager.h"
@@ -23,13 +24,13 @@
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
+#include "gui/server/PictureWorker.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/FileChooser.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/features/csv/CsvFileEntry.h"
 #include "gui/views/features/csv/CsvIconChangeView.h"
 #include "gui/views/features/csv/CsvMainView.h"
-#include "gui/views/features/csv/PictureWorker.h"
 
 namespace ZorivanLorix {
 
@@ -84,6 +85,7 @@ void CsvController::init(const Managers& given) {
     connect(m_mainView, &CsvMainView::copyToDeviceSelected, this, &CsvController::ChooseFileToCopyOnDevice);
     connect(m_mainView, &CsvMainView::updateIconSelected, this, &CsvController::UpdateIcon);
     connect(m_mainView, &CsvMainView::csvMainViewHidden, this, &CsvController::csvMainViewHidden);
+    connect(m_mainView, &CsvMainView::iconWanted, this, &showDeviceIcon);
     connect(m_iconView, &CsvIconChangeView::newIconSelected, this, &CsvController::ChangeIcon);
     connect(m_iconView, &CsvIconChangeView::defaultIconSelected, this, &CsvController::ChangeIconToDefault);
     connect(m_iconView, &CsvIconChangeView::cancelPressed, this, &CsvController::GetFiles);
@@ -340,13 +342,15 @@ void CsvController::ChangeIcon() {
 void CsvController::SendAddFileCommand(QString iconPath) {
     m_iconPath = iconPath;
     m_defaultIcon = false;
-    // A photo takes seconds to decode: the icon is prepared on the picture worker while the wait view
-    // shows, into a folder of its own that it keeps until the back end has read the icon.
+    // A photo takes seconds to decode: the icon is prepared on the picture worker, as the user's pick that
+    // waits behind no other picture, while the wait view shows, into a folder of its own that it keeps
+    // until the back end has read the icon.
     m_progress->showWaitView();
     const quint64 job = ++m_iconJob;
     auto folder = std::make_shared<QTemporaryDir>(systemTempFolder() + QStringLiteral("/lorix-icon-XXXXXX"));
     auto file = std::make_shared<QString>(iconPath);
     PictureWorker::current().run(
+        PictureKind::PickedPicture,
         [iconPath, folder, file] {
             if (folder->isValid())
                 *file = reducedIcon(iconPath, folder->path());

@@ -6,9 +6,10 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include "gui/controllers/csv/PoiIconPicture.h"
 #include "gui/core/OutsideFile.h"
-#include "gui/views/features/csv/PictureWorker.h"
-#include "gui/views/features/csv/PoiIconPicture.h"
+#include "gui/server/OutsidePicture.h"
+#include "gui/server/PictureWorker.h"
 
 namespace ZorivanLorix {
 
@@ -22,9 +23,9 @@ bool writeIcon(const QImage& icon, const QString& name, QIODevice& output) {
 
 QString reducedIcon(const QString& iconPath, const QString& folder) {
     OutsideFile file = OutsideFile::openPcFile(iconPath, OutsideKind::Picture);
-    if (!file.isOpen() || !largerThanIcon(iconPictureSize(file.file())))
+    if (!file.isOpen() || !largerThanIcon(outsidePictureSize(file.file(), PictureKind::PickedPicture)))
         return iconPath;
-    const QImage picture = readIconPicture(file.file());
+    const QImage picture = readOutsidePicture(file.file(), PictureKind::PickedPicture);
     if (picture.isNull())
         return iconPath;
     const QString target = folder + QLatin1Char('/') + QFileInfo(iconPath).fileName();
@@ -60,9 +61,9 @@ bool reduceDeviceIcon(const QString& drivePath, IconWriteGate* gate) {
     const QString name = drivePath.mid(slash + 1);
     const OutsideFolder folder = OutsideFolder::openDeviceFolder(drivePath.left(slash + 1));
     OutsideFile file = folder.openFile(name, OutsideKind::Picture);
-    if (!file.isOpen() || !largerThanIcon(iconPictureSize(file.file())))
+    if (!file.isOpen() || !largerThanIcon(outsidePictureSize(file.file(), PictureKind::DeviceIcon)))
         return false;
-    const QImage picture = readIconPicture(file.file());
+    const QImage picture = readOutsidePicture(file.file(), PictureKind::DeviceIcon);
     file.file().close();
     if (picture.isNull())
         return false;
@@ -119,15 +120,16 @@ void PoiIconCheck::cancel() {
 void PoiIconCheck::checkSome() {
     const std::shared_ptr<IconWriteGate> gate = m_gate;
     auto next = std::make_shared<qsizetype>(m_next);
-    PictureWorker::current().run([icons = m_icons, gate, next] { *next = checkTurn(icons, *next, *gate); },
-                                 this,
-                                 [this, gate, next] {
-                                     if (gate != m_gate)
-                                         return;
-                                     m_next = *next;
-                                     if (isChecking())
-                                         checkSome();
-                                 });
+    PictureWorker::current().run(
+        PictureKind::DeviceIcon, [icons = m_icons, gate, next] { *next = checkTurn(icons, *next, *gate); },
+        this,
+        [this, gate, next] {
+            if (gate != m_gate)
+                return;
+            m_next = *next;
+            if (isChecking())
+                checkSome();
+        });
 }
 
 } // namespace ZorivanLorix

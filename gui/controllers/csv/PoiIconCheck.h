@@ -1,10 +1,10 @@
 #pragma once
 // The icons of the POI files on the device, checked after the list was read: the device shows icons
 // of 40 x 25 pixels at most, and one larger is replaced in its place by its reduced copy. A list may
-// hold thousands of files, and a photo takes seconds to decode: the check runs on the POI pages' picture
-// worker (PictureWorker.h) in turns, each of a few icons with at most one reduced copy, so that the
-// window never waits for it and the icons the list's rows ask for come between two turns. It begins once
-// the page that lists them is shown. A check that was stopped writes nothing more on the device.
+// hold thousands of files: the check runs on the picture worker (gui/server/PictureWorker.h) in turns,
+// each of a few icons with at most one reduced copy, so that the window never waits for it and the icons
+// the list's rows ask for come between two turns. It begins once the page that lists them is shown. A
+// check that was stopped writes nothing more on the device.
 
 #include <QObject>
 #include <QString>
@@ -15,9 +15,9 @@
 
 namespace ZorivanLorix {
 
-// A picture of the PC larger than 40 x 25 is written reduced to exactly that size into `folder`
-// (replacing a file of its name there only once complete) and that copy's path is returned; any other
-// picture's own path (also one that cannot be loaded or written).
+// A picture of the PC that the user picked, larger than 40 x 25, is written reduced to exactly that size
+// into `folder` (replacing a file of its name there only once complete) and that copy's path is
+// returned; any other picture's own path (also one that cannot be loaded within its bounds or written).
 QString reducedIcon(const QString& iconPath, const QString& folder);
 
 // Whether the copies of a check may still be written. Closing it waits for a write under way, so that

@@ -4,6 +4,7 @@
 #include "gui/core/IQueryManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/core/ServerFlow.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/errors/ErrorCode.h"
 #include "gui/errors/ExceptionFactories.h"
@@ -126,10 +127,13 @@ void LanguageSelectionController::CheckLorixVersionFinishSlot() {
         return;
     }
     if (answer.resultCode != kProgramUpToDate) {
-        // The program-update check of the menu asks again and offers the update; it keeps its own wait.
+        // The program-update check of the menu asks again and offers the update; it keeps its own wait and
+        // its own flow of server requests, as when the menu asks for it.
         m_monitor->runNetworkOperationFinish();
-        if (IUserInteractionManager* shell = IUserInteractionManager::registered())
+        if (IUserInteractionManager* shell = IUserInteractionManager::registered()) {
+            ServerFlow::begin();
             shell->slot_checkSoftwareUpToDate_fromMenu();
+        }
         return;
     }
     m_querySent = true;

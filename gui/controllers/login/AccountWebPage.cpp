@@ -1,6 +1,7 @@
 #include "gui/controllers/login/AccountWebPage.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,7 +24,8 @@ namespace {
 // cannot reach (they can neither read what it keeps nor change the functions it calls), before any of
 // the page's scripts. It keeps the cross-document navigations the document starts, each with whether the
 // user's activation of a link or form started it (the engine says so only for a trusted click, Enter or
-// Space), and answers what an input event hits: the link or form under the pointer or in focus.
+// Space, in that event's own turn) and the page did not cancel it, and answers what an input event hits:
+// the link or form under the pointer or in focus.
 const char* const kPageScript = R"JS(
 (function () {
     'use strict';
@@ -38,7 +40,9 @@ const char* const kPageScript = R"JS(
                 overflow = true;
                 return;
             }
-            started.push([event.destination.url, event.userInitiated === true]);
+            // Its listener runs before the page's: whether the page cancelled the navigation is read when
+            // the list is asked for, after the event's turn.
+            started.push([event.destination.url, event.userInitiated === true, event]);
         });
     }
     // A form's own properties yield to its fields' names: its address is read through the prototype.
@@ -122,7 +126,10 @@ const char* const kPageScript = R"JS(
     }
     window.__lorixNavigations = {
         started: function () {
-            var answerNow = [documentId, started, overflow];
+            // A navigation the page cancelled never reaches the engine: it spends the user's activation.
+            var answerNow = [documentId, started.map(function (entry) {
+                return [entry[0], entry[1] && !entry[2].defaultPrevented];
+            }), overflow];
             started = [];
             overflow = false;
             return answerNow;
@@ -192,6 +199,8 @@ AccountWebPage::AccountWebPage(QObject* parent)
         if (auto alive = navigations.lock())
             alive->answersLost();
     });
+    // The question whether to leave a page comes before the next one starts loading: it is the old page's.
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_dialogLogged = false; });
     // The view's input goes to a widget the engine makes inside it when it likes: the user's clicks are
     // seen on their way there.
     qApp->installEventFilter(this);
@@ -315,6 +324,42 @@ void AccountWebPage::decided(AccountWebPageNavigations::Outcome outcome, const Q
         }
         return;
     }
+}
+
+void AccountWebPage::javaScriptAlert(const QUrl& securityOrigin, const QString&) {
+    dialogAnswered(securityOrigin, QStringLiteral("an alert, taken as read"));
+}
+
+bool AccountWebPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) {
+    // The engine asks whether to leave a page through the same call, with a text of its own (in the
+    // engine's translation context, which is no text of this program): the user or the program asked to
+    // go elsewhere, and the page does not keep them. A page's own question in those words gets the same
+    // answer, which gives it nothing it could not do without asking.
+    static const char* const engineContext = "QWebEnginePage";
+    static const char* const leaveQuestion =
+        "Are you sure you want to leave this page? Changes that you made may not be saved.";
+    if (msg == QCoreApplication::translate(engineContext, leaveQuestion)) {
+        dialogAnswered(securityOrigin,
+                       QStringLiteral("the question whether to leave the page, answered Leave"));
+        return true;
+    }
+    dialogAnswered(securityOrigin, QStringLiteral("a question, answered Cancel"));
+    return false;
+}
+
+bool AccountWebPage::javaScriptPrompt(const QUrl& securityOrigin, const QString&, const QString&, QString*) {
+    dialogAnswered(securityOrigin, QStringLiteral("a prompt, answered Cancel"));
+    return false;
+}
+
+void AccountWebPage::dialogAnswered(const QUrl& securityOrigin, const QString& what) {
+    if (m_dialogLogged)
+        return;
+    m_dialogLogged = true;
+    const QString entry =
+        QStringLiteral("Dialog of the page not shown (further ones of this page are not logged): "
+                       "%1 asked for %2");
+    GuiLogger::instance()->addEntry(entry.arg(securityOrigin.host(), what));
 }
 
 } // namespace ZorivanLorix

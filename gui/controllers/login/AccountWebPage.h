@@ -6,6 +6,10 @@
 // from the site that the page starts by itself (a script, a timer, a click the page makes, a redirect of
 // a navigation the user did not start) is refused. Each link handed to the desktop is logged; the
 // refused ones once per page shown. How a navigation is told to be the user's: AccountWebPageNavigations.
+// The page's dialogs (alert, confirm, prompt and the question whether to leave it) are answered here and
+// never shown: a page that asks again as soon as one is closed would hold the program, and the engine's
+// dialogs are titled with the page's whole address, whose query carries the account's e-mail and
+// password. The first of each page is logged with the host that asked.
 
 #include <QString>
 #include <QUrl>
@@ -42,16 +46,23 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     // Notes the user's clicks and keys in this page's view.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
+                          QString* result) override;
 
 private:
     bool isOwnInputWidget(QObject* watched) const;
     // how: 'click' (the left button), 'button' (another one), 'enter', 'space' or 'key' (another key).
     void askWhatInputHits(const QString& how, const QPointF& position);
     void decided(AccountWebPageNavigations::Outcome outcome, const QUrl& url);
+    // what: the dialog and the answer it got, logged after the host.
+    void dialogAnswered(const QUrl& securityOrigin, const QString& what);
 
     QString m_siteHost;
     bool m_leftSite = false;
     bool m_refusalLogged = false;
+    bool m_dialogLogged = false;
     int m_refused = 0;
     // Shared with the page's answers, which may come while the page is being destroyed.
     std::shared_ptr<AccountWebPageNavigations> m_navigations;

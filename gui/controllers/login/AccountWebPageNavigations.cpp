@@ -128,12 +128,15 @@ void AccountWebPageNavigations::decide(const Navigation& navigation) {
         taint(m_started.front().document);
         m_started.pop_front();
     }
-    const auto own = std::find_if(m_started.begin(), m_started.end(), [&navigation](const Pooled& pooled) {
+    // A frame navigates to one page at a time, and a navigation its document starts cancels the one
+    // before: the navigation is the last one started to its address, and what was started before it
+    // never reaches the engine. Those go with it, and with them the user's activation they carried.
+    const auto own = std::find_if(m_started.rbegin(), m_started.rend(), [&navigation](const Pooled& pooled) {
         return pooled.started.url == navigation.url;
     });
-    if (own != m_started.end()) {
+    if (own != m_started.rend()) {
         const Pooled started = *own;
-        m_started.erase(own);
+        m_started.erase(m_started.begin(), own.base());
         const bool byUser = started.started.byUser && navigation.kind == Kind::LinkOrForm &&
                             byUserInput(navigation, started.document);
         m_chain = Chain{started.document, byUser};

@@ -5,11 +5,16 @@
 // - at each input event of the user in the view (before the page gets it), where the link or form the
 //   event hit leads: the element under the pointer, or the element in focus for a key;
 // - at each navigation, which navigations the document itself started since it was last asked, each
-//   with whether the user's activation of a link or form started it (a trusted click, Enter or Space:
-//   a script cannot make one).
+//   with whether the user's activation of a link or form started it (a trusted click, Enter or Space, in
+//   that event's own turn: a script cannot make one, and a timer runs in a turn of its own) and the page
+//   did not cancel it.
 // A navigation is the user's when its document started it by the user's activation and it goes where
 // the link or form of one of the user's recent input events leads (that event used up by it); a server's
-// redirect of that navigation is the user's too. A navigation the document started by script is never
+// redirect of that navigation is the user's too. What the user's activation allowed goes with the
+// navigation it started: a navigation is matched to the last one its document started to its address,
+// and every one started before that is gone (a frame navigates to one page at a time), so a navigation
+// the page cancelled, or one that never came, cannot be claimed by the page's own later navigation to the
+// same address. A navigation the document started by script is never
 // the user's, even where the engine types it as a redirect (a page that replaces its own address does
 // that). A navigation the document did not start and that continues the last one while its document
 // still shows is taken as that navigation's server redirect, unless the user's input went into a frame

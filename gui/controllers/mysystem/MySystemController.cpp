@@ -2,15 +2,17 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 
 #include "gui/backend/CommandManager.h"
+#include "gui/controllers/device/CurrentDeviceUpdater.h"
 #include "gui/core/ActionXml.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/IAccountManager.h"
 #include "gui/core/ICommandManager.h"
-#include "gui/controllers/device/CurrentDeviceUpdater.h"
 #include "gui/core/IDeviceHelperFactory.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ISettingsManager.h"
@@ -20,6 +22,7 @@
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/server/AccountManager.h"
+#include "gui/server/PixmapFromUrlService.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/features/mysystem/MySystemView.h"
 
@@ -64,7 +67,16 @@ CONTENT_T asContent(const DeviceMapRecord& entry) {
 MySystemController::MySystemController(QWidget* workArea, IQuestionView* deleteQuestion,
                                        IQuestionView* latestMapQuestion)
     : QObject(nullptr), m_view(new MySystemView(workArea, deleteQuestion)), m_deleteQuestion(deleteQuestion),
-      m_latestMapQuestion(latestMapQuestion) {
+      m_latestMapQuestion(latestMapQuestion), m_picture(new PixmapFromUrlService(this, nullptr)) {
+    const QPointer<MySystemView> view = m_view;
+    m_picture->showEach([view](const QPixmap* picture) {
+        if (!view)
+            return;
+        if (picture)
+            view->setDevicePicture(*picture);
+        else
+            view->showDrawnDevice();
+    });
     m_view->setCurrentTab(0);
     m_view->hide();
     connect(m_view, &MySystemView::backButton_clicked, this, &MySystemController::return_clicked);
@@ -113,7 +125,8 @@ void MySystemController::ShowView() {
     m_view->setMemorySpace(summary.totalText);
     m_view->setFreeSpace(summary.freeText);
     m_view->setUsedSpace(summary.usedText);
-    m_view->requestDeviceIcon(summary.pictureUrl);
+    // A picture still on its way belongs to the page as it was filled before.
+    m_picture->startDownload(summary.pictureUrl);
 
     for (const DeviceMapRecord& map : sortedByName(m_maps))
         m_view->addMapEntry(map.name, map.size, isDeletable(map));

@@ -20,6 +20,7 @@ class IQuestionView;
 class ISettingsManager;
 class IStatusProgress;
 class MySystemView;
+class PixmapFromUrlService;
 
 class MySystemController : public QObject {
     Q_OBJECT
@@ -70,6 +71,7 @@ private:
     QVector<DeviceMapRecord> m_maps;
     QVector<DeviceMapRecord> m_contents;
     QString m_lastComponentName;
+    PixmapFromUrlService* m_picture; // a child: the device's picture for the page
 };
 
 } // namespace ZorivanLorix

@@ -1,6 +1,7 @@
 #include "gui/controllers/shop/ShopRequest.h"
 
 #include <QRegularExpression>
+#include <QUrlQuery>
 
 #include "gui/core/SettingsRecords.h"
 
@@ -50,10 +51,15 @@ QUrl customShopPageAddress(const QString& site, const QString& startFileUrl) {
 }
 
 QString shopRequestLogText(const QUrl& request) {
-    QString text = request.toString(QUrl::FullyEncoded);
-    static const QRegularExpression password(QStringLiteral("([?&]password=)[^&#]*"));
-    text.replace(password, QStringLiteral("\\1***"));
-    return text;
+    // The query carries the account (e-mail and password): the log names its parameters only.
+    QUrlQuery query(request);
+    QList<QPair<QString, QString>> masked = query.queryItems();
+    for (QPair<QString, QString>& item : masked)
+        item.second = QStringLiteral("***");
+    query.setQueryItems(masked);
+    QUrl shown(request);
+    shown.setQuery(query);
+    return shown.toString(QUrl::FullyEncoded);
 }
 
 } // namespace ZorivanLorix

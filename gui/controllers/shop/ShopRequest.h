@@ -24,7 +24,8 @@ QUrl shopRequestAddress(const QUrl& page, const UserSettingsRecord& settings, co
 // otherwise the shop's start page.
 QUrl customShopPageAddress(const QString& site, const QString& startFileUrl);
 
-// The request for the GUI log: the password's value shows as "***".
+// The request for the GUI log: every value of its query (the account's e-mail and password among them)
+// shows as "***".
 QString shopRequestLogText(const QUrl& request);
 
 } // namespace ZorivanLorix

@@ -79,9 +79,23 @@ int raiseClientError(const QString& code, const ErrorParameters& parameters) {
     return handleException(createClientException(error, false));
 }
 
+// A route or contacts file of the user's that is not taken: one too large says so and names the limit of
+// its kind, any other cannot be read.
+void raiseSourceRefused(const QString& source, OutsideKind kind, bool tooLarge) {
+    const QString file = readableDiskName(source);
+    if (!tooLarge) {
+        raiseClientError(QStringLiteral("CB1218"), {{QStringLiteral("FILE"), file}});
+        return;
+    }
+    raiseClientError(QStringLiteral("CG2048"),
+                     {{QStringLiteral("FILE"), file},
+                      {QStringLiteral("PATH_SIZE"), QString::number(outsideFileLimit(kind) / (1024 * 1024))},
+                      {QStringLiteral("UNIT"), QStringLiteral("MB")}});
+}
+
 // Copies what is left of `input` to `output` chunk by chunk; false on a failed read or write, or when
-// the input grew past `maxBytes` since it was opened.
-bool copyWithin(QFile& input, QFile& output, qint64 maxBytes) {
+// the input grew past `maxBytes` since it was opened (`grew` then says so).
+bool copyWithin(QFile& input, QFile& output, qint64 maxBytes, bool& grew) {
     QByteArray chunk;
     qint64 total = 0;
     for (;;) {
@@ -91,7 +105,8 @@ bool copyWithin(QFile& input, QFile& output, qint64 maxBytes) {
         if (chunk.isEmpty())
             return true;
         total += chunk.size();
-        if (total > maxBytes || output.write(chunk) != chunk.size())
+        grew = total > maxBytes;
+        if (grew || output.write(chunk) != chunk.size())
             return false;
     }
 }
@@ -215,21 +230,27 @@ bool Web2PndAction::copyRouteToDevice(const QString& source, const QString& targ
     }
     OutsideFile input = OutsideFile::openPcFile(source, OutsideKind::RouteFile);
     if (!input.isOpen()) {
-        raiseClientError(QStringLiteral("CB1218"), {{QStringLiteral("FILE"), readableDiskName(source)}});
+        raiseSourceRefused(source, OutsideKind::RouteFile, input.state() == OutsideFile::TooLarge);
         return false;
     }
     m_waitView->setAdditionalInfo(
         web2pndText(QT_TRANSLATE_NOOP("ZorivanLorix::Web2PndAction", "Lorix_1835||Transferring data...")));
     m_waitView->showView();
     // Written under a passing name in the routes folder, which it replaces only when complete.
+    bool grew = false;
     const bool copied =
-        OutsideFolder::openDeviceFolder(folderOf(target)).writeFile(nameOf(target), [&input](QFile& output) {
-            return copyWithin(input.file(), output, outsideFileLimit(OutsideKind::RouteFile));
-        });
+        OutsideFolder::openDeviceFolder(folderOf(target))
+            .writeFile(nameOf(target), [&input, &grew](QFile& output) {
+                return copyWithin(input.file(), output, outsideFileLimit(OutsideKind::RouteFile), grew);
+            });
     m_waitView->hideView();
     if (copied) {
         showSuccess();
         return true;
+    }
+    if (grew) {
+        raiseSourceRefused(source, OutsideKind::RouteFile, true);
+        return false;
     }
     const int answer =
         raiseClientError(QStringLiteral("CG2027"),
@@ -291,6 +312,11 @@ void Web2PndAction::appendToDeviceFile(const QString& source, const QString& dev
     // A contacts file that is there but cannot be read is never written: its lines would be lost to
     // the comparison and the header would land in its middle.
     QByteArray oldBytes;
+    if (output.state() == OutsideFile::TooLarge) {
+        // Larger than any contacts file: told as such, and Retry would meet the same file.
+        raiseClientError(QStringLiteral("CB1286"), deviceFileParameter);
+        return;
+    }
     if (output.state() != OutsideFile::Missing && !output.readAll(oldBytes)) {
         if (raiseClientError(QStringLiteral("CG2028"), deviceFileParameter) == ViewResultRetry)
             appendToDeviceFile(source, deviceFile);
@@ -299,8 +325,9 @@ void Web2PndAction::appendToDeviceFile(const QString& source, const QString& dev
     const QString oldText = QString::fromUtf8(oldBytes);
     oldBytes.clear();
     QByteArray sourceText;
-    if (!OutsideFile::openPcFile(source, OutsideKind::ContactFile).readAll(sourceText)) {
-        raiseClientError(QStringLiteral("CB1218"), {{QStringLiteral("FILE"), readableDiskName(source)}});
+    OutsideFile input = OutsideFile::openPcFile(source, OutsideKind::ContactFile);
+    if (!input.readAll(sourceText)) {
+        raiseSourceRefused(source, OutsideKind::ContactFile, input.state() == OutsideFile::TooLarge);
         return;
     }
     const QString sourceLines = QString::fromUtf8(sourceText);

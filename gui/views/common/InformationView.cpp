@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QPixmap>
 
-#include "gui/server/PixmapFromUrlService.h"
 #include "gui/views/common/ui_InformationView.h"
 
 namespace ZorivanLorix {
@@ -27,9 +26,6 @@ InformationView::InformationView(QWidget* parent)
     // Names and sizes come from devices and the server: never read them as markup.
     for (QLabel* label : {m_ui->label_4, m_ui->label_6, m_ui->label_8, m_ui->label_10})
         label->setTextFormat(Qt::PlainText);
-    m_picture = new PixmapFromUrlService(this, nullptr);
-    m_picture->setKeepsEveryPicture(false);
-    connect(m_picture, &PixmapFromUrlService::pixmapSaved, this, &InformationView::showPicture);
     hideTable();
 }
 
@@ -74,16 +70,8 @@ void InformationView::setDeviceButtonText(QString text) {
     m_deviceButton->setText(text);
 }
 
-void InformationView::requestDeviceIcon(QString url) {
-    // A picture still on its way is dropped: neither its data nor its end reach the new one.
-    m_picture->startDownload(url);
-    if (url.isEmpty())
-        m_ui->label->setPixmap(QPixmap());
-}
-
-void InformationView::showPicture() {
-    const QPixmap* picture = m_picture->getPixmap();
-    m_ui->label->setPixmap(picture ? *picture : QPixmap());
+void InformationView::setDevicePicture(const QPixmap& picture) {
+    m_ui->label->setPixmap(picture);
 }
 
 void InformationView::on_eject_clicked() {

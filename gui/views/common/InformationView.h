@@ -1,12 +1,13 @@
 #pragma once
 // The box at the top of the side column: who is signed in and which device is connected. Compact, it
 // shows the account and device buttons; expanded, the device's picture, name and memory lines and the
-// safely-remove button. It only displays and relays clicks; the picture comes over the network.
+// safely-remove button. It only displays and relays clicks; the device's picture is given to it.
 
 #include <QString>
 
 #include "gui/views/common/BaseWidget.h"
 
+class QPixmap;
 class QPushButton;
 
 namespace Ui {
@@ -14,8 +15,6 @@ class InformationView;
 }
 
 namespace ZorivanLorix {
-
-class PixmapFromUrlService;
 
 class InformationView : public BaseWidget {
     Q_OBJECT
@@ -27,8 +26,8 @@ public:
     void showDeviceInformation(QString name, QString total, QString free, QString used);
     void setAccountButtonText(QString text);
     void setDeviceButtonText(QString text);
-    // Fetches the device's picture; an empty address clears it. A request still running is dropped.
-    void requestDeviceIcon(QString url);
+    // The device's picture; a null one shows the drawn device instead.
+    void setDevicePicture(const QPixmap& picture);
 
 Q_SIGNALS:
     void accountButton_clicked();
@@ -45,14 +44,12 @@ protected:
 
 private:
     void setFixedSizes(int width, int height);
-    void showPicture();
 
     QPushButton* m_accountButton = nullptr;
     QPushButton* m_deviceButton = nullptr;
     QPushButton* m_removeDeviceButton = nullptr;
     Ui::InformationView* m_ui = nullptr;
     QWidget* m_container = nullptr;
-    PixmapFromUrlService* m_picture; // a child
     QString m_accountText;
 };
 

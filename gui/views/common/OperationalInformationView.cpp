@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPushButton>
 
+#include "gui/core/BoundedText.h"
 #include "gui/views/common/ui_OperationalInformationView.h"
 
 namespace ZorivanLorix {
@@ -42,7 +43,7 @@ void OperationalInformationView::setOperationCompleteText(QString text) {
 }
 
 void OperationalInformationView::setServerMessage(QString text) {
-    m_serverMessageLabel->setPlainText(text);
+    m_serverMessageLabel->setPlainText(boundedForLayout(text));
     m_listTop->show();
     m_serverMessageLabel->show();
     m_listBottom->show();

@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <QStringList>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QVariant>
 #include <algorithm>
 #include <utility>
@@ -39,7 +38,10 @@ RowsInView::RowsInView(QListWidget* list, const QSize& itemSize, RowMaker makeRo
     m_list->setItemDelegate(new FixedSizeItems(itemSize, this));
     m_list->setUniformItemSizes(true);
     m_list->viewport()->installEventFilter(this);
-    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &RowsInView::showRowsInView);
+    // A fast wheel or a touchpad's fling sends its steps faster than rows are made, and a turn that made
+    // rows for every step would hold the window while more steps queue up behind it: the position
+    // follows every step, the rows only where the turn's steps have led.
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &RowsInView::showRowsInViewSoon);
 }
 
 RowsInView::~RowsInView() = default;
@@ -87,14 +89,19 @@ void RowsInView::clear() {
 }
 
 void RowsInView::showRowsInViewSoon() {
-    // Rows appended one at a time would each lay the whole list out again: once, when they are all in.
+    // Once for all the appends and scroll steps of this turn of the event loop, after them. Posted rather
+    // than timed: posted calls come before the paint the steps asked for (Qt posts it at a lower
+    // priority), so that no frame shows the items in view without their rows.
     if (m_showPending)
         return;
     m_showPending = true;
-    QTimer::singleShot(0, this, [this]() {
-        if (m_showPending)
-            showRowsInView();
-    });
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            if (m_showPending)
+                showRowsInView();
+        },
+        Qt::QueuedConnection);
 }
 
 void RowsInView::showRowsInView() {

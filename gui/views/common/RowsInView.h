@@ -2,8 +2,11 @@
 // A list whose rows are widgets, for lists that grow with the device: the list holds one plain item
 // per row, all of one size, and a row's widget exists only while its item is in view (or a few rows
 // away). Filling, laying out and painting then cost what the view shows, not what the list holds; a
-// row that scrolls out of reach is let go, and made anew when it comes back. A row the caller makes
-// itself (appendMade) may have a size of its own and stays for the list's life.
+// row that scrolls out of reach is let go, and made anew when it comes back. The list scrolls with
+// every step of the wheel or the scroll bar, but the rows are made once a turn of the event loop, after
+// all the steps it took, for where they led: however fast the steps come, no turn makes more rows than
+// the view shows. A row the caller makes itself (appendMade) may have a size of its own and stays for
+// the list's life.
 
 #include <QObject>
 #include <QSize>

@@ -11,6 +11,7 @@
 #include "cli/commands/CommandReaders.h"
 #include "cli/core/Numbers.h"
 #include "cli/core/SharedMemoryChannel.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 namespace commandtest {
@@ -339,7 +340,8 @@ TEST_F(CommandQueueTest, LoaderFailures) {
         SharedMemoryChannel segment(workFolderName);
         EXPECT_EQ(segment.open(), 0);
         EXPECT_EQ(segment.read(text), 0);
-        boost::interprocess::shared_memory_object::remove(workFolderName.c_str());
+        boost::interprocess::shared_memory_object::remove(
+            platform::segmentObjectName(workFolderName).c_str());
         useSharedMemory = false;
         workFolderName = "ZORIVANLorix_tmp";
         EXPECT_NE(text.find("<description1>INTERNAL ERROR!!!</description1>"), std::string::npos) << text;

@@ -107,7 +107,8 @@ TEST_F(PackageReadersTest, InstallPackageReadsItsPackagesAndProxy) {
     EXPECT_EQ(first.url, L"http://packages.example/p/nav.zip?id=1");
     EXPECT_EQ(first.name, L"Navigation");
     EXPECT_EQ(first.id, L"pkg-1");
-    EXPECT_EQ(first.installXML, fromUtf8(kSoftwareDescription)); // the unzipped description itself
+    // The records stand for the description: neither its text nor the encoded archive is kept beside them.
+    EXPECT_TRUE(first.installXML.empty());
     ASSERT_TRUE(record.packages[0].installXml);
     EXPECT_TRUE(record.packages[0].installXml->isValid());
     EXPECT_EQ(record.packages[0].installXml->updates().size(), 1u);
@@ -293,9 +294,9 @@ TEST_F(PackageReadersTest, ReadErrorsOfTheRestoreFamily) {
                      record));
 }
 
-// An install description that inflates past its limit is a corrupted one for both readers, and the
-// reader stops inflating it there.
-TEST_F(PackageReadersTest, ADescriptionThatInflatesPastItsLimitIsACorruptedOne) {
+// An install description larger than the readers take is refused for what it is, by every reader: the
+// user is told the information is too large, not sent to repeat the action.
+TEST_F(PackageReadersTest, ADescriptionPastItsLimitIsRefusedAsTooLarge) {
     const std::string drives = "<StorageCardDriveLetter>" + drive("E:") + "</StorageCardDriveLetter>";
     // An archive of about a megabyte that would inflate to 1 GiB.
     const std::string bomb = b64(zipBombBytes(root / "bomb.zip", "<install><!--", std::size_t(1) << 30));
@@ -306,10 +307,10 @@ TEST_F(PackageReadersTest, ADescriptionThatInflatesPastItsLimitIsACorruptedOne) 
         const char* name;
         const char* exitCode;
     } rows[] = {
-        {"install", readInstallPackageCommand, "INSTALL_PACKAGE", "1030"},
-        {"size check", readInstallPackageCommand, "CHECK_SIZE", "1030"},
-        {"restore", readRestoreDeviceCommand, "RESTORE_DEVICE", "1231"},
-        {"restore size check", readRestoreDeviceCommand, "CHECK_SIZE_RESTORE_DEVICE", "1231"},
+        {"install", readInstallPackageCommand, "INSTALL_PACKAGE", "1237"},
+        {"size check", readInstallPackageCommand, "CHECK_SIZE", "1237"},
+        {"restore", readRestoreDeviceCommand, "RESTORE_DEVICE", "1237"},
+        {"restore size check", readRestoreDeviceCommand, "CHECK_SIZE_RESTORE_DEVICE", "1237"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -319,11 +320,11 @@ TEST_F(PackageReadersTest, ADescriptionThatInflatesPastItsLimitIsACorruptedOne) 
                                   drives + "<PackageSequence>" + content(bomb) + "</PackageSequence>"),
                           record));
         ReportedStatus status = lastStatus();
+        EXPECT_EQ(status.stat, statErrorOccured);
         EXPECT_EQ(status.exitCode(), row.exitCode);
-        ASSERT_FALSE(status.descriptions.empty());
-        EXPECT_EQ(status.descriptions[0], "106");
-        ASSERT_GE(status.descriptions.size(), 2u);
-        EXPECT_EQ(status.descriptions[1], "!!!MEMORY -> CORUPTED FILE!!!");
+        ASSERT_EQ(status.descriptions.size(), 2u);
+        EXPECT_EQ(status.descriptions[0], "100");
+        EXPECT_EQ(status.descriptions[1], "The installation information is too large to be read!");
         EXPECT_TRUE(record.packages.empty());
     }
 }
@@ -376,7 +377,13 @@ TEST_F(PackageReadersTest, LargeDescriptionsOfRealPackagesAreRead) {
             << lastStatus().exitCode();
         ASSERT_EQ(record.packages.size(), 1u);
         ASSERT_TRUE(record.packages[0].installXml);
-        EXPECT_EQ(record.packages[0].content.installXML.size(), description.size());
+        const std::vector<InstallUpdate>& updates = record.packages[0].installXml->updates();
+        ASSERT_EQ(updates.size(), 1u);
+        std::size_t files = 0;
+        for (std::size_t at = description.find("<file>"); at != std::string::npos;
+             at = description.find("<file>", at + 1))
+            ++files;
+        EXPECT_EQ(updates[0].fileList().size(), files);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "cli/core/StatusXml.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
+#include "platform/Platform.h"
 #include "tests/harness/BackendHarness.h"
 
 using namespace ZorivanLorix;
@@ -250,7 +251,9 @@ TEST_F(StatusXmlTest, FileModeWritesNoSegmentAndSharedModeNoFile) {
     workFolderName = "lorix-status-test-" + std::to_string(::getpid());
     struct Remover {
         std::string name;
-        ~Remover() { boost::interprocess::shared_memory_object::remove(name.c_str()); }
+        ~Remover() {
+            boost::interprocess::shared_memory_object::remove(platform::segmentObjectName(name).c_str());
+        }
     } remover{workFolderName};
     const std::string folder = tree.makeFolder(workFolderName);
     status.setStatus(statPreparing);

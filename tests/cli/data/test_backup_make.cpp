@@ -3,6 +3,8 @@
 #include "test_backup_support.h"
 
 #include "cli/data/BackupJob.h"
+#include "platform/Platform.h"
+#include "tests/harness/SwapFolderAtCheck.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -105,6 +107,39 @@ TEST_F(BackupMakeTest, CopiesBothStoragesAndDescribesThem) {
                               fs::file_size(internal / "ZORIVAN" / "version.xml") + 5 + 3 + 300000;
     EXPECT_EQ(identity["size"], std::to_string(expectedSize));
     EXPECT_EQ(identity["creationdate"].size(), 10u);
+}
+
+// The backup folder is held to its root as a device is: a folder of the backup being written, swapped
+// for a link to a folder of the victim's right after the check of a file or folder the backup makes
+// there, gets nothing, and the backup fails.
+TEST_F(BackupMakeTest, AFolderSwappedForALinkWhileTheBackupIsWrittenGetsNothingOutside) {
+    fillDevice();
+    platform::confinePathsBelow(backupRoot.string());
+    const fs::path victim = tree / "victim";
+    // The folder of the device's files in the backup being written, whatever its work name.
+    const auto storageFolder = [this](const std::string& native) {
+        const std::string top = backupRoot.string() + "/";
+        const std::string storage = "/storage_for_software";
+        const std::size_t at = native.find(storage);
+        return native.compare(0, top.size(), top) == 0 && at != std::string::npos
+                   ? native.substr(0, at + storage.size())
+                   : std::string();
+    };
+    for (const platform::EntryChange kind : {platform::EntryChange::File, platform::EntryChange::Folder}) {
+        SCOPED_TRACE(kind == platform::EntryChange::File ? "file" : "folder");
+        fs::remove_all(victim);
+        writeText(victim / "keep.txt", "the victim's");
+        {
+            harness::SwapFolderAtCheck swap(storageFolder, victim.string(), kind);
+            EXPECT_NE(makeBackup("Mine"), 0);
+            EXPECT_TRUE(swap.swapped());
+        }
+        std::vector<std::string> left;
+        for (const auto& entry : fs::recursive_directory_iterator(victim))
+            left.push_back(fs::relative(entry.path(), victim).string());
+        EXPECT_EQ(left, std::vector<std::string>{"keep.txt"});
+    }
+    platform::clearConfinementRoots();
 }
 
 TEST_F(BackupMakeTest, WithoutCardOnlyThePrimaryStorageIsCopied) {

@@ -7,6 +7,7 @@
 
 #include "cli/core/Numbers.h"
 #include "cli/data/KmlJob.h"
+#include "tests/harness/SwapFolderAtCheck.h"
 
 namespace ZorivanLorix {
 namespace datatest {
@@ -284,6 +285,48 @@ TEST_F(KmlTest, AnImportedTrackKeepsOnlyItsName) {
     KmlJob job;
     ASSERT_EQ(job.importKmlFile(L"E:", L"", fromUtf8(path("pc/in/../in/tour.kml")), false), 0);
     EXPECT_EQ(filesBelow("E"), std::vector<std::string>{"ZORIVAN/Tracks/tour.kml"});
+}
+
+// Another user who can write the device's folders swaps the Tracks folder for a link to a folder of the
+// victim's right after a change of the import passed its check: the import makes, renames and removes
+// nothing there, whichever change the swap meets.
+TEST_F(KmlTest, ATracksFolderSwappedForALinkDuringAnImportGetsNothingOutside) {
+    write("pc/tour.kml", "new track");
+    struct Row {
+        const char* what;
+        platform::EntryChange kind;
+        bool tracksFolderThere;
+    };
+    const Row rows[] = {
+        {"the removal of an unfinished copy of an earlier run", platform::EntryChange::Removal, true},
+        {"the making of the Tracks folder", platform::EntryChange::Folder, false},
+        {"the making of the copy", platform::EntryChange::File, true},
+        {"the copy's rename into place", platform::EntryChange::Rename, true},
+    };
+    const auto victimsFiles = [this] {
+        std::map<std::string, std::string> files;
+        for (const std::string& file : filesBelow("victim"))
+            files[file] = read("victim/" + file);
+        return files;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(path("E/ZORIVAN"));
+        fs::remove_all(path("victim"));
+        write("victim/tour.kml", "the victim's");
+        write("victim/tour.kml.5.lorixpart", "the victim's too");
+        fs::create_directories(path("E/ZORIVAN"));
+        if (row.tracksFolderThere)
+            track("E", "tour.kml.5.lorixpart", "left over");
+        const auto before = victimsFiles();
+        {
+            harness::SwapFolderAtCheck swap(path("E/ZORIVAN/Tracks"), path("victim"), row.kind);
+            KmlJob job;
+            EXPECT_EQ(job.importKmlFile(L"E:", L"", wpath("pc/tour.kml"), true), -1);
+            EXPECT_TRUE(swap.swapped());
+        }
+        EXPECT_EQ(victimsFiles(), before);
+    }
 }
 
 } // namespace

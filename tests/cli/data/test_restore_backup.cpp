@@ -7,6 +7,7 @@
 
 #include "cli/data/RestoreBackupJob.h"
 #include "platform/Platform.h"
+#include "tests/harness/SwapFolderAtCheck.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -468,6 +469,32 @@ TEST_F(RestoreBackupTest, LinksOnTheDeviceLeadingOutAreNeverWrittenThrough) {
         } else if (!fs::is_symlink(settings)) {
             EXPECT_EQ(readText(settings / "a.xml"), "new a");
         }
+    }
+}
+
+// Another user who can write the device's folders swaps the folder a restore writes into for a link to a
+// folder of the victim's right after the check of the first file the restore makes there, or of the
+// folder it makes for it: nothing is made in the victim's folder, and the restore fails as with a
+// destination it cannot create.
+TEST_F(RestoreBackupTest, AFolderSwappedForALinkDuringARestoreGetsNothingOutside) {
+    const fs::path settings = internal / "ZORIVAN" / "Settings";
+    const fs::path victim = tree / "victim";
+    storeBackup("Mine", "true",
+                {{"storage_for_software\\ZORIVAN\\Settings\\a.xml", "new a"},
+                 {"storage_for_software\\ZORIVAN\\Settings\\b.xml", "new b"}});
+    for (const platform::EntryChange kind : {platform::EntryChange::File, platform::EntryChange::Folder}) {
+        SCOPED_TRACE(kind == platform::EntryChange::File ? "file" : "folder");
+        fs::remove_all(settings);
+        fs::remove_all(settings.string() + ".aside");
+        fs::remove_all(victim);
+        writeText(victim / "other.xml", "the victim's");
+        {
+            harness::SwapFolderAtCheck swap(settings.string(), victim.string(), kind);
+            restore("Mine", L"", false, false);
+            EXPECT_TRUE(swap.swapped());
+        }
+        EXPECT_EQ(lastStatus()["exitCode"], "1093");
+        EXPECT_EQ(contentsOf(victim), (std::map<std::string, std::string>{{"other.xml", "the victim's"}}));
     }
 }
 

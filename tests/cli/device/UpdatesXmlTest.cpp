@@ -9,6 +9,7 @@
 #include "cli/core/XmlPath.h"
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/UpdatesXml.h"
+#include "cli/device/UpdatesXmlReading.h"
 
 using namespace ZorivanLorix;
 using devtest::driveFolder;
@@ -418,20 +419,20 @@ TEST_F(UpdatesXmlTest, PathsLeavingTheStorageAreSkipped) {
 // A location that is no UTF-8 text reads like a missing one, so the registry's stored form is the same
 // after every rewrite.
 TEST_F(UpdatesXmlTest, LocationThatIsNoTextReadsAsTheDefault) {
-    tinyxml2::XMLDocument document;
-    ASSERT_TRUE(parseXmlText(document, "<updates><update install_location=\"\xff\xfe_for_software\">"
-                                       "<company>M</company><name>Alps</name><version>1</version></update>"
-                                       "<update><company>M</company><name>Plain</name><version>1</version>"
-                                       "</update></updates>"));
-    const std::vector<UpdateEntry> entries = UpdatesXml::readDocument(document);
+    std::vector<UpdateEntry> entries;
+    ASSERT_TRUE(readRegistryText("<updates><update install_location=\"\xff\xfe_for_software\">"
+                                 "<company>M</company><name>Alps</name><version>1</version></update>"
+                                 "<update><company>M</company><name>Plain</name><version>1</version>"
+                                 "</update></updates>",
+                                 entries));
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].info().installLocation(), entries[1].info().installLocation());
 
-    tinyxml2::XMLDocument written;
-    UpdatesXml::buildDocument(entries, written);
-    tinyxml2::XMLDocument reread;
-    ASSERT_TRUE(parseXmlText(reread, printXml(written)));
-    tinyxml2::XMLDocument rewritten;
-    UpdatesXml::buildDocument(UpdatesXml::readDocument(reread), rewritten);
-    EXPECT_EQ(printXml(rewritten), printXml(written));
+    tinyxml2::XMLPrinter written;
+    UpdatesXml::printDocument(entries, written);
+    std::vector<UpdateEntry> reread;
+    ASSERT_TRUE(readRegistryText(written.CStr(), reread));
+    tinyxml2::XMLPrinter rewritten;
+    UpdatesXml::printDocument(reread, rewritten);
+    EXPECT_STREQ(rewritten.CStr(), written.CStr());
 }

@@ -8,6 +8,7 @@
 #include "cli/core/MD5.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/install/InstallPackageJob.h"
+#include "tests/harness/SwapFolderAtCheck.h"
 
 using namespace ZorivanLorix;
 using namespace packagetest;
@@ -71,6 +72,43 @@ TEST_F(InstallPackageJobTest, LocalInstallPlacesRegistersValidatesAndLeavesThePa
     ReportedStatus status = lastStatus();
     EXPECT_EQ(status.stat, 9);
     EXPECT_EQ(status.exitCode(), "1010");
+}
+
+// Another user who can write the device's folders swaps the folder of a package's files for a link to a
+// folder of the victim's right after the check of a file the installation makes or removes there, or of
+// the folder it makes: the installation makes, empties and removes nothing in the victim's folder.
+TEST_F(InstallPackageJobTest, AFolderSwappedForALinkDuringAnInstallGetsNothingOutside) {
+    const fs::path victim = root / "victim";
+    struct Row {
+        const char* what;
+        platform::EntryChange kind;
+        bool folderThere;
+    };
+    const Row rows[] = {
+        {"the making of a file", platform::EntryChange::File, true},
+        {"the making of its folder", platform::EntryChange::Folder, false},
+        {"the removal of a file", platform::EntryChange::Removal, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(device / "ZORIVAN/POI");
+        fs::remove_all(device / "ZORIVAN/POI.aside");
+        fs::remove_all(victim);
+        writeFile(victim / "a.poi", "the victim's");
+        writeFile(victim / "gone.poi", "the victim's too");
+        writeFile(victim / "other.txt", "the victim's as well");
+        if (row.folderThere)
+            writeFile(device / "ZORIVAN/POI/gone.poi", "removed by the package");
+        UpdateSpec update = poiUpdate();
+        update.files.push_back({"ZORIVAN/POI/gone.poi", "", 4, "", ""});
+        const auto before = treeOf(victim);
+        {
+            harness::SwapFolderAtCheck swap((device / "ZORIVAN/POI").string(), victim.string(), row.kind);
+            runJob(record({localPackage("p.zip", {update})}));
+            EXPECT_TRUE(swap.swapped());
+        }
+        EXPECT_EQ(treeOf(victim), before);
+    }
 }
 
 TEST_F(InstallPackageJobTest, ReplacedAndRemovedFilesGoFromBothStorages) {

@@ -1,10 +1,13 @@
 // The install description: records and update flags of a valid one, refusal of invalid ones, and the
 // download descriptor kept beside a partial download.
 
+#include "DescriptionReference.h"
 #include "PackageTestSupport.h"
 
 #include "cli/core/Utf8Text.h"
 #include "cli/install/InstallXml.h"
+#include "cli/install/InstallXmlReading.h"
+#include "tests/harness/DamagedTexts.h"
 
 using namespace ZorivanLorix;
 using namespace packagetest;
@@ -216,9 +219,95 @@ TEST_F(InstallXmlTest, ADescriptionInUtf8ReadsAsItsWideText) {
         const int utf8Result = fromUtf8Text.load(text);
         EXPECT_EQ(utf8Result, wideResult);
         EXPECT_EQ(fromUtf8Text.isValid(), fromWide.isValid());
-        EXPECT_EQ(fromUtf8Text.updates().size(), fromWide.updates().size());
-        EXPECT_EQ(fromUtf8Text.text(), fromWide.text());
+        ASSERT_EQ(fromUtf8Text.updates().size(), fromWide.updates().size());
+        for (std::size_t i = 0; i < fromWide.updates().size(); ++i) {
+            EXPECT_EQ(fromUtf8Text.updates()[i].info().name(), fromWide.updates()[i].info().name());
+            EXPECT_EQ(fromUtf8Text.updates()[i].fileList().size(), fromWide.updates()[i].fileList().size());
+        }
     }
+}
+
+// The reading gives the records the parsed document gives, on every shape of description: the result,
+// every field of every record, and the path a refusal names.
+void expectReadAsTheDocument(const std::string& text) {
+    InstallDescriptionRecords expected, actual;
+    std::wstring expectedRefused, actualRefused;
+    const DescriptionReading expectedResult = referenceReading(text, expected, expectedRefused);
+    const DescriptionReading actualResult = readInstallDescription(text, actual, actualRefused);
+    EXPECT_EQ(static_cast<int>(actualResult), static_cast<int>(expectedResult)) << "[" << text << "]";
+    EXPECT_EQ(actualRefused, expectedRefused) << "[" << text << "]";
+    if (expectedResult == DescriptionReading::Read) {
+        EXPECT_EQ(describe(actual), describe(expected)) << "[" << text << "]";
+    }
+}
+
+TEST_F(InstallXmlTest, DescriptionsReadAsTheirParsedDocument) {
+    auto update = [](const std::string& inside, const std::string& attributes = " install_location=\"x\"") {
+        return "<update" + attributes + "><company>Z</company><name>N</name><version>1</version>" + inside +
+               "</update>";
+    };
+    auto install = [](const std::string& inside) { return "<install>" + inside + "</install>"; };
+    const std::string file = "<file><local>l</local><client>c</client></file>";
+    const std::string cases[] = {
+        kFullDescription,
+        // the header and its first children
+        install(update(file) + "<extraSpaceSoftware>5</extraSpaceSoftware><extraSpaceSoftware>6"
+                               "</extraSpaceSoftware><extraSpaceContent/>"),
+        install("<update><company>A</company><company>B</company><name><!-- c -->N</name>"
+                "<version><![CDATA[ 1 ]]></version><update>7x</update><uninstall>-3</uninstall>" +
+                file + "</update>"),
+        install(
+            update(file, " install_location='storage_for_content' temporary=\"true\" update_size=\"9\"") +
+            update(file, " install_location=\"storage_for_software\" temporary=\"true\" update_size=\"4\"") +
+            update(file, " install_location=\"\" temporary=\"true\" update_size=\"4\"")),
+        install(update(file) + "<update/>" + update("")),
+        "<?xml version=\"1.0\"?><!-- first --><other/><install version='3'>" + update(file) +
+            "</install><install version='4'>" + update(file) + "</install>",
+        // files: texts, attributes and the first of each child
+        install(update(
+            "<file hash_key='ab' file_size=' 12'><local>a &amp; b</local><local>second</local>"
+            "<client platform='2' updateflag='1'>  Z\\x.bin  </client><client>second</client></file>")),
+        install(update("<file><client><!-- c -->Z/y</client><local><x/>skipped</local></file>")),
+        install(update("<file><client><![CDATA[Z/<z>]]></client></file><file><client/></file>"
+                       "<file><local>no client</local></file><file><client>&#x5A;/&#233;</client></file>")),
+        install(update("<file><client updateflag='8'>Z/Tree</client></file><file><client updateflag='7'>"
+                       "Z/Empty</client></file>")),
+        // XML entries
+        install(update("<xmlentry><file>a.xml</file><file>b.xml</file><key creationflag='3'><base>/b</base>"
+                       "<condition>c</condition><alter>1</alter><alter/><alter>3</alter></key>"
+                       "<key creationflag='9'/></xmlentry>")),
+        install(update("<xmlentry><file>a.xml</file><key><condition>c</condition></key></xmlentry>"
+                       "<xmlentry><file>a.xml</file><key><base>b</base><alter>x</alter></key></xmlentry>"
+                       "<xmlentry><key><base>b</base></key></xmlentry>")),
+        // refusals: the first path of an update's files, before its XML entries
+        install(update("<xmlentry><file>../a.xml</file></xmlentry><file><client>../b</client></file>"
+                       "<file><client>../c</client></file>")),
+        install(update(
+            "<xmlentry><file>../a.xml</file></xmlentry><xmlentry><file>../b.xml</file></xmlentry>" + file)),
+        install(update(file) + update("<file><client updateflag='8'>./</client></file>")),
+        install(update("<file><client>C:\\x</client></file>") +
+                update("<file><client>../late</client></file>")),
+        install(update("<file><client>../a</client></file>") + "<unclosed>"),
+        // no description
+        "<installation/>",
+        "<install>",
+        "text<install/>",
+        "<other/><install/></stray><<<",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 80));
+        expectReadAsTheDocument(text);
+    }
+}
+
+// Descriptions with a few bytes changed, put in or taken out, in a fixed sequence.
+TEST_F(InstallXmlTest, DamagedDescriptionsReadAsTheirParsedDocument) {
+    harness::forEachDamagedCopy(kFullDescription, "<>/!-[]'\"= \n&;#x.\\", 88172645u, 2000,
+                                [](const std::string& text, int round) {
+                                    SCOPED_TRACE(round);
+                                    expectReadAsTheDocument(text);
+                                    return !HasFailure();
+                                });
 }
 
 // ---- the download descriptor ----

@@ -301,9 +301,10 @@ TEST_F(ZipExtractionTest, InMemoryGarbageFails) {
     EXPECT_EQ(unzipFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), &length, out), -1);
 }
 
-// An archive of a few kilobytes may inflate to gigabytes: inflating stops at the limit, and what was
-// appended by then is all the memory it took.
-TEST_F(ZipExtractionTest, AnEntryInMemoryInflatesNoFurtherThanTheLimit) {
+// An archive of a few kilobytes may inflate to gigabytes: an entry its archive declares larger than
+// the limit is refused as too large before anything is inflated, and the caller learns that this was
+// the cause. Garbage is refused without that cause.
+TEST_F(ZipExtractionTest, AnEntryInMemoryLargerThanTheLimitIsRefusedUninflated) {
     const std::string head = "<install>";
     const struct {
         const char* what;
@@ -321,15 +322,26 @@ TEST_F(ZipExtractionTest, AnEntryInMemoryInflatesNoFurtherThanTheLimit) {
         ASSERT_LT(bytes.size(), std::size_t(1) << 20);
         std::string out = "before";
         std::uint32_t length = static_cast<std::uint32_t>(bytes.size());
-        EXPECT_EQ(unzipFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), &length, out),
-                  row.result);
-        EXPECT_EQ(out.compare(0, 6 + head.size(), "before" + head), 0);
+        bool tooLarge = row.result == 0;
+        EXPECT_EQ(
+            unzipFromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), &length, out, &tooLarge),
+            row.result);
+        EXPECT_EQ(tooLarge, row.result != 0);
         if (row.result == 0) {
+            EXPECT_EQ(out.compare(0, 6 + head.size(), "before" + head), 0);
             EXPECT_EQ(out.size(), 6 + row.inflated);
         } else {
-            EXPECT_LE(out.size(), 6 + kMaxInMemoryEntryBytes);
+            EXPECT_EQ(out, "before");
         }
     }
+
+    const std::string garbage = "PK this is not really a zip archive at all";
+    std::string out;
+    std::uint32_t length = static_cast<std::uint32_t>(garbage.size());
+    bool tooLarge = true;
+    EXPECT_EQ(
+        unzipFromMemory(reinterpret_cast<const unsigned char*>(garbage.data()), &length, out, &tooLarge), -1);
+    EXPECT_FALSE(tooLarge);
 }
 
 TEST_F(ZipExtractionTest, MemorySeekPastTheEndDoesNotMove) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "gui/core/BoundedText.h"
 #include "gui/core/DownloadTexts.h"
 
 namespace ZorivanLorix {
@@ -21,6 +22,19 @@ TEST(DownloadTexts, WrapText) {
         wrapText(text, row.width);
         EXPECT_EQ(text, QString::fromLatin1(row.wrapped)) << row.text;
     }
+}
+
+// Its texts are tooltips: a long description is cut to what a tooltip shows before it is wrapped (the
+// wrapping of 4 MB took 14 s).
+TEST(DownloadTexts, WrapTextCutsATextLongerThanATooltipShowsFirst) {
+    QString text;
+    while (text.size() < 8 * kToolTipTextCap)
+        text += QStringLiteral("ab cd ef gh ");
+    QString wrapped = text;
+    wrapText(wrapped, 5);
+    QString expected = text.left(kToolTipTextCap);
+    wrapText(expected, 5);
+    EXPECT_EQ(wrapped.toStdString(), (expected + QChar(0x2026)).toStdString());
 }
 
 TEST(DownloadTexts, MegabytesWithTwoDecimals) {

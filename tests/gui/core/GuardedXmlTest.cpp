@@ -1,8 +1,8 @@
 // The guarded XML reader: each kind of document has limits on its size, nesting, elements and attributes
-// (the values README lists), a document at a limit reads as before, one past it reads as malformed
-// without a tree being built, a document type declaration or another encoding than UTF-8 is refused
-// before the XML reader sees the text, and any other well-formed document reads exactly as QDomDocument
-// reads it.
+// (the values README lists), a document at a limit reads as before, one past it is refused without a
+// tree being built, a document type declaration or another encoding than UTF-8 (or, for the kinds that
+// writers outside this system write, one of a byte per character) is refused before the XML reader sees
+// the text, and any other well-formed document reads exactly as QDomDocument reads it.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -205,7 +205,8 @@ TEST(GuardedXmlTest, EachHostileDocumentIsRefusedByTheCapOrRuleItBreaksBeforeAny
         {"UTF-7 behind tabs", "<?xml\tversion='1.0'\tencoding\t=\t\"UTF-7\"?>" + utf7Root, declaredOther},
         {"an encoding the reader does not know", "<?xml version='1.0' encoding='x-unknown'?><r/>",
          declaredOther},
-        {"Latin-1, which no real document uses", "<?xml version='1.0' encoding='ISO-8859-1'?><r>\xe4</r>",
+        {"EBCDIC, whose markup is no ASCII", "<?xml version='1.0' encoding='IBM037'?><r/>", declaredOther},
+        {"Shift_JIS, of two bytes for most characters", "<?xml version='1.0' encoding='Shift_JIS'?><r/>",
          declaredOther},
         {"a UTF-8 mark before a declaration of UTF-16",
          "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-16'?><r/>", declaredOther},
@@ -281,6 +282,123 @@ TEST(GuardedXmlTest, TheXmlDeclarationIsReadAsXmlReadsIt) {
         QString error;
         EXPECT_TRUE(readGuardedXml(text, XmlKind::ProgramFile, document, &error)) << error.toStdString();
         EXPECT_EQ(document.toString(1), expected.toString(1));
+    }
+}
+
+// A document that declares `encoding`, whose root holds `text` in an attribute and as its text.
+QByteArray declaring(const char* encoding, const QByteArray& text) {
+    return "<?xml version=\"1.0\" encoding=\"" + QByteArray(encoding) + "\"?>\n<r a=\"" + text + "\">" +
+           text + "</r>";
+}
+
+// A start document, a server's answer, a web account's answer or a file beside the program may come from a
+// writer that uses an encoding of one byte per character; each is read in the one it declares, under its
+// name in any case or a common alias, by the tree reader and by a reader of its own alike. The device's
+// record and the back end's answers, which this system writes in UTF-8, stay UTF-8.
+TEST(GuardedXmlTest, TheKindsOutsideWritersWriteAreReadInTheOneByteEncodingTheyDeclare) {
+    const struct {
+        const char* encoding;
+        QByteArray bytes;
+        QString text;
+    } rows[] = {
+        {"ISO-8859-1",
+         "Stra\xdf"
+         "e \xe9t\xe9",
+         QString::fromUtf8("Straße été")},
+        {"iso-8859-2", "\xb1\xea", QString::fromUtf8("ąę")},
+        {"ISO_8859-5", "\xbf\xe0\xd8", QString::fromUtf8("При")},
+        {"ISO-8859-7", "\xe1", QString::fromUtf8("α")},
+        {"ISO-8859-15", "\xa4", QString::fromUtf8("€")},
+        {"latin1", "\xe4", QString::fromUtf8("ä")},
+        {"windows-1252", "\x80 \x93q\x94", QString::fromUtf8("€ “q”")},
+        {"Windows-1250", "\x8a", QString::fromUtf8("Š")},
+        {"cp1251", "\xcf\xf0\xe8", QString::fromUtf8("При")},
+        {"windows-1258", "\xc3", QString::fromUtf8("Ă")},
+        {"US-ASCII", "plain &amp; simple", QStringLiteral("plain & simple")},
+    };
+    const QString declaredOther = QStringLiteral("The document declares another encoding than UTF-8");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.encoding);
+        const QByteArray text = declaring(row.encoding, row.bytes);
+        for (const XmlKind kind :
+             {XmlKind::StartDocument, XmlKind::ServerAnswer, XmlKind::Contacts, XmlKind::ProgramFile}) {
+            SCOPED_TRACE(int(kind));
+            QDomDocument document;
+            QString error;
+            ASSERT_TRUE(readGuardedXml(text, kind, document, &error)) << error.toStdString();
+            EXPECT_EQ(document.documentElement().text(), row.text);
+            EXPECT_EQ(document.documentElement().attribute(QStringLiteral("a")), row.text);
+            QByteArray readerText;
+            ASSERT_TRUE(xmlWithinLimits(text, kind, &error, &readerText)) << error.toStdString();
+            QDomDocument own;
+            ASSERT_TRUE(own.setContent(readerText));
+            EXPECT_EQ(own.documentElement().text(), row.text);
+        }
+        for (const XmlKind kind : {XmlKind::DeviceFile, XmlKind::BackendAnswer}) {
+            SCOPED_TRACE(int(kind));
+            QDomDocument document;
+            QString error;
+            EXPECT_EQ(readGuardedXmlOutcome(text, kind, document, &error), XmlOutcome::Refused);
+            EXPECT_EQ(error, declaredOther);
+        }
+    }
+}
+
+// Only encodings of one byte per character whose first half is ASCII are taken; a byte that stands for no
+// character of the one declared makes no text, and the decoded text meets every rule of the pass before
+// the reader. The size limit counts the document as it came, however much longer its UTF-8 is.
+TEST(GuardedXmlTest, OnlyOneByteEncodingsAreTakenAndTheirTextMeetsEveryRuleOnceDecoded) {
+    const QString declaredOther = QStringLiteral("The document declares another encoding than UTF-8");
+    const QString undecodable =
+        QStringLiteral("The document has a byte that is no character of the encoding it declares");
+    const qint64 limit = xmlLimits(XmlKind::StartDocument).maxBytes;
+    // A start document of `bytes` bytes, all accents but its markup.
+    const auto accents = [](qint64 bytes) {
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r>";
+        return head + QByteArray(bytes - head.size() - 4, '\xe9') + "</r>";
+    };
+    const struct {
+        const char* what;
+        QByteArray text;
+        XmlOutcome outcome;
+        QString error; // for a refusal
+    } rows[] = {
+        {"a byte above ASCII in US-ASCII", declaring("US-ASCII", "\xe9"), XmlOutcome::Malformed, undecodable},
+        {"a byte windows-1252 leaves unassigned", declaring("windows-1252", "\x81"), XmlOutcome::Malformed,
+         undecodable},
+        {"ISO-8859-12, which does not exist", declaring("ISO-8859-12", "x"), XmlOutcome::Refused,
+         declaredOther},
+        {"a part number written with a nought", declaring("ISO-8859-01", "x"), XmlOutcome::Refused,
+         declaredOther},
+        {"UTF-7", declaring("UTF-7", "+ADw-b/+AD4-"), XmlOutcome::Refused, declaredOther},
+        {"UTF-16 named in a text of single bytes", declaring("UTF-16", "x"), XmlOutcome::Refused,
+         declaredOther},
+        {"UTF-32", declaring("UTF-32", "x"), XmlOutcome::Refused, declaredOther},
+        {"the UTF-8 mark before a one-byte declaration", "\xEF\xBB\xBF" + declaring("ISO-8859-1", "\xe4"),
+         XmlOutcome::Refused, declaredOther},
+        {"a document type behind a one-byte declaration",
+         "<?xml version='1.0' encoding='ISO-8859-1'?><!DOCTYPE r><r>\xe4</r>", XmlOutcome::Refused,
+         QStringLiteral("The document has a document type declaration")},
+        {"65 attributes behind a one-byte declaration",
+         "<?xml version='1.0' encoding='ISO-8859-1'?><r" + attributeList(65) + ">\xe4</r>",
+         XmlOutcome::Refused, QStringLiteral("An element of the document has more than 64 attributes")},
+        {"a second declaration behind a one-byte one",
+         "<?xml version='1.0' encoding='ISO-8859-1'?><r/><?xml version='1.0' encoding='UTF-7'?>",
+         XmlOutcome::Refused, QStringLiteral("The document's XML declaration is malformed")},
+        {"not well-formed once decoded", declaring("ISO-8859-1", "\xe4<"), XmlOutcome::Malformed, QString()},
+        {"at the size limit, twice as long in UTF-8", accents(limit), XmlOutcome::Read, QString()},
+        {"one byte past the size limit", accents(limit + 1), XmlOutcome::Refused,
+         QStringLiteral("The document is larger than %1 bytes").arg(limit)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QDomDocument document;
+        QString error;
+        EXPECT_EQ(readGuardedXmlOutcome(row.text, XmlKind::StartDocument, document, &error), row.outcome);
+        if (!row.error.isEmpty()) {
+            EXPECT_EQ(error, row.error);
+        }
+        EXPECT_EQ(document.documentElement().isNull(), row.outcome != XmlOutcome::Read);
     }
 }
 

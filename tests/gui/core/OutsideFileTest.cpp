@@ -1,7 +1,7 @@
 // The one open of a file from outside: only a regular file within its kind's limit opens, nothing else is
-// opened at all (a FIFO would hold the window), a device file stays below its drive's folder however its
-// folders are linked, and what was checked is what is read and written, whatever takes its name between
-// the check and the use.
+// opened at all (a FIFO would hold the window), a file the user names on the PC is reached through its
+// links while a device file stays below its drive's folder however its folders are linked, and what was
+// checked is what is read and written, whatever takes its name between the check and the use.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -66,6 +66,10 @@ TEST_F(OutsideFileTest, OnlyARegularFileWithinItsKindsLimitOpensAndNothingElseIs
     ASSERT_TRUE(fifo.ok());
     link(pc(QStringLiteral("start.fifo")), pc(QStringLiteral("link.fifo")));
     link(pc(QStringLiteral("at")), pc(QStringLiteral("link.file")));
+    link(pc(QStringLiteral("link.file")), pc(QStringLiteral("link.link")));
+    link(pc(QStringLiteral("over")), pc(QStringLiteral("link.over")));
+    link(pc(QStringLiteral("folder")), pc(QStringLiteral("link.folder")));
+    link(pc(QStringLiteral("missing")), pc(QStringLiteral("link.nothing")));
     QDir().mkpath(pc(QStringLiteral("folder")));
     QDir().mkpath(pc(QStringLiteral("by/way")));
     link(pc(QStringLiteral("by")), pc(QStringLiteral("through")));
@@ -80,8 +84,13 @@ TEST_F(OutsideFileTest, OnlyARegularFileWithinItsKindsLimitOpensAndNothingElseIs
         {"a file one byte over the limit", pc(QStringLiteral("over")), OutsideFile::TooLarge},
         {"a sparse file of 3 GiB", pc(QStringLiteral("huge")), OutsideFile::TooLarge},
         {"a FIFO", pc(QStringLiteral("start.fifo")), OutsideFile::NotRegular},
+        // The user's own links lead to what they name, which is checked as if named directly.
         {"a link to a FIFO", pc(QStringLiteral("link.fifo")), OutsideFile::NotRegular},
-        {"a link to a file", pc(QStringLiteral("link.file")), OutsideFile::NotRegular},
+        {"a link to a file", pc(QStringLiteral("link.file")), OutsideFile::Open},
+        {"a link to a link to a file", pc(QStringLiteral("link.link")), OutsideFile::Open},
+        {"a link to a file over the limit", pc(QStringLiteral("link.over")), OutsideFile::TooLarge},
+        {"a link to a folder", pc(QStringLiteral("link.folder")), OutsideFile::NotRegular},
+        {"a link to nothing", pc(QStringLiteral("link.nothing")), OutsideFile::Missing},
         {"a folder", pc(QStringLiteral("folder")), OutsideFile::NotRegular},
         {"a file whose folder the user reached by a link", pc(QStringLiteral("through/way/file")),
          OutsideFile::Open},

@@ -48,6 +48,9 @@ TEST(ErrorCauseTextsTest, EachTextNamesItsCodesCause) {
         {"CB1222", {"already exists on the device", "[FILE]"}, {"on the PC"}},
         {"CB1188", {"name", "too long", "shorter name"}, {"enough free space"}},
         {"CB1286", {"contacts file", "too large", "Nothing has been changed"}, {"disconnected"}},
+        {"CB1237",
+         {"installation information", "too large", "Nothing has been changed"},
+         {"repeat the action"}},
         {"CG2022", {"not available on this system"}, {"retry"}},
         // a file that cannot be written to the device: the extraction and the contacts file share it
         {"CB1234", {"could not be written", "[FILE]"}, {"could not be checked"}},
@@ -98,6 +101,10 @@ TEST(ErrorCauseTextsTest, EachTextNamesItsCodesCause) {
         {"CG2020", {"address book program was closed"}, {"transferred to your device"}},
         {"CG2014", {"enter your name"}, {"password"}},
         {"CG2015", {"comment"}, {"name"}},
+        // inputs refused for their size or form: never a lost connection, a wrong password or nothing found
+        {"CG2046", {"answer", "too large", "not in a form that can be accepted"}, {"connect", "internet"}},
+        {"CG2047", {"answer", "web account", "too large"}, {"password", "internet", "no contacts"}},
+        {"CG2048", {"too large", "[FILE]", "[PATH_SIZE] [UNIT]"}, {"does not exist", "not accessible"}},
     };
     ErrorDataReader reader;
     for (const CauseCase& c : cases) {
@@ -120,6 +127,16 @@ TEST(ErrorCauseTextsTest, ContactSourceFailuresLeadBackToTheSources) {
     EXPECT_EQ(buttonsOf(*reader.getErrorModel(makeErrorCode(QStringLiteral("CG2021")))), QStringLiteral("4"));
     // A contacts file too large for the answer ends the import as a device failure did.
     EXPECT_EQ(buttonsOf(*reader.getErrorModel(makeErrorCode(QStringLiteral("CB1286")))), QStringLiteral("1"));
+    // An answer of the web account refused for its size or form leads back as a wrong password does.
+    EXPECT_EQ(buttonsOf(*reader.getErrorModel(makeErrorCode(QStringLiteral("CG2047")))), QStringLiteral("4"));
 }
 
 } // namespace
+
+// A server's answer refused for its size or form ends its query as a lost connection's does: the flows
+// that offer Retry after one offer it after the other.
+TEST(ErrorCauseTextsTest, AnAnswerRefusedForItsSizeOffersWhatALostConnectionOffers) {
+    ErrorDataReader reader;
+    EXPECT_EQ(buttonsOf(*reader.getErrorModel(makeErrorCode(QStringLiteral("CG2046")))),
+              buttonsOf(*reader.getErrorModel(makeErrorCode(QStringLiteral("CG2009")))));
+}

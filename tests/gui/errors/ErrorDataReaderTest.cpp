@@ -40,18 +40,20 @@ TEST(ErrorDataReaderTest, HoldsEveryEntryOnceWithTheListedFamiliesAndKinds) {
     QFile file(QStringLiteral(":/errors/ErrorCatalogue.xml"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    // 351 entries, and CB1286: the back end's contacts file too large for its answer.
-    EXPECT_EQ(text.count(QStringLiteral("<entry ")), 352); // the map would hide a code entered twice
+    // 351 entries, CB1286 (the back end's contacts file too large for its answer), CB1237 (an install
+    // description too large for the back end's readers) and the GUI's inputs refused for their size or
+    // form: CG2046 (a server's answer), CG2047 (the web account's), CG2048 (a route or contacts file).
+    EXPECT_EQ(text.count(QStringLiteral("<entry ")), 356); // the map would hide a code entered twice
     const std::list<QString> codes = reader.codes();
-    ASSERT_EQ(codes.size(), 352u);
+    ASSERT_EQ(codes.size(), 356u);
     std::map<QString, int> families;
     std::map<int, int> kinds;
     for (const QString& code : codes) {
         ++families[code.left(2)];
         ++kinds[lookUp(reader, code)->kind];
     }
-    EXPECT_EQ(families, (std::map<QString, int>{{"CB", 270}, {"CG", 36}, {"FS", 46}}));
-    EXPECT_EQ(kinds, (std::map<int, int>{{0, 24}, {2, 307}, {3, 21}}));
+    EXPECT_EQ(families, (std::map<QString, int>{{"CB", 271}, {"CG", 39}, {"FS", 46}}));
+    EXPECT_EQ(kinds, (std::map<int, int>{{0, 24}, {2, 311}, {3, 21}}));
 }
 
 struct EntryCase {

@@ -1,13 +1,9 @@
 // The banner against the stand-in account server: which media entry is the banner, and that every
 // request ends with exactly one pixmapSaved, whatever the server or the picture download do.
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
-#include <QUrl>
 
 #include "gui/core/ServerFlow.h"
 #include "gui/server/BannerService.h"
@@ -163,122 +159,6 @@ TEST_F(BannerServiceTest, APictureThatFailsByTimeEndsItsFlowsRequestsToItsServer
     ASSERT_TRUE(QTest::qWaitFor([this]() { return events().size() == 1; }, 20000));
     EXPECT_EQ(server.requests().size(), 1);
     qunsetenv("LORIX_TIMEOUT_MS");
-}
-
-// The stand-in's line of an endless answer, once the connection is over; empty while it still runs.
-QJsonObject endlessAnswerEnd(const AccountServerFixture& server) {
-    for (const QJsonObject& r : server.requests()) {
-        if (r.contains(QStringLiteral("endless")))
-            return r;
-    }
-    return QJsonObject();
-}
-
-TEST(PixmapFromUrlServiceTest, AnEndlessPictureIsCutAtItsCapAndEndsWithoutPicture) {
-    AccountServerFixture server;
-    ASSERT_TRUE(server.running());
-    server.setCommand(QStringLiteral("files/banner.png"), QJsonObject{{"endless", true}});
-    PixmapFromUrlService service(nullptr, nullptr);
-    QSignalSpy saved(&service, &PixmapFromUrlService::pixmapSaved);
-    service.startDownload(server.address(QStringLiteral("/files/banner.png")));
-    // Well below the download's own stall limit: only the cap can end it in time.
-    ASSERT_TRUE(saved.wait(30000));
-    ASSERT_NE(service.getPixmap(), nullptr);
-    EXPECT_TRUE(service.getPixmap()->isNull());
-    QDeadlineTimer deadline(30000);
-    while (endlessAnswerEnd(server).isEmpty() && !deadline.hasExpired())
-        QTest::qWait(20);
-    const QJsonObject end = endlessAnswerEnd(server);
-    EXPECT_TRUE(end.value(QStringLiteral("peerClosed")).toBool()) << "the picture was read to its end";
-    // The reader went away long before the stand-in's body ran out.
-    EXPECT_LT(end.value(QStringLiteral("sent")).toDouble(), 128.0 * 1024 * 1024);
-}
-
-TEST(PixmapFromUrlServiceTest, PictureAddressesAreHttpsOrHttpToThisMachine) {
-    AccountServerFixture server;
-    ASSERT_TRUE(server.running());
-    const QString picture = QStringLiteral(LORIX_SOURCE_DIR "/share/Lorix/pixmaps/grfx/MyPOIs.png");
-    const struct {
-        const char* what;
-        QString address;
-        bool picture;
-    } rows[] = {
-        {"http to this machine", server.address(QStringLiteral("/files/banner.png")), true},
-        {"a file of the PC", QUrl::fromLocalFile(picture).toString(), false},
-        {"a name that starts like a loopback address",
-         QStringLiteral("http://127.0.0.1.evil.example:%1/files/banner.png").arg(server.port()), false},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.what);
-        PixmapFromUrlService service(nullptr, nullptr);
-        QSignalSpy saved(&service, &PixmapFromUrlService::pixmapSaved);
-        service.startDownload(row.address);
-        ASSERT_TRUE(saved.wait(30000));
-        ASSERT_NE(service.getPixmap(), nullptr);
-        EXPECT_EQ(!service.getPixmap()->isNull(), row.picture);
-    }
-}
-
-TEST(PixmapFromUrlServiceTest, AnEmptyAddressDropsTheDownloadStillRunning) {
-    // The picture server is the test's own and answers only when told: its answer comes after the
-    // empty address and must reach nobody.
-    QTcpServer late;
-    ASSERT_TRUE(late.listen(QHostAddress::LocalHost));
-    PixmapFromUrlService service(nullptr, nullptr);
-    QSignalSpy saved(&service, &PixmapFromUrlService::pixmapSaved);
-    service.startDownload(QStringLiteral("http://127.0.0.1:%1/banner.png").arg(late.serverPort()));
-    QDeadlineTimer deadline(30000);
-    while (!late.hasPendingConnections() && !deadline.hasExpired())
-        QTest::qWait(20);
-    ASSERT_TRUE(late.hasPendingConnections());
-    QTcpSocket* held = late.nextPendingConnection();
-    service.startDownload(QString());
-    const QByteArray body = "not read";
-    held->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) +
-                "\r\n\r\n" + body);
-    while (held->state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired())
-        QTest::qWait(20);
-    EXPECT_EQ(held->state(), QAbstractSocket::UnconnectedState) << "the dropped download was read on";
-    QCoreApplication::processEvents();
-    EXPECT_EQ(saved.count(), 0);
-    EXPECT_EQ(service.getPixmap(), nullptr);
-}
-
-TEST(PixmapFromUrlServiceTest, ARefusedAddressFollowedByAnotherEndsOnlyTheOther) {
-    AccountServerFixture server;
-    ASSERT_TRUE(server.running());
-    const QString refused =
-        QStringLiteral("http://127.0.0.1.evil.example:%1/files/banner.png").arg(server.port());
-    const struct {
-        const char* what;
-        QString next;
-        int endings;
-    } rows[] = {
-        {"an empty address", QString(), 0},
-        {"a picture of this machine", server.address(QStringLiteral("/files/banner.png")), 1},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.what);
-        PixmapFromUrlService service(nullptr, nullptr);
-        QSignalSpy saved(&service, &PixmapFromUrlService::pixmapSaved);
-        service.startDownload(refused);
-        service.startDownload(row.next);
-        if (row.endings > 0) {
-            ASSERT_TRUE(saved.wait(30000));
-            EXPECT_FALSE(service.getPixmap()->isNull());
-        }
-        QCoreApplication::processEvents();
-        EXPECT_EQ(saved.count(), row.endings);
-    }
-}
-
-TEST(PixmapFromUrlServiceTest, AnEmptyAddressForgetsThePictureAndSignalsNothing) {
-    PixmapFromUrlService service(nullptr, nullptr);
-    QSignalSpy saved(&service, &PixmapFromUrlService::pixmapSaved);
-    service.startDownload(QString());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(service.getPixmap(), nullptr);
-    EXPECT_EQ(saved.count(), 0);
 }
 
 } // namespace

@@ -289,35 +289,53 @@ TEST(ContentListReaderTest, ContentListValuesAreWholeTexts) {
     EXPECT_TRUE(group.items[3].dependencies.isEmpty()) << "a comment first: none";
 }
 
-TEST(ContentListReaderTest, AnotherRootIsRefusedAndWhatIsNoXmlIsMalformed) {
+// Another root is told apart from what is no XML, and both from what the guard refuses for a limit or a
+// rule (which the user is told of as an answer too large or not taken).
+TEST(ContentListReaderTest, AnotherRootWhatIsNoXmlAndWhatTheGuardRefusesAreToldApart) {
+    using R = ContentListReading;
     const struct {
         const char* what;
-        QString text;
-        bool otherRoot;
-        bool malformed;
+        QByteArray text;
+        ContentListReading reading;
     } rows[] = {
         {"another root", "<UpdateResponse><status><resultCode>100</resultCode></status></UpdateResponse>",
-         true, false},
-        {"a prefixed root", "<x:updateResponse xmlns:x=\"u\"/>", true, false},
-        {"not well-formed", "<updateResponse><status><resultCode>100</resultCode></status>", false, true},
+         R::OtherRoot},
+        {"a prefixed root", "<x:updateResponse xmlns:x=\"u\"/>", R::OtherRoot},
+        {"not well-formed", "<updateResponse><status><resultCode>100</resultCode></status>", R::Malformed},
         {"not well-formed after the list",
          listAnswer("<contentList><contentItems><contentItem><id>A</id></contentItem>"
-                    "</contentItems></contentList><x>"),
-         false, true},
-        {"another root, not well-formed", "<other><a></other>", false, true},
-        {"content after the root", listAnswer("") + "<more/>", false, true},
-        {"a document type", "<!DOCTYPE updateResponse []>" + listAnswer(""), false, true},
-        {"nested past the limit", listAnswer(QString("<a>").repeated(70) + QString("</a>").repeated(70)),
-         false, true},
+                    "</contentItems></contentList><x>")
+             .toUtf8(),
+         R::Malformed},
+        {"another root, not well-formed", "<other><a></other>", R::Malformed},
+        {"content after the root", (listAnswer("") + "<more/>").toUtf8(), R::Malformed},
+        {"a byte that is no character of the encoding declared",
+         "<?xml version='1.0' encoding='windows-1252'?>" + listAnswer("").toUtf8() + "\x81", R::Malformed},
+        {"a document type", ("<!DOCTYPE updateResponse []>" + listAnswer("")).toUtf8(), R::Refused},
+        {"nested past the limit",
+         listAnswer(QString("<a>").repeated(70) + QString("</a>").repeated(70)).toUtf8(), R::Refused},
+        {"in UTF-7", "<?xml version='1.0' encoding='UTF-7'?>" + listAnswer("").toUtf8(), R::Refused},
     };
     for (const auto& row : rows) {
-        bool otherRoot = false;
-        bool malformed = false;
-        const ContentListResult result = readList(row.text, &otherRoot, &malformed);
-        EXPECT_EQ(otherRoot, row.otherRoot) << row.what;
-        EXPECT_EQ(malformed, row.malformed) << row.what;
-        EXPECT_TRUE(result.items.isEmpty() && result.resultCode.isEmpty()) << row.what;
+        SCOPED_TRACE(row.what);
+        ContentListResult result;
+        QString error;
+        EXPECT_EQ(readContentListAnswer(row.text, result, &error), row.reading);
+        EXPECT_FALSE(error.isEmpty() && row.reading != R::OtherRoot);
+        EXPECT_TRUE(result.items.isEmpty() && result.resultCode.isEmpty());
     }
+}
+
+// A list written in an encoding of one byte per character is read in it.
+TEST(ContentListReaderTest, AListInAOneByteEncodingIsReadInIt) {
+    const QByteArray text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
+                            inItems(QString::fromLatin1("<contentItem><id>A</id><name>Caf\xe9 &amp; Stra\xdf"
+                                                        "e</name></contentItem>"))
+                                .toLatin1();
+    ContentListResult result;
+    ASSERT_EQ(readContentListAnswer(text, result), ContentListReading::Read);
+    ASSERT_EQ(result.items.size(), 1);
+    EXPECT_EQ(result.items[0].name, QString::fromUtf8("Café & Straße"));
 }
 
 } // namespace

@@ -222,14 +222,14 @@ TEST_F(QueryServerTest, AFailedQueryKeepsTheEarlierAnswerAndReadsAsConnectionLos
     EXPECT_EQ(privileges.entries, QVector<QString>({"SHOP", "DRF"}));
 }
 
-TEST_F(QueryServerTest, AnEndlessAnswerIsCutAtItsCapAndFailsAsAMalformedOne) {
+TEST_F(QueryServerTest, AnEndlessAnswerIsCutAtItsCapAndFailsAsTooLarge) {
     ASSERT_TRUE(run(GET_CLIENT_INFO));
     ClientInfoResult info;
     ASSERT_EQ(outcome([&] { manager->getClientInfoResult(info); }), "");
     server.setCommand("getClientInfo", QJsonObject{{"endless", true}});
     ASSERT_TRUE(run(GET_CLIENT_INFO));
     ClientInfoResult again;
-    EXPECT_EQ(outcome([&] { manager->getClientInfoResult(again); }), "lost CG2009");
+    EXPECT_EQ(outcome([&] { manager->getClientInfoResult(again); }), "lost CG2046");
     QJsonObject end;
     QDeadlineTimer deadline(30000);
     while (end.isEmpty() && !deadline.hasExpired()) {

@@ -2,10 +2,12 @@
 // own entry through the real workflow controller, whose gate opens that choice's page.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 
+#include "gui/core/ServerFlow.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/shell/MenuTable.h"
 #include "tests/support/gui/DeviceHelperFactoryDouble.h"
@@ -105,6 +107,31 @@ TEST_F(MenuTableTest, TheStartWorkflowsTakeTheSameRoadWithoutAReset) {
     MenuTable alone{work};
     alone.choose(MenuChoice::Shop);
     EXPECT_EQ(work.calls, QStringList{"reset"});
+}
+
+// A page's road into another choice and the start's workflow are each a request of their own: a new flow
+// of server requests begins before their work. A choice taken by the wiring's row runs in the flow that
+// the row began.
+TEST_F(MenuTableTest, APagesRoadIntoAChoiceAndTheStartsWorkflowBeginAFlowButTakingAChoiceDoesNot) {
+    QList<int> flowsAtWork;
+    table.setRunner([&flowsAtWork](const MenuTable::Road&) { flowsAtWork << ServerFlow::current(); });
+    const struct {
+        const char* road;
+        std::function<void()> follow;
+        int flowsBegun;
+    } roads[] = {
+        {"a page's road into a choice", [this]() { table.choose(MenuChoice::Shop); }, 1},
+        {"the start's workflow", [this]() { table.startWorkflow(); }, 1},
+        {"a choice in the caller's flow", [this]() { table.take(MenuChoice::Shop); }, 0},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        flowsAtWork.clear();
+        const int before = ServerFlow::current();
+        road.follow();
+        EXPECT_EQ(ServerFlow::current(), before + road.flowsBegun);
+        EXPECT_EQ(flowsAtWork, QList<int>{before + road.flowsBegun});
+    }
 }
 
 } // namespace

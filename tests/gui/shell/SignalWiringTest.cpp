@@ -2,15 +2,17 @@
 // reaches the slot its row names (through the side menu where the row says so), each signal of a menu
 // table's row reaches that row's entry, and the progress monitor's enable arrives only after the current
 // event. Every menu action and side-menu button the
-// window has reaches the shell, so a new one cannot be left without its road.
+// window has reaches the shell, so a new one cannot be left without its road. A row of a user's request
+// begins its flow of server requests before its work, and no other row begins one.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QMenu>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +20,7 @@
 
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/StatusProgress.h"
+#include "gui/core/ServerFlow.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/MenuTable.h"
 #include "gui/shell/SignalWiring.h"
@@ -30,9 +33,9 @@
 #include "gui/views/common/LorixMainMenu.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
-#include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/BackupTypeSelectionView.h"
+#include "gui/views/features/download/SelectDownloadView.h"
 #include "gui/views/features/restore/MessageView.h"
 #include "gui/views/features/update/UpdateSoftwareView.h"
 #include "tests/support/gui/FeaturePageDouble.h"
@@ -52,11 +55,14 @@ QString entryOf(MenuChoice choice) {
 #define LORIX_RECORD(slot)                                                                                   \
     void slot() override {                                                                                   \
         reached << QStringLiteral(#slot);                                                                    \
+        flowsAtWork << ServerFlow::current();                                                                \
     }
 
 class WiringHostDouble : public ISignalWiringHost {
 public:
     QStringList reached;
+    // The flow of server requests current when each slot or entry was reached.
+    QList<int> flowsAtWork;
     // The menu table of the recording shell: what comes before a choice goes to a work area nobody reads,
     // and an entry opens at once (recording its name where the slots record theirs).
     WorkAreaDouble work;
@@ -65,7 +71,8 @@ public:
         for (const MenuTable::Row& row : MenuTable::rows())
             table.setPage(row.choice, std::make_unique<FeaturePageDouble>(IFeaturePage::Gate::None, reached,
                                                                           entryName(row.choice).c_str()));
-        table.setRunner([](const MenuTable::Road& road) {
+        table.setRunner([this](const MenuTable::Road& road) {
+            flowsAtWork << ServerFlow::current();
             if (road.page)
                 road.page->open();
         });
@@ -273,6 +280,61 @@ TEST(SignalWiringTest, TheFeatureControllersAndTheirPagesReachTheirSlots) {
         host.reached.clear();
         row.send();
         EXPECT_EQ(host.reached, row.slot ? QStringList{QLatin1String(row.slot)} : QStringList());
+    }
+}
+
+// Emits the signal with a default value for each of its arguments.
+bool emitWithDefaults(QObject* sender, const QMetaMethod& signal) {
+    QVariant values[2];
+    QGenericArgument arguments[2];
+    if (signal.parameterCount() > 2)
+        return false;
+    for (int index = 0; index < signal.parameterCount(); ++index) {
+        values[index] = QVariant(signal.parameterMetaType(index));
+        arguments[index] =
+            QGenericArgument(signal.parameterMetaType(index).name(), values[index].constData());
+    }
+    return signal.invoke(sender, Qt::DirectConnection, arguments[0], arguments[1]);
+}
+
+// What the user asks for asks the servers again, from the first of its requests on: each row whose
+// signal reaches a request (a menu choice's entry, or a slot of the window's controls that ask a server)
+// begins one flow before the request runs, and every other row leaves the flow as it is.
+TEST(SignalWiringTest, EachRequestRowBeginsOneFlowBeforeItsWorkAndNoOtherRowBeginsOne) {
+    WholeShell whole;
+    WiringHostDouble& host = whole.host;
+    SignalWiring wiring = whole.wiring();
+    wiring.connectAll();
+    const QStringList requestSlots = {"slot_driveSelectionHandler", "slot_checkSoftwareUpToDate_fromMenu",
+                                      "CallInstallLorixCommand", "slot_loginHandler"};
+    QStringList requestsReached;
+    for (const SignalWiring::Row& row : wiring.rows()) {
+        ASSERT_TRUE(row.sender);
+        SCOPED_TRACE(row.sender->objectName().toStdString() + " " +
+                     row.signal.methodSignature().toStdString());
+        host.reached.clear();
+        host.flowsAtWork.clear();
+        const int before = ServerFlow::current();
+        ASSERT_TRUE(emitWithDefaults(const_cast<QObject*>(row.sender), row.signal));
+        QCoreApplication::processEvents();
+        const bool request =
+            host.reached.size() == 1 && (requestSlots.contains(host.reached.first()) ||
+                                         host.reached.first().startsWith(QLatin1String("entry ")));
+        if (!request) {
+            EXPECT_EQ(ServerFlow::current(), before) << host.reached.join(QLatin1Char(',')).toStdString();
+            continue;
+        }
+        requestsReached << host.reached.first();
+        EXPECT_EQ(ServerFlow::current(), before + 1) << host.reached.first().toStdString();
+        EXPECT_EQ(host.flowsAtWork, QList<int>{before + 1}) << host.reached.first().toStdString();
+    }
+    // Each of the window's own requests and each choice a signal makes was among them.
+    for (const QString& slot : requestSlots)
+        EXPECT_TRUE(requestsReached.contains(slot)) << slot.toStdString();
+    for (const MenuTable::Row& choice : MenuTable::rows()) {
+        if (!choice.triggers.empty()) {
+            EXPECT_TRUE(requestsReached.contains(entryOf(choice.choice))) << entryName(choice.choice);
+        }
     }
 }
 

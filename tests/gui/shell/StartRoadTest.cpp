@@ -1,14 +1,16 @@
 // The start road of the user-interaction manager on a manager started in a program tree of its own
 // (a first start, so that nothing of the road runs before the test): the main start workflow, the
 // report of an operation the device did not finish, the information panel, the saved sign-in, and the
-// start itself running the workflow once the window shows.
+// start itself running the workflow once the window shows, and the device's picture on the panel.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QTranslator>
@@ -186,7 +188,9 @@ TEST_F(StartRoadTest, ThePanelAndTheDeviceActionsFollowTheCurrentDevice) {
         }
         EXPECT_EQ(actionEnabled("actionManage_KML_Files"), row.kml);
         EXPECT_EQ(actionEnabled("actionManual"), row.manual);
-        EXPECT_EQ(ShellProbe::views(*manager).menu->findChild<QWidget*>(QStringLiteral("m_manualButton"))->isEnabled(),
+        EXPECT_EQ(ShellProbe::views(*manager)
+                      .menu->findChild<QWidget*>(QStringLiteral("m_manualButton"))
+                      ->isEnabled(),
                   row.manual);
         EXPECT_EQ(actionEnabled("actionFile_manager"), row.fileManager);
     }
@@ -199,7 +203,8 @@ TEST_F(StartRoadTest, ThePanelAndTheDeviceActionsFollowTheCurrentDevice) {
     for (const char* action :
          {"actionManage_KML_Files", "actionManual", "actionFile_manager", "actionRemove_device"})
         EXPECT_FALSE(actionEnabled(action)) << action;
-    EXPECT_FALSE(ShellProbe::views(*manager).menu->findChild<QWidget*>(QStringLiteral("m_manualButton"))->isEnabled());
+    EXPECT_FALSE(
+        ShellProbe::views(*manager).menu->findChild<QWidget*>(QStringLiteral("m_manualButton"))->isEnabled());
 
     // A device error clears the device model too.
     connectDevice();
@@ -209,6 +214,31 @@ TEST_F(StartRoadTest, ThePanelAndTheDeviceActionsFollowTheCurrentDevice) {
     EXPECT_TRUE(devices.calls.contains(QStringLiteral("reset")));
     EXPECT_TRUE(panelPart("deviceInfoToHide")->isHidden());
     EXPECT_EQ(panelText("deviceButton"), text("1331||My ZORIVAN device"));
+}
+
+// The panel shows the device's picture once the server's has come (and a failed one as none), and the
+// drawn device at once for a device without one.
+TEST_F(StartRoadTest, ThePanelShowsTheDevicesPictureFromTheServer) {
+    AccountServerFixture server;
+    ASSERT_TRUE(server.running());
+    server.setScenario(QJsonObject{{"files/missing.png", QJsonObject{{"status", 404}}}});
+    start();
+    connectDevice();
+    const auto picture = [this] { return qobject_cast<QLabel*>(panelPart("label"))->pixmap(); };
+    devices.summary.pictureUrl = server.address(QStringLiteral("/files/device.png"));
+    manager->RefreshDeviceInformation();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picture().isNull(); }, 30000));
+    EXPECT_EQ(picture().size(), QSize(52, 34));
+    devices.summary.pictureUrl.clear();
+    manager->RefreshDeviceInformation();
+    EXPECT_TRUE(picture().isNull());
+
+    devices.summary.pictureUrl = server.address(QStringLiteral("/files/device.png"));
+    manager->RefreshDeviceInformation();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picture().isNull(); }, 30000));
+    devices.summary.pictureUrl = server.address(QStringLiteral("/files/missing.png"));
+    manager->RefreshDeviceInformation();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picture().isNull(); }, 30000));
 }
 
 TEST_F(StartRoadTest, TheMainStartWorkflowReadsTheDeviceShowsItAndThenReportsAnUnfinishedOperation) {
@@ -298,7 +328,8 @@ TEST_F(StartRoadTest, ASavedSignInIsUsedSilentlyAndTheStartThenReadsTheRegistrat
 
 TEST_F(StartRoadTest, TheLoginDialogOfTheGatesShowsInTheWorkAreaAndEndsWithThePages) {
     start();
-    QWidget* background = findFormWidget(*ShellProbe::mainWindow(*manager), QStringLiteral("lorixBackground"));
+    QWidget* background =
+        findFormWidget(*ShellProbe::mainWindow(*manager), QStringLiteral("lorixBackground"));
     const int webViews = background->findChildren<QWebEngineView*>().size();
     bool shown = false;
     QTimer::singleShot(0, [&]() {
@@ -441,8 +472,9 @@ TEST_F(StartRoadAloneTest, ADeviceTheBackEndCouldNotReadIsSaidInThePanelWithoutA
         road.runMainStartWorkflow();
         // A dialog would hold the start until someone answered it.
         EXPECT_TRUE(dialog.shown.isEmpty());
-        EXPECT_TRUE(QTextDocumentFragment::fromHtml(views.generalInfo->text()).toPlainText().startsWith(
-            QLatin1String(row.said)))
+        EXPECT_TRUE(QTextDocumentFragment::fromHtml(views.generalInfo->text())
+                        .toPlainText()
+                        .startsWith(QLatin1String(row.said)))
             << views.generalInfo->text().toStdString();
     }
 }

@@ -16,7 +16,6 @@ public:
     ManagerDouble() { registerInstance(this); }
     ~ManagerDouble() override { registerInstance(nullptr); }
 
-    bool init() override { return true; }
     QString getWorkFolderName() const override { return QString(); }
     void setExitRequested() override { calls << QStringLiteral("exit requested"); }
     void setBackupDisabled(bool disabled) override {

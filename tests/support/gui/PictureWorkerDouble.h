@@ -1,7 +1,8 @@
 #pragma once
 // A picture worker for tests: keeps the jobs it is given and runs them on the test's own thread only when
-// the test says, as the program's worker would: one at a time in order, a job whose asker is gone is not
-// run, and an end whose asker is gone is dropped. Registered while it lives.
+// the test says, one at a time in the order they came whatever their kind, as the program's worker would
+// run those of one thread: a job whose asker is gone is not run, and an end whose asker is gone is
+// dropped. Registered while it lives.
 
 #include <QObject>
 #include <QPointer>
@@ -9,17 +10,26 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
-#include "gui/views/features/csv/PictureWorker.h"
+#include "gui/server/PictureWorker.h"
 
 namespace ZorivanLorix {
 
 class PictureWorkerDouble : public IPictureWorker {
 public:
-    void run(std::function<void()> job, QObject* asker, std::function<void()> done) override {
-        m_jobs.push_back({std::move(job), QPointer<QObject>(asker), std::move(done)});
+    void run(PictureKind kind, std::function<void()> job, QObject* asker,
+             std::function<void()> done) override {
+        m_jobs.push_back({kind, std::move(job), QPointer<QObject>(asker), std::move(done)});
     }
     int waiting() const { return int(m_jobs.size()); }
+    // The kind of each job still waiting, in order.
+    std::vector<PictureKind> waitingKinds() const {
+        std::vector<PictureKind> kinds;
+        for (const Job& job : m_jobs)
+            kinds.push_back(job.kind);
+        return kinds;
+    }
     // The first job and its end; false when none was waiting.
     bool runOne() {
         if (m_jobs.empty())
@@ -46,6 +56,7 @@ public:
 
 private:
     struct Job {
+        PictureKind kind;
         std::function<void()> job;
         QPointer<QObject> asker;
         std::function<void()> done;

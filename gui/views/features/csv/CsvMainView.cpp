@@ -1,18 +1,13 @@
 #include "gui/views/features/csv/CsvMainView.h"
 
 #include <QEvent>
-#include <QImage>
 #include <QListWidget>
-#include <QPixmap>
 #include <QSize>
 #include <memory>
 
-#include "gui/core/OutsideFile.h"
 #include "gui/views/common/RowsInView.h"
 #include "gui/views/features/csv/CsvComponent.h"
 #include "gui/views/features/csv/CsvFileEntry.h"
-#include "gui/views/features/csv/PictureWorker.h"
-#include "gui/views/features/csv/PoiIconPicture.h"
 #include "gui/views/features/csv/ui_CsvMainView.h"
 
 namespace ZorivanLorix {
@@ -25,33 +20,6 @@ CsvMainView::CsvMainView(QWidget* parent) : BaseWidget(parent), m_ui(new Ui::Csv
 }
 
 CsvMainView::~CsvMainView() = default;
-
-namespace {
-// The icon is named as its POI file is, which need not be UTF-8. One the device shows as it is (a few
-// kilobytes) is shown with its row. A larger one is decoded away from the window and shown as the device
-// will show it (the list's check reduces it on the device a moment later) once it is ready, if its row
-// is still there.
-void showIcon(CsvComponent* row, const QString& devicePath) {
-    OutsideFile file = OutsideFile::openDeviceFile(devicePath, OutsideKind::Picture);
-    if (!file.isOpen())
-        return;
-    const QSize size = iconPictureSize(file.file());
-    if (!size.isValid())
-        return;
-    if (!largerThanIcon(size)) {
-        row->setIcon(QPixmap::fromImage(readIconPicture(file.file())));
-        return;
-    }
-    auto icon = std::make_shared<QImage>();
-    PictureWorker::current().run(
-        [devicePath, icon] {
-            OutsideFile picture = OutsideFile::openDeviceFile(devicePath, OutsideKind::Picture);
-            if (picture.isOpen())
-                *icon = readShownIcon(picture.file());
-        },
-        row, [row, icon] { row->setIcon(QPixmap::fromImage(*icon)); });
-}
-} // namespace
 
 QListWidget* CsvMainView::fileList() const {
     return m_ui->listWidget;
@@ -79,7 +47,8 @@ QWidget* CsvMainView::makeRow(int index) {
     row->setName(entry.baseName);
     row->setExtension(entry.extension);
     row->setDate(entry.creationDate);
-    showIcon(row, entry.iconPath);
+    if (!entry.iconPath.isEmpty())
+        Q_EMIT iconWanted(row, entry.iconPath);
     row->setPoiCount(entry.poiCount);
     return row;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "gui/views/common/BaseWidget.h"
+#include "gui/views/features/csv/CsvComponent.h"
 #include "gui/views/features/csv/CsvFileEntry.h"
 
 class QListWidget;
@@ -25,8 +26,7 @@ public:
     explicit CsvMainView(QWidget* parent);
     ~CsvMainView() override;
 
-    // The entry's icon is read from the device when its row comes into view (one larger than the device
-    // shows a moment later, decoded away from the window).
+    // The entry's icon is asked for (iconWanted) when its row comes into view.
     void addFileEntry(const CsvFileEntry& entry);
     // Every entry in order, as addFileEntry adds one.
     void addFileEntries(const QVector<CsvFileEntry>& entries);
@@ -38,6 +38,8 @@ Q_SIGNALS:
     void csvMainViewHidden();
     void updateIconSelected(QString nameWithExtension);
     void deleteFileSelected(QString baseName);
+    // The row's icon, the device's file at that drive path, is for the controller to give it.
+    void iconWanted(ZorivanLorix::CsvComponent* row, QString drivePath);
 
 public Q_SLOTS:
     void on_copyButton_clicked();

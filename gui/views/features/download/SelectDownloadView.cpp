@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
+#include "gui/core/BoundedText.h"
 #include "gui/core/DownloadTexts.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/views/common/WaitView.h"
@@ -12,7 +13,8 @@
 namespace ZorivanLorix {
 
 SelectDownloadView::SelectDownloadView(QWidget* parent, ProgressView* progressView, WaitView* waitView)
-    : BaseWidget(parent), m_ui(new Ui::SelectDownloadView), m_progressView(progressView), m_waitView(waitView) {
+    : BaseWidget(parent), m_ui(new Ui::SelectDownloadView), m_progressView(progressView),
+      m_waitView(waitView) {
     m_ui->setupUi(this);
     // Names, versions and the release text come from the server: never markup.
     for (QLabel* label : {m_ui->titleL, m_ui->subtitleL, m_ui->versionL, m_ui->sizeL})
@@ -47,7 +49,7 @@ void SelectDownloadView::setMoreInfoText(const QString& text) {
 void SelectDownloadView::setLicenseText(const QString& text) {
     const bool shown = !text.isEmpty();
     if (shown)
-        m_ui->licenseTextEdit->setPlainText(text);
+        m_ui->licenseTextEdit->setPlainText(boundedForLayout(text));
     for (QWidget* part : {static_cast<QWidget*>(m_ui->licenseTextEdit), static_cast<QWidget*>(m_ui->listTop),
                           static_cast<QWidget*>(m_ui->listBottom)})
         part->setVisible(shown);

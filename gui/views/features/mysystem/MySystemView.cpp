@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <cmath>
 
-#include "gui/server/PixmapFromUrlService.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/features/mysystem/MySystemComponentView.h"
 #include "gui/views/features/mysystem/ui_MySystemView.h"
@@ -21,9 +20,6 @@ const qint64 kBytesPerMegabyte = 1048576;
 MySystemView::MySystemView(QWidget* parent, IQuestionView* question)
     : BaseWidget(parent), m_ui(new Ui::MySystemView), m_question(question) {
     m_ui->setupUi(this);
-    m_picture = new PixmapFromUrlService(this, nullptr);
-    m_picture->setKeepsEveryPicture(false);
-    connect(m_picture, &PixmapFromUrlService::pixmapSaved, this, &MySystemView::showPicture);
     m_mapsList = m_ui->mapsListWidget;
     m_servicesList = m_ui->servicesListWidget;
     setObjectName(QStringLiteral("MySystemView"));
@@ -70,21 +66,15 @@ void MySystemView::setUsedSpace(const QString& text) {
     m_ui->usedSpace_label->setText(text);
 }
 
-void MySystemView::requestDeviceIcon(const QString& url) {
-    // A picture still on its way belongs to the page as it was filled before.
-    m_picture->startDownload(url);
-    if (url.isEmpty()) {
-        m_ui->deviceIcon->setPixmap(QPixmap());
-        m_ui->deviceIcon->setFixedSize(44, 44);
-    }
+void MySystemView::setDevicePicture(const QPixmap& picture) {
+    m_ui->deviceIcon->setPixmap(picture);
+    m_ui->deviceIcon->setFixedSize(picture.width(), picture.height());
 }
 
-void MySystemView::showPicture() {
-    // A failed picture, or an address that is not asked, leaves no room for one.
-    const QPixmap* picture = m_picture->getPixmap();
-    const QPixmap shown = picture ? *picture : QPixmap();
-    m_ui->deviceIcon->setPixmap(shown);
-    m_ui->deviceIcon->setFixedSize(shown.width(), shown.height());
+void MySystemView::showDrawnDevice() {
+    // The style sheet draws the device into the empty label.
+    m_ui->deviceIcon->setPixmap(QPixmap());
+    m_ui->deviceIcon->setFixedSize(44, 44);
 }
 
 QString MySystemView::mapSizeText(const QString& bytes) {

@@ -9,6 +9,7 @@
 #include "gui/views/common/BaseWidget.h"
 
 class QListWidget;
+class QPixmap;
 
 namespace Ui {
 class MySystemView;
@@ -17,7 +18,6 @@ class MySystemView;
 namespace ZorivanLorix {
 
 class IQuestionView;
-class PixmapFromUrlService;
 
 class MySystemView : public BaseWidget {
     Q_OBJECT
@@ -33,8 +33,10 @@ public:
     void setMemorySpace(const QString& text);
     void setFreeSpace(const QString& text);
     void setUsedSpace(const QString& text);
-    // An empty address shows no picture.
-    void requestDeviceIcon(const QString& url);
+    // The device's picture at its own size; a null one (a picture that could not be had) takes no room.
+    void setDevicePicture(const QPixmap& picture);
+    // The drawn device, for a device without a picture.
+    void showDrawnDevice();
     // size: the map's bytes as decimal text, shown in MB.
     void addMapEntry(const QString& name, const QString& size, bool deletable);
     // text: shown as it is.
@@ -59,13 +61,11 @@ protected:
 private:
     void addEntry(QListWidget* list, const QString& name, const QString& sizeText, bool deletable);
     void alignNameAndVersion();
-    void showPicture();
 
     std::unique_ptr<Ui::MySystemView> m_ui;
     IQuestionView* m_question;
     QListWidget* m_mapsList;
     QListWidget* m_servicesList;
-    PixmapFromUrlService* m_picture; // a child
 };
 
 } // namespace ZorivanLorix

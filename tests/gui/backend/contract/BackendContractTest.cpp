@@ -42,6 +42,7 @@ const std::set<int> kReaderExitCodes = {
     1027, 1028, 1247, 1248,                         // the document
     1015, 1029, 1030, 1031, 1032, 1033, 1158, 1245, // install, space check, program update
     1230, 1231, 1241, 1242, 1243, 1244, 1246,       // device restore and its space check
+    1237,                                           // an install description too large
     1034, 1035, 1036,                               // uninstall
     1037, 1038, 1039, 1040,                         // backups and folder moves
     1180, 1181, 1182, 1183,                         // tracks

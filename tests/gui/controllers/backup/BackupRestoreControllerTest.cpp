@@ -380,6 +380,8 @@ TEST_F(BackupRestoreControllerTest, EveryBackupOfALongListIsThereInOrderWithOnly
         QStringList names;
         for (int i = 0; i < size; ++i) {
             widget->scrollToItem(widget->item(i));
+            // The rows where the list has scrolled come with the next turn of the event loop.
+            QCoreApplication::processEvents();
             auto* row = qobject_cast<BackupComponentView*>(widget->itemWidget(widget->item(i)));
             names << (row ? row->name() : QStringLiteral("no row"));
         }

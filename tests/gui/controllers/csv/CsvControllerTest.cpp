@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <ostream>
 #include <unistd.h>
+#include <vector>
 
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
@@ -41,6 +42,7 @@
 #include "tests/support/gui/ScratchFifo.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/SimulatedDrives.h"
+#include "tests/support/gui/TestPictures.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -243,9 +245,11 @@ TEST_F(CsvControllerTest, ANewIconLargerThanTheDeviceShowsIsSentReduced) {
         chooser->answers = {icon};
         progress.waitShown = 0;
         click(controller.iconView(), "newIconButton");
-        // The picture is prepared on the worker while the wait view shows; only then is it sent.
+        // The picture is prepared on the worker, as the user's pick, while the wait view shows; only then is
+        // it sent.
         EXPECT_GE(progress.waitShown, 1);
         EXPECT_EQ(commands.calls, QStringList());
+        EXPECT_EQ(worker->waitingKinds(), std::vector<PictureKind>{PictureKind::PickedPicture});
         EXPECT_EQ(worker->runAll(), 1);
         ASSERT_EQ(commands.calls.size(), 1);
         const QString sent = commands.calls.at(0).section(QLatin1Char(' '), 1, 1);
@@ -312,9 +316,10 @@ TEST_F(CsvControllerTest, AChosenIconIsSentOncePreparedAndNotAfterThePageWasLeft
     EXPECT_EQ(iconFolders(), 1);
 }
 
-// A row's icon that the device shows as it is comes with the row; a larger one is decoded on the worker
-// and shown once ready, before the check's turn. A row let go before its icon was decoded costs no decode.
-TEST_F(CsvControllerTest, ALargeIconShowsInItsRowOnceDecodedAndARowGoneFirstCostsNoDecode) {
+// A row's icon is decoded on the worker, as an icon of the device, and shown once ready (a larger one as
+// the device will show it), before the check's turn. A row let go before its icon was decoded costs no
+// decode.
+TEST_F(CsvControllerTest, ARowsIconShowsOnceDecodedAndARowGoneFirstCostsNoDecode) {
     const QString folder = drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/");
     picture(folder + QStringLiteral("Small.png"), 20, 10);
     const QString answer = QStringLiteral("<GetFilesResponse>") + file(QStringLiteral("Photo"), 1) +
@@ -326,9 +331,12 @@ TEST_F(CsvControllerTest, ALargeIconShowsInItsRowOnceDecodedAndARowGoneFirstCost
     picture(folder + QStringLiteral("Photo.png"), 400, 300);
     list(answer);
     EXPECT_EQ(shown(0), QSize(0, 0));
-    EXPECT_EQ(shown(1), QSize(20, 10));
+    EXPECT_EQ(shown(1), QSize(0, 0));
+    EXPECT_EQ(worker->waitingKinds(), std::vector<PictureKind>(3, PictureKind::DeviceIcon));
     worker->runOne();
     EXPECT_EQ(shown(0), QSize(40, 25));
+    worker->runOne();
+    EXPECT_EQ(shown(1), QSize(20, 10));
     EXPECT_EQ(sizeOf(folder + QStringLiteral("Photo.png")), QSize(400, 300));
     worker->runAll();
     EXPECT_EQ(sizeOf(folder + QStringLiteral("Photo.png")), QSize(40, 25));
@@ -343,7 +351,8 @@ TEST_F(CsvControllerTest, ALargeIconShowsInItsRowOnceDecodedAndARowGoneFirstCost
         ASSERT_NE(row(0), nullptr);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(worker->waiting(), 4);
+    // Each read: a job for each row's icon and one for the check.
+    EXPECT_EQ(worker->waiting(), 6);
     int opened = 0;
     OutsideFile::setCheckedHook([&opened](const QByteArray& name) {
         if (name.endsWith("Photo.png"))
@@ -402,6 +411,7 @@ TEST_F(CsvControllerTest, APoiFileNamedInLatin1IsShownReadableAndDeletedByItsDev
     ASSERT_EQ(controller.files().size(), 1);
     EXPECT_EQ(row(0)->findChild<QLabel*>(QStringLiteral("nameLabel"))->text(), readable);
     EXPECT_EQ(row(0)->accessibleName(), readable);
+    worker->runAll();
     EXPECT_FALSE(row(0)->findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap().isNull());
 
     commands.calls.clear();
@@ -446,9 +456,10 @@ TEST_F(CsvControllerTest, TheLimitMessageFollowsOnlyAnImportThatReachedIt) {
 }
 
 // The icons on the device are whatever the device holds under their names: a FIFO is neither waited for
-// nor opened, and a file that holds no picture (3 GiB of holes) is not read to its end; each shows as a
-// file without an icon. A picture is reduced and shown whatever its file's size.
-TEST_F(CsvControllerTest, AnIconIsShownAndReducedWhateverItsFileSizeAndWhatIsNoPictureShowsNone) {
+// nor opened, a file that holds no picture (3 GiB of holes) is not read to its end, and one over the
+// bounds of a device's icon (its file's size, a JPEG's scans) is not decoded; each shows as a file
+// without an icon. A picture within them is reduced and shown.
+TEST_F(CsvControllerTest, AnIconIsShownAndReducedWithinItsBoundsAndWhatIsNoPictureShowsNone) {
     const QString folder = drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/");
     const qint64 oldLimit = qint64(2) << 20;
     picture(folder + QStringLiteral("Fits.png"), 40, 25);
@@ -456,6 +467,10 @@ TEST_F(CsvControllerTest, AnIconIsShownAndReducedWhateverItsFileSizeAndWhatIsNoP
     QFile::resize(picture(folder + QStringLiteral("At.png"), 400, 100), oldLimit);
     QFile::resize(picture(folder + QStringLiteral("Over.png"), 400, 100), oldLimit + 1);
     QFile::resize(picture(folder + QStringLiteral("Huge.png"), 400, 100), qint64(3) << 30);
+    QFile scans(folder + QStringLiteral("Scans.png"));
+    ASSERT_TRUE(scans.open(QIODevice::WriteOnly));
+    scans.write(jpegWithScans(filledPicture(400, 100), 33));
+    scans.close();
     QFile(folder + QStringLiteral("Holes.png")).open(QIODevice::WriteOnly);
     QFile::resize(folder + QStringLiteral("Holes.png"), qint64(3) << 30);
     ScratchFifo fifo(folder + QStringLiteral("Fifo.png"));
@@ -468,7 +483,8 @@ TEST_F(CsvControllerTest, AnIconIsShownAndReducedWhateverItsFileSizeAndWhatIsNoP
         {"Fits", true, QFileInfo(folder + QStringLiteral("Fits.png")).size()},
         {"At", true, -1},
         {"Over", true, -1},
-        {"Huge", true, -1},
+        {"Huge", false, qint64(3) << 30},
+        {"Scans", false, QFileInfo(folder + QStringLiteral("Scans.png")).size()},
         {"Holes", false, qint64(3) << 30},
         {"Fifo", false, 0},
     };
@@ -476,9 +492,9 @@ TEST_F(CsvControllerTest, AnIconIsShownAndReducedWhateverItsFileSizeAndWhatIsNoP
     for (const auto& icon : icons)
         answer += file(QLatin1String(icon.name), 1);
     list(answer + QStringLiteral("</GetFilesResponse>"));
-    ASSERT_EQ(rows().size(), 6);
+    ASSERT_EQ(rows().size(), 7);
     worker->runAll();
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(icons[i].name);
         const QPixmap shown = row(i)->findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap();
         EXPECT_EQ(!shown.isNull(), icons[i].shown);
@@ -548,6 +564,8 @@ TEST_P(CsvLongListTest, EveryPoiFileHasItsRowInOrder) {
     for (const int index : {0, count / 2, count - 1}) {
         SCOPED_TRACE(index);
         files->scrollToItem(files->item(index));
+        // The rows where the list has scrolled come with the next turn of the event loop.
+        QCoreApplication::processEvents();
         CsvComponent* shown = row(index);
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->name(), poiName(index));

@@ -1,9 +1,9 @@
 // The check of the POI icons on the device after the list was read: a picture too large for the device
 // is replaced in its place by its 40 x 25 copy, any other is left as it is, a few at a time in turns of
 // the picture worker (here the tests' own, run when the test says), and a check that was stopped touches
-// nothing more, also when it is stopped while a picture is being decoded. A picture is reduced
-// whatever its file's size, the same way when the user picks it as an icon; a file that holds no
-// picture, or claims one too large to decode, is left as it is.
+// nothing more, also when it is stopped while a picture is being decoded. A picture is reduced within
+// its kind's bounds: an icon on the device within those of a device's icon, one the user picks whatever
+// its file's size; a file that holds no picture, or one over its bounds, is left as it is.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -21,32 +21,10 @@
 #include "tests/support/gui/ScratchFifo.h"
 #include "tests/support/gui/SettingsTestTree.h"
 #include "tests/support/gui/SimulatedDrives.h"
+#include "tests/support/gui/TestPictures.h"
 
 namespace ZorivanLorix {
 namespace {
-
-quint32 crc32Of(const QByteArray& bytes) {
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= static_cast<unsigned char>(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray bigEndian(quint32 value) {
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-// The head of a PNG file whose header claims a picture of that size, with nothing behind it.
-QByteArray pngClaiming(quint32 width, quint32 height) {
-    const QByteArray header =
-        QByteArray("IHDR") + bigEndian(width) + bigEndian(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + header + bigEndian(crc32Of(header));
-}
 
 // The head of a BMP file of 24-bit pixels whose header claims a picture of that size.
 QByteArray bmpClaiming(qint32 width, qint32 height) {
@@ -195,9 +173,10 @@ TEST_F(PoiIconCheckTest, ManyIconsAreCheckedOverTheTurnsAndAStoppedCheckTouchesN
 }
 
 // The pictures a user may pick, or a device may hold, each with what becomes of it: reduced to the
-// device's size whatever the size of its file, as long as it decodes within the bound; otherwise left as
-// it is, at the cost of its header, never waited for (a FIFO) nor read to its end (gigabytes of holes).
-TEST_F(PoiIconCheckTest, APictureIsReducedWhateverItsFileSizeAndWhatCannotBeLoadedIsLeftAsItIs) {
+// device's size when it decodes within its kind's bounds (a picked one whatever the size of its file);
+// otherwise left as it is, at the cost of its header, never waited for (a FIFO) nor read to its end
+// (gigabytes of holes), nor decoded once per scan of a JPEG that repeats its scans.
+TEST_F(PoiIconCheckTest, APictureIsReducedWithinItsKindsBoundsAndWhatCannotBeLoadedIsLeftAsItIs) {
     const QString pc = tree.path(QStringLiteral("pc/"));
     const QString folder = tree.path(QStringLiteral("reduced"));
     QDir().mkpath(folder);
@@ -214,16 +193,21 @@ TEST_F(PoiIconCheckTest, APictureIsReducedWhateverItsFileSizeAndWhatCannotBeLoad
             ASSERT_TRUE(QFile::resize(path, size));
         };
     };
+    const auto jpegOfScans = [](int scans) {
+        return
+            [scans](const QString& path) { writeFile(path, jpegWithScans(filledPicture(400, 300), scans)); };
+    };
     const qint64 threeGiB = qint64(3) << 30;
     const struct {
         const char* what;
         const char* name;
         std::function<void(const QString& path)> make;
-        bool reduced;
+        bool reducedOnDevice;
+        bool reducedWhenPicked;
     } rows[] = {
-        {"a small picture", "small.png", [](const QString& path) { filled(path, 8, 5); }, false},
+        {"a small picture", "small.png", [](const QString& path) { filled(path, 8, 5); }, false, false},
         {"a picture of the device's size", "fits.bmp", [](const QString& path) { filled(path, 40, 25); },
-         false},
+         false, false},
         {"a 1024 x 768 BMP of 2.3 MB", "photo.bmp",
          [](const QString& path) {
              QImage image(1024, 768, QImage::Format_RGB888);
@@ -231,23 +215,28 @@ TEST_F(PoiIconCheckTest, APictureIsReducedWhateverItsFileSizeAndWhatCannotBeLoad
              ASSERT_TRUE(image.save(path));
              ASSERT_EQ(QFileInfo(path).size(), 2359350);
          },
+         true, true},
+        {"a PNG of many megabytes", "large.png", [](const QString& path) { noise(path, 2400, 1800); }, false,
          true},
-        {"a PNG of many megabytes", "large.png", [](const QString& path) { noise(path, 2400, 1800); }, true},
+        {"a picture of more than 4 megapixels in a small file", "wide.png",
+         [](const QString& path) { filled(path, 2049, 2048); }, false, true},
         {"a picture followed by 3 GiB of holes", "padded.png",
          [&](const QString& path) {
              filled(path, 400, 100);
              ASSERT_TRUE(QFile::resize(path, threeGiB));
          },
-         true},
+         false, true},
+        {"a JPEG of as many scans as its bound takes", "scans.jpg", jpegOfScans(32), true, true},
+        {"a JPEG that repeats a scan once more", "repeats.jpg", jpegOfScans(33), false, false},
         {"a PNG header claiming 100,000 x 100,000", "claims.png",
-         followedByHoles(pngClaiming(100000, 100000), 1 << 20), false},
+         followedByHoles(pngClaiming(100000, 100000), 1 << 20), false, false},
         {"a BMP header claiming 100,000 x 100,000", "claims.bmp",
-         followedByHoles(bmpClaiming(100000, 100000), 1 << 20), false},
-        {"a sparse file of 3 GiB", "sparse.png", sparse(threeGiB), false},
+         followedByHoles(bmpClaiming(100000, 100000), 1 << 20), false, false},
+        {"a sparse file of 3 GiB", "sparse.png", sparse(threeGiB), false, false},
         {"a text picture whose string runs through 3 GiB of holes", "text.png",
-         followedByHoles("/* XPM */\nstatic char* x[] = {\"", threeGiB), false},
+         followedByHoles("/* XPM */\nstatic char* x[] = {\"", threeGiB), false, false},
         {"a FIFO", "fifo.png", [&](const QString& path) { fifo.reset(new ScratchFifo(path, "\x89PNG")); },
-         false},
+         false, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -267,7 +256,7 @@ TEST_F(PoiIconCheckTest, APictureIsReducedWhateverItsFileSizeAndWhatCannotBeLoad
             const qint64 sizeBefore = QFileInfo(onDevice).size();
             check.start({QStringLiteral("E:/ZORIVAN/MyPOIs/") + name});
             checkToTheEnd();
-            if (row.reduced) {
+            if (row.reducedOnDevice) {
                 EXPECT_EQ(QImage(onDevice).size(), QSize(40, 25));
             } else {
                 EXPECT_EQ(QFileInfo(onDevice).size(), sizeBefore);
@@ -275,7 +264,7 @@ TEST_F(PoiIconCheckTest, APictureIsReducedWhateverItsFileSizeAndWhatCannotBeLoad
         }
         // The icon the user picks: its reduced copy is sent, or the picture itself.
         const QString sent = reducedIcon(chosen, folder);
-        if (row.reduced) {
+        if (row.reducedWhenPicked) {
             EXPECT_EQ(sent, folder + QLatin1Char('/') + name);
             EXPECT_EQ(QImage(sent).size(), QSize(40, 25));
         } else {

@@ -229,6 +229,8 @@ TEST_F(DownloadContentControllerTest, ALongListHasEveryItemInItsPlaceWithOnlyThe
     std::unique_ptr<DownloadContentController> download = controller();
     const auto rowId = [&](QListWidget* list, int position) {
         list->scrollToItem(list->item(position));
+        // The rows where the list has scrolled come with the next turn of the event loop.
+        QCoreApplication::processEvents();
         DownloadComponentView* made = row(list, position);
         return made ? made->contentItem().id : QStringLiteral("no row");
     };

@@ -158,7 +158,7 @@ TEST(ExceptionHandlerTest, TheEnglishTranslationHoldsEveryCatalogueKey) {
     ErrorDataReader reader;
     QCoreApplication::removeTranslator(&english);
     EXPECT_EQ(english.missing, QStringList());
-    EXPECT_EQ(reader.codes().size(), 352u);
+    EXPECT_EQ(reader.codes().size(), 356u);
 }
 
 TEST(ExceptionHandlerTest, TheApplicationsDirectionDecidesTheCodeAfterTheHeader) {

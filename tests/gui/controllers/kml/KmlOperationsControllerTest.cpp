@@ -337,6 +337,8 @@ TEST_P(KmlLongListTest, EveryTrackHasItsRowInOrder) {
     for (const int index : {0, count / 2, count - 1}) {
         SCOPED_TRACE(index);
         tracks->scrollToItem(tracks->item(index));
+        // The rows where the list has scrolled come with the next turn of the event loop.
+        QCoreApplication::processEvents();
         KmlComponentView* shown = row(index);
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->name(), trackName(index));

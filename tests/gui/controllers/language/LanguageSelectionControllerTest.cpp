@@ -10,10 +10,12 @@
 
 #include "gui/controllers/language/LanguageSelectionController.h"
 #include "gui/core/IStatusProgress.h"
+#include "gui/core/ServerFlow.h"
 #include "gui/views/features/language/DataTransmissionConfirmationView.h"
 #include "gui/views/features/language/LanguageComponentView.h"
 #include "gui/views/features/language/LanguageSelectionView.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/QueryManagerDouble.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 
@@ -47,10 +49,11 @@ public:
     void runNetworkOperationFinish() override { --outstanding; }
 };
 
-// Up to date, and the site is known.
+// Up to date unless the test says otherwise, and the site is known.
 class AnsweringQueries : public QueryManagerDouble {
 public:
-    void getSoftwareVersionResult(SoftwareFileInfo& result) override { result.resultCode = QStringLiteral("103"); }
+    QString versionResult = QStringLiteral("103");
+    void getSoftwareVersionResult(SoftwareFileInfo& result) override { result.resultCode = versionResult; }
     void getResolveSiteResult(WebsiteInfo& result) override {
         result.resultCode = QStringLiteral("100");
         result.url = QStringLiteral("https://site.example");
@@ -132,6 +135,26 @@ TEST_F(LanguageSelectionControllerTest, AChosenLanguageTakesTheFirstCountryOfIts
         EXPECT_EQ(waits.outstanding, 0);
         consent.hide();
     }
+}
+
+// The shell's program-update check, recording the flow of server requests it runs in.
+class UpdateCheckShell : public ManagerDouble {
+public:
+    QList<int> checkFlows;
+    void slot_checkSoftwareUpToDate_fromMenu() override { checkFlows << ServerFlow::current(); }
+};
+
+// A newer program: the language road ends, and the menu's program-update check takes over in a flow of
+// server requests of its own, as when the menu asks for it.
+TEST_F(LanguageSelectionControllerTest, ANewerProgramHandsOverToTheMenusCheckInAFlowOfItsOwn) {
+    queries.versionResult = QStringLiteral("100");
+    UpdateCheckShell shell;
+    const int before = ServerFlow::current();
+    Q_EMIT list.signal_LanguageSelected(QStringLiteral("Deutsch"));
+    ASSERT_TRUE(QTest::qWaitFor([&shell]() { return !shell.checkFlows.isEmpty(); }, 10000));
+    EXPECT_EQ(shell.checkFlows, QList<int>{before + 1});
+    EXPECT_EQ(waits.outstanding, 0);
+    EXPECT_FALSE(consent.isVisible());
 }
 
 TEST_F(LanguageSelectionControllerTest, ARefusedVersionQueryStillEndsItsWaitAtTheConsent) {

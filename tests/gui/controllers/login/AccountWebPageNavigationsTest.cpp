@@ -157,5 +157,65 @@ TEST(AccountWebPageNavigationsTest, ANavigationIsTheUsersOnlyWhenItsDocumentAndT
     }
 }
 
+// The user's activation starts one navigation in its own turn; when the page cancels that navigation
+// (in a way the document's list cannot show) or replaces it, the activation is spent, and the page's own
+// later navigation to the same address, by a timer seconds after, is the page's.
+TEST(AccountWebPageNavigationsTest, WhatTheUsersInputAllowedGoesWithTheNavigationItStarted) {
+    const QUrl kOther(QStringLiteral("http://127.0.0.1/shop/other"));
+    const struct {
+        const char* what;
+        std::function<void(Page&)> run;
+        QStringList decided;
+    } rows[] = {
+        {"the page cancels the user's link away and goes there itself later",
+         [](Page& p) {
+             p.navigations.inputAnswered(p.navigations.inputArrived(), Page::hit("D", kAway));
+             const int later = p.navigations.navigationRequested(kAway, Navigations::Kind::LinkOrForm, true);
+             p.navigations.navigationAnswered(later, Page::started("D", {{kAway, true}, {kAway, false}}));
+         },
+         {"refused http://other.invalid/pay"}},
+        {"the page cancels the user's site link and goes there itself later, and the server redirects away",
+         [](Page& p) {
+             p.navigations.inputAnswered(p.navigations.inputArrived(), Page::hit("D", kSitePage));
+             const int later =
+                 p.navigations.navigationRequested(kSitePage, Navigations::Kind::LinkOrForm, false);
+             const int redirect = p.navigations.navigationRequested(kAway, Navigations::Kind::Redirect, true);
+             p.navigations.navigationAnswered(later,
+                                              Page::started("D", {{kSitePage, true}, {kSitePage, false}}));
+             p.navigations.navigationAnswered(redirect, Page::started("D", {}));
+         },
+         {"site http://127.0.0.1/shop/buy", "refused http://other.invalid/pay"}},
+        {"the page replaces the user's link away by a page of the site, then goes away itself",
+         [kOther](Page& p) {
+             p.navigations.inputAnswered(p.navigations.inputArrived(), Page::hit("D", kAway));
+             const int replacing =
+                 p.navigations.navigationRequested(kOther, Navigations::Kind::LinkOrForm, false);
+             p.navigations.navigationAnswered(replacing,
+                                              Page::started("D", {{kAway, true}, {kOther, false}}));
+             const int later = p.navigations.navigationRequested(kAway, Navigations::Kind::LinkOrForm, true);
+             p.navigations.navigationAnswered(later, Page::started("D", {{kAway, false}}));
+         },
+         {"site http://127.0.0.1/shop/other", "refused http://other.invalid/pay"}},
+        // Started after the navigation asked about, it is still to come.
+        {"the user's link away started while the page's own navigation was on its way",
+         [kOther](Page& p) {
+             const int own = p.navigations.navigationRequested(kOther, Navigations::Kind::LinkOrForm, false);
+             const int click = p.navigations.inputArrived();
+             p.navigations.navigationAnswered(own, Page::started("D", {{kOther, false}, {kAway, true}}));
+             const int away = p.navigations.navigationRequested(kAway, Navigations::Kind::LinkOrForm, true);
+             p.navigations.inputAnswered(click, Page::hit("D", kAway));
+             p.navigations.navigationAnswered(away, Page::started("D", {}));
+         },
+         {"site http://127.0.0.1/shop/other", "opened http://other.invalid/pay"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Page page;
+        row.run(page);
+        EXPECT_EQ(page.decided.join(QStringLiteral("; ")).toStdString(),
+                  row.decided.join(QStringLiteral("; ")).toStdString());
+    }
+}
+
 } // namespace
 } // namespace ZorivanLorix

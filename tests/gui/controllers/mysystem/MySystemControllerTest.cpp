@@ -1,17 +1,22 @@
 // The my-system controller with its peers doubled: how it fills the page from the current device,
 // removes a component (pending-action document, the refused start, a failed run with Retry, the page
-// rebuilt from the device as it is afterwards) and offers the download after the latest map.
+// rebuilt from the device as it is afterwards), offers the download after the latest map and shows the
+// device's picture from the server.
 #include <gtest/gtest.h>
 
+#include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/features/mysystem/MySystemComponentView.h"
 #include "gui/views/features/mysystem/MySystemView.h"
+#include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/DeviceHelperFactoryDouble.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
@@ -221,6 +226,37 @@ TEST_F(MySystemControllerTest, TheLatestMapIsActivatedAfterTheRegistrationCheckA
     devices.activate(); // one offer per check
     Q_EMIT latestMapQuestion.callBackupOperation_signal(QString());
     EXPECT_EQ(download.count(), 1);
+}
+
+// The page shows the device's picture from the server at its size once it has come; a device without
+// one shows the drawn device at once, and a picture that could not be had takes no room.
+TEST_F(MySystemControllerTest, ThePageShowsTheDevicesPictureFromTheServer) {
+    AccountServerFixture server;
+    ASSERT_TRUE(server.running());
+    server.setScenario(QJsonObject{{"files/missing.png", QJsonObject{{"status", 404}}}});
+    auto* icon = controller.view()->findChild<QLabel*>(QStringLiteral("deviceIcon"));
+    const struct {
+        const char* what;
+        QString address;
+        QSize size;
+        bool picture;
+    } rows[] = {
+        {"the server's picture", server.address(QStringLiteral("/files/device.png")), {52, 34}, true},
+        {"no picture", QString(), {44, 44}, false},
+        {"a picture the server does not have",
+         server.address(QStringLiteral("/files/missing.png")),
+         {0, 0},
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        // A size none of the rows ends with.
+        controller.view()->setDevicePicture(QPixmap(1, 1));
+        devices.summary.pictureUrl = row.address;
+        controller.ShowView();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return icon->size() == row.size; }, 30000)) << icon->width();
+        EXPECT_EQ(!icon->pixmap().isNull(), row.picture);
+    }
 }
 
 TEST_F(MySystemControllerTest, BackLeavesThePageOnTheMapsTab) {

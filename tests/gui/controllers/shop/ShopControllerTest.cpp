@@ -95,7 +95,10 @@ TEST_F(ShopControllerTest, TheShopIsAskedForByPostWithTheSignInAndTheLogHidesThe
     const QString entries = log.entries().join(QLatin1Char('\n'));
     EXPECT_TRUE(entries.contains("LorixShop request ")) << entries.toStdString();
     EXPECT_TRUE(entries.contains("password=***")) << entries.toStdString();
+    // No log carries the query of the shop's address: it holds the account.
     EXPECT_FALSE(entries.contains("s3cret")) << entries.toStdString();
+    EXPECT_FALSE(entries.contains("a%2Bb%40c.d")) << entries.toStdString();
+    EXPECT_FALSE(entries.contains("R7")) << entries.toStdString();
 }
 
 TEST_F(ShopControllerTest, AnUpgradedRegistrationIsRefusedWithBothNamesButLoadsInTheBackground) {

@@ -24,8 +24,8 @@ TEST(ShopRequestTest, TheSignInGoesInTheQueryInItsOrderEncodedWithTheExtrasLast)
               "https://shop.test/site/lorix/index.html?state=VALIDATE&email=a%2Bb%40c.d&password=p%26w%20%3D"
               "&registrationId=R%207&siteLocale=en_GB&a%20b=x%2Fy&z=1");
     EXPECT_EQ(shopRequestLogText(request).toStdString(),
-              "https://shop.test/site/lorix/index.html?state=VALIDATE&email=a%2Bb%40c.d&password=***"
-              "&registrationId=R%207&siteLocale=en_GB&a%20b=x%2Fy&z=1");
+              "https://shop.test/site/lorix/index.html?state=***&email=***&password=***&registrationId=***"
+              "&siteLocale=***&a%20b=***&z=***");
 }
 
 TEST(ShopRequestTest, AStartFilePageIsTakenOnlyAsAPathOfTheSite) {

@@ -116,6 +116,107 @@ TEST_F(Web2PndActionTest, ARouteIsCopiedIntoTheRoutesFolderOfItsLayout) {
     }
 }
 
+// A name of `bytes` bytes (in UTF-8) ending in `extension`, of the form given: plain letters, two-byte
+// letters (an odd byte made up by a plain one), or a space at the end or the start of what comes before
+// the extension.
+enum class NameForm { Plain, TwoByte, SpaceBeforeExtension, SpaceFirst };
+QString nameOf(int bytes, NameForm form, const QString& extension) {
+    const int rest = bytes - int(extension.toUtf8().size());
+    switch (form) {
+    case NameForm::Plain:
+        return QString(rest, u'x') + extension;
+    case NameForm::TwoByte:
+        return QString(rest / 2, QChar(0xE9)) + QString(rest % 2, u'x') + extension;
+    case NameForm::SpaceBeforeExtension:
+        return QString(rest - 1, u'x') + u' ' + extension;
+    case NameForm::SpaceFirst:
+        return u' ' + QString(rest - 1, u'x') + extension;
+    }
+    return QString();
+}
+
+// Every name the file system takes, up to its longest of 255 bytes, works for a route and for a contacts
+// file, given to the program or chosen: a route lands under its own name and nothing is left beside it.
+TEST_F(Web2PndActionTest, EveryNameTheFileSystemTakesIsTransferred) {
+    const QString routes = internal(QStringLiteral("ZORIVAN/Routes"));
+    const QString contacts = internal(QStringLiteral("ZORIVAN/Contacts/lorixcontacts.txt"));
+    const struct {
+        const char* what;
+        const char* extension;
+        // What the device holds of the file named so, once it went there.
+        std::function<bool(const QString& name, const QByteArray& bytes)> landed;
+    } operations[] = {
+        {"a route", ".lorixroute",
+         [&](const QString& name, const QByteArray& bytes) {
+             return readAll(routes + u'/' + name) == bytes &&
+                    QDir(routes).entryList(QDir::Files | QDir::Hidden) == QStringList{name};
+         }},
+        {"a contacts file", ".lorixcontact",
+         [&](const QString&, const QByteArray& bytes) { return readAll(contacts).endsWith("\n" + bytes); }},
+    };
+    const struct {
+        const char* what;
+        NameForm form;
+    } forms[] = {
+        {"plain", NameForm::Plain},
+        {"in two-byte letters", NameForm::TwoByte},
+        {"with a space before the extension", NameForm::SpaceBeforeExtension},
+        {"beginning with a space", NameForm::SpaceFirst},
+    };
+    int files = 0;
+    for (const auto& operation : operations) {
+        for (const int bytes : {200, 240, 255}) {
+            for (const auto& form : forms) {
+                const QString name = nameOf(bytes, form.form, QLatin1String(operation.extension));
+                SCOPED_TRACE(std::string(operation.what) + ", " + std::to_string(bytes) + " bytes, " +
+                             form.what);
+                ASSERT_EQ(name.toUtf8().size(), bytes);
+                QDir(routes).removeRecursively();
+                const QByteArray content = "L" + QByteArray::number(++files);
+                writeDriveFile(source(name), content);
+                dialog.shown.clear();
+                success.hide();
+                EXPECT_EQ(run(source(name)), QStringLiteral("none"));
+                EXPECT_EQ(dialog.shown, QStringList());
+                EXPECT_TRUE(succeeded());
+                EXPECT_TRUE(operation.landed(name, content));
+                QFile::remove(source(name));
+            }
+        }
+    }
+}
+
+// A route or contacts file the user names through a link of the user's own is transferred as the file it
+// leads to, under the name the user gave.
+TEST_F(Web2PndActionTest, AFileNamedThroughALinkIsTransferred) {
+    const QString kept = tree.path(QStringLiteral("elsewhere/"));
+    writeDriveFile(kept + QStringLiteral("route.data"), "route");
+    writeDriveFile(kept + QStringLiteral("contacts.data"), "L1\nL2");
+    const struct {
+        const char* what;
+        QString link;
+        QString target;
+        QString landsAt;
+        QByteArray landed;
+    } rows[] = {
+        {"a route", source(QStringLiteral("r.lorixroute")), kept + QStringLiteral("route.data"),
+         internal(QStringLiteral("ZORIVAN/Routes/r.lorixroute")), "route"},
+        {"a contacts file", source(QStringLiteral("c.lorixcontact")), kept + QStringLiteral("contacts.data"),
+         internal(QStringLiteral("ZORIVAN/Contacts/lorixcontacts.txt")), "[PluginVersion=1.0.0]\nL1\nL2"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(QFile::link(row.target, row.link));
+        dialog.shown.clear();
+        success.hide();
+        EXPECT_EQ(run(row.link), QStringLiteral("none"));
+        EXPECT_EQ(dialog.shown, QStringList());
+        EXPECT_TRUE(succeeded());
+        EXPECT_EQ(readAll(row.landsAt), row.landed);
+        EXPECT_FALSE(QFileInfo(row.landsAt).isSymLink());
+    }
+}
+
 TEST_F(Web2PndActionTest, AnExistingRouteIsReplacedOnlyWithTheUsersConsent) {
     writeDriveFile(source(QStringLiteral("r.lorixroute")), "new");
     const QString target = internal(QStringLiteral("ZORIVAN/Routes/r.lorixroute"));
@@ -351,9 +452,10 @@ TEST_F(Web2PndActionTest, AContactsFileThatCannotBeReadIsLeftAsItIs) {
 }
 
 // Route and contact files come from outside, and what is there under their names need not be a file of
-// their kind: a FIFO is refused without being opened (the window would wait for a writer), and a file
-// larger than any route or contacts file is refused before it is read, each as a file that cannot be
-// read. What the device holds stays as it was; files at the limits are transferred whole.
+// their kind: a FIFO is refused without being opened (the window would wait for a writer), as a file that
+// cannot be read, and a file larger than any route or contacts file is refused before it is read, as one
+// too large, with the limit of its kind. What the device holds stays as it was; files at the limits are
+// transferred whole.
 TEST_F(Web2PndActionTest, WhatIsNoRegularFileWithinItsLimitIsRefusedUnreadAndTheDeviceKeepsItsFiles) {
     devices.device.softwareStorageFree = QStringLiteral("10000000000"); // room even for the largest
     const QString routes = internal(QStringLiteral("ZORIVAN/Routes"));
@@ -361,21 +463,25 @@ TEST_F(Web2PndActionTest, WhatIsNoRegularFileWithinItsLimitIsRefusedUnreadAndThe
     const QByteArray oldContacts("[PluginVersion=1.0.0]\nOLD");
     const qint64 routeLimit = qint64(16) << 20;
     const qint64 contactLimit = qint64(8) << 20;
-    const auto sparse = [](qint64 size) { return [size](const QString& path) { return QFile::resize(path, size); }; };
+    const auto sparse = [](qint64 size) {
+        return [size](const QString& path) { return QFile::resize(path, size); };
+    };
     const struct {
         const char* what;
         const char* name;
         bool fifo;
         std::function<bool(const QString&)> size; // grows the written file
         bool taken;
+        const char* limitMegabytes; // of one refused as too large
     } rows[] = {
-        {"a route that is a FIFO", "f.lorixroute", true, nullptr, false},
-        {"a route one byte over its limit", "r.lorixroute", false, sparse(routeLimit + 1), false},
-        {"a route of 3 GiB", "r.lorixroute", false, sparse(qint64(3) << 30), false},
-        {"a route at its limit", "r.lorixroute", false, sparse(routeLimit), true},
-        {"a contacts file that is a FIFO", "f.lorixcontact", true, nullptr, false},
-        {"a contacts file one byte over its limit", "c.lorixcontact", false, sparse(contactLimit + 1), false},
-        {"a contacts file of 3 GiB", "c.lorixcontact", false, sparse(qint64(3) << 30), false},
+        {"a route that is a FIFO", "f.lorixroute", true, nullptr, false, nullptr},
+        {"a route one byte over its limit", "r.lorixroute", false, sparse(routeLimit + 1), false, "16"},
+        {"a route of 3 GiB", "r.lorixroute", false, sparse(qint64(3) << 30), false, "16"},
+        {"a route at its limit", "r.lorixroute", false, sparse(routeLimit), true, nullptr},
+        {"a contacts file that is a FIFO", "f.lorixcontact", true, nullptr, false, nullptr},
+        {"a contacts file one byte over its limit", "c.lorixcontact", false, sparse(contactLimit + 1), false,
+         "8"},
+        {"a contacts file of 3 GiB", "c.lorixcontact", false, sparse(qint64(3) << 30), false, "8"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -399,11 +505,18 @@ TEST_F(Web2PndActionTest, WhatIsNoRegularFileWithinItsLimitIsRefusedUnreadAndThe
         if (row.taken) {
             EXPECT_EQ(dialog.shown, QStringList());
             EXPECT_EQ(QFileInfo(routes + QLatin1Char('/') + QLatin1String(row.name)).size(), routeLimit);
-            EXPECT_EQ(readAll(routes + QLatin1Char('/') + QLatin1String(row.name)).left(4), QByteArray("NEW\n"));
+            EXPECT_EQ(readAll(routes + QLatin1Char('/') + QLatin1String(row.name)).left(4),
+                      QByteArray("NEW\n"));
             continue;
         }
-        EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1218")});
-        EXPECT_EQ(dialog.last->parameters.at(QStringLiteral("FILE")), path);
+        EXPECT_EQ(dialog.shown,
+                  QStringList{row.limitMegabytes ? QStringLiteral("CG2048") : QStringLiteral("CB1218")});
+        ErrorParameters expected{{QStringLiteral("FILE"), path}};
+        if (row.limitMegabytes) {
+            expected[QStringLiteral("PATH_SIZE")] = QLatin1String(row.limitMegabytes);
+            expected[QStringLiteral("UNIT")] = QStringLiteral("MB");
+        }
+        EXPECT_EQ(dialog.last->parameters, expected);
         EXPECT_FALSE(QFileInfo::exists(routes));
         if (fifo) {
             EXPECT_FALSE(fifo->opened());
@@ -423,9 +536,9 @@ TEST_F(Web2PndActionTest, WhatIsNoRegularFileWithinItsLimitIsRefusedUnreadAndThe
 }
 
 // The device's own contacts file is whatever the device holds under its name: a FIFO is neither waited
-// for nor opened, a file larger than any contacts file is not read, a link is not followed; each is a
-// contacts file that cannot be read (CG2028), and nothing is written anywhere. One at its limit takes
-// the new lines.
+// for nor opened, a link is not followed, each a contacts file that cannot be read (CG2028); a file larger
+// than any contacts file is not read, and is named as too large (CB1286). Nothing is written anywhere. One
+// at its limit takes the new lines.
 TEST_F(Web2PndActionTest, TheDevicesContactsFileIsAddedToOnlyWhenItIsAFileOfTheDeviceWithinItsLimit) {
     devices.device.softwareStorageFree = QStringLiteral("10000000000");
     const QString contacts = internal(QStringLiteral("ZORIVAN/Contacts/lorixcontacts.txt"));
@@ -444,14 +557,16 @@ TEST_F(Web2PndActionTest, TheDevicesContactsFileIsAddedToOnlyWhenItIsAFileOfTheD
         const char* what;
         std::function<void()> make;
         bool taken;
+        const char* refusal;
     } rows[] = {
-        {"a FIFO", [&] { fifo.reset(new ScratchFifo(contacts, "[PluginVersion=1.0.0]\nOLD")); }, false},
-        {"a sparse file of 3 GiB", sparse(qint64(3) << 30), false},
-        {"one byte over its limit", sparse(limit + 1), false},
+        {"a FIFO", [&] { fifo.reset(new ScratchFifo(contacts, "[PluginVersion=1.0.0]\nOLD")); }, false,
+         "CG2028"},
+        {"a sparse file of 3 GiB", sparse(qint64(3) << 30), false, "CB1286"},
+        {"one byte over its limit", sparse(limit + 1), false, "CB1286"},
         {"a link to a file outside the device",
          [&] { ::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(contacts).constData()); },
-         false},
-        {"at its limit", sparse(limit), true},
+         false, "CG2028"},
+        {"at its limit", sparse(limit), true, nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -469,7 +584,9 @@ TEST_F(Web2PndActionTest, TheDevicesContactsFileIsAddedToOnlyWhenItIsAFileOfTheD
             EXPECT_EQ(QFileInfo(contacts).size(), before + 4);
             continue;
         }
-        EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CG2028")});
+        EXPECT_EQ(dialog.shown, QStringList{QLatin1String(row.refusal)});
+        EXPECT_EQ(dialog.last->parameters.at(QStringLiteral("FILE")),
+                  QStringLiteral("E:/ZORIVAN/Contacts/lorixcontacts.txt"));
         EXPECT_EQ(QFileInfo(contacts).size(), before);
     }
     ASSERT_TRUE(fifo);

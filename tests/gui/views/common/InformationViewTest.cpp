@@ -1,41 +1,24 @@
 // The information panel: its two states and sizes, where the texts land, the three signals, the texts
-// after a language change and the device picture fetched from the stand-in account server.
+// after a language change and the device's picture it is given.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTest>
 #include <QTranslator>
-#include <QUrl>
-#include <functional>
 
-#include "gui/core/ServerFlow.h"
 #include "gui/views/common/InformationView.h"
-#include "tests/support/gui/AccountServerFixture.h"
 
 namespace ZorivanLorix {
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
-
 // A small picture of a navigation device, as the server's media would hold it.
-QByteArray devicePicture(const QColor& screen) {
+QPixmap devicePicture(const QColor& screen) {
     QPixmap pixmap(57, 34);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -46,11 +29,7 @@ QByteArray devicePicture(const QColor& screen) {
     painter.setBrush(screen);
     painter.drawRect(QRectF(10, 5, 37, 24));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    pixmap.save(&buffer, "PNG");
-    return bytes;
+    return pixmap;
 }
 
 class InformationViewTest : public ::testing::Test {
@@ -63,15 +42,9 @@ protected:
     QPushButton* button(const char* name) const { return view->findChild<QPushButton*>(QLatin1String(name)); }
     QWidget* child(const char* name) const { return view->findChild<QWidget*>(QLatin1String(name)); }
     const QPixmap picture() const { return label("label")->pixmap(); }
-    void serve(const QString& name, const QByteArray& bytes) {
-        QFile file(server.path(QStringLiteral("files/") + name));
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(bytes);
-    }
 
     QWidget container;
     InformationView* view = nullptr;
-    AccountServerFixture server;
 };
 
 TEST_F(InformationViewTest, CompactAfterConstructionExpandedWithTheTable) {
@@ -148,112 +121,20 @@ TEST_F(InformationViewTest, ALanguageChangeKeepsALoginButNotACaption) {
     EXPECT_EQ(label("label_8")->text(), "3");
 }
 
-TEST_F(InformationViewTest, ThePictureComesFromTheServerAndFailuresLeaveNone) {
-    ASSERT_TRUE(server.running());
-    serve(QStringLiteral("device.png"), devicePicture(QColor(70, 140, 220)));
-    serve(QStringLiteral("other.png"), devicePicture(QColor(220, 120, 40)));
-    serve(QStringLiteral("notes.txt"), "this is no picture");
-    serve(QStringLiteral("empty.png"), QByteArray());
-    qputenv("LORIX_TIMEOUT_MS", "300");
-    server.setScenario(QJsonObject{{"files/missing.png", QJsonObject{{"status", 404}}},
-                                   {"files/error.png", QJsonObject{{"status", 500}}},
-                                   {"files/stalled.png", QJsonObject{{"noAnswer", true}}}});
-
-    const QString good = server.address(QStringLiteral("/files/device.png"));
-    auto load = [&](const QString& name) {
-        view->requestDeviceIcon(good);
-        EXPECT_TRUE(waitUntil([&] { return !picture().isNull(); })) << name.toStdString();
-        view->requestDeviceIcon(server.address(QStringLiteral("/files/") + name));
-    };
-    for (const char* name : {"missing.png", "error.png", "notes.txt", "empty.png", "stalled.png"}) {
-        SCOPED_TRACE(name);
-        load(QLatin1String(name));
-        EXPECT_TRUE(waitUntil([&] { return picture().isNull(); }));
-    }
-    // An empty address clears the picture at once. (In a new flow: the stalled picture ended its flow's
-    // requests to the server.)
-    ServerFlow::begin();
-    view->requestDeviceIcon(good);
-    ASSERT_TRUE(waitUntil([&] { return !picture().isNull(); }));
-    view->requestDeviceIcon(QString());
+TEST_F(InformationViewTest, TheDevicesPictureIsShownAsGivenAndANullOneClearsIt) {
+    view->setDevicePicture(devicePicture(QColor(70, 140, 220)));
+    EXPECT_EQ(picture().size(), QSize(57, 34));
+    EXPECT_EQ(picture().toImage().pixelColor(28, 17), QColor(70, 140, 220));
+    view->setDevicePicture(QPixmap());
     EXPECT_TRUE(picture().isNull());
-    qunsetenv("LORIX_TIMEOUT_MS");
-}
-
-TEST_F(InformationViewTest, AnEndlessPictureIsCutAtItsCapAndAnAddressElsewhereIsNeverAsked) {
-    ASSERT_TRUE(server.running());
-    serve(QStringLiteral("device.png"), devicePicture(QColor(70, 140, 220)));
-    server.setScenario(QJsonObject{{"files/endless.png", QJsonObject{{"endless", true}}}});
-    const QString good = server.address(QStringLiteral("/files/device.png"));
-    // A picture of the PC itself, asked for by its file address.
-    const QString ownFile = server.path(QStringLiteral("files/device.png"));
-    const QString refused[] = {
-        QUrl::fromLocalFile(ownFile).toString(),
-        QStringLiteral("http://127.0.0.1.evil.example:%1/files/device.png").arg(server.port())};
-    for (const QString& address : refused) {
-        SCOPED_TRACE(address.toStdString());
-        view->requestDeviceIcon(good);
-        ASSERT_TRUE(waitUntil([&] { return !picture().isNull(); }));
-        view->requestDeviceIcon(address);
-        EXPECT_TRUE(waitUntil([&] { return picture().isNull(); }));
-    }
-
-    view->requestDeviceIcon(good);
-    ASSERT_TRUE(waitUntil([&] { return !picture().isNull(); }));
-    view->requestDeviceIcon(server.address(QStringLiteral("/files/endless.png")));
-    EXPECT_TRUE(waitUntil([&] { return picture().isNull(); }, 30000)) << "the picture is still being read";
-    QJsonObject end;
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            for (const QJsonObject& r : server.requests()) {
-                if (r.contains(QStringLiteral("endless")))
-                    end = r;
-            }
-            return !end.isEmpty();
-        },
-        30000));
-    EXPECT_TRUE(end.value(QStringLiteral("peerClosed")).toBool());
-    EXPECT_LT(end.value(QStringLiteral("sent")).toDouble(), 128.0 * 1024 * 1024);
-}
-
-TEST_F(InformationViewTest, ASecondRequestReplacesTheFirst) {
-    ASSERT_TRUE(server.running());
-    serve(QStringLiteral("other.png"), devicePicture(QColor(220, 120, 40)));
-    // The first picture comes from a server of the test's own that answers only when told: its whole
-    // answer arrives after the second picture is shown, and must neither replace it nor mix into its data.
-    QTcpServer late;
-    ASSERT_TRUE(late.listen(QHostAddress::LocalHost));
-    view->requestDeviceIcon(QStringLiteral("http://127.0.0.1:%1/device.png").arg(late.serverPort()));
-    ASSERT_TRUE(waitUntil([&] { return late.hasPendingConnections(); }));
-    QTcpSocket* first = late.nextPendingConnection();
-    QByteArray head;
-    ASSERT_TRUE(waitUntil([&] {
-        head += first->readAll();
-        return head.contains("\r\n\r\n");
-    }));
-    view->requestDeviceIcon(server.address(QStringLiteral("/files/other.png")));
-    ASSERT_TRUE(waitUntil([&] { return !picture().isNull(); }));
-    const QImage shown = picture().toImage();
-
-    const QByteArray body = devicePicture(QColor(70, 140, 220));
-    first->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
-                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
-    // The client ends the connection once it has dropped the request or read the whole answer; what
-    // the answer started on the client side is delivered with the events of that end.
-    EXPECT_TRUE(waitUntil([&] { return first->state() == QAbstractSocket::UnconnectedState; }));
-    QApplication::processEvents();
-    EXPECT_EQ(picture().toImage(), shown);
-    EXPECT_EQ(shown.pixelColor(28, 17), QColor(220, 120, 40));
 }
 
 // The panel as the user sees it, compact and expanded, with the default style sheet and English texts.
 TEST_F(InformationViewTest, Screenshots) {
-    ASSERT_TRUE(server.running());
     QTranslator english;
     ASSERT_TRUE(english.load(QStringLiteral(LORIX_BUILD_DIR "/share/Lorix/lang/1.qm")));
     QApplication::installTranslator(&english);
     QDir().mkpath(QStringLiteral(LORIX_BUILD_DIR "/screenshots"));
-    serve(QStringLiteral("device.png"), devicePicture(QColor(70, 140, 220)));
 
     // The main window's column stands in white behind the panel.
     QWidget window;
@@ -277,11 +158,9 @@ TEST_F(InformationViewTest, Screenshots) {
     QApplication::processEvents();
     holder->grab().save(QStringLiteral(LORIX_BUILD_DIR "/screenshots/information-compact.png"));
 
-    panel->requestDeviceIcon(server.address(QStringLiteral("/files/device.png")));
+    panel->setDevicePicture(devicePicture(QColor(70, 140, 220)));
     panel->showDeviceInformation(QStringLiteral("NAVI(E:)"), QStringLiteral("11444 MB"),
                                  QStringLiteral("5722 MB"), QStringLiteral("5722 MB"));
-    QLabel* picture = panel->findChild<QLabel*>(QStringLiteral("label"));
-    ASSERT_TRUE(waitUntil([&] { return !picture->pixmap().isNull(); }));
     QApplication::processEvents();
     holder->grab().save(QStringLiteral(LORIX_BUILD_DIR "/screenshots/information-expanded.png"));
 

@@ -185,8 +185,9 @@ TEST_F(ContactImporterGoogleTest, TheFeedReadBesideTheGuiThreadGivesTheContactsO
     // The feed is read on a thread of its own and the import goes on with its result: the contacts,
     // their order and the count without address are those of the entries.
     const auto feedOf = [](int entries, std::initializer_list<int> withAddress) {
-        QString text = QStringLiteral("<?xml version='1.0' encoding='UTF-8'?><feed xmlns='http://www.w3.org/2005/Atom' "
-                                      "xmlns:gd='http://schemas.google.com/g/2005'><title>Contacts</title>");
+        QString text =
+            QStringLiteral("<?xml version='1.0' encoding='UTF-8'?><feed xmlns='http://www.w3.org/2005/Atom' "
+                           "xmlns:gd='http://schemas.google.com/g/2005'><title>Contacts</title>");
         for (int i = 0; i < entries; ++i) {
             text += QStringLiteral("<entry><title>C%1</title>").arg(i);
             if (std::find(withAddress.begin(), withAddress.end(), i) != withAddress.end())
@@ -199,7 +200,8 @@ TEST_F(ContactImporterGoogleTest, TheFeedReadBesideTheGuiThreadGivesTheContactsO
     };
     QJsonObject places;
     for (int i : {0, 1, 2, 2500, 4999, 10000, 19999})
-        places[QStringLiteral("%1 Quay, Paris").arg(i)] = place("1", "Quay", "Paris", "75001", "France", "FR");
+        places[QStringLiteral("%1 Quay, Paris").arg(i)] =
+            place("1", "Quay", "Paris", "75001", "France", "FR");
     const struct {
         const char* what;
         QString feed;
@@ -207,8 +209,10 @@ TEST_F(ContactImporterGoogleTest, TheFeedReadBesideTheGuiThreadGivesTheContactsO
         int withoutAddress;
     } feeds[] = {
         {"three entries", feedOf(3, {0, 2}), {"C2", "C0"}, 1},
-        {"5,000 entries, addresses first, middle and last", feedOf(5000, {0, 2500, 4999}),
-         {"C4999", "C2500", "C0"}, 4997},
+        {"5,000 entries, addresses first, middle and last",
+         feedOf(5000, {0, 2500, 4999}),
+         {"C4999", "C2500", "C0"},
+         4997},
         // Several times what is copied out of the reply in one turn.
         {"20,000 entries", feedOf(20000, {0, 10000, 19999}), {"C19999", "C10000", "C0"}, 19997},
         {"entries without an address", feedOf(40, {}), {}, 40},
@@ -216,8 +220,9 @@ TEST_F(ContactImporterGoogleTest, TheFeedReadBesideTheGuiThreadGivesTheContactsO
     };
     for (const auto& row : feeds) {
         SCOPED_TRACE(row.what);
-        services.setScenario(QJsonObject{{QStringLiteral("feed"), QJsonObject{{QStringLiteral("body"), row.feed}}},
-                                         {QStringLiteral("geocode"), places}});
+        services.setScenario(
+            QJsonObject{{QStringLiteral("feed"), QJsonObject{{QStringLiteral("body"), row.feed}}},
+                        {QStringLiteral("geocode"), places}});
         import();
         QStringList names;
         if (row.names.isEmpty()) {
@@ -266,12 +271,12 @@ TEST_F(ContactImporterGoogleTest, FailuresEndTheImportWithTheirCode) {
     expectNoSecretsLogged();
 }
 
-TEST_F(ContactImporterGoogleTest, AnEndlessFeedIsCutAtItsCapAndFailsAsAFeedThatBroke) {
+TEST_F(ContactImporterGoogleTest, AnEndlessFeedIsCutAtItsCapAndFailsAsTooLarge) {
     qunsetenv("LORIX_TIMEOUT_MS");
     services.setScenario(
         QJsonObject{{QStringLiteral("feed"), QJsonObject{{QStringLiteral("endless"), true}}}});
     import();
-    EXPECT_EQ(errorOf([&] { importer->getContacts(); }), QStringLiteral("CG2021"));
+    EXPECT_EQ(errorOf([&] { importer->getContacts(); }), QStringLiteral("CG2047"));
     QJsonObject end;
     QDeadlineTimer deadline(30000);
     while (end.isEmpty() && !deadline.hasExpired()) {
@@ -285,9 +290,10 @@ TEST_F(ContactImporterGoogleTest, AnEndlessFeedIsCutAtItsCapAndFailsAsAFeedThatB
     EXPECT_TRUE(end.value(QStringLiteral("peerClosed")).toBool());
     // Cut by the cap as the feed came in, not by a time-out.
     const QStringList entries = log.entries();
-    EXPECT_EQ(entries.filter(QStringLiteral("IMPORT CONTACTS answer larger than %1 bytes").arg(kWebAccountReplyCap))
-                  .size(),
-              1)
+    EXPECT_EQ(
+        entries.filter(QStringLiteral("IMPORT CONTACTS answer larger than %1 bytes").arg(kWebAccountReplyCap))
+            .size(),
+        1)
         << qPrintable(entries.join(u'\n'));
     EXPECT_TRUE(entries.filter(QStringLiteral("timed out")).isEmpty()) << qPrintable(entries.join(u'\n'));
     // The importer went away long before the stand-in's 256 MiB ran out. Until it did, it took out of its
@@ -300,6 +306,37 @@ TEST_F(ContactImporterGoogleTest, AnEndlessFeedIsCutAtItsCapAndFailsAsAFeedThatB
     ASSERT_GT(oneRead, 0.0);
     EXPECT_GT(read, 0.0) << "the stand-in could not see what was read";
     EXPECT_LE(read, 2.0 * kWebAccountReplyCap + 1 + oneRead);
+    EXPECT_TRUE(services.requestsTo(QStringLiteral("/maps/")).isEmpty());
+}
+
+// A feed the import refuses for its size or its form ends it with the code that says so, never with a
+// wrong password or an empty address book, whichever way its end reached the importer.
+TEST_F(ContactImporterGoogleTest, AFeedRefusedForItsSizeOrFormSaysSo) {
+    // 80,000 contacts of about 435 bytes each: 34.8 MB, past the cap of 32 MiB.
+    QString entries;
+    const QString padding(380, u'p');
+    for (int i = 0; i < 80000; ++i)
+        entries +=
+            QStringLiteral("<entry><title>C%1</title><content>%2</content></entry>").arg(i).arg(padding);
+    const QString feedHead = QStringLiteral("<feed xmlns='http://www.w3.org/2005/Atom'>");
+    const struct {
+        const char* what;
+        QString body;
+    } rows[] = {
+        {"80,000 contacts past the cap", feedHead + entries + QStringLiteral("</feed>")},
+        {"nested past the limit", feedHead + QString(QStringLiteral("<a>")).repeated(70) +
+                                      QString(QStringLiteral("</a>")).repeated(70) +
+                                      QStringLiteral("</feed>")},
+        {"in UTF-7",
+         QStringLiteral("<?xml version='1.0' encoding='UTF-7'?>") + feedHead + QStringLiteral("</feed>")},
+    };
+    ASSERT_GT(rows[0].body.size(), kWebAccountReplyCap);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        services.setScenario(withFeed(addressBook(), QJsonObject{{QStringLiteral("body"), row.body}}));
+        import();
+        EXPECT_EQ(errorOf([&] { importer->getContacts(); }), QStringLiteral("CG2047"));
+    }
     EXPECT_TRUE(services.requestsTo(QStringLiteral("/maps/")).isEmpty());
 }
 
@@ -338,9 +375,9 @@ TEST_F(ContactImporterGoogleTest, TheUsersProxyNeedsHostAndPortAndOtherwiseTheDe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ApplicationProxyScope application(c.defaultIsTheStandIn
-                                              ? ApplicationProxyScope::httpOnLoopback(quint16(services.port()))
-                                              : QNetworkProxy(QNetworkProxy::NoProxy));
+        ApplicationProxyScope application(
+            c.defaultIsTheStandIn ? ApplicationProxyScope::httpOnLoopback(quint16(services.port()))
+                                  : QNetworkProxy(QNetworkProxy::NoProxy));
         settings.user.proxy.host = QLatin1String(c.host);
         settings.user.proxy.port = c.port;
         const int before = services.requests().size();
@@ -349,7 +386,8 @@ TEST_F(ContactImporterGoogleTest, TheUsersProxyNeedsHostAndPortAndOtherwiseTheDe
         const QList<QJsonObject> requests = services.requests().mid(before);
         EXPECT_EQ(requests.size(), 5); // sign-in, feed, three addresses
         for (const QJsonObject& request : requests)
-            EXPECT_TRUE(request.value(QStringLiteral("target")).toString().startsWith(address + QLatin1Char('/')))
+            EXPECT_TRUE(
+                request.value(QStringLiteral("target")).toString().startsWith(address + QLatin1Char('/')))
                 << request.value(QStringLiteral("target")).toString().toStdString();
     }
 }

@@ -193,5 +193,37 @@ TEST(ContactsFeedTest, ALargeFeedKeepsEveryAddressInOrder) {
     EXPECT_EQ(read.withoutAddress, count - 3);
 }
 
+// A feed is read in the encoding of one byte per character its declaration names; one the guard refuses
+// for a limit or a rule says so, which one that is no XML does not.
+TEST(ContactsFeedTest, AFeedIsReadInItsOneByteEncodingAndARefusedOneSaysSo) {
+    const QByteArray entry = "<entry><title>M\xfcller</title>" +
+                             address("", "Stra\xdf"
+                                         "e 1, K\xf6ln") +
+                             "</entry>";
+    const QByteArray latin1 =
+        "<?xml version='1.0' encoding='ISO-8859-1'?><feed xmlns:gd='g'>" + entry + "</feed>";
+    const struct {
+        const char* what;
+        QByteArray text;
+        QStringList queue;
+        bool refused;
+    } rows[] = {
+        {"in ISO-8859-1", latin1, {QString::fromUtf8("Müller|Straße 1, Köln||||||")}, false},
+        {"in UTF-7", "<?xml version='1.0' encoding='UTF-7'?><feed/>", {}, true},
+        {"nested past the limit",
+         feed(QByteArray("<a>").repeated(70) + QByteArray("</a>").repeated(70)),
+         {},
+         true},
+        {"with a document type", "<!DOCTYPE feed []>" + feed(QByteArray()), {}, true},
+        {"no XML", "<feed><entry>", {}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ContactsFeed read = readContactsFeed(row.text);
+        EXPECT_EQ(lines(read), row.queue);
+        EXPECT_EQ(read.refused, row.refused);
+    }
+}
+
 } // namespace
 } // namespace ZorivanLorix

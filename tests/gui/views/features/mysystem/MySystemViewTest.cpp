@@ -1,10 +1,11 @@
 // The my-system page on its own: the size column of a map, the delete question, a row that may not be
-// removed, the picture and the layout direction of the device name.
+// removed, the device's picture and the layout direction of the device name.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -73,14 +74,23 @@ TEST(MySystemViewTest, TheDeleteQuestionNamesTheComponentTwiceAndOnlyDeletableRo
     EXPECT_EQ(services->count(), 0);
 }
 
-TEST(MySystemViewTest, NoPictureAddressLeavesTheIconEmptyAndRightToLeftAlignsTheNameRight) {
+TEST(MySystemViewTest, ThePictureTakesItsSizeTheDrawnDeviceItsPlaceAndRightToLeftAlignsTheNameRight) {
     QWidget area;
     DeleteBackupView question(&area);
     MySystemView view(&area, &question);
-    view.requestDeviceIcon(QString());
     auto* icon = view.findChild<QLabel*>(QStringLiteral("deviceIcon"));
+    QPixmap picture(52, 34);
+    picture.fill(Qt::darkBlue);
+    view.setDevicePicture(picture);
+    EXPECT_EQ(icon->size(), QSize(52, 34));
+    EXPECT_FALSE(icon->pixmap().isNull());
+    // A device without a picture: the style sheet's drawn device in the empty label.
+    view.showDrawnDevice();
     EXPECT_EQ(icon->size(), QSize(44, 44));
     EXPECT_TRUE(icon->pixmap().isNull());
+    // A picture that could not be had takes no room.
+    view.setDevicePicture(QPixmap());
+    EXPECT_EQ(icon->size(), QSize(0, 0));
 
     QApplication::setLayoutDirection(Qt::RightToLeft);
     view.setDeviceName(QStringLiteral("ZORIVAN P5"));

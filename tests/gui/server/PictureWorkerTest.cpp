@@ -1,19 +1,21 @@
 // The program's picture worker: jobs run away from the window's thread, one at a time and in order, and
-// each end comes back on the asker's thread with its events; a job whose asker is gone before it starts
-// does not run, and the end of one whose asker went while it ran is dropped. The worker's jobs are held
-// on semaphores that the test releases, and the test waits for the worker itself, never for a time.
+// each end comes back on the asker's thread with its events; the user's pick runs beside the other
+// pictures, never behind them; a job whose asker is gone before it starts does not run, and the end of
+// one whose asker went while it ran is dropped. The worker's jobs are held on semaphores that the test
+// releases, and the test waits for the worker itself, never for a time.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QObject>
 #include <QSemaphore>
 #include <QStringList>
+#include <QTest>
 #include <QThread>
 #include <atomic>
 #include <memory>
 #include <mutex>
 
-#include "gui/views/features/csv/PictureWorker.h"
+#include "gui/server/PictureWorker.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -21,9 +23,10 @@ namespace {
 class PictureWorkerTest : public ::testing::Test {
 protected:
     // Runs a job that records itself and whether it ran beside another, and an end that records itself.
-    void give(const QString& name, QObject* asker, QSemaphore* started = nullptr,
-              QSemaphore* hold = nullptr) {
+    void give(const QString& name, QObject* asker, QSemaphore* started = nullptr, QSemaphore* hold = nullptr,
+              PictureKind kind = PictureKind::DeviceIcon) {
         PictureWorker::current().run(
+            kind,
             [this, name, started, hold] {
                 if (++running > 1)
                     overlapped = true;
@@ -79,6 +82,42 @@ TEST_F(PictureWorkerTest, JobsRunAwayFromTheWindowOneAtATimeInOrderAndEndOnTheAs
     EXPECT_EQ(onWindowThread, QStringList());
     EXPECT_EQ(endsElsewhere, QStringList());
     EXPECT_FALSE(overlapped);
+}
+
+// A device's icon or a server's picture being decoded, and others waiting behind it, hold no pick: the
+// pick starts and ends while they wait. Picks follow one another in turn.
+TEST_F(PictureWorkerTest, TheUsersPickGoesAheadOfEveryOtherPicture) {
+    QObject asker;
+    QSemaphore iconStarted;
+    QSemaphore iconHeld;
+    QSemaphore pickStarted;
+    QSemaphore pickHeld;
+    // However the test ends, no job is left held or running.
+    struct LetGo {
+        QSemaphore& icon;
+        QSemaphore& pick;
+        ~LetGo() {
+            icon.release();
+            pick.release();
+            PictureWorker::waitForProgramWorker();
+        }
+    } letGo{iconHeld, pickHeld};
+    give(QStringLiteral("icon"), &asker, &iconStarted, &iconHeld);
+    PictureWorker::current().run(
+        PictureKind::ServerPicture, [] {}, &asker, [this] { ends << QStringLiteral("banner"); });
+    iconStarted.acquire();
+    give(QStringLiteral("pick"), &asker, &pickStarted, &pickHeld, PictureKind::PickedPicture);
+    give(QStringLiteral("second pick"), &asker, nullptr, nullptr, PictureKind::PickedPicture);
+    // Within the time a test may wait for anything: a pick that waited for the icon would not start.
+    ASSERT_TRUE(pickStarted.tryAcquire(1, 30000)) << "the pick waits behind the icon";
+    EXPECT_TRUE(overlapped);
+    pickHeld.release();
+    // The second pick came after the first: it may run once the first has ended, still beside the icon.
+    const QStringList picks{QStringLiteral("pick"), QStringLiteral("second pick")};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ends == picks; }, 30000)) << ends.join(u',').toStdString();
+    iconHeld.release();
+    allEnded();
+    EXPECT_EQ(ends, (picks + QStringList{QStringLiteral("icon"), QStringLiteral("banner")}));
 }
 
 TEST_F(PictureWorkerTest, AnAskerGoneBeforeItsJobStartsOrWhileItRunsGetsNothing) {

@@ -1,4 +1,4 @@
-#include "gui/views/features/csv/PictureWorker.h"
+#include "gui/server/PictureWorker.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -33,15 +33,22 @@ private:
 
 class ProgramWorker : public QObject, public IPictureWorker {
 public:
-    explicit ProgramWorker(QObject* parent) : QObject(parent) { m_pool.setMaxThreadCount(1); }
-    // At the program's end only the job under way is waited for; the rest are dropped.
-    ~ProgramWorker() override {
-        m_pool.clear();
-        m_pool.waitForDone();
+    explicit ProgramWorker(QObject* parent) : QObject(parent) {
+        m_picks.setMaxThreadCount(1);
+        m_others.setMaxThreadCount(1);
     }
-    void run(std::function<void()> job, QObject* asker, std::function<void()> done) override {
+    // At the program's end only the jobs under way are waited for; the rest are dropped.
+    ~ProgramWorker() override {
+        for (QThreadPool* pool : {&m_picks, &m_others}) {
+            pool->clear();
+            pool->waitForDone();
+        }
+    }
+    void run(PictureKind kind, std::function<void()> job, QObject* asker,
+             std::function<void()> done) override {
         auto* delivery = new Delivery(asker, std::move(done), this);
-        m_pool.start([job = std::move(job), delivery] {
+        QThreadPool& pool = kind == PictureKind::PickedPicture ? m_picks : m_others;
+        pool.start([job = std::move(job), delivery] {
             if (delivery->wanted())
                 job();
             QMetaObject::invokeMethod(
@@ -53,10 +60,14 @@ public:
                 Qt::QueuedConnection);
         });
     }
-    void wait() { m_pool.waitForDone(); }
+    void wait() {
+        m_picks.waitForDone();
+        m_others.waitForDone();
+    }
 
 private:
-    QThreadPool m_pool;
+    QThreadPool m_picks;
+    QThreadPool m_others;
 };
 
 std::shared_ptr<IPictureWorker>& registeredWorker() {

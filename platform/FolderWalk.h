@@ -1,0 +1,93 @@
+#pragma once
+// Changes below a root (Platform.h, "Entries below a root") are made in the folder that holds the entry,
+// reached from the root one part at a time by descriptor: a part that is a folder is opened without
+// following a link; a part that is a link is followed only when the folder it reaches really lies inside
+// the root, judged on the descriptor the open gave. Whatever is put under a name on the way after the
+// path's check (a folder swapped for a link to another user's folder) then gets nothing: the change acts
+// in the folder the walk reached, never by the path's name again. Internal to platform/.
+
+#include "platform/Platform.h"
+
+#include <cerrno>
+#include <memory>
+#include <string>
+
+namespace ZorivanLorix {
+namespace platform {
+namespace detail {
+
+// A descriptor closed with its last holder.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor();
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd);
+    int release();
+
+private:
+    int m_fd;
+};
+
+enum class Reach {
+    Reached,
+    Missing,     // a part on the way is missing (or no folder); errno ENOENT or ENOTDIR
+    OutsideRoot, // a link on the way leads out of the root
+    Failed,      // any other failure (errno in `error`)
+};
+
+// The folder that holds an entry, and the entry's name there. A path outside every root, and a root
+// itself (whose own path is the platform's to name), is its own place: the current folder's descriptor
+// (AT_FDCWD) and the whole native path as the name.
+struct EntryPlace {
+    std::shared_ptr<const Descriptor> folder;
+    std::string name; // empty for a walk to a folder itself
+    Reach reach = Reach::Failed;
+    int error = 0;
+
+    int fd() const;
+    bool reached() const { return reach == Reach::Reached; }
+    // errno for a place not reached.
+    int failure() const;
+};
+
+struct WalkRequest {
+    std::string root;          // as resolveWithRoot names it; empty: outside every root
+    std::string native;        // the path, below root
+    bool folderItself = false; // walk to the folder `native` names, not to the one that holds it
+    bool makeFolders = false;  // make the missing folders on the way (never a drive's root)
+    bool makeRoot = false;     // a missing root too (a folder given to confinePathsBelow)
+};
+
+// The folder that holds `native`'s last part (or, with folderItself, that folder).
+EntryPlace placeOf(const WalkRequest& request);
+
+// Runs `change(folder, name)` (true when done, errno set when not) in the place the request names; false
+// with errno set, and the walk's verdict in `reach`, when the place was not reached.
+template <typename Change>
+bool changeInPlace(const WalkRequest& request, Change change, Reach* reach = nullptr) {
+    const EntryPlace place = placeOf(request);
+    if (reach)
+        *reach = place.reach;
+    if (!place.reached()) {
+        errno = place.failure();
+        return false;
+    }
+    return change(place.fd(), place.name.c_str());
+}
+
+// True when the descriptor lies inside the root's real location (or no root, or no /proc to ask).
+bool descriptorInsideRoot(int fd, const std::string& root);
+
+// Closes the folders kept from earlier walks: after this process removed or renamed a folder, and before
+// an unmount, which an open folder would keep from happening.
+void forgetWalkedFolders();
+
+// Runs the test hook of setEntryCheckedHook, when one is set.
+void entryChecked(EntryChange change, const std::string& native);
+
+} // namespace detail
+} // namespace platform
+} // namespace ZorivanLorix

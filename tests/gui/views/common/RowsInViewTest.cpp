@@ -1,0 +1,175 @@
+// The lazy row list under a fast wheel: the scroll position follows every step, the rows are made once
+// a turn of the event loop, for where the turn's steps have led, and before the paint that shows them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
+#include <QVector>
+#include <QWheelEvent>
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <utility>
+
+#include "gui/views/common/RowsInView.h"
+#include "gui/views/common/StyledWidgets.h"
+
+using namespace ZorivanLorix;
+
+namespace {
+
+constexpr int kRowHeight = 30;
+constexpr int kRows = 1000;
+
+// The rows whose items the list's view shows, in order.
+QVector<int> rowsInView(QListWidget& list) {
+    QVector<int> rows;
+    const QRect area = list.viewport()->rect();
+    for (int y = area.top(); y <= area.bottom();) {
+        const QModelIndex index = list.indexAt(QPoint(area.left() + 1, y));
+        if (!index.isValid())
+            break;
+        rows << index.row();
+        y = std::max(y + 1, list.visualRect(index).bottom() + 1);
+    }
+    return rows;
+}
+
+// The rows in view without their row, or with another row's.
+QVector<int> rowsInViewWithoutTheirRow(QListWidget& list) {
+    QVector<int> without;
+    for (const int row : rowsInView(list)) {
+        const auto* label = qobject_cast<QLabel*>(list.indexWidget(list.model()->index(row, 0)));
+        if (!label || label->text() != QString::number(row))
+            without << row;
+    }
+    return without;
+}
+
+// Notches of a mouse wheel (down for a positive count), each handled as the list handles a user's.
+void turnWheel(QListWidget& list, int notches) {
+    const QPoint at = list.viewport()->rect().center();
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent notch(at, list.viewport()->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? -120 : 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list.viewport(), &notch);
+    }
+}
+
+// Runs `onFirstPaint` at the first paint of the watched widget.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* widget, std::function<void()> onFirstPaint)
+        : m_widget(widget), m_onFirstPaint(std::move(onFirstPaint)) {
+        m_widget->installEventFilter(this);
+    }
+    ~FirstPaint() override { m_widget->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_onFirstPaint)
+            std::exchange(m_onFirstPaint, nullptr)();
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    std::function<void()> m_onFirstPaint;
+};
+
+// A content list as the pages have it, of 1,000 items of one height whose rows are labels with their
+// index, 10 1/2 rows high; every row made is noted.
+class RowsInViewTest : public ::testing::Test {
+protected:
+    void open(QAbstractItemView::ScrollMode mode) {
+        list = std::make_unique<ContBodyListWidget>();
+        list->setVerticalScrollMode(mode);
+        list->resize(300, kRowHeight * 21 / 2);
+        rows = new RowsInView(list.get(), QSize(280, kRowHeight), [this](int index) {
+            made << index;
+            return new QLabel(QString::number(index));
+        });
+        rows->append(kRows);
+        list->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(rowsInViewWithoutTheirRow(*list), QVector<int>());
+        made.clear();
+    }
+
+    std::unique_ptr<ContBodyListWidget> list;
+    RowsInView* rows = nullptr;
+    QVector<int> made;
+};
+
+struct ScrollCase {
+    const char* what;
+    std::function<void(QListWidget&)> before; // in turns of its own
+    std::function<void(QListWidget&)> steps;  // in one turn
+    bool moves;
+};
+
+TEST_F(RowsInViewTest, TheStepsOfATurnMakeTheRowsOnceWhereTheyLedBeforeThePaint) {
+    const auto wheel = [](int notches) { return [notches](QListWidget& l) { turnWheel(l, notches); }; };
+    const ScrollCase cases[] = {
+        {"one notch down", nullptr, wheel(1), true},
+        {"forty notches down", nullptr, wheel(40), true},
+        {"notches past the end", nullptr, wheel(kRows / 2), true},
+        {"forty notches up from the end", [](QListWidget& l) { l.scrollToBottom(); }, wheel(-40), true},
+        {"down and back where it was", nullptr,
+         [](QListWidget& l) {
+             turnWheel(l, 40);
+             turnWheel(l, -40);
+         },
+         false},
+        {"the scroll bar dragged over half the list", nullptr,
+         [](QListWidget& l) {
+             QScrollBar* bar = l.verticalScrollBar();
+             for (int step = 1; step <= 50; ++step)
+                 bar->setValue(bar->maximum() * step / 100);
+         },
+         true},
+    };
+    for (const auto mode : {QAbstractItemView::ScrollPerItem, QAbstractItemView::ScrollPerPixel}) {
+        for (const ScrollCase& scroll : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << scroll.what
+                         << (mode == QAbstractItemView::ScrollPerItem ? ", per item" : ", per pixel"));
+            open(mode);
+            if (scroll.before) {
+                scroll.before(*list);
+                QCoreApplication::processEvents();
+                made.clear();
+            }
+            const int from = list->verticalScrollBar()->value();
+            scroll.steps(*list);
+            EXPECT_EQ(made, QVector<int>()) << "rows made while the turn's steps were taken";
+            EXPECT_EQ(list->verticalScrollBar()->value() != from, scroll.moves)
+                << "the position follows every step";
+
+            QVector<int> atFirstPaint{-1};
+            {
+                FirstPaint paint(list->viewport(), [&] { atFirstPaint = rowsInViewWithoutTheirRow(*list); });
+                QCoreApplication::processEvents();
+            }
+            EXPECT_EQ(atFirstPaint, QVector<int>()) << "rows in view without their row at the first paint";
+
+            // Made once, and only for the rows now in view: none for a place passed on the way.
+            const QVector<int> inView = rowsInView(*list);
+            EXPECT_EQ(rowsInViewWithoutTheirRow(*list), QVector<int>());
+            QVector<int> sorted = made;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a row made twice";
+            QVector<int> outOfView;
+            std::copy_if(made.cbegin(), made.cend(), std::back_inserter(outOfView),
+                         [&](int row) { return !inView.contains(row); });
+            EXPECT_EQ(outOfView, QVector<int>()) << "rows made out of view";
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// Changes below a root (files made or emptied, folders made, renames and exchanges, removals): what they
+// do stays inside the root, also when a folder on the way is swapped for a link to a folder elsewhere
+// between the check of the path and its use, and a link that stays inside still works as any folder.
+#include "PlatformFixture.h"
+
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/harness/SwapFolderAtCheck.h"
+
+namespace ZorivanLorix {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+// Everything below a folder: each entry's relative path with its content, a link's target or "/" for
+// a folder, and (with `modes`) its permission bits.
+std::map<std::string, std::string> snapshot(const std::string& folder, bool modes = true) {
+    std::map<std::string, std::string> entries;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::end(it);
+         it.increment(error)) {
+        const fs::path& entry = it->path();
+        const std::string name = fs::relative(entry, folder).string();
+        const fs::file_status own = fs::symlink_status(entry);
+        std::string what;
+        if (fs::is_symlink(own)) {
+            what = "-> " + fs::read_symlink(entry).string();
+        } else if (fs::is_directory(own)) {
+            what = "/";
+        } else {
+            std::ifstream in(entry, std::ios::binary);
+            what = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (modes)
+            what += " mode " + std::to_string(static_cast<unsigned>(own.permissions()));
+        entries[name] = what;
+    }
+    return entries;
+}
+
+// Whether an open for writing made or emptied the file (and handed it out).
+bool fileMade(const std::string& path, OpenUse use) {
+    const OutsideFile file = openOutsideFile(path, use);
+    if (file.ok())
+        ::close(file.fd);
+    return file.ok();
+}
+
+class EntriesTest : public testing_platform::PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        simulate(R"(<drive letter="E" root="@DIR@/device"/>)");
+        // The device's folder and the victim's hold entries of the same names.
+        for (const std::string top : {"device/ZORIVAN/Tracks", "victim"}) {
+            writeFile(top + "/tour.kml", "track");
+            writeFile(top + "/tour.kml.5.lorixpart", "part");
+            writeFile(top + "/a/inner.txt", "a");
+            writeFile(top + "/b/inner.txt", "b");
+        }
+        // Read-only, as a removal would not leave them.
+        for (const char* file : {"victim/tour.kml", "victim/tour.kml.5.lorixpart"})
+            fs::permissions(path(file), fs::perms::owner_read, fs::perm_options::replace);
+    }
+    void TearDown() override {
+        setEntryCheckedHook(nullptr);
+        clearConfinementRoots();
+        PlatformFixture::TearDown();
+    }
+};
+
+struct Change {
+    const char* name;
+    EntryChange kind;
+    std::function<bool()> change; // true when it says it changed something
+};
+
+std::vector<Change> everyChangeBelowTracks() {
+    const std::string tracks = "E:\\ZORIVAN\\Tracks\\";
+    return {
+        {"file emptied", EntryChange::File, [=] { return fileMade(tracks + "tour.kml", OpenUse::Write); }},
+        {"file made", EntryChange::File, [=] { return fileMade(tracks + "new.kml", OpenUse::Write); }},
+        {"new file made", EntryChange::File,
+         [=] { return fileMade(tracks + "new.kml", OpenUse::CreateNew); }},
+        {"folders made", EntryChange::Folder, [=] { return makeFolderPath(tracks + "c\\d"); }},
+        {"file renamed into place", EntryChange::Rename,
+         [=] { return renameEntry(tracks + "tour.kml.5.lorixpart", tracks + "tour.kml"); }},
+        {"folders exchanged", EntryChange::Rename,
+         [=] { return exchangePaths(tracks + "a", tracks + "b") == ExchangeResult::Exchanged; }},
+        {"work file removed", EntryChange::Removal,
+         [=] { return removeEntry(tracks + "tour.kml.5.lorixpart"); }},
+        {"folder removed", EntryChange::Removal, [=] { return removeFolderTree(tracks + "a"); }},
+    };
+}
+
+// The device's folder becomes a link to the victim's between the check and the use: the change refuses,
+// and nothing in the victim's folder is made, emptied, renamed or removed.
+TEST_F(EntriesTest, AFolderSwappedForALinkAfterTheCheckGetsNothingOutside) {
+    for (const Change& row : everyChangeBelowTracks()) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(path("device/ZORIVAN/Tracks.aside"));
+        const auto victim = snapshot(path("victim"));
+        {
+            harness::SwapFolderAtCheck swap(path("device/ZORIVAN/Tracks"), path("victim"), row.kind);
+            EXPECT_FALSE(row.change());
+            EXPECT_TRUE(swap.swapped());
+        }
+        EXPECT_EQ(snapshot(path("victim")), victim);
+        // The device's folder as it was before the swap, for the next row.
+        fs::remove(path("device/ZORIVAN/Tracks"));
+        fs::rename(path("device/ZORIVAN/Tracks.aside"), path("device/ZORIVAN/Tracks"));
+    }
+}
+
+// A folder missing at the check: a link put where it is about to be made is not made into.
+TEST_F(EntriesTest, ALinkPutWhereAFolderIsAboutToBeMadeGetsNothing) {
+    const auto victim = snapshot(path("victim"));
+    harness::SwapFolderAtCheck swap(path("device/ZORIVAN/POI"), path("victim"), EntryChange::Folder);
+    EXPECT_FALSE(makeFolderPath("E:\\ZORIVAN\\POI\\region\\x"));
+    EXPECT_TRUE(swap.swapped());
+    EXPECT_FALSE(fileMade("E:\\ZORIVAN\\POI\\region\\x\\a.poi", OpenUse::Write));
+    EXPECT_EQ(snapshot(path("victim")), victim);
+}
+
+// A link on the way whose target stays inside the root is a folder like any other for every change.
+TEST_F(EntriesTest, ALinkThatStaysInsideWorksForEveryChange) {
+    fs::rename(path("device/ZORIVAN/Tracks"), path("device/Real"));
+    fs::create_directory_symlink(path("device/Real"), path("device/ZORIVAN/Tracks"));
+    const std::string tracks = "E:\\ZORIVAN\\Tracks\\";
+    EXPECT_TRUE(fileMade(tracks + "new.kml", OpenUse::CreateNew));
+    EXPECT_TRUE(makeFolderPath(tracks + "c\\d"));
+    EXPECT_TRUE(renameEntry(tracks + "tour.kml.5.lorixpart", tracks + "tour.kml"));
+    EXPECT_EQ(exchangePaths(tracks + "a", tracks + "b"), ExchangeResult::Exchanged);
+    EXPECT_TRUE(removeFolderTree(tracks + "b"));
+    EXPECT_EQ(snapshot(path("device/Real"), false),
+              (std::map<std::string, std::string>{{"a", "/"},
+                                                  {"a/inner.txt", "b"},
+                                                  {"c", "/"},
+                                                  {"c/d", "/"},
+                                                  {"new.kml", ""},
+                                                  {"tour.kml", "part"}}));
+}
+
+// A removal takes a link as a link: in a folder removed whole, in the folder's place, in a file's place.
+// What the links lead to stays.
+TEST_F(EntriesTest, RemovalsTakeLinksAsLinks) {
+    fs::create_directory_symlink(path("victim"), path("device/ZORIVAN/Tracks/a/out"));
+    fs::create_symlink(path("victim/tour.kml"), path("device/ZORIVAN/Tracks/b/out.kml"));
+    fs::create_directory_symlink(path("victim/a"), path("device/ZORIVAN/Tracks/c"));
+    fs::permissions(path("device/ZORIVAN/Tracks/a/inner.txt"), fs::perms::owner_read);
+    const auto victim = snapshot(path("victim"));
+    EXPECT_TRUE(removeFolderTree("E:\\ZORIVAN\\Tracks\\a"));
+    EXPECT_TRUE(removeFolderTree("E:\\ZORIVAN\\Tracks\\c"));
+    EXPECT_TRUE(removeEntry("E:\\ZORIVAN\\Tracks\\b\\out.kml"));
+    EXPECT_FALSE(removeEntry("E:\\ZORIVAN\\Tracks\\b"));
+    EXPECT_EQ(snapshot(path("victim")), victim);
+    EXPECT_EQ(
+        snapshot(path("device/ZORIVAN/Tracks"), false),
+        (std::map<std::string, std::string>{
+            {"b", "/"}, {"b/inner.txt", "b"}, {"tour.kml", "track"}, {"tour.kml.5.lorixpart", "part"}}));
+}
+
+// A folder reached once is found again by its path: one replaced since (renamed away, or removed and
+// made anew) is not written into any more, the new one at the path is.
+TEST_F(EntriesTest, AFolderReplacedSinceItWasReachedIsReachedAnew) {
+    const std::string tracks = "E:\\ZORIVAN\\Tracks\\";
+    for (const bool renamedAway : {true, false}) {
+        SCOPED_TRACE(renamedAway ? "renamed away" : "removed");
+        ASSERT_TRUE(fileMade(tracks + "first.kml", OpenUse::Write));
+        if (renamedAway)
+            fs::rename(path("device/ZORIVAN/Tracks"), path("device/ZORIVAN/Old"));
+        else
+            fs::remove_all(path("device/ZORIVAN/Tracks"));
+        fs::create_directory(path("device/ZORIVAN/Tracks"));
+        EXPECT_TRUE(fileMade(tracks + "second.kml", OpenUse::Write));
+        EXPECT_TRUE(fs::exists(path("device/ZORIVAN/Tracks/second.kml")));
+        EXPECT_FALSE(fs::exists(path("device/ZORIVAN/Old/second.kml")));
+    }
+}
+
+} // namespace
+} // namespace ZorivanLorix
