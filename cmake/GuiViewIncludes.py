@@ -52,14 +52,6 @@ MANAGER_HEADERS = [
     ("gui/core/IDeviceHelperFactory.h", "the device state machines"),
 ]
 
-# (view, header, why): temporary exceptions, each to go with the change that removes its include. One that
-# has gone passes as well, so that the change that removes it needs no edit here; delete its line then.
-EXCEPTIONS = [
-    # moved by the picture rule
-    ("gui/views/common/InformationView.cpp", "gui/server/PixmapFromUrlService.h", "the device's picture"),
-    # moved by the picture rule
-    ("gui/views/features/mysystem/MySystemView.cpp", "gui/server/PixmapFromUrlService.h", "the map pictures"),
-]
 
 
 def why_counted(target):
@@ -75,27 +67,25 @@ def why_counted(target):
 def check(root):
     files = list(SourceTreeCheck.source_files(root, ["gui"]))
     includes = {path: SourceTreeCheck.includes_of(root, path) for path in files}
-    excepted = {(view, header) for view, header, _ in EXCEPTIONS}
     problems = []
 
-    def follow(view, origin, chain, target, seen):
+    def follow(origin, chain, target, seen):
         why = why_counted(target)
         if why:
-            if (view, target) not in excepted:
-                via = "".join(" via " + step for step in chain)
-                problems.append("%s includes %s%s: %s" % (origin, target, via, why))
+            via = "".join(" via " + step for step in chain)
+            problems.append("%s includes %s%s: %s" % (origin, target, via, why))
             return
         if target.startswith(VIEWS) or target in seen:
             return
         seen.add(target)
         for number, inner in includes.get(target, []):
-            follow(view, origin, chain + ["%s:%d" % (target, number)], inner, seen)
+            follow(origin, chain + ["%s:%d" % (target, number)], inner, seen)
 
     for path in files:
         if not path.startswith(VIEWS):
             continue
         for number, target in includes[path]:
-            follow(path, "%s:%d" % (path, number), [], target, set())
+            follow("%s:%d" % (path, number), [], target, set())
     return problems
 
 

@@ -38,15 +38,9 @@ CASES = [
     ("the controllers do the work",
      {"gui/controllers/x/C.cpp": '#include "gui/core/IQueryManager.h"\n#include "gui/server/QueryManager.h"'}, []),
     ("an include in a comment", {"gui/views/common/V.cpp": '// #include "gui/core/IQueryManager.h"'}, []),
-    ("the picture views' downloads, for now",
-     {"gui/views/common/InformationView.cpp": '#include "gui/server/PixmapFromUrlService.h"',
-      "gui/views/features/mysystem/MySystemView.cpp": '#include "gui/server/PixmapFromUrlService.h"'}, []),
-    ("the picture views may include nothing else counted",
-     {"gui/views/common/InformationView.cpp": '#include "gui/core/IQueryManager.h"'},
-     ["gui/views/common/InformationView.cpp:1 includes gui/core/IQueryManager.h"]),
-    ("another view may not download pictures",
-     {"gui/views/common/WelcomeView.cpp": '#include "gui/server/PixmapFromUrlService.h"'},
-     ["gui/views/common/WelcomeView.cpp:1 includes gui/server/PixmapFromUrlService.h"]),
+    ("a view downloads a picture",
+     {"gui/views/common/InformationView.cpp": '#include "gui/server/PixmapFromUrlService.h"'},
+     ["gui/views/common/InformationView.cpp:1 includes gui/server/PixmapFromUrlService.h"]),
 ]
 
 
