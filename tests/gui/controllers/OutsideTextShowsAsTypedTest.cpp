@@ -124,8 +124,8 @@ const Place kPlaces[] = {
 };
 
 TEST(OutsideTextShowsAsTyped, ANameThatLooksLikeMarkupShowsAsTypedInEveryPlace) {
-    const QString picture = QStringLiteral(LORIX_SOURCE_DIR "/share/Lorix/pixmaps/grfx/MyPOIs.png");
-    const QString name = QStringLiteral("<b>x</b><img src=\"%1\">").arg(picture);
+    // A picture the program always has, named short enough that no place breaks the name's runs.
+    const QString name = QStringLiteral("<b>x</b><img src=\":/Images/startup/splash_screen1.png\">");
     for (const Place& place : kPlaces) {
         SCOPED_TRACE(place.what);
         QWidget area;
