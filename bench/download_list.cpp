@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     QWidget area;
     area.resize(724, 587);
     auto* lists = new DownloadContentView(&area);
-    new SelectDownloadView(&area, nullptr, nullptr);
+    auto* chosen = new SelectDownloadView(&area, nullptr, nullptr);
     auto* group = new ProductGroupSelectionView(&area);
     group->hide();
     lists->hide();
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
 
     StartFileReader noStartFile{QString()};
     WorkAreaDouble work;
-    DownloadContentController controller(work, &area, group, nullptr);
+    DownloadContentController controller(work, &area, lists, chosen, group, nullptr);
     controller.init(&noStartFile);
 
     QElapsedTimer clock;

@@ -121,9 +121,10 @@ int runBackupPage(bool deviceWithSoftware, bool wheel) {
     }
     QWidget area;
     area.resize(724, 587);
-    new CreateBackupView(&area);
+    auto* createPage = new CreateBackupView(&area);
     DeleteBackupView deleteQuestion(&area), restoreQuestion(&area), updateQuestion(&area);
-    auto* overview = new BackupManagerView(&area, &deleteQuestion, &restoreQuestion, &updateQuestion);
+    auto* overview =
+        new BackupManagerView(&area, createPage, &deleteQuestion, &restoreQuestion, &updateQuestion);
     GeneralConfirmationView message(&area);
     for (QWidget* page : std::initializer_list<QWidget*>{&deleteQuestion, &restoreQuestion, &updateQuestion,
                                                          overview, &message})
@@ -142,7 +143,7 @@ int runBackupPage(bool deviceWithSoftware, bool wheel) {
     if (!waitForOutsideProbe())
         std::fprintf(stderr, "the outside probe did not answer\n");
 
-    BackupRestoreController controller(&area);
+    BackupRestoreController controller(&area, overview, createPage);
     controller.init(&deleteQuestion, &restoreQuestion, &updateQuestion, wait, &message,
                     {&store, &commands, &monitor, &devices, &queries});
 

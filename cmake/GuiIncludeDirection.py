@@ -14,8 +14,6 @@ Usage: GuiIncludeDirection.py [ROOT]   (ROOT defaults to the repository this scr
 Exit code 0 when every include keeps the order, 1 otherwise (each wrong include on a line of its own).
 """
 
-import os
-import re
 import sys
 
 import SourceTreeCheck
@@ -52,7 +50,6 @@ SUPPORT = "tests/support/gui/"
 SUPPORT_SOURCE_LAYER = (SUPPORT, 0, "core")
 
 SCANNED = ["gui", "tests/gui", "tests/inprocess", "tests/journeys", "tests/support/gui", "bench"]
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
 def layer_of(path):
@@ -61,25 +58,6 @@ def layer_of(path):
         if (path == prefix or path.startswith(prefix)) and (best is None or len(prefix) > len(best[0])):
             best = (prefix, height, name)
     return best
-
-
-def includes_of(root, path):
-    """The quoted includes of one file as (line number, path from the root); an include without a
-    folder that names no file beside the includer is generated (ui_*.h, *.moc) and left out."""
-    found = []
-    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
-        for number, line in enumerate(source, 1):
-            match = INCLUDE.match(line)
-            if not match:
-                continue
-            target = match.group(1)
-            if "/" not in target:
-                beside = os.path.join(os.path.dirname(path), target)
-                if not os.path.isfile(os.path.join(root, beside)):
-                    continue
-                target = beside
-            found.append((number, os.path.normpath(target)))
-    return found
 
 
 def judge(includer_layer, target):
@@ -117,7 +95,7 @@ def judge_floor(path, target):
 
 def check(root):
     files = list(SourceTreeCheck.source_files(root, SCANNED))
-    includes = {path: includes_of(root, path) for path in files}
+    includes = {path: SourceTreeCheck.includes_of(root, path) for path in files}
     problems = []
 
     def follow(includer_layer, origin, chain, target, seen):

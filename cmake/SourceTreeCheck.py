@@ -1,9 +1,11 @@
-"""What the checks of the source tree share (GuiIncludeDirection.py, GuiOutsideFileOpens.py,
-OutsideFileOpens.py): the files they read and how they report."""
+"""What the checks of the source tree share (GuiIncludeDirection.py, GuiViewIncludes.py,
+GuiOutsideFileOpens.py, OutsideFileOpens.py): the files they read, their includes and how they report."""
 
 import os
+import re
 
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
 def source_files(root, tops):
@@ -13,6 +15,25 @@ def source_files(root, tops):
             for name in sorted(names):
                 if name.endswith(SOURCE_ENDINGS):
                     yield os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
+
+
+def includes_of(root, path):
+    """The quoted includes of one file as (line number, path from the root); an include without a
+    folder that names no file beside the includer is generated (ui_*.h, *.moc) and left out."""
+    found = []
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+        for number, line in enumerate(source, 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            target = match.group(1)
+            if "/" not in target:
+                beside = os.path.join(os.path.dirname(path), target)
+                if not os.path.isfile(os.path.join(root, beside)):
+                    continue
+                target = beside
+            found.append((number, os.path.normpath(target)))
+    return found
 
 
 def main(argv, check, what):

@@ -19,6 +19,7 @@ class BetaWelcomeView;
 class CopyrightView;
 class DeviceConnectionMessageView;
 class DataTransmissionConfirmationView;
+class ExitView;
 class FeedBackView;
 class GeneralConfirmationView;
 class GeneralInfoView;
@@ -77,6 +78,9 @@ struct PageViews {
     FeedBackView* feedback = nullptr;
     // The about box, over the whole window.
     CopyrightView* about = nullptr;
+    // The window's two exit questions: the plain one and the one that also removes the device safely.
+    ExitView* exitQuestion = nullptr;
+    ExitView* exitRemoveDeviceQuestion = nullptr;
     // The common message page; its Retry chooses the device again.
     GeneralConfirmationView* confirmation = nullptr;
     LorixMainFooterView* footer = nullptr;

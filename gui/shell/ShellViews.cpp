@@ -7,6 +7,7 @@
 #include "gui/views/common/BetaWelcomeView.h"
 #include "gui/views/common/CopyrightView.h"
 #include "gui/views/common/DeviceConnectionMessageView.h"
+#include "gui/views/common/ExitView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
@@ -105,9 +106,8 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     backupRestoreQuestion = makeQuestionView(workArea);
     backupUpdateQuestion = makeQuestionView(workArea);
     mySystemSecondQuestion = makeQuestionView(workArea);
-    // Finds the create page by its name: made after it.
-    backupManager =
-        new BackupManagerView(workArea, backupDeleteQuestion, backupRestoreQuestion, backupUpdateQuestion);
+    backupManager = new BackupManagerView(workArea, createBackupView, backupDeleteQuestion,
+                                          backupRestoreQuestion, backupUpdateQuestion);
     deviceUpdateOffer = new UpdateSoftwareView(workArea);
     settings = new SettingsView(workArea);
     settings->hide();
@@ -119,6 +119,8 @@ void ShellViews::build(LorixMainWindow& window, LorixSplash* splash) {
     feedback = new FeedBackView(workArea, waitView);
     mySystemFirstQuestion = makeQuestionView(workArea);
     about = window.findChild<CopyrightView*>(QStringLiteral("copyrightView"));
+    exitQuestion = window.findChild<ExitView*>(QStringLiteral("exitView"));
+    exitRemoveDeviceQuestion = window.findChild<ExitView*>(QStringLiteral("exitViewRemoveDevice"));
     confirmation = new GeneralConfirmationView(workArea);
     footer = placeIn(findFormWidget(window, QStringLiteral("footer")),
                      new LorixMainFooterView(findFormWidget(window, QStringLiteral("footer"))));

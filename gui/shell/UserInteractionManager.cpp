@@ -162,7 +162,9 @@ void UserInteractionManager::createManagers() {
     monitor->init(m_pages->views().progress, m_pages->views().waitView);
     monitor->setWorkArea(m_pages.get());
     m_statusProgress = monitor;
-    m_window->attachSettingsManager();
+    // However the program ends through the window's close (the exit flow, the update's Quit, the
+    // installer's start), the start-up reports it.
+    connect(m_window, &LorixMainWindow::closing, this, &UserInteractionManager::setExitRequested);
     CommandManager* commandManager = CommandManager::instance();
     m_commandManager = commandManager;
     commandManager->setWorkArea(m_pages.get());

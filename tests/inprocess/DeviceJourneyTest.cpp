@@ -9,6 +9,9 @@ namespace ZorivanLorix {
 namespace {
 
 const QStringList kDeviceQueries = {QStringLiteral("getSoftwareVersion2"), QStringLiteral("getClientInfo")};
+// The drive choice asks for the names of each offered device's type before it shows.
+const QStringList kDriveChoiceQueries = {QStringLiteral("getDeviceInformation"),
+                                         QStringLiteral("getDeviceInformation")};
 
 TEST_F(DeviceJourneyTest, OneDeviceBecomesCurrentWithoutADialogAndTheServerIsAskedAboutIt) {
     SimulatedDevice device;
@@ -49,8 +52,8 @@ TEST_F(DeviceJourneyTest, TwoDevicesOfferTheDriveChoice) {
         QStringList queries;
     };
     const Row rows[] = {
-        {"cancelled", ViewResultCancel, ViewResultCancel, QString(), {}},
-        {"the second picked", ViewResultNext, ViewResultNext, "F:", kDeviceQueries},
+        {"cancelled", ViewResultCancel, ViewResultCancel, QString(), kDriveChoiceQueries},
+        {"the second picked", ViewResultNext, ViewResultNext, "F:", kDriveChoiceQueries + kDeviceQueries},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -71,8 +74,12 @@ TEST_F(DeviceJourneyTest, TwoDevicesOfferTheDriveChoice) {
         EXPECT_EQ(offered, QStringList({"E:", "F:"}));
         EXPECT_EQ(currentDrive(), row.current);
         EXPECT_EQ(accountServer.commands(), row.queries);
-        for (const QJsonObject& request : accountServer.requestsOfKind(false))
-            EXPECT_EQ(AccountServerFixture::field(request, "clientVersion"), "7.1.0");
+        // The chosen device's queries carry its version; the names are asked by type alone.
+        for (const QJsonObject& request : accountServer.requestsOfKind(false)) {
+            if (AccountServerFixture::field(request, "cmd") != QLatin1String("getDeviceInformation")) {
+                EXPECT_EQ(AccountServerFixture::field(request, "clientVersion"), "7.1.0");
+            }
+        }
         EXPECT_TRUE(dialog.shown.isEmpty());
     }
     EXPECT_EQ(information->getCurrentDevice().software.deviceUID, "UID-2");

@@ -13,7 +13,8 @@ namespace ZorivanLorix {
 
 BackupPage::BackupPage(IWorkArea& work, const Views& views, Roads roads,
                        const BackupRestoreController::Managers& managers)
-    : m_work(work), m_roads(std::move(roads)), m_controller(new BackupRestoreController(views.area)) {
+    : m_work(work), m_roads(std::move(roads)),
+      m_controller(new BackupRestoreController(views.area, views.overview, views.createPage)) {
     m_controller->init(views.deleteQuestion, views.restoreQuestion, views.updateQuestion, views.wait,
                        views.messages, managers);
     m_controller->setHeaderTitleSetter([this](const QString& title) { m_work.setHeaderTitle(title); });
@@ -63,6 +64,8 @@ std::unique_ptr<IFeaturePage> BackupPage::fromDownloadEntry() {
 std::unique_ptr<IFeaturePage> BackupPage::make(IWorkArea& work, const PageViews& views, IMenuRoads& table) {
     Views own;
     own.area = views.workArea;
+    own.overview = views.backupManager;
+    own.createPage = views.createBackupView;
     own.deleteQuestion = views.backupDeleteQuestion;
     own.restoreQuestion = views.backupRestoreQuestion;
     own.updateQuestion = views.backupUpdateQuestion;

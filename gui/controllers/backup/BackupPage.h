@@ -13,6 +13,8 @@ class QWidget;
 
 namespace ZorivanLorix {
 
+class BackupManagerView;
+class CreateBackupView;
 class GeneralConfirmationView;
 class IQuestionView;
 class IWaitView;
@@ -22,9 +24,11 @@ struct PageViews;
 
 class BackupPage : public IFeaturePage {
 public:
-    // The views the shell built for the feature; the overview and the create page are children of area.
+    // The views the shell built for the feature; the controller's retry messages are made in area.
     struct Views {
         QWidget* area = nullptr;
+        BackupManagerView* overview = nullptr;
+        CreateBackupView* createPage = nullptr;
         IQuestionView* deleteQuestion = nullptr;
         IQuestionView* restoreQuestion = nullptr;
         IQuestionView* updateQuestion = nullptr;

@@ -52,10 +52,9 @@ QString backupText(const char* key) {
 }
 } // namespace
 
-BackupRestoreController::BackupRestoreController(QWidget* parent)
-    : QObject(nullptr), m_parent(parent), m_listCopy(this) {
-    m_backupManagerView = parent->findChild<BackupManagerView*>(QStringLiteral("BackupManagerView"));
-    m_createBackupView = parent->findChild<CreateBackupView*>(QStringLiteral("CreateBackupView"));
+BackupRestoreController::BackupRestoreController(QWidget* parent, BackupManagerView* overview,
+                                                 CreateBackupView* createPage)
+    : QObject(nullptr), m_backupManagerView(overview), m_createBackupView(createPage), m_listCopy(this) {
     m_listReading.setSingleShot(true);
     m_listReading.setInterval(0);
     connect(&m_listReading, &QTimer::timeout, this, &BackupRestoreController::copyBackupList);

@@ -43,9 +43,8 @@ public:
     };
     using HeaderTitleSetter = std::function<void(const QString&)>;
 
-    // The overview and the create page are the parent's children "BackupManagerView" and
-    // "CreateBackupView".
-    explicit BackupRestoreController(QWidget* parent);
+    // The overview and the create page are the shell's; the retry messages are made in parent.
+    BackupRestoreController(QWidget* parent, BackupManagerView* overview, CreateBackupView* createPage);
     ~BackupRestoreController() override;
     // A missing question or wait view ends the program (CG2008).
     void init(IQuestionView* deleteQuestion, IQuestionView* restoreQuestion, IQuestionView* updateQuestion,
@@ -119,7 +118,6 @@ private:
     GeneralConfirmationView* m_messageView = nullptr;
     boost::shared_ptr<GeneralConfirmationView> m_createRetryView;
     boost::shared_ptr<GeneralConfirmationView> m_restoreRetryView;
-    QWidget* m_parent;
     bool m_fromDownload = false;
     // Reads the back end's list in the turn after the monitor's end.
     QTimer m_listReading;

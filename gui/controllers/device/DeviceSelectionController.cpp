@@ -20,6 +20,7 @@ int DeviceSelectionController::ShowView() {
     m_deviceManager->showSelectFunctionInfo();
     boost::shared_ptr<DeviceSelectionModel> model(new DeviceSelectionModel);
     model->registrations = registrations;
+    model->deviceName = m_deviceManager->getCurrentDevice().generalDeviceName;
     m_view->setModel(model);
     const int result = m_view->showModal();
     const auto operation = m_resultTable.find(result);

@@ -1,5 +1,6 @@
 #include "gui/controllers/device/DriveSelectionController.h"
 
+#include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/core/Constants.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IUserInteractionManager.h"
@@ -27,6 +28,11 @@ int DriveSelectionController::ShowView() {
 
     boost::shared_ptr<DriveSelectionModel> model(new DriveSelectionModel);
     model->devices = devices;
+    // The rows show what the server says of each type; the device manager's records stay as they are.
+    QList<GETINFORESPONSEFORDRIVE_T*> offered;
+    for (GETINFORESPONSEFORDRIVE_T& device : model->devices)
+        offered << &device;
+    completeOfferedDevices(offered);
     m_view->setModel(model);
     const int result = m_view->showModal();
     const auto operation = m_resultTable.find(result);

@@ -1,6 +1,7 @@
 #pragma once
-// Lets the user choose the connected device to work with when more than one is connected. Made for one
-// choice; while its dialog runs, a notification of the observer registry aborts it.
+// Lets the user choose the connected device to work with when more than one is connected: the dialog's
+// rows are copies of the devices, completed first with what the account server says of their types. Made
+// for one choice; while its dialog runs, a notification of the observer registry aborts it.
 
 #include <map>
 

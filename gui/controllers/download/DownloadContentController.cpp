@@ -10,7 +10,9 @@
 #include "gui/controllers/download/DownloadInstallation.h"
 #include "gui/controllers/download/DownloadListRules.h"
 #include "gui/controllers/download/DownloadQueryAnswer.h"
+#include "gui/controllers/download/GroupSelectionStopFlag.h"
 #include "gui/core/Constants.h"
+#include "gui/core/DevicePath.h"
 #include "gui/core/DownloadTexts.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IDeviceManager.h"
@@ -44,15 +46,14 @@ QString downloadText(const char* key) {
 } // namespace
 
 DownloadContentController::DownloadContentController(IWorkArea& work, QWidget* workArea,
+                                                     DownloadContentView* lists, SelectDownloadView* chosen,
                                                      ProductGroupSelectionView* groupView,
                                                      IntegrityCheckPopUp* integrityCheckPopUp)
-    : QObject(nullptr), m_parentWidget(workArea), m_productGroupSelectionView(groupView),
+    : QObject(nullptr), m_parentWidget(workArea), m_downloadContentView(lists),
+      m_productGroupSelectionView(groupView), m_selectDownloadView(chosen),
       m_installation(new DownloadInstallation(work, workArea, m_contentList, integrityCheckPopUp)) {
-    if (workArea) {
-        m_downloadContentView =
-            workArea->findChild<DownloadContentView*>(QStringLiteral("DownloadContentView"));
-        m_selectDownloadView = workArea->findChild<SelectDownloadView*>(QStringLiteral("SelectDownloadView"));
-    }
+    if (m_productGroupSelectionView)
+        m_productGroupSelectionView->setStopFlag(groupSelectionStopFlag());
     if (m_downloadContentView) {
         m_purchasedRows = new RowsInView(m_downloadContentView->purchasedList(), kRowSize,
                                          [this](int position) { return makeRow(true, position); });
@@ -249,6 +250,8 @@ void DownloadContentController::buildDownloadLists() {
     }
     const bool purchasedAdded = !m_purchasedItems.isEmpty();
     const bool freeAdded = !m_freeItems.isEmpty();
+    if (m_productGroupSelectionView)
+        m_productGroupSelectionView->setStopFlag(groupSelectionStopFlag());
     if (m_downloadContentView) {
         m_purchasedRows->clear();
         m_freeRows->clear();
@@ -298,8 +301,8 @@ QWidget* DownloadContentController::makeRow(bool purchased, int position) {
             downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1808||Info")));
     connect(row, &DownloadComponentView::RequestContentUrlSimpleDownload_signal, this,
             &DownloadContentController::RequestContentUrl_slot);
-    connect(row, &DownloadComponentView::deviceDisconnected_signal, this,
-            &DownloadContentController::deviceDisconnected_slot);
+    connect(row, &DownloadComponentView::downloadClicked, this,
+            &DownloadContentController::downloadClicked_slot);
     return row;
 }
 
@@ -382,6 +385,15 @@ void DownloadContentController::selectDownloadViewBack_slot() {
     } else if (m_startedFromStartFile) {
         Q_EMIT showWelcomeWidget_signal();
     }
+}
+
+void DownloadContentController::downloadClicked_slot(DownloadComponentView* row) {
+    const GETINFORESPONSEFORDRIVE_T device =
+        m_deviceManager ? m_deviceManager->getCurrentDevice() : GETINFORESPONSEFORDRIVE_T();
+    if (deviceFolderExists(device.driveLetter))
+        row->download();
+    else
+        deviceDisconnected_slot(row);
 }
 
 void DownloadContentController::deviceDisconnected_slot(DownloadComponentView* row) {

@@ -40,9 +40,10 @@ class StartFileReader;
 class DownloadContentController : public QObject {
     Q_OBJECT
 public:
-    // The lists and the selected-download page are found in the work area by their object names;
-    // the integrity question is kept for the installation.
-    DownloadContentController(IWorkArea& work, QWidget* workArea, ProductGroupSelectionView* groupView,
+    // The pages are the shell's: the two lists, the chosen download's page and the optional packages' page;
+    // the installation's own pages are made in workArea, and the integrity question is kept for it.
+    DownloadContentController(IWorkArea& work, QWidget* workArea, DownloadContentView* lists,
+                              SelectDownloadView* chosen, ProductGroupSelectionView* groupView,
                               IntegrityCheckPopUp* integrityCheckPopUp);
     ~DownloadContentController() override;
 
@@ -85,6 +86,8 @@ public Q_SLOTS:
     // The chosen item's installation starts with its package addresses.
     void RequestContentUrl_slot(QString itemId, QVector<QString> packageIds);
     void selectDownloadViewBack_slot();
+    // A row's download button: the row goes on while the current device is still there.
+    void downloadClicked_slot(ZorivanLorix::DownloadComponentView* row);
     void deviceDisconnected_slot(ZorivanLorix::DownloadComponentView* row);
     void HideViews();
     void ProductGroupHidden();

@@ -32,7 +32,8 @@ const char* const kPackagesInfoKey =
 DownloadPage::DownloadPage(IWorkArea& work, const Views& views, Roads roads, StartFileReader* startFile,
                            const DownloadContentController::Peers& peers)
     : m_work(work), m_roads(std::move(roads)),
-      m_controller(new DownloadContentController(work, views.area, views.packages, views.integrityQuestion)) {
+      m_controller(new DownloadContentController(work, views.area, views.lists, views.chosen, views.packages,
+                                                 views.integrityQuestion)) {
     m_controller->init(startFile, peers);
     DownloadContentController* controller = m_controller.get();
     QObject::connect(controller, &DownloadContentController::showWelcomeWidget_signal, controller,
@@ -84,6 +85,8 @@ std::unique_ptr<IFeaturePage> DownloadPage::fromStartEntry() {
 std::unique_ptr<IFeaturePage> DownloadPage::make(IWorkArea& work, const PageViews& views, IMenuRoads& table) {
     Views own;
     own.area = views.workArea;
+    own.lists = views.downloadContent;
+    own.chosen = views.selectDownload;
     own.packages = views.productGroupSelection;
     own.integrityQuestion = views.integrityCheckPopUp;
     own.information = views.generalInfo;

@@ -15,19 +15,22 @@ class QWidget;
 
 namespace ZorivanLorix {
 
+class DownloadContentView;
 class IntegrityCheckPopUp;
 class IWorkArea;
 class ProductGroupSelectionView;
+class SelectDownloadView;
 class StartFileReader;
 class IMenuRoads;
 struct PageViews;
 
 class DownloadPage : public IFeaturePage {
 public:
-    // The views the shell built for the feature; the lists and the chosen download's page are children
-    // of area.
+    // The views the shell built for the feature; the installation's pages are made in area.
     struct Views {
         QWidget* area = nullptr;
+        DownloadContentView* lists = nullptr;
+        SelectDownloadView* chosen = nullptr;
         ProductGroupSelectionView* packages = nullptr;
         IntegrityCheckPopUp* integrityQuestion = nullptr;
         QWidget* information = nullptr; // the panel's information text, hidden while an installation runs

@@ -80,6 +80,16 @@ bool ExitController::devicePresent() {
     return m_devices && deviceFolderExists(m_devices->getCurrentDevice().driveLetter);
 }
 
+void ExitController::requestExit() {
+    setUp();
+    // Never in the middle of a server exchange: its answer would reach a program being torn down. Nor
+    // while the question is up (the menu stays reachable beside it): a second one would hold the
+    // controls for good.
+    if (m_progress->isNetworkOperationRunning() || !isExitViewHidden())
+        return;
+    startExit(m_settings->getUserSettings().askOnExit);
+}
+
 void ExitController::startExit(bool ask) {
     setUp();
     if (!m_setUp || !m_exitView || !m_exitViewRemoveDevice)

@@ -35,8 +35,11 @@ public:
                    const Managers& managers);
     ~ExitController() override;
 
-    void startExit(bool ask) override;
-    bool isExitViewHidden() override;
+    void requestExit() override;
+    // Asks first (with ask) or ends the program at once.
+    void startExit(bool ask);
+    // True while no exit question is on screen (also before the flow was first used).
+    bool isExitViewHidden();
 
 Q_SIGNALS:
     // The program is to quit now (the shell connects the main window's close, which ends it).

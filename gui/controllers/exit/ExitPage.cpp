@@ -2,18 +2,13 @@
 
 #include "gui/controllers/PageViews.h"
 #include "gui/core/IMenuRoads.h"
-#include "gui/core/IStatusProgress.h"
-#include "gui/core/SettingsManager.h"
-#include "gui/views/common/ExitView.h"
 #include "gui/views/common/LorixMainWindow.h"
 
 namespace ZorivanLorix {
 
-ExitPage::ExitPage(IWorkArea& work, LorixMainWindow& window, const ExitController::Managers& managers)
-    : m_window(&window), m_managers(managers),
-      m_controller(new ExitController(work, window.findChild<ExitView*>(QStringLiteral("exitView")),
-                                      window.findChild<ExitView*>(QStringLiteral("exitViewRemoveDevice")),
-                                      managers)) {
+ExitPage::ExitPage(IWorkArea& work, LorixMainWindow& window, ExitView* question,
+                   ExitView* removeDeviceQuestion, const ExitController::Managers& managers)
+    : m_window(&window), m_controller(new ExitController(work, question, removeDeviceQuestion, managers)) {
     window.setExitController(m_controller.get());
     QObject::connect(m_controller.get(), &ExitController::exitButton_clicked, &window,
                      &LorixMainWindow::close);
@@ -26,14 +21,7 @@ ExitPage::~ExitPage() {
 }
 
 void ExitPage::open() {
-    // Never in the middle of a server exchange: its answer would reach a program being torn down. Nor
-    // while the question is up (the menu stays reachable beside it): a second one would hold the
-    // controls for good.
-    IStatusProgress* progress = m_managers.progress ? m_managers.progress : IStatusProgress::instance();
-    if (progress->isNetworkOperationRunning() || !m_controller->isExitViewHidden())
-        return;
-    ISettingsManager* settings = m_managers.settings ? m_managers.settings : SettingsManager::instance();
-    m_controller->startExit(settings->getUserSettings().askOnExit);
+    m_controller->requestExit();
 }
 
 void ExitPage::reset() {
@@ -43,7 +31,8 @@ void ExitPage::reset() {
 std::unique_ptr<IFeaturePage> ExitPage::make(IWorkArea& work, const PageViews& views, IMenuRoads&) {
     if (!views.window)
         return nullptr;
-    return std::make_unique<ExitPage>(work, *views.window);
+    return std::make_unique<ExitPage>(work, *views.window, views.exitQuestion,
+                                      views.exitRemoveDeviceQuestion);
 }
 
 } // namespace ZorivanLorix

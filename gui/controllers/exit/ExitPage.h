@@ -11,6 +11,7 @@
 
 namespace ZorivanLorix {
 
+class ExitView;
 class LorixMainWindow;
 class IMenuRoads;
 class IWorkArea;
@@ -21,7 +22,8 @@ public:
     // The questions are the window's own; the window's close request goes through the same flow, and the
     // flow's end closes the window. The controller takes the program's managers where managers leaves
     // them null.
-    ExitPage(IWorkArea& work, LorixMainWindow& window, const ExitController::Managers& managers = {});
+    ExitPage(IWorkArea& work, LorixMainWindow& window, ExitView* question, ExitView* removeDeviceQuestion,
+             const ExitController::Managers& managers = {});
     ~ExitPage() override;
 
     // Makes the page for its row of the shell's menu table, from the shell's views and roads.
@@ -35,7 +37,6 @@ public:
 
 private:
     QPointer<LorixMainWindow> m_window;
-    ExitController::Managers m_managers;
     std::unique_ptr<ExitController> m_controller;
 };
 

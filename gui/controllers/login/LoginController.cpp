@@ -18,9 +18,9 @@
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/server/AccountManager.h"
-#include "gui/server/LoginModel.h"
 #include "gui/server/LoginSequencer.h"
 #include "gui/views/common/IAccountButton.h"
+#include "gui/views/features/login/LoginModel.h"
 
 namespace ZorivanLorix {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Makes the three steps of the device-restore workflow; their views are children of the work area
-// given to the constructor, their busy phases reach the work area given with it. The caller owns what
-// it gets.
+// given to the constructor, their busy phases reach the work area given with it, and the restore step
+// asks the window's integrity question. The caller owns what it gets.
 
 #include <QObject>
 
@@ -11,13 +11,14 @@ namespace ZorivanLorix {
 
 class DeviceDetectionController;
 class DeviceRestoreController;
+class IntegrityCheckPopUp;
 class IWorkArea;
 class RegistrationDetectionController;
 
 class ControllerFactory : public QObject {
     Q_OBJECT
 public:
-    ControllerFactory(IWorkArea& work, QWidget* parentWidget);
+    ControllerFactory(IWorkArea& work, QWidget* parentWidget, IntegrityCheckPopUp* integrityQuestion);
 
     DeviceDetectionController* createDeviceDetectionController();
     RegistrationDetectionController* createRegistrationDetectionController();
@@ -26,6 +27,7 @@ public:
 private:
     IWorkArea& m_work;
     QWidget* m_parentWidget;
+    IntegrityCheckPopUp* m_integrityQuestion;
 };
 
 } // namespace ZorivanLorix

@@ -7,6 +7,7 @@
 #include "gui/backend/BackendResultCheck.h"
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/GetInfoParser.h"
+#include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
 #include "gui/core/BackendNumbers.h"
 #include "gui/core/Constants.h"
@@ -203,7 +204,15 @@ void DeviceDetectionController::SelectDrive() {
     }
 }
 
+void DeviceDetectionController::completeForChoice(const DeviceRecordList& devices) {
+    QList<GETINFORESPONSEFORDRIVE_T*> offered;
+    for (const DeviceRecordPtr& device : devices)
+        offered << device.get();
+    completeOfferedDevices(offered);
+}
+
 void DeviceDetectionController::showSingleDevice(const DeviceRecordList& devices) {
+    completeForChoice(devices);
     m_singleDeviceView->setDrives(devices);
     m_singleDeviceView->setText(
         QCoreApplication::translate("ZorivanLorix::DeviceDetectionController",
@@ -213,6 +222,7 @@ void DeviceDetectionController::showSingleDevice(const DeviceRecordList& devices
 }
 
 void DeviceDetectionController::showDriveList() {
+    completeForChoice(m_allDevices);
     m_driveListView->setDrives(m_allDevices);
     m_driveListView->raise();
     m_driveListView->show();

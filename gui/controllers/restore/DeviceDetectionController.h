@@ -1,6 +1,8 @@
 #pragma once
 // The first step of the device-restore workflow: asks the user to connect the device, reads the
-// connected devices through GET_INFO, lets the user pick the drive to restore, checks that the chosen
+// connected devices through GET_INFO, completes their records in place with what the account server says
+// of their types (display names, the software storage alone on a type with several storages off; the
+// later steps go on with them), lets the user pick the drive to restore, checks that the chosen
 // drive is still the one GET_INFO saw, stores a copy of its record and runs the next step. Back from
 // the next step shows the drive choice again from the last GET_INFO; the later steps' Cancel and Retry
 // pass through here to the sequencer.
@@ -61,6 +63,8 @@ private:
     void init();
     void setInstructionTexts();
     void readDevices();
+    // The records as the drive page shows them, completed in place.
+    void completeForChoice(const DeviceRecordList& devices);
     void showSingleDevice(const DeviceRecordList& devices);
     void showDriveList();
     // Retry (2) asks the back end again; any other choice leaves the page as it is.

@@ -22,10 +22,11 @@ const char* const kRestoreTitleKey =
     QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1569||Restore Factory Level");
 } // namespace
 
-DeviceRestorePage::DeviceRestorePage(IWorkArea& work, QWidget* area, MessageView* introduction, Roads roads,
+DeviceRestorePage::DeviceRestorePage(IWorkArea& work, QWidget* area, MessageView* introduction,
+                                     IntegrityCheckPopUp* integrityQuestion, Roads roads,
                                      IAccountManager* accounts)
     : m_work(work), m_introduction(introduction), m_roads(std::move(roads)), m_accounts(accounts),
-      m_sequencer(new DeviceRestoreSequencer(work, area)) {
+      m_sequencer(new DeviceRestoreSequencer(work, area, integrityQuestion)) {
     DeviceRestoreSequencer* sequencer = m_sequencer.get();
     QObject::connect(sequencer, &DeviceRestoreSequencer::actionCancelled, sequencer,
                      [this]() { m_work.returnToWelcomePage(); });
@@ -105,7 +106,8 @@ std::unique_ptr<IFeaturePage> DeviceRestorePage::make(IWorkArea& work, const Pag
     Roads roads;
     roads.login = [&table]() { return table.login(); };
     roads.removeDevice = [&table]() { table.ejectDevice(); };
-    return std::make_unique<DeviceRestorePage>(work, views.workArea, views.deviceRestoreMessage, roads);
+    return std::make_unique<DeviceRestorePage>(work, views.workArea, views.deviceRestoreMessage,
+                                               views.integrityCheckPopUp, roads);
 }
 
 } // namespace ZorivanLorix

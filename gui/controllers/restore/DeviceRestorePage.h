@@ -14,6 +14,7 @@ namespace ZorivanLorix {
 
 class DeviceRestoreSequencer;
 class IAccountManager;
+class IntegrityCheckPopUp;
 class IWorkArea;
 class MessageView;
 class IMenuRoads;
@@ -25,9 +26,10 @@ public:
         std::function<int()> login;         // the modal login dialog; its ViewResult
         std::function<void()> removeDevice; // the safe removal, after the restore's last step
     };
-    // The chain's pages go into area; the introduction is the shell's message page. The account manager
-    // is the program's where none is given.
-    DeviceRestorePage(IWorkArea& work, QWidget* area, MessageView* introduction, Roads roads,
+    // The chain's pages go into area; the introduction is the shell's message page and the integrity
+    // question the window's. The account manager is the program's where none is given.
+    DeviceRestorePage(IWorkArea& work, QWidget* area, MessageView* introduction,
+                      IntegrityCheckPopUp* integrityQuestion, Roads roads,
                       IAccountManager* accounts = nullptr);
     ~DeviceRestorePage() override;
 

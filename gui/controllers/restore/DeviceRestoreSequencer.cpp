@@ -6,8 +6,9 @@
 
 namespace ZorivanLorix {
 
-DeviceRestoreSequencer::DeviceRestoreSequencer(IWorkArea& work, QWidget* parentWidget)
-    : QObject(nullptr), m_builder(new DeviceRestoreWorkflowBuilder(work, parentWidget)) {
+DeviceRestoreSequencer::DeviceRestoreSequencer(IWorkArea& work, QWidget* parentWidget,
+                                               IntegrityCheckPopUp* integrityQuestion)
+    : QObject(nullptr), m_builder(new DeviceRestoreWorkflowBuilder(work, parentWidget, integrityQuestion)) {
     m_builder->buildChain();
     m_firstStep = m_builder->getFirstStep();
     connect(m_firstStep, &IController::actionCancelled, this, &DeviceRestoreSequencer::actionCancelled);

@@ -14,13 +14,15 @@ namespace ZorivanLorix {
 class DeviceRestoreDataStorage;
 class DeviceRestoreWorkflowBuilder;
 class IController;
+class IntegrityCheckPopUp;
 class IWorkArea;
 
 class DeviceRestoreSequencer : public QObject {
     Q_OBJECT
 public:
-    // The steps' busy phases reach the work area; their views are children of parentWidget.
-    DeviceRestoreSequencer(IWorkArea& work, QWidget* parentWidget);
+    // The steps' busy phases reach the work area; their views are children of parentWidget, and the
+    // restore step asks the window's integrity question.
+    DeviceRestoreSequencer(IWorkArea& work, QWidget* parentWidget, IntegrityCheckPopUp* integrityQuestion);
     ~DeviceRestoreSequencer() override;
 
     // Every view of the chain hidden (the work area's reset).

@@ -7,8 +7,9 @@
 
 namespace ZorivanLorix {
 
-DeviceRestoreWorkflowBuilder::DeviceRestoreWorkflowBuilder(IWorkArea& work, QWidget* parentWidget)
-    : QObject(nullptr), m_factory(new ControllerFactory(work, parentWidget)) {}
+DeviceRestoreWorkflowBuilder::DeviceRestoreWorkflowBuilder(IWorkArea& work, QWidget* parentWidget,
+                                                           IntegrityCheckPopUp* integrityQuestion)
+    : QObject(nullptr), m_factory(new ControllerFactory(work, parentWidget, integrityQuestion)) {}
 
 // The steps go before the factory; the later steps first, so no step outlives the one it signals to.
 DeviceRestoreWorkflowBuilder::~DeviceRestoreWorkflowBuilder() {

@@ -13,13 +13,15 @@ class ControllerFactory;
 class DeviceDetectionController;
 class DeviceRestoreController;
 class IController;
+class IntegrityCheckPopUp;
 class IWorkArea;
 class RegistrationDetectionController;
 
 class DeviceRestoreWorkflowBuilder : public QObject {
     Q_OBJECT
 public:
-    DeviceRestoreWorkflowBuilder(IWorkArea& work, QWidget* parentWidget);
+    DeviceRestoreWorkflowBuilder(IWorkArea& work, QWidget* parentWidget,
+                                 IntegrityCheckPopUp* integrityQuestion);
     ~DeviceRestoreWorkflowBuilder() override;
 
     // Makes each step that is still missing, first to third, and links each to the next.

@@ -6,6 +6,7 @@
 
 #include "gui/backend/BackendAnswer.h"
 #include "gui/backend/CommandManager.h"
+#include "gui/controllers/download/GroupSelectionStopFlag.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DownloadTexts.h"
 #include "gui/core/ICommandManager.h"
@@ -52,6 +53,7 @@ void DrfPackagesSelectionController::init() {
     if (!m_settings)
         m_settings = SettingsManager::instance();
     m_view = new ProductGroupSelectionView(m_parentWidget);
+    m_view->setStopFlag(groupSelectionStopFlag());
     m_view->hideDescription();
     using Self = DrfPackagesSelectionController;
     connect(m_view, &ProductGroupSelectionView::CallCheckSize_signal, this, &Self::SendCheckSizeCommand);

@@ -1,6 +1,6 @@
 #pragma once
-// What the main window needs of the exit flow: a close request starts it, unless an exit question is
-// already on screen. The exit controller, above the views, is the one implementation.
+// What the main window needs of the exit flow: its close request starts the exit as the menu's Exit does.
+// The exit controller, above the views, is the one implementation.
 
 namespace ZorivanLorix {
 
@@ -8,10 +8,9 @@ class IExitController {
 public:
     virtual ~IExitController() = default;
 
-    // Asks first (with ask) or ends the program at once.
-    virtual void startExit(bool ask) = 0;
-    // True while no exit question is on screen (also before the flow was first used).
-    virtual bool isExitViewHidden() = 0;
+    // Asks first or ends the program at once, as the user's setting says; nothing while a server exchange
+    // runs or an exit question is already on screen.
+    virtual void requestExit() = 0;
 };
 
 } // namespace ZorivanLorix

@@ -9,10 +9,7 @@
 #include <initializer_list>
 
 #include "gui/core/GuiLogger.h"
-#include "gui/core/IStatusProgress.h"
-#include "gui/core/IUserInteractionManager.h"
 #include "gui/core/ProgramEnvironment.h"
-#include "gui/core/SettingsManager.h"
 #include "gui/views/common/ExitView.h"
 #include "gui/views/common/IExitController.h"
 #include "ui_LorixMainWindow.h"
@@ -178,18 +175,12 @@ void LorixMainWindow::enableAllActions() {
     m_ui->actionManual->setEnabled(!m_manualDisabled);
 }
 
-ISettingsManager* LorixMainWindow::attachSettingsManager() {
-    m_settingsManager = SettingsManager::instance();
-    return m_settingsManager;
-}
-
 void LorixMainWindow::setExitController(IExitController* controller) {
     m_exitController = controller;
 }
 
 bool LorixMainWindow::close() {
-    if (IUserInteractionManager* manager = IUserInteractionManager::registered())
-        manager->setExitRequested();
+    Q_EMIT closing();
     // The program ends the ordinary way: its last window closes, which quits the application's running
     // loop. No loop is ended from here: with none running yet (the flow can end before the program's
     // loop starts), ending one would end every loop started later as well.
@@ -212,11 +203,9 @@ void LorixMainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // The window never closes itself: the exit flow ends the program. Not in the middle of a server
-    // exchange, and not a second time while its question is on screen.
-    if (m_exitController && m_settingsManager && !IStatusProgress::instance()->isNetworkOperationRunning() &&
-        m_exitController->isExitViewHidden())
-        m_exitController->startExit(m_settingsManager->getUserSettings().askOnExit);
+    // The window never closes itself: the exit flow ends the program.
+    if (m_exitController)
+        m_exitController->requestExit();
     event->ignore();
 }
 

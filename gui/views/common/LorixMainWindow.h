@@ -16,7 +16,6 @@ class LorixMainWindow;
 namespace ZorivanLorix {
 
 class IExitController;
-class ISettingsManager;
 
 class LorixMainWindow : public QMainWindow {
     Q_OBJECT
@@ -41,7 +40,6 @@ public:
     void disableAllActions();
     // Everything but the actions whose flag says they do not apply now.
     void enableAllActions();
-    ISettingsManager* attachSettingsManager();
     // The close request goes through its exit flow.
     void setExitController(IExitController* controller);
     IExitController* exitController() const { return m_exitController; }
@@ -68,6 +66,8 @@ Q_SIGNALS:
     void getFilesSignal();
     void importContacts();
     void web2Pnd();
+    // The end of the exit flow has begun: the program is being closed (the shell marks it).
+    void closing();
 
 public Q_SLOTS:
     // The end of the exit flow: the program is being closed.
@@ -84,7 +84,6 @@ private:
 
     std::unique_ptr<Ui::LorixMainWindow> m_ui;
     IExitController* m_exitController = nullptr;
-    ISettingsManager* m_settingsManager = nullptr;
     bool m_kmlDisabled = true;
     bool m_manualDisabled = true;
     // Until a device is known, neither the POI manager nor the safe removal has anything to act on.

@@ -34,12 +34,11 @@ namespace {
 class FeaturePagesTest : public ::testing::Test {
 protected:
     FeaturePagesTest() : success(&area), wait(&area), removalQuestion(&area), latestMapQuestion(&area) {
-        // The backup controller finds its overview and its create page among the area's children.
-        new CreateBackupView(&area);
+        backupCreatePage = new CreateBackupView(&area);
         for (IQuestionView*& question : backupQuestions)
             question = new DeleteBackupView(&area);
-        backupOverview =
-            new BackupManagerView(&area, backupQuestions[0], backupQuestions[1], backupQuestions[2]);
+        backupOverview = new BackupManagerView(&area, backupCreatePage, backupQuestions[0],
+                                               backupQuestions[1], backupQuestions[2]);
     }
 
     std::unique_ptr<KmlPage> tracks() {
@@ -62,6 +61,8 @@ protected:
     std::unique_ptr<BackupPage> backups() {
         BackupPage::Views own;
         own.area = &area;
+        own.overview = backupOverview;
+        own.createPage = backupCreatePage;
         own.deleteQuestion = backupQuestions[0];
         own.restoreQuestion = backupQuestions[1];
         own.updateQuestion = backupQuestions[2];
@@ -87,8 +88,9 @@ protected:
     DeviceManagerDouble devices;
     SignInDouble signIn;
     QueryManagerDouble queries;
-    // The area owns them: the delete, restore and update questions and the overview.
+    // The area owns them: the delete, restore and update questions, the create page and the overview.
     IQuestionView* backupQuestions[3] = {};
+    CreateBackupView* backupCreatePage = nullptr;
     BackupManagerView* backupOverview = nullptr;
     DeleteBackupView removalQuestion;
     DeleteBackupView latestMapQuestion;

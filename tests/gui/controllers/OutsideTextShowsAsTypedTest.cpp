@@ -79,26 +79,26 @@ const Place kPlaces[] = {
      }},
     {"backup row",
      [](QWidget& area, const QString& name) {
-         auto* view = new BackupManagerView(&area, nullptr, nullptr, nullptr);
+         auto* view = new BackupManagerView(&area, nullptr, nullptr, nullptr, nullptr);
          view->addBackupEntry(name, QStringLiteral("2024-01-01"), true, true);
          auto* row = rowOf<BackupComponentView>(*view, "backupListWidget", 0);
          return row ? row->findChild<QLabel*>(QStringLiteral("label_name")) : nullptr;
      }},
     {"delete question of a backup",
      [](QWidget& area, const QString& name) {
-         auto* view = new BackupManagerView(&area, new DeleteBackupView(&area), nullptr, nullptr);
+         auto* view = new BackupManagerView(&area, nullptr, new DeleteBackupView(&area), nullptr, nullptr);
          view->deleteBackup(name);
          return questionOf(area);
      }},
     {"restore question of a backup",
      [](QWidget& area, const QString& name) {
-         auto* view = new BackupManagerView(&area, nullptr, new DeleteBackupView(&area), nullptr);
+         auto* view = new BackupManagerView(&area, nullptr, nullptr, new DeleteBackupView(&area), nullptr);
          view->restoreBackup(name);
          return questionOf(area);
      }},
     {"update question of a backup",
      [](QWidget& area, const QString& name) {
-         auto* view = new BackupManagerView(&area, nullptr, nullptr, new DeleteBackupView(&area));
+         auto* view = new BackupManagerView(&area, nullptr, nullptr, nullptr, new DeleteBackupView(&area));
          view->updateBackup(name);
          return questionOf(area);
      }},
@@ -124,8 +124,8 @@ const Place kPlaces[] = {
 };
 
 TEST(OutsideTextShowsAsTyped, ANameThatLooksLikeMarkupShowsAsTypedInEveryPlace) {
-    const QString picture = QStringLiteral(LORIX_SOURCE_DIR "/share/Lorix/pixmaps/grfx/MyPOIs.png");
-    const QString name = QStringLiteral("<b>x</b><img src=\"%1\">").arg(picture);
+    // A picture the program always has, named short enough that no place breaks the name's runs.
+    const QString name = QStringLiteral("<b>x</b><img src=\":/Images/startup/splash_screen1.png\">");
     for (const Place& place : kPlaces) {
         SCOPED_TRACE(place.what);
         QWidget area;

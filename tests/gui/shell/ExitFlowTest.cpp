@@ -1,6 +1,6 @@
 // The exit flow in the program's own composition: the window's close request and the Exit action
 // ask through the exit question, never while a server query runs and not a second time while the
-// question is on screen; Cancel gives the controls back.
+// question is on screen; Cancel gives the controls back; the window's close marks the program's end.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -47,6 +47,19 @@ TEST(ExitFlowTest, TheCloseRequestAsksOnceAndNeverDuringAServerQuery) {
     EXPECT_FALSE(question->isVisible());
     EXPECT_EQ(ShellProbe::disabledButtonsCount(*shell.manager), idle);
     EXPECT_TRUE(window->isVisible());
+}
+
+// The update's Quit and the installer's start end the program through the window's close too: the mark
+// comes with the close, whoever calls it.
+TEST(ExitFlowTest, TheWindowsCloseMarksTheProgramsEnd) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.start());
+    LorixMainWindow* window = ShellProbe::mainWindow(*shell.manager);
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    EXPECT_FALSE(ShellProbe::exitRequested(*shell.manager));
+    window->close();
+    EXPECT_TRUE(ShellProbe::exitRequested(*shell.manager));
+    EXPECT_FALSE(window->isVisible());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // What a test looks at in the shell the program builds: its window, the views it made, the menu table, the
-// busy count and the start file's path. The program itself reaches these through its own roads.
+// busy count, the start file's path and the exit mark. The program itself reaches these through its own
+// roads.
 
 #include <QString>
 
@@ -24,6 +25,8 @@ public:
     static int disabledButtonsCount(const PageSwitcher& pages) { return pages.m_disableCount; }
     // The start file's path as the manager decoded it.
     static QString startFilePath(const UserInteractionManager& manager) { return manager.m_startFile; }
+    // Whether the program is being closed (what the start reports when it ends meanwhile).
+    static bool exitRequested(const UserInteractionManager& manager) { return manager.m_exitRequested; }
 };
 
 } // namespace ZorivanLorix

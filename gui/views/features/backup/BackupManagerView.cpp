@@ -20,11 +20,12 @@ constexpr int kBackupRowHeight = 30;
 constexpr int kCreateRowHeight = 40;
 } // namespace
 
-BackupManagerView::BackupManagerView(QWidget* parent, IQuestionView* deleteQuestion,
-                                     IQuestionView* restoreQuestion, IQuestionView* updateQuestion)
+BackupManagerView::BackupManagerView(QWidget* parent, CreateBackupView* createPage,
+                                     IQuestionView* deleteQuestion, IQuestionView* restoreQuestion,
+                                     IQuestionView* updateQuestion)
     : BaseWidget(parent), m_ui(new Ui::BackupManagerView), m_list(nullptr), m_rows(nullptr),
       m_deleteQuestion(deleteQuestion), m_restoreQuestion(restoreQuestion), m_updateQuestion(updateQuestion),
-      m_createBackupView(nullptr), m_parent(parent) {
+      m_createBackupView(createPage) {
     m_ui->setupUi(this);
     m_list = m_ui->backupListWidget;
     m_list->clear();
@@ -32,8 +33,6 @@ BackupManagerView::BackupManagerView(QWidget* parent, IQuestionView* deleteQuest
                             [this](int index) { return makeBackupRow(index); });
     // The rows the unscrolled list shows are there at once; the others follow as they come into view.
     m_rows->setMakeFirstRowsAtOnce(true);
-    if (parent)
-        m_createBackupView = parent->findChild<CreateBackupView*>(QStringLiteral("CreateBackupView"));
     setObjectName(QStringLiteral("BackupManagerView"));
     setAccessibleName(QStringLiteral("BackupFileView"));
 }

@@ -25,9 +25,10 @@ class RowsInView;
 class BackupManagerView : public BaseWidget {
     Q_OBJECT
 public:
-    // The create page is the parent's child named "CreateBackupView" (made before this view).
-    BackupManagerView(QWidget* parent, IQuestionView* deleteQuestion, IQuestionView* restoreQuestion,
-                      IQuestionView* updateQuestion);
+    // The create offer's row opens createPage with the proposed name; each backup row's buttons ask their
+    // question. Any of them may be null: its button then does nothing.
+    BackupManagerView(QWidget* parent, CreateBackupView* createPage, IQuestionView* deleteQuestion,
+                      IQuestionView* restoreQuestion, IQuestionView* updateQuestion);
     ~BackupManagerView() override;
 
     // What a backup's row shows; kept until its row is made.
@@ -73,7 +74,6 @@ private:
     IQuestionView* m_restoreQuestion;
     IQuestionView* m_updateQuestion;
     CreateBackupView* m_createBackupView;
-    QWidget* m_parent;
 };
 
 } // namespace ZorivanLorix

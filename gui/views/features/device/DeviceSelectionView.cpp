@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QListWidgetItem>
 
-#include "gui/core/IDeviceManager.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/views/features/device/RegistrationSelectionComponentView.h"
 #include "gui/views/features/device/ui_DeviceSelectionView.h"
@@ -61,9 +60,7 @@ void DeviceSelectionView::setModel(boost::shared_ptr<Model> model) {
     m_model = boost::static_pointer_cast<DeviceSelectionModel>(model);
     m_ui->devicesList->clear();
     m_rows.clear();
-    QString deviceName;
-    if (IDeviceManager* devices = IDeviceManager::registered())
-        deviceName = devices->getCurrentDevice().generalDeviceName;
+    const QString deviceName = m_model ? m_model->deviceName : QString();
     const QList<RegistrationRecord> registrations =
         m_model ? m_model->registrations : QList<RegistrationRecord>();
     for (int index = 0; index < registrations.size(); ++index) {

@@ -1,5 +1,6 @@
 #pragma once
-// The connected devices offered on the drive choice, and the one the user picked.
+// The connected devices offered on the drive choice, as their rows show them (the server's names, the
+// storage a device type allows), and the one the user picked.
 
 #include <QList>
 

@@ -3,29 +3,12 @@
 #include <QEvent>
 
 #include "gui/backend/DeviceInformation.h"
-#include "gui/core/FeatureFlags.h"
-#include "gui/core/IQueryManager.h"
-#include "gui/core/IStatusProgress.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/views/common/ListRows.h"
 #include "gui/views/features/device/DriveSelectionComponentView.h"
 #include "gui/views/features/device/ui_DriveSelectionView.h"
 
 namespace ZorivanLorix {
-
-namespace {
-
-// The server-wait state (wait view, buttons off) for one scope: every start is ended, whatever leaves
-// the scope.
-class NetworkWait {
-public:
-    NetworkWait() { IStatusProgress::instance()->startNetworkOperation(); }
-    ~NetworkWait() { IStatusProgress::instance()->runNetworkOperationFinish(); }
-    NetworkWait(const NetworkWait&) = delete;
-    NetworkWait& operator=(const NetworkWait&) = delete;
-};
-
-} // namespace
 
 DriveSelectionView::DriveSelectionView(QWidget* parent)
     : AbstractView(parent), m_ui(new Ui::DriveSelectionView) {
@@ -39,20 +22,12 @@ DriveSelectionView::~DriveSelectionView() {
 }
 
 void DriveSelectionView::setModel(boost::shared_ptr<Model> model) {
-    const NetworkWait wait;
     m_model = boost::static_pointer_cast<DriveSelectionModel>(model);
     m_rows.clear();
     m_ui->listWidget->clear();
     if (m_model) {
-        const QList<GETINFORESPONSEFORDRIVE_T> devices = m_model->devices;
-        for (int index = 0; index < devices.size(); ++index) {
-            const GETINFORESPONSEFORDRIVE_T& device = devices.at(index);
-            if (device.software.brand.isEmpty() || device.software.platform.isEmpty() ||
-                device.software.version.isEmpty() || device.secondDriveLetter.isEmpty())
-                addDriveRow(device, index);
-            else
-                addDriveRowChecked(device, index);
-        }
+        for (int index = 0; index < m_model->devices.size(); ++index)
+            addDriveRow(m_model->devices.at(index), index);
     }
     m_ui->nextButton->setEnabled(false);
 }
@@ -61,30 +36,7 @@ boost::shared_ptr<Model> DriveSelectionView::getModel() {
     return m_model;
 }
 
-void DriveSelectionView::addDriveRowChecked(GETINFORESPONSEFORDRIVE_T device, int index) {
-    // The answer's reader sets the process-wide feature flags; a refused query leaves them as they are.
-    if (IQueryManager* queries = IQueryManager::registered()) {
-        startQueryAndWait(
-            *queries, [&] { return queries->getClientInfo(clientTypeOf(device.software), device.software.version); });
-    }
-    if (FeatureFlags::get()[FeatureFlags::DisableMultiStorage])
-        reduceToSoftwareStorage(device);
-    addDriveRow(device, index);
-}
-
-void DriveSelectionView::addDriveRow(GETINFORESPONSEFORDRIVE_T device, int index) {
-    IQueryManager* queries = IQueryManager::registered();
-    if (queries && !device.software.brand.isEmpty() && !device.software.platform.isEmpty()) {
-        const NetworkWait wait;
-        // A refused query has no answer of its own: reading one would give another query's names.
-        if (startQueryAndWait(*queries,
-                              [&] { return queries->getDeviceInformation(clientTypeOf(device.software)); })) {
-            ServerListResult<DeviceInfoEntry> names;
-            queries->getDeviceInformationResult(names);
-            storeDisplayNames(device, names.entries);
-        }
-    }
-
+void DriveSelectionView::addDriveRow(const GETINFORESPONSEFORDRIVE_T& device, int index) {
     DriveSelectionComponentView* row = new DriveSelectionComponentView(index, m_ui->listWidget);
     appendListRow(m_ui->listWidget, row);
     connect(row, &DriveSelectionComponentView::selected, this, &DriveSelectionView::itemSelected);

@@ -1,8 +1,6 @@
 #pragma once
-// The page on which the user picks one of several connected devices. While it fills its rows it asks
-// the account server for the devices' display names and, for devices with a storage card, for the
-// device type's feature flags, so that a type on which several storages are switched off shows its
-// software storage only. The model's records are never changed: the rows are made from copies.
+// The page on which the user picks one of several connected devices: one row per device of its model
+// (letter, name, size), as the controller completed them.
 
 #include <QList>
 #include <QString>
@@ -39,8 +37,7 @@ private Q_SLOTS:
     void itemSelected(QString driveLetter);
 
 private:
-    void addDriveRowChecked(GETINFORESPONSEFORDRIVE_T device, int index);
-    void addDriveRow(GETINFORESPONSEFORDRIVE_T device, int index);
+    void addDriveRow(const GETINFORESPONSEFORDRIVE_T& device, int index);
 
     std::unique_ptr<Ui::DriveSelectionView> m_ui;
     QList<DriveSelectionComponentView*> m_rows;

@@ -5,9 +5,7 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
-#include "gui/core/DevicePath.h"
 #include "gui/core/DownloadTexts.h"
-#include "gui/core/IDeviceManager.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/ui_DownloadComponentView.h"
 
@@ -65,12 +63,10 @@ void DownloadComponentView::setInfoMode(const QString& buttonText) {
 }
 
 void DownloadComponentView::on_downloadButton_clicked() {
-    IDeviceManager* devices = IDeviceManager::registered();
-    const GETINFORESPONSEFORDRIVE_T device = devices ? devices->getCurrentDevice() : GETINFORESPONSEFORDRIVE_T();
-    if (!deviceFolderExists(device.driveLetter)) {
-        Q_EMIT deviceDisconnected_signal(this);
-        return;
-    }
+    Q_EMIT downloadClicked(this);
+}
+
+void DownloadComponentView::download() {
     bool optional = false;
     QVector<QString> ids;
     for (const DownloadPackage_T& package : m_item.downloadPackages) {

@@ -1,7 +1,8 @@
 #pragma once
 // One row of a download list: a content item's name, size, short description with the full one
-// behind "More", the end of its subscription and its download button. The button opens the product
-// group page for items with optional packages and otherwise asks for the package addresses at once.
+// behind "More", the end of its subscription and its download button. The button asks the controller,
+// which checks that the device is still there and then lets the row go on: the product group page for
+// items with optional packages, otherwise the package addresses at once.
 
 #include <QString>
 #include <QVector>
@@ -35,10 +36,12 @@ public:
     void setValidUntil(const QString& date);
     // After a subscription's end the button only shows what the item holds.
     void setInfoMode(const QString& buttonText);
+    // What the button leads to once the controller let it go on.
+    void download();
 
 Q_SIGNALS:
     void RequestContentUrlSimpleDownload_signal(QString itemId, QVector<QString> packageIds);
-    void deviceDisconnected_signal(ZorivanLorix::DownloadComponentView* row);
+    void downloadClicked(ZorivanLorix::DownloadComponentView* row);
 
 public Q_SLOTS:
     void on_downloadButton_clicked();

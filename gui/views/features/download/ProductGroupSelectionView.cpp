@@ -9,7 +9,6 @@
 #include <QToolTip>
 
 #include "gui/core/DownloadTexts.h"
-#include "gui/core/IUserInteractionManager.h"
 #include "gui/views/features/download/ProductGroupComponentView.h"
 #include "gui/views/features/download/ui_ProductGroupSelectionView.h"
 
@@ -24,16 +23,6 @@ QString megabytePattern() {
 }
 QString kilobytePattern() {
     return QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("ZorivanLorix::ProductGroupSelectionView", "1252||[Size] KB"));
-}
-
-// The stop flag lives with the user-interaction manager, which the controller also reaches.
-void setStopFlag(int flag) {
-    if (IUserInteractionManager* manager = IUserInteractionManager::registered())
-        manager->setGroupSelectionStopFlag(flag);
-}
-bool stopFlagSet() {
-    IUserInteractionManager* manager = IUserInteractionManager::registered();
-    return !manager || manager->getGroupSelectionStopFlag() != 0;
 }
 } // namespace
 
@@ -72,8 +61,21 @@ ProductGroupSelectionView::~ProductGroupSelectionView() {
     }
 }
 
+void ProductGroupSelectionView::setStopFlag(StopFlag flag) {
+    m_stopFlag = std::move(flag);
+}
+
+void ProductGroupSelectionView::setStopped(bool stopped) {
+    if (m_stopFlag.set)
+        m_stopFlag.set(stopped);
+}
+
+bool ProductGroupSelectionView::stopped() const {
+    return !m_stopFlag.isSet || m_stopFlag.isSet();
+}
+
 void ProductGroupSelectionView::showContentItem(const ContentItem& item) {
-    setStopFlag(0);
+    setStopped(false);
     m_anyRowSelected = false;
     m_item = item;
     if (!m_tree)
@@ -198,7 +200,7 @@ void ProductGroupSelectionView::timerEvent(QTimerEvent* event) {
         BaseWidget::timerEvent(event);
         return;
     }
-    if (stopFlagSet()) {
+    if (stopped()) {
         stopSizeCheckTimer();
         return;
     }
@@ -277,12 +279,12 @@ void ProductGroupSelectionView::on_pushButtonCancelSelection_clicked() {
 }
 
 void ProductGroupSelectionView::leave() {
-    setStopFlag(1);
+    setStopped(true);
     stopSizeCheckTimer();
 }
 
 void ProductGroupSelectionView::on_next_clicked() {
-    setStopFlag(1);
+    setStopped(true);
     if (m_tree)
         m_tree->setSelectionMode(QAbstractItemView::NoSelection);
     stopSizeCheckTimer();

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 #include "gui/core/ServerRecords.h"
@@ -29,6 +30,15 @@ class ProductGroupSelectionView : public BaseWidget {
 public:
     explicit ProductGroupSelectionView(QWidget* parent = nullptr);
     ~ProductGroupSelectionView() override;
+
+    // Whether the size checks have stopped, kept where others stop them too (a reset, a login): the page
+    // clears it when it shows an item and sets it when the user leaves, and its timer ends at the first
+    // tick that finds it set. Without one the checks stop at the first tick.
+    struct StopFlag {
+        std::function<void(bool stopped)> set;
+        std::function<bool()> isSet;
+    };
+    void setStopFlag(StopFlag flag);
 
     void showContentItem(const ContentItem& item);
     void setTitle(const QString& title);
@@ -76,6 +86,8 @@ private:
     ProductGroupComponentView* rowWidget(QTreeWidgetItem* item) const;
     void stopSizeCheckTimer();
     void leave();
+    void setStopped(bool stopped);
+    bool stopped() const;
 
     std::unique_ptr<Ui::ProductGroupSelectionView> m_ui;
     ContentItem m_item;
@@ -84,6 +96,7 @@ private:
     QString m_moreInfoText;
     QTreeWidget* m_tree = nullptr;
     QRect m_formNextPlace; // where the form puts Next
+    StopFlag m_stopFlag;
 };
 
 // The size texts of the page ("[Size] MB" / "[Size] KB"): an item's total cut to two decimals, and a

@@ -5,8 +5,8 @@
 #include <boost/shared_ptr.hpp>
 #include <memory>
 
-#include "gui/server/LoginModel.h"
 #include "gui/views/common/AbstractView.h"
+#include "gui/views/features/login/LoginModel.h"
 
 namespace Ui {
 class LoginView;

@@ -4,9 +4,6 @@
 #include <QEvent>
 
 #include "gui/backend/DeviceInformation.h"
-#include "gui/core/FeatureFlags.h"
-#include "gui/core/IQueryManager.h"
-#include "gui/core/IStatusProgress.h"
 #include "gui/views/common/ListRows.h"
 #include "gui/views/features/device/DriveSelectionComponentView.h"
 #include "gui/views/features/restore/ui_DeviceRestoreSelectPath.h"
@@ -40,49 +37,15 @@ void DeviceRestoreSelectPath::setText(const QString& text) {
 }
 
 void DeviceRestoreSelectPath::setDrives(const DeviceRecordList& devices) {
-    IStatusProgress* progress = IStatusProgress::instance();
-    progress->startNetworkOperation();
     m_rows.clear();
     m_ui->listWidget->clear();
-    for (int index = 0; index < devices.size(); ++index) {
-        GETINFORESPONSEFORDRIVE_T& device = *devices.at(index);
-        if (!device.software.brand.isEmpty() && !device.software.platform.isEmpty() &&
-            !device.software.version.isEmpty() && !device.secondDriveLetter.isEmpty())
-            addDriveRowChecked(device, index);
-        else
-            addDriveRow(device, index);
-    }
-    progress->runNetworkOperationFinish();
+    for (int index = 0; index < devices.size(); ++index)
+        addDriveRow(*devices.at(index), index);
 }
 
-void DeviceRestoreSelectPath::addDriveRowChecked(GETINFORESPONSEFORDRIVE_T& device, int index) {
-    // The answer's reader sets the process-wide feature flags; a refused or failed query leaves them.
-    if (IQueryManager* queries = IQueryManager::registered()) {
-        startQueryAndWait(
-            *queries, [&] { return queries->getClientInfo(clientTypeOf(device.software), device.software.version); });
-    }
-    if (FeatureFlags::get()[FeatureFlags::DisableMultiStorage] && !device.secondDriveLetter.isEmpty())
-        reduceToSoftwareStorage(device);
-    addDriveRow(device, index);
-}
-
-void DeviceRestoreSelectPath::addDriveRow(GETINFORESPONSEFORDRIVE_T& device, int index) {
+void DeviceRestoreSelectPath::addDriveRow(const GETINFORESPONSEFORDRIVE_T& device, int index) {
     const QString& brand = device.software.brand;
     const QString& platform = device.software.platform;
-    IQueryManager* queries = IQueryManager::registered();
-    if (queries && !brand.isEmpty() && !platform.isEmpty()) {
-        IStatusProgress* progress = IStatusProgress::instance();
-        progress->startNetworkOperation();
-        // A refused query has no answer of its own: reading one would give another query's names.
-        if (startQueryAndWait(*queries,
-                              [&] { return queries->getDeviceInformation(clientTypeOf(device.software)); })) {
-            ServerListResult<DeviceInfoEntry> names;
-            queries->getDeviceInformationResult(names);
-            storeDisplayNames(device, names.entries);
-        }
-        progress->runNetworkOperationFinish();
-    }
-
     DriveSelectionComponentView* row = new DriveSelectionComponentView(index, m_ui->listWidget);
     appendListRow(m_ui->listWidget, row);
     connect(row, &DriveSelectionComponentView::selected, this, &DeviceRestoreSelectPath::itemSelected);

@@ -1,10 +1,7 @@
 #pragma once
 // Step 1 of the device-restore wizard: the connected devices, one row each (check box, name, drive
-// letter, size), from which the user picks the device to restore. While it fills its rows it asks the
-// account server for each device's display names and, for devices with a card, for the type's feature
-// flags; the records it is given are completed in place (display names, the reduction to the software
-// storage of a type on which several storages are switched off), and the caller goes on with them.
-// The page is not modal: it reports through signals.
+// letter, size), from which the user picks the device to restore; a row shows the server's restore or
+// general name of its device where the record has one. The page is not modal: it reports through signals.
 
 #include <QList>
 #include <QString>
@@ -49,8 +46,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void addDriveRowChecked(GETINFORESPONSEFORDRIVE_T& device, int index);
-    void addDriveRow(GETINFORESPONSEFORDRIVE_T& device, int index);
+    void addDriveRow(const GETINFORESPONSEFORDRIVE_T& device, int index);
 
     std::unique_ptr<Ui::DeviceRestoreSelectPath> m_ui;
     QString m_selectedDriveLetter;

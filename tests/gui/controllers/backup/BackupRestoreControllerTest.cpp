@@ -222,9 +222,9 @@ protected:
     BackupRestoreControllerTest()
         : segment(QStringLiteral("lorix-backup-test-%1").arg(getpid())),
           createView(new CreateBackupView(&workArea)), deleteQuestion(&workArea), restoreQuestion(&workArea),
-          updateQuestion(&workArea),
-          overview(new BackupManagerView(&workArea, &deleteQuestion, &restoreQuestion, &updateQuestion)),
-          message(&workArea), controller(&workArea) {
+          updateQuestion(&workArea), overview(new BackupManagerView(&workArea, createView, &deleteQuestion,
+                                                                    &restoreQuestion, &updateQuestion)),
+          message(&workArea), controller(&workArea, overview, createView) {
         FeatureFlags::set(false, false, false, false);
         settings.general.backendBaseName = QStringLiteral("LorixCLI");
         devices.device = navigator();

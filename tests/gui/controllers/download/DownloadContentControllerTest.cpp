@@ -85,7 +85,7 @@ protected:
         reader.reset(new StartFileReader(path));
         reader->parse();
         std::unique_ptr<DownloadContentController> made(
-            new DownloadContentController(work, &area, group, nullptr));
+            new DownloadContentController(work, &area, lists, select, group, nullptr));
         made->init(reader.get(), {&commands, &settings, &progress});
         return made;
     }
@@ -294,6 +294,13 @@ TEST_F(DownloadContentControllerTest, AVanishedDriveIsReportedAndRetriedOrLeftFo
     errors.result = ViewResultCancel;
     child<QPushButton>(*row(lists->purchasedList(), 0), "downloadButton")->click();
     EXPECT_EQ(errors.shown, (QStringList{"CG2004", "CG2004"})) << "an empty letter is no drive";
+
+    devices.device.driveLetter = QStringLiteral("E:\\gone");
+    errors.shown.clear();
+    clearSteps();
+    child<QPushButton>(*row(lists->purchasedList(), 0), "downloadButton")->click();
+    EXPECT_EQ(errors.shown, QStringList{"CG2004"}) << "a folder that is not there is no drive";
+    EXPECT_TRUE(steps().isEmpty());
 }
 
 TEST_F(DownloadContentControllerTest, AFailedAnswerShowsItsErrorAndRetriesOrReturns) {

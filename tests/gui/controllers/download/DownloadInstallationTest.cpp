@@ -76,7 +76,7 @@ protected:
         select->hide();
         group->hide();
         popUp->hide();
-        download.reset(new DownloadContentController(work, &area, group, popUp));
+        download.reset(new DownloadContentController(work, &area, nullptr, select, group, popUp));
         download->init(&noStartFile, {&commands, &settings, &progress});
         queries.contentList.items = {item};
         download->RunDownloadProcess();

@@ -26,12 +26,11 @@ class DownloadPageTest : public ::testing::Test, protected DownloadControllerDou
 protected:
     DownloadPageTest() {
         IDeviceManager::registerInstance(&devices);
-        // The controller finds the lists and the chosen download's page among the area's children.
-        new DownloadContentView(&area);
-        new SelectDownloadView(&area, nullptr, nullptr);
+        DownloadPage::Views views;
+        views.lists = new DownloadContentView(&area);
+        views.chosen = new SelectDownloadView(&area, nullptr, nullptr);
         packages = new ProductGroupSelectionView(&area);
         information = new QWidget(&area);
-        DownloadPage::Views views;
         views.area = &area;
         views.packages = packages;
         views.information = information;

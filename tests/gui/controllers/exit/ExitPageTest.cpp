@@ -23,9 +23,14 @@ struct ExitShell {
         // Closing it must not end the test program.
         window.setAttribute(Qt::WA_QuitOnClose, false);
         window.show();
-        page.reset(new ExitPage(work, window, {&settings, &devices, &progress, &commands}));
+        page.reset(new ExitPage(work, window, question(), removeDeviceQuestion(),
+                                {&settings, &devices, &progress, &commands}));
     }
+    // The window's form makes both questions; the shell hands them in.
     ExitView* question() const { return window.findChild<ExitView*>(QStringLiteral("exitView")); }
+    ExitView* removeDeviceQuestion() const {
+        return window.findChild<ExitView*>(QStringLiteral("exitViewRemoveDevice"));
+    }
     int disables() const { return work.calls.count(QStringLiteral("busy")); }
 
     ManagerDouble shell;

@@ -1,16 +1,19 @@
 // The restore workflow's first step: which drive page the connected devices lead to, the check that
-// the chosen drive is still the one GET_INFO saw, the failure of a GET_INFO run as its error code, the
-// whole road through the fake back end, and Back from the next step without a new GET_INFO.
+// the chosen drive is still the one GET_INFO saw, the records completed with what the server says of
+// their types, the failure of a GET_INFO run as its error code, the whole road through the fake back end,
+// and Back from the next step without a new GET_INFO.
 #include <QPushButton>
 #include <QWidget>
 
 #include "gui/backend/BackendResultCheck.h"
 #include "gui/controllers/restore/DeviceDetectionController.h"
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
+#include "gui/core/FeatureFlags.h"
 #include "gui/views/features/device/DriveSelectionComponentView.h"
 #include "gui/views/features/restore/DeviceRestoreSelectPath.h"
 #include "gui/views/features/restore/MessageView.h"
 #include "tests/gui/controllers/restore/RestoreFixture.h"
+#include "tests/support/gui/ViewTesting.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -120,6 +123,65 @@ TEST_F(DeviceDetectionControllerTest, TheChosenDriveMustStillBeTheOneGetInfoSaw)
         const bool stored = QLatin1String(c.stored) != QLatin1String("nothing stored");
         EXPECT_EQ(next.runs, stored ? 1 : 0);
     }
+}
+
+TEST_F(DeviceDetectionControllerTest, TheOfferedRecordsAreCompletedInPlaceBeforeTheDrivePageShowsThem) {
+    registrations.deviceInformation.entries = {{QStringLiteral("ZORIVAN_P5"), QStringLiteral("en"),
+                                                QStringLiteral("Navigator P5"),
+                                                QStringLiteral("GENERAL_DEVICE_NAME")}};
+    const struct {
+        const char* name;
+        bool singleStorage; // the flags the type's client information sets
+        bool card;
+        const char* shownName;
+        QList<int> asked;
+    } cases[] = {
+        {"a device without software costs no question", false, false, "NAVI", {}},
+        {"a device without a card: its names", false, false, "Navigator P5", {GET_DEVICE_INFORMATION}},
+        {"a card on a type with both storages",
+         false,
+         true,
+         "Navigator P5",
+         {GET_CLIENT_INFO, GET_DEVICE_INFORMATION}},
+        {"a card on a single-storage type",
+         true,
+         false,
+         "Navigator P5",
+         {GET_CLIENT_INFO, GET_DEVICE_INFORMATION}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool software = !c.asked.isEmpty();
+        DeviceRecordPtr device = deviceRecord(QStringLiteral("E:"), software);
+        if (c.asked.contains(GET_CLIENT_INFO)) {
+            device->secondDriveLetter = QStringLiteral("F:");
+            device->softwareStorageTotal = QStringLiteral("3000000");
+            device->disks = {
+                DiskRecord{QStringLiteral("storage_for_software"), QStringLiteral("E:"), QString(),
+                           QStringLiteral("true"), QStringLiteral("3000000"), QString(), 0},
+                DiskRecord{QStringLiteral("storage_for_content"), QStringLiteral("F:"), QString(),
+                           QStringLiteral("true"), QStringLiteral("5000000"), QString(), 0}};
+        }
+        FeatureFlags::set(c.singleStorage, false, false, false);
+        registrations.started.clear();
+        step->HideViews();
+        step->setDeviceLists({device}, software ? DeviceRecordList{device} : DeviceRecordList{});
+        step->SelectDrive();
+        EXPECT_EQ(front(), QStringLiteral("single E:"));
+        QList<int> asked;
+        for (const auto& query : registrations.started)
+            asked << query.first;
+        EXPECT_EQ(asked, c.asked);
+        // The later steps go on with the record as the page shows it.
+        EXPECT_EQ(labelText(*step->singleDeviceView()->rows().first(), "nameLabel"),
+                  QLatin1String(c.shownName));
+        EXPECT_EQ(device->secondDriveLetter.isEmpty(), !c.card);
+        if (c.singleStorage) {
+            ASSERT_EQ(device->disks.size(), 1);
+            EXPECT_EQ(device->totalSpace, QStringLiteral("3000000"));
+        }
+    }
+    FeatureFlags::set(false, false, false, false);
 }
 
 TEST_F(DeviceDetectionControllerTest, AFailedGetInfoIsShownWithItsExitCodeAndValues) {

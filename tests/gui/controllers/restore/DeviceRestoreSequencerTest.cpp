@@ -26,7 +26,7 @@ class DeviceRestoreSequencerTest : public RestoreTest {
 protected:
     void SetUp() override {
         RestoreTest::SetUp();
-        sequencer = std::make_unique<DeviceRestoreSequencer>(work, &workArea);
+        sequencer = std::make_unique<DeviceRestoreSequencer>(work, &workArea, nullptr);
         first = static_cast<DeviceDetectionController*>(sequencer->firstStep());
         second = sequencer->builder()->getSecondStep();
         third = sequencer->builder()->getThirdStep();

@@ -1,6 +1,7 @@
 // The choice of the optional restore packages: each check names the required packages and then the chosen
 // ones, the answer of the back end becomes the fill level and the free or missing memory, a failed or
-// unreadable check turns Next off, a check that cannot run now stays due, and Back and Cancel keep the list.
+// unreadable check turns Next off, a check that cannot run now stays due, Back and Cancel keep the list, and
+// the page's checks stop by the program's own flag.
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include "gui/controllers/restore/DrfPackagesSelectionController.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "tests/gui/controllers/restore/RestoreStepDoubles.h"
+#include "tests/support/gui/ManagerDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -73,6 +75,16 @@ TEST_F(DrfPackagesSelectionControllerTest, OnlyTheOptionalPackagesAreOfferedAndE
     ASSERT_EQ(commands.checks.size(), 1);
     EXPECT_EQ(commands.checks[0], (QStringList{"base", "voices", "Coast", "Alps", "Coast"}));
     EXPECT_EQ(monitor.operations, QList<int>{26});
+}
+
+// The work area's reset and a login stop the checks through the manager's flag: the page must keep its
+// flag there, or its checks would end at their first tick.
+TEST_F(DrfPackagesSelectionControllerTest, ThePagesChecksRunAndStopByTheManagersFlag) {
+    ManagerDouble manager;
+    choice->showPackages(packages, &device);
+    EXPECT_EQ(manager.groupSelectionStopFlag, 0);
+    view->on_next_clicked();
+    EXPECT_EQ(manager.groupSelectionStopFlag, 1);
 }
 
 TEST_F(DrfPackagesSelectionControllerTest, TheAnswerBecomesTheFillLevelOrTheMissingMemory) {

@@ -70,7 +70,7 @@ TEST(BackupManagerViewTest, EachRowButtonAsksItsQuestionForThatBackup) {
     QWidget area;
     auto* create = new CreateBackupView(&area);
     DeleteBackupView deleteQuestion(&area), restoreQuestion(&area), updateQuestion(&area);
-    BackupManagerView view(&area, &deleteQuestion, &restoreQuestion, &updateQuestion);
+    BackupManagerView view(&area, create, &deleteQuestion, &restoreQuestion, &updateQuestion);
     area.show();
     // Questions and pages start hidden, as the work-area reset leaves them.
     for (QWidget* page : {static_cast<QWidget*>(&deleteQuestion), static_cast<QWidget*>(&restoreQuestion),

@@ -12,7 +12,6 @@
 #include "gui/errors/ViewResult.h"
 #include "gui/views/features/device/DeviceSelectionView.h"
 #include "gui/views/features/device/RegistrationSelectionComponentView.h"
-#include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/ViewTesting.h"
 
@@ -61,12 +60,7 @@ RegistrationSelectionComponentView* rowAt(DeviceSelectionView& view, int positio
     return rowOf<RegistrationSelectionComponentView>(view, "devicesList", position);
 }
 
-class DeviceSelectionViewRows : public ::testing::Test {
-protected:
-    DeviceSelectionViewRows() { IDeviceManager::registerInstance(&devices); }
-    ~DeviceSelectionViewRows() override { IDeviceManager::registerInstance(nullptr); }
-    DeviceManagerDouble devices;
-};
+using DeviceSelectionViewRows = ::testing::Test;
 
 TEST_F(DeviceSelectionViewRows, RowsShowNameMapsAndTheDevicesOwnModelNameWhenKnown) {
     DeviceSelectionView view;
@@ -85,8 +79,10 @@ TEST_F(DeviceSelectionViewRows, RowsShowNameMapsAndTheDevicesOwnModelNameWhenKno
     EXPECT_FALSE(child<QLabel>(*first, "drfSupportedLabel")->isVisibleTo(first));
 
     // The connected device's general name stands in every row.
-    devices.device.generalDeviceName = QStringLiteral("Cruiser <i>5</i>");
-    view.setModel(modelOf({registration("A", "X_EU_20_ABC"), registration("B", "Y_ABC")}));
+    const boost::shared_ptr<DeviceSelectionModel> named =
+        modelOf({registration("A", "X_EU_20_ABC"), registration("B", "Y_ABC")});
+    named->deviceName = QStringLiteral("Cruiser <i>5</i>");
+    view.setModel(named);
     EXPECT_EQ(labelText(*rowAt(view, 0), "modelLabel"), "Cruiser <i>5</i>");
     EXPECT_EQ(labelText(*rowAt(view, 1), "modelLabel"), "Cruiser <i>5</i>");
     EXPECT_EQ(labelText(*rowAt(view, 0), "mapsLabel"), "EU 20");

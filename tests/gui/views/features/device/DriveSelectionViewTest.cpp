@@ -1,5 +1,5 @@
-// The drive choice: what each row shows and which server questions it costs, choosing a row, and a
-// picture of the page as the user sees it.
+// The drive choice: what each row shows of the device it is given, choosing a row, and a picture of the
+// page as the user sees it.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -8,67 +8,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "gui/core/FeatureFlags.h"
-#include "gui/core/IStatusProgress.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/views/features/device/DriveSelectionComponentView.h"
 #include "gui/views/features/device/DriveSelectionView.h"
-#include "tests/support/gui/QueryManagerDouble.h"
 #include "tests/support/gui/ViewTesting.h"
 
 namespace ZorivanLorix {
 namespace {
-
-// An account server that knows display names by device type and switches several storages off for
-// the types it is told; it records what it was asked and how often an answer was read.
-class DeviceTypeServer : public QueryManagerDouble {
-public:
-    QMap<QString, QVector<DeviceInfoEntry>> names;
-    QStringList singleStorageTypes;
-    QStringList asked;
-    int namesRead = 0;
-
-    bool getDeviceInformation(const QString& clientType) override {
-        asked << QStringLiteral("names ") + clientType;
-        m_lastType = clientType;
-        return QueryManagerDouble::getDeviceInformation(clientType);
-    }
-    bool getClientInfo(const QString& clientType, const QString& clientVersion) override {
-        asked << QStringLiteral("client info ") + clientType + QLatin1Char(' ') + clientVersion;
-        const bool sent = QueryManagerDouble::getClientInfo(clientType, clientVersion);
-        if (sent) // the answer's reader sets the flags for the type
-            FeatureFlags::set(singleStorageTypes.contains(clientType), false, false, false);
-        return sent;
-    }
-    void getDeviceInformationResult(ServerListResult<DeviceInfoEntry>& result) override {
-        ++namesRead;
-        result.entries = names.value(m_lastType);
-    }
-
-private:
-    QString m_lastType;
-};
-
-// Counts the server waits: every start must be ended.
-class WaitCounter : public IStatusProgress {
-public:
-    int started = 0;
-    int open = 0;
-    WaitCounter() { registerInstance(this); }
-    ~WaitCounter() override { registerInstance(nullptr); }
-    void startNetworkOperation() override {
-        ++started;
-        ++open;
-    }
-    void runNetworkOperationFinish() override { --open; }
-};
-
-DeviceInfoEntry nameEntry(const char* type, const char* name) {
-    DeviceInfoEntry entry;
-    entry.infoType = QString::fromLatin1(type);
-    entry.displayName = QString::fromLatin1(name);
-    return entry;
-}
 
 const qint64 kMB = 1048576;
 
@@ -88,19 +34,11 @@ GETINFORESPONSEFORDRIVE_T knownDevice(const char* letter, const char* brand, con
     return record;
 }
 
-// A device on internal memory (3900 MB, the software) and a card (15000 MB more).
-GETINFORESPONSEFORDRIVE_T deviceWithCard(const char* letter, const char* brand, const char* platform) {
+// A device its type's server names: the general name stands before the platform.
+GETINFORESPONSEFORDRIVE_T namedDevice(const char* letter, const char* brand, const char* platform,
+                                      const char* generalName) {
     GETINFORESPONSEFORDRIVE_T record = knownDevice(letter, brand, platform);
-    record.secondDriveLetter = QStringLiteral("F:");
-    record.totalSpace = QString::number(18900 * kMB);
-    record.softwareStorageTotal = QString::number(3900 * kMB);
-    DiskRecord internal;
-    internal.type = QStringLiteral("storage_for_software");
-    internal.driveLetter = record.driveLetter;
-    DiskRecord card;
-    card.type = QStringLiteral("storage_for_content");
-    card.driveLetter = QStringLiteral("F:");
-    record.disks = {internal, card};
+    record.generalDeviceName = QString::fromLatin1(generalName);
     return record;
 }
 
@@ -114,18 +52,9 @@ DriveSelectionComponentView* driveRowAt(DriveSelectionView& view, int position) 
     return rowOf<DriveSelectionComponentView>(view, "listWidget", position);
 }
 
-class DriveSelectionViewTest : public ::testing::Test {
-protected:
-    void SetUp() override { FeatureFlags::set(false, false, false, false); }
-    void TearDown() override { FeatureFlags::set(false, false, false, false); }
-    DeviceTypeServer server;
-    WaitCounter waits;
-};
+using DriveSelectionViewTest = ::testing::Test;
 
-TEST_F(DriveSelectionViewTest, EachRowShowsLetterNameAndSizeAskingOnlyWhatItsDeviceNeeds) {
-    server.names[QStringLiteral("ZV_P1")] = {nameEntry("GENERAL_DEVICE_NAME", "Cruiser"),
-                                             nameEntry("MYSYSTEM_DEVICE_NAME", "not for rows")};
-    server.singleStorageTypes << QStringLiteral("ZV_P3");
+TEST_F(DriveSelectionViewTest, EachRowShowsTheLetterNameAndSizeOfItsDevice) {
     GETINFORESPONSEFORDRIVE_T noLetter = device("", "", 0);
     DiskRecord first;
     first.driveLetter = QStringLiteral("H:");
@@ -135,37 +64,23 @@ TEST_F(DriveSelectionViewTest, EachRowShowsLetterNameAndSizeAskingOnlyWhatItsDev
     GETINFORESPONSEFORDRIVE_T unnamedDisk = noLetter;
     unnamedDisk.disks[0].name.clear();
     GETINFORESPONSEFORDRIVE_T platformOnly = device("K:", "Removable disk", 100);
-    platformOnly.software.platform = QStringLiteral("P9"); // a type without brand is never asked about
+    platformOnly.software.platform = QStringLiteral("P9");
 
     const struct {
         GETINFORESPONSEFORDRIVE_T device;
         const char *letter, *name, *size;
-        QStringList asked;
     } rows[] = {
-        {device("E:", "Removable disk", 2048), "E:", "Removable disk", "1719||2048 MB", {}},
-        {device("G:", "", 10), "G:", "G:", "1719||10 MB", {}},
-        {noLetter, "H:", "Card reader", "1719||512 MB", {}},
-        {unnamedDisk, "H:", "H:", "1719||512 MB", {}},
-        {platformOnly, "K:", " P9", "1719||100 MB", {}},
-        {knownDevice("I:", "ZV", "P1"), "I:", "Cruiser P1", "1719||3900 MB", {"names ZV_P1"}},
-        {knownDevice("J:", "ZV", "P2"), "J:", "ZV P2", "1719||3900 MB", {"names ZV_P2"}},
-        // With a card the type's flags are asked first; only a type with several storages off shrinks.
-        {deviceWithCard("L:", "ZV", "P3"),
-         "L:",
-         "ZV P3",
-         "1719||3900 MB",
-         {"client info ZV_P3 7.6.0", "names ZV_P3"}},
-        {deviceWithCard("M:", "ZV", "P4"),
-         "M:",
-         "ZV P4",
-         "1719||18900 MB",
-         {"client info ZV_P4 7.6.0", "names ZV_P4"}},
+        {device("E:", "Removable disk", 2048), "E:", "Removable disk", "1719||2048 MB"},
+        {device("G:", "", 10), "G:", "G:", "1719||10 MB"},
+        {noLetter, "H:", "Card reader", "1719||512 MB"},
+        {unnamedDisk, "H:", "H:", "1719||512 MB"},
+        {platformOnly, "K:", " P9", "1719||100 MB"},
+        {namedDevice("I:", "ZV", "P1", "Cruiser"), "I:", "Cruiser P1", "1719||3900 MB"},
+        {knownDevice("J:", "ZV", "P2"), "J:", "ZV P2", "1719||3900 MB"},
     };
     for (const auto& row : rows) {
-        server.asked.clear();
         DriveSelectionView view;
-        const boost::shared_ptr<DriveSelectionModel> model = driveModelOf({row.device});
-        view.setModel(model);
+        view.setModel(driveModelOf({row.device}));
         DriveSelectionComponentView* shown = driveRowAt(view, 0);
         ASSERT_NE(shown, nullptr) << row.name;
         EXPECT_EQ(shown->driveLetter(), row.letter);
@@ -173,25 +88,7 @@ TEST_F(DriveSelectionViewTest, EachRowShowsLetterNameAndSizeAskingOnlyWhatItsDev
         EXPECT_EQ(labelText(*shown, "nameLabel"), row.name);
         EXPECT_EQ(shown->accessibleName(), row.name);
         EXPECT_EQ(labelText(*shown, "sizeLabel"), row.size) << row.name;
-        EXPECT_EQ(server.asked, row.asked) << row.name;
-        // The rows are made from copies: the controller's records keep what GET_INFO said.
-        EXPECT_EQ(model->devices.at(0).secondDriveLetter, row.device.secondDriveLetter);
-        EXPECT_EQ(model->devices.at(0).totalSpace, row.device.totalSpace);
-        EXPECT_TRUE(model->devices.at(0).generalDeviceName.isEmpty());
-        EXPECT_EQ(waits.open, 0) << row.name;
     }
-}
-
-TEST_F(DriveSelectionViewTest, ARefusedQueryReadsNoAnswerAndEndsEveryWait) {
-    server.names[QStringLiteral("ZV_P1")] = {nameEntry("GENERAL_DEVICE_NAME", "Cruiser")};
-    server.refuse = true;
-    DriveSelectionView view;
-    view.setModel(driveModelOf({knownDevice("E:", "ZV", "P1"), deviceWithCard("F:", "ZV", "P1")}));
-    EXPECT_EQ(server.namesRead, 0);
-    EXPECT_EQ(labelText(*driveRowAt(view, 0), "nameLabel"), "ZV P1");
-    EXPECT_EQ(labelText(*driveRowAt(view, 1), "sizeLabel"), "1719||18900 MB"); // flags unchanged: full size
-    EXPECT_GT(waits.started, 0);
-    EXPECT_EQ(waits.open, 0);
 }
 
 TEST_F(DriveSelectionViewTest, NextWaitsForAChoiceAndOnlyTheChosenRowStaysChecked) {
@@ -254,15 +151,13 @@ TEST_F(DriveSelectionViewTest, TwoRowsOfOneLetterStayCheckedTogetherAndTheLaterO
 }
 
 // The page as the user sees it: a device with its server name and one with a card on a type whose
-// card is switched off, the first chosen.
+// card is switched off (its software storage alone), the first chosen.
 TEST_F(DriveSelectionViewTest, Screenshot) {
     const EnglishLook look;
-    server.names[QStringLiteral("ZORIVAN_Cruiser 5")] = {
-        nameEntry("GENERAL_DEVICE_NAME", "ZORIVAN Navigator")};
-    server.singleStorageTypes << QStringLiteral("ZORIVAN_Tour 7");
     DriveSelectionView view;
-    view.setModel(driveModelOf({knownDevice("E:", "ZORIVAN", "Cruiser 5"),
-                           deviceWithCard("G:", "ZORIVAN", "Tour 7"), device("H:", "Removable disk", 7600)}));
+    GETINFORESPONSEFORDRIVE_T reduced = knownDevice("G:", "ZORIVAN", "Tour 7");
+    view.setModel(driveModelOf({namedDevice("E:", "ZORIVAN", "Cruiser 5", "ZORIVAN Navigator"), reduced,
+                                device("H:", "Removable disk", 7600)}));
     runModal(view, [&] {
         QTest::mouseClick(child<QLabel>(*driveRowAt(view, 0), "nameLabel"), Qt::LeftButton);
         EXPECT_EQ(child<QLabel>(view, "driveHeader")->text(), "Select disk drive");

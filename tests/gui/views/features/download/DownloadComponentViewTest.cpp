@@ -1,5 +1,5 @@
-// A download row: its texts and what its button asks for, by the item's packages, the info mode and
-// the device's drive.
+// A download row: its texts, its button that only asks its controller, and where the row goes on once
+// let (by the item's packages and the info mode).
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -8,9 +8,6 @@
 
 #include "gui/views/features/download/DownloadComponentView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
-#include "tests/support/gui/DeviceManagerDouble.h"
-#include "tests/support/gui/ManagerDouble.h"
-#include "tests/support/gui/SimulatedDrives.h"
 #include "tests/support/gui/ViewTesting.h"
 
 namespace ZorivanLorix {
@@ -27,22 +24,15 @@ DownloadPackage_T package(const QString& id, const QString& required) {
 class DownloadComponentViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        IDeviceManager::registerInstance(&devices);
-        devices.device.driveLetter = QStringLiteral("E:");
         group = new ProductGroupSelectionView(&area);
         group->hide();
     }
-    void TearDown() override { IDeviceManager::registerInstance(nullptr); }
 
-    SettingsTestTree tree;
-    SimulatedDrives drives{tree};
-    ManagerDouble manager;
-    DeviceManagerDouble devices;
     QWidget area;
     ProductGroupSelectionView* group;
 };
 
-TEST_F(DownloadComponentViewTest, TheButtonAsksForAllPackagesUnlessOptionalOnesAreToBePicked) {
+TEST_F(DownloadComponentViewTest, TheRowAsksForAllPackagesUnlessOptionalOnesAreToBePicked) {
     const struct {
         const char* name;
         QVector<DownloadPackage_T> packages;
@@ -66,7 +56,7 @@ TEST_F(DownloadComponentViewTest, TheButtonAsksForAllPackagesUnlessOptionalOnesA
         row.setContentItem(item);
         if (c.infoMode)
             row.setInfoMode(QStringLiteral("1808||Info"));
-        row.on_downloadButton_clicked();
+        row.download();
         ASSERT_EQ(asked.count(), c.asked ? 1 : 0);
         if (c.asked) {
             EXPECT_EQ(asked.at(0).at(0).toString(), "C1");
@@ -76,15 +66,19 @@ TEST_F(DownloadComponentViewTest, TheButtonAsksForAllPackagesUnlessOptionalOnesA
     }
 }
 
-TEST_F(DownloadComponentViewTest, AVanishedDriveIsReportedAndNothingElse) {
-    for (const char* letter : {"Q:", "", "E:\\gone"}) {
-        devices.device.driveLetter = QLatin1String(letter);
+// Whether the device is still there is the controller's to say: the button itself goes nowhere.
+TEST_F(DownloadComponentViewTest, TheButtonOnlyAsksItsController) {
+    for (const char* required : {"true", "false"}) {
         DownloadComponentView row(&area, group);
+        ContentItem item;
+        item.downloadPackages = {package("A", QLatin1String(required))};
+        row.setContentItem(item);
         QSignalSpy asked(&row, &DownloadComponentView::RequestContentUrlSimpleDownload_signal);
-        QSignalSpy gone(&row, &DownloadComponentView::deviceDisconnected_signal);
-        row.on_downloadButton_clicked();
-        EXPECT_EQ(gone.count(), 1) << letter;
-        EXPECT_EQ(asked.count(), 0) << letter;
+        QSignalSpy clicked(&row, &DownloadComponentView::downloadClicked);
+        child<QPushButton>(row, "downloadButton")->click();
+        ASSERT_EQ(clicked.count(), 1) << required;
+        EXPECT_EQ(clicked.at(0).at(0).value<DownloadComponentView*>(), &row);
+        EXPECT_EQ(asked.count(), 0) << required;
         EXPECT_FALSE(group->isVisibleTo(&area));
     }
 }

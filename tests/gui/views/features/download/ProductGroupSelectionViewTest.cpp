@@ -1,5 +1,6 @@
 // The product group page: its rows and size texts, the check boxes and the row selection in step, the
-// fill bar and its Next rule, the size checks the timer asks for, and the three ways off the page.
+// fill bar and its Next rule, the size checks the timer asks for and the stop flag it is handed, and the
+// three ways off the page.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -11,7 +12,6 @@
 #include "gui/views/common/LorixCheckBox.h"
 #include "gui/views/features/download/ProductGroupComponentView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
-#include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/ViewTesting.h"
 
 namespace ZorivanLorix {
@@ -43,6 +43,8 @@ protected:
     void SetUp() override {
         area.resize(724, 587);
         view = new ProductGroupSelectionView(&area);
+        view->setStopFlag(
+            {[this](bool stopped) { stopFlag = stopped ? 1 : 0; }, [this]() { return stopFlag != 0; }});
         area.show();
     }
     QTreeWidget* tree() { return child<QTreeWidget>(*view, "treeWidget"); }
@@ -51,7 +53,7 @@ protected:
     }
     QPushButton* button(const char* name) { return child<QPushButton>(*view, name); }
 
-    ManagerDouble manager;
+    int stopFlag = 1; // where the controller keeps it
     QWidget area;
     ProductGroupSelectionView* view;
 };
@@ -72,7 +74,7 @@ TEST_F(ProductGroupSelectionViewTest, OneRowPerOptionalPackageInOrderWithTheItem
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(shown.count(), 1);
     EXPECT_FALSE(button("next")->isEnabled());
-    EXPECT_EQ(manager.groupSelectionStopFlag, 0);
+    EXPECT_EQ(stopFlag, 0);
     // The required packages' size is asked for at once.
     ASSERT_EQ(checks.count(), 1);
     EXPECT_EQ(checks.at(0).at(0).toString(), "C100");
@@ -152,7 +154,7 @@ TEST_F(ProductGroupSelectionViewTest, AfterSelectAllTheNextTickAsksOnceForAllRow
     EXPECT_FALSE(view->sizeCheckPending) << "no further check until the selection changes";
     EXPECT_FALSE(button("next")->isEnabled()) << "until the answer";
     // The page left: the timer ends at its next tick without asking.
-    manager.setGroupSelectionStopFlag(1);
+    stopFlag = 1;
     tree()->topLevelItem(0)->setSelected(false);
     EXPECT_FALSE(checks.wait(2500));
     EXPECT_EQ(checks.count(), 1);
@@ -170,14 +172,14 @@ TEST_F(ProductGroupSelectionViewTest, NextBackAndCancelLeaveThePageTheirWay) {
     button("next")->click();
     ASSERT_EQ(urls.count(), 1);
     EXPECT_EQ(urls.at(0).at(1).value<QVector<QString>>(), (QVector<QString>{"P0", "P1", "P2"}));
-    EXPECT_EQ(manager.groupSelectionStopFlag, 1);
+    EXPECT_EQ(stopFlag, 1);
     EXPECT_TRUE(view->isVisible());
 
     view->showContentItem(europe());
     button("back")->click();
     EXPECT_EQ(hidden.count(), 1);
     EXPECT_FALSE(view->isVisible());
-    EXPECT_EQ(manager.groupSelectionStopFlag, 1);
+    EXPECT_EQ(stopFlag, 1);
 
     view->showCancelButton();
     view->showContentItem(europe());

@@ -1,6 +1,5 @@
-// The wizard's drive page: the name, letter and size of each row and the server questions they cost,
-// the reduction of a single-storage type to its software storage in the caller's record, choosing a
-// row (rows of one letter are one drive), and Next off after every show.
+// The wizard's drive page: the name, letter and size of each row, choosing a row (rows of one letter are
+// one drive), and Next off after every show.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -9,87 +8,51 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "gui/core/FeatureFlags.h"
 #include "gui/views/features/device/DriveSelectionComponentView.h"
 #include "gui/views/features/restore/DeviceRestoreSelectPath.h"
 #include "tests/support/gui/DeviceRecordFactory.h"
-#include "tests/support/gui/QueryManagerDouble.h"
 #include "tests/support/gui/ViewTesting.h"
 
 namespace ZorivanLorix {
 namespace {
 
-// Knows one type's display names and switches several storages off for the types it is told.
-class TypeServer : public QueryManagerDouble {
-public:
-    QStringList singleStorageTypes;
-    QStringList asked;
-    bool getDeviceInformation(const QString& clientType) override {
-        asked << QStringLiteral("names ") + clientType;
-        return QueryManagerDouble::getDeviceInformation(clientType);
-    }
-    bool getClientInfo(const QString& clientType, const QString& clientVersion) override {
-        asked << QStringLiteral("client info ") + clientType + QLatin1Char(' ') + clientVersion;
-        const bool sent = QueryManagerDouble::getClientInfo(clientType, clientVersion);
-        if (sent)
-            FeatureFlags::set(singleStorageTypes.contains(clientType), false, false, false);
-        return sent;
-    }
-};
-
 class DeviceRestoreSelectPathTest : public ::testing::Test {
 protected:
-    void SetUp() override { FeatureFlags::set(false, false, false, false); }
-    void TearDown() override { FeatureFlags::release(); }
     DriveSelectionComponentView* row(int position) {
         return rowOf<DriveSelectionComponentView>(view, "listWidget", position);
     }
     QString shown(int position) {
         DriveSelectionComponentView* r = row(position);
-        return r ? labelText(*r, "nameLabel") + QLatin1Char('|') + r->driveLetter() : QString();
+        return r ? labelText(*r, "nameLabel") + QLatin1Char('|') + r->driveLetter() + QLatin1Char('|') +
+                       labelText(*r, "sizeLabel")
+                 : QString();
     }
 
-    TypeServer server;
     DeviceRestoreSelectPath view;
 };
 
-TEST_F(DeviceRestoreSelectPathTest, EachRowsNameAndTheQuestionsItCosts) {
-    server.deviceInformation.entries = {{QStringLiteral("ZORIVAN_P5"), QStringLiteral("en"),
-                                         QStringLiteral("Navigator P5"),
-                                         QStringLiteral("GENERAL_DEVICE_NAME")}};
+TEST_F(DeviceRestoreSelectPathTest, EachRowShowsTheServersNameWhereTheRecordHasOneElseItsOwn) {
     DeviceRecordPtr byDisk(new GETINFORESPONSEFORDRIVE_T);
     byDisk->disks.append(DiskRecord{QStringLiteral("storage_for_content"), QStringLiteral("H:"), QString(),
                                     QStringLiteral("true"), QStringLiteral("2000000"), QString(), 0});
     DeviceRecordPtr unnamed = deviceRecord(QStringLiteral("G:"));
     unnamed->name.clear();
-    view.setDrives({deviceRecord(QStringLiteral("E:")), unnamed, byDisk,
-                    deviceRecord(QStringLiteral("F:"), QStringLiteral("ZORIVAN"), QStringLiteral("P5"))});
-    // Devices without brand and platform cost no question; a device without a card no client information.
-    EXPECT_EQ(server.asked, QStringList{QStringLiteral("names ZORIVAN_P5")});
-    EXPECT_EQ(shown(0), QStringLiteral("NAVI|E:"));
-    EXPECT_EQ(shown(1), QStringLiteral("G:|G:"));
-    EXPECT_EQ(shown(2), QStringLiteral("H:|H:"));
-    EXPECT_EQ(shown(3), QStringLiteral("Navigator P5|F:"));
-}
-
-TEST_F(DeviceRestoreSelectPathTest, ASingleStorageTypeLosesItsCardInTheCallersRecord) {
-    server.singleStorageTypes = {QStringLiteral("ZORIVAN_P5")};
-    DeviceRecordPtr device = deviceRecord(QStringLiteral("E:"), QStringLiteral("ZORIVAN"),
-                                          QStringLiteral("P5"), QStringLiteral("7.1"), QStringLiteral("F:"));
-    device->disks = {DiskRecord{QStringLiteral("storage_for_software"), QStringLiteral("E:"), QString(),
-                                QStringLiteral("true"), QStringLiteral("3000000"), QStringLiteral("1000"), 0},
-                     DiskRecord{QStringLiteral("storage_for_content"), QStringLiteral("F:"), QString(),
-                                QStringLiteral("true"), QStringLiteral("5000000"), QStringLiteral("2000"),
-                                0}};
-    device->softwareStorageTotal = QStringLiteral("3000000");
-    device->softwareStorageFree = QStringLiteral("1000");
-    view.setDrives({device});
-    EXPECT_EQ(server.asked, (QStringList{QStringLiteral("client info ZORIVAN_P5 7.1"),
-                                         QStringLiteral("names ZORIVAN_P5")}));
-    EXPECT_TRUE(device->secondDriveLetter.isEmpty());
-    ASSERT_EQ(device->disks.size(), 1);
-    EXPECT_EQ(device->disks.first().type, QStringLiteral("storage_for_software"));
-    EXPECT_EQ(device->totalSpace, QStringLiteral("3000000"));
+    DeviceRecordPtr named =
+        deviceRecord(QStringLiteral("F:"), QStringLiteral("ZORIVAN"), QStringLiteral("P5"));
+    named->generalDeviceName = QStringLiteral("Navigator P5");
+    DeviceRecordPtr restoreNamed =
+        deviceRecord(QStringLiteral("J:"), QStringLiteral("ZORIVAN"), QStringLiteral("P5"));
+    restoreNamed->generalDeviceName = QStringLiteral("Navigator P5");
+    restoreNamed->drfDeviceName = QStringLiteral("Navigator P5 (restore)");
+    DeviceRecordPtr unknownType =
+        deviceRecord(QStringLiteral("K:"), QStringLiteral("ZORIVAN"), QStringLiteral("P6"));
+    view.setDrives({deviceRecord(QStringLiteral("E:")), unnamed, byDisk, named, restoreNamed, unknownType});
+    EXPECT_EQ(shown(0), QStringLiteral("NAVI|E:|1719||7629 MB"));
+    EXPECT_EQ(shown(1), QStringLiteral("G:|G:|1719||7629 MB"));
+    EXPECT_EQ(shown(2), QStringLiteral("H:|H:|1719||1 MB"));
+    EXPECT_EQ(shown(3), QStringLiteral("Navigator P5|F:|1719||7629 MB"));
+    EXPECT_EQ(shown(4), QStringLiteral("Navigator P5 (restore)|J:|1719||7629 MB"));
+    EXPECT_EQ(shown(5), QStringLiteral("ZORIVAN P6|K:|1719||7629 MB"));
 }
 
 TEST_F(DeviceRestoreSelectPathTest, RowsOfOneLetterAreTickedTogetherAndNextIsOffAfterEveryShow) {
