@@ -1,10 +1,14 @@
 # How ctest runs a GoogleTest program. The main build runs each case in a process of its own (what one
-# case leaves behind cannot make another pass or fail). The sanitizer build runs each program whole,
+# case leaves behind cannot make another pass or fail), and then, since that hides what one test leaves
+# for the next, the whole program once more in shuffled order. The order is fixed by LORIX_SHUFFLE_SEED
+# (its seed is printed at the start) so that a run's verdict does not change from one run to the next;
+# another seed tries another order. The sanitizer build runs each program whole,
 # once: the main build has already run every case alone, and what the sanitizers add is the check of
 # memory and undefined behaviour on the same code, which a whole run gives for every case; a process per
 # case would cost each case the instrumented program's start again (several hundred of them).
 # The whole run is split into LORIX_SANITIZED_SHARDS parts (GoogleTest's sharding: every case runs in
 # exactly one part) so that a long program does not leave the other cores idle at the end.
+set(LORIX_SHUFFLE_SEED 1 CACHE STRING "Seed of the shuffled whole runs of the test programs")
 set(LORIX_SANITIZED_SHARDS 2 CACHE STRING "Parts each test program's whole run is split into in the sanitizer build")
 
 # lorix_gtest_runs(target LABEL label [ENVIRONMENT var=value...])
@@ -20,6 +24,9 @@ function(lorix_gtest_runs target)
             gtest_discover_tests(${target} TEST_PREFIX ${target}. DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
                 LABELS ${ARG_LABEL})
         endif()
+        add_test(NAME ${target}.whole COMMAND ${target} --gtest_shuffle --gtest_random_seed=${LORIX_SHUFFLE_SEED})
+        set_tests_properties(${target}.whole PROPERTIES LABELS "whole;${ARG_LABEL}" TIMEOUT 1800
+            ENVIRONMENT "${ARG_ENVIRONMENT}")
         return()
     endif()
     math(EXPR last "${LORIX_SANITIZED_SHARDS} - 1")

@@ -1,15 +1,20 @@
 #pragma once
 // What a test process takes of the machine's shared names as its own, so that nothing else on the machine
 // (another test run beside it, a program an earlier run left behind) answers in its place: a segment
-// scope and a port nobody answers on.
+// scope and a port nobody answers on; and the environment a test changes, put back for the tests after it.
 
 #include <arpa/inet.h>
 #include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <netinet/in.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace ZorivanLorix {
 namespace harness {
@@ -43,6 +48,31 @@ inline int closedPort() {
     }();
     return port;
 }
+
+// Environment variables as they were when it was made, put back when it goes: a test that points TMP
+// into a tree it removes leaves the tests after it (in any order) the TMP they were started with.
+class SavedVariables {
+public:
+    SavedVariables(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    ~SavedVariables() {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+    SavedVariables(const SavedVariables&) = delete;
+    SavedVariables& operator=(const SavedVariables&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
 
 } // namespace harness
 } // namespace ZorivanLorix

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include <tinyxml2.h>
@@ -22,6 +21,7 @@
 #include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "platform/Simulation.h"
+#include "tests/harness/TestIsolation.h"
 
 namespace ZorivanLorix {
 namespace commandtest {
@@ -60,8 +60,6 @@ protected:
         fs::create_directory(tmp + "/ZORIVANLorix_tmp");
         fs::permissions(tmp + "/ZORIVANLorix_tmp", fs::perms::owner_all);
         writeSimulation("");
-        const char* savedTmp = std::getenv("TMP");
-        m_savedTmp = savedTmp ? std::optional<std::string>(savedTmp) : std::nullopt;
         ::setenv("TMP", tmp.c_str(), 1);
         useSharedMemory = false;
         workFolderName = "ZORIVANLorix_tmp";
@@ -72,11 +70,6 @@ protected:
         StatusXml::resetForTests();
         ::unsetenv("LORIX_PLATFORM");
         platform::reloadForTests();
-        // The folder goes: later tests of the program must not find TMP naming it.
-        if (m_savedTmp)
-            ::setenv("TMP", m_savedTmp->c_str(), 1);
-        else
-            ::unsetenv("TMP");
         std::error_code ec;
         fs::remove_all(root, ec);
     }
@@ -132,7 +125,8 @@ protected:
     std::string root, tmp, userTemp, backups, device, card;
 
 private:
-    std::optional<std::string> m_savedTmp;
+    // The tree goes: later tests of the program must not find TMP naming it.
+    harness::SavedVariables m_savedVariables{"TMP"};
 };
 
 } // namespace commandtest

@@ -20,7 +20,7 @@ protected:
         simulate(driveXml('E') + driveXml('F', "dirty=\"true\"") +
                      driveXml('G', "dirty=\"true\" chkdsk=\"2\"") + driveXml('H', "chkdsk=\"1\""),
                  "");
-        devtest::takeLog();
+        devtest::restartLog();
     }
     // Runs CHECK_DISK; the executor's result, with the status document in `status`.
     bool checkDisk(const std::wstring& first, const std::wstring& second, bool fix, std::string& status) {

@@ -6,6 +6,7 @@
 #include "cli/core/StatusXml.h"
 #include "cli/core/Utf8Text.h"
 #include "platform/Simulation.h"
+#include "tests/harness/TestIsolation.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -51,15 +53,13 @@ public:
         ZorivanLorix::BackendLogger::resetForTests();
         ZorivanLorix::BackendLogger::instance(wide(m_logPath));
         fs::create_directories(m_root + "/tmp");
-        m_savedTmp = saved("TMP");
-        m_savedPlatform = saved("LORIX_PLATFORM");
+        m_saved.emplace(std::initializer_list<const char*>{"TMP", "LORIX_PLATFORM"});
         setenv("TMP", (m_root + "/tmp").c_str(), 1);
         unsetenv("LORIX_PLATFORM");
         ZorivanLorix::platform::reloadForTests();
     }
     ~TempTree() {
-        restore("TMP", m_savedTmp);
-        restore("LORIX_PLATFORM", m_savedPlatform);
+        m_saved.reset();
         ZorivanLorix::platform::reloadForTests();
         ZorivanLorix::BackendLogger::resetForTests();
         std::error_code ec;
@@ -82,21 +82,10 @@ public:
     std::string logText() const { return readAll(m_logPath); }
 
 private:
-    static std::pair<bool, std::string> saved(const char* name) {
-        const char* value = std::getenv(name);
-        return {value != nullptr, value ? value : ""};
-    }
-    static void restore(const char* name, const std::pair<bool, std::string>& value) {
-        if (value.first)
-            setenv(name, value.second.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
     std::string m_root;
     std::string m_logPath;
-    std::pair<bool, std::string> m_savedTmp;
-    std::pair<bool, std::string> m_savedPlatform;
+    std::optional<ZorivanLorix::harness::SavedVariables>
+        m_saved; // put back before the platform is read again
 };
 
 // One status report as the status file holds it.

@@ -19,6 +19,7 @@
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "platform/Simulation.h"
+#include "tests/harness/TestIsolation.h"
 
 namespace ZorivanLorix {
 namespace backuptest {
@@ -135,6 +136,7 @@ protected:
             "<lorixCLIAbortSequence><Command><abortFlag>true</abortFlag></Command></lorixCLIAbortSequence>");
     }
 
+    harness::SavedVariables savedVariables{"TMP", "XDG_CONFIG_HOME"};
     fs::path tree, internal, card, backupRoot, tmp;
 };
 

@@ -21,6 +21,7 @@
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "platform/Simulation.h"
+#include "tests/harness/TestIsolation.h"
 
 namespace ZorivanLorix {
 namespace datatest {
@@ -186,6 +187,7 @@ protected:
         return files;
     }
 
+    harness::SavedVariables m_savedVariables{"TMP", "XDG_CONFIG_HOME"};
     std::string m_root;
 };
 

@@ -138,6 +138,13 @@ std::string takeLog() {
     return fresh;
 }
 
+void restartLog() {
+    ZorivanLorix::BackendLogger::resetForTests();
+    writeFile(logPath(), "");
+    g_seenLog.clear();
+    ZorivanLorix::BackendLogger::instance(ZorivanLorix::fromUtf8(logPath()));
+}
+
 std::string lastStatusDocument() {
     const std::string path = ZorivanLorix::nativePath(ZorivanLorix::StatusXml::instance().statusFilePath());
     return readFile(path);

@@ -27,6 +27,9 @@ std::string fixture(const std::string& name);
 
 // Everything logged since the last call.
 std::string takeLog();
+// Points the back end's log at this program's log again, empty: other fixtures of a test program switch
+// it off or point it elsewhere, so a test that reads it starts it first.
+void restartLog();
 // The last status document reported in file mode.
 std::string lastStatusDocument();
 

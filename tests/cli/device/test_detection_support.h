@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Simulation.h"
+#include "tests/harness/TestIsolation.h"
 
 namespace devicetest {
 
@@ -36,11 +36,9 @@ inline std::string makerDevice(const std::string& serial, const std::string& int
 class SimulatedMachine : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"LORIX_PLATFORM", "LORIX_SYSFS_ROOT", "LORIX_DEVDISK_ROOT",
-                                 "LORIX_MOUNTINFO", "XDG_CONFIG_HOME", "PATH"}) {
-            const char* value = std::getenv(name);
-            m_saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
-        }
+        m_saved.emplace(std::initializer_list<const char*>{"LORIX_PLATFORM", "LORIX_SYSFS_ROOT",
+                                                           "LORIX_DEVDISK_ROOT", "LORIX_MOUNTINFO",
+                                                           "XDG_CONFIG_HOME", "PATH"});
         std::string pattern = fs::temp_directory_path().string() + "/lorix-devices-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_dir = fs::canonical(pattern).string();
@@ -51,12 +49,7 @@ protected:
     }
 
     void TearDown() override {
-        for (const auto& [name, value] : m_saved) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
+        m_saved.reset();
         ZorivanLorix::platform::reloadForTests();
         std::error_code ignored;
         if (std::getenv("LORIX_KEEP_TEST_FILES") == nullptr)
@@ -99,7 +92,8 @@ protected:
 
 private:
     std::string m_dir;
-    std::map<std::string, std::optional<std::string>> m_saved;
+    std::optional<ZorivanLorix::harness::SavedVariables>
+        m_saved; // put back before the platform is read again
 };
 
 } // namespace devicetest

@@ -24,6 +24,7 @@
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "platform/Simulation.h"
+#include "tests/harness/TestIsolation.h"
 
 namespace packagetest {
 
@@ -145,6 +146,7 @@ protected:
         EXPECT_EQ(readFile(device / "ZORIVAN/updates.xml"), registryBefore);
     }
 
+    ZorivanLorix::harness::SavedVariables savedVariables{"TMP", "XDG_CONFIG_HOME"};
     fs::path root;
     fs::path tmp;
     fs::path device; // the root of drive E
