@@ -32,7 +32,7 @@ protected:
         third = sequencer->builder()->getThirdStep();
         first->setManagers(manager.get(), &progress);
         second->setManagers(&registrations, &progress, nullptr);
-        DeviceRestoreController::Managers managers;
+        ControllerPeers managers;
         managers.queries = &registrations;
         managers.progress = &progress;
         managers.commands = manager.get();
