@@ -86,7 +86,7 @@ DeviceRestoreController::~DeviceRestoreController() {
 
 void DeviceRestoreController::setManagers(const ControllerPeers& managers) {
     m_peers = managers;
-    m_packageSelection->setManagers(m_peers.commands, m_peers.progress, m_peers.settings);
+    m_packageSelection->setManagers(m_peers);
     m_initialised = true;
 }
 

@@ -30,8 +30,8 @@ protected:
         first = static_cast<DeviceDetectionController*>(sequencer->firstStep());
         second = sequencer->builder()->getSecondStep();
         third = sequencer->builder()->getThirdStep();
-        first->setManagers(manager.get(), &progress);
-        second->setManagers(&registrations, &progress, nullptr);
+        first->setManagers({manager.get(), &progress});
+        second->setManagers({nullptr, &progress, nullptr, nullptr, &registrations});
         ControllerPeers managers;
         managers.queries = &registrations;
         managers.progress = &progress;
