@@ -145,7 +145,7 @@ int runBackupPage(bool deviceWithSoftware, bool wheel) {
 
     BackupRestoreController controller(&area, overview, createPage);
     controller.init(&deleteQuestion, &restoreQuestion, &updateQuestion, wait, &message,
-                    {&store, &commands, &monitor, &devices, &queries});
+                    {&commands, &monitor, &store, &devices, &queries});
 
     QElapsedTimer clock;
     StallProbe probe(clock);

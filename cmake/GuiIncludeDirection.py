@@ -7,8 +7,8 @@ higher layer compiles and links; only this check stops it. A file may include it
 layers below it; an include of a higher layer, or of a sibling of the same height ({backend, server}),
 fails. The contacts wizard's pages and controller sit above the controllers, whose result page and
 factories they use. Inside the controllers, the files of the ground floor (gui/controllers/*: the view
-factory, the dialogs' maker's interface, the page views) lie under every feature folder, so they include
-none of them.
+factory, the dialogs' maker's interface, the page views, the controllers' program-wide peers) lie under
+every feature folder, so they include none of them.
 
 Usage: GuiIncludeDirection.py [ROOT]   (ROOT defaults to the repository this script lies in)
 Exit code 0 when every include keeps the order, 1 otherwise (each wrong include on a line of its own).

@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 
 #include "gui/backend/Command.h"
-#include "gui/backend/CommandManager.h"
 #include "gui/contacts/models/ContactsMerger.h"
 #include "gui/contacts/models/IContactImporter.h"
 #include "gui/contacts/models/ImportersFactory.h"
 #include "gui/controllers/ViewFactory.h"
 #include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/core/GuiEventListner.h"
+#include "gui/core/ICommandManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
@@ -50,11 +50,10 @@ SyncController::SyncController(boost::shared_ptr<IView> sourceList, boost::share
                                QObject* parent, const Peers& peers)
     : QObject(parent), m_sourceList(sourceList), m_confirmation(confirmation),
       m_contacts(new std::list<boost::shared_ptr<ContactData>>),
-      m_commands(peers.commands ? peers.commands : CommandManager::instance()),
-      m_monitor(peers.monitor ? peers.monitor : IStatusProgress::instance()),
       m_resultPage(
           new OperationalInformationController(peers.workArea ? peers.workArea : ViewFactory::workArea())),
       m_transferLoop(new QEventLoop), m_peers(peers) {
+    m_peers.managers = peers.managers.filled(ControllerPeers::Commands | ControllerPeers::Progress);
     if (!m_peers.createImporter)
         m_peers.createImporter = [](int id) { return ImportersFactory::instance()->createImporter(id); };
     if (!m_peers.backendBusy)
@@ -118,9 +117,9 @@ bool SyncController::fetchContacts(const boost::shared_ptr<SyncDataModel>& model
     const boost::shared_ptr<IContactImporter> importer = m_peers.createImporter(model->selectedApplication);
     if (!importer)
         return false;
-    m_monitor->startNetworkOperation();
+    m_peers.managers.progress->startNetworkOperation();
     importer->startImport(model);
-    m_monitor->runNetworkOperationFinish();
+    m_peers.managers.progress->runNetworkOperationFinish();
     return readImportResult(*importer, model, resultCode);
 }
 
@@ -147,7 +146,7 @@ int SyncController::confirmAndTransfer(const boost::shared_ptr<SyncDataModel>& m
     m_confirmation->setModel(model);
     const int result = m_confirmation->showModal();
     if (result == ViewResultNext) {
-        ContactsMerger merger(m_commands, m_monitor);
+        ContactsMerger merger(m_peers.managers.commands, m_peers.managers.progress);
         removeNeighbourDuplicates();
         m_importedCount = static_cast<std::uint32_t>(m_contacts->size());
         int resultCode = ViewResultNext;
@@ -182,21 +181,23 @@ bool SyncController::sendContacts(int& resultCode) {
         resultCode = ViewResultNone;
         return false;
     }
-    m_commands->importContacts(m_contacts);
-    if (m_commands->getStatus()) {
+    m_peers.managers.commands->importContacts(m_contacts);
+    if (m_peers.managers.commands->getStatus()) {
         resultCode = handleException(createApplicationException(QStringLiteral("CG2025"), false));
         return false;
     }
-    m_monitor->startOperation(kOperationImportContacts, QString());
-    connect(m_monitor, &IStatusProgress::operationFinish_signal, this, &SyncController::ShowFinishView);
+    m_peers.managers.progress->startOperation(kOperationImportContacts, QString());
+    connect(m_peers.managers.progress, &IStatusProgress::operationFinish_signal, this,
+            &SyncController::ShowFinishView);
     return true;
 }
 
 void SyncController::ShowFinishView() {
-    disconnect(m_monitor, &IStatusProgress::operationFinish_signal, this, &SyncController::ShowFinishView);
+    disconnect(m_peers.managers.progress, &IStatusProgress::operationFinish_signal, this,
+               &SyncController::ShowFinishView);
     BackendStatusRecord status;
     try {
-        m_monitor->checkBackendStatus(status);
+        m_peers.managers.progress->checkBackendStatus(status);
     } catch (const boost::shared_ptr<CliException>& error) {
         handleException(error);
         m_transferLoop->quit();

@@ -11,25 +11,24 @@
 #include <memory>
 
 #include "gui/contacts/models/SyncDataModel.h"
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/core/ContactData.h"
 #include "gui/core/IObserver.h"
 #include "gui/views/common/IView.h"
 
 namespace ZorivanLorix {
 
-class ICommandManager;
 class IContactImporter;
-class IStatusProgress;
 class OperationalInformationController;
 
 bool contactNameLess(const boost::shared_ptr<ContactData>& a, const boost::shared_ptr<ContactData>& b);
 bool sameContact(const boost::shared_ptr<ContactData>& a, const boost::shared_ptr<ContactData>& b);
 
-// The seams of a run; empty parts are the program's own (command manager, progress monitor, the importers
-// factory, the back end's busy flag, the work area that holds the result page).
+// The seams of a run; empty parts are the program's own (the command manager and the progress monitor
+// among the managers, the importers factory, the back end's busy flag, the work area that holds the result
+// page).
 struct SyncControllerPeers {
-    ICommandManager* commands = nullptr;
-    IStatusProgress* monitor = nullptr;
+    ControllerPeers managers;
     QWidget* workArea = nullptr;
     std::function<boost::shared_ptr<IContactImporter>(int)> createImporter;
     std::function<bool()> backendBusy;
@@ -71,8 +70,6 @@ private:
     boost::shared_ptr<IView> m_sourceList;
     boost::shared_ptr<IView> m_confirmation;
     ContactPointerListPtr m_contacts;
-    ICommandManager* m_commands;
-    IStatusProgress* m_monitor;
     std::unique_ptr<OperationalInformationController> m_resultPage;
     QEventLoop* m_transferLoop;
     std::uint32_t m_importedCount = 0;

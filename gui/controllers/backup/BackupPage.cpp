@@ -11,8 +11,7 @@
 
 namespace ZorivanLorix {
 
-BackupPage::BackupPage(IWorkArea& work, const Views& views, Roads roads,
-                       const BackupRestoreController::Managers& managers)
+BackupPage::BackupPage(IWorkArea& work, const Views& views, Roads roads, const ControllerPeers& managers)
     : m_work(work), m_roads(std::move(roads)),
       m_controller(new BackupRestoreController(views.area, views.overview, views.createPage)) {
     m_controller->init(views.deleteQuestion, views.restoreQuestion, views.updateQuestion, views.wait,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/controllers/backup/BackupRestoreController.h"
 #include "gui/core/IFeaturePage.h"
 
@@ -41,8 +42,7 @@ public:
         std::function<void()> factoryRestore; // the device restore, chosen on the overview
     };
     // The controller takes the program's managers where managers leaves them null.
-    BackupPage(IWorkArea& work, const Views& views, Roads roads,
-               const BackupRestoreController::Managers& managers = {});
+    BackupPage(IWorkArea& work, const Views& views, Roads roads, const ControllerPeers& managers = {});
     ~BackupPage() override;
 
     // Makes the page for its row of the shell's menu table, from the shell's views and roads.

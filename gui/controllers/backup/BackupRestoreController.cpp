@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <utility>
 
-#include "gui/backend/CommandManager.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/core/ActionXml.h"
 #include "gui/core/BackendNumbers.h"
@@ -22,13 +21,11 @@
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IWaitView.h"
-#include "gui/core/SettingsManager.h"
 #include "gui/core/VolumeSerialNumber.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
-#include "gui/server/QueryManager.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
@@ -79,19 +76,16 @@ BackupRestoreController::~BackupRestoreController() = default;
 void BackupRestoreController::init(IQuestionView* deleteQuestion, IQuestionView* restoreQuestion,
                                    IQuestionView* updateQuestion, IWaitView* waitView,
                                    GeneralConfirmationView* messageView) {
-    init(deleteQuestion, restoreQuestion, updateQuestion, waitView, messageView, Managers());
+    init(deleteQuestion, restoreQuestion, updateQuestion, waitView, messageView, ControllerPeers());
 }
 
 void BackupRestoreController::init(IQuestionView* deleteQuestion, IQuestionView* restoreQuestion,
                                    IQuestionView* updateQuestion, IWaitView* waitView,
-                                   GeneralConfirmationView* messageView, const Managers& given) {
+                                   GeneralConfirmationView* messageView, const ControllerPeers& given) {
     if (!deleteQuestion || !restoreQuestion || !updateQuestion || !waitView)
         handleCriticalException(createCriticalApplicationException(CG2008, false));
-    m_settingsManager = given.settings ? given.settings : SettingsManager::instance(QString(), QString());
-    m_commandManager = given.commands ? given.commands : CommandManager::instance();
-    m_statusProgress = given.progress ? given.progress : IStatusProgress::instance();
-    m_deviceManager = given.devices ? given.devices : IDeviceManager::registered();
-    m_queryManager = given.queries ? given.queries : QueryManager::instance();
+    m_peers = given.filled(ControllerPeers::Settings | ControllerPeers::Commands | ControllerPeers::Progress |
+                           ControllerPeers::Devices | ControllerPeers::Queries);
     m_deleteQuestion = deleteQuestion;
     m_restoreQuestion = restoreQuestion;
     m_updateQuestion = updateQuestion;
@@ -116,17 +110,17 @@ template <class Slot>
 bool BackupRestoreController::followOperation(bool /*started*/, int operation, const QString& waitText,
                                               Slot slot) {
     // A refused start (another back-end run going) ends the step without a word.
-    if (m_commandManager->getStatus())
+    if (m_peers.commands->getStatus())
         return false;
-    connect(m_statusProgress, &IStatusProgress::operationFinish_signal, this, slot, Qt::UniqueConnection);
-    m_statusProgress->startOperation(operation, waitText);
+    connect(m_peers.progress, &IStatusProgress::operationFinish_signal, this, slot, Qt::UniqueConnection);
+    m_peers.progress->startOperation(operation, waitText);
     return true;
 }
 
 bool BackupRestoreController::checkBackendResult(int& choice) {
     try {
         BackendStatusRecord status;
-        m_statusProgress->checkBackendStatus(status);
+        m_peers.progress->checkBackendStatus(status);
         return true;
     } catch (const boost::shared_ptr<CliException>& failure) {
         choice = failure->getErrorCode()->finalStatus == kAbortStatus ? int(ViewResultNone)
@@ -150,11 +144,11 @@ void BackupRestoreController::requestBackups(bool fromDownload) {
 void BackupRestoreController::startListing() {
     // The device check that opens this page may still be followed by the monitor, which ends it at its
     // next poll; a new operation started before that would leave the window's controls disabled.
-    if (m_statusProgress->isNetworkOperationRunning()) {
+    if (m_peers.progress->isNetworkOperationRunning()) {
         QTimer::singleShot(kMonitorPollMs, this, &BackupRestoreController::startListing);
         return;
     }
-    followOperation(m_commandManager->getBackups(), kGetBackupsOperation, QString(),
+    followOperation(m_peers.commands->getBackups(), kGetBackupsOperation, QString(),
                     &BackupRestoreController::getBackupsFinish_slot);
 }
 
@@ -166,7 +160,7 @@ void BackupRestoreController::copyBackupList() {
 
 void BackupRestoreController::readBackupList(const QByteArray& answer) {
     m_backups.clear();
-    if (!readBackupListDocument(answer, m_settingsManager->getGeneralSettings().backendBaseName, m_backups))
+    if (!readBackupListDocument(answer, m_peers.settings->getGeneralSettings().backendBaseName, m_backups))
         throw createApplicationException(CB1028, false);
 }
 
@@ -176,7 +170,7 @@ void BackupRestoreController::showOverview() {
 }
 
 void BackupRestoreController::getBackupsFinish_slot(int) {
-    disconnect(m_statusProgress, &IStatusProgress::operationFinish_signal, this,
+    disconnect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
                &BackupRestoreController::getBackupsFinish_slot);
     int choice = ViewResultNone;
     if (!checkBackendResult(choice)) {
@@ -197,7 +191,7 @@ void BackupRestoreController::showBackupList(const QByteArray& answer) {
         handleException(failure);
         return;
     }
-    GETINFORESPONSEFORDRIVE_T device = m_deviceManager->getCurrentDevice();
+    GETINFORESPONSEFORDRIVE_T device = m_peers.devices->getCurrentDevice();
     if (device.software.brand.isEmpty() && device.software.platform.isEmpty()) {
         if (m_backups.isEmpty()) {
             if (handleDeviceException(createDeviceException(CG2026)) == ViewResultRetry)
@@ -228,13 +222,13 @@ void BackupRestoreController::showBackupList(const QByteArray& answer) {
         return;
     }
     // The server's name for this kind of device makes the proposal readable.
-    queryDeviceDisplayNames(*m_deviceManager);
-    m_backupManagerView->addCreateBackupEntry(proposedBackupName(m_deviceManager->getCurrentDevice()));
+    queryDeviceDisplayNames(*m_peers.devices);
+    m_backupManagerView->addCreateBackupEntry(proposedBackupName(m_peers.devices->getCurrentDevice()));
     showOverview();
 }
 
 void BackupRestoreController::showCreateBackupForDownload() {
-    const GETINFORESPONSEFORDRIVE_T device = m_deviceManager->getCurrentDevice();
+    const GETINFORESPONSEFORDRIVE_T device = m_peers.devices->getCurrentDevice();
     m_backupManagerView->viewCreateBackupNewWidget_slot(QStringLiteral("Backup_") + device.software.platform +
                                                         QStringLiteral("_full"));
 }
@@ -259,37 +253,37 @@ void BackupRestoreController::callCreateBackup_slot(QString name) {
                   QT_TRANSLATE_NOOP("ZorivanLorix::BackupRestoreController",
                                     "1402||[BackupName] is being created. Please wait until the operation is "
                                     "complete. Do not remove the card or disconnect the device until then."));
-    followOperation(m_commandManager->makeBackup(name), kMakeBackupOperation, withName(wait, name),
+    followOperation(m_peers.commands->makeBackup(name), kMakeBackupOperation, withName(wait, name),
                     &BackupRestoreController::notifyBackupFinish);
 }
 
 void BackupRestoreController::notifyOutcome(const QString& eventKey, bool restore,
                                             void (BackupRestoreController::*finish)()) {
-    const GETINFORESPONSEFORDRIVE_T device = m_deviceManager->getCurrentDevice();
+    const GETINFORESPONSEFORDRIVE_T device = m_peers.devices->getCurrentDevice();
     const DeviceSoftwareRecord& software = device.software;
     BackendStatusRecord status;
-    m_statusProgress->getBackendStatus(status);
+    m_peers.progress->getBackendStatus(status);
     QMap<QString, QString> event = deviceClientEvent(
         eventKey, status.exitCode, software, restore ? ClientTypeWhen::Known : ClientTypeWhen::Always);
-    const QString registrationId = m_deviceManager->getCurrentRegistration().id;
+    const QString registrationId = m_peers.devices->getCurrentRegistration().id;
     if (!registrationId.isEmpty())
         event.insert(QStringLiteral("registrationID"), registrationId);
     event.insert(kExecutionTime, status.executionTime);
     // A report that could not go out still ends the wait and shows the outcome.
     queryOnce(
-        *m_queryManager, NOTIFY_CLIENT_EVENT, event, this, [this, finish]() { (this->*finish)(); },
+        *m_peers.queries, NOTIFY_CLIENT_EVENT, event, this, [this, finish]() { (this->*finish)(); },
         [this, finish]() { QMetaObject::invokeMethod(this, finish, Qt::QueuedConnection); });
 }
 
 void BackupRestoreController::notifyBackupFinish(int) {
-    disconnect(m_statusProgress, &IStatusProgress::operationFinish_signal, this,
+    disconnect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
                &BackupRestoreController::notifyBackupFinish);
-    m_statusProgress->startNetworkOperation();
+    m_peers.progress->startNetworkOperation();
     notifyOutcome(kEventCreateBackup, false, &BackupRestoreController::createBackupFinish_slot);
 }
 
 void BackupRestoreController::createBackupFinish_slot() {
-    m_statusProgress->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     int choice = ViewResultNone;
     if (checkBackendResult(choice)) {
         if (m_fromDownload) {
@@ -315,7 +309,7 @@ void BackupRestoreController::createBackupFinish_slot() {
 // ---- reconnection before a retry ----
 
 bool BackupRestoreController::deviceIsBack(bool restore) {
-    const GETINFORESPONSEFORDRIVE_T device = m_deviceManager->getCurrentDevice();
+    const GETINFORESPONSEFORDRIVE_T device = m_peers.devices->getCurrentDevice();
     if (!deviceFolderExists(device.driveLetter))
         return false;
     if (!device.secondDriveLetter.isEmpty() && !deviceFolderExists(device.secondDriveLetter))
@@ -350,7 +344,7 @@ void BackupRestoreController::restoreBackupRetrySlot() {
 // ---- restore ----
 
 QString BackupRestoreController::buildRestorePendingAction(const QString& name) {
-    const UserSettingsRecord settings = m_settingsManager->getUserSettings();
+    const UserSettingsRecord settings = m_peers.settings->getUserSettings();
     ActionRecord record;
     record[QStringLiteral("actionType")] = QStringLiteral("RESTORE_BACKUP");
     record[QStringLiteral("backupName")] = name;
@@ -372,19 +366,19 @@ void BackupRestoreController::callRestoreBackup_slot(QString name) {
                      "Do not remove the card or disconnect the device until then.")),
                  name);
     const QString document = buildRestorePendingAction(name);
-    followOperation(m_commandManager->restoreBackup(name, document), kRestoreBackupOperation, wait,
+    followOperation(m_peers.commands->restoreBackup(name, document), kRestoreBackupOperation, wait,
                     &BackupRestoreController::notifyRestoreFinish);
 }
 
 void BackupRestoreController::notifyRestoreFinish(int) {
-    disconnect(m_statusProgress, &IStatusProgress::operationFinish_signal, this,
+    disconnect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
                &BackupRestoreController::notifyRestoreFinish);
-    m_statusProgress->startNetworkOperation();
+    m_peers.progress->startNetworkOperation();
     notifyOutcome(kEventRestoreBackup, true, &BackupRestoreController::restoreBackupFinish_slot);
 }
 
 void BackupRestoreController::restoreBackupFinish_slot() {
-    m_statusProgress->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     int choice = ViewResultNone;
     if (checkBackendResult(choice)) {
         m_backupManagerView->hide();
@@ -405,12 +399,12 @@ void BackupRestoreController::callDeleteBackup_slot(QString name) {
     m_currentBackupName = name;
     m_waitView->showView();
     m_deleteQuestion->questionWidget()->hide();
-    followOperation(m_commandManager->deleteBackup(name), kDeleteBackupOperation, QString(),
+    followOperation(m_peers.commands->deleteBackup(name), kDeleteBackupOperation, QString(),
                     &BackupRestoreController::deleteBackupFinish_slot);
 }
 
 void BackupRestoreController::deleteBackupFinish_slot(int) {
-    disconnect(m_statusProgress, &IStatusProgress::operationFinish_signal, this,
+    disconnect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
                &BackupRestoreController::deleteBackupFinish_slot);
     Q_EMIT showWelcomeWidget_signal();
     int choice = ViewResultNone;

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "gui/backend/BackendAnswerCopy.h"
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/controllers/backup/BackupInfo.h"
 
 class QWidget;
@@ -22,25 +23,12 @@ namespace ZorivanLorix {
 class BackupManagerView;
 class CreateBackupView;
 class GeneralConfirmationView;
-class ICommandManager;
-class IDeviceManager;
-class IQueryManager;
 class IQuestionView;
-class ISettingsManager;
-class IStatusProgress;
 class IWaitView;
 
 class BackupRestoreController : public QObject {
     Q_OBJECT
 public:
-    // What the controller works with; init fetches the program's own for those left null.
-    struct Managers {
-        ISettingsManager* settings = nullptr;
-        ICommandManager* commands = nullptr;
-        IStatusProgress* progress = nullptr;
-        IDeviceManager* devices = nullptr;
-        IQueryManager* queries = nullptr;
-    };
     using HeaderTitleSetter = std::function<void(const QString&)>;
 
     // The overview and the create page are the shell's; the retry messages are made in parent.
@@ -50,7 +38,7 @@ public:
     void init(IQuestionView* deleteQuestion, IQuestionView* restoreQuestion, IQuestionView* updateQuestion,
               IWaitView* waitView, GeneralConfirmationView* messageView);
     void init(IQuestionView* deleteQuestion, IQuestionView* restoreQuestion, IQuestionView* updateQuestion,
-              IWaitView* waitView, GeneralConfirmationView* messageView, const Managers& given);
+              IWaitView* waitView, GeneralConfirmationView* messageView, const ControllerPeers& given);
     // How a creation from the download flow clears the window's header title.
     void setHeaderTitleSetter(HeaderTitleSetter setter) { m_setHeaderTitle = std::move(setter); }
 
@@ -103,11 +91,9 @@ private:
     void askForReconnection(GeneralConfirmationView* view);
 
     bool m_updateFlag = false;
-    ISettingsManager* m_settingsManager = nullptr;
-    ICommandManager* m_commandManager = nullptr;
-    IStatusProgress* m_statusProgress = nullptr;
-    IDeviceManager* m_deviceManager = nullptr;
-    IQueryManager* m_queryManager = nullptr;
+    // The settings store, the command, device and query managers and the progress monitor; init takes the
+    // program's own for those the caller left null.
+    ControllerPeers m_peers;
     BackupManagerView* m_backupManagerView = nullptr;
     CreateBackupView* m_createBackupView = nullptr;
     IWaitView* m_waitView = nullptr;

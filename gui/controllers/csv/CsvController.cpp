@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "gui/backend/BackendAnswer.h"
-#include "gui/backend/CommandManager.h"
 #include "gui/controllers/csv/PoiIconPicture.h"
 #include "gui/core/BackendNumbers.h"
 #include "gui/core/DiskName.h"
@@ -20,7 +19,6 @@
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/ProgramEnvironment.h"
-#include "gui/core/SettingsManager.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
@@ -73,14 +71,12 @@ CsvController::CsvController(QWidget* workArea)
 CsvController::~CsvController() = default;
 
 void CsvController::init() {
-    init(Managers());
+    init(ControllerPeers());
 }
 
-void CsvController::init(const Managers& given) {
-    m_progress = given.progress ? given.progress : IStatusProgress::instance();
-    m_commands = given.commands ? given.commands : CommandManager::instance();
-    m_settings = given.settings ? given.settings : SettingsManager::instance(QString(), QString());
-    m_devices = given.devices ? given.devices : IDeviceManager::registered();
+void CsvController::init(const ControllerPeers& given) {
+    m_peers = given.filled(ControllerPeers::Commands | ControllerPeers::Progress | ControllerPeers::Settings |
+                           ControllerPeers::Devices);
     connect(m_mainView, &CsvMainView::deleteFileSelected, this, &CsvController::AskIfDeleteFile);
     connect(m_mainView, &CsvMainView::copyToDeviceSelected, this, &CsvController::ChooseFileToCopyOnDevice);
     connect(m_mainView, &CsvMainView::updateIconSelected, this, &CsvController::UpdateIcon);
@@ -95,22 +91,22 @@ void CsvController::follow(int operation, void (CsvController::*finish)(int)) {
     // The back end is about to work on the device's POI files: their icons are checked again with the
     // list it reads next.
     m_iconCheck.cancel();
-    if (m_commands->getStatus())
+    if (m_peers.commands->getStatus())
         return;
-    connect(m_progress, &IStatusProgress::operationFinish_signal, this, finish, Qt::UniqueConnection);
-    m_progress->startOperation(operation, QString());
+    connect(m_peers.progress, &IStatusProgress::operationFinish_signal, this, finish, Qt::UniqueConnection);
+    m_peers.progress->startOperation(operation, QString());
 }
 
 bool CsvController::checkStatus(int& exitCode, int& answer) {
     BackendStatusRecord status;
     bool ok = true;
     try {
-        m_progress->checkBackendStatus(status);
+        m_peers.progress->checkBackendStatus(status);
     } catch (const boost::shared_ptr<CliException>& failure) {
         answer = handleException(failure);
         ok = false;
     }
-    m_progress->getBackendStatus(status);
+    m_peers.progress->getBackendStatus(status);
     exitCode = status.exitCode;
     return ok;
 }
@@ -120,12 +116,13 @@ bool CsvController::checkStatus(int& exitCode, int& answer) {
 void CsvController::GetFiles() {
     m_iconView->hide();
     DisconnectTemporaryConnections();
-    m_commands->getFiles();
+    m_peers.commands->getFiles();
     follow(kPoiListOperation, &CsvController::SaveFilesList);
 }
 
 void CsvController::SaveFilesList(int exitCode) {
-    disconnect(m_progress, &IStatusProgress::operationFinish_signal, this, &CsvController::SaveFilesList);
+    disconnect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
+               &CsvController::SaveFilesList);
     const bool importOk = m_importOk;
     m_importOk = false;
     if (exitCode != kSuccessExitCode && exitCode != -1) {
@@ -216,7 +213,7 @@ QString CsvController::PrepareIcon(const QString& iconPath, const QString& folde
 void CsvController::ChooseFileToCopyOnDevice() {
     const QString path = FileChooser::current().openFile(
         nullptr, QString(), QString(),
-        buildFileDialogFilter(m_settings->getFileManagerSettings().extensions));
+        buildFileDialogFilter(m_peers.settings->getFileManagerSettings().extensions));
     if (!path.isEmpty())
         CopyFileToDevice(path);
 }
@@ -226,7 +223,7 @@ void CsvController::CopyFileToDevice(QString path) {
     const QString name = QFileInfo(path).fileName();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     // The extension must be one of the list as a whole: "c" or "sv" is none of "csv".
-    const QStringList allowed = m_settings->getFileManagerSettings().extensions.split(QLatin1Char(';'));
+    const QStringList allowed = m_peers.settings->getFileManagerSettings().extensions.split(QLatin1Char(';'));
     if (dot < 0 || !allowed.contains(name.mid(dot + 1))) {
         m_errorView->showErrorMessage(csvText(QT_TRANSLATE_NOOP(
             "ZorivanLorix::CsvController", "1540||Please select a file with a valid extension.")));
@@ -238,12 +235,12 @@ void CsvController::CopyFileToDevice(QString path) {
 void CsvController::SendImportFilesCommand(const QString& path, bool overwrite) {
     m_importPath = path;
     m_overwrite = overwrite;
-    m_commands->importFiles(path, overwrite);
+    m_peers.commands->importFiles(path, overwrite);
     follow(kPoiImportOperation, &CsvController::SaveImportFileResponse);
 }
 
 void CsvController::SaveImportFileResponse(int) {
-    disconnect(m_progress, &IStatusProgress::operationFinish_signal, this,
+    disconnect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
                &CsvController::SaveImportFileResponse);
     m_importOk = true;
     int exitCode = 0;
@@ -297,12 +294,12 @@ void CsvController::DeleteFile(QString name) {
     disconnect(m_deleteQuestion, &DeleteBackupView::callBackupOperation_signal, this,
                &CsvController::DeleteFile);
     m_deleteName = name;
-    m_commands->deleteFiles(name);
+    m_peers.commands->deleteFiles(name);
     follow(kPoiDeleteOperation, &CsvController::SaveDeleteFileResponse);
 }
 
 void CsvController::SaveDeleteFileResponse(int) {
-    disconnect(m_progress, &IStatusProgress::operationFinish_signal, this,
+    disconnect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
                &CsvController::SaveDeleteFileResponse);
     int exitCode = 0;
     int answer = ViewResultNone;
@@ -331,8 +328,8 @@ void CsvController::ChangeIcon() {
     m_iconView->hide();
     const QString path = FileChooser::current().openFile(
         nullptr, QString(), QString(),
-        buildFileDialogFilter(m_settings->getFileManagerSettings().optionalExtension));
-    m_progress->showWaitView();
+        buildFileDialogFilter(m_peers.settings->getFileManagerSettings().optionalExtension));
+    m_peers.progress->showWaitView();
     if (path.isEmpty())
         GetFiles();
     else
@@ -345,7 +342,7 @@ void CsvController::SendAddFileCommand(QString iconPath) {
     // A photo takes seconds to decode: the icon is prepared on the picture worker, as the user's pick that
     // waits behind no other picture, while the wait view shows, into a folder of its own that it keeps
     // until the back end has read the icon.
-    m_progress->showWaitView();
+    m_peers.progress->showWaitView();
     const quint64 job = ++m_iconJob;
     auto folder = std::make_shared<QTemporaryDir>(systemTempFolder() + QStringLiteral("/lorix-icon-XXXXXX"));
     auto file = std::make_shared<QString>(iconPath);
@@ -363,29 +360,30 @@ void CsvController::sendIcon(quint64 job, const std::shared_ptr<QTemporaryDir>& 
     if (job != m_iconJob)
         return;
     m_iconFolder = folder;
-    m_commands->addFile(file, m_iconTarget);
+    m_peers.commands->addFile(file, m_iconTarget);
     follow(kPoiAddFileOperation, &CsvController::SaveAddFileCommandResponse);
 }
 
 void CsvController::ChangeIconToDefault() {
-    m_progress->showWaitView();
+    m_peers.progress->showWaitView();
     m_iconView->hide();
-    const FileManagerSettingsRecord files = m_settings->getFileManagerSettings();
-    const QString style = m_devices ? m_devices->getCurrentDevice().software.style : QString();
+    const FileManagerSettingsRecord files = m_peers.settings->getFileManagerSettings();
+    const QString style = m_peers.devices ? m_peers.devices->getCurrentDevice().software.style : QString();
     const QString image =
         style == QLatin1String(kTormelStyle) ? files.defaultCSVImagePathTORMEL : files.defaultCSVImagePath;
     // The setting is relative to the program's folder; the back end runs in another working folder.
     const QString path =
         image.isEmpty()
             ? image
-            : QDir::cleanPath(QDir(m_settings->getPathSettings().programFolder).absoluteFilePath(image));
-    m_commands->addFile(path, m_iconTarget);
+            : QDir::cleanPath(
+                  QDir(m_peers.settings->getPathSettings().programFolder).absoluteFilePath(image));
+    m_peers.commands->addFile(path, m_iconTarget);
     m_defaultIcon = true;
     follow(kPoiAddFileOperation, &CsvController::SaveAddFileCommandResponse);
 }
 
 void CsvController::SaveAddFileCommandResponse(int exitCode) {
-    disconnect(m_progress, &IStatusProgress::operationFinish_signal, this,
+    disconnect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
                &CsvController::SaveAddFileCommandResponse);
     if (exitCode == 0 || exitCode == kSuccessExitCode || exitCode == -1) {
         GetFiles();
@@ -425,7 +423,7 @@ void CsvController::DisconnectTemporaryConnections() {
     for (void (CsvController::*finish)(int) :
          {&CsvController::SaveFilesList, &CsvController::SaveImportFileResponse,
           &CsvController::SaveDeleteFileResponse, &CsvController::SaveAddFileCommandResponse})
-        disconnect(m_progress, &IStatusProgress::operationFinish_signal, this, finish);
+        disconnect(m_peers.progress, &IStatusProgress::operationFinish_signal, this, finish);
 }
 
 } // namespace ZorivanLorix

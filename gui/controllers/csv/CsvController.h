@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "gui/backend/BackendListReader.h"
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/controllers/csv/PoiIconCheck.h"
 #include "gui/views/features/csv/CsvFileEntry.h"
 
@@ -23,10 +24,6 @@ class CsvIconChangeView;
 class CsvMainView;
 class DeleteBackupView;
 class GeneralConfirmationView;
-class ICommandManager;
-class IDeviceManager;
-class ISettingsManager;
-class IStatusProgress;
 
 // The file dialog's filter of a ";"-separated extension list: "png;bmp" gives "*.png *.bmp".
 QString buildFileDialogFilter(const QString& extensions);
@@ -34,19 +31,11 @@ QString buildFileDialogFilter(const QString& extensions);
 class CsvController : public QObject {
     Q_OBJECT
 public:
-    // What the controller works with; init fetches the program's own for those left null.
-    struct Managers {
-        ICommandManager* commands = nullptr;
-        IStatusProgress* progress = nullptr;
-        ISettingsManager* settings = nullptr;
-        IDeviceManager* devices = nullptr;
-    };
-
     // Its views are made in the work area, which owns them.
     explicit CsvController(QWidget* workArea);
     ~CsvController() override;
     void init();
-    void init(const Managers& given);
+    void init(const ControllerPeers& given);
     void HideViews();
     void SendImportFilesCommand(const QString& path, bool overwrite);
     // Reads the answer in the segment, a slice at a time; once it is read whole, `read` gets 0 for a POI
@@ -97,10 +86,9 @@ private:
     // end came first.
     void sendIcon(quint64 job, const std::shared_ptr<QTemporaryDir>& folder, const QString& file);
 
-    ICommandManager* m_commands = nullptr;
-    IStatusProgress* m_progress = nullptr;
-    ISettingsManager* m_settings = nullptr;
-    IDeviceManager* m_devices = nullptr;
+    // The command manager, the progress monitor, the settings store and the device manager; init takes
+    // the program's own for those the caller left null.
+    ControllerPeers m_peers;
     CsvMainView* m_mainView;
     DeleteBackupView* m_deleteQuestion;
     GeneralConfirmationView* m_errorView;

@@ -9,7 +9,7 @@
 
 namespace ZorivanLorix {
 
-CsvPage::CsvPage(IWorkArea& work, QWidget* area, const CsvController::Managers& managers)
+CsvPage::CsvPage(IWorkArea& work, QWidget* area, const ControllerPeers& managers)
     : m_work(work), m_controller(new CsvController(area)) {
     m_controller->init(managers);
     QObject::connect(m_controller.get(), &CsvController::csvMainViewHidden, m_controller.get(),

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/controllers/csv/CsvController.h"
 #include "gui/core/IFeaturePage.h"
 
@@ -18,7 +19,7 @@ class CsvPage : public IFeaturePage {
 public:
     // The controller makes its views in area and takes the program's managers where managers leaves
     // them null.
-    CsvPage(IWorkArea& work, QWidget* area, const CsvController::Managers& managers = {});
+    CsvPage(IWorkArea& work, QWidget* area, const ControllerPeers& managers = {});
     ~CsvPage() override;
 
     // Makes the page for its row of the shell's menu table, from the shell's views and roads.

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include "gui/backend/BackendAnswer.h"
-#include "gui/backend/CommandManager.h"
 #include "gui/controllers/download/DownloadInstallation.h"
 #include "gui/controllers/download/DownloadListRules.h"
 #include "gui/controllers/download/DownloadQueryAnswer.h"
@@ -19,7 +18,6 @@
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IUserInteractionManager.h"
-#include "gui/core/SettingsManager.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
@@ -85,14 +83,14 @@ DownloadContentController::~DownloadContentController() {
     }
     if (m_selectDownloadView)
         m_selectDownloadView->disconnect(this);
-    if (m_queryManager)
-        m_queryManager->disconnect(this);
-    if (m_statusProgress)
-        m_statusProgress->disconnect(this);
+    if (m_peers.queries)
+        m_peers.queries->disconnect(this);
+    if (m_peers.progress)
+        m_peers.progress->disconnect(this);
 }
 
 void DownloadContentController::init(StartFileReader* startFile) {
-    init(startFile, Peers());
+    init(startFile, ControllerPeers());
 }
 
 OperationalInformationView* DownloadContentController::resultPage() const {
@@ -115,13 +113,10 @@ bool DownloadContentController::integrityCheck() const {
     return m_installation->integrityCheck();
 }
 
-void DownloadContentController::init(StartFileReader* startFile, const Peers& peers) {
+void DownloadContentController::init(StartFileReader* startFile, const ControllerPeers& peers) {
     m_startFile = startFile ? startFile : StartFileReader::instance(QString());
-    m_queryManager = IQueryManager::registered();
-    m_deviceManager = IDeviceManager::registered();
-    m_statusProgress = peers.progress ? peers.progress : IStatusProgress::instance();
-    m_commandManager = peers.commands ? peers.commands : CommandManager::instance();
-    m_settingsManager = peers.settings ? peers.settings : SettingsManager::instance(QString(), QString());
+    m_peers = peers.filled(ControllerPeers::Queries | ControllerPeers::Devices | ControllerPeers::Progress |
+                           ControllerPeers::Commands | ControllerPeers::Settings);
     if (m_productGroupSelectionView) {
         connect(m_productGroupSelectionView, &ProductGroupSelectionView::CallCheckSize_signal, this,
                 &DownloadContentController::CallCheckSize_slot);
@@ -133,15 +128,13 @@ void DownloadContentController::init(StartFileReader* startFile, const Peers& pe
     if (m_selectDownloadView)
         connect(m_selectDownloadView, &SelectDownloadView::selectDownloadBack_signal, this,
                 &DownloadContentController::selectDownloadViewBack_slot);
-    m_installation->init(
-        {m_queryManager, m_deviceManager, m_statusProgress, m_commandManager, m_settingsManager},
-        m_selectDownloadView);
+    m_installation->init(m_peers, m_selectDownloadView);
 }
 
 template <class Result>
 bool DownloadContentController::callQueryGetter(void (IQueryManager::*getter)(Result&), Result& result,
                                                 int& choice) {
-    return readDownloadQuery(*m_queryManager, getter, result, findItem(m_contentItemId), *m_statusProgress,
+    return readDownloadQuery(*m_peers.queries, getter, result, findItem(m_contentItemId), *m_peers.progress,
                              choice, [this]() { Q_EMIT showWelcomeWidget_signal(); });
 }
 
@@ -170,12 +163,12 @@ void DownloadContentController::requestContentList() {
 }
 
 void DownloadContentController::startContentListQuery() {
-    if (!m_queryManager)
+    if (!m_peers.queries)
         return;
-    m_statusProgress->startNetworkOperation();
+    m_peers.progress->startNetworkOperation();
     queryOnce(
-        *m_queryManager, GET_CONTENT_LIST, {}, this, [this]() { GetContentListFinish_slot(); },
-        [this]() { m_statusProgress->runNetworkOperationFinish(); });
+        *m_peers.queries, GET_CONTENT_LIST, {}, this, [this]() { GetContentListFinish_slot(); },
+        [this]() { m_peers.progress->runNetworkOperationFinish(); });
 }
 
 void DownloadContentController::GetContentListFinish_slot() {
@@ -196,21 +189,21 @@ void DownloadContentController::GetContentListFinish_slot() {
 
 void DownloadContentController::handleStartFileItem() {
     const GETINFORESPONSEFORDRIVE_T device =
-        m_deviceManager ? m_deviceManager->getCurrentDevice() : GETINFORESPONSEFORDRIVE_T();
+        m_peers.devices ? m_peers.devices->getCurrentDevice() : GETINFORESPONSEFORDRIVE_T();
     const QString clientType = clientTypeOf(device.software);
     if (!m_clientTypeFilter.isEmpty() && m_clientTypeFilter != clientType) {
         buildDownloadLists();
         return;
     }
     const RegistrationRecord registration =
-        m_deviceManager ? m_deviceManager->getCurrentRegistration() : RegistrationRecord();
+        m_peers.devices ? m_peers.devices->getCurrentRegistration() : RegistrationRecord();
     const int found = findStartFileItem(m_contentList.items, m_contentItemId, m_contentItemVersion);
     if (found < 0) {
         if (registration.registrationStatus != QLatin1String("UPGRADED")) {
             buildDownloadLists();
             return;
         }
-        m_statusProgress->runNetworkOperationFinish();
+        m_peers.progress->runNetworkOperationFinish();
         boost::shared_ptr<ErrorCode> code = makeErrorCode(QStringLiteral("FS202_b"));
         code->parameters[QStringLiteral("REGISTRATION_NAME")] = registration.name;
         handleException(createServerException(code, false));
@@ -219,7 +212,7 @@ void DownloadContentController::handleStartFileItem() {
     }
     const ContentItem item = m_contentList.items.at(found);
     if (item.purchased == QLatin1String("false") && !priceIsZero(item.price)) {
-        m_statusProgress->runNetworkOperationFinish();
+        m_peers.progress->runNetworkOperationFinish();
         boost::shared_ptr<ErrorCode> code = makeErrorCode(QStringLiteral("FS202_a"));
         code->parameters[QStringLiteral("device name")] = registration.name;
         code->parameters[QStringLiteral("PackageName")] = item.name;
@@ -227,7 +220,7 @@ void DownloadContentController::handleStartFileItem() {
         Q_EMIT showWelcomeWidget_signal();
         return;
     }
-    m_statusProgress->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     if (hasOptionalPackages(item) && m_productGroupSelectionView)
         m_productGroupSelectionView->showContentItem(item);
     else
@@ -258,7 +251,7 @@ void DownloadContentController::buildDownloadLists() {
         m_purchasedRows->append(int(m_purchasedItems.size()));
         m_freeRows->append(int(m_freeItems.size()));
     }
-    m_statusProgress->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     if (!m_downloadContentView)
         return;
     const QString nothingPurchased = downloadText(
@@ -311,29 +304,29 @@ QWidget* DownloadContentController::makeRow(bool purchased, int position) {
 void DownloadContentController::CallCheckSize_slot(QString itemId, QVector<QString> packageNames) {
     m_checkSizeItemId = itemId;
     m_checkSizePackageNames = packageNames;
-    if (m_statusProgress->isNetworkOperationRunning()) {
+    if (m_peers.progress->isNetworkOperationRunning()) {
         // Due while the server is asked: the page's next timer tick asks again.
         if (m_productGroupSelectionView)
             m_productGroupSelectionView->sizeCheckPending = true;
         return;
     }
     QVector<DownloadPackage_T> packages = sizeCheckPackages(findItem(itemId), packageNames);
-    m_commandManager->checkSize(packages);
-    if (m_commandManager->getStatus())
+    m_peers.commands->checkSize(packages);
+    if (m_peers.commands->getStatus())
         return;
-    connect(m_statusProgress, &IStatusProgress::operationFinish_signal, this,
+    connect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
             &DownloadContentController::CheckSizeFinish_slot, Qt::UniqueConnection);
-    m_statusProgress->startOperation(kCheckSizeOperation, QString());
+    m_peers.progress->startOperation(kCheckSizeOperation, QString());
 }
 
 void DownloadContentController::CheckSizeFinish_slot() {
-    disconnect(m_statusProgress, &IStatusProgress::operationFinish_signal, this,
+    disconnect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
                &DownloadContentController::CheckSizeFinish_slot);
     int choice = ViewResultNone;
     if (checkSizeAnswerOk(choice)) {
         if (m_checkSizeAnswer.stat == QLatin1String("11") && m_productGroupSelectionView) {
             const qint64 total =
-                m_deviceManager ? m_deviceManager->getCurrentDevice().totalSpace.toLongLong() : 0;
+                m_peers.devices ? m_peers.devices->getCurrentDevice().totalSpace.toLongLong() : 0;
             const qint64 freeAfter = freeAfterInstallation(m_checkSizeAnswer);
             m_productGroupSelectionView->setMemoryUsage(unsigned(memoryUsagePercent(total, freeAfter)));
             m_productGroupSelectionView->setMemoryText(memoryAvailableText().replace(
@@ -368,11 +361,11 @@ bool DownloadContentController::checkSizeAnswerOk(int& choice) {
 
 void DownloadContentController::readCheckSizeAnswer() {
     m_checkSizeAnswer.clearKeepingDrives();
-    readCheckSizeDocument(readBackendAnswer(12), m_settingsManager->getGeneralSettings().backendBaseName,
+    readCheckSizeDocument(readBackendAnswer(12), m_peers.settings->getGeneralSettings().backendBaseName,
                           m_checkSizeAnswer);
     // The back end answers a selection that fits with its own codes; only a failure status raises.
     BackendStatusRecord status;
-    m_statusProgress->checkBackendStatus(status);
+    m_peers.progress->checkBackendStatus(status);
 }
 
 void DownloadContentController::selectDownloadViewBack_slot() {
@@ -389,7 +382,7 @@ void DownloadContentController::selectDownloadViewBack_slot() {
 
 void DownloadContentController::downloadClicked_slot(DownloadComponentView* row) {
     const GETINFORESPONSEFORDRIVE_T device =
-        m_deviceManager ? m_deviceManager->getCurrentDevice() : GETINFORESPONSEFORDRIVE_T();
+        m_peers.devices ? m_peers.devices->getCurrentDevice() : GETINFORESPONSEFORDRIVE_T();
     if (deviceFolderExists(device.driveLetter))
         row->download();
     else

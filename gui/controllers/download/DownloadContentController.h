@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/controllers/download/DownloadStepRules.h"
 #include "gui/core/IQueryManager.h"
 #include "gui/core/ServerRecords.h"
@@ -25,12 +26,8 @@ class DownloadComponentView;
 class DownloadContentView;
 class DownloadInstallation;
 class GeneralConfirmationView;
-class ICommandManager;
 class IntegrityCheckPopUp;
 class IWorkArea;
-class IDeviceManager;
-class ISettingsManager;
-class IStatusProgress;
 class OperationalInformationView;
 class ProductGroupSelectionView;
 class RowsInView;
@@ -47,17 +44,10 @@ public:
                               IntegrityCheckPopUp* integrityCheckPopUp);
     ~DownloadContentController() override;
 
-    // The back end, the settings and the progress monitor the controller works with; init fetches the
-    // program's own for those left null.
-    struct Peers {
-        ICommandManager* commands = nullptr;
-        ISettingsManager* settings = nullptr;
-        IStatusProgress* progress = nullptr;
-    };
     // Fetches the managers and connects the pages. The start file is the program's one unless another
     // is given.
     void init(StartFileReader* startFile = nullptr);
-    void init(StartFileReader* startFile, const Peers& peers);
+    void init(StartFileReader* startFile, const ControllerPeers& peers);
 
     // The start for a start file: its item is chosen from the answer without the lists.
     void requestContentList();
@@ -109,11 +99,9 @@ private:
     bool checkSizeAnswerOk(int& choice);
 
     QWidget* m_parentWidget;
-    IQueryManager* m_queryManager = nullptr;
-    IDeviceManager* m_deviceManager = nullptr;
-    IStatusProgress* m_statusProgress = nullptr;
-    ICommandManager* m_commandManager = nullptr;
-    ISettingsManager* m_settingsManager = nullptr;
+    // The query, device and command managers, the progress monitor and the settings store, which the
+    // installation shares; init takes the program's own for those the caller left null.
+    ControllerPeers m_peers;
     // The window owns the pages; it may go first at the end.
     QPointer<DownloadContentView> m_downloadContentView;
     QPointer<ProductGroupSelectionView> m_productGroupSelectionView;

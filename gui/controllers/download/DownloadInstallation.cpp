@@ -56,10 +56,10 @@ DownloadInstallation::DownloadInstallation(IWorkArea& work, QWidget* workArea, c
 DownloadInstallation::~DownloadInstallation() {
     if (m_selectDownloadView)
         disconnect(m_selectDownloadView, &SelectDownloadView::selectDownloadNext_signal, this, nullptr);
-    if (m_queryManager)
-        m_queryManager->disconnect(this);
-    if (m_statusProgress)
-        m_statusProgress->disconnect(this);
+    if (m_peers.queries)
+        m_peers.queries->disconnect(this);
+    if (m_peers.progress)
+        m_peers.progress->disconnect(this);
     for (QWidget* own : {static_cast<QWidget*>(m_questionView), static_cast<QWidget*>(m_confirmationView)}) {
         if (own) {
             own->disconnect(this);
@@ -69,12 +69,8 @@ DownloadInstallation::~DownloadInstallation() {
     }
 }
 
-void DownloadInstallation::init(const Peers& peers, SelectDownloadView* selectDownloadView) {
-    m_queryManager = peers.queries;
-    m_deviceManager = peers.devices;
-    m_statusProgress = peers.progress;
-    m_commandManager = peers.commands;
-    m_settingsManager = peers.settings;
+void DownloadInstallation::init(const ControllerPeers& peers, SelectDownloadView* selectDownloadView) {
+    m_peers = peers;
     m_selectDownloadView = selectDownloadView;
     if (m_selectDownloadView)
         connect(m_selectDownloadView, &SelectDownloadView::selectDownloadNext_signal, this,
@@ -101,7 +97,7 @@ DeleteBackupView* DownloadInstallation::questionView() const {
 template <class Result>
 bool DownloadInstallation::callQueryGetter(void (IQueryManager::*getter)(Result&), Result& result,
                                            int& choice) {
-    return readDownloadQuery(*m_queryManager, getter, result, findItem(m_contentItemId), *m_statusProgress,
+    return readDownloadQuery(*m_peers.queries, getter, result, findItem(m_contentItemId), *m_peers.progress,
                              choice, [this]() { Q_EMIT showWelcomeWidget_signal(); });
 }
 
@@ -117,18 +113,18 @@ void DownloadInstallation::RequestContentUrl_slot(QString itemId, QVector<QStrin
     m_contentItemId = itemId;
     m_urlPackageIds = packageIds;
     m_downloadPackageIds = packageIds;
-    m_statusProgress->startNetworkOperation();
+    m_peers.progress->startNetworkOperation();
     queryOnce(
-        *m_queryManager, GET_CONTENT_URL,
+        *m_peers.queries, GET_CONTENT_URL,
         {{QStringLiteral("contentInfo"), contentInfoText(itemId, packageIds)}}, this,
         [this]() { RequestContentUrlFinish_slot(); },
-        [this]() { m_statusProgress->runNetworkOperationFinish(); });
+        [this]() { m_peers.progress->runNetworkOperationFinish(); });
 }
 
 void DownloadInstallation::RequestContentUrlFinish_slot() {
     m_packages.clear();
     m_packageName.clear();
-    m_statusProgress->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     ServerListResult<DownloadPackage_T> answer;
     int choice = ViewResultNone;
     if (!callQueryGetter(&IQueryManager::getContentUrlResult, answer, choice)) {
@@ -179,7 +175,7 @@ void DownloadInstallation::fillSelectedDownloadPage(const ContentItem& item) {
     const double megabytes = std::floor(total / 1048576.0 * 100) / 100;
     page.setSize(installationText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1227||Size: [Size] MB"))
                      .replace(QStringLiteral("[Size]"), QString::number(megabytes, 'g', 6)));
-    const int setting = m_settingsManager->getUserSettings().checkFileHash;
+    const int setting = m_peers.settings->getUserSettings().checkFileHash;
     if (m_smallDownload || setting == FileHashAlways)
         page.showIntegrityCheckMessage(integrityTestActivatedText());
     else if (setting == FileHashNever)
@@ -195,26 +191,26 @@ void DownloadInstallation::selectDownloadViewNext_slot() {
     disconnect(this, &DownloadInstallation::checkMapVersionRetrySignal, this,
                &DownloadInstallation::selectDownloadViewNext_slot);
     Q_EMIT hideInfoView();
-    m_statusProgress->startNetworkOperation();
+    m_peers.progress->startNetworkOperation();
     QStringList digests;
-    if (m_deviceManager) {
-        for (const DeviceMapRecord& map : m_deviceManager->getCurrentDevice().software.maps)
+    if (m_peers.devices) {
+        for (const DeviceMapRecord& map : m_peers.devices->getCurrentDevice().software.maps)
             digests << map.md5SumFirst100kb;
     }
     queryOnce(
-        *m_queryManager, CHECK_MAP_VERSION,
+        *m_peers.queries, CHECK_MAP_VERSION,
         {{QStringLiteral("contentItemID"), m_contentItemId},
          {QStringLiteral("mapInfo"), digests.join(QLatin1Char(';'))}},
         this, [this]() { checkMapVersionFinish_slot(); },
-        [this]() { m_statusProgress->runNetworkOperationFinish(); }, Qt::QueuedConnection);
+        [this]() { m_peers.progress->runNetworkOperationFinish(); }, Qt::QueuedConnection);
 }
 
 void DownloadInstallation::checkMapVersionFinish_slot() {
-    m_statusProgress->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     int choice = ViewResultNone;
     try {
         QString answer;
-        m_queryManager->getMapVersionResult(answer);
+        m_peers.queries->getMapVersionResult(answer);
         UpgradeProductSlot();
         return;
     } catch (const boost::shared_ptr<ServerException>& failure) {
@@ -250,13 +246,13 @@ void DownloadInstallation::UpgradeProductSlot() {
         return;
     }
     const QString status =
-        m_deviceManager ? m_deviceManager->getCurrentRegistration().registrationStatus : QString();
+        m_peers.devices ? m_peers.devices->getCurrentRegistration().registrationStatus : QString();
     if (status == QLatin1String("ACTIVE")) {
-        m_statusProgress->startNetworkOperation();
+        m_peers.progress->startNetworkOperation();
         queryOnce(
-            *m_queryManager, UPGRADE_PRODUCT, {{QStringLiteral("contentItemID"), m_contentItemId}}, this,
+            *m_peers.queries, UPGRADE_PRODUCT, {{QStringLiteral("contentItemID"), m_contentItemId}}, this,
             [this]() { UpgradeProductFinishSlot(); },
-            [this]() { m_statusProgress->runNetworkOperationFinish(); });
+            [this]() { m_peers.progress->runNetworkOperationFinish(); });
     } else if (status == QLatin1String("UPGRADED")) {
         startInstallation(true);
     } else {
@@ -266,7 +262,7 @@ void DownloadInstallation::UpgradeProductSlot() {
 }
 
 void DownloadInstallation::UpgradeProductFinishSlot() {
-    m_statusProgress->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     RegistrationResult answer;
     int choice = ViewResultNone;
     if (callQueryGetter(&IQueryManager::getUpgradeProductResult, answer, choice))
@@ -285,7 +281,7 @@ void DownloadInstallation::startInstallation(bool upgrade) {
                                "1411||[ContName] is being installed. Please wait until the installation is "
                                "complete. Do not remove the card or disconnect the device until then."))
             .replace(QStringLiteral("[ContName]"), m_packageName);
-    switch (integrityChoice(m_settingsManager->getUserSettings().checkFileHash, m_smallDownload)) {
+    switch (integrityChoice(m_peers.settings->getUserSettings().checkFileHash, m_smallDownload)) {
     case IntegrityChoice::Check:
         m_integrityCheck = true;
         break;
@@ -296,30 +292,30 @@ void DownloadInstallation::startInstallation(bool upgrade) {
         m_integrityCheck = m_integrityCheckPopUp && m_integrityCheckPopUp->ask();
         // A question ended without an answer starts nothing: the user is back on the selected page.
         if (m_integrityCheckPopUp && m_integrityCheckPopUp->wasAborted()) {
-            m_statusProgress->hideWaitView();
+            m_peers.progress->hideWaitView();
             return;
         }
         break;
     }
-    if (m_deviceManager) {
-        m_installationDevice = m_deviceManager->getCurrentDevice();
-        const RegistrationRecord registration = m_deviceManager->getCurrentRegistration();
+    if (m_peers.devices) {
+        m_installationDevice = m_peers.devices->getCurrentDevice();
+        const RegistrationRecord registration = m_peers.devices->getCurrentRegistration();
         if (!registration.id.isEmpty()) {
             m_installationRegistration = registration;
-            m_installationRegistrations = m_deviceManager->getMatchingRegistrations();
+            m_installationRegistrations = m_peers.devices->getMatchingRegistrations();
         }
     }
-    m_commandManager->installPackage(m_packages, false, m_integrityCheck, buildPendingActionDocument());
-    if (m_commandManager->getStatus())
+    m_peers.commands->installPackage(m_packages, false, m_integrityCheck, buildPendingActionDocument());
+    if (m_peers.commands->getStatus())
         return;
-    connect(m_statusProgress, &IStatusProgress::operationFinish_signal, this,
+    connect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
             &DownloadInstallation::ClientNotificationSlot, Qt::UniqueConnection);
-    m_statusProgress->startOperation(kInstallPackageOperation, waitText);
-    m_statusProgress->setAbortDisabledWhileDownloading(upgrade);
+    m_peers.progress->startOperation(kInstallPackageOperation, waitText);
+    m_peers.progress->setAbortDisabledWhileDownloading(upgrade);
 }
 
 QString DownloadInstallation::buildPendingActionDocument() const {
-    const UserSettingsRecord settings = m_settingsManager->getUserSettings();
+    const UserSettingsRecord settings = m_peers.settings->getUserSettings();
     ActionRecord record;
     record[QStringLiteral("actionType")] =
         m_deviceUpgrade ? QStringLiteral("UPGRADE_DEVICE") : QStringLiteral("INSTALL_PACKAGE");
@@ -346,21 +342,21 @@ void DownloadInstallation::CallInstallPackageFromRetrySlot() {
 }
 
 void DownloadInstallation::ClientNotificationSlot(int) {
-    disconnect(m_statusProgress, &IStatusProgress::operationFinish_signal, this,
+    disconnect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
                &DownloadInstallation::ClientNotificationSlot);
-    m_statusProgress->startNetworkOperation();
+    m_peers.progress->startNetworkOperation();
     InstallEvent event;
     event.contentItemId = m_contentItemId;
     event.eventKey = m_deviceUpgrade ? kEventUpgradeDevice : kEventDownloadPackage;
     event.packageIds = m_downloadPackageIds;
-    if (m_deviceManager) {
-        event.device = m_deviceManager->getCurrentDevice();
-        event.registrationId = m_deviceManager->getCurrentRegistration().id;
+    if (m_peers.devices) {
+        event.device = m_peers.devices->getCurrentDevice();
+        event.registrationId = m_peers.devices->getCurrentRegistration().id;
     }
-    m_statusProgress->getBackendStatus(event.status);
+    m_peers.progress->getBackendStatus(event.status);
     // The outcome is shown also when its report could not go out.
     queryOnce(
-        *m_queryManager, NOTIFY_CLIENT_EVENT, installEventParameters(event), this,
+        *m_peers.queries, NOTIFY_CLIENT_EVENT, installEventParameters(event), this,
         [this]() { downloadFinish_slot(); },
         [this]() {
             QMetaObject::invokeMethod(this, &DownloadInstallation::downloadFinish_slot, Qt::QueuedConnection);
@@ -375,7 +371,7 @@ void DownloadInstallation::downloadFinish_slot() {
     if (installed)
         showResult(InstallationResultPage::Outcome::Installed);
     BackendStatusRecord status;
-    m_statusProgress->getBackendStatus(status);
+    m_peers.progress->getBackendStatus(status);
     const bool retry = !installed && choice == ViewResultRetry;
     const bool renewAddresses = retry && status.exitCode == kExpiredAddressExitCode;
     // New addresses are asked for while the registration is still known: reading the device may end
@@ -390,7 +386,7 @@ void DownloadInstallation::downloadFinish_slot() {
     updateCurrentDevice();
     restoreInstallationRegistration();
     m_deviceUpdateRunning = false;
-    m_statusProgress->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     if (m_retryAfterDeviceUpdate) {
         m_retryAfterDeviceUpdate = false;
         CallInstallPackageFromRetrySlot();
@@ -398,10 +394,10 @@ void DownloadInstallation::downloadFinish_slot() {
 }
 
 void DownloadInstallation::restoreInstallationRegistration() {
-    if (!m_deviceManager || m_installationRegistration.id.isEmpty() ||
-        !m_deviceManager->getCurrentRegistration().id.isEmpty())
+    if (!m_peers.devices || m_installationRegistration.id.isEmpty() ||
+        !m_peers.devices->getCurrentRegistration().id.isEmpty())
         return;
-    const GETINFORESPONSEFORDRIVE_T device = m_deviceManager->getCurrentDevice();
+    const GETINFORESPONSEFORDRIVE_T device = m_peers.devices->getCurrentDevice();
     if (device.software.deviceUID != m_installationDevice.software.deviceUID ||
         device.software.serialNumber != m_installationDevice.software.serialNumber ||
         !sameDeviceConnected(m_installationDevice))
@@ -417,8 +413,8 @@ void DownloadInstallation::restoreInstallationRegistration() {
         registrations << m_installationRegistration;
         index = registrations.size() - 1;
     }
-    m_deviceManager->setRegistrations(registrations);
-    m_deviceManager->selectRegistration(index);
+    m_peers.devices->setRegistrations(registrations);
+    m_peers.devices->selectRegistration(index);
     if (IUserInteractionManager* manager = IUserInteractionManager::registered())
         manager->RefreshDeviceInformation();
 }
@@ -426,7 +422,7 @@ void DownloadInstallation::restoreInstallationRegistration() {
 bool DownloadInstallation::installResultOk(int& choice) {
     try {
         BackendStatusRecord status;
-        m_statusProgress->checkBackendStatus(status);
+        m_peers.progress->checkBackendStatus(status);
         return true;
     } catch (const boost::shared_ptr<CliException>& failure) {
         const boost::shared_ptr<ErrorCode> code = failure->getErrorCode();

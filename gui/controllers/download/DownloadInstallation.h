@@ -11,6 +11,7 @@
 #include <QVector>
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/controllers/download/InstallationResultPage.h"
 #include "gui/core/DeviceRecords.h"
 #include "gui/core/IQueryManager.h"
@@ -22,10 +23,6 @@ namespace ZorivanLorix {
 
 class DeleteBackupView;
 class GeneralConfirmationView;
-class ICommandManager;
-class IDeviceManager;
-class ISettingsManager;
-class IStatusProgress;
 class IntegrityCheckPopUp;
 class IWorkArea;
 class OperationalInformationView;
@@ -34,22 +31,15 @@ class SelectDownloadView;
 class DownloadInstallation : public QObject {
     Q_OBJECT
 public:
-    struct Peers {
-        IQueryManager* queries = nullptr;
-        IDeviceManager* devices = nullptr;
-        IStatusProgress* progress = nullptr;
-        ICommandManager* commands = nullptr;
-        ISettingsManager* settings = nullptr;
-    };
-
     // The result page, the map-version question and the reconnect message are made in the work area;
     // the list outlives the installation.
     DownloadInstallation(IWorkArea& work, QWidget* workArea, const ContentListResult& contentList,
                          IntegrityCheckPopUp* integrityCheckPopUp);
     ~DownloadInstallation() override;
 
-    // Takes the peers and connects the selected-download page's Next and the own pages.
-    void init(const Peers& peers, SelectDownloadView* selectDownloadView);
+    // Takes the download controller's peers, filled, and connects the selected-download page's Next and
+    // the own pages.
+    void init(const ControllerPeers& peers, SelectDownloadView* selectDownloadView);
 
     QString contentItemId() const { return m_contentItemId; }
     // The packages of the last address answer, as the installation takes them.
@@ -96,11 +86,7 @@ private:
     void restoreInstallationRegistration();
 
     const ContentListResult& m_contentList;
-    IQueryManager* m_queryManager = nullptr;
-    IDeviceManager* m_deviceManager = nullptr;
-    IStatusProgress* m_statusProgress = nullptr;
-    ICommandManager* m_commandManager = nullptr;
-    ISettingsManager* m_settingsManager = nullptr;
+    ControllerPeers m_peers;
     // The window owns the page; it may go first at the end.
     QPointer<SelectDownloadView> m_selectDownloadView;
     std::unique_ptr<InstallationResultPage> m_resultPage;

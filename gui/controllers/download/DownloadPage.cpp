@@ -30,7 +30,7 @@ const char* const kPackagesInfoKey =
 } // namespace
 
 DownloadPage::DownloadPage(IWorkArea& work, const Views& views, Roads roads, StartFileReader* startFile,
-                           const DownloadContentController::Peers& peers)
+                           const ControllerPeers& peers)
     : m_work(work), m_roads(std::move(roads)),
       m_controller(new DownloadContentController(work, views.area, views.lists, views.chosen, views.packages,
                                                  views.integrityQuestion)) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/core/IFeaturePage.h"
 
@@ -41,7 +42,7 @@ public:
     };
     // The controller takes the program's start file and peers where they are left null.
     DownloadPage(IWorkArea& work, const Views& views, Roads roads, StartFileReader* startFile = nullptr,
-                 const DownloadContentController::Peers& peers = {});
+                 const ControllerPeers& peers = {});
     ~DownloadPage() override;
 
     // Makes the page for its row of the shell's menu table, from the shell's views and roads.

@@ -1,14 +1,13 @@
 #include "gui/controllers/exit/ExitController.h"
 
-#include "gui/backend/CommandManager.h"
 #include "gui/core/BackendStatusRecord.h"
 #include "gui/core/DevicePath.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IDeviceManager.h"
+#include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/core/IWorkArea.h"
-#include "gui/core/SettingsManager.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
@@ -25,13 +24,12 @@ IUserInteractionManager* shell() {
 } // namespace
 
 ExitController::ExitController(IWorkArea& work, ExitView* exitView, ExitView* exitViewRemoveDevice)
-    : ExitController(work, exitView, exitViewRemoveDevice, Managers()) {}
+    : ExitController(work, exitView, exitViewRemoveDevice, ControllerPeers()) {}
 
 ExitController::ExitController(IWorkArea& work, ExitView* exitView, ExitView* exitViewRemoveDevice,
-                               const Managers& managers)
+                               const ControllerPeers& managers)
     : QObject(nullptr), m_exitView(exitView), m_exitViewRemoveDevice(exitViewRemoveDevice), m_work(work),
-      m_settings(managers.settings), m_devices(managers.devices), m_progress(managers.progress),
-      m_commands(managers.commands) {
+      m_peers(managers) {
     if (m_exitView)
         m_exitView->hide();
     if (m_exitViewRemoveDevice)
@@ -52,14 +50,8 @@ ExitController::~ExitController() {
 void ExitController::setUp() {
     if (m_setUp)
         return;
-    if (!m_settings)
-        m_settings = SettingsManager::instance();
-    if (!m_devices)
-        m_devices = IDeviceManager::registered();
-    if (!m_commands)
-        m_commands = CommandManager::instance();
-    if (!m_progress)
-        m_progress = IStatusProgress::instance();
+    m_peers = m_peers.filled(ControllerPeers::Settings | ControllerPeers::Devices |
+                             ControllerPeers::Progress | ControllerPeers::Commands);
     if (!m_exitView || !m_exitViewRemoveDevice)
         return;
     m_setUp = true;
@@ -77,7 +69,7 @@ void ExitController::setUp() {
 }
 
 bool ExitController::devicePresent() {
-    return m_devices && deviceFolderExists(m_devices->getCurrentDevice().driveLetter);
+    return m_peers.devices && deviceFolderExists(m_peers.devices->getCurrentDevice().driveLetter);
 }
 
 void ExitController::requestExit() {
@@ -85,9 +77,9 @@ void ExitController::requestExit() {
     // Never in the middle of a server exchange: its answer would reach a program being torn down. Nor
     // while the question is up (the menu stays reachable beside it): a second one would hold the
     // controls for good.
-    if (m_progress->isNetworkOperationRunning() || !isExitViewHidden())
+    if (m_peers.progress->isNetworkOperationRunning() || !isExitViewHidden())
         return;
-    startExit(m_settings->getUserSettings().askOnExit);
+    startExit(m_peers.settings->getUserSettings().askOnExit);
 }
 
 void ExitController::startExit(bool ask) {
@@ -142,11 +134,11 @@ void ExitController::Hide() {
 }
 
 void ExitController::doNotAskOnExitChecked_slot() {
-    m_progress->showWaitView();
+    m_peers.progress->showWaitView();
     try {
-        UserSettingsRecord settings = m_settings->getUserSettings();
+        UserSettingsRecord settings = m_peers.settings->getUserSettings();
         settings.askOnExit = false;
-        m_settings->setUserSettings(settings);
+        m_peers.settings->setUserSettings(settings);
     } catch (const boost::shared_ptr<CriticalApplicationException>&) {
         // The program is being closed: a setting that could not be kept does not hold that up.
     }
@@ -158,11 +150,11 @@ void ExitController::removeDeviceAndExit() {
         return;
     }
     m_work.returnToWelcomePage();
-    m_commands->removeDevice();
-    if (!m_commands->getStatus()) {
-        m_removeFinished = connect(m_progress, &IStatusProgress::operationFinish_signal, this,
+    m_peers.commands->removeDevice();
+    if (!m_peers.commands->getStatus()) {
+        m_removeFinished = connect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
                                    &ExitController::removeDeviceFinish);
-        m_progress->startOperation(kRemoveDeviceOperation, QString());
+        m_peers.progress->startOperation(kRemoveDeviceOperation, QString());
     }
     Hide();
 }
@@ -172,7 +164,7 @@ void ExitController::removeDeviceFinish(int) {
     int choice = ViewResultNone;
     try {
         BackendStatusRecord status;
-        m_progress->checkBackendStatus(status);
+        m_peers.progress->checkBackendStatus(status);
         if (shell())
             shell()->setExitRequested();
         Q_EMIT exitButton_clicked();

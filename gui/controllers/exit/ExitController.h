@@ -7,32 +7,21 @@
 #include <QObject>
 #include <QPointer>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/views/common/IExitController.h"
 
 namespace ZorivanLorix {
 
 class ExitView;
-class ICommandManager;
-class IDeviceManager;
-class ISettingsManager;
-class IStatusProgress;
 class IWorkArea;
 
 class ExitController : public QObject, public IExitController {
     Q_OBJECT
 public:
-    // The managers it works with; those left null are the program's own, fetched at the first use.
-    struct Managers {
-        ISettingsManager* settings = nullptr;
-        IDeviceManager* devices = nullptr;
-        IStatusProgress* progress = nullptr;
-        ICommandManager* commands = nullptr;
-    };
-
     // Both views are hidden at once; they stay the window's.
     ExitController(IWorkArea& work, ExitView* exitView, ExitView* exitViewRemoveDevice);
     ExitController(IWorkArea& work, ExitView* exitView, ExitView* exitViewRemoveDevice,
-                   const Managers& managers);
+                   const ControllerPeers& managers);
     ~ExitController() override;
 
     void requestExit() override;
@@ -60,10 +49,9 @@ private:
     QPointer<ExitView> m_exitView;
     QPointer<ExitView> m_exitViewRemoveDevice;
     IWorkArea& m_work;
-    ISettingsManager* m_settings;
-    IDeviceManager* m_devices;
-    IStatusProgress* m_progress;
-    ICommandManager* m_commands;
+    // The settings store, the device manager, the progress monitor and the command manager; those left
+    // null are the program's own, taken at the first use.
+    ControllerPeers m_peers;
     bool m_setUp = false;
     QMetaObject::Connection m_removeFinished;
 };

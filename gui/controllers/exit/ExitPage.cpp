@@ -7,7 +7,7 @@
 namespace ZorivanLorix {
 
 ExitPage::ExitPage(IWorkArea& work, LorixMainWindow& window, ExitView* question,
-                   ExitView* removeDeviceQuestion, const ExitController::Managers& managers)
+                   ExitView* removeDeviceQuestion, const ControllerPeers& managers)
     : m_window(&window), m_controller(new ExitController(work, question, removeDeviceQuestion, managers)) {
     window.setExitController(m_controller.get());
     QObject::connect(m_controller.get(), &ExitController::exitButton_clicked, &window,

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/controllers/exit/ExitController.h"
 #include "gui/core/IFeaturePage.h"
 
@@ -23,7 +24,7 @@ public:
     // flow's end closes the window. The controller takes the program's managers where managers leaves
     // them null.
     ExitPage(IWorkArea& work, LorixMainWindow& window, ExitView* question, ExitView* removeDeviceQuestion,
-             const ExitController::Managers& managers = {});
+             const ControllerPeers& managers = {});
     ~ExitPage() override;
 
     // Makes the page for its row of the shell's menu table, from the shell's views and roads.

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "gui/backend/BackendAnswer.h"
-#include "gui/backend/CommandManager.h"
 #include "gui/core/BackendNumbers.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DiskName.h"
@@ -15,7 +14,6 @@
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IWorkArea.h"
-#include "gui/core/SettingsManager.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
@@ -46,14 +44,12 @@ KmlOperationsController::~KmlOperationsController() = default;
 
 void KmlOperationsController::init(KmlManagerView* view, GeneralConfirmationView* successView,
                                    IQuestionView* question) {
-    init(view, successView, question, Managers());
+    init(view, successView, question, ControllerPeers());
 }
 
 void KmlOperationsController::init(KmlManagerView* view, GeneralConfirmationView* successView,
-                                   IQuestionView* question, const Managers& given) {
-    m_settings = given.settings ? given.settings : SettingsManager::instance(QString(), QString());
-    m_commands = given.commands ? given.commands : CommandManager::instance();
-    m_progress = given.progress ? given.progress : IStatusProgress::instance();
+                                   IQuestionView* question, const ControllerPeers& given) {
+    m_peers = given.filled(ControllerPeers::Commands | ControllerPeers::Progress | ControllerPeers::Settings);
     m_view = view;
     if (successView)
         m_successView = successView;
@@ -76,25 +72,25 @@ void KmlOperationsController::HideView() {
 }
 
 void KmlOperationsController::follow(int operation, void (KmlOperationsController::*finish)(int)) {
-    if (m_commands->getStatus())
+    if (m_peers.commands->getStatus())
         return;
-    connect(m_progress, &IStatusProgress::operationFinish_signal, this, finish, Qt::UniqueConnection);
-    m_progress->startOperation(operation, QString());
+    connect(m_peers.progress, &IStatusProgress::operationFinish_signal, this, finish, Qt::UniqueConnection);
+    m_peers.progress->startOperation(operation, QString());
 }
 
 void KmlOperationsController::stopFollowing(void (KmlOperationsController::*finish)(int)) {
-    disconnect(m_progress, &IStatusProgress::operationFinish_signal, this, finish);
+    disconnect(m_peers.progress, &IStatusProgress::operationFinish_signal, this, finish);
 }
 
 void KmlOperationsController::requestKmlFiles() {
-    m_commands->getKmlFiles();
+    m_peers.commands->getKmlFiles();
     follow(kTrackListOperation, &KmlOperationsController::GetKmlFilesFinish_slot);
 }
 
 bool KmlOperationsController::CheckOperationStatus(int& answer) {
     try {
         BackendStatusRecord status;
-        m_progress->checkBackendStatus(status);
+        m_peers.progress->checkBackendStatus(status);
         return true;
     } catch (const boost::shared_ptr<CliException>& failure) {
         answer = handleException(failure);
@@ -104,7 +100,7 @@ bool KmlOperationsController::CheckOperationStatus(int& answer) {
 
 int KmlOperationsController::commonStart() {
     BackendStatusRecord status;
-    m_progress->getBackendStatus(status);
+    m_peers.progress->getBackendStatus(status);
     if (status.exitCode == kDeviceDisconnected)
         m_work.returnToWelcomePage();
     return status.exitCode;
@@ -158,7 +154,7 @@ void KmlOperationsController::SendImportKmlCommand(QString path, bool overwrite)
     forgetQuestion();
     if (m_question)
         m_question->questionWidget()->hide();
-    m_commands->importKmlFile(path, overwrite);
+    m_peers.commands->importKmlFile(path, overwrite);
     follow(kTrackImportOperation, &KmlOperationsController::ImportKmlFinish_slot);
 }
 
@@ -205,7 +201,7 @@ void KmlOperationsController::callExportKml_slot(QString folder) {
     m_exportFolder = folder;
     // Only the track's own name reaches the PC's folder, whatever the device's list said.
     const QString baseName = QFileInfo(m_exportName).fileName();
-    const QString target = folder + m_settings->getGeneralSettings().pathSeparator + baseName;
+    const QString target = folder + m_peers.settings->getGeneralSettings().pathSeparator + baseName;
     // Looked for by its bytes: a name that is not UTF-8 is found as well.
     if (!baseName.isEmpty() && diskPathExists(target)) {
         ask(kmlText(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
@@ -223,7 +219,7 @@ void KmlOperationsController::SendExportKmlCommand() {
     forgetQuestion();
     if (m_question)
         m_question->questionWidget()->hide();
-    m_commands->exportKmlFile(m_exportName, m_exportFolder);
+    m_peers.commands->exportKmlFile(m_exportName, m_exportFolder);
     follow(kTrackExportOperation, &KmlOperationsController::ExportKmlFinish_slot);
 }
 
@@ -248,7 +244,7 @@ void KmlOperationsController::ExportKmlFinish_slot(int) {
 
 void KmlOperationsController::callDeleteKml_slot(QString name) {
     m_deleteName = name;
-    m_commands->deleteKmlFile(name);
+    m_peers.commands->deleteKmlFile(name);
     follow(kTrackDeleteOperation, &KmlOperationsController::DeleteKmlFinish_slot);
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "gui/backend/BackendListReader.h"
+#include "gui/controllers/ControllerPeers.h"
 
 class QWidget;
 
@@ -19,22 +20,12 @@ namespace ZorivanLorix {
 class IWorkArea;
 
 class GeneralConfirmationView;
-class ICommandManager;
 class IQuestionView;
-class ISettingsManager;
-class IStatusProgress;
 class KmlManagerView;
 
 class KmlOperationsController : public QObject {
     Q_OBJECT
 public:
-    // What the controller works with; init fetches the program's own for those left null.
-    struct Managers {
-        ICommandManager* commands = nullptr;
-        IStatusProgress* progress = nullptr;
-        ISettingsManager* settings = nullptr;
-    };
-
     // A device found gone leads back to the work area's welcome page.
     explicit KmlOperationsController(IWorkArea& work);
     ~KmlOperationsController() override;
@@ -42,7 +33,7 @@ public:
     // The success page and the overwrite question may be null (then nothing is shown or asked).
     void init(KmlManagerView* view, GeneralConfirmationView* successView, IQuestionView* question);
     void init(KmlManagerView* view, GeneralConfirmationView* successView, IQuestionView* question,
-              const Managers& given);
+              const ControllerPeers& given);
     void requestKmlFiles();
     void HideView();
     // The back end's final status; on a failure its dialog was shown and answer holds the user's choice.
@@ -76,9 +67,9 @@ private:
     void ask(const QString& text, const QString& argument, const char* slot);
     void forgetQuestion();
 
-    ICommandManager* m_commands = nullptr;
-    IStatusProgress* m_progress = nullptr;
-    ISettingsManager* m_settings = nullptr;
+    // The command manager, the progress monitor and the settings store; init takes the program's own for
+    // those the caller left null.
+    ControllerPeers m_peers;
     KmlManagerView* m_view = nullptr;
     GeneralConfirmationView* m_successView = nullptr;
     IQuestionView* m_question = nullptr;

@@ -21,7 +21,7 @@ void hideQuestion(IQuestionView* question) {
 } // namespace
 
 KmlPage::KmlPage(IWorkArea& work, QWidget* area, GeneralConfirmationView* success, IWaitView* wait,
-                 const KmlOperationsController::Managers& managers)
+                 const ControllerPeers& managers)
     : m_work(work) {
     m_deleteQuestion = new DeleteBackupView(area);
     hideQuestion(m_deleteQuestion);

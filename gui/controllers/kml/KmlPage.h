@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/controllers/kml/KmlOperationsController.h"
 #include "gui/core/IFeaturePage.h"
 
@@ -24,7 +25,7 @@ public:
     // The views go into area; the success page and the wait view are the shell's shared ones. The
     // controller takes the program's managers where managers leaves them null.
     KmlPage(IWorkArea& work, QWidget* area, GeneralConfirmationView* success, IWaitView* wait,
-            const KmlOperationsController::Managers& managers = {});
+            const ControllerPeers& managers = {});
     ~KmlPage() override;
 
     // Makes the page for its row of the shell's menu table, from the shell's views and roads.

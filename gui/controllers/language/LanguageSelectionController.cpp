@@ -2,14 +2,13 @@
 
 #include "gui/core/Constants.h"
 #include "gui/core/IQueryManager.h"
+#include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/core/ServerFlow.h"
-#include "gui/core/SettingsManager.h"
 #include "gui/errors/ErrorCode.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
-#include "gui/server/QueryManager.h"
 #include "gui/views/features/language/DataTransmissionConfirmationView.h"
 #include "gui/views/features/language/LanguageSelectionView.h"
 
@@ -24,9 +23,8 @@ const QString kProgramUpToDate = QStringLiteral("103");
 const QString kUnsupportedClient = QStringLiteral("FS203");
 } // namespace
 
-LanguageSelectionController::LanguageSelectionController(ISettingsManager* settings, IQueryManager* queries,
-                                                         IStatusProgress* monitor)
-    : m_settings(settings), m_queries(queries), m_monitor(monitor) {}
+LanguageSelectionController::LanguageSelectionController(const ControllerPeers& managers)
+    : m_peers(managers) {}
 
 LanguageSelectionController::~LanguageSelectionController() = default;
 
@@ -38,12 +36,8 @@ void LanguageSelectionController::init(LanguageSelectionView* languageView,
     }
     m_languageView = languageView;
     m_consentView = consentView;
-    if (!m_settings)
-        m_settings = SettingsManager::instance(QString(), QString());
-    if (!m_queries)
-        m_queries = QueryManager::instance();
-    if (!m_monitor)
-        m_monitor = IStatusProgress::instance();
+    m_peers =
+        m_peers.filled(ControllerPeers::Settings | ControllerPeers::Queries | ControllerPeers::Progress);
     connect(m_languageView, &LanguageSelectionView::signal_LanguageSelected, this,
             &LanguageSelectionController::SetLanguage);
     connect(m_consentView, &DataTransmissionConfirmationView::nextButtonClicked, this,
@@ -62,10 +56,10 @@ void LanguageSelectionController::ShowView() {
 
 void LanguageSelectionController::fillLanguageList() {
     m_languageView->clearList();
-    const LanguageTable languages = m_settings->getLanguages();
+    const LanguageTable languages = m_peers.settings->getLanguages();
     if (languages.isEmpty())
         throw createCriticalApplicationException(CG2008, false);
-    const CountryEntryList countries = m_settings->getCountries();
+    const CountryEntryList countries = m_peers.settings->getCountries();
     for (const LanguageEntry& language : languages) {
         for (const CountryEntry& country : countries) {
             if (country.code == language.code) {
@@ -77,11 +71,11 @@ void LanguageSelectionController::fillLanguageList() {
 }
 
 void LanguageSelectionController::SetLanguage(QString name) {
-    const LanguageEntry language = m_settings->getLanguages().value(name);
-    UserSettingsRecord settings = m_settings->getUserSettings();
+    const LanguageEntry language = m_peers.settings->getLanguages().value(name);
+    UserSettingsRecord settings = m_peers.settings->getUserSettings();
     settings.languageCode = language.code;
     settings.languageToken = language.token;
-    const CountryEntryList countries = m_settings->getCountries();
+    const CountryEntryList countries = m_peers.settings->getCountries();
     try {
         if (countries.isEmpty())
             throw createCriticalApplicationException(CG2008, false);
@@ -94,16 +88,16 @@ void LanguageSelectionController::SetLanguage(QString name) {
                 break;
             }
         }
-        m_settings->setUserSettings(settings);
+        m_peers.settings->setUserSettings(settings);
     } catch (const boost::shared_ptr<CriticalApplicationException>& error) {
         m_languageView->hide();
         handleCriticalException(error);
     }
     m_querySent = true;
     queryOnce(
-        *m_queries, GET_SOFTWARE_VERSION, {}, this, [this]() { CheckLorixVersionFinishSlot(); },
+        *m_peers.queries, GET_SOFTWARE_VERSION, {}, this, [this]() { CheckLorixVersionFinishSlot(); },
         [this]() { m_querySent = false; });
-    m_monitor->startNetworkOperation();
+    m_peers.progress->startNetworkOperation();
     if (!m_querySent)
         CheckLorixVersionFinishSlot();
 }
@@ -113,23 +107,23 @@ void LanguageSelectionController::CheckLorixVersionFinishSlot() {
     try {
         if (!m_querySent)
             throw createConnectionLostException(CG2009, true);
-        m_queries->getSoftwareVersionResult(answer);
+        m_peers.queries->getSoftwareVersionResult(answer);
     } catch (const boost::shared_ptr<ServerException>& error) {
         if (error->getErrorCode()->code == kUnsupportedClient)
             handleCriticalException(createCriticalApplicationException(CG2008, false));
         // The wait ends before the notice, or the window would stay disabled and could not be closed.
-        m_monitor->runNetworkOperationFinish();
+        m_peers.progress->runNetworkOperationFinish();
         showConsent();
         return;
     } catch (const boost::shared_ptr<ConnectionLostException>&) {
-        m_monitor->runNetworkOperationFinish();
+        m_peers.progress->runNetworkOperationFinish();
         showConsent();
         return;
     }
     if (answer.resultCode != kProgramUpToDate) {
         // The program-update check of the menu asks again and offers the update; it keeps its own wait and
         // its own flow of server requests, as when the menu asks for it.
-        m_monitor->runNetworkOperationFinish();
+        m_peers.progress->runNetworkOperationFinish();
         if (IUserInteractionManager* shell = IUserInteractionManager::registered()) {
             ServerFlow::begin();
             shell->slot_checkSoftwareUpToDate_fromMenu();
@@ -138,18 +132,18 @@ void LanguageSelectionController::CheckLorixVersionFinishSlot() {
     }
     m_querySent = true;
     queryOnce(
-        *m_queries, RESOLVE_SITE, {}, this, [this]() { CallResolveSiteFinishSlot(); },
+        *m_peers.queries, RESOLVE_SITE, {}, this, [this]() { CallResolveSiteFinishSlot(); },
         [this]() { m_querySent = false; });
     if (!m_querySent)
         CallResolveSiteFinishSlot();
 }
 
 void LanguageSelectionController::CallResolveSiteFinishSlot() {
-    m_monitor->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     WebsiteInfo site;
     if (m_querySent) {
         try {
-            m_queries->getResolveSiteResult(site);
+            m_peers.queries->getResolveSiteResult(site);
         } catch (const boost::shared_ptr<ServerException>&) {
             site.url.clear();
         } catch (const boost::shared_ptr<ConnectionLostException>&) {
@@ -157,7 +151,7 @@ void LanguageSelectionController::CallResolveSiteFinishSlot() {
         }
     }
     // Also an empty one: the shop resolves the site again when it needs it.
-    m_settings->setResolvedSite(site.url);
+    m_peers.settings->setResolvedSite(site.url);
     showConsent();
 }
 
@@ -168,9 +162,9 @@ void LanguageSelectionController::showConsent() {
 
 void LanguageSelectionController::EnableDataTransmission() {
     try {
-        UserSettingsRecord settings = m_settings->getUserSettings();
+        UserSettingsRecord settings = m_peers.settings->getUserSettings();
         settings.fileTransferEnabled = true;
-        m_settings->setUserSettings(settings);
+        m_peers.settings->setUserSettings(settings);
     } catch (const boost::shared_ptr<CriticalApplicationException>& error) {
         m_consentView->hide();
         handleCriticalException(error);

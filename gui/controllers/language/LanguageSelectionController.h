@@ -7,20 +7,19 @@
 #include <QObject>
 #include <QString>
 
+#include "gui/controllers/ControllerPeers.h"
+
 namespace ZorivanLorix {
 
 class DataTransmissionConfirmationView;
-class IQueryManager;
-class ISettingsManager;
-class IStatusProgress;
 class LanguageSelectionView;
 
 class LanguageSelectionController : public QObject {
     Q_OBJECT
 public:
-    // The services are the program's own unless a test gives others.
-    explicit LanguageSelectionController(ISettingsManager* settings = nullptr, IQueryManager* queries = nullptr,
-                                         IStatusProgress* monitor = nullptr);
+    // The settings store, the query manager and the progress monitor are the program's own, taken by init,
+    // unless a test gives others.
+    explicit LanguageSelectionController(const ControllerPeers& managers = {});
     ~LanguageSelectionController() override;
 
     // Both views are required; without them the start ends with the critical error.
@@ -45,9 +44,7 @@ private:
 
     LanguageSelectionView* m_languageView = nullptr;
     DataTransmissionConfirmationView* m_consentView = nullptr;
-    ISettingsManager* m_settings;
-    IQueryManager* m_queries;
-    IStatusProgress* m_monitor;
+    ControllerPeers m_peers;
     // A query the manager refused never finishes: its answer is taken as a lost connection.
     bool m_querySent = false;
 };

@@ -9,15 +9,15 @@
 #include "gui/core/ApplicationSettingsFiles.h"
 #include "gui/core/Constants.h"
 #include "gui/core/GuiEventListner.h"
+#include "gui/core/IAccountManager.h"
 #include "gui/core/IDeviceManager.h"
+#include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/core/IWorkArea.h"
-#include "gui/core/SettingsManager.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/ViewResult.h"
-#include "gui/server/AccountManager.h"
 #include "gui/server/LoginSequencer.h"
 #include "gui/views/common/IAccountButton.h"
 #include "gui/views/features/login/LoginModel.h"
@@ -32,8 +32,8 @@ IUserInteractionManager* loginShell() {
 }
 } // namespace
 
-LoginController::LoginController(IWorkArea& work, IAccountManager* accounts, ISettingsManager* settings)
-    : m_work(work), m_accounts(accounts), m_settings(settings) {}
+LoginController::LoginController(IWorkArea& work, const ControllerPeers& managers)
+    : m_work(work), m_peers(managers) {}
 
 LoginController::~LoginController() {
     for (QMetaObject::Connection& connection : m_connections)
@@ -52,12 +52,8 @@ void LoginController::init(boost::shared_ptr<IView> loginView, IAccountButton* i
         pendingErrorDetail = QStringLiteral("Could not allocate resources!");
         handleCriticalException(createCriticalApplicationException(CG2008, false));
     }
-    if (!m_accounts)
-        m_accounts = AccountManager::instance();
-    m_statusProgress = IStatusProgress::instance();
-    if (!m_settings)
-        m_settings = SettingsManager::instance(QString(), QString());
-    m_devices = IDeviceManager::registered();
+    m_peers = m_peers.filled(ControllerPeers::Accounts | ControllerPeers::Progress |
+                             ControllerPeers::Settings | ControllerPeers::Devices);
     m_loginView = loginView;
     m_informationView = informationView;
     m_webView = webView;
@@ -74,16 +70,16 @@ void LoginController::init(boost::shared_ptr<IView> loginView, IAccountButton* i
                                &LoginController::finishLoadingShop, Qt::QueuedConnection);
     m_connections[1] = connect(m_webView.get(), &QWebEngineView::loadStarted, this,
                                &LoginController::NetworkOperationStartedSlot);
-    m_connections[2] = connect(m_webView.get(), &QWebEngineView::loadFinished, m_statusProgress,
+    m_connections[2] = connect(m_webView.get(), &QWebEngineView::loadFinished, m_peers.progress,
                                &IStatusProgress::runNetworkOperationFinish);
 }
 
 int LoginController::runLoginDialog() {
     m_cancelled = false;
     m_createAccountPending = m_forgotPasswordPending = m_changePasswordPending = false;
-    const UserSettingsRecord settings = m_settings->getUserSettings();
+    const UserSettingsRecord settings = m_peers.settings->getUserSettings();
     boost::shared_ptr<LoginModel> model(new LoginModel);
-    if (m_accounts->isLoggedIn() || settings.saveCredentials) {
+    if (m_peers.accounts->isLoggedIn() || settings.saveCredentials) {
         model->email = settings.user;
         model->password = settings.password;
         model->saveLogin = true;
@@ -117,14 +113,14 @@ int LoginController::loginClicked_slot() {
     m_email = model->email;
     m_password = model->password;
     m_saveLogin = model->saveLogin;
-    int result = m_accounts->login(m_email, m_password, false);
+    int result = m_peers.accounts->login(m_email, m_password, false);
     if (result == ViewResultOk) {
         loginFinish_slot();
         return ViewResultOk;
     }
     resetLoginInfoSlot();
-    if (m_devices)
-        m_devices->clearRegistrations();
+    if (m_peers.devices)
+        m_peers.devices->clearRegistrations();
     refreshDeviceInformation();
     if (result == ViewResultBack)
         result = runLoginView();
@@ -133,13 +129,13 @@ int LoginController::loginClicked_slot() {
 
 void LoginController::loginFinish_slot() {
     m_informationView->setAccountButtonText(m_email);
-    UserSettingsRecord settings = m_settings->getUserSettings();
+    UserSettingsRecord settings = m_peers.settings->getUserSettings();
     settings.user = m_email;
     // Kept only when the user asked for it: otherwise no password is written anywhere.
     settings.password = m_saveLogin ? m_password : QString();
     settings.saveCredentials = m_saveLogin;
     try {
-        m_settings->setUserSettings(settings);
+        m_peers.settings->setUserSettings(settings);
     } catch (const boost::shared_ptr<CriticalApplicationException>& error) {
         handleCriticalException(error);
     }
@@ -161,7 +157,7 @@ int LoginController::openAccountPage(const QString& identifier, bool& pending) {
     m_webView->setMouseTracking(true);
     m_webView->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_logoutPending = false;
-    if (m_accounts->isLoggedIn()) {
+    if (m_peers.accounts->isLoggedIn()) {
         // The page opens once the logout page has loaded.
         pending = true;
         logoutMenuClicked_slot();
@@ -176,7 +172,7 @@ int LoginController::openAccountPage(const QString& identifier, bool& pending) {
     if (address.isEmpty())
         return handleException(createApplicationException(CG2006, false));
     loadPage(address);
-    m_statusProgress->startNetworkOperation();
+    m_peers.progress->startNetworkOperation();
     if (QWidget* parent = m_webView->parentWidget()) {
         parent->raise();
         parent->show();
@@ -186,7 +182,7 @@ int LoginController::openAccountPage(const QString& identifier, bool& pending) {
 }
 
 QUrl LoginController::pageAddress(const QString& identifier, const QString& email) {
-    const QString site = m_settings->getServerUrls().resolvedSite;
+    const QString site = m_peers.settings->getServerUrls().resolvedSite;
     if (site.isEmpty()) {
         pendingErrorDetail = QStringLiteral("Resolve site address empty.");
         return QUrl();
@@ -216,13 +212,13 @@ void LoginController::logoutMenuClicked_slot() {
     m_logoutPending = true;
     if (!m_createAccountPending && !m_changePasswordPending && !m_forgotPasswordPending)
         Q_EMIT showWelcomeWidget_signal();
-    if (!m_accounts->isLoggedIn()) {
+    if (!m_peers.accounts->isLoggedIn()) {
         Q_EMIT showWelcomeWidget_signal();
         return;
     }
-    if (!m_accounts->getEmail(m_email))
+    if (!m_peers.accounts->getEmail(m_email))
         return;
-    m_accounts->logout();
+    m_peers.accounts->logout();
     resetLoginInfoSlot();
     const QUrl address = pageAddress(QStringLiteral("logout"), m_email);
     if (address.isEmpty()) {
@@ -235,7 +231,7 @@ void LoginController::logoutMenuClicked_slot() {
         return;
     }
     loadPage(address);
-    m_statusProgress->startNetworkOperation();
+    m_peers.progress->startNetworkOperation();
     m_eventLoop.exec();
 }
 
@@ -244,12 +240,12 @@ void LoginController::finishLoadingShop(bool ok) {
     if (!ok && m_page->takeLeftSite())
         return;
     if (m_logoutPending) {
-        if (m_devices)
-            m_devices->clearRegistrations();
+        if (m_peers.devices)
+            m_peers.devices->clearRegistrations();
         refreshDeviceInformation();
     }
     m_webView->stop();
-    m_statusProgress->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     if (ok) {
         bool* pending[] = {&m_createAccountPending, &m_changePasswordPending, &m_forgotPasswordPending};
         int (LoginController::*actions[])() = {&LoginController::createNewAccount_slot,
@@ -278,7 +274,7 @@ void LoginController::finishLoadingShop(bool ok) {
         return;
     }
     const boost::shared_ptr<ConnectionLostException> error = createConnectionLostException(CG2009, false);
-    m_statusProgress->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     if (handleException(error) == ViewResultRetry)
         runAction(boost::static_pointer_cast<LoginModel>(m_loginView->getModel())->action);
     else
@@ -286,11 +282,11 @@ void LoginController::finishLoadingShop(bool ok) {
 }
 
 void LoginController::updateDeviceAfterLogout() {
-    updateDeviceWithoutRegistration(m_devices);
+    updateDeviceWithoutRegistration(m_peers.devices);
 }
 
 void LoginController::NetworkOperationStartedSlot() {
-    m_statusProgress->startNetworkOperation();
+    m_peers.progress->startNetworkOperation();
 }
 
 void LoginController::resetLoginInfoSlot() {

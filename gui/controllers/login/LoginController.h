@@ -9,6 +9,7 @@
 #include <boost/shared_ptr.hpp>
 #include <map>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/core/IObserver.h"
 #include "gui/server/ILoginDialog.h"
 #include "gui/views/common/IView.h"
@@ -19,10 +20,6 @@ class QUrl;
 namespace ZorivanLorix {
 
 class IAccountButton;
-class IAccountManager;
-class IDeviceManager;
-class ISettingsManager;
-class IStatusProgress;
 class IWorkArea;
 class AccountWebPage;
 
@@ -31,8 +28,7 @@ class LoginController : public QObject, public IObserver, public ILoginDialog {
 public:
     // Without collaborators the program's are used.
     // The login leaves the side menu of the given work area without a highlight.
-    explicit LoginController(IWorkArea& work, IAccountManager* accounts = nullptr,
-                             ISettingsManager* settings = nullptr);
+    explicit LoginController(IWorkArea& work, const ControllerPeers& managers = {});
     ~LoginController() override;
 
     void init(boost::shared_ptr<IView> loginView, IAccountButton* informationView,
@@ -66,10 +62,9 @@ private:
     void refreshDeviceInformation();
 
     IWorkArea& m_work;
-    IAccountManager* m_accounts;
-    IStatusProgress* m_statusProgress = nullptr;
-    ISettingsManager* m_settings;
-    IDeviceManager* m_devices = nullptr;
+    // The account and device managers, the progress monitor and the settings store; init takes the
+    // program's own for those left null.
+    ControllerPeers m_peers;
     boost::shared_ptr<QWebEngineView> m_webView;
     AccountWebPage* m_page = nullptr; // owned by the web view
     boost::shared_ptr<IView> m_loginView;

@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "gui/backend/CommandManager.h"
 #include "gui/controllers/device/CurrentDeviceUpdater.h"
 #include "gui/core/ActionXml.h"
 #include "gui/core/FeatureFlags.h"
@@ -17,11 +16,9 @@
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
-#include "gui/core/SettingsManager.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
-#include "gui/server/AccountManager.h"
 #include "gui/server/PixmapFromUrlService.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/features/mysystem/MySystemView.h"
@@ -95,21 +92,18 @@ MySystemController::~MySystemController() {
 }
 
 void MySystemController::init() {
-    init(Managers());
+    init(ControllerPeers());
 }
 
-void MySystemController::init(const Managers& given) {
-    m_deviceManager = given.devices ? given.devices : IDeviceManager::registered();
-    m_accountManager = given.accounts ? given.accounts : AccountManager::instance();
-    m_commandManager = given.commands ? given.commands : CommandManager::instance();
-    m_statusProgress = given.progress ? given.progress : IStatusProgress::instance();
-    m_settings = given.settings ? given.settings : SettingsManager::instance(QString(), QString());
+void MySystemController::init(const ControllerPeers& given) {
+    m_peers = given.filled(ControllerPeers::Devices | ControllerPeers::Accounts | ControllerPeers::Commands |
+                           ControllerPeers::Progress | ControllerPeers::Settings);
 }
 
 void MySystemController::ShowView() {
-    m_view->setLmgButtonEnabled(m_accountManager->isLoggedIn());
+    m_view->setLmgButtonEnabled(m_peers.accounts->isLoggedIn());
     m_view->clearLists();
-    const GETINFORESPONSEFORDRIVE_T device = m_deviceManager->getCurrentDevice();
+    const GETINFORESPONSEFORDRIVE_T device = m_peers.devices->getCurrentDevice();
     m_maps = device.software.maps;
     m_contents = device.software.contents;
 
@@ -121,7 +115,7 @@ void MySystemController::ShowView() {
     m_view->setDeviceName(name);
     m_view->setVersion(device.software.version);
 
-    const DeviceSummary summary = m_deviceManager->getDeviceSummary();
+    const DeviceSummary summary = m_peers.devices->getDeviceSummary();
     m_view->setMemorySpace(summary.totalText);
     m_view->setFreeSpace(summary.freeText);
     m_view->setUsedSpace(summary.usedText);
@@ -157,17 +151,17 @@ void MySystemController::deleteComponent_slot(QString name) {
     if (!entry)
         return;
     const QString document = buildUninstallAction(name);
-    m_commandManager->uninstallPackage(asContent(*entry), document);
+    m_peers.commands->uninstallPackage(asContent(*entry), document);
     m_deleteQuestion->questionWidget()->hide();
-    if (m_commandManager->getStatus())
+    if (m_peers.commands->getStatus())
         return;
-    connect(m_statusProgress, &IStatusProgress::operationFinish_signal, this,
+    connect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
             &MySystemController::deleteComponentFinish_slot, Qt::UniqueConnection);
-    m_statusProgress->startOperation(kUninstallOperation, QString());
+    m_peers.progress->startOperation(kUninstallOperation, QString());
 }
 
 void MySystemController::deleteComponentFinish_slot() {
-    disconnect(m_statusProgress, &IStatusProgress::operationFinish_signal, this,
+    disconnect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
                &MySystemController::deleteComponentFinish_slot);
     int choice = ViewResultNone;
     if (checkOperationResult(choice)) {
@@ -181,7 +175,7 @@ void MySystemController::deleteComponentFinish_slot() {
 }
 
 QString MySystemController::buildUninstallAction(const QString& name) {
-    const UserSettingsRecord settings = m_settings->getUserSettings();
+    const UserSettingsRecord settings = m_peers.settings->getUserSettings();
     ActionRecord record;
     record[QStringLiteral("actionType")] = QStringLiteral("UNINSTALL_PACKAGE");
     record[QStringLiteral("packageName")] = name;
@@ -196,7 +190,7 @@ QString MySystemController::buildUninstallAction(const QString& name) {
 bool MySystemController::checkOperationResult(int& choice) {
     try {
         BackendStatusRecord status;
-        m_statusProgress->checkBackendStatus(status);
+        m_peers.progress->checkBackendStatus(status);
         return true;
     } catch (const boost::shared_ptr<CliException>& failure) {
         choice = handleException(failure);
@@ -223,13 +217,13 @@ void MySystemController::CheckLatestMap() {
             return;
         break;
     }
-    connect(m_deviceManager, SIGNAL(latestMapUpdated()), this, SLOT(ConfirmUpdateNow()),
+    connect(m_peers.devices, SIGNAL(latestMapUpdated()), this, SLOT(ConfirmUpdateNow()),
             Qt::UniqueConnection);
-    m_deviceManager->checkLatestMap();
+    m_peers.devices->checkLatestMap();
 }
 
 void MySystemController::ConfirmUpdateNow() {
-    disconnect(m_deviceManager, SIGNAL(latestMapUpdated()), this, SLOT(ConfirmUpdateNow()));
+    disconnect(m_peers.devices, SIGNAL(latestMapUpdated()), this, SLOT(ConfirmUpdateNow()));
     m_latestMapQuestion->setQuestionText(mySystemText(QT_TRANSLATE_NOOP(
         "ZorivanLorix::MySystemController",
         "1247||Latest map for the connected device is activated. You can download it from 'Download Maps & "

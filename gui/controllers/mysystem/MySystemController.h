@@ -7,37 +7,24 @@
 #include <QString>
 #include <QVector>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/core/DeviceRecords.h"
 
 class QWidget;
 
 namespace ZorivanLorix {
 
-class IAccountManager;
-class ICommandManager;
-class IDeviceManager;
 class IQuestionView;
-class ISettingsManager;
-class IStatusProgress;
 class MySystemView;
 class PixmapFromUrlService;
 
 class MySystemController : public QObject {
     Q_OBJECT
 public:
-    // What the controller works with; init fetches the program's own for those left null.
-    struct Managers {
-        IDeviceManager* devices = nullptr;
-        IAccountManager* accounts = nullptr;
-        ICommandManager* commands = nullptr;
-        IStatusProgress* progress = nullptr;
-        ISettingsManager* settings = nullptr;
-    };
-
     MySystemController(QWidget* workArea, IQuestionView* deleteQuestion, IQuestionView* latestMapQuestion);
     ~MySystemController() override;
     void init();
-    void init(const Managers& given);
+    void init(const ControllerPeers& given);
     MySystemView* view() const { return m_view; }
 
     // The pending-action document of the removal of name.
@@ -63,11 +50,9 @@ private:
     MySystemView* m_view;
     IQuestionView* m_deleteQuestion;
     IQuestionView* m_latestMapQuestion;
-    IDeviceManager* m_deviceManager = nullptr;
-    IAccountManager* m_accountManager = nullptr;
-    ICommandManager* m_commandManager = nullptr;
-    IStatusProgress* m_statusProgress = nullptr;
-    ISettingsManager* m_settings = nullptr;
+    // The device, account and command managers, the progress monitor and the settings store; init takes
+    // the program's own for those the caller left null.
+    ControllerPeers m_peers;
     QVector<DeviceMapRecord> m_maps;
     QVector<DeviceMapRecord> m_contents;
     QString m_lastComponentName;

@@ -12,8 +12,7 @@
 namespace ZorivanLorix {
 
 MySystemPage::MySystemPage(IWorkArea& work, QWidget* area, IQuestionView* deleteQuestion,
-                           IQuestionView* latestMapQuestion, Roads roads,
-                           const MySystemController::Managers& managers)
+                           IQuestionView* latestMapQuestion, Roads roads, const ControllerPeers& managers)
     : m_work(work), m_devices(managers.devices),
       m_controller(new MySystemController(area, deleteQuestion, latestMapQuestion)) {
     m_controller->init(managers);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/core/IFeaturePage.h"
 
@@ -27,8 +28,7 @@ public:
     // The views go into area. The controller takes the program's managers where managers leaves them
     // null.
     MySystemPage(IWorkArea& work, QWidget* area, IQuestionView* deleteQuestion,
-                 IQuestionView* latestMapQuestion, Roads roads,
-                 const MySystemController::Managers& managers = {});
+                 IQuestionView* latestMapQuestion, Roads roads, const ControllerPeers& managers = {});
     ~MySystemPage() override;
 
     // Makes the page for its row of the shell's menu table, from the shell's views and roads.

@@ -5,7 +5,6 @@
 
 #include "gui/backend/BackendAnswer.h"
 #include "gui/backend/BackendResultCheck.h"
-#include "gui/backend/CommandManager.h"
 #include "gui/backend/GetInfoParser.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
@@ -13,6 +12,7 @@
 #include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
 #include "gui/core/GuardedXml.h"
+#include "gui/core/ICommandManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/VolumeSerialNumber.h"
 #include "gui/errors/ExceptionFactories.h"
@@ -44,16 +44,13 @@ DeviceDetectionController::DeviceDetectionController(QWidget* parentWidget) : IC
 
 DeviceDetectionController::~DeviceDetectionController() = default;
 
-void DeviceDetectionController::setManagers(ICommandManager* commands, IStatusProgress* progress) {
-    m_commands = commands;
-    m_progress = progress;
+void DeviceDetectionController::setManagers(const ControllerPeers& managers) {
+    m_peers = managers;
     m_initialised = true;
 }
 
 void DeviceDetectionController::init() {
-    m_commands = CommandManager::instance();
-    m_progress = IStatusProgress::instance();
-    m_initialised = true;
+    setManagers(ControllerPeers().filled(ControllerPeers::Commands | ControllerPeers::Progress));
 }
 
 void DeviceDetectionController::run(const boost::shared_ptr<DeviceRestoreDataStorage>& storage) {
@@ -127,22 +124,22 @@ void DeviceDetectionController::setInstructionTexts() {
 void DeviceDetectionController::SendGetInfoCommand() {
     if (!m_initialised)
         init();
-    m_commands->getInfo(true);
+    m_peers.commands->getInfo(true);
     // Another back-end run is going: the message page stays.
-    if (m_commands->getStatus())
+    if (m_peers.commands->getStatus())
         return;
     disconnect(m_getInfoWait);
-    m_getInfoWait = connect(m_progress, &IStatusProgress::operationFinish_signal, this,
+    m_getInfoWait = connect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
                             &DeviceDetectionController::SaveGetInfoResponse);
-    m_progress->startOperation(kGetInfoOperation, QString());
+    m_peers.progress->startOperation(kGetInfoOperation, QString());
 }
 
 void DeviceDetectionController::SaveGetInfoResponse() {
     disconnect(m_getInfoWait);
     m_getInfoWait = QMetaObject::Connection();
     BackendStatusRecord status;
-    m_progress->getBackendStatus(status);
-    if (m_commands->isLastCommandOk() && status.exitCode == -1) {
+    m_peers.progress->getBackendStatus(status);
+    if (m_peers.commands->isLastCommandOk() && status.exitCode == -1) {
         readDevices();
         return;
     }

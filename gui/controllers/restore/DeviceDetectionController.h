@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QString>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/controllers/restore/IController.h"
 #include "gui/core/DeviceRecords.h"
 #include "gui/errors/ErrorCode.h"
@@ -20,8 +21,6 @@ namespace ZorivanLorix {
 
 class DeviceRestoreSelectPath;
 class GetInfoParser;
-class ICommandManager;
-class IStatusProgress;
 class MessageView;
 
 class DeviceDetectionController : public IController {
@@ -42,7 +41,7 @@ public:
     static QString choiceLetterOf(const GETINFORESPONSEFORDRIVE_T& device);
 
     // Tests give their own managers; otherwise the first run fetches the program's.
-    void setManagers(ICommandManager* commands, IStatusProgress* progress);
+    void setManagers(const ControllerPeers& managers);
     // The lists of the last GET_INFO, as readDevices takes them from the answer.
     void setDeviceLists(const DeviceRecordList& all, const DeviceRecordList& withSoftware);
 
@@ -71,8 +70,8 @@ private:
     void retryOnChoice(int choice);
 
     IController* m_next = nullptr;
-    ICommandManager* m_commands = nullptr;
-    IStatusProgress* m_progress = nullptr;
+    // The command manager and the progress monitor.
+    ControllerPeers m_peers;
     GetInfoParser* m_parser = nullptr; // a child of the step
     MessageView* m_messageView = nullptr;
     DeviceRestoreSelectPath* m_driveListView = nullptr;

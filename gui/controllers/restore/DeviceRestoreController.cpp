@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "gui/backend/CommandManager.h"
 #include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
 #include "gui/controllers/restore/DrfPackagesSelectionController.h"
@@ -18,9 +17,9 @@
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IQueryManager.h"
+#include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IWorkArea.h"
-#include "gui/core/SettingsManager.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
@@ -85,24 +84,16 @@ DeviceRestoreController::~DeviceRestoreController() {
     endOperationWait();
 }
 
-void DeviceRestoreController::setManagers(const Managers& managers) {
-    m_queries = managers.queries;
-    m_progress = managers.progress;
-    m_commands = managers.commands;
-    m_settings = managers.settings;
-    m_devices = managers.devices;
-    m_packageSelection->setManagers(m_commands, m_progress, m_settings);
+void DeviceRestoreController::setManagers(const ControllerPeers& managers) {
+    m_peers = managers;
+    m_packageSelection->setManagers(m_peers);
     m_initialised = true;
 }
 
 void DeviceRestoreController::init() {
-    Managers managers;
-    managers.queries = IQueryManager::registered();
-    managers.progress = IStatusProgress::instance();
-    managers.commands = CommandManager::instance();
-    managers.settings = SettingsManager::instance();
-    managers.devices = IDeviceManager::registered();
-    setManagers(managers);
+    setManagers(ControllerPeers().filled(ControllerPeers::Queries | ControllerPeers::Progress |
+                                         ControllerPeers::Commands | ControllerPeers::Settings |
+                                         ControllerPeers::Devices));
 }
 
 void DeviceRestoreController::setNext(IController* next) {
@@ -128,7 +119,7 @@ void DeviceRestoreController::hideAllViews() {
 void DeviceRestoreController::abandonRun() {
     if (m_pendingQuery) {
         endQueryWait();
-        m_progress->runNetworkOperationFinish();
+        m_peers.progress->runNetworkOperationFinish();
     }
     endOperationWait();
     m_packageSelection->abandonCheck();
@@ -200,12 +191,12 @@ void DeviceRestoreController::StartInstallation() {
     if (!m_storage || !m_registration || !m_storage->getDrive())
         return;
     endQueryWait();
-    m_progress->startNetworkOperation();
+    m_peers.progress->startNetworkOperation();
     const QMetaObject::Connection waiting = queryOnce(
-        *m_queries, GET_DRF_PACKAGE_FOR_REGISTRATION,
+        *m_peers.queries, GET_DRF_PACKAGE_FOR_REGISTRATION,
         buildDrfQueryParameters(*m_registration, *m_storage->getDrive()), this, [this]() { SaveDrfData(); },
         [this]() {
-            m_progress->runNetworkOperationFinish();
+            m_peers.progress->runNetworkOperationFinish();
             m_refetch = false;
         });
     if (waiting)
@@ -214,12 +205,12 @@ void DeviceRestoreController::StartInstallation() {
 
 void DeviceRestoreController::SaveDrfData() {
     endQueryWait();
-    m_progress->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     DrfPackageInfo answer;
     int choice = ViewResultNone;
     bool read = false;
     try {
-        m_queries->getDrfPackageResult(answer);
+        m_peers.queries->getDrfPackageResult(answer);
         read = true;
     } catch (const boost::shared_ptr<ServerException>& error) {
         choice = handleException(error);
@@ -322,7 +313,7 @@ void DeviceRestoreController::ShowInstructions() {
     if (m_smallRestore) {
         m_integrity = true;
     } else {
-        const int checkFileHash = m_settings->getUserSettings().checkFileHash;
+        const int checkFileHash = m_peers.settings->getUserSettings().checkFileHash;
         if (checkFileHash == FileHashAlways)
             m_instructions->setIntegrityCheckText(restoreText(QT_TRANSLATE_NOOP(
                 "ZorivanLorix::DeviceRestoreController", "1812||Integrity test is activated")));
@@ -335,7 +326,7 @@ void DeviceRestoreController::ShowInstructions() {
 }
 
 bool DeviceRestoreController::decideIntegrity() {
-    const int checkFileHash = m_settings->getUserSettings().checkFileHash;
+    const int checkFileHash = m_peers.settings->getUserSettings().checkFileHash;
     if (checkFileHash == FileHashAlways || m_smallRestore) {
         m_integrity = true;
         return true;
@@ -363,7 +354,7 @@ void DeviceRestoreController::CheckIntegrityAndStartInstall() {
 // ---- the restore ----
 
 QString DeviceRestoreController::buildPendingAction() const {
-    const UserSettingsRecord settings = m_settings->getUserSettings();
+    const UserSettingsRecord settings = m_peers.settings->getUserSettings();
     ActionRecord record;
     record[QStringLiteral("actionType")] = QStringLiteral("RESTORE_DEVICE");
     record[QStringLiteral("locale")] = settings.languageToken + QLatin1Char('-') + settings.country;
@@ -377,34 +368,35 @@ void DeviceRestoreController::InstallPackages() {
     GETINFORESPONSEFORDRIVE_T* device = m_storage ? m_storage->getDrive() : nullptr;
     if (!device)
         return;
-    m_progress->showWaitView();
+    m_peers.progress->showWaitView();
     disableAllButtons();
     m_refetch = false;
     GuiLogger::instance()->addEntry(m_integrity ? QStringLiteral("DRF: integrity check ENABLE!")
                                                 : QStringLiteral("DRF: integrity check DISABLE!"));
     const QString document = buildPendingAction();
-    m_commands->restoreDevice(m_packages, *device, m_integrity, document);
-    if (m_commands->getStatus()) {
+    m_peers.commands->restoreDevice(m_packages, *device, m_integrity, document);
+    if (m_peers.commands->getStatus()) {
         // Another back-end run goes on: nothing started, the user stays where the restore was asked for.
-        m_progress->hideWaitView();
+        m_peers.progress->hideWaitView();
         enableAllButtons();
         return;
     }
     endOperationWait();
-    m_pendingOperation = connect(m_progress, &IStatusProgress::operationFinish_signal, this,
+    m_pendingOperation = connect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
                                  &DeviceRestoreController::ClientDRFNotification);
-    m_progress->startOperation(
+    m_peers.progress->startOperation(
         kRestoreDeviceOperation,
-        restoreText(QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
-                               "1723||Your device is being restored. Please wait until the installation "
-                               "is complete. Do not remove the card or disconnect the device until "
-                               "then.")));
+        restoreText(
+            QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
+                              "1723||Your device is being restored. Please wait until the installation "
+                              "is complete. Do not remove the card or disconnect the device until "
+                              "then.")));
 }
 
 void DeviceRestoreController::ClientDRFNotification(int exitCode) {
     m_instructions->HideView();
     endOperationWait();
-    m_progress->startNetworkOperation();
+    m_peers.progress->startNetworkOperation();
     const GETINFORESPONSEFORDRIVE_T* device = m_storage->getDrive();
     const DeviceSoftwareRecord& software = device->software;
     QMap<QString, QString> event = deviceClientEvent(kEventDrf, exitCode, software, ClientTypeWhen::Known);
@@ -417,7 +409,7 @@ void DeviceRestoreController::ClientDRFNotification(int exitCode) {
     if (m_registration)
         event[QStringLiteral("registrationID")] = m_registration->id;
     BackendStatusRecord status;
-    m_progress->getBackendStatus(status);
+    m_peers.progress->getBackendStatus(status);
     event[kExecutionTime] = status.executionTime;
     const std::pair<const QString&, const QString&> optional[] = {
         {kDownloadPackageId, status.downloadPackageID},
@@ -432,7 +424,7 @@ void DeviceRestoreController::ClientDRFNotification(int exitCode) {
     // A report that cannot go out must not keep the user from the outcome.
     // The refusal's handling may already wait for a query of its own: only a sent one is kept here.
     const QMetaObject::Connection waiting = queryOnce(
-        *m_queries, NOTIFY_CLIENT_EVENT, event, this, [this]() { FinishInstallation(); },
+        *m_peers.queries, NOTIFY_CLIENT_EVENT, event, this, [this]() { FinishInstallation(); },
         [this]() { FinishInstallation(); });
     if (waiting)
         m_pendingQuery = waiting;
@@ -441,10 +433,10 @@ void DeviceRestoreController::ClientDRFNotification(int exitCode) {
 void DeviceRestoreController::FinishInstallation() {
     m_refetch = false;
     endQueryWait();
-    m_progress->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     try {
         BackendStatusRecord status;
-        m_progress->checkBackendStatus(status);
+        m_peers.progress->checkBackendStatus(status);
     } catch (const boost::shared_ptr<CliException>& failure) {
         const boost::shared_ptr<ErrorCode> code = failure->getErrorCode();
         int choice = ViewResultNone;
@@ -464,7 +456,7 @@ void DeviceRestoreController::FinishInstallation() {
         if (!dialogShown)
             return;
         BackendStatusRecord last;
-        m_progress->getBackendStatus(last);
+        m_peers.progress->getBackendStatus(last);
         if (choice == ViewResultRetry) {
             if (last.exitCode == kExpiredAddressExitCode) {
                 m_refetch = true;
@@ -489,8 +481,8 @@ void DeviceRestoreController::FinishInstallation() {
 }
 
 void DeviceRestoreController::makeRestoredDeviceCurrent() {
-    if (m_devices && m_storage && m_storage->getDrive())
-        m_devices->setCurrentDevice(*m_storage->getDrive());
+    if (m_peers.devices && m_storage && m_storage->getDrive())
+        m_peers.devices->setCurrentDevice(*m_storage->getDrive());
 }
 
 void DeviceRestoreController::showFinishPage(const QString& message, bool warning) {
@@ -531,7 +523,7 @@ void DeviceRestoreController::showValidationAborted() {
 }
 
 void DeviceRestoreController::InstallPackageFromRetry() {
-    m_progress->showWaitView();
+    m_peers.progress->showWaitView();
     const GETINFORESPONSEFORDRIVE_T* device = m_storage ? m_storage->getDrive() : nullptr;
     if (device && deviceReady(*device)) {
         InstallPackages();
@@ -541,7 +533,7 @@ void DeviceRestoreController::InstallPackageFromRetry() {
     m_reconnectView->showInformationMessage(restoreText(
         QT_TRANSLATE_NOOP("ZorivanLorix::DeviceRestoreController",
                           "1641||Please make sure you have reconnected the device and then press retry!")));
-    m_progress->hideWaitView();
+    m_peers.progress->hideWaitView();
 }
 
 void DeviceRestoreController::finishPageClosed() {

@@ -12,6 +12,7 @@
 #include <QVector>
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/controllers/restore/IController.h"
 #include "gui/core/DeviceRecords.h"
 #include "gui/core/DownloadPackage.h"
@@ -23,11 +24,6 @@ namespace ZorivanLorix {
 
 class DrfPackagesSelectionController;
 class GeneralConfirmationView;
-class ICommandManager;
-class IDeviceManager;
-class IQueryManager;
-class ISettingsManager;
-class IStatusProgress;
 class IWorkArea;
 class IntegrityCheckPopUp;
 class OperationalInformationController;
@@ -43,15 +39,8 @@ public:
     void hideAllViews() override;
     void abandonRun() override;
 
-    // Tests give their own; otherwise the first run fetches the program's.
-    struct Managers {
-        IQueryManager* queries = nullptr;
-        IStatusProgress* progress = nullptr;
-        ICommandManager* commands = nullptr;
-        ISettingsManager* settings = nullptr;
-        IDeviceManager* devices = nullptr;
-    };
-    void setManagers(const Managers& managers);
+    // Tests give their own, taken as they are; otherwise the first run takes the program's.
+    void setManagers(const ControllerPeers& managers);
 
     // The pending-action document the back end keeps on the device while it restores.
     QString buildPendingAction() const;
@@ -114,11 +103,8 @@ private:
     std::unique_ptr<OperationalInformationController> m_instructions;
     std::unique_ptr<OperationalInformationController> m_finish;
     RegistrationRecord* m_registration = nullptr;
-    IQueryManager* m_queries = nullptr;
-    IStatusProgress* m_progress = nullptr;
-    ICommandManager* m_commands = nullptr;
-    ISettingsManager* m_settings = nullptr;
-    IDeviceManager* m_devices = nullptr;
+    // The query, command and device managers, the progress monitor and the settings store.
+    ControllerPeers m_peers;
     boost::shared_ptr<GeneralConfirmationView> m_reconnectView;
     GeneralConfirmationView* m_disconnectionView = nullptr;
     DrfPackagesSelectionController* m_packageSelection = nullptr;

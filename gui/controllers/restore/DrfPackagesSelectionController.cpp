@@ -5,13 +5,12 @@
 #include <algorithm>
 
 #include "gui/backend/BackendAnswer.h"
-#include "gui/backend/CommandManager.h"
 #include "gui/controllers/download/GroupSelectionStopFlag.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DownloadTexts.h"
 #include "gui/core/ICommandManager.h"
+#include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
-#include "gui/core/SettingsManager.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
@@ -38,20 +37,13 @@ DrfPackagesSelectionController::~DrfPackagesSelectionController() {
     endWait();
 }
 
-void DrfPackagesSelectionController::setManagers(ICommandManager* commands, IStatusProgress* progress,
-                                                 ISettingsManager* settings) {
-    m_commands = commands;
-    m_progress = progress;
-    m_settings = settings;
+void DrfPackagesSelectionController::setManagers(const ControllerPeers& managers) {
+    m_peers = managers;
 }
 
 void DrfPackagesSelectionController::init() {
-    if (!m_progress)
-        m_progress = IStatusProgress::instance();
-    if (!m_commands)
-        m_commands = CommandManager::instance();
-    if (!m_settings)
-        m_settings = SettingsManager::instance();
+    m_peers =
+        m_peers.filled(ControllerPeers::Progress | ControllerPeers::Commands | ControllerPeers::Settings);
     m_view = new ProductGroupSelectionView(m_parentWidget);
     m_view->setStopFlag(groupSelectionStopFlag());
     m_view->hideDescription();
@@ -101,7 +93,7 @@ void DrfPackagesSelectionController::endWait() {
 
 void DrfPackagesSelectionController::SendCheckSizeCommand(QString, QVector<QString> packageNames) {
     // A check that cannot run now stays due: the page's next tick asks again.
-    if (m_progress->isNetworkOperationRunning() || m_pendingCheck) {
+    if (m_peers.progress->isNetworkOperationRunning() || m_pendingCheck) {
         m_view->sizeCheckPending = true;
         return;
     }
@@ -116,14 +108,14 @@ void DrfPackagesSelectionController::SendCheckSizeCommand(QString, QVector<QStri
         if (found != m_packages.end())
             toCheck << *found;
     }
-    m_commands->checkSizeRestoreDevice(toCheck, m_device);
-    if (m_commands->getStatus()) {
+    m_peers.commands->checkSizeRestoreDevice(toCheck, m_device);
+    if (m_peers.commands->getStatus()) {
         m_view->sizeCheckPending = true;
         return;
     }
-    m_pendingCheck = connect(m_progress, &IStatusProgress::operationFinish_signal, this,
+    m_pendingCheck = connect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
                              &DrfPackagesSelectionController::SaveCheckSizeResult);
-    m_progress->startOperation(kCheckSizeRestoreOperation, QString());
+    m_peers.progress->startOperation(kCheckSizeRestoreOperation, QString());
 }
 
 void DrfPackagesSelectionController::SaveCheckSizeResult() {
@@ -152,7 +144,7 @@ void DrfPackagesSelectionController::SaveCheckSizeResult() {
 
 void DrfPackagesSelectionController::checkBackendStatus() {
     BackendStatusRecord status;
-    m_progress->checkBackendStatus(status);
+    m_peers.progress->checkBackendStatus(status);
 }
 
 void DrfPackagesSelectionController::readCheckSizeResult() {
@@ -162,7 +154,7 @@ void DrfPackagesSelectionController::readCheckSizeResult() {
         // Without the answer nothing is known of the space: the check failed.
         throw createClientException(makeErrorCode(CB1028), false);
     }
-    if (!readCheckSizeDocument(text, m_settings->getGeneralSettings().backendBaseName, m_result) ||
+    if (!readCheckSizeDocument(text, m_peers.settings->getGeneralSettings().backendBaseName, m_result) ||
         m_result.exitCode != kBackendSuccessCode)
         checkBackendStatus();
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/controllers/download/DownloadStepRules.h"
 #include "gui/core/DeviceRecords.h"
 #include "gui/core/DownloadPackage.h"
@@ -17,9 +18,6 @@ class QWidget;
 
 namespace ZorivanLorix {
 
-class ICommandManager;
-class ISettingsManager;
-class IStatusProgress;
 class ProductGroupSelectionView;
 
 class DrfPackagesSelectionController : public QObject {
@@ -28,8 +26,8 @@ public:
     explicit DrfPackagesSelectionController(QWidget* parentWidget);
     ~DrfPackagesSelectionController() override;
 
-    // Tests give their own; otherwise the first showPackages fetches the program's.
-    void setManagers(ICommandManager* commands, IStatusProgress* progress, ISettingsManager* settings);
+    // Tests give their own; otherwise the first showPackages takes the program's for those left null.
+    void setManagers(const ControllerPeers& managers);
 
     // Shows one row per optional package of `packages` for the device; the first size check follows.
     void showPackages(const QVector<DownloadPackage_T>& packages, const GETINFORESPONSEFORDRIVE_T* device);
@@ -56,9 +54,8 @@ private:
     void checkBackendStatus();
     void endWait();
 
-    IStatusProgress* m_progress = nullptr;
-    ICommandManager* m_commands = nullptr;
-    ISettingsManager* m_settings = nullptr;
+    // The progress monitor, the command manager and the settings store.
+    ControllerPeers m_peers;
     ProductGroupSelectionView* m_view = nullptr;
     QVector<DownloadPackage_T> m_packages;
     QWidget* m_parentWidget;

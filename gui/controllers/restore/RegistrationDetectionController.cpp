@@ -9,8 +9,8 @@
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IQueryManager.h"
+#include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
-#include "gui/core/SettingsManager.h"
 #include "gui/errors/ErrorCatalogueSettings.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
@@ -69,21 +69,15 @@ RegistrationDetectionController::~RegistrationDetectionController() {
     endWait();
 }
 
-void RegistrationDetectionController::setManagers(IQueryManager* queries, IStatusProgress* progress,
-                                                  ISettingsManager* settings) {
-    m_queries = queries;
-    m_progress = progress;
-    m_settings = settings;
+void RegistrationDetectionController::setManagers(const ControllerPeers& managers) {
+    m_peers = managers;
     m_logger = GuiLogger::instance();
     m_initialised = true;
 }
 
 void RegistrationDetectionController::init() {
-    m_queries = IQueryManager::registered();
-    m_progress = IStatusProgress::instance();
-    m_settings = SettingsManager::instance();
-    m_logger = GuiLogger::instance();
-    m_initialised = true;
+    setManagers(ControllerPeers().filled(ControllerPeers::Queries | ControllerPeers::Progress |
+                                         ControllerPeers::Settings));
 }
 
 void RegistrationDetectionController::setNext(IController* next) {
@@ -116,7 +110,7 @@ void RegistrationDetectionController::abandonRun() {
     // The busy state of a query left waiting ends with the wait.
     if (m_pendingWait) {
         endWait();
-        m_progress->runNetworkOperationFinish();
+        m_peers.progress->runNetworkOperationFinish();
     }
     if (m_next)
         m_next->abandonRun();
@@ -132,12 +126,12 @@ void RegistrationDetectionController::query(Start start, void (RegistrationDetec
     endWait();
     bool refused = false;
     m_pendingWait = queryOnce(
-        *m_queries, this, start, [this, slot]() { (this->*slot)(); }, [&refused]() { refused = true; });
+        *m_peers.queries, this, start, [this, slot]() { (this->*slot)(); }, [&refused]() { refused = true; });
     if (refused) {
         Q_EMIT backSelected();
         return;
     }
-    m_progress->startNetworkOperation();
+    m_peers.progress->startNetworkOperation();
 }
 
 QString RegistrationDetectionController::clientType() const {
@@ -166,7 +160,7 @@ void RegistrationDetectionController::run(const boost::shared_ptr<DeviceRestoreD
     if (!software.brand.isEmpty() && !software.platform.isEmpty() && !software.version.isEmpty()) {
         const QString type = clientType();
         const QString version = software.version;
-        query([this, type, version]() { return m_queries->getClientInfo(type, version); },
+        query([this, type, version]() { return m_peers.queries->getClientInfo(type, version); },
               &RegistrationDetectionController::GetClientInfoFinishSlot);
     } else {
         requestRegistrationList();
@@ -177,13 +171,14 @@ void RegistrationDetectionController::requestRegistrationList() {
     m_appendDrfInfo = true;
     const QString type = clientType();
     const QString version = m_device->software.version;
-    query([this, type, version]() { return m_queries->getRegistrationList(type, version, m_appendDrfInfo); },
+    query([this, type,
+           version]() { return m_peers.queries->getRegistrationList(type, version, m_appendDrfInfo); },
           &RegistrationDetectionController::SaveRegistrationList);
 }
 
 void RegistrationDetectionController::GetClientInfoFinishSlot() {
     endWait();
-    m_progress->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     if (FeatureFlags::get()[FeatureFlags::DisableMultiStorage])
         restrictToSoftwareStorage();
     requestRegistrationList();
@@ -196,7 +191,7 @@ void RegistrationDetectionController::restrictToSoftwareStorage() {
 }
 
 void RegistrationDetectionController::SaveRegistrationList() {
-    m_progress->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     endWait();
     int result = ViewResultOk;
     ServerListResult<RegistrationRecord> received;
@@ -212,7 +207,7 @@ void RegistrationDetectionController::SaveRegistrationList() {
         }
     };
     try {
-        m_queries->getRegistrationListResult(received);
+        m_peers.queries->getRegistrationListResult(received);
         processRegistrationList(received.entries);
         return;
     } catch (const boost::shared_ptr<ServerException>& error) {
@@ -268,7 +263,7 @@ void RegistrationDetectionController::registerDevice() {
     parameters[QStringLiteral("clientType")] = clientType();
     parameters[QStringLiteral("clientVersion")] = software.version;
     parameters[QStringLiteral("exactMatch")] = QStringLiteral("true");
-    if (!m_device->mis.isEmpty() && m_settings && m_settings->isClientTypeForMis(clientType())) {
+    if (!m_device->mis.isEmpty() && m_peers.settings && m_peers.settings->isClientTypeForMis(clientType())) {
         m_logger->addEntry(QStringLiteral("Registering device with MIS file!"));
         parameters[QStringLiteral("mapInfo")] = m_device->mis;
     } else if (!software.maps.isEmpty()) {
@@ -284,16 +279,16 @@ void RegistrationDetectionController::registerDevice() {
         parameters[QStringLiteral("hardwareID")] = software.hardwareID;
     if (!software.gts.isEmpty())
         parameters[QStringLiteral("gpsTimestamp")] = software.gts;
-    query([this, parameters]() { return m_queries->registerDevice(parameters); },
+    query([this, parameters]() { return m_peers.queries->registerDevice(parameters); },
           &RegistrationDetectionController::SaveNewRegistration);
 }
 
 void RegistrationDetectionController::SaveNewRegistration() {
-    m_progress->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     endWait();
     RegistrationResult result;
     try {
-        m_queries->getRegisterDeviceResult(result);
+        m_peers.queries->getRegisterDeviceResult(result);
     } catch (const boost::shared_ptr<ServerException>&) {
         showRegistrationList();
         return;

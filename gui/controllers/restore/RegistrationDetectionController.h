@@ -14,6 +14,7 @@
 #include <QVector>
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/controllers/restore/IController.h"
 #include "gui/core/DeviceRecords.h"
 #include "gui/core/ServerRecords.h"
@@ -24,9 +25,6 @@ namespace ZorivanLorix {
 
 class GeneralConfirmationView;
 class IGuiLogger;
-class IQueryManager;
-class ISettingsManager;
-class IStatusProgress;
 class ListSelectionView;
 class MessageView;
 class ValidationView;
@@ -62,7 +60,7 @@ public:
     static QString supportLink();
 
     // Tests give their own managers; otherwise the first run fetches the program's.
-    void setManagers(IQueryManager* queries, IStatusProgress* progress, ISettingsManager* settings);
+    void setManagers(const ControllerPeers& managers);
 
     ListSelectionView* registrationView() const { return m_registrationView; }
     ListSelectionView* problemView() const { return m_problemView; }
@@ -101,9 +99,8 @@ private:
 
     IController* m_next = nullptr;
     GETINFORESPONSEFORDRIVE_T* m_device = nullptr;
-    IQueryManager* m_queries = nullptr;
-    IStatusProgress* m_progress = nullptr;
-    ISettingsManager* m_settings = nullptr;
+    // The query manager, the progress monitor and the settings store (which a test may leave null).
+    ControllerPeers m_peers;
     QVector<RegistrationRecord> m_registrations;
     ListSelectionView* m_problemView = nullptr;
     ListSelectionView* m_registrationView = nullptr;

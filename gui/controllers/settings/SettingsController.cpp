@@ -8,17 +8,16 @@
 #include <QIcon>
 #include <QLineEdit>
 
-#include "gui/backend/CommandManager.h"
 #include "gui/core/BackendNumbers.h"
 #include "gui/core/Constants.h"
 #include "gui/core/GuiLogger.h"
+#include "gui/core/ICommandManager.h"
 #include "gui/core/IQueryManager.h"
+#include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
-#include "gui/core/SettingsManager.h"
 #include "gui/errors/ErrorCode.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
-#include "gui/server/QueryManager.h"
 #include "gui/views/features/settings/SettingsView.h"
 
 namespace ZorivanLorix {
@@ -41,9 +40,7 @@ bool isFolder(const QString& path) {
 }
 } // namespace
 
-SettingsController::SettingsController(ISettingsManager* settings, IStatusProgress* monitor,
-                                       ICommandManager* commands, IQueryManager* queries)
-    : m_settings(settings), m_monitor(monitor), m_commands(commands), m_queries(queries) {}
+SettingsController::SettingsController(const ControllerPeers& peers) : m_peers(peers) {}
 
 SettingsController::~SettingsController() {
     if (m_view)
@@ -55,14 +52,8 @@ void SettingsController::init(SettingsView* settingsView, QWidget* languageSelec
         pendingErrorDetail = QStringLiteral("Could not allocate resources!");
         throw createCriticalApplicationException(CG2008, false);
     }
-    if (!m_settings)
-        m_settings = SettingsManager::instance(QString(), QString());
-    if (!m_monitor)
-        m_monitor = IStatusProgress::instance();
-    if (!m_commands)
-        m_commands = CommandManager::instance();
-    if (!m_queries)
-        m_queries = QueryManager::instance();
+    m_peers = m_peers.filled(ControllerPeers::Settings | ControllerPeers::Progress |
+                             ControllerPeers::Commands | ControllerPeers::Queries);
     m_logger = GuiLogger::instance();
     m_view = settingsView;
     connect(m_view, &SettingsView::on_saveButton_clicked, this, &SettingsController::slot_saveButton);
@@ -79,14 +70,14 @@ void SettingsController::init(SettingsView* settingsView, QWidget* languageSelec
     m_askOnExitCheck = m_view->findChild<QCheckBox*>(QStringLiteral("askOnExitCheck"));
     fillLanguageCombo();
     fillCountryCombo();
-    const UserSettingsRecord settings = m_settings->getUserSettings();
+    const UserSettingsRecord settings = m_peers.settings->getUserSettings();
     m_view->setTempFolderText(settings.tempFolder);
     m_view->setBackupFolderText(settings.backupFolder);
 }
 
 void SettingsController::fillLanguageCombo() {
-    const CountryEntryList countries = m_settings->getCountries();
-    for (const LanguageEntry& language : m_settings->getLanguages()) {
+    const CountryEntryList countries = m_peers.settings->getCountries();
+    for (const LanguageEntry& language : m_peers.settings->getLanguages()) {
         for (const CountryEntry& country : countries) {
             if (country.code == language.code) {
                 m_languageCombo->addItem(QIcon(country.flagPath), language.displayName);
@@ -97,13 +88,13 @@ void SettingsController::fillLanguageCombo() {
 }
 
 void SettingsController::fillCountryCombo() {
-    for (const CountryEntry& country : m_settings->getCountries())
+    for (const CountryEntry& country : m_peers.settings->getCountries())
         m_countryCombo->addItem(QIcon(country.flagPath), country.displayName);
 }
 
 void SettingsController::store(const UserSettingsRecord& settings) {
     try {
-        m_settings->setUserSettings(settings);
+        m_peers.settings->setUserSettings(settings);
     } catch (const boost::shared_ptr<CriticalApplicationException>& error) {
         handleCriticalException(error);
     }
@@ -111,13 +102,13 @@ void SettingsController::store(const UserSettingsRecord& settings) {
 
 bool SettingsController::ShowView(bool firstStart) {
     m_firstStart = firstStart;
-    UserSettingsRecord settings = m_settings->getUserSettings();
+    UserSettingsRecord settings = m_peers.settings->getUserSettings();
     LanguageEntry language;
-    if (!m_settings->findLanguageByCode(settings.languageCode, language))
+    if (!m_peers.settings->findLanguageByCode(settings.languageCode, language))
         return false;
     m_languageCombo->setCurrentIndex(m_languageCombo->findText(language.displayName));
     CountryEntry country;
-    if (!m_settings->findCountry(settings.country, country))
+    if (!m_peers.settings->findCountry(settings.country, country))
         return false;
     m_countryCombo->setCurrentIndex(m_countryCombo->findText(country.displayName));
 
@@ -146,13 +137,13 @@ bool SettingsController::ShowView(bool firstStart) {
     if (tempMissing || backupMissing) {
         try {
             if (tempMissing)
-                m_settings->resetTemporaryPath();
+                m_peers.settings->resetTemporaryPath();
             if (backupMissing)
-                m_settings->resetBackupPath();
+                m_peers.settings->resetBackupPath();
         } catch (const boost::shared_ptr<CriticalApplicationException>& error) {
             handleCriticalException(error);
         }
-        settings = m_settings->getUserSettings();
+        settings = m_peers.settings->getUserSettings();
         store(settings);
         const QString code = tempMissing && backupMissing ? CG2005 : (tempMissing ? CG2012 : CG2011);
         handleException(createApplicationException(code, false));
@@ -172,7 +163,7 @@ QString SettingsController::prepareDefaultFolder(const QString& folder) {
     if (QFileInfo::exists(folder))
         QFile::remove(folder);
     try {
-        m_settings->testWriteProtection(folder);
+        m_peers.settings->testWriteProtection(folder);
     } catch (const boost::shared_ptr<CriticalApplicationException>& error) {
         handleCriticalException(error);
     }
@@ -180,23 +171,23 @@ QString SettingsController::prepareDefaultFolder(const QString& folder) {
 }
 
 void SettingsController::resetTemporaryPathToDefault() {
-    m_view->setTempFolder(prepareDefaultFolder(m_settings->getDefaultTemporaryPath()));
+    m_view->setTempFolder(prepareDefaultFolder(m_peers.settings->getDefaultTemporaryPath()));
 }
 
 void SettingsController::resetBackupPathToDefault() {
-    m_view->setBackupFolder(prepareDefaultFolder(m_settings->getDefaultBackupPath()));
+    m_view->setBackupFolder(prepareDefaultFolder(m_peers.settings->getDefaultBackupPath()));
 }
 
 void SettingsController::takeLanguageAndCountry() {
     // A page shown without a selection (a stored value the lists do not hold) keeps the stored value,
     // never an empty one that the settings file could not be read with again.
-    const LanguageTable languages = m_settings->getLanguages();
+    const LanguageTable languages = m_peers.settings->getLanguages();
     const auto language = languages.constFind(m_languageCombo->currentText());
     if (m_languageCombo->currentIndex() >= 0 && language != languages.constEnd()) {
         m_working.languageToken = language->token;
         m_working.languageCode = language->code;
     }
-    const CountryEntryList countries = m_settings->getCountries();
+    const CountryEntryList countries = m_peers.settings->getCountries();
     const int index = m_countryCombo->currentIndex();
     if (index >= 0 && index < countries.size()) {
         const CountryEntry& country = countries.at(index);
@@ -207,7 +198,7 @@ void SettingsController::takeLanguageAndCountry() {
 }
 
 void SettingsController::slot_saveButton() {
-    m_working = m_settings->getUserSettings();
+    m_working = m_peers.settings->getUserSettings();
     m_logger->addEntry(QStringLiteral("Save from settings pressed!"));
     m_logger->addEntry(QStringLiteral("User: ") + m_working.user);
     m_rollbackLanguageToken = m_working.languageToken;
@@ -219,10 +210,10 @@ void SettingsController::slot_saveButton() {
 
     if (m_working.languageToken != m_rollbackLanguageToken || m_working.country != m_rollbackCountry) {
         store(m_working);
-        m_monitor->showWaitView();
+        m_peers.progress->showWaitView();
         m_siteQuerySent = true;
         queryOnce(
-            *m_queries, RESOLVE_SITE, {}, this, [this]() { slot_RequestResolveSiteFinish(); },
+            *m_peers.queries, RESOLVE_SITE, {}, this, [this]() { slot_RequestResolveSiteFinish(); },
             [this]() {
                 m_siteQuerySent = false;
                 slot_RequestResolveSiteFinish();
@@ -253,16 +244,16 @@ void SettingsController::slot_saveButton() {
     m_newBackupFolder = m_backupEdit->text();
     m_backupMoveBusy = false;
     if (tempText != m_working.tempFolder) {
-        m_commands->moveTempFolder(m_working.tempFolder, m_newTempFolder);
-        if (!m_commands->getStatus()) {
-            connect(m_monitor, &IStatusProgress::operationFinish_signal, this,
+        m_peers.commands->moveTempFolder(m_working.tempFolder, m_newTempFolder);
+        if (!m_peers.commands->getStatus()) {
+            connect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
                     &SettingsController::slot_FolderTempMoved);
-            m_monitor->startOperation(kMoveTempFolderOperation, QString());
+            m_peers.progress->startOperation(kMoveTempFolderOperation, QString());
         }
     } else if (backupText != m_working.backupFolder) {
         startBackupMove();
     } else {
-        m_monitor->hideWaitView();
+        m_peers.progress->hideWaitView();
     }
     m_view->hide();
     Q_EMIT signal_settingsSaved(m_firstStart);
@@ -275,16 +266,17 @@ void SettingsController::startBackupMove() {
                                     "folder ('[NewFolder]').")
             .replace(QStringLiteral("[OldFolder]"), m_working.backupFolder)
             .replace(QStringLiteral("[NewFolder]"), m_newBackupFolder);
-    m_commands->moveBackupFolder(m_working.backupFolder, m_newBackupFolder);
-    if (m_commands->getStatus()) {
+    m_peers.commands->moveBackupFolder(m_working.backupFolder, m_newBackupFolder);
+    if (m_peers.commands->getStatus()) {
         if (m_backupMoveBusy) {
             m_backupMoveBusy = false;
-            m_monitor->runNetworkOperationFinish();
+            m_peers.progress->runNetworkOperationFinish();
         }
         return;
     }
-    connect(m_monitor, &IStatusProgress::operationFinish_signal, this, &SettingsController::slot_FolderBackupMoved);
-    m_monitor->startOperation(kMoveBackupFolderOperation, message);
+    connect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
+            &SettingsController::slot_FolderBackupMoved);
+    m_peers.progress->startOperation(kMoveBackupFolderOperation, message);
 }
 
 void SettingsController::slot_RequestResolveSiteFinish() {
@@ -292,8 +284,8 @@ void SettingsController::slot_RequestResolveSiteFinish() {
     if (m_siteQuerySent) {
         WebsiteInfo site;
         try {
-            m_queries->getResolveSiteResult(site);
-            m_settings->setResolvedSite(site.url);
+            m_peers.queries->getResolveSiteResult(site);
+            m_peers.settings->setResolvedSite(site.url);
             resolved = true;
         } catch (const boost::shared_ptr<ServerException>&) {
         } catch (const boost::shared_ptr<ConnectionLostException>&) {
@@ -312,12 +304,13 @@ void SettingsController::slot_RequestResolveSiteFinish() {
 }
 
 void SettingsController::slot_FolderTempMoved() {
-    disconnect(m_monitor, &IStatusProgress::operationFinish_signal, this, &SettingsController::slot_FolderTempMoved);
+    disconnect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
+               &SettingsController::slot_FolderTempMoved);
     BackendStatusRecord status;
     try {
-        m_monitor->checkBackendStatus(status);
+        m_peers.progress->checkBackendStatus(status);
     } catch (const boost::shared_ptr<CliException>& error) {
-        const UserSettingsRecord stored = m_settings->getUserSettings();
+        const UserSettingsRecord stored = m_peers.settings->getUserSettings();
         m_view->setTempFolder(stored.tempFolder);
         m_view->setBackupFolder(stored.backupFolder);
         if (error->getErrorCode()->finalStatus != kAbortStatus)
@@ -327,7 +320,7 @@ void SettingsController::slot_FolderTempMoved() {
     m_working.tempFolder = withoutTrailingSlash(m_newTempFolder);
     if (withoutTrailingSlash(m_newBackupFolder) != m_working.backupFolder) {
         m_backupMoveBusy = true;
-        m_monitor->startNetworkOperation();
+        m_peers.progress->startNetworkOperation();
         startBackupMove();
         if (m_backupMoveBusy)
             return;
@@ -340,15 +333,15 @@ void SettingsController::slot_FolderTempMoved() {
 void SettingsController::slot_FolderBackupMoved() {
     if (m_backupMoveBusy) {
         m_backupMoveBusy = false;
-        m_monitor->runNetworkOperationFinish();
+        m_peers.progress->runNetworkOperationFinish();
     }
-    disconnect(m_monitor, &IStatusProgress::operationFinish_signal, this,
+    disconnect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
                &SettingsController::slot_FolderBackupMoved);
     BackendStatusRecord status;
     try {
-        m_monitor->checkBackendStatus(status);
+        m_peers.progress->checkBackendStatus(status);
     } catch (const boost::shared_ptr<CliException>& error) {
-        const UserSettingsRecord stored = m_settings->getUserSettings();
+        const UserSettingsRecord stored = m_peers.settings->getUserSettings();
         m_view->setBackupFolder(stored.backupFolder);
         // A temporary folder moved earlier in this save has moved: it is stored whatever became of the
         // backup folder.

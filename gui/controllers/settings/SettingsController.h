@@ -8,6 +8,7 @@
 #include <QString>
 #include <boost/shared_ptr.hpp>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/core/SettingsRecords.h"
 
 class QCheckBox;
@@ -17,19 +18,15 @@ class QWidget;
 
 namespace ZorivanLorix {
 
-class ICommandManager;
 class IGuiLogger;
-class IQueryManager;
-class ISettingsManager;
-class IStatusProgress;
 class SettingsView;
 
 class SettingsController : public QObject {
     Q_OBJECT
 public:
-    // The services are the program's own unless a test gives others.
-    explicit SettingsController(ISettingsManager* settings = nullptr, IStatusProgress* monitor = nullptr,
-                                ICommandManager* commands = nullptr, IQueryManager* queries = nullptr);
+    // The settings store, the progress monitor and the command and query managers are the program's own,
+    // taken by init, unless a test gives others.
+    explicit SettingsController(const ControllerPeers& peers = {});
     ~SettingsController() override;
 
     // Both views are required; without them the start ends with the critical error.
@@ -64,10 +61,7 @@ private:
     // The resets: the default folder made and write-tested, shown in the field, not stored.
     QString prepareDefaultFolder(const QString& folder);
 
-    ISettingsManager* m_settings;
-    IStatusProgress* m_monitor;
-    ICommandManager* m_commands;
-    IQueryManager* m_queries;
+    ControllerPeers m_peers;
     boost::shared_ptr<IGuiLogger> m_logger;
     SettingsView* m_view = nullptr;
     QComboBox* m_languageCombo = nullptr;

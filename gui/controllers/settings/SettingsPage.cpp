@@ -11,12 +11,11 @@
 namespace ZorivanLorix {
 
 SettingsPage::SettingsPage(IWorkArea& work, const Views& views, Roads roads)
-    : SettingsPage(work, views, std::move(roads), Managers()) {}
+    : SettingsPage(work, views, std::move(roads), ControllerPeers()) {}
 
-SettingsPage::SettingsPage(IWorkArea& work, const Views& views, Roads roads, const Managers& managers)
+SettingsPage::SettingsPage(IWorkArea& work, const Views& views, Roads roads, const ControllerPeers& managers)
     : m_work(work), m_views(views), m_roads(std::move(roads)),
-      m_controller(
-          new SettingsController(managers.settings, managers.monitor, managers.commands, managers.queries)) {
+      m_controller(new SettingsController(managers)) {
     m_controller->init(views.page, views.languageSelection);
     SettingsController* controller = m_controller.get();
     QObject::connect(views.page, &SettingsView::quitButtonClicked, controller,

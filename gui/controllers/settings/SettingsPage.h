@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/controllers/settings/SettingsController.h"
 #include "gui/core/IFeaturePage.h"
 
@@ -13,10 +14,6 @@ class QWidget;
 
 namespace ZorivanLorix {
 
-class ICommandManager;
-class IQueryManager;
-class ISettingsManager;
-class IStatusProgress;
 class IWorkArea;
 class LorixMainMenu;
 class SettingsView;
@@ -40,16 +37,10 @@ public:
         // on), with the first-start flag of the opening.
         std::function<void(bool firstStart)> saved;
     };
-    // The managers the controller works with; those left null are the program's own.
-    struct Managers {
-        ISettingsManager* settings = nullptr;
-        IStatusProgress* monitor = nullptr;
-        ICommandManager* commands = nullptr;
-        IQueryManager* queries = nullptr;
-    };
     // Both the page and the language list are required; without them the start ends (CG2008).
     SettingsPage(IWorkArea& work, const Views& views, Roads roads);
-    SettingsPage(IWorkArea& work, const Views& views, Roads roads, const Managers& managers);
+    // The managers the controller works with; those left null are the program's own.
+    SettingsPage(IWorkArea& work, const Views& views, Roads roads, const ControllerPeers& managers);
     ~SettingsPage() override;
 
     // Makes the page for its row of the shell's menu table, from the shell's views and roads.

@@ -8,17 +8,16 @@
 #include "gui/core/ApplicationSettingsFiles.h"
 #include "gui/core/Constants.h"
 #include "gui/core/GuiLogger.h"
+#include "gui/core/IAccountManager.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IQueryManager.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/ProgramEnvironment.h"
-#include "gui/core/SettingsManager.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/ViewResult.h"
-#include "gui/server/AccountManager.h"
 
 namespace ZorivanLorix {
 
@@ -32,9 +31,7 @@ StartFileReader* startFile() {
 }
 } // namespace
 
-ShopController::ShopController(ISettingsManager* settings, IDeviceManager* devices, IStatusProgress* monitor,
-                               IQueryManager* queries, IAccountManager* accounts)
-    : m_settings(settings), m_devices(devices), m_monitor(monitor), m_queries(queries), m_accounts(accounts) {
+ShopController::ShopController(const ControllerPeers& peers) : m_peers(peers) {
     m_retryTimer.setSingleShot(true);
     m_loadTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, qOverload<>(&ShopController::ShowView));
@@ -43,21 +40,14 @@ ShopController::ShopController(ISettingsManager* settings, IDeviceManager* devic
 ShopController::~ShopController() {
     m_retryTimer.disconnect();
     m_loadTimer.disconnect();
-    if (m_loading && m_monitor)
-        m_monitor->runNetworkOperationFinish();
+    if (m_loading && m_peers.progress)
+        m_peers.progress->runNetworkOperationFinish();
 }
 
 void ShopController::init(QWebEngineView* webView) {
-    if (!m_settings)
-        m_settings = SettingsManager::instance(QString(), QString());
-    if (!m_devices)
-        m_devices = IDeviceManager::registered();
-    if (!m_monitor)
-        m_monitor = IStatusProgress::instance();
-    if (!m_queries)
-        m_queries = IQueryManager::registered();
-    if (!m_accounts)
-        m_accounts = AccountManager::instance();
+    m_peers =
+        m_peers.filled(ControllerPeers::Settings | ControllerPeers::Devices | ControllerPeers::Progress |
+                       ControllerPeers::Queries | ControllerPeers::Accounts);
     m_webView = webView;
     // Nothing of the shop is kept on disk, and a link away from the site opens in the desktop's browser.
     m_page = new AccountWebPage(m_webView);
@@ -74,12 +64,12 @@ void ShopController::ShowView() {
 void ShopController::ShowView(bool background) {
     m_background = background;
     m_customPage = false;
-    const QString site = m_settings->getServerUrls().resolvedSite;
+    const QString site = m_peers.settings->getServerUrls().resolvedSite;
     if (site.isEmpty()) {
-        m_monitor->startNetworkOperation();
+        m_peers.progress->startNetworkOperation();
         // A refused start (another query runs) brings no answer: the wait ends now, with its error.
         queryOnce(
-            *m_queries, ServerQueryType::RESOLVE_SITE, {}, this, [this]() { resolveSiteFinish(); },
+            *m_peers.queries, ServerQueryType::RESOLVE_SITE, {}, this, [this]() { resolveSiteFinish(); },
             [this]() { resolveSiteRefused(); });
         return;
     }
@@ -87,13 +77,13 @@ void ShopController::ShowView(bool background) {
 }
 
 QUrl ShopController::customPageUrl() const {
-    return customShopPageAddress(m_settings->getServerUrls().resolvedSite, startFile()->getUrl());
+    return customShopPageAddress(m_peers.settings->getServerUrls().resolvedSite, startFile()->getUrl());
 }
 
 void ShopController::ShowCustomPage() {
     // Without a site the start file's page has no address: the start page resolves the site first
     // (and offers Retry when it cannot).
-    if (m_settings->getServerUrls().resolvedSite.isEmpty()) {
+    if (m_peers.settings->getServerUrls().resolvedSite.isEmpty()) {
         ShowView(false);
         return;
     }
@@ -103,7 +93,7 @@ void ShopController::ShowCustomPage() {
 }
 
 void ShopController::resolveSiteRefused() {
-    m_monitor->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     if (handleException(createConnectionLostException(CG2009, false)) == ViewResultRetry)
         ShowView(false);
     else
@@ -111,12 +101,12 @@ void ShopController::resolveSiteRefused() {
 }
 
 void ShopController::resolveSiteFinish() {
-    m_monitor->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     WebsiteInfo site;
     int choice = ViewResultNone;
     bool failed = true;
     try {
-        m_queries->getResolveSiteResult(site);
+        m_peers.queries->getResolveSiteResult(site);
         failed = false;
     } catch (const boost::shared_ptr<ServerException>& error) {
         choice = handleException(error);
@@ -137,7 +127,7 @@ void ShopController::resolveSiteFinish() {
             showWelcomeAndFinish();
         return;
     }
-    m_settings->setResolvedSite(site.url);
+    m_peers.settings->setResolvedSite(site.url);
     ShowView(false);
 }
 
@@ -149,7 +139,8 @@ void ShopController::showWelcomeAndFinish() {
 void ShopController::loadShopPage(const QUrl& page) {
     m_retryTimer.stop();
     m_loadTimer.stop();
-    const RegistrationRecord registration = m_devices ? m_devices->getCurrentRegistration() : RegistrationRecord();
+    const RegistrationRecord registration =
+        m_peers.devices ? m_peers.devices->getCurrentRegistration() : RegistrationRecord();
     if (registration.registrationStatus == kUpgraded && !m_background) {
         Q_EMIT ShowWelcomeWidgetSignal();
         const boost::shared_ptr<ApplicationException> error = createApplicationException(CG2031, false);
@@ -168,15 +159,17 @@ void ShopController::loadShopPage(const QUrl& page) {
         return;
     }
     applyWebSettings();
-    UserSettingsRecord settings = m_settings->getUserSettings();
+    UserSettingsRecord settings = m_peers.settings->getUserSettings();
     // The signed-in account, also when the user did not let the program keep its password.
     QString email;
     QString password;
-    if (m_accounts->isLoggedIn() && m_accounts->getEmail(email) && m_accounts->getPassword(password)) {
+    if (m_peers.accounts->isLoggedIn() && m_peers.accounts->getEmail(email) &&
+        m_peers.accounts->getPassword(password)) {
         settings.user = email;
         settings.password = password;
     }
-    const RegistrationRecord current = m_devices ? m_devices->getCurrentRegistration() : RegistrationRecord();
+    const RegistrationRecord current =
+        m_peers.devices ? m_peers.devices->getCurrentRegistration() : RegistrationRecord();
     StartFileReader* reader = startFile();
     const QUrl request = shopRequestAddress(page, settings, current.id, reader->getParameters());
     // The start file's extras go with one request only.
@@ -195,7 +188,7 @@ void ShopController::applyWebSettings() {
 void ShopController::LoadSt() {
     if (!m_loading) {
         m_loading = true;
-        m_monitor->startNetworkOperation();
+        m_peers.progress->startNetworkOperation();
     }
     m_loadTimer.start(timeoutMilliseconds(kLoadLimitMs));
 }
@@ -204,7 +197,7 @@ void ShopController::LoadFn(bool ok) {
     m_loadTimer.stop();
     if (m_loading) {
         m_loading = false;
-        m_monitor->runNetworkOperationFinish();
+        m_peers.progress->runNetworkOperationFinish();
     }
     Q_EMIT ShopFinishLoading();
     if (ok || !m_requestSent) {
@@ -221,7 +214,7 @@ void ShopController::LoadFn(bool ok) {
         return;
     }
     if (handleException(createConnectionLostException(CG2009, false)) == ViewResultRetry) {
-        m_monitor->showWaitView();
+        m_peers.progress->showWaitView();
         m_retryTimer.start(timeoutMilliseconds(kRetryPauseMs));
     }
 }

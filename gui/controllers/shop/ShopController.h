@@ -10,25 +10,21 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "gui/controllers/ControllerPeers.h"
+
 class QWebEngineView;
 
 namespace ZorivanLorix {
 
 class AccountWebPage;
-class IAccountManager;
-class IDeviceManager;
 class IGuiLogger;
-class IQueryManager;
-class ISettingsManager;
-class IStatusProgress;
 
 class ShopController : public QObject {
     Q_OBJECT
 public:
-    // Without collaborators the program's are used.
-    explicit ShopController(ISettingsManager* settings = nullptr, IDeviceManager* devices = nullptr,
-                            IStatusProgress* monitor = nullptr, IQueryManager* queries = nullptr,
-                            IAccountManager* accounts = nullptr);
+    // The settings store, the progress monitor and the device, query and account managers are the
+    // program's own, taken by init, unless a test gives others.
+    explicit ShopController(const ControllerPeers& peers = {});
     ~ShopController() override;
 
     void init(QWebEngineView* webView);
@@ -57,11 +53,7 @@ private:
 
     QWebEngineView* m_webView = nullptr;
     AccountWebPage* m_page = nullptr; // owned by the web view
-    ISettingsManager* m_settings;
-    IDeviceManager* m_devices;
-    IStatusProgress* m_monitor;
-    IQueryManager* m_queries;
-    IAccountManager* m_accounts;
+    ControllerPeers m_peers;
     QTimer m_retryTimer;
     QTimer m_loadTimer;
     bool m_requestSent = false;

@@ -7,17 +7,13 @@
 #include <functional>
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/core/IFeaturePage.h"
 
 class QWebEngineView;
 
 namespace ZorivanLorix {
 
-class IAccountManager;
-class IDeviceManager;
-class IQueryManager;
-class ISettingsManager;
-class IStatusProgress;
 class IWorkArea;
 class ShopController;
 class IMenuRoads;
@@ -28,17 +24,10 @@ public:
     struct Roads {
         std::function<void()> markMenuEntry; // the side menu's shop entry, on the start file's opening
     };
-    // The controller's collaborators; the program's where one is left null.
-    struct Managers {
-        ISettingsManager* settings = nullptr;
-        IDeviceManager* devices = nullptr;
-        IStatusProgress* monitor = nullptr;
-        IQueryManager* queries = nullptr;
-        IAccountManager* accounts = nullptr;
-    };
     // The shop shows in view, which the window owns.
     ShopPage(IWorkArea& work, QWebEngineView& view, Roads roads);
-    ShopPage(IWorkArea& work, QWebEngineView& view, Roads roads, const Managers& managers);
+    // The controller's collaborators are the program's where managers leaves one null.
+    ShopPage(IWorkArea& work, QWebEngineView& view, Roads roads, const ControllerPeers& managers);
     ~ShopPage() override;
 
     // Makes the page for its row of the shell's menu table, from the shell's views and roads.

@@ -47,14 +47,11 @@ bool readAnswer(IQueryManager& queries, bool sent, SoftwareVersionInfo& info, in
 } // namespace
 
 SoftwareUpdatePage::SoftwareUpdatePage(IWorkArea& work, const Views& views, Roads roads,
-                                       const Managers& managers)
-    : m_work(work), m_views(views), m_roads(std::move(roads)), m_managers(managers),
+                                       const ControllerPeers& managers)
+    : m_work(work), m_views(views), m_roads(std::move(roads)),
+      m_peers(managers.filled(ControllerPeers::Queries | ControllerPeers::Progress)),
       m_finishPage(new OperationalInformationController(views.area)),
       m_controller(new UpdateSoftwareController(work)) {
-    if (!m_managers.queries)
-        m_managers.queries = IQueryManager::registered();
-    if (!m_managers.monitor)
-        m_managers.monitor = IStatusProgress::instance();
     m_releaseNotes = new SelectDownloadView(views.area, views.progress, views.wait);
     m_releaseNotes->hide();
     // The download controller finds its own page by the form's name.
@@ -79,8 +76,8 @@ SoftwareUpdatePage::~SoftwareUpdatePage() {
 void SoftwareUpdatePage::open() {
     if (m_roads.updateDeviceActions)
         m_roads.updateDeviceActions();
-    m_managers.monitor->startNetworkOperation();
-    IQueryManager* queries = m_managers.queries;
+    m_peers.progress->startNetworkOperation();
+    IQueryManager* queries = m_peers.queries;
     const bool sent = queries && startQueryAndWait(*queries, [queries]() {
                           return queries->startQuery(GET_SOFTWARE_VERSION2);
                       });
@@ -88,17 +85,17 @@ void SoftwareUpdatePage::open() {
 }
 
 void SoftwareUpdatePage::showAnswer(bool sent) {
-    m_managers.monitor->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
     SoftwareVersionInfo info;
     int result = ViewResultNone;
-    if (!m_managers.queries || !readAnswer(*m_managers.queries, sent, info, result)) {
+    if (!m_peers.queries || !readAnswer(*m_peers.queries, sent, info, result)) {
         if (result == ViewResultRetry)
             open();
         else if (result != ViewResultCancel && result != ViewResultNone)
             m_work.returnToWelcomePage();
         return;
     }
-    IDeviceManager* devices = m_managers.devices ? m_managers.devices : IDeviceManager::registered();
+    IDeviceManager* devices = m_peers.filled(ControllerPeers::Devices).devices;
     m_work.setHeaderTitle(pageText(kUpdateTitleKey));
     if (info.resultCode == kResult103) {
         showUpToDate();
@@ -114,7 +111,7 @@ void SoftwareUpdatePage::showAnswer(bool sent) {
 }
 
 void SoftwareUpdatePage::showUpToDate() {
-    IDeviceManager* devices = m_managers.devices ? m_managers.devices : IDeviceManager::registered();
+    IDeviceManager* devices = m_peers.filled(ControllerPeers::Devices).devices;
     const QString installed = devices ? devices->getCurrentDevice().software.version : QString();
     GeneralConfirmationView* message = m_views.messages;
     if (!message)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/core/IFeaturePage.h"
 
 class QWidget;
@@ -15,9 +16,6 @@ class QWidget;
 namespace ZorivanLorix {
 
 class GeneralConfirmationView;
-class IDeviceManager;
-class IQueryManager;
-class IStatusProgress;
 class IWorkArea;
 class OperationalInformationController;
 class ProgressView;
@@ -26,11 +24,6 @@ class UpdateSoftwareController;
 class UpdateSoftwareView;
 class WaitView;
 
-struct SoftwareUpdateManagers {
-    IQueryManager* queries = nullptr;
-    IStatusProgress* monitor = nullptr;
-    IDeviceManager* devices = nullptr;
-};
 class IMenuRoads;
 struct PageViews;
 
@@ -48,9 +41,10 @@ public:
         std::function<void()> ejectDevice;         // after the finish page, once the controls are back
         std::function<void()> updateDeviceActions; // the window's actions as the read device allows
     };
-    // The program's managers where managers leaves them null.
-    using Managers = SoftwareUpdateManagers;
-    SoftwareUpdatePage(IWorkArea& work, const Views& views, Roads roads, const Managers& managers = {});
+    // The program's query manager and progress monitor where managers leaves them null, taken at once;
+    // the device manager the program's at each use.
+    SoftwareUpdatePage(IWorkArea& work, const Views& views, Roads roads,
+                       const ControllerPeers& managers = {});
     ~SoftwareUpdatePage() override;
 
     // Only the device is read first: the update is what an offer asks for.
@@ -76,7 +70,7 @@ private:
     IWorkArea& m_work;
     Views m_views;
     Roads m_roads;
-    Managers m_managers;
+    ControllerPeers m_peers;
     std::unique_ptr<OperationalInformationController> m_finishPage;
     std::unique_ptr<UpdateSoftwareController> m_controller;
     SelectDownloadView* m_releaseNotes = nullptr; // the work area owns it

@@ -108,8 +108,8 @@ protected:
     }
     int run() {
         SyncController::Peers peers;
-        peers.commands = &commands;
-        peers.monitor = &monitor;
+        peers.managers.commands = &commands;
+        peers.managers.progress = &monitor;
         peers.createImporter = [this](int id) {
             sources << id;
             boost::shared_ptr<IContactImporter> importer(

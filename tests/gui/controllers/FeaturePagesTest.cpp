@@ -43,11 +43,11 @@ protected:
 
     std::unique_ptr<KmlPage> tracks() {
         return std::make_unique<KmlPage>(work, &area, &success, &wait,
-                                         KmlOperationsController::Managers{&commands, &progress, &settings});
+                                         ControllerPeers{&commands, &progress, &settings});
     }
     std::unique_ptr<CsvPage> poiFiles() {
         return std::make_unique<CsvPage>(work, &area,
-                                         CsvController::Managers{&commands, &progress, &settings, &devices});
+                                         ControllerPeers{&commands, &progress, &settings, &devices});
     }
     std::unique_ptr<MySystemPage> mySystem() {
         MySystemPage::Roads roads;
@@ -55,7 +55,7 @@ protected:
         roads.openAgain = [this]() { roadsTaken << QStringLiteral("my system again"); };
         return std::make_unique<MySystemPage>(
             work, &area, &removalQuestion, &latestMapQuestion, roads,
-            MySystemController::Managers{&devices, &signIn, &commands, &progress, &settings});
+            ControllerPeers{&commands, &progress, &settings, &devices, nullptr, &signIn});
     }
 
     std::unique_ptr<BackupPage> backups() {
@@ -73,8 +73,7 @@ protected:
         roads.openAgain = [this]() { roadsTaken << QStringLiteral("backups again"); };
         roads.factoryRestore = [this]() { roadsTaken << QStringLiteral("device restore"); };
         return std::make_unique<BackupPage>(
-            work, own, roads,
-            BackupRestoreController::Managers{&settings, &commands, &progress, &devices, &queries});
+            work, own, roads, ControllerPeers{&commands, &progress, &settings, &devices, &queries});
     }
 
     KeysAsTexts keys;

@@ -230,7 +230,7 @@ protected:
         devices.device = navigator();
         devices.registration.id = QStringLiteral("REG-7");
         controller.init(&deleteQuestion, &restoreQuestion, &updateQuestion, &wait, &message,
-                        {&settings, &commands, &progress, &devices, &queries});
+                        {&commands, &progress, &settings, &devices, &queries});
         controller.setHeaderTitleSetter([this](const QString& title) { headers << title; });
         workArea.show();
         // The pages start hidden, as the work-area reset leaves them.

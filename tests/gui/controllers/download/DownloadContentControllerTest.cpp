@@ -86,7 +86,7 @@ protected:
         reader->parse();
         std::unique_ptr<DownloadContentController> made(
             new DownloadContentController(work, &area, lists, select, group, nullptr));
-        made->init(reader.get(), {&commands, &settings, &progress});
+        made->init(reader.get(), {&commands, &progress, &settings});
         return made;
     }
     // Runs the query's answer (the double finishes it from the event loop).

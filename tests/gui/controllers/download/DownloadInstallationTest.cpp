@@ -77,7 +77,7 @@ protected:
         group->hide();
         popUp->hide();
         download.reset(new DownloadContentController(work, &area, nullptr, select, group, popUp));
-        download->init(&noStartFile, {&commands, &settings, &progress});
+        download->init(&noStartFile, {&commands, &progress, &settings});
         queries.contentList.items = {item};
         download->RunDownloadProcess();
         answer();

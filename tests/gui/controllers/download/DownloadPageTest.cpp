@@ -36,7 +36,7 @@ protected:
         views.information = information;
         DownloadPage::Roads roads;
         roads.markMenuEntry = [this]() { work.calls << QStringLiteral("menu entry"); };
-        page.reset(new DownloadPage(work, views, roads, &noStartFile, {&commands, &settings, &progress}));
+        page.reset(new DownloadPage(work, views, roads, &noStartFile, {&commands, &progress, &settings}));
     }
     ~DownloadPageTest() override {
         page.reset();

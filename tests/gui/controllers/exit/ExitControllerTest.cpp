@@ -41,7 +41,7 @@ protected:
         commands.settings = &settings;
         settings.user.askOnExit = true;
         controller.reset(
-            new ExitController(work, exitView, removeView, {&settings, &devices, &progress, &commands}));
+            new ExitController(work, exitView, removeView, {&commands, &progress, &settings, &devices}));
         window.show();
     }
     void connectDevice() { devices.device.driveLetter = QStringLiteral("E:"); }
@@ -195,7 +195,7 @@ TEST(ExitControllerWithoutViewsTest, NothingCanEndTheProgram) {
     FeatureProgressDouble progress;
     CommandManagerDouble commands;
     WorkAreaDouble work;
-    ExitController controller(work, nullptr, nullptr, {&settings, &devices, &progress, &commands});
+    ExitController controller(work, nullptr, nullptr, {&commands, &progress, &settings, &devices});
     controller.startExit(false);
     EXPECT_TRUE(shell.calls.isEmpty());
     EXPECT_TRUE(work.calls.isEmpty());

@@ -24,7 +24,7 @@ struct ExitShell {
         window.setAttribute(Qt::WA_QuitOnClose, false);
         window.show();
         page.reset(new ExitPage(work, window, question(), removeDeviceQuestion(),
-                                {&settings, &devices, &progress, &commands}));
+                                {&commands, &progress, &settings, &devices}));
     }
     // The window's form makes both questions; the shell hands them in.
     ExitView* question() const { return window.findChild<ExitView*>(QStringLiteral("exitView")); }

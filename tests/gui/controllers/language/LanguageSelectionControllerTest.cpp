@@ -91,7 +91,7 @@ protected:
     ErrorDialogDouble dialog;
     LanguageSelectionView list;
     DataTransmissionConfirmationView consent;
-    LanguageSelectionController controller{&settings, &queries, &waits};
+    LanguageSelectionController controller{ControllerPeers{nullptr, &waits, &settings, nullptr, &queries}};
 };
 
 TEST_F(LanguageSelectionControllerTest, TheListOffersEachLanguageWithACountryInTheOrderOfTheNames) {
@@ -182,7 +182,7 @@ TEST_F(LanguageSelectionControllerTest, EmptyTablesEndTheProgramWithTheCriticalE
     fill(noCountries);
     noCountries.countries.clear();
     LanguageSelectionView otherList;
-    LanguageSelectionController choosing(&noCountries, &queries, &waits);
+    LanguageSelectionController choosing({nullptr, &waits, &noCountries, nullptr, &queries});
     choosing.init(&otherList, &consent);
     otherList.show();
     EXPECT_THROW(Q_EMIT otherList.signal_LanguageSelected(QStringLiteral("Deutsch")), ProgramEnded);
@@ -195,14 +195,14 @@ TEST_F(LanguageSelectionControllerTest, EmptyTablesEndTheProgramWithTheCriticalE
     TableSettings noLanguages;
     fill(noLanguages);
     noLanguages.languages.clear();
-    LanguageSelectionController showing(&noLanguages, &queries, &waits);
+    LanguageSelectionController showing({nullptr, &waits, &noLanguages, nullptr, &queries});
     showing.init(&otherList, &consent);
     EXPECT_THROW(showing.ShowView(), ProgramEnded);
     EXPECT_EQ(dialog.shown.last(), QStringLiteral("CG2008"));
 }
 
 TEST_F(LanguageSelectionControllerTest, WithoutItsViewsTheControllerCannotStart) {
-    LanguageSelectionController alone(&settings, &queries, &waits);
+    LanguageSelectionController alone({nullptr, &waits, &settings, nullptr, &queries});
     EXPECT_THROW(alone.init(&list, nullptr), boost::shared_ptr<CriticalApplicationException>);
 }
 

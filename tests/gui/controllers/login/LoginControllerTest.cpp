@@ -67,7 +67,10 @@ protected:
         queries->init(&devices, accounts.get());
         IQueryManager::registerInstance(queries.get());
         IDeviceManager::registerInstance(&devices);
-        controller.reset(new LoginController(work, accounts.get(), store.get()));
+        ControllerPeers managers;
+        managers.accounts = accounts.get();
+        managers.settings = store.get();
+        controller.reset(new LoginController(work, managers));
         web.reset(new QWebEngineView);
         view.reset(new LoginViewDouble);
         controller->init(view, &button, web);

@@ -62,7 +62,7 @@ protected:
         devices.device.software.maps = {entry("western Europe", "1572864", "1"),
                                         entry("Alps", "1048576", "0"), entry("Baltics", "", "x")};
         devices.device.software.contents = {entry("speed cams", "", "1", "2.1"), entry("Alps", "", "1", "9")};
-        controller.init({&devices, &account, &commands, &progress, &settings});
+        controller.init({&commands, &progress, &settings, &devices, nullptr, &account});
     }
 
     QList<Row> rows(const char* listName) {

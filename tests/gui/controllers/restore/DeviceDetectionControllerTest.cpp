@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         RestoreTest::SetUp();
         step = std::make_unique<DeviceDetectionController>(&workArea);
-        step->setManagers(manager.get(), &progress);
+        step->setManagers({manager.get(), &progress});
         step->setNext(&next);
         storage.reset(new DeviceRestoreDataStorage);
         step->run(storage);

@@ -50,7 +50,7 @@ protected:
     void makeStep() {
         step.reset();
         step = std::make_unique<DeviceRestoreController>(work, &workArea, popUp);
-        DeviceRestoreController::Managers managers;
+        ControllerPeers managers;
         managers.queries = &accountServer;
         managers.progress = &monitor;
         managers.commands = &commands;

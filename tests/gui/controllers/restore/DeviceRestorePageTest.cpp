@@ -26,7 +26,7 @@ protected:
         roads.removeDevice = [this]() { work.calls << QStringLiteral("remove device"); };
         page = std::make_unique<DeviceRestorePage>(work, &area, introduction, nullptr, roads, &accounts);
         first = static_cast<DeviceDetectionController*>(page->sequencer()->firstStep());
-        first->setManagers(manager.get(), &progress);
+        first->setManagers({manager.get(), &progress});
     }
     void TearDown() override {
         page.reset();

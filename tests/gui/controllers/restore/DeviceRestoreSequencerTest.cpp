@@ -30,9 +30,9 @@ protected:
         first = static_cast<DeviceDetectionController*>(sequencer->firstStep());
         second = sequencer->builder()->getSecondStep();
         third = sequencer->builder()->getThirdStep();
-        first->setManagers(manager.get(), &progress);
-        second->setManagers(&registrations, &progress, nullptr);
-        DeviceRestoreController::Managers managers;
+        first->setManagers({manager.get(), &progress});
+        second->setManagers({nullptr, &progress, nullptr, nullptr, &registrations});
+        ControllerPeers managers;
         managers.queries = &registrations;
         managers.progress = &progress;
         managers.commands = manager.get();

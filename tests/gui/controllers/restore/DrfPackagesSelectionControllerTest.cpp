@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         RestoreTest::SetUp();
         choice = std::make_unique<DrfPackagesSelectionController>(&workArea);
-        choice->setManagers(&commands, &monitor, store.get());
+        choice->setManagers({&commands, &monitor, store.get()});
         packages = {restorePackage("D1", "base", true, 4096), restorePackage("M1", "Alps", false, 1024),
                     restorePackage("D2", "voices", true, 2048), restorePackage("M2", "Coast", false, 1024)};
         device = *deviceRecord(QStringLiteral("E:"), true);

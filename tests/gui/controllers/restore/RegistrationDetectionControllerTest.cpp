@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         RestoreTest::SetUp();
         step = std::make_unique<RegistrationDetectionController>(&workArea);
-        step->setManagers(&registrations, &progress, nullptr);
+        step->setManagers({nullptr, &progress, nullptr, nullptr, &registrations});
         step->setNext(&next);
         storage.reset(new DeviceRestoreDataStorage);
     }

@@ -54,7 +54,7 @@ protected:
             roadsTaken << (first ? QStringLiteral("saved at the first start") : QStringLiteral("saved"));
         };
         page.reset(new SettingsPage(work, {view, &languages, nullptr, welcome}, roads,
-                                    {&settings, &progress, &commands, &queries}));
+                                    ControllerPeers{&commands, &progress, &settings, nullptr, &queries}));
     }
 
     KeysAsTexts keys;

@@ -44,7 +44,8 @@ protected:
         devices.registration.id = QStringLiteral("R7");
         devices.registration.name = QStringLiteral("My car");
         IDeviceManager::registerInstance(&devices);
-        controller.reset(new ShopController(&settings, &devices, &monitor, &queries));
+        controller.reset(
+            new ShopController(ControllerPeers{nullptr, &monitor, &settings, &devices, &queries}));
         controller->init(&web);
     }
     void TearDown() override {

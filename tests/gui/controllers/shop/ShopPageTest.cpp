@@ -33,7 +33,8 @@ protected:
         settings.urls.resolvedSite = QStringLiteral("http://127.0.0.1:%1/site").arg(silentSite.serverPort());
         ShopPage::Roads roads;
         roads.markMenuEntry = [this]() { work.calls << QStringLiteral("menu entry"); };
-        page.reset(new ShopPage(work, web, roads, {&settings, &devices, &monitor, &queries, &accounts}));
+        page.reset(new ShopPage(
+            work, web, roads, ControllerPeers{nullptr, &monitor, &settings, &devices, &queries, &accounts}));
     }
     void TearDown() override { page.reset(); }
 

@@ -44,7 +44,8 @@ protected:
         SoftwareUpdatePage::Roads roads;
         roads.ejectDevice = [this]() { work.calls << QStringLiteral("eject"); };
         roads.updateDeviceActions = [this]() { work.calls << QStringLiteral("device actions"); };
-        page.reset(new SoftwareUpdatePage(work, views, roads, {&queries, &monitor, &devices}));
+        page.reset(new SoftwareUpdatePage(work, views, roads,
+                                          ControllerPeers{nullptr, &monitor, nullptr, &devices, &queries}));
     }
     int versionQueries() const {
         int count = 0;
