@@ -393,22 +393,25 @@ void setDescriptorTimeFromDosDate(int fd, std::uint32_t dosDateTime) {
 }
 } // namespace
 
-std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
-                            std::wstring& path, ProgressObserver* observer, bool* wroteFile) {
-    if (wroteFile)
-        *wroteFile = false;
-    toForwardSlashes(entry);
-    toForwardSlashes(path);
-    const auto invalidInformation = [&]() {
-        logLine(L"File path: " + archive + L"; Relative zip file path: " + entry + L"; Destination folder: " +
-                folder + L"; Relative destination file path: " + path);
-        StatusXml::instance().reportFailure({100, L"Invalid install informations!"},
-                                            exitCodeExtractInformationInvalid, {{fileNameKey, path}});
-        return std::wstring();
-    };
-    if (archive.empty() || entry.empty() || folder.empty() || path.empty() || !isConfinedRelativePath(path))
-        return invalidInformation();
+namespace {
 
+// The texts of one extraction are unusable: logged and reported.
+void reportInvalidInformation(const std::wstring& archive, const std::wstring& entry,
+                              const std::wstring& folder, const std::wstring& path) {
+    logLine(L"File path: " + archive + L"; Relative zip file path: " + entry + L"; Destination folder: " +
+            folder + L"; Relative destination file path: " + path);
+    StatusXml::instance().reportFailure({100, L"Invalid install informations!"},
+                                        exitCodeExtractInformationInvalid, {{fileNameKey, path}});
+}
+
+bool usableTexts(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,
+                 const std::wstring& path) {
+    return !archive.empty() && !entry.empty() && !folder.empty() && !path.empty() &&
+           isConfinedRelativePath(path);
+}
+
+// The package archive, open (the kept one or a new one); null after the failure's report.
+unzFile openPackageArchive(const std::wstring& archive) {
     const std::string nativeArchive = nativePath(archive);
     const std::wstring archiveFolder = parentOf(archive);
     const std::string nativeArchiveFolder = parentOfNative(nativeArchive);
@@ -421,13 +424,13 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
             StatusXml::instance().reportFailure({100, L"Could not access path " + archive + L"!"},
                                                 exitCodeExtractArchiveNotAccessible,
                                                 {{fileNameKey, archive}});
-            return std::wstring();
+            return nullptr;
         }
         if (!isUsableFolder(nativeArchiveFolder)) {
             StatusXml::instance().reportFailure({100, L"Could not access path " + archiveFolder + L"!"},
                                                 exitCodeExtractArchiveFolderNotAccessible,
                                                 {{fileNameKey, archiveFolder}});
-            return std::wstring();
+            return nullptr;
         }
     }
 
@@ -436,8 +439,41 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         logLine(nameOf(archive));
         StatusXml::instance().reportFailure({100, L"Could not open the zip file!"},
                                             exitCodeExtractZipNotOpened, {{fileNameKey, nameOf(archive)}});
-        return std::wstring();
     }
+    return zip;
+}
+
+// The named entry of the open archive made the current one; null after the failure's report, which names
+// the file `full` the entry was to become (the archive is dropped then).
+const IndexedEntry* findPackageEntry(const std::wstring& entry, const std::wstring& full) {
+    const IndexedEntry* indexed = nullptr;
+    if (locateCachedEntry(toUtf8(entry), indexed) == UNZ_OK && indexed)
+        return indexed;
+    // Found in the index but its header could not be read again: the entry is there, unreadable.
+    const int exitCode = indexed ? exitCodeExtractEntryInfoUnreadable : exitCodeExtractEntryNotFound;
+    StatusXml::instance().reportFailure({100, L"File could not be extracted: " + full}, exitCode,
+                                        {{fileKey, full}, {fileNameKey, full}});
+    dropCachedArchive();
+    return nullptr;
+}
+
+} // namespace
+
+std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
+                            std::wstring& path, ProgressObserver* observer, bool* wroteFile) {
+    if (wroteFile)
+        *wroteFile = false;
+    toForwardSlashes(entry);
+    toForwardSlashes(path);
+    const auto invalidInformation = [&]() {
+        reportInvalidInformation(archive, entry, folder, path);
+        return std::wstring();
+    };
+    if (!usableTexts(archive, entry, folder, path))
+        return invalidInformation();
+    unzFile zip = openPackageArchive(archive);
+    if (!zip)
+        return std::wstring();
 
     // The destination folder: checked for this run already, or now. `confirmFolder` checks it afresh
     // before anything is made below it on the strength of the earlier check.
@@ -491,14 +527,9 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     const std::wstring notExtracted = L"File could not be extracted: " + full;
 
     // The index read the entry's header when it was built: its date and whether it is a folder.
-    const IndexedEntry* indexed = nullptr;
-    if (locateCachedEntry(toUtf8(entry), indexed) != UNZ_OK || !indexed) {
-        // Found in the index but its header could not be read again: the entry is there, unreadable.
-        const int exitCode = indexed ? exitCodeExtractEntryInfoUnreadable : exitCodeExtractEntryNotFound;
-        StatusXml::instance().reportFailure({100, notExtracted}, exitCode, fileValues);
-        dropCachedArchive();
+    const IndexedEntry* indexed = findPackageEntry(entry, full);
+    if (!indexed)
         return std::wstring();
-    }
     const std::uint32_t storedDate = indexed->dosDate;
     const bool folderEntry = indexed->folder;
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
@@ -631,6 +662,65 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     if (wroteFile)
         *wroteFile = true;
     return full;
+}
+
+bool readPackageEntry(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,
+                      const std::wstring& path, const EntryBytes& take) {
+    std::wstring name = entry;
+    std::wstring shown = path;
+    toForwardSlashes(name);
+    toForwardSlashes(shown);
+    if (!usableTexts(archive, name, folder, shown)) {
+        reportInvalidInformation(archive, name, folder, shown);
+        return false;
+    }
+    unzFile zip = openPackageArchive(archive);
+    if (!zip)
+        return false;
+    const std::wstring full = folder + L"/" + shown;
+    const IndexedEntry* indexed = findPackageEntry(name, full);
+    if (!indexed)
+        return false;
+    if (indexed->folder) { // it would make a folder, no file to compare
+        if (!g_keepArchiveOpen)
+            dropCachedArchive();
+        return false;
+    }
+    const Values fileValues = {{fileKey, full}, {fileNameKey, full}};
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kMemoryCopyBufferSize]);
+    if (!buffer) {
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + full},
+                                            exitCodeExtractNoBuffer, fileValues);
+        dropCachedArchive();
+        return false;
+    }
+    const bool opened = unzOpenCurrentFilePassword(zip, nullptr) == UNZ_OK;
+    int error = opened ? UNZ_OK : UNZ_ERRNO;
+    while (error == UNZ_OK) {
+        const int n = unzReadCurrentFile(zip, buffer.get(), static_cast<unsigned>(kMemoryCopyBufferSize));
+        if (n < 0) {
+            logLine(L"Error " + formatInt(n) + L" with zipfile in unzReadCurrentFile " + shown);
+            error = n;
+        }
+        if (n <= 0)
+            break;
+        take(buffer.get(), static_cast<std::size_t>(n));
+    }
+    // Closing the entry compares its checksum: a damaged entry fails here when its reads did not.
+    const int closed = unzCloseCurrentFile(zip);
+    if (error == UNZ_OK && closed != UNZ_OK) {
+        logLine(L"Error " + formatInt(closed) + L" with zipfile in unzCloseCurrentFile " + shown);
+        error = closed;
+    }
+    if (error != UNZ_OK) {
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + full},
+                                            exitCodeExtractEntryUnreadable, fileValues);
+        dropCachedArchive();
+        return false;
+    }
+    if (!g_keepArchiveOpen)
+        dropCachedArchive();
+    return true;
 }
 
 std::wstring extractPackageFiles(const std::wstring& archive) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace ZorivanLorix {
@@ -22,6 +23,14 @@ class ProgressObserver;
 // folder there instead); the file was found in place after it was closed.
 std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
                             std::wstring& path, ProgressObserver* observer, bool* wroteFile = nullptr);
+
+// Reads the entry `entry` of the archive at `archive` as `extractPackage` would extract it to `folder` + "/"
+// + `path`, writing nothing: its bytes go to `take` in order as they are inflated. False after the
+// extraction's own report when the texts, the archive or the entry fail it (its reports name that file);
+// false without a report for a folder entry, which holds no bytes.
+using EntryBytes = std::function<void(const unsigned char* bytes, std::size_t count)>;
+bool readPackageEntry(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,
+                      const std::wstring& path, const EntryBytes& take);
 
 // With `keep` set, the archive `extractPackage` read last stays open, with an index of its entries, for
 // the next extraction from it (a run over the many entries of one package); clearing it closes the

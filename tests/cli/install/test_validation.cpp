@@ -1,6 +1,9 @@
 // Validation of installed files: MD5 of the device copy against the description's digest and, on a
 // mismatch, against a fresh copy from the package; missing files and an abort request.
 
+#include <array>
+#include <deque>
+
 #include "cli/core/TextEdits.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/install/PackageValidator.h"
@@ -24,8 +27,15 @@ protected:
         archive = root / "download" / "package.zip";
         ASSERT_TRUE(writeZip(archive, {{"data/good.bin", "good file"}, {"data/other.bin", "other file"}}));
     }
-    ValidatedFile record(const std::string& entry, const std::string& client, const std::string& md5) {
-        return ValidatedFile{wide(archive.string()), wide(entry), L"E:", wide(client), wide(md5), L""};
+    // Lists files as the installer does, each with its record in the description: archive entry, device
+    // path below E: and digest.
+    void list(const std::vector<std::array<std::string, 3>>& wanted) {
+        files.clear();
+        for (const auto& [entry, client, md5] : wanted) {
+            ZorivanLorix::InstallFile& file = described.emplace_back();
+            file.setTexts(entry, client, md5);
+            files.add(wide(archive.string()), L"E:", file);
+        }
     }
     std::size_t workFiles() const {
         std::size_t n = 0;
@@ -37,6 +47,7 @@ protected:
     }
 
     fs::path archive;
+    std::deque<ZorivanLorix::InstallFile> described;
     ValidatedFileList files;
 };
 
@@ -48,7 +59,7 @@ TEST_F(ValidationTest, EmptyListValidatesWithoutReports) {
 
 TEST_F(ValidationTest, DigestMatchesInAnyLetterCase) {
     writeFile(device / "ZORIVAN/good.bin", "good file");
-    files = {record("data/good.bin", "ZORIVAN/good.bin", kGoodMd5)};
+    list({{"data/good.bin", "ZORIVAN/good.bin", kGoodMd5}});
     PackageValidator validator(files);
     EXPECT_EQ(validator.validatePackageFiles(), 0);
     EXPECT_TRUE(files[0].deviceMd5.empty());
@@ -60,7 +71,7 @@ TEST_F(ValidationTest, DigestMatchesInAnyLetterCase) {
 
 TEST_F(ValidationTest, WrongDescriptionButGoodFileIsOnlyLogged) {
     writeFile(device / "ZORIVAN/good.bin", "good file");
-    files = {record("data/good.bin", "ZORIVAN/good.bin", "")};
+    list({{"data/good.bin", "ZORIVAN/good.bin", ""}});
     {
         PackageValidator validator(files);
         EXPECT_EQ(validator.validatePackageFiles(), 0);
@@ -79,9 +90,9 @@ TEST_F(ValidationTest, CorruptFileAmongGoodOnes) {
     writeFile(device / "ZORIVAN/good.bin", "good file");
     writeFile(device / "ZORIVAN/other.bin", "corrupted");
     writeFile(device / "ZORIVAN/last.bin", "good file");
-    files = {record("data/good.bin", "ZORIVAN/good.bin", kGoodMd5),
-             record("data/other.bin", "ZORIVAN/other.bin", kOtherMd5),
-             record("data/good.bin", "ZORIVAN/last.bin", "0000")};
+    list({{"data/good.bin", "ZORIVAN/good.bin", kGoodMd5},
+          {"data/other.bin", "ZORIVAN/other.bin", kOtherMd5},
+          {"data/good.bin", "ZORIVAN/last.bin", "0000"}});
     PackageValidator validator(files);
     EXPECT_EQ(validator.validatePackageFiles(), 4);
     const std::vector<ValidatedFile> corrupt = validator.corruptFiles();
@@ -96,7 +107,7 @@ TEST_F(ValidationTest, CorruptFileAmongGoodOnes) {
 }
 
 TEST_F(ValidationTest, MissingFile) {
-    files = {record("data/good.bin", "ZORIVAN/none.bin", kGoodMd5)};
+    list({{"data/good.bin", "ZORIVAN/none.bin", kGoodMd5}});
     {
         PackageValidator validator(files);
         EXPECT_EQ(validator.validatePackageFiles(), -1);
@@ -120,8 +131,8 @@ TEST_F(ValidationTest, MissingFile) {
 TEST_F(ValidationTest, AbortAfterTheFirstFile) {
     writeFile(device / "ZORIVAN/good.bin", "good file");
     writeFile(device / "ZORIVAN/other.bin", "corrupted");
-    files = {record("data/good.bin", "ZORIVAN/good.bin", kGoodMd5),
-             record("data/other.bin", "ZORIVAN/other.bin", kOtherMd5)};
+    list({{"data/good.bin", "ZORIVAN/good.bin", kGoodMd5},
+          {"data/other.bin", "ZORIVAN/other.bin", kOtherMd5}});
     writeFile(
         ZorivanLorix::toUtf8(ZorivanLorix::StatusXml::instance().abortFilePath()),
         "<lorixCLIAbortSequence><Command><abortFlag>true</abortFlag></Command></lorixCLIAbortSequence>");
