@@ -3,6 +3,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 
 #include "cli/core/TextEdits.h"
 #include "cli/core/Utf8Text.h"
@@ -104,6 +105,60 @@ TEST_F(ValidationTest, CorruptFileAmongGoodOnes) {
     // The third file was validated too: its wrong digest was noted.
     EXPECT_EQ(files[2].deviceMd5, ZorivanLorix::toUpperAscii(wide(kGoodMd5)));
     EXPECT_EQ(lastStatus().descriptions.at(0), "100");
+}
+
+TEST_F(ValidationTest, FileWithoutDigestThatDiffersFromThePackageIsCorrupt) {
+    writeFile(device / "ZORIVAN/good.bin", "corrupted");
+    list({{"data/good.bin", "ZORIVAN/good.bin", ""}});
+    PackageValidator validator(files);
+    EXPECT_EQ(validator.validatePackageFiles(), 4);
+    const std::vector<ValidatedFile> corrupt = validator.corruptFiles();
+    ASSERT_EQ(corrupt.size(), 1u);
+    EXPECT_EQ(corrupt[0].expectedMd5, ZorivanLorix::toUpperAscii(wide(kGoodMd5))); // the package's copy
+    EXPECT_EQ(corrupt[0].deviceMd5, wide(kCorruptMd5));
+    EXPECT_TRUE(logged("Install xml md5: "));
+    EXPECT_TRUE(logged(std::string("Device md5: ") + kCorruptMd5));
+    EXPECT_EQ(workFiles(), 0u);
+}
+
+TEST_F(ValidationTest, PackageCopyThatCannotBeReadEndsTheValidation) {
+    const std::string shown = "File could not be extracted: " + work.string() + "/good.bin";
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* entry;
+        std::string text;
+        const char* exitCode;
+    };
+    const std::vector<Case> cases = {
+        {"entry not in the package", [] {}, "data/none.bin", shown, "1123"},
+        {"package gone", [this] { fs::remove(archive); }, "data/good.bin", "Could not open the zip file!",
+         "1119"},
+        {"damaged entry",
+         [this] {
+             // A stored entry whose bytes changed after the archive was made: its checksum fails.
+             ASSERT_TRUE(writeZip(archive, {{"data/good.bin", "good file", 0}}));
+             std::string bytes = readFile(archive);
+             bytes[bytes.find("good file")] = 'X';
+             writeFile(archive, bytes);
+         },
+         "data/good.bin", shown, "1126"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeZip(archive, {{"data/good.bin", "good file"}}));
+        c.spoil();
+        clearStatus();
+        writeFile(device / "ZORIVAN/good.bin", "good file");
+        list({{c.entry, "ZORIVAN/good.bin", ""}});
+        PackageValidator validator(files);
+        EXPECT_EQ(validator.validatePackageFiles(), -1);
+        const ReportedStatus status = lastStatus();
+        EXPECT_EQ(status.stat, 7);
+        EXPECT_EQ(status.descriptions, (std::vector<std::string>{"100", c.text}));
+        EXPECT_EQ(status.exitCode(), c.exitCode);
+        EXPECT_EQ(workFiles(), 0u);
+    }
 }
 
 TEST_F(ValidationTest, MissingFile) {
