@@ -27,7 +27,11 @@ need_time
 device="$work/device"
 mkdir -p "$work/card" "$work/tmp" "$work/usertemp" "$work/backup" "$work/packages"
 cat > "$work/sim.xml" <<XML
-<platform><drive letter="E" root="$device" label="NAVI" free="40000000000" total="64000000000"/><drive letter="F" root="$work/card" label="CARD" free="40000000000" total="64000000000"/><folder path="$work/usertemp" free="40000000000" total="64000000000"/></platform>
+<platform><drive letter="E" root="$device" label="NAVI" free="40000000000" total="64000000000"/><drive letter="F" root="$work/card" label="CARD" free="40000000000" total="64000000000"/><folder path="$work/usertemp" free="40000000000" total="64000000000"/>
+<node id="ROOT"><node id="USB\\VID_1D2E&amp;PID_0001\\BENCH">
+<node id="USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\\BENCH&amp;0"><node id="STORAGE\\VOLUME\\1&amp;E" drive="E"/></node>
+<node id="USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\\BENCH&amp;1"><node id="STORAGE\\VOLUME\\1&amp;F" drive="F"/></node>
+</node></node></platform>
 XML
 [ "${KEEP:-0}" = 1 ] || trap 'rm -rf "$work"' EXIT
 
@@ -111,13 +115,19 @@ def command(name, kind, data, local=None, size=1000, checked=False):
     drives = ('<StorageCardDriveLetter>' + base64.b64encode(b'E:').decode() + '</StorageCardDriveLetter>'
               '<SecondDriveLetter>' + base64.b64encode(b'F:').decode() + '</SecondDriveLetter>')
     url = local or 'http://127.0.0.1/x.zip'
+    # A restore carries the pending-action text and an index per package.
+    restore = 'RESTORE' in kind
+    if restore:
+        drives += ('<IndicatorFileContent>' + base64.b64encode(b'<pendingAction>restore</pendingAction>').decode()
+                   + '</IndicatorFileContent>')
     with open(f'{work}/{name}-{kind}{"-checked" if checked else ""}.xml', 'w') as f:
         f.write('<?xml version="1.0" encoding="UTF-8"?>\n<CommandSequence><Command CommandName="%s" '
-                'LocalInstall="%d" CheckHashFile="%s">%s<PackageSequence><content><fileSize>%d</fileSize>'
-                '<fileSizeUncompressed>%d</fileSizeUncompressed><md5>0</md5><url>%s</url><name>%s</name>'
-                '<installXML>%s</installXML><id>1</id></content></PackageSequence></Command></CommandSequence>\n'
-                % (kind, 1 if local else 0, 'true' if checked else 'false', drives, size, size, url, name,
-                   encoded))
+                'LocalInstall="%d" windows7="0" CheckHashFile="%s">%s<PackageSequence><content><fileSize>%d'
+                '</fileSize><fileSizeUncompressed>%d</fileSizeUncompressed><md5>0</md5>%s<url>%s</url>'
+                '<name>%s</name><installXML>%s</installXML><id>1</id></content></PackageSequence></Command>'
+                '</CommandSequence>\n'
+                % (kind, 1 if local else 0, 'true' if checked else 'false', drives, size, size,
+                   '<index>1</index>' if restore else '', url, name, encoded))
     return len(data)
 
 files = list(package_files(75000))
@@ -131,6 +141,8 @@ for kind in ('CHECK_SIZE', 'INSTALL_PACKAGE'):
     command('large', kind, packed, local=package, size=os.path.getsize(package))
 # The GUI always asks for the check of the installed files when a download is under 100 MB.
 command('large', 'INSTALL_PACKAGE', packed, local=package, size=os.path.getsize(package), checked=True)
+command('large', 'CHECK_SIZE_RESTORE_DEVICE', packed, local=package, size=os.path.getsize(package))
+command('large', 'RESTORE_DEVICE', packed, local=package, size=os.path.getsize(package), checked=True)
 def note_size(name, text):
     with open(f'{work}/{name}.text', 'w') as f:
         f.write(str(len(text)))
@@ -150,8 +162,8 @@ PY
 target_of() { echo "($(cat "$work/$1.text") / 1048576) + 64" | bc -l; }
 
 echo "shape | command | result | seconds | peak memory | target"
-for run in large:CHECK_SIZE large:INSTALL_PACKAGE large:INSTALL_PACKAGE-checked map:CHECK_SIZE removal:CHECK_SIZE smallest:CHECK_SIZE \
-    bomb:CHECK_SIZE; do
+for run in large:CHECK_SIZE large:INSTALL_PACKAGE large:INSTALL_PACKAGE-checked large:CHECK_SIZE_RESTORE_DEVICE \
+    large:RESTORE_DEVICE-checked map:CHECK_SIZE removal:CHECK_SIZE smallest:CHECK_SIZE bomb:CHECK_SIZE; do
     name=${run%%:*} kind=${run#*:}
     fresh_device
     argument=$(printf '%s' "$work/$name-$kind.xml|$work/usertemp|$work/backup" | base64 -w0)
@@ -165,7 +177,8 @@ for run in large:CHECK_SIZE large:INSTALL_PACKAGE large:INSTALL_PACKAGE-checked 
     rm -f "$work/tmp/ZORIVANLorix_tmp/ud_"*.xml
     case $name:$kind in
     bomb:*) want="1237, < 128 MiB" ;;
-    *:INSTALL_PACKAGE*) want=$(printf '1010, < %.1f MiB' "$(target_of "$name")") ;;
+    *:INSTALL_PACKAGE* | *:RESTORE_DEVICE*) want=$(printf '1010, < %.1f MiB' "$(target_of "$name")") ;;
+    *:CHECK_SIZE_RESTORE_DEVICE) want=$(printf '1264, < %.1f MiB' "$(target_of "$name")") ;;
     *) want=$(printf '1159, < %.1f MiB' "$(target_of "$name")") ;;
     esac
     printf '%s | %s | exit code %s | %.2f | %s MiB | %s\n' "$name" "$kind" "${code:-?}" "$elapsed" "$(rss_mib)" \

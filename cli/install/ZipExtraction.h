@@ -37,6 +37,16 @@ bool readPackageEntry(const std::wstring& archive, const std::wstring& entry, co
 // archive. Off at first: each extraction then opens and closes the archive itself.
 void keepExtractionArchiveOpen(bool keep);
 
+// Keeps the archive open as above for the extractions of a scope (an installation and its check) and
+// closes it when the scope ends, however it ends.
+class KeptExtractionArchive {
+public:
+    KeptExtractionArchive() { keepExtractionArchiveOpen(true); }
+    ~KeptExtractionArchive() { keepExtractionArchiveOpen(false); }
+    KeptExtractionArchive(const KeptExtractionArchive&) = delete;
+    KeptExtractionArchive& operator=(const KeptExtractionArchive&) = delete;
+};
+
 // Writes the first entry of the archive beside the archive; returns its full path when it exists
 // afterwards, else the empty text.
 std::wstring extractPackageFiles(const std::wstring& archive);
