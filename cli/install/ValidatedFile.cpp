@@ -20,6 +20,15 @@ template <typename Entries> bool holds(const Entries& entries, std::size_t at, s
     return at < entries.size() && entries[at].index == index;
 }
 
+// The entry for `index`, made in its place when there is none yet.
+template <typename Entries> typename Entries::value_type& entryFor(Entries& entries, std::size_t index) {
+    const std::size_t at = positionIn(entries, index);
+    if (!holds(entries, at, index))
+        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(at),
+                       typename Entries::value_type{static_cast<std::uint32_t>(index), {}});
+    return entries[at];
+}
+
 int hexValue(wchar_t c) {
     if (c >= L'0' && c <= L'9')
         return c - L'0';
@@ -109,19 +118,11 @@ std::wstring ValidatedFileList::descriptionMd5(std::size_t index) const {
 }
 
 void ValidatedFileList::noteDeviceMd5(std::size_t index, const std::wstring& deviceMd5) {
-    const std::size_t at = positionIn(m_findings, index);
-    if (!holds(m_findings, at, index))
-        m_findings.insert(m_findings.begin() + static_cast<std::ptrdiff_t>(at),
-                          Finding{static_cast<std::uint32_t>(index), Digest()});
-    m_findings[at].device = digestOf(deviceMd5);
+    entryFor(m_findings, index).device = digestOf(deviceMd5);
 }
 
 void ValidatedFileList::notePackageMd5(std::size_t index, const std::wstring& packageMd5) {
-    const std::size_t at = positionIn(m_packageFindings, index);
-    if (!holds(m_packageFindings, at, index))
-        m_packageFindings.insert(m_packageFindings.begin() + static_cast<std::ptrdiff_t>(at),
-                                 PackageFinding{static_cast<std::uint32_t>(index), Digest()});
-    m_packageFindings[at].package = digestOf(packageMd5);
+    entryFor(m_packageFindings, index).package = digestOf(packageMd5);
 }
 
 std::wstring ValidatedFileList::deviceMd5(std::size_t index) const {
