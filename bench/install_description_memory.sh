@@ -3,8 +3,10 @@
 # reader and its limit were measured on:
 #   - a package of 75,000 files whose description has no digests: 30 MB of text (400 bytes a file) in
 #     an archive of about 1.1 MB. CHECK_SIZE reads it and answers; INSTALL_PACKAGE reads it and installs
-#     the package (a local one, 75,000 files of 16 bytes) onto a fresh simulated device, which is timed.
-#     Target: under the text's size plus 64 MiB for both;
+#     the package (a local one, 75,000 files of 16 bytes) onto a fresh simulated device, which is timed;
+#     so does INSTALL_PACKAGE with the check of the installed files (CheckHashFile, as the GUI sends it),
+#     RESTORE_DEVICE with the check, and CHECK_SIZE_RESTORE_DEVICE (answered with 1264).
+#     Target: under the text's size plus 64 MiB for each;
 #   - a map's description: one update for the card, files without digests, 19.3 MiB of text that a
 #     deflating packer stores in an archive of about 1.36 MB (about fifteen to one);
 #   - a removal list of the same kind: 23.2 MiB of text, an archive of about 1.64 MB;
@@ -13,7 +15,7 @@
 #   - an archive of about a megabyte that would inflate to 1 GiB (zeros behind "<install><!--"). It must
 #     be refused with 1237 (too large) from its archive's directory, before anything is inflated, with the
 #     peak under 128 MiB.
-# The descriptions that are read must be answered by the size check (1159) or installed (1010).
+# The descriptions that are read must be answered by the size check (1159, 1264) or installed (1010).
 # Not a test: it prints each run's result, time and peak memory beside the target.
 #
 # Usage: bench/install_description_memory.sh [build folder] [work folder]   (KEEP=1 keeps the folder)
