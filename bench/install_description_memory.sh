@@ -3,8 +3,10 @@
 # reader and its limit were measured on:
 #   - a package of 75,000 files whose description has no digests: 30 MB of text (400 bytes a file) in
 #     an archive of about 1.1 MB. CHECK_SIZE reads it and answers; INSTALL_PACKAGE reads it and installs
-#     the package (a local one, 75,000 files of 16 bytes) onto a fresh simulated device, which is timed.
-#     Target: under the text's size plus 64 MiB for both;
+#     the package (a local one, 75,000 files of 16 bytes) onto a fresh simulated device, which is timed;
+#     so does INSTALL_PACKAGE with the check of the installed files (CheckHashFile, as the GUI sends it),
+#     RESTORE_DEVICE with the check, and CHECK_SIZE_RESTORE_DEVICE (answered with 1264).
+#     Target: under the text's size plus 64 MiB for each;
 #   - a map's description: one update for the card, files without digests, 19.3 MiB of text that a
 #     deflating packer stores in an archive of about 1.36 MB (about fifteen to one);
 #   - a removal list of the same kind: 23.2 MiB of text, an archive of about 1.64 MB;
@@ -13,7 +15,7 @@
 #   - an archive of about a megabyte that would inflate to 1 GiB (zeros behind "<install><!--"). It must
 #     be refused with 1237 (too large) from its archive's directory, before anything is inflated, with the
 #     peak under 128 MiB.
-# The descriptions that are read must be answered by the size check (1159) or installed (1010).
+# The descriptions that are read must be answered by the size check (1159, 1264) or installed (1010).
 # Not a test: it prints each run's result, time and peak memory beside the target.
 #
 # Usage: bench/install_description_memory.sh [build folder] [work folder]   (KEEP=1 keeps the folder)
@@ -27,7 +29,11 @@ need_time
 device="$work/device"
 mkdir -p "$work/card" "$work/tmp" "$work/usertemp" "$work/backup" "$work/packages"
 cat > "$work/sim.xml" <<XML
-<platform><drive letter="E" root="$device" label="NAVI" free="40000000000" total="64000000000"/><drive letter="F" root="$work/card" label="CARD" free="40000000000" total="64000000000"/><folder path="$work/usertemp" free="40000000000" total="64000000000"/></platform>
+<platform><drive letter="E" root="$device" label="NAVI" free="40000000000" total="64000000000"/><drive letter="F" root="$work/card" label="CARD" free="40000000000" total="64000000000"/><folder path="$work/usertemp" free="40000000000" total="64000000000"/>
+<node id="ROOT"><node id="USB\\VID_1D2E&amp;PID_0001\\BENCH">
+<node id="USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\\BENCH&amp;0"><node id="STORAGE\\VOLUME\\1&amp;E" drive="E"/></node>
+<node id="USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\\BENCH&amp;1"><node id="STORAGE\\VOLUME\\1&amp;F" drive="F"/></node>
+</node></node></platform>
 XML
 [ "${KEEP:-0}" = 1 ] || trap 'rm -rf "$work"' EXIT
 
@@ -111,13 +117,19 @@ def command(name, kind, data, local=None, size=1000, checked=False):
     drives = ('<StorageCardDriveLetter>' + base64.b64encode(b'E:').decode() + '</StorageCardDriveLetter>'
               '<SecondDriveLetter>' + base64.b64encode(b'F:').decode() + '</SecondDriveLetter>')
     url = local or 'http://127.0.0.1/x.zip'
+    # A restore carries the pending-action text and an index per package.
+    restore = 'RESTORE' in kind
+    if restore:
+        drives += ('<IndicatorFileContent>' + base64.b64encode(b'<pendingAction>restore</pendingAction>').decode()
+                   + '</IndicatorFileContent>')
     with open(f'{work}/{name}-{kind}{"-checked" if checked else ""}.xml', 'w') as f:
         f.write('<?xml version="1.0" encoding="UTF-8"?>\n<CommandSequence><Command CommandName="%s" '
-                'LocalInstall="%d" CheckHashFile="%s">%s<PackageSequence><content><fileSize>%d</fileSize>'
-                '<fileSizeUncompressed>%d</fileSizeUncompressed><md5>0</md5><url>%s</url><name>%s</name>'
-                '<installXML>%s</installXML><id>1</id></content></PackageSequence></Command></CommandSequence>\n'
-                % (kind, 1 if local else 0, 'true' if checked else 'false', drives, size, size, url, name,
-                   encoded))
+                'LocalInstall="%d" windows7="0" CheckHashFile="%s">%s<PackageSequence><content><fileSize>%d'
+                '</fileSize><fileSizeUncompressed>%d</fileSizeUncompressed><md5>0</md5>%s<url>%s</url>'
+                '<name>%s</name><installXML>%s</installXML><id>1</id></content></PackageSequence></Command>'
+                '</CommandSequence>\n'
+                % (kind, 1 if local else 0, 'true' if checked else 'false', drives, size, size,
+                   '<index>1</index>' if restore else '', url, name, encoded))
     return len(data)
 
 files = list(package_files(75000))
@@ -131,6 +143,8 @@ for kind in ('CHECK_SIZE', 'INSTALL_PACKAGE'):
     command('large', kind, packed, local=package, size=os.path.getsize(package))
 # The GUI always asks for the check of the installed files when a download is under 100 MB.
 command('large', 'INSTALL_PACKAGE', packed, local=package, size=os.path.getsize(package), checked=True)
+command('large', 'CHECK_SIZE_RESTORE_DEVICE', packed, local=package, size=os.path.getsize(package))
+command('large', 'RESTORE_DEVICE', packed, local=package, size=os.path.getsize(package), checked=True)
 def note_size(name, text):
     with open(f'{work}/{name}.text', 'w') as f:
         f.write(str(len(text)))
@@ -150,8 +164,8 @@ PY
 target_of() { echo "($(cat "$work/$1.text") / 1048576) + 64" | bc -l; }
 
 echo "shape | command | result | seconds | peak memory | target"
-for run in large:CHECK_SIZE large:INSTALL_PACKAGE large:INSTALL_PACKAGE-checked map:CHECK_SIZE removal:CHECK_SIZE smallest:CHECK_SIZE \
-    bomb:CHECK_SIZE; do
+for run in large:CHECK_SIZE large:INSTALL_PACKAGE large:INSTALL_PACKAGE-checked large:CHECK_SIZE_RESTORE_DEVICE \
+    large:RESTORE_DEVICE-checked map:CHECK_SIZE removal:CHECK_SIZE smallest:CHECK_SIZE bomb:CHECK_SIZE; do
     name=${run%%:*} kind=${run#*:}
     fresh_device
     argument=$(printf '%s' "$work/$name-$kind.xml|$work/usertemp|$work/backup" | base64 -w0)
@@ -165,7 +179,8 @@ for run in large:CHECK_SIZE large:INSTALL_PACKAGE large:INSTALL_PACKAGE-checked 
     rm -f "$work/tmp/ZORIVANLorix_tmp/ud_"*.xml
     case $name:$kind in
     bomb:*) want="1237, < 128 MiB" ;;
-    *:INSTALL_PACKAGE*) want=$(printf '1010, < %.1f MiB' "$(target_of "$name")") ;;
+    *:INSTALL_PACKAGE* | *:RESTORE_DEVICE*) want=$(printf '1010, < %.1f MiB' "$(target_of "$name")") ;;
+    *:CHECK_SIZE_RESTORE_DEVICE) want=$(printf '1264, < %.1f MiB' "$(target_of "$name")") ;;
     *) want=$(printf '1159, < %.1f MiB' "$(target_of "$name")") ;;
     esac
     printf '%s | %s | exit code %s | %.2f | %s MiB | %s\n' "$name" "$kind" "${code:-?}" "$elapsed" "$(rss_mib)" \

@@ -138,8 +138,7 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
         return false;
     }
     if (m_recordInstalled && m_installedFiles && !isVersionDescription(client))
-        m_installedFiles->push_back(
-            ValidatedFile{archivePath, local, targetRoot, client, file.hashKey(), {}});
+        m_installedFiles->add(archivePath, targetRoot, file);
     return true;
 }
 

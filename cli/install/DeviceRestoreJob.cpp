@@ -20,6 +20,7 @@
 #include "cli/install/HttpUpdateZipDownloader.h"
 #include "cli/install/InstallPackageJob.h"
 #include "cli/install/PackageValidator.h"
+#include "cli/install/ZipExtraction.h"
 
 namespace ZorivanLorix {
 
@@ -319,6 +320,9 @@ int DeviceRestoreJob::run() {
         }
     }
 
+    // The installers and the check read many entries of each package: opening it and indexing its entries
+    // afresh for each of them takes time that grows with the square of their number.
+    const KeptExtractionArchive keptArchive;
     const int installed = installPackages();
     if (installed != 0) {
         return installed;
@@ -495,6 +499,8 @@ int DeviceRestoreJob::installPackages() {
 }
 
 void DeviceRestoreJob::deleteDownloads() {
+    // The extraction may still hold a package open; its room on the disk only comes back once closed.
+    keepExtractionArchiveOpen(false);
     for (const std::wstring& path : m_downloadedFiles) {
         File_platformIndependent(path, true).remove();
         File_platformIndependent(path + incompleteSuffix, true).remove();

@@ -477,10 +477,7 @@ int InstallPackageJob::runInstallPhase() {
 int InstallPackageJob::runPhase(const PhaseSetup& setup) {
     // The installers and the validation read many entries of each package: the extraction keeps the
     // package open for them, but not beyond the phase, however it ends.
-    keepExtractionArchiveOpen(true);
-    struct ArchiveRelease {
-        ~ArchiveRelease() { keepExtractionArchiveOpen(false); }
-    } archiveRelease;
+    const KeptExtractionArchive keptArchive;
     const std::wstring primaryRoot = m_primaryFolder ? m_primaryFolder->path() : std::wstring();
     const std::wstring cardRoot = m_cardFolder ? m_cardFolder->path() : std::wstring();
     ProgressObserver* observer = ProgressObserver::instance();

@@ -1,6 +1,9 @@
 #include "cli/install/PackageValidator.h"
 #include "cli/core/ResultCodes.h"
 
+#include <cstdint>
+#include <string>
+
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/MD5.h"
@@ -42,15 +45,16 @@ void PackageValidator::reportProgress(std::size_t number) {
     status.reportStatus();
 }
 
-int PackageValidator::validateFile(ValidatedFile& file) {
-    const std::wstring devicePath = file.targetRoot + L"/" + file.clientPath;
+int PackageValidator::validateFile(std::size_t index) {
+    const std::wstring client = m_files.clientPath(index);
+    const std::wstring devicePath = m_files.targetRoot(index) + L"/" + client;
     // Records come from the installer, which only extracts below the storage root; one that does not
     // stay there is treated like a missing file rather than read from elsewhere.
-    const bool confined = isConfinedRelativePath(file.clientPath);
+    const bool confined = isConfinedRelativePath(client);
     // Read first: only a file that gives no digest is looked for (one look less per installed file).
     const std::wstring digest = confined ? md5OfFile(devicePath) : std::wstring();
     if (!confined || (digest.empty() && !File_platformIndependent(devicePath, false).exists())) {
-        const bool rootThere = Directory_new(file.targetRoot).exists();
+        const bool rootThere = Directory_new(m_files.targetRoot(index)).exists();
         const std::wstring shown = backslashes(devicePath);
         if (rootThere)
             StatusXml::instance().reportError(100, L"File not exists" + shown, exitCodeValidationFileMissing);
@@ -62,29 +66,31 @@ int PackageValidator::validateFile(ValidatedFile& file) {
     }
 
     const std::wstring deviceMd5 = toUpperAscii(digest);
-    const std::wstring expected = toUpperAscii(file.expectedMd5);
+    const std::wstring expected = toUpperAscii(m_files.descriptionMd5(index));
     if (!expected.empty() && expected == deviceMd5)
         return 0;
 
-    file.deviceMd5 = deviceMd5;
-    m_installDescriptionProblems.push_back(file);
+    m_files.noteDeviceMd5(index, deviceMd5);
+    m_installDescriptionProblems.push_back(index);
 
-    const std::wstring client = forwardSlashes(file.clientPath);
+    // The package's copy is read as its extraction to the working folder would read it, and digested as
+    // it comes: writing it there, reading it back and removing it cost more than the check itself.
     const std::size_t slash = client.rfind(L'/');
-    std::wstring name = slash == std::wstring::npos ? client : client.substr(slash + 1);
-    std::wstring entry = file.archiveEntry;
-    const std::wstring extracted = extractPackage(file.packagePath, entry, tempFolder(), name, nullptr);
-    File_platformIndependent copy(extracted, false);
-    if (extracted.empty() || !copy.exists())
+    const std::wstring name = slash == std::wstring::npos ? client : client.substr(slash + 1);
+    setup2::MD5 md5;
+    md5.init();
+    const bool read = readPackageEntry(m_files.packagePath(index), m_files.archiveEntry(index), tempFolder(),
+                                       name, [&md5](const unsigned char* bytes, std::size_t count) {
+                                           md5.update(bytes, static_cast<std::uint32_t>(count));
+                                       });
+    if (!read)
         return -1;
-
-    const std::wstring packageMd5 = toUpperAscii(md5OfFile(extracted));
+    const std::string hex = md5.hexDigest();
+    const std::wstring packageMd5(hex.begin(), hex.end());
     if (packageMd5 != deviceMd5) {
-        file.expectedMd5 = packageMd5;
-        file.deviceMd5 = deviceMd5;
-        m_corruptFiles.push_back(file);
+        m_files.notePackageMd5(index, packageMd5);
+        m_corruptFiles.push_back(index);
     }
-    copy.remove();
     return 0;
 }
 
@@ -93,7 +99,7 @@ int PackageValidator::validatePackageFiles() {
     m_installDescriptionProblems.clear();
     for (std::size_t i = 0; i < m_files.size(); ++i) {
         reportProgress(i + 1);
-        if (validateFile(m_files[i]) == -1)
+        if (validateFile(i) == -1)
             return filesUnreadable;
         StatusXml& status = StatusXml::instance();
         status.checkAbortRequest();
@@ -102,17 +108,28 @@ int PackageValidator::validatePackageFiles() {
             return aborted;
         }
     }
-    if (!m_installDescriptionProblems.empty()) {
-        logLine(L"!!!Install xml problems: " +
-                formatInt(static_cast<int>(m_installDescriptionProblems.size())) +
-                L" md5 missing or not agree from install xml! Files: ");
-        for (const ValidatedFile& file : m_installDescriptionProblems) {
-            logLine(L"File: " + file.targetRoot + L"/" + file.clientPath);
-            logLine(L"Install xml md5: " + file.expectedMd5);
-            logLine(L"Device md5: " + file.deviceMd5);
-        }
-    }
+    logInstallDescriptionProblems();
     return m_corruptFiles.empty() ? noFileCorrupt : filesCorrupt;
+}
+
+void PackageValidator::logInstallDescriptionProblems() const {
+    if (m_installDescriptionProblems.empty())
+        return;
+    logLine(L"!!!Install xml problems: " + formatInt(static_cast<int>(m_installDescriptionProblems.size())) +
+            L" md5 missing or not agree from install xml! Files: ");
+    for (const std::size_t index : m_installDescriptionProblems) {
+        logLine(L"File: " + m_files.devicePath(index));
+        logLine(L"Install xml md5: " + m_files.descriptionMd5(index));
+        logLine(L"Device md5: " + m_files.deviceMd5(index));
+    }
+}
+
+std::vector<ValidatedFile> PackageValidator::corruptFiles() const {
+    std::vector<ValidatedFile> corrupt;
+    corrupt.reserve(m_corruptFiles.size());
+    for (const std::size_t index : m_corruptFiles)
+        corrupt.push_back(m_files[index]);
+    return corrupt;
 }
 
 std::wstring logCorruptFiles(const std::vector<ValidatedFile>& corrupt) {

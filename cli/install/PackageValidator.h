@@ -1,9 +1,11 @@
 #pragma once
 // Checks the files an installation put on the device against their packages: the device copy's MD5
-// against the install description's digest and, where those differ, against a fresh copy extracted from
-// the package. A device copy that differs from the package is corrupt; a digest in the description that
-// is missing or wrong is only logged.
+// against the install description's digest and, where those differ, against the package's own copy,
+// inflated again and digested as it is read (nothing is written for it). A device copy that differs from
+// the package is corrupt; a digest in the description that is missing or wrong is only logged.
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "cli/install/ValidatedFile.h"
@@ -29,15 +31,18 @@ public:
     };
     // One of Result.
     int validatePackageFiles();
-    std::vector<ValidatedFile> corruptFiles() const { return m_corruptFiles; }
+    // The corrupt files with their texts, the package's digest as expectedMd5.
+    std::vector<ValidatedFile> corruptFiles() const;
 
 private:
-    int validateFile(ValidatedFile& file);
+    int validateFile(std::size_t index);
     void reportProgress(std::size_t number);
+    void logInstallDescriptionProblems() const;
 
     ValidatedFileList& m_files;
-    std::vector<ValidatedFile> m_corruptFiles;
-    std::vector<ValidatedFile> m_installDescriptionProblems;
+    // Positions in the list: a description without digests has every file among its problems.
+    std::vector<std::size_t> m_corruptFiles;
+    std::vector<std::size_t> m_installDescriptionProblems;
 };
 
 // Logs the files whose bytes on the device do not match their package, and answers their paths joined

@@ -244,83 +244,6 @@ int locateCachedEntry(const std::string& name, const IndexedEntry*& found) {
     return unzGoToFilePos64(zip, &entry->second.position);
 }
 
-// ---- the memory file functions ----
-
-voidpf ZCALLBACK memoryOpen(voidpf opaque, const char* /*filename*/, int /*mode*/) {
-    auto* source = static_cast<MemorySource*>(opaque);
-    if (!source)
-        return nullptr;
-    auto* stream = new (std::nothrow) MemoryStream;
-    if (!stream)
-        return nullptr;
-    // minizip only writes through this table when asked to; reading never touches the bytes.
-    stream->base = const_cast<unsigned char*>(source->data);
-    stream->size = source->length;
-    stream->limit = source->length;
-    stream->position = 0;
-    return stream;
-}
-
-uLong ZCALLBACK memoryRead(voidpf /*opaque*/, voidpf opaqueStream, void* buffer, uLong count) {
-    auto* stream = static_cast<MemoryStream*>(opaqueStream);
-    uLong available = stream->size - stream->position;
-    uLong n = count < available ? count : available;
-    if (n > 0)
-        std::memcpy(buffer, stream->base + stream->position, n);
-    stream->position += static_cast<std::uint32_t>(n);
-    return n;
-}
-
-uLong ZCALLBACK memoryWrite(voidpf /*opaque*/, voidpf opaqueStream, const void* buffer, uLong count) {
-    auto* stream = static_cast<MemoryStream*>(opaqueStream);
-    uLong available = stream->size - stream->position;
-    uLong n = count < available ? count : available;
-    if (n > 0)
-        std::memcpy(stream->base + stream->position, buffer, n);
-    stream->position += static_cast<std::uint32_t>(n);
-    if (stream->position > stream->limit)
-        stream->limit = stream->position;
-    return n;
-}
-
-long ZCALLBACK memoryTell(voidpf /*opaque*/, voidpf opaqueStream) {
-    return static_cast<long>(static_cast<MemoryStream*>(opaqueStream)->position);
-}
-
-long ZCALLBACK memorySeek(voidpf /*opaque*/, voidpf opaqueStream, uLong offset, int origin) {
-    auto* stream = static_cast<MemoryStream*>(opaqueStream);
-    std::uint64_t newPosition;
-    switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET:
-        newPosition = offset;
-        break;
-    case ZLIB_FILEFUNC_SEEK_CUR:
-        newPosition = static_cast<std::uint64_t>(stream->position) + offset;
-        break;
-    case ZLIB_FILEFUNC_SEEK_END:
-        newPosition = static_cast<std::uint64_t>(stream->limit) + offset;
-        break;
-    default:
-        return -1;
-    }
-    if (newPosition > stream->size)
-        return 1;
-    if (newPosition > stream->limit) {
-        std::memset(stream->base + stream->limit, 0, static_cast<std::size_t>(newPosition - stream->limit));
-    }
-    stream->position = static_cast<std::uint32_t>(newPosition);
-    return 0;
-}
-
-int ZCALLBACK memoryClose(voidpf /*opaque*/, voidpf opaqueStream) {
-    delete static_cast<MemoryStream*>(opaqueStream);
-    return 0;
-}
-
-int ZCALLBACK memoryError(voidpf /*opaque*/, voidpf /*stream*/) {
-    return 0;
-}
-
 } // namespace
 
 void keepExtractionArchiveOpen(bool keep) {
@@ -334,17 +257,6 @@ void endOnDeviceWriteFailure(const std::wstring& file) {
         {100, L"Your device seems to be disconnected. Lorix was not able to write file: " + file, file},
         exitCodeExtractDeviceWriteFailed, {{fileKey, file}, {fileNameKey, file}});
     endProcess(1);
-}
-
-void fillMemoryFileFunctions(zlib_filefunc_def_s* table, MemorySource* source) {
-    table->zopen_file = memoryOpen;
-    table->zread_file = memoryRead;
-    table->zwrite_file = memoryWrite;
-    table->ztell_file = memoryTell;
-    table->zseek_file = memorySeek;
-    table->zclose_file = memoryClose;
-    table->zerror_file = memoryError;
-    table->opaque = source;
 }
 
 int makeDirectoryPath(const std::string& path) {
@@ -393,22 +305,25 @@ void setDescriptorTimeFromDosDate(int fd, std::uint32_t dosDateTime) {
 }
 } // namespace
 
-std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
-                            std::wstring& path, ProgressObserver* observer, bool* wroteFile) {
-    if (wroteFile)
-        *wroteFile = false;
-    toForwardSlashes(entry);
-    toForwardSlashes(path);
-    const auto invalidInformation = [&]() {
-        logLine(L"File path: " + archive + L"; Relative zip file path: " + entry + L"; Destination folder: " +
-                folder + L"; Relative destination file path: " + path);
-        StatusXml::instance().reportFailure({100, L"Invalid install informations!"},
-                                            exitCodeExtractInformationInvalid, {{fileNameKey, path}});
-        return std::wstring();
-    };
-    if (archive.empty() || entry.empty() || folder.empty() || path.empty() || !isConfinedRelativePath(path))
-        return invalidInformation();
+namespace {
 
+// The texts of one extraction are unusable: logged and reported.
+void reportInvalidInformation(const std::wstring& archive, const std::wstring& entry,
+                              const std::wstring& folder, const std::wstring& path) {
+    logLine(L"File path: " + archive + L"; Relative zip file path: " + entry + L"; Destination folder: " +
+            folder + L"; Relative destination file path: " + path);
+    StatusXml::instance().reportFailure({100, L"Invalid install informations!"},
+                                        exitCodeExtractInformationInvalid, {{fileNameKey, path}});
+}
+
+bool usableTexts(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,
+                 const std::wstring& path) {
+    return !archive.empty() && !entry.empty() && !folder.empty() && !path.empty() &&
+           isConfinedRelativePath(path);
+}
+
+// The package archive, open (the kept one or a new one); null after the failure's report.
+unzFile openPackageArchive(const std::wstring& archive) {
     const std::string nativeArchive = nativePath(archive);
     const std::wstring archiveFolder = parentOf(archive);
     const std::string nativeArchiveFolder = parentOfNative(nativeArchive);
@@ -421,13 +336,13 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
             StatusXml::instance().reportFailure({100, L"Could not access path " + archive + L"!"},
                                                 exitCodeExtractArchiveNotAccessible,
                                                 {{fileNameKey, archive}});
-            return std::wstring();
+            return nullptr;
         }
         if (!isUsableFolder(nativeArchiveFolder)) {
             StatusXml::instance().reportFailure({100, L"Could not access path " + archiveFolder + L"!"},
                                                 exitCodeExtractArchiveFolderNotAccessible,
                                                 {{fileNameKey, archiveFolder}});
-            return std::wstring();
+            return nullptr;
         }
     }
 
@@ -436,8 +351,41 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         logLine(nameOf(archive));
         StatusXml::instance().reportFailure({100, L"Could not open the zip file!"},
                                             exitCodeExtractZipNotOpened, {{fileNameKey, nameOf(archive)}});
-        return std::wstring();
     }
+    return zip;
+}
+
+// The named entry of the open archive made the current one; null after the failure's report, which names
+// the file `full` the entry was to become (the archive is dropped then).
+const IndexedEntry* findPackageEntry(const std::wstring& entry, const std::wstring& full) {
+    const IndexedEntry* indexed = nullptr;
+    if (locateCachedEntry(toUtf8(entry), indexed) == UNZ_OK && indexed)
+        return indexed;
+    // Found in the index but its header could not be read again: the entry is there, unreadable.
+    const int exitCode = indexed ? exitCodeExtractEntryInfoUnreadable : exitCodeExtractEntryNotFound;
+    StatusXml::instance().reportFailure({100, L"File could not be extracted: " + full}, exitCode,
+                                        {{fileKey, full}, {fileNameKey, full}});
+    dropCachedArchive();
+    return nullptr;
+}
+
+} // namespace
+
+std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
+                            std::wstring& path, ProgressObserver* observer, bool* wroteFile) {
+    if (wroteFile)
+        *wroteFile = false;
+    toForwardSlashes(entry);
+    toForwardSlashes(path);
+    const auto invalidInformation = [&]() {
+        reportInvalidInformation(archive, entry, folder, path);
+        return std::wstring();
+    };
+    if (!usableTexts(archive, entry, folder, path))
+        return invalidInformation();
+    unzFile zip = openPackageArchive(archive);
+    if (!zip)
+        return std::wstring();
 
     // The destination folder: checked for this run already, or now. `confirmFolder` checks it afresh
     // before anything is made below it on the strength of the earlier check.
@@ -491,14 +439,9 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     const std::wstring notExtracted = L"File could not be extracted: " + full;
 
     // The index read the entry's header when it was built: its date and whether it is a folder.
-    const IndexedEntry* indexed = nullptr;
-    if (locateCachedEntry(toUtf8(entry), indexed) != UNZ_OK || !indexed) {
-        // Found in the index but its header could not be read again: the entry is there, unreadable.
-        const int exitCode = indexed ? exitCodeExtractEntryInfoUnreadable : exitCodeExtractEntryNotFound;
-        StatusXml::instance().reportFailure({100, notExtracted}, exitCode, fileValues);
-        dropCachedArchive();
+    const IndexedEntry* indexed = findPackageEntry(entry, full);
+    if (!indexed)
         return std::wstring();
-    }
     const std::uint32_t storedDate = indexed->dosDate;
     const bool folderEntry = indexed->folder;
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
@@ -633,6 +576,65 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     return full;
 }
 
+bool readPackageEntry(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,
+                      const std::wstring& path, const EntryBytes& take) {
+    std::wstring name = entry;
+    std::wstring shown = path;
+    toForwardSlashes(name);
+    toForwardSlashes(shown);
+    if (!usableTexts(archive, name, folder, shown)) {
+        reportInvalidInformation(archive, name, folder, shown);
+        return false;
+    }
+    unzFile zip = openPackageArchive(archive);
+    if (!zip)
+        return false;
+    const std::wstring full = folder + L"/" + shown;
+    const IndexedEntry* indexed = findPackageEntry(name, full);
+    if (!indexed)
+        return false;
+    if (indexed->folder) { // it would make a folder, no file to compare
+        if (!g_keepArchiveOpen)
+            dropCachedArchive();
+        return false;
+    }
+    const Values fileValues = {{fileKey, full}, {fileNameKey, full}};
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kMemoryCopyBufferSize]);
+    if (!buffer) {
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + full},
+                                            exitCodeExtractNoBuffer, fileValues);
+        dropCachedArchive();
+        return false;
+    }
+    const bool opened = unzOpenCurrentFilePassword(zip, nullptr) == UNZ_OK;
+    int error = opened ? UNZ_OK : UNZ_ERRNO;
+    while (error == UNZ_OK) {
+        const int n = unzReadCurrentFile(zip, buffer.get(), static_cast<unsigned>(kMemoryCopyBufferSize));
+        if (n < 0) {
+            logLine(L"Error " + formatInt(n) + L" with zipfile in unzReadCurrentFile " + shown);
+            error = n;
+        }
+        if (n <= 0)
+            break;
+        take(buffer.get(), static_cast<std::size_t>(n));
+    }
+    // Closing the entry compares its checksum: a damaged entry fails here when its reads did not.
+    const int closed = unzCloseCurrentFile(zip);
+    if (error == UNZ_OK && closed != UNZ_OK) {
+        logLine(L"Error " + formatInt(closed) + L" with zipfile in unzCloseCurrentFile " + shown);
+        error = closed;
+    }
+    if (error != UNZ_OK) {
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + full},
+                                            exitCodeExtractEntryUnreadable, fileValues);
+        dropCachedArchive();
+        return false;
+    }
+    if (!g_keepArchiveOpen)
+        dropCachedArchive();
+    return true;
+}
+
 std::wstring extractPackageFiles(const std::wstring& archive) {
     if (archive.empty()) {
         StatusXml::instance().reportFailure({100, L"Invalid install informations!"},
@@ -736,71 +738,6 @@ std::wstring extractPackageFiles(const std::wstring& archive) {
     }
     unzClose(zip);
     return isRegularFile(nativeTarget) ? target : std::wstring();
-}
-
-int unzipFromMemory(const unsigned char* data, const std::uint32_t* length, std::string& out,
-                    bool* tooLarge) {
-    if (tooLarge)
-        *tooLarge = false;
-    if (!data || !length || *length == 0)
-        return -1;
-    MemorySource source;
-    source.data = data;
-    source.length = *length;
-    zlib_filefunc_def table;
-    fillMemoryFileFunctions(&table, &source);
-    unzFile zip = unzOpen2("memory", &table);
-    if (!zip)
-        return -1;
-    int result = -1;
-    if (unzGoToFirstFile(zip) == UNZ_OK) {
-        unz_file_info64 info;
-        char storedName[kNameBufferSize + 1] = {0};
-        std::vector<char> buffer;
-        const bool known = unzGetCurrentFileInfo64(zip, &info, storedName, kNameBufferSize, nullptr, 0,
-                                                   nullptr, 0) == UNZ_OK;
-        // The size the archive declares refuses an entry above the limit before anything is inflated.
-        const bool declaredTooLarge = known && info.uncompressed_size > kMaxInMemoryEntryBytes;
-        if (declaredTooLarge && tooLarge)
-            *tooLarge = true;
-        if (known && !declaredTooLarge && unzOpenCurrentFilePassword(zip, nullptr) == UNZ_OK) {
-            buffer.resize(kMemoryCopyBufferSize);
-            bool failed = false;
-            std::size_t inflated = 0;
-            // The text grows at most to the limit: room for the size the archive declares (never more
-            // than the limit) is taken at once, and more only as the bytes come, never past the limit, so
-            // that an archive which lies about its size costs no more than the limit and one copy.
-            const std::size_t start = out.size();
-            const std::size_t ceiling = start + kMaxInMemoryEntryBytes;
-            out.reserve(start + static_cast<std::size_t>(
-                                    std::min<ZPOS64_T>(info.uncompressed_size, kMaxInMemoryEntryBytes)));
-            for (;;) {
-                int n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
-                if (n < 0) {
-                    failed = true;
-                    break;
-                }
-                if (n == 0)
-                    break;
-                inflated += static_cast<std::size_t>(n);
-                if (inflated > kMaxInMemoryEntryBytes) {
-                    if (tooLarge)
-                        *tooLarge = true;
-                    failed = true;
-                    break;
-                }
-                const std::size_t needed = out.size() + static_cast<std::size_t>(n);
-                if (needed > out.capacity())
-                    out.reserve(std::min(std::max(needed, out.capacity() * 2), ceiling));
-                out.append(buffer.data(), static_cast<std::size_t>(n));
-            }
-            if (unzCloseCurrentFile(zip) != UNZ_OK)
-                failed = true;
-            result = failed ? -1 : 0;
-        }
-    }
-    unzClose(zip);
-    return result;
 }
 
 } // namespace ZorivanLorix

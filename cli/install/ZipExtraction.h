@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace ZorivanLorix {
@@ -23,10 +24,28 @@ class ProgressObserver;
 std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
                             std::wstring& path, ProgressObserver* observer, bool* wroteFile = nullptr);
 
+// Reads the entry `entry` of the archive at `archive` as `extractPackage` would extract it to `folder` + "/"
+// + `path`, writing nothing: its bytes go to `take` in order as they are inflated. False after the
+// extraction's own report when the texts, the archive or the entry fail it (its reports name that file);
+// false without a report for a folder entry, which holds no bytes.
+using EntryBytes = std::function<void(const unsigned char* bytes, std::size_t count)>;
+bool readPackageEntry(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,
+                      const std::wstring& path, const EntryBytes& take);
+
 // With `keep` set, the archive `extractPackage` read last stays open, with an index of its entries, for
 // the next extraction from it (a run over the many entries of one package); clearing it closes the
 // archive. Off at first: each extraction then opens and closes the archive itself.
 void keepExtractionArchiveOpen(bool keep);
+
+// Keeps the archive open as above for the extractions of a scope (an installation and its check) and
+// closes it when the scope ends, however it ends.
+class KeptExtractionArchive {
+public:
+    KeptExtractionArchive() { keepExtractionArchiveOpen(true); }
+    ~KeptExtractionArchive() { keepExtractionArchiveOpen(false); }
+    KeptExtractionArchive(const KeptExtractionArchive&) = delete;
+    KeptExtractionArchive& operator=(const KeptExtractionArchive&) = delete;
+};
 
 // Writes the first entry of the archive beside the archive; returns its full path when it exists
 // afterwards, else the empty text.

@@ -1,6 +1,8 @@
 // The file installer: each update flag on a small device, the records for the validation, refused
 // updates that leave the device untouched, and a failed extraction.
 
+#include <deque>
+
 #include "cli/core/ProcessEnd.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/install/DefaultFileUpdateInstaller.h"
@@ -30,13 +32,16 @@ protected:
         DeviceTest::TearDown();
     }
 
-    // Installs onto the primary storage (E), the card (F) being the other storage.
+    // Installs onto the primary storage (E), the card (F) being the other storage. The update stays, as a
+    // job's descriptions do: the records point into it.
     bool install(DefaultFileUpdateInstaller& installer, const UpdateSpec& wanted) {
-        return installer.install(makeUpdate(wanted), wide(archive.string()), L"E:", L"E:", L"F:", nullptr);
+        return installer.install(updates.emplace_back(makeUpdate(wanted)), wide(archive.string()), L"E:",
+                                 L"E:", L"F:", nullptr);
     }
     std::string onDevice(const std::string& client) const { return readFile(device / client); }
 
     fs::path archive;
+    std::deque<ZorivanLorix::InstallUpdate> updates;
     ValidatedFileList records;
 };
 

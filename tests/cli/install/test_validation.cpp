@@ -1,6 +1,10 @@
 // Validation of installed files: MD5 of the device copy against the description's digest and, on a
 // mismatch, against a fresh copy from the package; missing files and an abort request.
 
+#include <array>
+#include <deque>
+#include <functional>
+
 #include "cli/core/TextEdits.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/install/PackageValidator.h"
@@ -24,8 +28,15 @@ protected:
         archive = root / "download" / "package.zip";
         ASSERT_TRUE(writeZip(archive, {{"data/good.bin", "good file"}, {"data/other.bin", "other file"}}));
     }
-    ValidatedFile record(const std::string& entry, const std::string& client, const std::string& md5) {
-        return ValidatedFile{wide(archive.string()), wide(entry), L"E:", wide(client), wide(md5), L""};
+    // Lists files as the installer does, each with its record in the description: archive entry, device
+    // path below E: and digest.
+    void list(const std::vector<std::array<std::string, 3>>& wanted) {
+        files.clear();
+        for (const auto& [entry, client, md5] : wanted) {
+            ZorivanLorix::InstallFile& file = described.emplace_back();
+            file.setTexts(entry, client, md5);
+            files.add(wide(archive.string()), L"E:", file);
+        }
     }
     std::size_t workFiles() const {
         std::size_t n = 0;
@@ -37,6 +48,7 @@ protected:
     }
 
     fs::path archive;
+    std::deque<ZorivanLorix::InstallFile> described;
     ValidatedFileList files;
 };
 
@@ -48,7 +60,7 @@ TEST_F(ValidationTest, EmptyListValidatesWithoutReports) {
 
 TEST_F(ValidationTest, DigestMatchesInAnyLetterCase) {
     writeFile(device / "ZORIVAN/good.bin", "good file");
-    files = {record("data/good.bin", "ZORIVAN/good.bin", kGoodMd5)};
+    list({{"data/good.bin", "ZORIVAN/good.bin", kGoodMd5}});
     PackageValidator validator(files);
     EXPECT_EQ(validator.validatePackageFiles(), 0);
     EXPECT_TRUE(files[0].deviceMd5.empty());
@@ -60,7 +72,7 @@ TEST_F(ValidationTest, DigestMatchesInAnyLetterCase) {
 
 TEST_F(ValidationTest, WrongDescriptionButGoodFileIsOnlyLogged) {
     writeFile(device / "ZORIVAN/good.bin", "good file");
-    files = {record("data/good.bin", "ZORIVAN/good.bin", "")};
+    list({{"data/good.bin", "ZORIVAN/good.bin", ""}});
     {
         PackageValidator validator(files);
         EXPECT_EQ(validator.validatePackageFiles(), 0);
@@ -79,9 +91,9 @@ TEST_F(ValidationTest, CorruptFileAmongGoodOnes) {
     writeFile(device / "ZORIVAN/good.bin", "good file");
     writeFile(device / "ZORIVAN/other.bin", "corrupted");
     writeFile(device / "ZORIVAN/last.bin", "good file");
-    files = {record("data/good.bin", "ZORIVAN/good.bin", kGoodMd5),
-             record("data/other.bin", "ZORIVAN/other.bin", kOtherMd5),
-             record("data/good.bin", "ZORIVAN/last.bin", "0000")};
+    list({{"data/good.bin", "ZORIVAN/good.bin", kGoodMd5},
+          {"data/other.bin", "ZORIVAN/other.bin", kOtherMd5},
+          {"data/good.bin", "ZORIVAN/last.bin", "0000"}});
     PackageValidator validator(files);
     EXPECT_EQ(validator.validatePackageFiles(), 4);
     const std::vector<ValidatedFile> corrupt = validator.corruptFiles();
@@ -95,8 +107,62 @@ TEST_F(ValidationTest, CorruptFileAmongGoodOnes) {
     EXPECT_EQ(lastStatus().descriptions.at(0), "100");
 }
 
+TEST_F(ValidationTest, FileWithoutDigestThatDiffersFromThePackageIsCorrupt) {
+    writeFile(device / "ZORIVAN/good.bin", "corrupted");
+    list({{"data/good.bin", "ZORIVAN/good.bin", ""}});
+    PackageValidator validator(files);
+    EXPECT_EQ(validator.validatePackageFiles(), 4);
+    const std::vector<ValidatedFile> corrupt = validator.corruptFiles();
+    ASSERT_EQ(corrupt.size(), 1u);
+    EXPECT_EQ(corrupt[0].expectedMd5, ZorivanLorix::toUpperAscii(wide(kGoodMd5))); // the package's copy
+    EXPECT_EQ(corrupt[0].deviceMd5, wide(kCorruptMd5));
+    EXPECT_TRUE(logged("Install xml md5: "));
+    EXPECT_TRUE(logged(std::string("Device md5: ") + kCorruptMd5));
+    EXPECT_EQ(workFiles(), 0u);
+}
+
+TEST_F(ValidationTest, PackageCopyThatCannotBeReadEndsTheValidation) {
+    const std::string shown = "File could not be extracted: " + work.string() + "/good.bin";
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* entry;
+        std::string text;
+        const char* exitCode;
+    };
+    const std::vector<Case> cases = {
+        {"entry not in the package", [] {}, "data/none.bin", shown, "1123"},
+        {"package gone", [this] { fs::remove(archive); }, "data/good.bin", "Could not open the zip file!",
+         "1119"},
+        {"damaged entry",
+         [this] {
+             // A stored entry whose bytes changed after the archive was made: its checksum fails.
+             ASSERT_TRUE(writeZip(archive, {{"data/good.bin", "good file", 0}}));
+             std::string bytes = readFile(archive);
+             bytes[bytes.find("good file")] = 'X';
+             writeFile(archive, bytes);
+         },
+         "data/good.bin", shown, "1126"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeZip(archive, {{"data/good.bin", "good file"}}));
+        c.spoil();
+        clearStatus();
+        writeFile(device / "ZORIVAN/good.bin", "good file");
+        list({{c.entry, "ZORIVAN/good.bin", ""}});
+        PackageValidator validator(files);
+        EXPECT_EQ(validator.validatePackageFiles(), -1);
+        const ReportedStatus status = lastStatus();
+        EXPECT_EQ(status.stat, 7);
+        EXPECT_EQ(status.descriptions, (std::vector<std::string>{"100", c.text}));
+        EXPECT_EQ(status.exitCode(), c.exitCode);
+        EXPECT_EQ(workFiles(), 0u);
+    }
+}
+
 TEST_F(ValidationTest, MissingFile) {
-    files = {record("data/good.bin", "ZORIVAN/none.bin", kGoodMd5)};
+    list({{"data/good.bin", "ZORIVAN/none.bin", kGoodMd5}});
     {
         PackageValidator validator(files);
         EXPECT_EQ(validator.validatePackageFiles(), -1);
@@ -120,8 +186,8 @@ TEST_F(ValidationTest, MissingFile) {
 TEST_F(ValidationTest, AbortAfterTheFirstFile) {
     writeFile(device / "ZORIVAN/good.bin", "good file");
     writeFile(device / "ZORIVAN/other.bin", "corrupted");
-    files = {record("data/good.bin", "ZORIVAN/good.bin", kGoodMd5),
-             record("data/other.bin", "ZORIVAN/other.bin", kOtherMd5)};
+    list({{"data/good.bin", "ZORIVAN/good.bin", kGoodMd5},
+          {"data/other.bin", "ZORIVAN/other.bin", kOtherMd5}});
     writeFile(
         ZorivanLorix::toUtf8(ZorivanLorix::StatusXml::instance().abortFilePath()),
         "<lorixCLIAbortSequence><Command><abortFlag>true</abortFlag></Command></lorixCLIAbortSequence>");
