@@ -56,7 +56,9 @@ Node nodeAt(const char* p) {
 
 class Scanner {
 public:
-    Scanner(const char* text, XmlScanVisitor& visitor) : m_p(text), m_visitor(visitor) {}
+    // `end` is the text's first NUL, where the parser stops reading it.
+    Scanner(const char* text, const char* end, XmlScanVisitor& visitor)
+        : m_p(text), m_end(end), m_visitor(visitor) {}
 
     bool document() {
         if (!*m_p)
@@ -138,7 +140,7 @@ private:
     bool text(const char* start, bool cdata, bool report, int level, bool afterComment) {
         if (cdata) {
             const char* begin = m_p + std::strlen("<![CDATA[");
-            const char* end = std::strstr(begin, "]]>");
+            const char* end = find(begin, "]]>");
             if (!end)
                 return false;
             if (report)
@@ -147,7 +149,7 @@ private:
             m_p = end + 3;
             return true;
         }
-        const char* end = std::strchr(start, '<');
+        const char* end = find(start, '<');
         // The parser wants a character after the "<" that ends a text.
         if (!end || !end[1])
             return false;
@@ -159,7 +161,7 @@ private:
     }
 
     bool skipPast(const char* terminator, std::size_t headerLength) {
-        const char* end = std::strstr(m_p + headerLength, terminator);
+        const char* end = find(m_p + headerLength, terminator);
         if (!end)
             return false;
         m_p = end + std::strlen(terminator);
@@ -220,7 +222,7 @@ private:
         p = skipSpace(p + 1);
         if (*p != '"' && *p != '\'')
             return nullptr;
-        const char* end = std::strchr(p + 1, *p);
+        const char* end = find(p + 1, *p);
         return end ? end + 1 : nullptr;
     }
 
@@ -231,7 +233,20 @@ private:
         return std::adjacent_find(m_attributeNames.begin(), m_attributeNames.end()) != m_attributeNames.end();
     }
 
+    // The searches stop at the text's end, which the scanner knows: the C string searches would measure
+    // the rest of the text again at each call where a checked build looks at what they read, which made
+    // the scan of a large description take the square of its size there.
+    const char* find(const char* from, char wanted) const {
+        return static_cast<const char*>(std::memchr(from, wanted, static_cast<std::size_t>(m_end - from)));
+    }
+    const char* find(const char* from, std::string_view wanted) const {
+        const std::string_view rest(from, static_cast<std::size_t>(m_end - from));
+        const std::size_t at = rest.find(wanted);
+        return at == std::string_view::npos ? nullptr : from + at;
+    }
+
     const char* m_p;
+    const char* const m_end;
     XmlScanVisitor& m_visitor;
     std::vector<std::string_view> m_attributeNames;
 };
@@ -239,7 +254,8 @@ private:
 } // namespace
 
 bool scanXml(const std::string& text, XmlScanVisitor& visitor) {
-    Scanner scanner(text.c_str(), visitor);
+    const std::size_t nul = text.find('\0');
+    Scanner scanner(text.c_str(), text.c_str() + (nul == std::string::npos ? text.size() : nul), visitor);
     return scanner.document();
 }
 

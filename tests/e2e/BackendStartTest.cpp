@@ -140,8 +140,8 @@ TEST_F(BackendStartTest, AKillAtAnyWriteLeavesTheLogAWholeDocument) {
         }
         ++kills;
         const std::string text = readFile(log);
-        if (when == 1 && text.empty())
-            continue; // killed before its first write
+        if (text.empty() && written == 0)
+            continue; // killed before its first write to the log (a sanitized build writes elsewhere first)
         ASSERT_TRUE(XmlSummary(text).valid()) << text;
         const std::vector<std::string> entries = run.logEntries();
         ASSERT_LE(entries.size(), complete.size()) << text;
