@@ -78,7 +78,7 @@ ALLOWED = [
      "minizip with the reader of its own, whose open is the one function"),
     ("cli/install/ZipFileReader.cpp", "unzOpen2_64(nativePath.c_str(), &standIn)",
      "a test's stand-in reader"),
-    ("cli/install/ZipExtraction.cpp", 'unzOpen2("memory", &table)',
+    ("cli/install/ZipMemoryArchive.cpp", 'unzOpen2("memory", &table)',
      "an archive held in memory"),
 ]
 
