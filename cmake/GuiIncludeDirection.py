@@ -21,6 +21,8 @@ import SourceTreeCheck
 # (path prefix, height, name): the longest prefix that matches a file's path gives its layer. Layers of
 # the same height are siblings and may not include each other.
 LAYERS = [
+    # The picture decoder's own code: Qt's image readers and nothing of the program's.
+    ("gui/pictures/", -1, "pictures"),
     ("gui/core/", 0, "core"),
     ("gui/errors/", 1, "errors"),
     ("gui/backend/", 2, "backend"),

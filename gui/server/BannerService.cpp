@@ -1,5 +1,7 @@
 #include "gui/server/BannerService.h"
 
+#include <utility>
+
 #include "gui/core/IQueryManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IUserInteractionManager.h"
@@ -9,7 +11,8 @@
 
 namespace ZorivanLorix {
 
-BannerService::BannerService(QObject* parent, IQueryManager* queries) : QObject(parent), m_queryManager(queries) {}
+BannerService::BannerService(QObject* parent, IQueryManager* queries)
+    : QObject(parent), m_queryManager(queries) {}
 
 BannerService::~BannerService() {
     delete m_pixmapService;
@@ -87,12 +90,20 @@ void BannerService::loadBannerPixmap() {
         return;
     }
     m_statusProgress->startNetworkOperation();
-    connect(m_pixmapService, &PixmapFromUrlService::pixmapSaved, this, &BannerService::SaveBannerPixmap);
+    m_pictureWaited = true;
+    connect(m_pixmapService, &PixmapFromUrlService::pixmapSaved, this, &BannerService::SaveBannerPixmap,
+            Qt::UniqueConnection);
     m_pixmapService->startDownload(m_bannerMedia.url);
+    Q_EMIT pictureRequested();
+}
+
+void BannerService::stopWaitingForPicture() {
+    if (std::exchange(m_pictureWaited, false))
+        m_statusProgress->runNetworkOperationFinish();
 }
 
 void BannerService::SaveBannerPixmap() {
-    m_statusProgress->runNetworkOperationFinish();
+    stopWaitingForPicture();
     disconnect(m_pixmapService, &PixmapFromUrlService::pixmapSaved, this, &BannerService::SaveBannerPixmap);
     m_bannerPixmap = m_pixmapService->getPixmap();
     Q_EMIT pixmapSaved();

@@ -30,9 +30,14 @@ public:
     void setBannerPixmap(QPixmap* pixmap);
     void clearBannerMedia();
     void loadBannerPixmap();
+    // The caller has stopped waiting for the picture under way: the network wait ends now (the window's
+    // controls come back), and the picture still ends the request with pixmapSaved when it comes.
+    void stopWaitingForPicture();
 
 Q_SIGNALS:
     void pixmapSaved();
+    // The server named a banner and its picture is on its way.
+    void pictureRequested();
 
 private Q_SLOTS:
     void SaveQueryAnswer();
@@ -45,6 +50,7 @@ private:
     PixmapFromUrlService* m_pixmapService = nullptr; // owned
     MediaRecord m_bannerMedia;
     QPixmap* m_bannerPixmap = nullptr;
+    bool m_pictureWaited = false; // the network wait of the picture under way is still on
 };
 
 } // namespace ZorivanLorix

@@ -3,9 +3,14 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
-#include <QThreadPool>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <utility>
+
+#include "gui/server/PictureDecoder.h"
 
 namespace ZorivanLorix {
 
@@ -31,43 +36,113 @@ private:
     std::atomic<bool> m_wanted{true};
 };
 
-class ProgramWorker : public QObject, public IPictureWorker {
+// One thread and the jobs waiting for it, in the order they came. A job whose asker is gone leaves the
+// queue when the next one comes, so the queue holds no more jobs than there are askers waiting.
+class Lane {
 public:
-    explicit ProgramWorker(QObject* parent) : QObject(parent) {
-        m_picks.setMaxThreadCount(1);
-        m_others.setMaxThreadCount(1);
-    }
-    // At the program's end only the jobs under way are waited for; the rest are dropped.
-    ~ProgramWorker() override {
-        for (QThreadPool* pool : {&m_picks, &m_others}) {
-            pool->clear();
-            pool->waitForDone();
+    Lane() : m_thread([this] { work(); }) {}
+    // Drops what waits and lets the job under way end (its decoder is killed first).
+    ~Lane() {
+        std::deque<Job> dropped;
+        {
+            const std::lock_guard<std::mutex> hold(m_mutex);
+            m_closed = true;
+            dropped.swap(m_jobs);
         }
+        m_wake.notify_all();
+        m_thread.join();
+        for (Job& job : dropped)
+            job.delivery->deleteLater();
     }
-    void run(PictureKind kind, std::function<void()> job, QObject* asker,
-             std::function<void()> done) override {
-        auto* delivery = new Delivery(asker, std::move(done), this);
-        QThreadPool& pool = kind == PictureKind::PickedPicture ? m_picks : m_others;
-        pool.start([job = std::move(job), delivery] {
-            if (delivery->wanted())
-                job();
-            QMetaObject::invokeMethod(
-                delivery,
-                [delivery] {
-                    delivery->deliver();
-                    delivery->deleteLater();
-                },
-                Qt::QueuedConnection);
-        });
+    void add(std::function<void()> job, Delivery* delivery) {
+        {
+            const std::lock_guard<std::mutex> hold(m_mutex);
+            for (auto at = m_jobs.begin(); at != m_jobs.end();) {
+                if (at->delivery->wanted()) {
+                    ++at;
+                } else {
+                    hand(at->delivery);
+                    at = m_jobs.erase(at);
+                    --m_pending;
+                }
+            }
+            m_jobs.push_back({std::move(job), delivery});
+            ++m_pending;
+        }
+        m_wake.notify_all();
     }
+    // Until every job given so far has ended.
     void wait() {
-        m_picks.waitForDone();
-        m_others.waitForDone();
+        std::unique_lock<std::mutex> hold(m_mutex);
+        m_idle.wait(hold, [this] { return m_pending == 0; });
     }
 
 private:
-    QThreadPool m_picks;
-    QThreadPool m_others;
+    struct Job {
+        std::function<void()> run;
+        Delivery* delivery;
+    };
+    // The end goes to the asker's thread, whether the job ran or not.
+    static void hand(Delivery* delivery) {
+        QMetaObject::invokeMethod(
+            delivery,
+            [delivery] {
+                delivery->deliver();
+                delivery->deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
+    void work() {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        for (;;) {
+            m_wake.wait(hold, [this] { return m_closed || !m_jobs.empty(); });
+            if (m_closed)
+                return;
+            Job job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            hold.unlock();
+            if (job.delivery->wanted())
+                job.run();
+            hand(job.delivery);
+            job.run = nullptr;
+            hold.lock();
+            if (--m_pending == 0)
+                m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<Job> m_jobs;
+    int m_pending = 0; // given and not yet ended, dropped ones included
+    bool m_closed = false;
+    std::thread m_thread;
+};
+
+class ProgramWorker : public QObject, public IPictureWorker {
+public:
+    explicit ProgramWorker(QObject* parent) : QObject(parent) {}
+    // At the program's end the decoders are killed, never waited for: a job under way ends at once as a
+    // picture that cannot be loaded, and the jobs waiting are dropped.
+    ~ProgramWorker() override { endPictureDecoders(); }
+    void run(PictureKind kind, std::function<void()> job, QObject* asker,
+             std::function<void()> done) override {
+        auto* delivery = new Delivery(asker, std::move(done), this);
+        (kind == PictureKind::PickedPicture ? m_picks : m_others).add(std::move(job), delivery);
+    }
+    void prepare() {
+        run(
+            PictureKind::ServerPicture, [] { startPictureDecoder(PictureKind::ServerPicture); }, this, [] {});
+    }
+    void wait() {
+        m_picks.wait();
+        m_others.wait();
+    }
+
+private:
+    Lane m_picks;
+    Lane m_others;
 };
 
 std::shared_ptr<IPictureWorker>& registeredWorker() {
@@ -88,6 +163,13 @@ IPictureWorker& PictureWorker::current() {
     if (!programWorker())
         programWorker() = new ProgramWorker(QCoreApplication::instance());
     return *programWorker();
+}
+
+void PictureWorker::prepare() {
+    if (registeredWorker())
+        return;
+    current();
+    programWorker()->prepare();
 }
 
 void PictureWorker::setWorker(const std::shared_ptr<IPictureWorker>& worker) {

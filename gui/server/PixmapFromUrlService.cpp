@@ -65,12 +65,23 @@ void PixmapFromUrlService::showEach(std::function<void(const QPixmap*)> show) {
 }
 
 void PixmapFromUrlService::startDownload(QString url) {
+    // The same picture asked again while it downloads or decodes: that download ends as this one would.
+    if (!url.isEmpty() && url == m_runningUrl)
+        return;
     ++m_downloads;
     dropRunningDownload();
+    m_runningUrl.clear();
     if (url.isEmpty()) {
         m_pixmap = nullptr;
         if (m_show)
             m_show(nullptr);
+        return;
+    }
+    if (url == m_keptUrl) {
+        // Downloaded and decoded before: the picture is handed out again, as a download's would be.
+        const quint64 download = m_downloads;
+        QMetaObject::invokeMethod(
+            this, [this, download]() { decoded(download, m_kept); }, Qt::QueuedConnection);
         return;
     }
     m_stalled = false;
@@ -96,6 +107,7 @@ void PixmapFromUrlService::startDownload(QString url) {
         return;
     }
     m_flow = ServerFlow::current();
+    m_runningUrl = url;
     m_networkManager.reset(new QNetworkAccessManager);
     m_reply = m_networkManager->get(m_request);
     limitReply(*m_reply, pictureCap());
@@ -156,6 +168,7 @@ void PixmapFromUrlService::Load() {
     m_reply.clear();
     auto bytes = std::make_shared<QByteArray>(std::exchange(m_buffer, QByteArray()));
     if (!complete) {
+        m_runningUrl.clear();
         saved(newPixmap());
         return;
     }
@@ -176,12 +189,20 @@ void PixmapFromUrlService::decoded(quint64 download, const QImage& picture) {
     // A later download, or an empty address, has taken its place meanwhile.
     if (download != m_downloads)
         return;
+    // The picture is kept for the next time the same address is asked (the device's picture at every
+    // visit of a page); a download without one is asked again.
+    if (!m_runningUrl.isEmpty() && !picture.isNull()) {
+        m_keptUrl = m_runningUrl;
+        m_kept = picture;
+    }
+    m_runningUrl.clear();
     QPixmap* pixmap = newPixmap();
     *pixmap = QPixmap::fromImage(picture);
     saved(pixmap);
 }
 
 void PixmapFromUrlService::refused() {
+    m_runningUrl.clear();
     saved(newPixmap());
 }
 

@@ -8,7 +8,9 @@
 // asked, or http to this machine; any other address, and a picture larger than its kind's bound on the
 // file, ends as a failed download; so does a picture of a server that failed by time in the current flow
 // (ServerFlow.h), and one that fails by time counts as such a failure. A new download drops the one still
-// running or being decoded: its data and its end reach nobody.
+// running or being decoded: its data and its end reach nobody. A picture is neither downloaded nor
+// decoded twice by one service: the address of the download under way asked again joins it, and the last
+// picture decoded is handed out again when its address is asked again.
 
 #include <QByteArray>
 #include <QImage>
@@ -69,6 +71,9 @@ private:
     std::function<void(const QPixmap*)> m_show;
     quint64 m_downloads = 0; // how many were started, empty addresses included
     int m_flow = 0;          // the server flow the running download was started in
+    QString m_runningUrl;    // of the download under way (its bytes or its decoding), else empty
+    QString m_keptUrl;       // the address of the last picture decoded, and that picture
+    QImage m_kept;
 
     void dropRunningDownload();
     void endStalled(const QString& why);

@@ -25,6 +25,7 @@
 #include "gui/errors/NotifyGuiEvents.h"
 #include "gui/server/AccountManager.h"
 #include "gui/server/BannerService.h"
+#include "gui/server/PictureWorker.h"
 #include "gui/server/QueryManager.h"
 #include "gui/shell/LorixSplash.h"
 #include "gui/shell/ShellTexts.h"
@@ -133,6 +134,8 @@ UserInteractionManager::~UserInteractionManager() {
 }
 
 bool UserInteractionManager::init() {
+    // The picture decoder starts beside the window, so that the start's banner does not wait for it.
+    PictureWorker::prepare();
     ExceptionHandler::registerCatchFunctions(m_pages.get());
     // The sign-in below the workflow runs the device machines through the factory it finds registered;
     // the device workflow and the error handling make their dialogs through the registered maker.

@@ -23,17 +23,17 @@ bool writeIcon(const QImage& icon, const QString& name, QIODevice& output) {
 
 QString reducedIcon(const QString& iconPath, const QString& folder) {
     OutsideFile file = OutsideFile::openPcFile(iconPath, OutsideKind::Picture);
-    if (!file.isOpen() || !largerThanIcon(outsidePictureSize(file.file(), PictureKind::PickedPicture)))
+    if (!file.isOpen())
         return iconPath;
-    const QImage picture = readOutsidePicture(file.file(), PictureKind::PickedPicture);
-    if (picture.isNull())
+    // The reduced icon, or nothing when the picture fits or cannot be loaded.
+    const QImage icon = readOutsidePicture(file.file(), iconOrder(PictureKind::PickedPicture, true)).image;
+    if (icon.isNull())
         return iconPath;
     const QString target = folder + QLatin1Char('/') + QFileInfo(iconPath).fileName();
     // The program's own folder: written beside the target under a passing name, which replaces it only
     // once complete.
     QSaveFile output(target);
-    if (!output.open(QIODevice::WriteOnly) || !writeIcon(reducedToIcon(picture), target, output) ||
-        !output.commit())
+    if (!output.open(QIODevice::WriteOnly) || !writeIcon(icon, target, output) || !output.commit())
         return iconPath;
     return target;
 }
@@ -61,13 +61,12 @@ bool reduceDeviceIcon(const QString& drivePath, IconWriteGate* gate) {
     const QString name = drivePath.mid(slash + 1);
     const OutsideFolder folder = OutsideFolder::openDeviceFolder(drivePath.left(slash + 1));
     OutsideFile file = folder.openFile(name, OutsideKind::Picture);
-    if (!file.isOpen() || !largerThanIcon(outsidePictureSize(file.file(), PictureKind::DeviceIcon)))
+    if (!file.isOpen())
         return false;
-    const QImage picture = readOutsidePicture(file.file(), PictureKind::DeviceIcon);
+    const QImage icon = readOutsidePicture(file.file(), iconOrder(PictureKind::DeviceIcon, true)).image;
     file.file().close();
-    if (picture.isNull())
+    if (icon.isNull())
         return false;
-    const QImage icon = reducedToIcon(picture);
     // In the folder that was looked at, under a passing name that takes the icon's only once complete.
     const auto write = [&folder, &icon, &name] {
         folder.writeFile(name, [&icon, &name](QFile& output) { return writeIcon(icon, name, output); });

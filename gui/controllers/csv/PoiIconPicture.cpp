@@ -10,17 +10,16 @@
 
 namespace ZorivanLorix {
 
-bool largerThanIcon(const QSize& size) {
-    return size.width() > kMaxIconWidth || size.height() > kMaxIconHeight;
-}
-
-QImage reducedToIcon(const QImage& picture) {
-    return picture.scaled(kMaxIconWidth, kMaxIconHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+DecodeOrder iconOrder(PictureKind kind, bool onlyWhenLarger) {
+    DecodeOrder order;
+    order.kind = kind;
+    order.fitTo = QSize(kMaxIconWidth, kMaxIconHeight);
+    order.onlyWhenLarger = onlyWhenLarger;
+    return order;
 }
 
 QImage readShownIcon(QIODevice& file) {
-    const QImage picture = readOutsidePicture(file, PictureKind::DeviceIcon);
-    return largerThanIcon(picture.size()) ? reducedToIcon(picture) : picture;
+    return readOutsidePicture(file, iconOrder(PictureKind::DeviceIcon, false)).image;
 }
 
 void showDeviceIcon(CsvComponent* row, const QString& drivePath) {

@@ -1,12 +1,14 @@
 #pragma once
 // POI icons as the device shows them: at most 40 x 25 pixels; a larger picture is reduced to exactly that
-// size. Icons on the device and pictures the user picks are read from their opened files within their
-// kinds' bounds (gui/server/OutsidePicture.h), on the picture worker (gui/server/PictureWorker.h), never
-// on the window's thread.
+// size. Icons on the device and pictures the user picks are read from their opened files and decoded and
+// reduced in the decoder process within their kinds' bounds (gui/server/OutsidePicture.h), on the picture
+// worker (gui/server/PictureWorker.h), never on the window's thread.
 
 #include <QImage>
 #include <QSize>
 #include <QString>
+
+#include "gui/server/OutsidePicture.h"
 
 class QIODevice;
 
@@ -17,10 +19,9 @@ class CsvComponent;
 constexpr int kMaxIconWidth = 40;
 constexpr int kMaxIconHeight = 25;
 
-// Whether a picture of that size is larger than the device shows.
-bool largerThanIcon(const QSize& size);
-// The picture at the device's icon size (the aspect ratio is not kept).
-QImage reducedToIcon(const QImage& picture);
+// What is asked of a picture of that kind for the device: reduced to the icon size when it is larger (the
+// aspect ratio is not kept); with `onlyWhenLarger`, no pixels of a picture that already fits.
+DecodeOrder iconOrder(PictureKind kind, bool onlyWhenLarger);
 // An icon of the device as the device shows it, decoded from the file's start: reduced to the icon size
 // when it is larger; a null image when it cannot be loaded within its bounds.
 QImage readShownIcon(QIODevice& file);

@@ -1,12 +1,9 @@
-// The one rule for pictures from outside: a JPEG's scans counted from its markers before anything is
-// decoded, and what each kind of picture takes (the server's, a device's icon, the user's pick) by the
-// size of its file, of its decoded picture and by its scans.
+// Pictures from outside as the program reads them: through its decoder process, each kind within its
+// bounds. A JPEG that hides its repeated scans behind an empty segment is refused before it is decoded;
+// a device's icon larger than the 4 MiB and 4 megapixels it once had to keep to comes back reduced.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <array>
 
 #include "gui/server/OutsidePicture.h"
 #include "tests/support/gui/TestPictures.h"
@@ -14,117 +11,42 @@
 namespace ZorivanLorix {
 namespace {
 
-int scansOf(const QByteArray& bytes, int stopAt = 1000) {
-    QBuffer data;
-    data.setData(bytes);
-    data.open(QIODevice::ReadOnly);
-    return jpegScanCount(data, stopAt);
-}
-
-// Each scan's header followed by a stuffed 0xFF and a restart marker, as coded data holds them.
-QByteArray withRestartMarkers(QByteArray jpeg) {
-    for (qsizetype at = jpeg.indexOf("\xFF\xDA"); at >= 0; at = jpeg.indexOf("\xFF\xDA", at + 2)) {
-        const int length =
-            static_cast<unsigned char>(jpeg.at(at + 2)) << 8 | static_cast<unsigned char>(jpeg.at(at + 3));
-        jpeg.insert(at + 2 + length, QByteArray("\xFF\x00\xFF\xD3", 4));
-    }
-    return jpeg;
-}
-
-TEST(OutsidePictureTest, AJpegsScansAreCountedFromItsMarkers) {
-    const QImage colour = filledPicture(64, 48);
-    const QByteArray progressive = encodedPicture(colour, "jpeg", true);
-    // An application segment whose bytes look like the start of scans.
-    const QByteArray segment = QByteArray("\xFF\xE1\x00\x0A\xFF\xDA\xFF\xDA\xFF\xDA", 10);
-    const qsizetype sixthScan = [&] {
-        qsizetype at = -1;
-        for (int i = 0; i < 6; ++i)
-            at = progressive.indexOf("\xFF\xDA", at + 1);
-        return at;
-    }();
+TEST(OutsidePictureTest, EachKindIsDecodedInTheDecoderProcessWithinItsBounds) {
+    const QSize icon(40, 25);
+    const QByteArray small = encodedPicture(filledPicture(400, 100), "png");
     const struct {
         const char* what;
         QByteArray bytes;
-        int stopAt;
-        int scans;
+        PictureKind kind;
+        QSize fitTo;
+        QSize size;  // the picture's own; invalid when it is not loaded
+        QSize shown; // the pixels that come back
     } rows[] = {
-        {"a baseline JPEG", encodedPicture(colour, "jpeg"), 1000, 1},
-        {"a progressive JPEG in colour", progressive, 1000, 10},
-        {"a progressive JPEG in grey",
-         encodedPicture(colour.convertToFormat(QImage::Format_Grayscale8), "jpeg", true), 1000, 6},
-        {"a JPEG that repeats a scan", jpegWithScans(colour, 40), 1000, 40},
-        {"the count stops where it is told", jpegWithScans(colour, 40), 33, 33},
-        {"scans behind a segment that holds their markers",
-         progressive.left(2) + segment + progressive.mid(2), 1000, 10},
-        {"fill bytes before every scan", QByteArray(progressive).replace("\xFF\xDA", "\xFF\xFF\xFF\xDA"),
-         1000, 10},
-        {"coded data with stuffed bytes and restart markers", withRestartMarkers(progressive), 1000, 10},
-        {"a scan after the end of the picture", progressive + QByteArray("\xFF\xDA\x00\x02", 4), 1000, 10},
-        {"a file cut in its sixth scan", progressive.left(sixthScan + 20), 1000, 6},
-        {"a segment longer than the file", QByteArray("\xFF\xD8\xFF\xE1\xFF\xFF\x00\x00", 8), 1000, 0},
-        {"a file cut after a segment's marker", QByteArray("\xFF\xD8\xFF\xE1", 4), 1000, 0},
-        {"a file cut inside a segment's length", QByteArray("\xFF\xD8\xFF\xE1\xFF", 5), 1000, 0},
-        {"a PNG", encodedPicture(colour, "png"), 1000, 0},
-        {"nothing", QByteArray(), 1000, 0},
+        {"a banner", encodedPicture(filledPicture(468, 60), "png"), PictureKind::ServerPicture, QSize(),
+         QSize(468, 60), QSize(468, 60)},
+        {"a banner as a JPEG", encodedPicture(filledPicture(468, 60), "jpeg", true),
+         PictureKind::ServerPicture, QSize(), QSize(468, 60), QSize(468, 60)},
+        {"a JPEG of 40 scans behind an empty segment",
+         QByteArray("\xFF\xD8\xFF\xEF\x00\x00", 6) + jpegWithScans(filledPicture(400, 100), 40).mid(2),
+         PictureKind::ServerPicture, QSize(), QSize(), QSize(0, 0)},
+        {"a device's icon of more than 4 megapixels", encodedPicture(filledPicture(2049, 2048), "png"),
+         PictureKind::DeviceIcon, icon, QSize(2049, 2048), icon},
+        {"a device's icon of more than 4 MiB", small + QByteArray(4 * 1024 * 1024, '\0'),
+         PictureKind::DeviceIcon, icon, QSize(400, 100), icon},
+        {"a banner larger than the server's bound", encodedPicture(filledPicture(2049, 2048), "png"),
+         PictureKind::ServerPicture, QSize(), QSize(), QSize(0, 0)},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(scansOf(row.bytes, row.stopAt), row.scans);
-    }
-}
-
-// For each kind in turn: a server's picture, a device's icon, the user's pick.
-using Taken = std::array<bool, 3>;
-constexpr PictureKind kKinds[] = {PictureKind::ServerPicture, PictureKind::DeviceIcon,
-                                  PictureKind::PickedPicture};
-
-TEST(OutsidePictureTest, EachKindTakesWhatItsBoundsAdmit) {
-    const qint64 mebibyte = 1024 * 1024;
-    const QByteArray small = encodedPicture(filledPicture(400, 100), "png");
-    const auto padded = [&small](qint64 size) { return small + QByteArray(int(size - small.size()), '\0'); };
-    const struct {
-        const char* what;
-        QByteArray bytes;
-        Taken taken;
-        bool decodes; // false: a header alone, whose size is all there is to judge
-    } rows[] = {
-        {"a small picture", small, {true, true, true}, true},
-        {"a picture of 4 megapixels",
-         encodedPicture(filledPicture(2048, 2048), "png"),
-         {true, true, true},
-         true},
-        {"a picture of more", encodedPicture(filledPicture(2049, 2048), "png"), {false, false, true}, true},
-        {"a file of 2 MiB", padded(2 * mebibyte), {true, true, true}, true},
-        {"a file of 2 MiB and a byte", padded(2 * mebibyte + 1), {false, true, true}, true},
-        {"a file of 4 MiB and a byte", padded(4 * mebibyte + 1), {false, false, true}, true},
-        {"a JPEG of as many scans as the bound takes",
-         jpegWithScans(filledPicture(400, 100), 32),
-         {true, true, true},
-         true},
-        {"a JPEG that repeats a scan once more",
-         jpegWithScans(filledPicture(400, 100), 33),
-         {false, false, false},
-         true},
-        {"a picture in a text format",
-         encodedPicture(filledPicture(8, 8), "xpm"),
-         {false, false, false},
-         true},
-        {"the header of a 50-megapixel photo", pngClaiming(8160, 6120), {false, false, true}, false},
-        {"the header of 64 megapixels", pngClaiming(8192, 8192), {false, false, true}, false},
-        {"the header of more", pngClaiming(8193, 8192), {false, false, false}, false},
-    };
-    for (const auto& row : rows) {
-        for (int kind = 0; kind < 3; ++kind) {
-            SCOPED_TRACE(std::string(row.what) + ", kind " + std::to_string(kind));
-            QBuffer data;
-            data.setData(row.bytes);
-            data.open(QIODevice::ReadOnly);
-            if (row.decodes) {
-                EXPECT_EQ(!readOutsidePicture(data, kKinds[kind]).isNull(), row.taken[kind]);
-            } else {
-                EXPECT_EQ(outsidePictureSize(data, kKinds[kind]).isValid(), row.taken[kind]);
-            }
-        }
+        QBuffer data;
+        data.setData(row.bytes);
+        data.open(QIODevice::ReadOnly);
+        DecodeOrder order;
+        order.kind = row.kind;
+        order.fitTo = row.fitTo;
+        const DecodedPicture picture = readOutsidePicture(data, order);
+        EXPECT_EQ(picture.size, row.size);
+        EXPECT_EQ(picture.image.size(), row.shown);
     }
 }
 

@@ -261,6 +261,42 @@ TEST(PixmapFromUrlServiceTest, ThePictureIsDecodedOnTheWorkerAndANewDownloadDrop
     EXPECT_EQ(service.getPixmap()->size(), QSize(30, 20));
 }
 
+// A page visited again, or refilled while its picture still comes, neither downloads nor decodes it again:
+// the download under way is joined, and the picture decoded is handed out again. Another address is asked.
+TEST(PixmapFromUrlServiceTest, ThePictureOfAnAddressIsDownloadedAndDecodedOnce) {
+    AccountServerFixture server;
+    ASSERT_TRUE(server.running());
+    serve(server, QStringLiteral("other.png"), encodedPicture(filledPicture(30, 20), "png"));
+    RegisteredPictureWorker worker;
+    PixmapFromUrlService service(nullptr, nullptr);
+    ShownPictures pictures(service);
+    const QString device = server.address(QStringLiteral("/files/device.png"));
+    const auto fetched = [&server](const char* name) {
+        int count = 0;
+        for (const QJsonObject& r : server.requests())
+            count += r.value(QStringLiteral("path")).toString().endsWith(QLatin1String(name)) ? 1 : 0;
+        return count;
+    };
+    service.startDownload(device);
+    service.startDownload(device);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return worker->waiting() == 1; }, 30000));
+    service.startDownload(device); // while it is decoded
+    EXPECT_EQ(worker->runAll(), 1);
+    ASSERT_EQ(pictures.shown.size(), 1u);
+    for (int visit = 0; visit < 3; ++visit) {
+        service.startDownload(device);
+        ASSERT_TRUE(pictures.next());
+    }
+    EXPECT_EQ(pictures.shown, std::vector<QString>(4, QStringLiteral("52 x 34")));
+    EXPECT_EQ(fetched("device.png"), 1);
+    EXPECT_EQ(worker->ran(), 1);
+    service.startDownload(server.address(QStringLiteral("/files/other.png")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return worker->waiting() == 1; }, 30000));
+    worker->runAll();
+    EXPECT_EQ(pictures.last(), QStringLiteral("30 x 20"));
+    EXPECT_EQ(fetched("other.png"), 1);
+}
+
 // A server's picture within its bounds is taken; one over them (its file, its decoded size, a JPEG that
 // repeats its scans, a format whose reader reads on past the picture) is a download without a picture.
 TEST(PixmapFromUrlServiceTest, AServersPictureIsTakenWithinItsBounds) {

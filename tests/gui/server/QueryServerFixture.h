@@ -41,12 +41,14 @@ protected:
         manager.reset(new QueryManager(&settings));
         accounts.reset(new AccountManager(manager.get()));
         manager->init(&devices, accounts.get());
+        m_before = IQueryManager::registered();
         IQueryManager::registerInstance(manager.get());
         // Signed in as the account every query carries; the login's own request is not the test's.
         ASSERT_EQ(accounts->login(QStringLiteral("a+b@x.de"), QStringLiteral("p&w"), false), 0);
         server.clearRequests();
     }
-    void TearDown() override { IQueryManager::registerInstance(nullptr); }
+    // The program's own query manager, where a test program has one, is registered again.
+    void TearDown() override { IQueryManager::registerInstance(m_before); }
 
     // Starts with `start` and waits for the answer; false when the start was refused.
     bool run(const std::function<bool(QueryManager&)>& start) {
@@ -66,6 +68,9 @@ protected:
     DeviceManagerDouble devices;
     std::unique_ptr<QueryManager> manager;
     std::unique_ptr<AccountManager> accounts;
+
+private:
+    IQueryManager* m_before = nullptr;
 };
 
 } // namespace ZorivanLorix

@@ -173,9 +173,10 @@ TEST_F(PoiIconCheckTest, ManyIconsAreCheckedOverTheTurnsAndAStoppedCheckTouchesN
 }
 
 // The pictures a user may pick, or a device may hold, each with what becomes of it: reduced to the
-// device's size when it decodes within its kind's bounds (a picked one whatever the size of its file);
-// otherwise left as it is, at the cost of its header, never waited for (a FIFO) nor read to its end
-// (gigabytes of holes), nor decoded once per scan of a JPEG that repeats its scans.
+// device's size when it decodes within its kind's bounds (whatever the size of its file, up to what the
+// decoder process can hold); otherwise left as it is, never waited for (a FIFO) nor handed to the decoder
+// when its file is larger than the decoder's address space (gigabytes of holes), nor decoded once per scan
+// of a JPEG that repeats its scans.
 TEST_F(PoiIconCheckTest, APictureIsReducedWithinItsKindsBoundsAndWhatCannotBeLoadedIsLeftAsItIs) {
     const QString pc = tree.path(QStringLiteral("pc/"));
     const QString folder = tree.path(QStringLiteral("reduced"));
@@ -216,16 +217,17 @@ TEST_F(PoiIconCheckTest, APictureIsReducedWithinItsKindsBoundsAndWhatCannotBeLoa
              ASSERT_EQ(QFileInfo(path).size(), 2359350);
          },
          true, true},
-        {"a PNG of many megabytes", "large.png", [](const QString& path) { noise(path, 2400, 1800); }, false,
+        // Larger than a device's icon once had to be: reduced as the user's pick is.
+        {"a PNG of many megabytes", "large.png", [](const QString& path) { noise(path, 2400, 1800); }, true,
          true},
         {"a picture of more than 4 megapixels in a small file", "wide.png",
-         [](const QString& path) { filled(path, 2049, 2048); }, false, true},
+         [](const QString& path) { filled(path, 2049, 2048); }, true, true},
         {"a picture followed by 3 GiB of holes", "padded.png",
          [&](const QString& path) {
              filled(path, 400, 100);
              ASSERT_TRUE(QFile::resize(path, threeGiB));
          },
-         false, true},
+         false, false},
         {"a JPEG of as many scans as its bound takes", "scans.jpg", jpegOfScans(32), true, true},
         {"a JPEG that repeats a scan once more", "repeats.jpg", jpegOfScans(33), false, false},
         {"a PNG header claiming 100,000 x 100,000", "claims.png",

@@ -1,0 +1,172 @@
+// LorixPictureDecoder: the process in which the GUI decodes every picture from outside. It reads requests
+// on its standard input (a socket), decodes each picture within its kind's bounds and writes the reply on
+// its standard output. It opens no file and no connection: it gets the bytes, and gives back pixels.
+// The program (gui/server/PictureDecoder.h) starts it under an address-space limit; it holds itself to
+// each picture's processor time with the kernel's limit, whose signal ends it. A picture that takes more
+// than its limits ends the process, and the program starts another one for the next picture.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <new>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "gui/pictures/DecoderWire.h"
+#include "gui/pictures/PictureDecoding.h"
+
+using namespace ZorivanLorix;
+
+namespace {
+// How the process ends, besides 0 (its channel closed): the program's log names the cause.
+constexpr int kBadRequest = 2;
+constexpr int kOverProcessorTime = 3;
+constexpr int kOverAddressSpace = 4;
+constexpr int kChannelLost = 5;
+
+bool readAll(void* data, size_t size) {
+    char* at = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = ::read(STDIN_FILENO, at, size);
+        if (got > 0) {
+            at += got;
+            size -= size_t(got);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool writeAll(const void* data, size_t size) {
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t sent = ::write(STDOUT_FILENO, at, size);
+        if (sent > 0) {
+            at += sent;
+            size -= size_t(sent);
+        } else if (sent < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+double processorSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The kernel signals the process once its processor time reaches `seconds` more than it has used before
+// `from` (whole seconds, as the kernel counts them).
+void limitProcessorTime(double from, int seconds) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_CPU, &limit);
+    limit.rlim_cur = rlim_t(std::ceil(from)) + rlim_t(seconds);
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur > limit.rlim_max)
+        limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_CPU, &limit);
+}
+
+// Within the hard limit the program set, which the process cannot raise.
+void limitAddressSpace(qint64 bytes) {
+    if (!kAddressSpaceLimited)
+        return;
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur =
+        limit.rlim_max == RLIM_INFINITY ? rlim_t(bytes) : std::min(rlim_t(bytes), limit.rlim_max);
+    ::setrlimit(RLIMIT_AS, &limit);
+}
+
+void setLimits(double from, bool large) {
+    const DecoderLimits limits = decoderLimits(large);
+    limitAddressSpace(limits.addressSpaceBytes);
+    limitProcessorTime(from, limits.cpuSeconds);
+}
+
+// One request: false when the channel is gone.
+bool serve(const DecoderRequestHead& head) {
+    DecodeOrder order;
+    if (!orderFromHead(head, order))
+        ::_exit(kBadRequest);
+    const double from = processorSeconds();
+    const bool largeFile = isLargePicture(qint64(head.byteCount), 0);
+    setLimits(from, largeFile && order.kind != PictureKind::ServerPicture);
+    if (head.byteCount > quint64(pictureBounds(order.kind).maxFileBytes) ||
+        head.byteCount > quint64(decoderAddressSpaceCeiling()))
+        ::_exit(kOverAddressSpace); // the program never sends such a file
+    QByteArray bytes;
+    bytes.resize(qsizetype(head.byteCount));
+    if (!readAll(bytes.data(), size_t(bytes.size())))
+        return false;
+    QBuffer data(&bytes);
+    data.open(QIODevice::ReadOnly);
+    const DecodedPicture decoded =
+        decodeWithinBounds(data, order, [from](bool large) { setLimits(from, large); });
+    DecoderReplyHead reply = replyHeadFor(decoded, order);
+    const QImage& image = decoded.image;
+    bool written = writeAll(&reply, sizeof reply);
+    if (written && reply.outcome == quint32(DecoderOutcome::Decoded)) {
+        const QVector<QRgb> colours = image.colorTable();
+        written = writeAll(colours.constData(), size_t(colours.size()) * sizeof(QRgb)) &&
+                  writeAll(image.constBits(), size_t(image.sizeInBytes()));
+    }
+    // Between pictures the process holds only itself.
+    setLimits(processorSeconds(), false);
+    return written;
+}
+
+extern "C" void onProcessorTimeLimit(int) {
+    ::_exit(kOverProcessorTime);
+}
+
+void onNoMemory() {
+    ::_exit(kOverAddressSpace);
+}
+
+// The readers of the formats taken are loaded before the first request, while the program does other
+// work, not when its first picture waits for them.
+void loadReaders() {
+    QByteArray nothing;
+    QBuffer empty(&nothing);
+    empty.open(QIODevice::ReadOnly);
+    for (const char* format : {"png", "bmp", "jpeg", "gif"}) {
+        QImageReader reader(&empty, format);
+        reader.canRead();
+    }
+}
+} // namespace
+
+int main() {
+    // No core file of a picture that was made to break the decoder, and nothing else of the program's own.
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    ::close_range(3, ~0U, 0);
+    std::signal(SIGXCPU, onProcessorTimeLimit);
+    std::set_new_handler(onNoMemory);
+    try {
+        setLimits(processorSeconds(), false);
+        loadReaders();
+        for (;;) {
+            DecoderRequestHead head;
+            if (!readAll(&head, sizeof head))
+                return 0; // the program closed the channel, or ended
+            if (!serve(head))
+                return kChannelLost;
+        }
+    } catch (const std::bad_alloc&) {
+        return kOverAddressSpace;
+    }
+}

@@ -1,0 +1,145 @@
+#include "platform/BoundedChild.h"
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace ZorivanLorix {
+namespace platform {
+
+namespace {
+// Waits until the channel can be read or written, or the deadline passes; false for the deadline.
+bool waitFor(int channel, short events, std::int64_t deadlineMilliseconds) {
+    for (;;) {
+        const std::int64_t left = deadlineMilliseconds - monotonicMilliseconds();
+        if (left <= 0)
+            return false;
+        pollfd entry{channel, events, 0};
+        const int ready = ::poll(&entry, 1, left > 60000 ? 60000 : int(left));
+        if (ready > 0)
+            return true; // readable, writable, or closed: the next call says which
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+} // namespace
+
+BoundedChild startBoundedChild(const std::string& program, std::uint64_t softBytes, std::uint64_t hardBytes) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+    // The child starts with the signals' default handling and none blocked, whatever the program's
+    // threads do with theirs.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(ends[1]);
+    if (spawned != 0) {
+        ::close(ends[0]);
+        return {};
+    }
+    // Set before the child is given anything to decode: it reads its first request only after this.
+    const rlimit addressSpace{softBytes, hardBytes};
+    const rlimit noCore{0, 0};
+    if (::prlimit(pid, RLIMIT_AS, &addressSpace, nullptr) != 0 ||
+        ::prlimit(pid, RLIMIT_CORE, &noCore, nullptr) != 0) {
+        ::kill(pid, SIGKILL);
+        reapChild(pid);
+        ::close(ends[0]);
+        return {};
+    }
+    return {pid, ends[0]};
+}
+
+void killChild(int pid) {
+    if (pid > 0)
+        ::kill(pid, SIGKILL);
+}
+
+int reapChild(int pid) {
+    if (pid <= 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    if (WIFSIGNALED(status))
+        return 1000 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+bool sendAll(int channel, const void* data, std::size_t size, std::int64_t deadlineMilliseconds) {
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t sent = ::send(channel, at, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            at += sent;
+            size -= std::size_t(sent);
+        } else if (sent < 0 && errno == EINTR) {
+            continue;
+        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitFor(channel, POLLOUT, deadlineMilliseconds))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool receiveAll(int channel, void* data, std::size_t size, std::int64_t deadlineMilliseconds) {
+    char* at = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = ::recv(channel, at, size, MSG_DONTWAIT);
+        if (got > 0) {
+            at += got;
+            size -= std::size_t(got);
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitFor(channel, POLLIN, deadlineMilliseconds))
+                return false;
+        } else {
+            return false; // closed by the child, or failed
+        }
+    }
+    return true;
+}
+
+std::int64_t monotonicMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void closeChannel(int channel) {
+    if (channel >= 0)
+        ::close(channel);
+}
+
+} // namespace platform
+} // namespace ZorivanLorix

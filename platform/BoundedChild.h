@@ -1,0 +1,39 @@
+#pragma once
+// A helper process of the program's own that the kernel bounds and that can be killed at any moment: the
+// GUI's picture decoder. It is started from its program file with no arguments, under an address-space
+// limit and without core files; its standard input and output are one end of a socket pair, whose other
+// end the caller gets. Nothing here ever waits for the child unless asked to reap it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace ZorivanLorix {
+namespace platform {
+
+struct BoundedChild {
+    int pid = -1;
+    int channel = -1; // the caller's end of the socket: close-on-exec, never raises SIGPIPE
+    bool started() const { return pid > 0; }
+};
+
+// Starts `program` with the address-space limit `softBytes` that it may raise up to `hardBytes`, never
+// above. Answers a child that is not started (and nothing to close) when the program cannot be run.
+BoundedChild startBoundedChild(const std::string& program, std::uint64_t softBytes, std::uint64_t hardBytes);
+
+// Kills the child at once (SIGKILL); what it was doing ends there.
+void killChild(int pid);
+// Waits for the ended child's exit and answers how it ended: its exit status (0-255), or 1000 plus the
+// signal that killed it; -1 when there is no such child.
+int reapChild(int pid);
+
+// Writes or reads exactly `size` bytes on the channel before `deadlineMilliseconds` of the monotonic clock
+// (`monotonicMilliseconds`); false when the channel closed, failed or the deadline passed first.
+bool sendAll(int channel, const void* data, std::size_t size, std::int64_t deadlineMilliseconds);
+bool receiveAll(int channel, void* data, std::size_t size, std::int64_t deadlineMilliseconds);
+std::int64_t monotonicMilliseconds();
+
+void closeChannel(int channel);
+
+} // namespace platform
+} // namespace ZorivanLorix
