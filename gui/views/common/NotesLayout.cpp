@@ -8,10 +8,19 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
+#include <limits>
 
 namespace ZorivanLorix {
 
 namespace {
+// How far down the text is laid out at once: more than the notes boxes show (at most 298 pixels), so a
+// text laid out only so far needs the box's scroll bar whatever the rest holds, and the box does not
+// change its width again once the rest is laid out.
+constexpr qreal kFirstHeight = 1024;
+// A word of at most this many characters is measured whole wherever it stands: a line never holds more
+// than a few hundred characters, and measuring so many more for a line costs nothing to see.
+constexpr int kShortWord = 256;
+
 // Where a line of the text may end (Unicode's line breaking, as Qt's layout finds them), in order.
 class LineBreaks {
 public:
@@ -20,13 +29,10 @@ public:
         for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
             m_at.append(int(at));
     }
-    // The length of the text (a block's layout does not hold its text).
-    int textLength() const { return m_length; }
-    bool at(int position) const { return std::binary_search(m_at.begin(), m_at.end(), position); }
-    // Whether one lies after `from` and before `to`.
-    bool within(int from, int to) const {
+    // The first place after `from`, or the text's end.
+    int after(int from) const {
         const auto next = std::upper_bound(m_at.begin(), m_at.end(), from);
-        return next != m_at.end() && *next < to;
+        return next == m_at.end() ? m_length : *next;
     }
 
 private:
@@ -39,51 +45,94 @@ QTextOption withWrap(QTextOption option, QTextOption::WrapMode mode) {
     return option;
 }
 
-// Fills the line as the mode that breaks by words, or anywhere in a word that does not fit a line, would:
-// filled breaking anywhere, the line is that mode's line unless it ends inside a word that an earlier
-// place to break could have left whole for the next line. Only then is it laid out by words, which
-// measures the words up to the end of that one; the next line starts with that word, so each word is
-// measured so at most once.
+// Fills the line as the mode that breaks between words, or anywhere in a word that does not fit on a
+// line of its own, does. That mode measures the words up to the end of the one that ends the line; a line
+// that starts in a long word would measure all the rest of it. So such a line is first filled breaking
+// anywhere, which measures only what fits: when the word does not fit, that is the mode's own line, and
+// only when the word ends on the line is the line laid out by words. A long word is then measured whole
+// only once, as the word that ends the line before it.
 void fillLine(QTextLayout& layout, QTextLine& line, qreal width, const LineBreaks& breaks,
               const QTextOption& anywhere, const QTextOption& byWords) {
-    layout.setTextOption(anywhere);
-    line.setLineWidth(width);
-    const int from = line.textStart();
-    const int end = from + line.textLength();
-    if (end >= breaks.textLength() || breaks.at(end) || !breaks.within(from, end))
-        return;
+    const int wordEnd = breaks.after(line.textStart());
+    if (wordEnd - line.textStart() > kShortWord) {
+        layout.setTextOption(anywhere);
+        line.setLineWidth(width);
+        if (line.textStart() + line.textLength() <= wordEnd)
+            return;
+    }
     layout.setTextOption(byWords);
     line.setLineWidth(width);
 }
 } // namespace
 
-NotesLayout::NotesLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {}
+NotesLayout::NotesLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {
+    m_rest.setSingleShot(true);
+    m_rest.setInterval(0);
+    connect(&m_rest, &QTimer::timeout, this, [this] { layOut(std::numeric_limits<qreal>::max()); });
+}
 
 void NotesLayout::install(QTextEdit* box) {
     QTextDocument* document = box->document();
     document->setDocumentLayout(new NotesLayout(document));
 }
 
-void NotesLayout::documentChanged(int, int, int) {
+bool NotesLayout::Basis::operator==(const Basis& other) const {
+    return pageWidth == other.pageWidth && margin == other.margin && font == other.font &&
+           option.wrapMode() == other.option.wrapMode() && option.alignment() == other.option.alignment() &&
+           option.flags() == other.option.flags() && characters == other.characters;
+}
+
+void NotesLayout::documentChanged(int, int charsRemoved, int charsAdded) {
+    QTextDocument* document = this->document();
+    const Basis basis{document->pageSize().width(), document->documentMargin(), document->defaultFont(),
+                      document->defaultTextOption(), document->characterCount()};
+    // The box sets its page's width again as its scroll bars settle: with the text and all it is laid out
+    // by as they were, the lines are too.
+    if (charsRemoved == 0 && charsAdded == basis.characters && m_basis && *m_basis == basis)
+        return;
+    m_basis = basis;
+    const QTextOption::WrapMode mode = basis.option.wrapMode();
+    const bool wraps = basis.pageWidth > 0 && mode != QTextOption::NoWrap && mode != QTextOption::ManualWrap;
+    m_lineWidth = wraps ? std::max<qreal>(basis.pageWidth - 2 * basis.margin, 1) : -1;
+    // What the box shows first, now; all of it a turn later. The box lays the text out again once its
+    // scroll bar appears, so the whole text is laid out once, at the width it is shown at.
+    layOut(kFirstHeight);
+    if (!m_complete)
+        m_rest.start();
+}
+
+void NotesLayout::layOut(qreal limit) {
     QTextDocument* document = this->document();
     const qreal margin = document->documentMargin();
-    const qreal page = document->pageSize().width();
-    const QTextOption::WrapMode mode = document->defaultTextOption().wrapMode();
-    const bool wraps = page > 0 && mode != QTextOption::NoWrap && mode != QTextOption::ManualWrap;
-    m_lineWidth = wraps ? std::max<qreal>(page - 2 * margin, 1) : -1;
     m_widest = 0;
     m_tops.clear();
+    m_complete = true;
     qreal top = margin;
+    int laidOut = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         m_tops.append(top);
-        top += layOutBlock(block, top);
+        bool whole = true;
+        top += layOutBlock(block, top, limit - top, whole);
+        laidOut = block.position() + block.length();
+        if (!whole) {
+            // Stopped after a line of it.
+            const QTextLine last = block.layout()->lineAt(block.layout()->lineCount() - 1);
+            laidOut = block.position() + last.textStart() + last.textLength();
+        }
+        if (!whole || (top > limit && block.next().isValid())) {
+            m_complete = false;
+            break;
+        }
     }
-    m_height = top + margin;
+    // Until the rest is laid out, it counts as high as the lines so far make it.
+    const int rest = document->characterCount() - laidOut;
+    const qreal estimate = m_complete || laidOut <= 0 ? 0 : (top - margin) * rest / laidOut;
+    m_height = top + margin + estimate;
     Q_EMIT documentSizeChanged(documentSize());
     Q_EMIT update();
 }
 
-qreal NotesLayout::layOutBlock(const QTextBlock& block, qreal top) {
+qreal NotesLayout::layOutBlock(const QTextBlock& block, qreal top, qreal room, bool& whole) {
     QTextLayout* layout = block.layout();
     const QTextOption option = document()->defaultTextOption();
     const QTextOption anywhere = withWrap(option, QTextOption::WrapAnywhere);
@@ -94,6 +143,7 @@ qreal NotesLayout::layOutBlock(const QTextBlock& block, qreal top) {
     layout->setTextOption(wraps ? anywhere : withWrap(option, QTextOption::NoWrap));
     layout->beginLayout();
     qreal height = 0;
+    whole = true;
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLeadingIncluded(true);
         if (wraps)
@@ -103,6 +153,10 @@ qreal NotesLayout::layOutBlock(const QTextBlock& block, qreal top) {
         line.setPosition(QPointF(margin, height));
         height += line.height();
         m_widest = std::max(m_widest, line.naturalTextWidth());
+        if (height > room && line.textStart() + line.textLength() < block.text().size()) {
+            whole = false;
+            break;
+        }
     }
     layout->endLayout();
     // The option as the box asked for it, for whatever reads it after the layout.

@@ -3,15 +3,22 @@
 // QTextEdit). A line of notes breaks between words, and inside a word only when the word does not fit on
 // a line of its own, so a long web address wraps and copies whole. Qt's own layout of that wrap mode
 // (QTextOption::WrapAtWordBoundaryOrAnywhere) measures, for every line it makes, the whole of the word
-// that ends the line: in a run without a blank that is the rest of the run, so one run costs time that
-// grows with the square of its length (a megabyte without a blank held the window for 37 s). This layout
-// makes the same lines without that search: each line is first filled breaking anywhere, which measures
-// only what fits, and only a line that then ends inside a word after an earlier place to break is laid
-// out again by words, which measures that word once. Its time grows with the length of the text alone.
+// it starts with: in a run without a blank that is the rest of the run, so one run costs time that grows
+// with the square of its length (a megabyte without a blank held the window for 37 s). This layout makes
+// the same lines without that: a line that starts in a long word is filled breaking anywhere first,
+// which measures only what fits, so each word is measured whole at most once. Its time grows with the
+// length of the text alone.
+// The text is laid out from its start as far as the box shows it at once, and whole in the next turn of
+// the event loop: a box lays its text out again when its scroll bar appears, and the whole text is then
+// laid out only once, at the width it is shown at.
 // It knows plain text only: blocks of lines, no frames, tables or pictures.
 
 #include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QTextOption>
+#include <QTimer>
 #include <QVector>
+#include <optional>
 
 class QTextEdit;
 
@@ -23,6 +30,8 @@ public:
     explicit NotesLayout(QTextDocument* document);
     // Lays the box's document out with a NotesLayout from now on.
     static void install(QTextEdit* box);
+    // Whether all of the text is laid out: what the box shows first is at once, the rest a turn later.
+    bool isComplete() const { return m_complete; }
 
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
@@ -35,12 +44,29 @@ protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
-    // Lays the block out at `top`; returns its height.
-    qreal layOutBlock(const QTextBlock& block, qreal top);
+    // What the lines depend on besides the text's own changes.
+    struct Basis {
+        qreal pageWidth;
+        qreal margin;
+        QFont font;
+        QTextOption option;
+        int characters;
+        bool operator==(const Basis& other) const;
+    };
+
+    // Lays the text out from its start until it is `limit` high; the document's height counts the rest
+    // as high as the lines so far make it.
+    void layOut(qreal limit);
+    // Lays the block out at `top` until it is `room` high; returns its height, and in `whole` whether it
+    // was laid out to its end.
+    qreal layOutBlock(const QTextBlock& block, qreal top, qreal room, bool& whole);
     // The number of the block that holds the height `y` (the first for one above it).
     int blockAt(qreal y) const;
 
-    QVector<qreal> m_tops; // of each block, by its number
+    QTimer m_rest;
+    bool m_complete = true;
+    std::optional<Basis> m_basis; // of the lines as they stand
+    QVector<qreal> m_tops;        // of each block, by its number
     qreal m_lineWidth = 0;
     qreal m_widest = 0;
     qreal m_height = 0;

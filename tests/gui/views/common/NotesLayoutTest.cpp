@@ -4,6 +4,7 @@
 // and again when the box changes its width.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -76,6 +77,11 @@ TEST(NotesLayoutTest, ItMakesTheLinesOfQtsWrapByWordsOrAnywhere) {
             SCOPED_TRACE(std::string(row.what) + " at " + std::to_string(width));
             box.setPlainText(row.text);
             ASSERT_EQ(box.toPlainText(), row.text);
+            // What the box shows first is laid out at once, the rest in a turn of its own.
+            auto* layout = qobject_cast<NotesLayout*>(box.document()->documentLayout());
+            ASSERT_NE(layout, nullptr);
+            while (!layout->isComplete())
+                QCoreApplication::processEvents();
             const qreal lineWidth = box.document()->pageSize().width() - 2 * box.document()->documentMargin();
             ASSERT_GT(lineWidth, 100);
             for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {

@@ -16,6 +16,7 @@
 
 #include "gui/core/BoundedText.h"
 #include "gui/core/DownloadTexts.h"
+#include "gui/views/common/NotesLayout.h"
 #include "gui/views/common/OperationalInformationView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
 #include "tests/support/gui/ViewTesting.h"
@@ -58,6 +59,15 @@ protected:
     OperationalInformationView* result;
 };
 
+// Lets the box lay its text out to the end: what it shows first is laid out at once, the rest in a turn
+// of its own.
+void laidOutWhole(QTextEdit& box) {
+    auto* layout = qobject_cast<NotesLayout*>(box.document()->documentLayout());
+    ASSERT_NE(layout, nullptr);
+    while (!layout->isComplete())
+        QCoreApplication::processEvents();
+}
+
 // Selects the whole text with the mouse, from its first character to the end of its last line, and
 // copies it as the user does.
 QString copiedByMouse(QTextEdit& box) {
@@ -83,6 +93,7 @@ TEST_F(ServerTextLayoutTest, WhatTheUserCopiesIsWhatTheServerSentAndALongAddress
         QTextEdit* edit = box.show(notes);
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->toPlainText(), notes);
+        laidOutWhole(*edit);
         EXPECT_EQ(copiedByMouse(*edit), notes);
         // The address wraps by the layout: its paragraph takes several lines, none wider than the box.
         const QTextLayout* layout = edit->document()->findBlock(int(notes.indexOf(address))).layout();
@@ -105,6 +116,7 @@ TEST_F(ServerTextLayoutTest, ANoteOverTheCapEndsInALineThatSaysItWasCut) {
                   QStringLiteral("\n… (the notes are longer than %1 characters; the rest is not shown)")
                       .arg(QLocale().toString(kNotesTextCap)));
         // Laid out whole: the box scrolls to its last line.
+        laidOutWhole(*edit);
         edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
         QTextCursor end(edit->document());
         end.movePosition(QTextCursor::End);
