@@ -65,6 +65,8 @@ int visitTheLongName(QApplication& app, QListWidget* list, ProductGroupSelection
             QCoreApplication::exit(1);
             return;
         }
+        // The page's size check is the back end's work, which this bench has not: it is left out.
+        QObject::disconnect(group, &ProductGroupSelectionView::CallCheckSize_signal, nullptr, nullptr);
         row->download();
         group->repaint();
         QTimer::singleShot(0, &app, [&] {

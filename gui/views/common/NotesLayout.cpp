@@ -17,6 +17,10 @@ namespace {
 // text laid out only so far needs the box's scroll bar whatever the rest holds, and the box does not
 // change its width again once the rest is laid out.
 constexpr qreal kFirstHeight = 1024;
+constexpr qreal kWhole = std::numeric_limits<qreal>::max();
+// A text of up to so many characters (notes as they are) is laid out whole at once: it costs a few
+// milliseconds.
+constexpr int kLaidOutAtOnce = 8192;
 // A word of at most this many characters is measured whole wherever it stands: a line never holds more
 // than a few hundred characters, and measuring so many more for a line costs nothing to see.
 constexpr int kShortWord = 256;
@@ -68,7 +72,7 @@ void fillLine(QTextLayout& layout, QTextLine& line, qreal width, const LineBreak
 NotesLayout::NotesLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {
     m_rest.setSingleShot(true);
     m_rest.setInterval(0);
-    connect(&m_rest, &QTimer::timeout, this, [this] { layOut(std::numeric_limits<qreal>::max()); });
+    connect(&m_rest, &QTimer::timeout, this, &NotesLayout::layOutTheRest);
 }
 
 void NotesLayout::install(QTextEdit* box) {
@@ -88,15 +92,38 @@ void NotesLayout::documentChanged(int, int charsRemoved, int charsAdded) {
                       document->defaultTextOption(), document->characterCount()};
     // The box sets its page's width again as its scroll bars settle: with the text and all it is laid out
     // by as they were, the lines are too.
-    if (charsRemoved == 0 && charsAdded == basis.characters && m_basis && *m_basis == basis)
+    const bool sameText = charsRemoved == 0 && charsAdded == basis.characters && m_basis;
+    if (sameText && *m_basis == basis)
         return;
+    // Only the width changed (the box's scroll bar appeared) while the rest waits for its turn: the lines
+    // laid out so far stand until then, and the text is laid out whole at the width it is shown at.
+    const bool widthOnly = sameText && !m_complete && m_basis->font == basis.font &&
+                           m_basis->option.wrapMode() == basis.option.wrapMode();
     m_basis = basis;
     const QTextOption::WrapMode mode = basis.option.wrapMode();
     const bool wraps = basis.pageWidth > 0 && mode != QTextOption::NoWrap && mode != QTextOption::ManualWrap;
     m_lineWidth = wraps ? std::max<qreal>(basis.pageWidth - 2 * basis.margin, 1) : -1;
-    // What the box shows first, now; all of it a turn later. The box lays the text out again once its
-    // scroll bar appears, so the whole text is laid out once, at the width it is shown at.
-    layOut(kFirstHeight);
+    if (!widthOnly && basis.characters <= kLaidOutAtOnce) {
+        layOut(kWhole);
+        return;
+    }
+    if (!widthOnly) {
+        // A long text is laid out in the turns that follow: first as far as the box shows it, then
+        // whole, each turn in one pass over it.
+        m_tops.clear();
+        m_height = 0;
+        m_complete = false;
+        m_restLimit = kFirstHeight;
+        Q_EMIT documentSizeChanged(documentSize());
+        Q_EMIT update();
+    }
+    m_rest.start();
+}
+
+void NotesLayout::layOutTheRest() {
+    const qreal limit = m_restLimit;
+    m_restLimit = kWhole;
+    layOut(limit);
     if (!m_complete)
         m_rest.start();
 }

@@ -8,9 +8,9 @@
 // the same lines without that: a line that starts in a long word is filled breaking anywhere first,
 // which measures only what fits, so each word is measured whole at most once. Its time grows with the
 // length of the text alone.
-// The text is laid out from its start as far as the box shows it at once, and whole in the next turn of
-// the event loop: a box lays its text out again when its scroll bar appears, and the whole text is then
-// laid out only once, at the width it is shown at.
+// A long text is laid out in the turns of the event loop that follow its setting, one pass over it in
+// each: first from its start as far as the box shows it, then whole. A box lays its text out again when
+// its scroll bar appears, and the whole text is then laid out only once, at the width it is shown at.
 // It knows plain text only: blocks of lines, no frames, tables or pictures.
 
 #include <QAbstractTextDocumentLayout>
@@ -30,7 +30,7 @@ public:
     explicit NotesLayout(QTextDocument* document);
     // Lays the box's document out with a NotesLayout from now on.
     static void install(QTextEdit* box);
-    // Whether all of the text is laid out: what the box shows first is at once, the rest a turn later.
+    // Whether all of the text is laid out (a long text is in the turns that follow its setting).
     bool isComplete() const { return m_complete; }
 
     void draw(QPainter* painter, const PaintContext& context) override;
@@ -57,6 +57,8 @@ private:
     // Lays the text out from its start until it is `limit` high; the document's height counts the rest
     // as high as the lines so far make it.
     void layOut(qreal limit);
+    // The next pass of a long text, in a turn of its own.
+    void layOutTheRest();
     // Lays the block out at `top` until it is `room` high; returns its height, and in `whole` whether it
     // was laid out to its end.
     qreal layOutBlock(const QTextBlock& block, qreal top, qreal room, bool& whole);
@@ -64,6 +66,7 @@ private:
     int blockAt(qreal y) const;
 
     QTimer m_rest;
+    qreal m_restLimit = 0; // of the next pass
     bool m_complete = true;
     std::optional<Basis> m_basis; // of the lines as they stand
     QVector<qreal> m_tops;        // of each block, by its number

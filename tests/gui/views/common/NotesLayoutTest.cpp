@@ -1,7 +1,7 @@
 // The notes boxes' layout makes the lines Qt's own layout makes in the mode that breaks between words,
 // and inside a word only when it does not fit a line (which the user expects of a text box), for prose,
 // long runs, web addresses, characters of two units and letters with their accents, several paragraphs,
-// and again when the box changes its width.
+// notes long enough to be laid out over several turns, and again when the box changes its width.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -69,6 +69,9 @@ TEST(NotesLayoutTest, ItMakesTheLinesOfQtsWrapByWordsOrAnywhere) {
         {"characters of two units", repeated(pair, 400) + QStringLiteral(" end")},
         {"paragraphs", QStringLiteral("First line.\n\n") + QString(700, QLatin1Char('z')) +
                            QStringLiteral("\nLast ") + repeated(QStringLiteral("word "), 90)},
+        // Laid out over the turns that follow.
+        {"long notes", repeated(QStringLiteral("New roads and speed limits; faster routes.\n"), 300) +
+                           repeated(QStringLiteral("More roads "), 1000) + QString(20000, QLatin1Char('x'))},
     };
     for (int width : {614, 300}) {
         box.resize(width, 200);
