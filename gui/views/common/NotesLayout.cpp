@@ -95,19 +95,19 @@ void NotesLayout::documentChanged(int, int charsRemoved, int charsAdded) {
     const bool sameText = charsRemoved == 0 && charsAdded == basis.characters && m_basis;
     if (sameText && *m_basis == basis)
         return;
-    // Only the width changed (the box's scroll bar appeared) while the rest waits for its turn: the lines
-    // laid out so far stand until then, and the text is laid out whole at the width it is shown at.
-    const bool widthOnly = sameText && !m_complete && m_basis->font == basis.font &&
-                           m_basis->option.wrapMode() == basis.option.wrapMode();
+    // The text is the same but, say, the width changed (the box's scroll bar appeared) while the rest
+    // waits for its turn: the lines laid out so far stand until then, and the text is laid out whole as
+    // it is shown.
+    const bool waiting = sameText && !m_complete;
     m_basis = basis;
     const QTextOption::WrapMode mode = basis.option.wrapMode();
     const bool wraps = basis.pageWidth > 0 && mode != QTextOption::NoWrap && mode != QTextOption::ManualWrap;
     m_lineWidth = wraps ? std::max<qreal>(basis.pageWidth - 2 * basis.margin, 1) : -1;
-    if (!widthOnly && basis.characters <= kLaidOutAtOnce) {
+    if (!waiting && basis.characters <= kLaidOutAtOnce) {
         layOut(kWhole);
         return;
     }
-    if (!widthOnly) {
+    if (!waiting) {
         // A long text is laid out in the turns that follow: first as far as the box shows it, then
         // whole, each turn in one pass over it.
         m_tops.clear();
@@ -166,6 +166,7 @@ qreal NotesLayout::layOutBlock(const QTextBlock& block, qreal top, qreal room, b
     const QTextOption byWords = withWrap(option, QTextOption::WrapAtWordBoundaryOrAnywhere);
     const bool wraps = m_lineWidth > 0;
     const LineBreaks breaks(wraps ? block.text() : QString());
+    const int length = block.length() - 1; // without the block's separator
     const qreal margin = document()->documentMargin();
     layout->setTextOption(wraps ? anywhere : withWrap(option, QTextOption::NoWrap));
     layout->beginLayout();
@@ -180,7 +181,7 @@ qreal NotesLayout::layOutBlock(const QTextBlock& block, qreal top, qreal room, b
         line.setPosition(QPointF(margin, height));
         height += line.height();
         m_widest = std::max(m_widest, line.naturalTextWidth());
-        if (height > room && line.textStart() + line.textLength() < block.text().size()) {
+        if (height > room && line.textStart() + line.textLength() < length) {
             whole = false;
             break;
         }
