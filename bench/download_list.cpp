@@ -6,13 +6,17 @@
 // lateness) from the query to the filled page, with the GUI thread's own processor time in it, and the
 // longest stall while the list is scrolled.
 //
-// Usage: lorix_bench_download_list CLIENT_ADDRESS EMAIL PASSWORD [wheel]
+// Usage: lorix_bench_download_list CLIENT_ADDRESS EMAIL PASSWORD [wheel|names]
 // Runs under QT_QPA_PLATFORM=offscreen. With "wheel" (run by bench/event_loop_stall.sh on a virtual
 // screen, the window pinged from outside) a fast wheel turns over the filled list instead of the paging
-// (bench/WheelBurst.h), printed as the burst's own line, whose span is the burst's.
+// (bench/WheelBurst.h), printed as the burst's own line, whose span is the burst's. With "names" (the
+// same, for a list whose item "C1" has a long name) the visit of that item follows the filled list: its
+// row, the product group page its download button opens and the selected download's page with its name,
+// each painted; printed as one line with the longest stall from the query to the last page.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QListWidget>
 #include <QNetworkReply>
 #include <QScrollBar>
@@ -23,9 +27,11 @@
 #include "bench/StallProbe.h"
 #include "bench/WheelBurst.h"
 #include "gui/controllers/download/DownloadContentController.h"
+#include "gui/core/DownloadTexts.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/server/AccountManager.h"
 #include "gui/server/QueryManager.h"
+#include "gui/views/features/download/DownloadComponentView.h"
 #include "gui/views/features/download/DownloadContentView.h"
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/SelectDownloadView.h"
@@ -43,13 +49,62 @@ double processCpuMs() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
+// The item "C1" of the filled list as the user visits it: its row (made once it is in view), the product
+// group page its download button opens, the selected download's page with the item's name; each in a turn
+// of its own, painted. `loading` has run since the query.
+int visitTheLongName(QApplication& app, QListWidget* list, ProductGroupSelectionView* group,
+                     SelectDownloadView* chosen, const StallProbe& loading, long long from) {
+    DownloadComponentView* row = nullptr;
+    QTimer::singleShot(50, &app, [&] {
+        for (int i = 0; i < list->count() && !row; ++i) {
+            auto* candidate = qobject_cast<DownloadComponentView*>(list->itemWidget(list->item(i)));
+            if (candidate && candidate->contentItem().id == QLatin1String("C1"))
+                row = candidate;
+        }
+        if (!row) {
+            QCoreApplication::exit(1);
+            return;
+        }
+        // The page's size check is the back end's work, which this bench has not: it is left out.
+        QObject::disconnect(group, &ProductGroupSelectionView::CallCheckSize_signal, nullptr, nullptr);
+        row->download();
+        group->repaint();
+        QTimer::singleShot(0, &app, [&] {
+            // As the download controller fills the page from the item.
+            const ContentItem& item = row->contentItem();
+            chosen->setSubtitle(item.name);
+            QString moreInfo = item.description;
+            wrapText(moreInfo, 100);
+            chosen->setMoreInfoText(moreInfo);
+            group->hide();
+            chosen->show();
+            chosen->repaint();
+            QTimer::singleShot(100, &app, [] { QCoreApplication::exit(0); });
+        });
+    });
+    if (app.exec() != 0 || !row) {
+        std::fprintf(stderr, "the list has no row of the item C1\n");
+        return 1;
+    }
+    const long long to = monotonicNs();
+    std::printf("case=names name_chars=%d row_title_chars=%d group_title_chars=%d subtitle_chars=%d "
+                "worst_stall_ms=%lld stall_cpu_ms=%lld from_ns=%lld to_ns=%lld\n",
+                int(row->contentItem().name.size()),
+                int(row->findChild<QLabel*>(QStringLiteral("titleLabel"))->text().size()),
+                int(group->findChild<QLabel*>(QStringLiteral("labelTitle"))->text().size()),
+                int(chosen->findChild<QLabel*>(QStringLiteral("subtitleL"))->text().size()),
+                static_cast<long long>(loading.worstMs()), loading.worstCpuMs(), from, to);
+    IQueryManager::registerInstance(nullptr);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv) {
     Traced<QApplication> app(argc, argv);
     const bool wheel = argc == 5 && qstrcmp(argv[4], "wheel") == 0;
-    if (argc != 4 && !wheel) {
-        std::fprintf(stderr, "usage: %s CLIENT_ADDRESS EMAIL PASSWORD [wheel]\n", argv[0]);
+    const bool names = argc == 5 && qstrcmp(argv[4], "names") == 0;
+    if (argc != 4 && !wheel && !names) {
+        std::fprintf(stderr, "usage: %s CLIENT_ADDRESS EMAIL PASSWORD [wheel|names]\n", argv[0]);
         return 2;
     }
     // The program's query manager, for the registered device of a signed-in account.
@@ -114,6 +169,7 @@ int main(int argc, char** argv) {
         // Not quit(), which closes the windows: the list is scrolled where the user sees it.
         QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
     });
+    const long long from = monotonicNs();
     loading.start();
     app.exec();
     if (lists->purchasedList()->count() + lists->freeList()->count() == 0) {
@@ -122,6 +178,8 @@ int main(int argc, char** argv) {
     }
 
     QListWidget* list = lists->purchasedList();
+    if (names)
+        return visitTheLongName(app, list, group, chosen, loading, from);
     if (wheel) {
         // The page stands first: a moment for what its filling left to the next turns.
         QTimer::singleShot(300, &app, [] { QCoreApplication::exit(0); });

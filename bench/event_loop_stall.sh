@@ -9,16 +9,16 @@
 # each opened as in the program with the real LorixCLI and scrolled from top to bottom, printed beside
 # their targets (no stall over 100 ms, the page within 1 s of the back end's answer, the resident
 # memory growing by less than 100 MB); then the backup page and the contacts feed (see
-# backup_and_contacts_cases below), the pages that show long notes (notes_cases) and a fast wheel over the
-# four long lists (wheel_cases). Not a test.
+# backup_and_contacts_cases below), the pages that show long notes (notes_cases), a content item with a
+# long name (names_cases) and a fast wheel over the four long lists (wheel_cases). Not a test.
 # The pages' windows are real X windows on a virtual screen (Xvfb), and their stall is also taken from
 # outside, as the user and the window manager meet it: another process (lorix_bench_window_ping) sends
 # the window the window manager's ping every 20 ms and times each answer; the longest answer over the
 # work is the "window held" figure, beside the event loop's own ("in-process").
 # Usage: bench/event_loop_stall.sh [build folder]   (MAP_MB sets the package size, default 768;
 #        ONLY=monitor runs the install and GET_INFO alone, ONLY=pages the device lists' cases, ONLY=backups
-#        the backup page and the feed, ONLY=notes the long notes' cases, ONLY=wheel the fast wheel over the
-#        four long lists)
+#        the backup page and the feed, ONLY=notes the long notes' cases, ONLY=names a long name from the
+#        server, ONLY=wheel the fast wheel over the four long lists)
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$HERE/build}" && pwd)
@@ -288,31 +288,61 @@ PY
 # ---- long notes ----
 # 5. A server's notes on the two pages that show them in a text box: the selected download's licence box
 #    and the result page's notes box, each given one megabyte (1,048,576 characters) in one run without a
-#    blank (NOTES_BYTES sets the size), painted and scrolled to the end; and the licence box given prose
-#    at the shown-text cap and a megabyte of prose, and a description of four megabytes of prose wrapped
-#    and shown as the selected download's tooltip. Beside them, the licence box given a shorter run as
-#    it came (UNBOUNDED_BYTES, default 131,072 characters), as the page showed notes before they were
-#    bounded: its time grows with the square of the run (1 MB took 37 s).
+#    blank (NOTES_BYTES sets the size; the box shows it up to the notes' cap), painted and scrolled to the
+#    end; and the licence box given prose at the notes' cap and a megabyte of prose, and a description of
+#    four megabytes of prose wrapped and shown as the selected download's tooltip. Beside them, the boxes'
+#    layout alone given the megabyte without a blank as it came (not cut, WHOLE_BYTES), whose time grows
+#    with the text's length, and a box of the same place laid out by Qt's own layout given a shorter run
+#    (QT_BYTES, default 131,072 characters), as the box was before it had its own: its time grows with
+#    the square of the run (1 MB took 37 s).
 notes_cases() {
     local notes="$build/tests/lorix_bench_notes"
     [ -x "$notes" ] || { echo "build the tests first (lorix_bench_notes)" >&2; return 1; }
-    local bytes=${NOTES_BYTES:-1048576} unbounded=${UNBOUNDED_BYTES:-131072} cap
-    cap=$(sed -n 's/^constexpr int kShownTextCap = \([0-9]*\);.*/\1/p' "$HERE/gui/core/BoundedText.h")
+    local bytes=${NOTES_BYTES:-1048576} whole=${WHOLE_BYTES:-1048576} qt=${QT_BYTES:-131072} cap
+    cap=$(sed -n 's/^constexpr int kNotesTextCap = \([0-9]*\);.*/\1/p' "$HERE/gui/core/BoundedText.h")
     printf '%-64s %12s %25s %10s\n' "notes shown" "window held" "in-process (own CPU)" "target"
     local row result
     for row in "licence unbroken $bytes" "result unbroken $bytes" "licence prose $cap" "licence prose $bytes" \
-        "tooltip prose $((4 * bytes))" "licence-unbounded unbroken $unbounded"; do
+        "tooltip prose $((4 * bytes))" "licence-whole unbroken $whole" "licence-qt unbroken $qt"; do
         set -- $row
         result=$(probed "notes-$1-$2-$3" "$notes" "$1" "$2" "$3")
         field() { sed -n "s/.*$1=\([0-9-]*\).*/\1/p" <<<"$result"; }
         printf '%-64s %9s ms %12s ms (%4s ms CPU) %10s\n' \
             "$(case "$1" in licence) echo "licence box" ;; result) echo "result page's notes box" ;;
                tooltip) echo "description as the page's tooltip" ;;
-               *) echo "licence box, unbounded as before" ;; esac), $2, $3 characters" \
+               licence-whole) echo "licence box, not cut (the layout alone)" ;;
+               *) echo "Qt's own layout in the licence box's place" ;; esac), $2, $3 characters" \
             "$(field outside_ms)" "$(field worst_stall_ms)" "$(field stall_cpu_ms)" \
-            "$([ "$1" = licence-unbounded ] && echo - || echo '<= 100 ms')"
+            "$(case "$1" in licence-*) echo - ;; *) echo '<= 100 ms' ;; esac)"
         printf '  %s\n' "$result" >&2
     done
+}
+
+# ---- a long name from the server ----
+# 6. The download page for a content list whose second item has a name (and a description) of NAME_CHARS
+#    (4,194,304) characters, as the account server may send it: the program's query manager reads the
+#    answer, the page fills its list, then the item's row, the product group page its download button
+#    opens and the selected download's page with its name are shown and painted. Printed: the characters
+#    of the name as read and as the row, the group page and the selected download show it, and the window's
+#    longest answer to a ping from the query to the last page beside the event loop's own longest stall.
+names_cases() {
+    local lister="$build/tests/lorix_bench_download_list"
+    [ -x "$lister" ] || { echo "build the tests first (lorix_bench_download_list)" >&2; return 1; }
+    local side="$work/names" content_address chars=${NAME_CHARS:-4194304} result
+    mkdir -p "$side"
+    source "$HERE/bench/content_list_server.sh"
+    start_content_list_server "$side" 4 "$chars"
+    result=$(probed names "$lister" "$content_address" bench@example.com bench names) || true
+    kill "$server_pid" 2>/dev/null || true
+    printf '%-64s %12s %25s %10s\n' "a long name from the server" "window held" "in-process (own CPU)" "target"
+    printf '%-64s %9s ms %12s ms (%4s ms CPU) %10s\n' \
+        "content item named with $chars characters: list, group page, selected download" \
+        "$(field_of "$result" outside_ms)" "$(field_of "$result" worst_stall_ms)" "$(field_of "$result" stall_cpu_ms)" \
+        "<= 100 ms"
+    echo "(the name as read: $(field_of "$result" name_chars) characters; shown by the row's title, the group page's"
+    echo " title and the selected download's subtitle: $(field_of "$result" row_title_chars)," \
+        "$(field_of "$result" group_title_chars) and $(field_of "$result" subtitle_chars))"
+    printf '  names: %s\n' "$result" >&2
 }
 
 # ---- a fast wheel over the long lists ----
@@ -363,6 +393,7 @@ monitor) monitor_cases ;;
 pages) device_files_pages ;;
 backups) backup_and_contacts_cases ;;
 notes) notes_cases ;;
+names) names_cases ;;
 wheel) wheel_cases ;;
 *)
     monitor_cases
@@ -371,6 +402,8 @@ wheel) wheel_cases ;;
     backup_and_contacts_cases
     echo
     notes_cases
+    echo
+    names_cases
     wheel_cases
     ;;
 esac

@@ -6,9 +6,10 @@
 // bench/event_loop_stall.sh.
 //
 // Usage: lorix_bench_notes CASE SHAPE CHARACTERS
-//   CASE: licence or result (through the page, as the program shows notes), tooltip (a description), or
-//   licence-unbounded (the text put into the box as it came, as the page did before its texts were
-//   bounded);
+//   CASE: licence or result (through the page, as the program shows notes), tooltip (a description),
+//   licence-whole (the text put into the licence box as it came, not cut to the notes' cap: the boxes'
+//   layout alone) or licence-qt (the text as it came in a box of the licence box's place and font laid
+//   out by Qt's own layout, as the box was before it had its own);
 //   SHAPE: unbroken (one run of "x") or prose (words of five letters and a blank).
 // Prints one line: case=... shape=... bytes=... shown=... worst_stall_ms=... stall_cpu_ms=...
 // from_ns=... to_ns=...
@@ -46,7 +47,8 @@ QString notes(const char* shape, int bytes) {
 int main(int argc, char** argv) {
     Traced<QApplication> app(argc, argv);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s licence|result|tooltip|licence-unbounded unbroken|prose CHARACTERS\n",
+        std::fprintf(stderr,
+                     "usage: %s licence|result|tooltip|licence-whole|licence-qt unbroken|prose CHARACTERS\n",
                      argv[0]);
         return 2;
     }
@@ -66,6 +68,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the outside probe did not answer\n");
     QTextEdit* box = area.findChild<QTextEdit*>(onResult ? QStringLiteral("serverMessageLabel")
                                                          : QStringLiteral("licenseTextEdit"));
+    if (which == "licence-qt") {
+        // Qt's own layout in the licence box's place, with its look.
+        auto* plain = new QTextEdit(box->parentWidget());
+        plain->setGeometry(box->geometry());
+        plain->setFrameShape(box->frameShape());
+        plain->setReadOnly(true);
+        plain->setTextInteractionFlags(box->textInteractionFlags());
+        plain->setObjectName(box->objectName());
+        box->hide();
+        box = plain;
+        box->show();
+    }
 
     QElapsedTimer clock;
     StallProbe probe(clock);
@@ -74,7 +88,7 @@ int main(int argc, char** argv) {
     probe.start();
     // A turn of its own after the probe's first tick, as a server's answer comes.
     QTimer::singleShot(50, &area, [&] {
-        if (which == "licence-unbounded") {
+        if (which == "licence-whole" || which == "licence-qt") {
             box->setPlainText(text);
         } else if (which == "tooltip") {
             // As the download controller hands an item's description to the page.

@@ -4,6 +4,7 @@
 #include <QDomElement>
 
 #include "gui/backend/BackendAnswer.h"
+#include "gui/core/BoundedText.h"
 #include "gui/core/Constants.h"
 #include "gui/core/GuardedXml.h"
 #include "gui/errors/ExceptionFactories.h"
@@ -37,7 +38,7 @@ DiskRecord readDisk(const QDomNode& node, GETINFORESPONSEFORDRIVE_T& device) {
     DiskRecord disk;
     disk.type = node.toElement().attribute(QStringLiteral("type"));
     disk.driveLetter = childText(node, "driveletter");
-    disk.name = childText(node, "name");
+    disk.name = boundedText(ShownText::DeviceName, childText(node, "name"));
     disk.writeable = childText(node, "writeable");
     disk.serialNumber = serialOf(childText(node, "serialNumber"));
     const QDomElement space = node.firstChildElement(QStringLiteral("space"));
@@ -53,10 +54,11 @@ DiskRecord readDisk(const QDomNode& node, GETINFORESPONSEFORDRIVE_T& device) {
 }
 
 void readSoftware(const QDomElement& element, DeviceSoftwareRecord& software) {
-    software.brand = childText(element, "brand");
-    software.platform = childText(element, "platform");
+    // What the window shows is cut where it is read (BoundedText.h); ids, files and sizes pass whole.
+    software.brand = boundedText(ShownText::Name, childText(element, "brand"));
+    software.platform = boundedText(ShownText::Name, childText(element, "platform"));
     software.style = childText(element, "style");
-    software.version = childText(element, "version");
+    software.version = boundedText(ShownText::Version, childText(element, "version"));
     software.hardwareID = childText(element, "hardwareID");
     software.deviceUID = childText(element, "deviceUID");
     software.gts = childText(element, "gts");
@@ -64,8 +66,8 @@ void readSoftware(const QDomElement& element, DeviceSoftwareRecord& software) {
          entry = entry.nextSibling()) {
         DeviceMapRecord content;
         content.company = childText(entry, "company");
-        content.name = childText(entry, "name");
-        content.version = childText(entry, "version");
+        content.name = boundedText(ShownText::Name, childText(entry, "name"));
+        content.version = boundedText(ShownText::Version, childText(entry, "version"));
         content.category = childText(entry, "category");
         content.deletable = childText(entry, "deletable");
         software.contents.append(content);
@@ -73,13 +75,13 @@ void readSoftware(const QDomElement& element, DeviceSoftwareRecord& software) {
     for (QDomNode entry = element.firstChildElement(QStringLiteral("maps")).firstChild(); !entry.isNull();
          entry = entry.nextSibling()) {
         DeviceMapRecord map;
-        map.name = childText(entry, "name");
+        map.name = boundedText(ShownText::Name, childText(entry, "name"));
         map.file = childText(entry, "file");
         map.md5SumFirst100kb = childText(entry, "md5SumFirst100kb");
         map.size = childText(entry, "size");
         map.deletable = childText(entry, "deletable");
         map.company = childText(entry, "company");
-        map.version = childText(entry, "version");
+        map.version = boundedText(ShownText::Version, childText(entry, "version"));
         const QDomElement flag = entry.firstChildElement(QStringLiteral("storageForSoftware"));
         map.storageForSoftware = flag.isNull() || flag.text() != QLatin1String("false");
         software.maps.append(map);
@@ -119,7 +121,8 @@ DeviceRecordPtr readDevice(const QDomNode& node) {
     device->mis = childText(node, "MIS");
     const QDomElement name = node.firstChildElement(QStringLiteral("name"));
     if (!name.isNull())
-        device->name = name.text().isEmpty() ? QStringLiteral("Removable disk") : name.text();
+        device->name = name.text().isEmpty() ? QStringLiteral("Removable disk")
+                                             : boundedText(ShownText::DeviceName, name.text());
     if (hasChild(node, "serialNumber"))
         device->serialNumber = serialOf(childText(node, "serialNumber"));
     // A device of several volumes carries one space per volume read so far: the last is the sum.

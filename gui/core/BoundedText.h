@@ -1,30 +1,77 @@
 #pragma once
-// A server's text (release and install notes, descriptions) as the GUI's text widgets lay it out. The
-// layout of a text widget looks for a place to break a line from the start of each unbroken run again
-// for every line it makes, so one long run costs time that grows with the square of its length (one
-// megabyte without a blank held the window for 37 s); and the length of the whole text adds to every
-// layout. Every place that shows such a text in a text widget or a tooltip shows it through this.
+// Texts from outside (the account server's answers, the device's GET_INFO answer, the back end's lists,
+// the values of an error message) as the window shows them. A label, a list row or an accessible name
+// lays out its whole text however long, and the action log writes it: a content item's name of 4 M
+// characters held the window 6 s at every visit of the list. So each text is cut where the program takes
+// it in, to the cap of its kind, which lies some times above the longest real text of that kind: nothing
+// real is cut, and a text that names something to the device or the server (a file, a backup, a version)
+// stays whole. A cut text ends in "…". README's "Limits on the server texts the GUI shows" lists them.
+//
+// Notes (release and install notes) are the exception: they reach the window only through the two notes
+// boxes, which show them whole up to their own, larger cap (boundedNotes).
 
 #include <QString>
 
 namespace ZorivanLorix {
 
-// The most of a server's notes that a text box shows, in UTF-16 units: release and install notes are a
-// few kilobytes; what goes beyond is cut, and the cut text ends in "…".
+enum class ShownText {
+    // A content item's or package's name, an installed content's or map's name, the device's brand and
+    // platform.
+    Name,
+    // The device's and a drive's name, the account server's names for the device type, a registration's
+    // name (the user types at most 64 characters) and its device text.
+    DeviceName,
+    // A track's, POI file's (its device path) or backup's name: names the back end gets back, so the cap
+    // lies far above the 255 characters a device's file system holds in a name.
+    FileName,
+    // A version or a display version (sent back to the server as they came).
+    Version,
+    // A date, a count.
+    Value,
+    // An item's or package's description: shown as a tooltip and in a short form.
+    Description,
+    // A value put into a message of the error catalogue: a device path, a name, a back-end text.
+    Message,
+};
+
+// The cap of a kind, in UTF-16 units.
+constexpr int shownTextCap(ShownText kind) {
+    switch (kind) {
+    case ShownText::Name:
+    case ShownText::DeviceName:
+        return 256;
+    case ShownText::FileName:
+        return 1024;
+    case ShownText::Version:
+        return 128;
+    case ShownText::Value:
+        return 64;
+    case ShownText::Description:
+        return 2048;
+    case ShownText::Message:
+        return 4096;
+    }
+    return 0;
+}
+
+// The most of a server's text that a label or a dialog shows whole (it lays all of it out at once).
 constexpr int kShownTextCap = 8192;
 // The most of a description that a tooltip shows: descriptions are a sentence or two, and a tooltip of
 // this many characters already stands twenty lines high.
-constexpr int kToolTipTextCap = 2048;
-// The longest run without a place to break that is laid out: this many of the widest usual characters
-// (about ten pixels) fill the narrowest notes box (614 pixels), so a longer run cannot show on one line
-// anyway. A longer run gets an invisible break (a zero-width space) after this many characters, where
-// it parts no character from the mark or joiner that belongs to it.
-constexpr int kUnbrokenRunCap = 64;
+constexpr int kToolTipTextCap = shownTextCap(ShownText::Description);
+// The most of a note that a notes box shows: far above real notes, and laid out in bounded time by the
+// boxes' own layout (NotesLayout).
+constexpr int kNotesTextCap = 65536;
 
 // The text cut to `cap`, ending in "…" when it was longer (never inside a surrogate pair).
 QString cutToCap(const QString& text, int cap);
-// The text cut to `cap` and with every run longer than kUnbrokenRunCap broken; a text within both comes
-// back as it is.
+// The text cut to the cap of its kind.
+QString boundedText(ShownText kind, const QString& text);
+// The text cut to `cap` for a label, a dialog or a tooltip; nothing is inserted into it, so what the user
+// copies is what came.
 QString boundedForLayout(const QString& text, int cap = kShownTextCap);
+// Notes as a notes box shows them: whole up to kNotesTextCap; a longer note is cut there and followed by
+// a line of its own that says so.
+QString boundedNotes(const QString& text);
 
 } // namespace ZorivanLorix

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 
+#include "gui/core/BoundedText.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
@@ -49,28 +50,41 @@ struct ButtonSets {
 };
 
 ButtonSets errorButtonSets() {
-    const ErrorButton ok{ViewResultOk, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1798||Ok")))};
-    const ErrorButton cancel{ViewResultCancel, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1799||Cancel")))};
-    const ErrorButton retry{ViewResultRetry, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1802||Retry")))};
-    const ErrorButton next{ViewResultNext, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1803||Next")))};
-    const ErrorButton back{ViewResultBack, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1801||Back")))};
-    const ErrorButton quit{ViewResultQuit, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1800||Quit")))};
-    const ErrorButton okAsCancel{ViewResultCancel, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1798||Ok")))};
+    const ErrorButton ok{ViewResultOk, translateKey(QString::fromUtf8(
+                                           QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1798||Ok")))};
+    const ErrorButton cancel{
+        ViewResultCancel,
+        translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1799||Cancel")))};
+    const ErrorButton retry{
+        ViewResultRetry,
+        translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1802||Retry")))};
+    const ErrorButton next{
+        ViewResultNext,
+        translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1803||Next")))};
+    const ErrorButton back{
+        ViewResultBack,
+        translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1801||Back")))};
+    const ErrorButton quit{
+        ViewResultQuit,
+        translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1800||Quit")))};
+    const ErrorButton okAsCancel{
+        ViewResultCancel,
+        translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1798||Ok")))};
     return {ok,
             {
-        {QStringLiteral("Ok"), {ok}},
-        {QStringLiteral("Back"), {back}},
-        {QStringLiteral("Cancel"), {cancel}},
-        {QStringLiteral("Quit"), {quit}},
-        {QStringLiteral("Ok-Retry"), {ok, retry}},
-        {QStringLiteral("Back-Retry"), {back, retry}},
-        {QStringLiteral("Cancel-Retry"), {cancel, retry}},
-        {QStringLiteral("Cancel-Back"), {cancel, back}},
-        {QStringLiteral("Next-Cancel"), {next, cancel}},
-        {QStringLiteral("Ok-Cancel"), {ok, cancel}},
-        {QStringLiteral("Ok-Back"), {ok, back}},
-        {QStringLiteral("Ok-as-Cancel"), {okAsCancel}},
-    }};
+                {QStringLiteral("Ok"), {ok}},
+                {QStringLiteral("Back"), {back}},
+                {QStringLiteral("Cancel"), {cancel}},
+                {QStringLiteral("Quit"), {quit}},
+                {QStringLiteral("Ok-Retry"), {ok, retry}},
+                {QStringLiteral("Back-Retry"), {back, retry}},
+                {QStringLiteral("Cancel-Retry"), {cancel, retry}},
+                {QStringLiteral("Cancel-Back"), {cancel, back}},
+                {QStringLiteral("Next-Cancel"), {next, cancel}},
+                {QStringLiteral("Ok-Cancel"), {ok, cancel}},
+                {QStringLiteral("Ok-Back"), {ok, back}},
+                {QStringLiteral("Ok-as-Cancel"), {okAsCancel}},
+            }};
 }
 
 // The English text of every field of every code ("<code>_<field>"), read first: an entry may use another
@@ -89,8 +103,9 @@ QHash<QString, QString> englishTexts(const QDomElement& root) {
             const QDomElement f = e.firstChildElement(QLatin1String(field));
             if (!f.isNull() && !f.hasAttribute(QStringLiteral("from")))
                 english.insert(code + QLatin1Char('_') + QLatin1String(field),
-                               f.hasAttribute(QStringLiteral("ref")) ? shared.value(f.attribute(QStringLiteral("ref")))
-                                                                     : f.text());
+                               f.hasAttribute(QStringLiteral("ref"))
+                                   ? shared.value(f.attribute(QStringLiteral("ref")))
+                                   : f.text());
         }
     }
     return english;
@@ -144,24 +159,25 @@ void ErrorDataReader::readCatalogue() {
         }
         const auto link = links.find(e.attribute(QStringLiteral("link")));
         const auto buttons = buttonSets.byName.find(e.attribute(QStringLiteral("buttons")));
-        addErrorEntry(code, texts[0], texts[1], texts[2], texts[3], link == links.end() ? QString() : link->second,
-                      e.attribute(QStringLiteral("kind")).toInt(),
-                      buttons == buttonSets.byName.end() ? std::list<ErrorButton>{buttonSets.ok}
-                                                         : buttons->second);
+        addErrorEntry(
+            code, texts[0], texts[1], texts[2], texts[3], link == links.end() ? QString() : link->second,
+            e.attribute(QStringLiteral("kind")).toInt(),
+            buttons == buttonSets.byName.end() ? std::list<ErrorButton>{buttonSets.ok} : buttons->second);
     }
 }
 
 void ErrorDataReader::addErrorEntry(const QString& code, const QString& header, const QString& description,
-                                    const QString& solution, const QString& linkText, const QString& link, int kind,
-                                    std::list<ErrorButton> buttons) {
+                                    const QString& solution, const QString& linkText, const QString& link,
+                                    int kind, std::list<ErrorButton> buttons) {
     boost::shared_ptr<ErrorModel> entry(new ErrorModel);
     entry->code = code;
     entry->header = header;
     entry->description = description;
     entry->solution = solution;
     if (!link.isEmpty())
-        entry->link = QStringLiteral("<a href=\"") + link.toHtmlEscaped() + QStringLiteral("\" style=\"color: orange\">") +
-                      link.toHtmlEscaped() + QStringLiteral("</a>");
+        entry->link = QStringLiteral("<a href=\"") + link.toHtmlEscaped() +
+                      QStringLiteral("\" style=\"color: orange\">") + link.toHtmlEscaped() +
+                      QStringLiteral("</a>");
     entry->linkText = linkText;
     entry->kind = kind;
     entry->buttons = std::move(buttons);
@@ -176,7 +192,7 @@ std::list<QString> ErrorDataReader::codes() const {
 }
 
 boost::shared_ptr<ErrorModel> ErrorDataReader::makeDisplayModel(const boost::shared_ptr<ErrorModel>& entry,
-                                                               const QString& codeToShow) const {
+                                                                const QString& codeToShow) const {
     boost::shared_ptr<ErrorModel> model(new ErrorModel(*entry));
     if (codeToShow.isEmpty()) {
         if (entry->code == kCodeAfterHeaderRightToLeft && ErrorCatalogueSettings::current()->isRightToLeft())
@@ -201,7 +217,8 @@ boost::shared_ptr<ErrorModel> ErrorDataReader::getErrorModel(const boost::shared
             model.reset(new ErrorModel);
             model->code = code;
             model->header = code;
-            model->buttons.push_back({ViewResultOk, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP("ZorivanLorix::ErrorDataReader", "1798||Ok")))});
+            model->buttons.push_back({ViewResultOk, translateKey(QString::fromUtf8(QT_TRANSLATE_NOOP(
+                                                        "ZorivanLorix::ErrorDataReader", "1798||Ok")))});
             return model;
         }
         model = makeDisplayModel(generic->second, code == kBackendMinusOne ? QString() : code);
@@ -217,9 +234,12 @@ boost::shared_ptr<ErrorModel> ErrorDataReader::getErrorModel(const boost::shared
             if (parameter.second.isEmpty())
                 continue;
             const QString placeholder = QLatin1Char('[') + parameter.first + QLatin1Char(']');
-            model->description.replace(placeholder, parameter.second, Qt::CaseInsensitive);
-            model->header.replace(placeholder, parameter.second, Qt::CaseInsensitive);
-            model->solution.replace(placeholder, parameter.second, Qt::CaseInsensitive);
+            // A value may come from outside (a device path, a name, a back-end text): the dialog shows
+            // it within its cap, whatever path brought it here.
+            const QString value = boundedText(ShownText::Message, parameter.second);
+            model->description.replace(placeholder, value, Qt::CaseInsensitive);
+            model->header.replace(placeholder, value, Qt::CaseInsensitive);
+            model->solution.replace(placeholder, value, Qt::CaseInsensitive);
         }
     }
     return model;

@@ -4,6 +4,7 @@
 #include <QXmlStreamReader>
 #include <iterator>
 
+#include "gui/core/BoundedText.h"
 #include "gui/core/GuardedXml.h"
 #include "gui/core/TextXmlReader.h"
 
@@ -254,6 +255,9 @@ DownloadPackage_T readPackage(AnswerStream& s) {
     };
     DownloadPackage_T package;
     readRecord(s, package, fields, [](QStringView) { return false; });
+    // What the window shows is cut where it is read; ids, sizes and the install description pass whole.
+    package.name = boundedText(ShownText::Name, package.name);
+    package.description = boundedText(ShownText::Description, package.description);
     return package;
 }
 
@@ -292,6 +296,12 @@ ContentItem readContentItem(AnswerStream& s) {
             return false;
         return true;
     });
+    // What the window shows is cut where it is read. The notes pass whole: the notes boxes show them up to
+    // a cap of their own (boundedNotes). Categories and groups are not shown.
+    item.name = boundedText(ShownText::Name, item.name);
+    item.description = boundedText(ShownText::Description, item.description);
+    item.displayVersion = boundedText(ShownText::Version, item.displayVersion);
+    item.subscriptionEndDate = boundedText(ShownText::Value, item.subscriptionEndDate);
     return item;
 }
 

@@ -1,5 +1,6 @@
 #include "gui/server/UpdateResponseParsers.h"
 
+#include "gui/core/BoundedText.h"
 #include "gui/core/Constants.h"
 #include "gui/core/FeatureFlags.h"
 #include "gui/errors/ExceptionFactories.h"
@@ -105,7 +106,7 @@ void parseDeviceInformationAnswer(const QDomDocument& document, ServerListResult
         DeviceInfoEntry entry;
         entry.clientType = childValue(node, "clientType");
         entry.locale = childValue(node, "locale");
-        entry.displayName = childValue(node, "displayName");
+        entry.displayName = boundedText(ShownText::DeviceName, childValue(node, "displayName"));
         entry.infoType = childValue(node, "infoType");
         result.entries.append(entry);
     }
@@ -130,8 +131,8 @@ namespace {
 DownloadPackage_T deliveredPackage(const QDomNode& node, const char* installTag) {
     DownloadPackage_T package;
     package.id = childValue(node, "id");
-    package.name = childValue(node, "name");
-    package.description = childValue(node, "description");
+    package.name = boundedText(ShownText::Name, childValue(node, "name"));
+    package.description = boundedText(ShownText::Description, childValue(node, "description"));
     package.required = childValue(node, "required");
     package.fileSize = childValue(node, "fileSize");
     package.fileSizeUncompressed = childValue(node, "fileSizeUncompressed");
@@ -144,7 +145,7 @@ DownloadPackage_T deliveredPackage(const QDomNode& node, const char* installTag)
 // The fields the registration answers share; the rest differ per answer.
 void readRegistrationCore(const QDomNode& node, RegistrationRecord& record) {
     record.id = childValue(node, "id");
-    record.name = childValue(node, "name");
+    record.name = boundedText(ShownText::DeviceName, childValue(node, "name"));
     record.registrationStatus = childValue(node, "registrationStatus");
     record.dateCreated = childValue(node, "dateCreated");
     record.baseProduct = childValue(node, "baseProduct");
@@ -170,7 +171,7 @@ void parseRegistrationListAnswer(const QDomDocument& document, ServerListResult<
         readRegistrationCore(node, record);
         record.hardwareID = childValue(node, "hardwareID");
         record.drfSupported = childValue(node, "drfSupported");
-        record.deviceInfo = childValue(node, "deviceInfo");
+        record.deviceInfo = boundedText(ShownText::DeviceName, childValue(node, "deviceInfo"));
         result.entries.append(record);
     }
 }
@@ -181,7 +182,7 @@ void parseSoftwareVersionAnswer(const QDomDocument& document, SoftwareFileInfo& 
     if (version.isNull())
         return;
     result.clientType = childValue(version, "clientType");
-    result.clientVersion = childValue(version, "clientVersion");
+    result.clientVersion = boundedText(ShownText::Version, childValue(version, "clientVersion"));
     const QDomElement file = version.firstChildElement(QStringLiteral("file"));
     if (!file.isNull()) {
         result.fileSize = childValue(file, "fileSize");
@@ -200,7 +201,7 @@ void parseSoftwareVersion2Answer(const QDomDocument& document, SoftwareVersionIn
     if (version.isNull())
         return;
     result.clientType = childValue(version, "clientType");
-    result.clientVersion = childValue(version, "clientVersion");
+    result.clientVersion = boundedText(ShownText::Version, childValue(version, "clientVersion"));
     const QDomElement package = version.firstChildElement(QStringLiteral("downloadPackage"));
     if (!package.isNull())
         result.package = deliveredPackage(package, "installXML");
@@ -215,7 +216,8 @@ void parseRegistrationAnswer(const QDomDocument& document, RegistrationResult& r
     if (registration.isNull())
         return;
     readRegistrationCore(registration, result.registration);
-    result.registration.deviceInfo = childValue(registration, "deviceInfo");
+    result.registration.deviceInfo =
+        boundedText(ShownText::DeviceName, childValue(registration, "deviceInfo"));
     result.registration.hardwareID = childValue(registration, "hardwareID");
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The readers of the account server's answers. Each fills the record it is given from a parsed answer
 // and throws boost::shared_ptr<ConnectionLostException> "CG2009" when the answer's frame is wrong (root
-// tag, or no status element). Everything else is lenient: what is missing stays empty.
+// tag, or no status element). Everything else is lenient: what is missing stays empty. What the window
+// shows of an answer (names, versions, descriptions) is cut to the cap of its kind as it is read
+// (BoundedText.h); notes, ids, addresses and install descriptions pass whole.
 //
 // They run inside the query manager's reply handling, while it is still busy, so their exception is
 // made without a client event: the event's query would be refused. The result getter reports it.

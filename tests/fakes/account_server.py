@@ -30,7 +30,8 @@ during a run. Per cmd ("default" applies to every cmd without an entry of its ow
   longList    getContentList only, when there is no "payload": {"items": n, "packages": k, "releaseNotes":
               true or false} lists n items of k packages each (every fourth item free), each package with its
               address and install description, each item with release and install notes when asked; 5,000
-              items of three packages with notes are the largest real list (about 14 MB)
+              items of three packages with notes are the largest real list (about 14 MB); "nameChars": c
+              gives the second item (a purchased one) a name of c characters, and its description with it
   serverTime  the server's time, an ISO date-time put into the status element (default: none)
   status      HTTP status (default 200)
   delay       seconds to wait before answering
@@ -382,8 +383,10 @@ def long_content_list(shape):
             notes = ("<releaseNotes>New roads, addresses and speed limits of region %d; faster routes through "
                      "its towns.</releaseNotes><installNotes>Keep the device connected until the installation "
                      "ends.</installNotes>" % i)
-        items.append(content_item("C%d" % i, "Map %05d" % i, "false" if i % 4 == 0 else "true", "0.00",
-                                  packages, notes))
+        name = "Map %05d" % i
+        if i == 1 and shape.get("nameChars"):
+            name = "N" * int(shape["nameChars"])
+        items.append(content_item("C%d" % i, name, "false" if i % 4 == 0 else "true", "0.00", packages, notes))
     return ("<contentList><contentItems>%s</contentItems><categoryItems></categoryItems>"
             "<additionalContent></additionalContent></contentList>" % "".join(items))
 

@@ -3,6 +3,7 @@
 #include <QStringView>
 #include <QXmlStreamReader>
 
+#include "gui/core/BoundedText.h"
 #include "gui/core/GuardedXml.h"
 #include "gui/core/TextXmlReader.h"
 
@@ -153,6 +154,15 @@ bool readBackupListDocument(const QByteArray& text, const QString& rootName, QVe
     }
     if (reader.hasError() || !rootSeen)
         return false;
+    for (BackupInfo& backup : backups) {
+        // What the window shows is cut where it is read (BoundedText.h); a backup's name stays whole (the
+        // backup folder's names are far shorter than the cap), and brand and platform are cut as the
+        // device's are, which they are compared with.
+        backup.name = boundedText(ShownText::FileName, backup.name);
+        backup.creationdate = boundedText(ShownText::Value, backup.creationdate);
+        backup.brand = boundedText(ShownText::Name, backup.brand);
+        backup.platform = boundedText(ShownText::Name, backup.platform);
+    }
     out = backups;
     return true;
 }

@@ -13,6 +13,7 @@
 #include "gui/backend/BackendAnswer.h"
 #include "gui/controllers/csv/PoiIconPicture.h"
 #include "gui/core/BackendNumbers.h"
+#include "gui/core/BoundedText.h"
 #include "gui/core/DiskName.h"
 #include "gui/core/ICommandManager.h"
 #include "gui/core/IDeviceManager.h"
@@ -174,19 +175,23 @@ void CsvController::ReadFilesResponse(std::function<void(int)> read) {
     };
     handlers.element = [answer](const BackendListElement& file) {
         CsvFileEntry entry;
-        entry.poiCount = file.attributes.value(QLatin1String("nr")).toString();
+        // What the rows show is cut where it is read (BoundedText.h): the file's device path is far
+        // shorter than its cap, so the name the back end gets back stays whole.
+        entry.poiCount = boundedText(ShownText::Value, file.attributes.value(QLatin1String("nr")).toString());
         // Device paths may come with either separator.
         entry.iconPath = file.children.value(QStringLiteral("OptionalFileName")).text;
         entry.iconPath.replace(QLatin1Char('\\'), QLatin1Char('/'));
         const auto name = file.children.constFind(QStringLiteral("FileName"));
         if (name != file.children.constEnd()) {
-            const QString path = QString(name->text).replace(QLatin1Char('\\'), QLatin1Char('/'));
+            const QString path =
+                boundedText(ShownText::FileName, name->text).replace(QLatin1Char('\\'), QLatin1Char('/'));
             const int slash = int(path.lastIndexOf(QLatin1Char('/')));
             const int dot = int(path.lastIndexOf(QLatin1Char('.')));
             entry.folder = path.left(slash);
             entry.baseName = dot > slash ? path.mid(slash + 1, dot - slash - 1) : path.mid(slash + 1);
             entry.extension = dot > slash ? path.mid(dot) : QString();
-            entry.creationDate = name->attributes.value(QLatin1String("CreationDate")).toString();
+            entry.creationDate = boundedText(
+                ShownText::Value, name->attributes.value(QLatin1String("CreationDate")).toString());
         } else {
             entry.poiCount.clear();
         }

@@ -8,6 +8,7 @@
 
 #include "gui/backend/BackendAnswer.h"
 #include "gui/core/BackendNumbers.h"
+#include "gui/core/BoundedText.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DiskName.h"
 #include "gui/core/ICommandManager.h"
@@ -129,8 +130,10 @@ void KmlOperationsController::ReadKmlResponse(std::function<void(int)> read) {
     auto tracks = std::make_shared<QVector<QPair<QString, QString>>>();
     BackendListReader::Handlers handlers;
     handlers.element = [tracks](const BackendListElement& track) {
-        tracks->append(
-            {track.firstNodeValue, track.attributes.value(QLatin1String("creationDate")).toString()});
+        // Cut where they are read (BoundedText.h): a device's file name is far shorter than its cap.
+        tracks->append({boundedText(ShownText::FileName, track.firstNodeValue),
+                        boundedText(ShownText::Value,
+                                    track.attributes.value(QLatin1String("creationDate")).toString())});
     };
     handlers.finished = [this, tracks, read](bool wellFormed) {
         m_tracks = wellFormed ? *tracks : QVector<QPair<QString, QString>>();
@@ -170,10 +173,11 @@ void KmlOperationsController::ImportKmlFinish_slot(int exitCode) {
     stopFollowing(&KmlOperationsController::ImportKmlFinish_slot);
     if (exitCode == kTrackExistsOnDevice) {
         const QString name = m_chosenFile.mid(m_chosenFile.lastIndexOf(QLatin1Char('/')) + 1);
-        ask(kmlText(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
-                                   "1502||A file '[FileName]' already exists on the ZORIVAN device. Do you "
-                                   "want to overwrite "
-                                   "this file?"))
+        ask(kmlText(
+                QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
+                                  "1502||A file '[FileName]' already exists on the ZORIVAN device. Do you "
+                                  "want to overwrite "
+                                  "this file?"))
                 .replace(QStringLiteral("[FileName]"), name.toHtmlEscaped()),
             m_chosenFile, SLOT(OverwriteFileOnDevice(QString)));
         return;
@@ -190,7 +194,7 @@ void KmlOperationsController::SelectExportPath(QString name) {
     m_exportName = name;
     const QString caption =
         kmlText(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
-                               "1729||Please select the folder on the PC where to copy [FileName]."))
+                                  "1729||Please select the folder on the PC where to copy [FileName]."))
             .replace(QStringLiteral("[FileName]"), readableDiskName(name));
     const QString folder = FileChooser::current().existingFolder(nullptr, caption, QString());
     if (!folder.isEmpty())
@@ -204,10 +208,11 @@ void KmlOperationsController::callExportKml_slot(QString folder) {
     const QString target = folder + m_peers.settings->getGeneralSettings().pathSeparator + baseName;
     // Looked for by its bytes: a name that is not UTF-8 is found as well.
     if (!baseName.isEmpty() && diskPathExists(target)) {
-        ask(kmlText(QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
-                                   "1796||A file '[FileName]' already exists on your computer. Do you want "
-                                   "to overwrite this "
-                                   "file?"))
+        ask(kmlText(
+                QT_TRANSLATE_NOOP("ZorivanLorix::KmlOperationsController",
+                                  "1796||A file '[FileName]' already exists on your computer. Do you want "
+                                  "to overwrite this "
+                                  "file?"))
                 .replace(QStringLiteral("[FileName]"), readableDiskName(m_exportName).toHtmlEscaped()),
             m_exportName, SLOT(SendExportKmlCommand()));
         return;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "gui/core/BoundedText.h"
+#include "gui/views/common/NotesLayout.h"
 #include "gui/views/common/ui_OperationalInformationView.h"
 
 namespace ZorivanLorix {
@@ -16,6 +17,7 @@ OperationalInformationView::OperationalInformationView(QWidget* parent)
     m_listTop = findChild<QLabel*>(QStringLiteral("listTop"));
     m_serverMessageLabel = findChild<QTextEdit*>(QStringLiteral("serverMessageLabel"));
     m_listBottom = findChild<QLabel*>(QStringLiteral("listBottom"));
+    NotesLayout::install(m_serverMessageLabel);
     hideServerMessage();
     m_ui->backButton->hide();
     m_operationCompleteLabel = findChild<QLabel*>(QStringLiteral("operationCompleteLabel"));
@@ -43,7 +45,7 @@ void OperationalInformationView::setOperationCompleteText(QString text) {
 }
 
 void OperationalInformationView::setServerMessage(QString text) {
-    m_serverMessageLabel->setPlainText(boundedForLayout(text));
+    m_serverMessageLabel->setPlainText(boundedNotes(text));
     m_listTop->show();
     m_serverMessageLabel->show();
     m_listBottom->show();

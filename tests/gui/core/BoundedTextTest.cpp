@@ -1,6 +1,6 @@
-// A server's text as the text widgets lay it out: cut at its cap, every run without a place to break
-// broken after its limit by an invisible break that parts no character from what belongs to it, and a
-// text within both limits left as it is.
+// A text from outside as the window gets it: cut to the cap of its kind and ending in "…" beyond it,
+// never parting a character; nothing inserted into it; notes whole up to their own cap, and a note over it
+// followed by a line that says it was cut.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -10,19 +10,8 @@
 namespace ZorivanLorix {
 namespace {
 
-const QChar kBreak(0x200B);
-
-// The longest stretch between two places a line may end, in characters (a pair counts one).
-int longestRun(const QString& text) {
-    int longest = 0;
-    int run = 0;
-    for (const QChar c : text) {
-        const bool ends = c == kBreak || c == QLatin1Char(' ') || c == QLatin1Char('\n');
-        run = ends ? 0 : run + (c.isLowSurrogate() ? 0 : 1);
-        longest = std::max(longest, run);
-    }
-    return longest;
-}
+const QChar kEllipsis(0x2026);
+const QString kPair = QString::fromUtf8("\xF0\x9F\x97\xBA"); // one character, two UTF-16 units
 
 QString repeated(const QString& piece, int times) {
     QString text;
@@ -31,74 +20,64 @@ QString repeated(const QString& piece, int times) {
     return text;
 }
 
-TEST(BoundedTextTest, LongRunsAreBrokenInvisiblyAndNothingElseChanges) {
-    const QString emoji = QString::fromUtf8("\xF0\x9F\x97\xBA"); // one character, two UTF-16 units
-    const QString accent = QString::fromUtf8("e\xCC\x81");       // e and a combining acute accent
-    const QString noBreakSpace = QString(QChar(0x00A0));
+TEST(BoundedTextTest, EachKindIsCutAtItsCapAndEndsInAnEllipsis) {
     const struct {
-        const char* what;
-        QString text;
-        int longestRun; // after bounding; -1: the text comes back unchanged
-    } rows[] = {
-        {"real notes", QStringLiteral("New roads,\naddresses and speed limits; faster routes."), -1},
-        {"a run just at the limit", repeated(QStringLiteral("x"), kUnbrokenRunCap) + " end", -1},
-        {"a run one over the limit", repeated(QStringLiteral("x"), kUnbrokenRunCap + 1), kUnbrokenRunCap},
-        {"a megabyte without a blank", repeated(QStringLiteral("x"), 1 << 20), kUnbrokenRunCap},
-        {"words joined by no-break spaces", repeated(QStringLiteral("word") + noBreakSpace, 100),
-         kUnbrokenRunCap},
-        {"characters of two units", repeated(emoji, 300), kUnbrokenRunCap},
-        {"letters with their accents", repeated(accent, 300), kUnbrokenRunCap + 1},
-        {"nothing but marks", repeated(QString(QChar(0x0301)), 300), kUnbrokenRunCap + 16},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.what);
-        const QString bounded = boundedForLayout(row.text);
-        if (row.longestRun < 0) {
-            EXPECT_EQ(bounded, row.text);
-            continue;
-        }
-        EXPECT_LE(longestRun(bounded), row.longestRun);
-        QString shown = bounded;
-        shown.remove(kBreak);
-        // What is cut stays as it was; a text over the cap ends in an ellipsis.
-        EXPECT_TRUE(row.text.startsWith(shown.endsWith(QChar(0x2026)) ? shown.chopped(1) : shown));
-        for (qsizetype at = bounded.indexOf(kBreak); at >= 0; at = bounded.indexOf(kBreak, at + 1)) {
-            ASSERT_GT(at, 0);
-            EXPECT_FALSE(bounded.at(at - 1).isHighSurrogate()) << "a pair parted at " << at;
-            if (row.text != repeated(QString(QChar(0x0301)), 300)) {
-                EXPECT_FALSE(at + 1 < bounded.size() && bounded.at(at + 1).isMark())
-                    << "a mark parted at " << at;
-            }
-        }
+        ShownText kind;
+        int cap;
+    } kinds[] = {{ShownText::Name, 256},    {ShownText::DeviceName, 256}, {ShownText::FileName, 1024},
+                 {ShownText::Version, 128}, {ShownText::Value, 64},       {ShownText::Description, 2048},
+                 {ShownText::Message, 4096}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.cap);
+        EXPECT_EQ(shownTextCap(kind.kind), kind.cap);
+        const QString atCap(kind.cap, QLatin1Char('n'));
+        EXPECT_EQ(boundedText(kind.kind, atCap), atCap);
+        EXPECT_EQ(boundedText(kind.kind, atCap + QStringLiteral("x")), atCap + kEllipsis);
+        EXPECT_EQ(boundedText(kind.kind, QString(4 << 20, QLatin1Char('n'))), atCap + kEllipsis);
+        // A character of two units across the cap is left out whole.
+        const QString before(kind.cap - 1, QLatin1Char('n'));
+        EXPECT_EQ(boundedText(kind.kind, before + kPair), before + kEllipsis);
     }
 }
 
-TEST(BoundedTextTest, ATextOverTheCapIsCutThereAndEndsInAnEllipsis) {
-    const QString pair = QString::fromUtf8("\xF0\x9F\x97\xBA");
+TEST(BoundedTextTest, NothingIsInsertedIntoALongRun) {
+    // A web address of more than a line, and a megabyte without a blank: what is shown is what came, up
+    // to the cap.
+    const QString address = QStringLiteral("see https://example.com/") + repeated(QStringLiteral("a1b2"), 50);
+    EXPECT_EQ(boundedForLayout(address), address);
+    EXPECT_EQ(boundedNotes(address), address);
+    const QString megabyte(1 << 20, QLatin1Char('x'));
+    EXPECT_EQ(boundedForLayout(megabyte), megabyte.left(kShownTextCap) + kEllipsis);
+    EXPECT_EQ(boundedForLayout(megabyte, kToolTipTextCap), megabyte.left(kToolTipTextCap) + kEllipsis);
+    EXPECT_FALSE(boundedNotes(megabyte).contains(QChar(0x200B)));
+}
+
+TEST(BoundedTextTest, NotesAreWholeUpToTheirCapAndSayWhereTheyWereCut) {
+    EXPECT_GE(kNotesTextCap, 65536);
+    const QString prose = repeated(QStringLiteral("roads "), kNotesTextCap / 6) + QStringLiteral("end");
+    ASSERT_LE(prose.size(), kNotesTextCap);
+    EXPECT_EQ(boundedNotes(prose), prose);
+
     const struct {
         const char* what;
         QString text;
-        int cap;
-        qsizetype keptUnits; // -1: the text comes back unchanged
+        qsizetype kept;
     } rows[] = {
-        {"just at the cap", repeated(QStringLiteral("ab "), kShownTextCap / 3) + "ab", kShownTextCap, -1},
-        {"one over the cap", repeated(QStringLiteral("ab "), kShownTextCap / 3) + "abc", kShownTextCap,
-         kShownTextCap},
-        {"thirty megabytes", repeated(QStringLiteral("word "), 6 << 20), kShownTextCap, kShownTextCap},
-        {"a tooltip's description", repeated(QStringLiteral("word "), 1000), kToolTipTextCap,
-         kToolTipTextCap},
-        // The cut never leaves half a pair.
-        {"a pair across the cap", repeated(QStringLiteral(" "), kShownTextCap - 1) + pair + " ",
-         kShownTextCap, kShownTextCap - 1},
+        {"one over the cap", QString(kNotesTextCap + 1, QLatin1Char('x')), kNotesTextCap},
+        {"a pair across the cap", QString(kNotesTextCap - 1, QLatin1Char(' ')) + kPair, kNotesTextCap - 1},
+        {"thirty megabytes of prose", repeated(QStringLiteral("roads "), 5 << 20), kNotesTextCap},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        const QString bounded = boundedForLayout(row.text, row.cap);
-        if (row.keptUnits < 0) {
-            EXPECT_EQ(bounded, row.text);
-            continue;
-        }
-        EXPECT_EQ(bounded, row.text.left(row.keptUnits) + QChar(0x2026));
+        const QString shown = boundedNotes(row.text);
+        EXPECT_EQ(shown.left(row.kept), row.text.left(row.kept));
+        // The rest is one line of its own: no word of the note is shown after the cut.
+        const QString marker = shown.mid(row.kept);
+        ASSERT_TRUE(marker.startsWith(QLatin1Char('\n')));
+        EXPECT_FALSE(marker.mid(1).contains(QLatin1Char('\n')));
+        EXPECT_TRUE(marker.contains(QStringLiteral("the notes are longer than"))) << marker.toStdString();
+        EXPECT_TRUE(marker.contains(QStringLiteral("65")) && marker.contains(QStringLiteral("536")));
+        EXPECT_TRUE(marker.contains(QStringLiteral("the rest is not shown")));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "gui/core/BoundedText.h"
 #include "gui/core/DownloadTexts.h"
 #include "gui/core/FeatureFlags.h"
+#include "gui/views/common/NotesLayout.h"
 #include "gui/views/common/WaitView.h"
 #include "gui/views/features/download/ui_SelectDownloadView.h"
 
@@ -19,6 +20,7 @@ SelectDownloadView::SelectDownloadView(QWidget* parent, ProgressView* progressVi
     // Names, versions and the release text come from the server: never markup.
     for (QLabel* label : {m_ui->titleL, m_ui->subtitleL, m_ui->versionL, m_ui->sizeL})
         label->setTextFormat(Qt::PlainText);
+    NotesLayout::install(m_ui->licenseTextEdit);
     m_ui->integrityCheckMessage->hide();
     setAccessibleName(QString::fromLatin1(metaObject()->className()));
 }
@@ -49,7 +51,7 @@ void SelectDownloadView::setMoreInfoText(const QString& text) {
 void SelectDownloadView::setLicenseText(const QString& text) {
     const bool shown = !text.isEmpty();
     if (shown)
-        m_ui->licenseTextEdit->setPlainText(boundedForLayout(text));
+        m_ui->licenseTextEdit->setPlainText(boundedNotes(text));
     for (QWidget* part : {static_cast<QWidget*>(m_ui->licenseTextEdit), static_cast<QWidget*>(m_ui->listTop),
                           static_cast<QWidget*>(m_ui->listBottom)})
         part->setVisible(shown);

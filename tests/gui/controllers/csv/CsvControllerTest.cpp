@@ -168,6 +168,26 @@ TEST_F(CsvControllerTest, TheListShowsTheFilesAndReducesIconsTooLargeForTheDevic
     EXPECT_EQ(rows().size(), 3);
 }
 
+TEST_F(CsvControllerTest, ARowsTextsAreCutToTheirCapsWhereTheListIsRead) {
+    // The longest name a device's file system holds stays whole (the back end gets it back); a path, a
+    // count and a date no device writes are cut.
+    const QString longest(251, QLatin1Char('p'));
+    const QString endless(5000, QLatin1Char('p'));
+    list(QStringLiteral("<GetFilesResponse>") + file(longest, 3) +
+         QStringLiteral("<File nr=\"%1\"><FileName CreationDate=\"%2\">E:/ZORIVAN/MyPOIs/%3.csv</FileName>"
+                        "</File></GetFilesResponse>")
+             .arg(QString(1000, QLatin1Char('9')), QString(1000, QLatin1Char('2')), endless));
+    ASSERT_EQ(controller.files().size(), 2);
+    EXPECT_EQ(controller.files().at(0).baseName, longest);
+    EXPECT_EQ(controller.files().at(0).extension, QStringLiteral(".csv"));
+    const QString ellipsis(QChar(0x2026));
+    const CsvFileEntry& cut = controller.files().at(1);
+    EXPECT_EQ(QStringLiteral("E:/ZORIVAN/MyPOIs/") + cut.baseName,
+              QStringLiteral("E:/ZORIVAN/MyPOIs/") + endless.left(1024 - 18) + ellipsis);
+    EXPECT_EQ(cut.poiCount, QString(64, QLatin1Char('9')) + ellipsis);
+    EXPECT_EQ(cut.creationDate, QString(64, QLatin1Char('2')) + ellipsis);
+}
+
 TEST_F(CsvControllerTest, OnlyAFileWithAnExtensionOfTheListIsCopied) {
     const struct {
         const char* path;

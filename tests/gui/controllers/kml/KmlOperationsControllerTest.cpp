@@ -124,6 +124,20 @@ TEST_F(KmlOperationsControllerTest, TheListShowsTheTracksOfTheAnswer) {
     EXPECT_FALSE(view->isVisible());
 }
 
+TEST_F(KmlOperationsControllerTest, ATracksNameAndDateAreCutToTheirCapsWhereTheListIsRead) {
+    // The longest name a device's file system holds stays whole (the back end gets it back); a name
+    // and a date no device writes are cut.
+    const QString longest = QString(251, QLatin1Char('t')) + QStringLiteral(".kml");
+    const QString endless(5000, QLatin1Char('t'));
+    list(QStringLiteral("<KmlResponse><kmlFile creationDate=\"2026-12-01\">%1</kmlFile>"
+                        "<kmlFile creationDate=\"%2\">%3</kmlFile></KmlResponse>")
+             .arg(longest, QString(1000, QLatin1Char('2')), endless));
+    const QString ellipsis(QChar(0x2026));
+    EXPECT_EQ(rows(), (QStringList{longest + QStringLiteral("|2026-12-01"),
+                                   endless.left(1024) + ellipsis + QLatin1Char('|') +
+                                       QString(64, QLatin1Char('2')) + ellipsis}));
+}
+
 TEST_F(KmlOperationsControllerTest, AFileOfANameTheDeviceHasIsReplacedOnlyAfterTheQuestion) {
     chooser->answers = {QStringLiteral("/pc/tracks/a & b.kml")};
     click(view, "copyToDevice");
