@@ -19,7 +19,7 @@ the shop: POST <site path>/lorix/<name>.html with state=VALIDATE, email, passwor
 siteLocale (start-file extras may follow) answers a shop page that names the page, the e-mail and the
 registration id; empty credentials get the anonymous shop, credentials that name no account HTTP 403,
 a request without those fields HTTP 400 with its protocol error. "page/shop" may give it a "status", a
-"delay", "noAnswer" or "drop".
+"delay", "noAnswer", "drop" or a "body" (the page's HTML as given, in place of the stand-in's own shop page).
 
 The scenario is a JSON object read again whenever its file (--scenario) changes, so a test can change it
 during a run. Per cmd ("default" applies to every cmd without an entry of its own):
@@ -774,7 +774,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if (email or password) and not names_account(email, password):
             self.send_body(403, b"<html><body>not signed in</body></html>", "text/html")
             return
-        page = shop_page(path, email, fields.get("registrationId", "")).encode("utf-8")
+        page = s["body"] if "body" in s else shop_page(path, email, fields.get("registrationId", ""))
+        page = page.encode("utf-8")
         self.send_body(int(s.get("status", 200)), page, "text/html; charset=utf-8")
 
     def serve_file(self, name):

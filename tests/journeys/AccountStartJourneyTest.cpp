@@ -7,10 +7,11 @@
 // generous deadline.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QJsonArray>
 
-#include "tests/support/gui/AccountServerFixture.h"
 #include "tests/journeys/Journey.h"
+#include "tests/support/gui/AccountServerFixture.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
@@ -79,9 +80,10 @@ TEST_F(AccountStartJourney, TheTypedAccountReachesTheRegistrationQueriesAndALate
                   "R2");
         EXPECT_EQ(program->count("Server exception created"), 0) << program->log().toStdString();
         // The save box was ticked: the next start finds the account.
-        EXPECT_TRUE(pollUntil(
-            [&] { return tree.read(tree.userSettingsPath()).contains(kEmail.toUtf8().toBase64()); }))
-            << tree.read(tree.userSettingsPath()).toStdString() << program->log().toStdString();
+        EXPECT_TRUE(pollUntil([&] {
+            return tree.read(tree.userSettingsPath()).contains(kEmail.toUtf8().toBase64());
+        })) << tree.read(tree.userSettingsPath()).toStdString()
+            << program->log().toStdString();
     }
 
     server.clearRequests();
@@ -183,6 +185,69 @@ TEST_F(AccountStartJourney, TheStartFilesShopPageLoadsSignedInAndTheRestoreStart
                "<?xml version=\"1.0\"?><lorixStart><action><name>DRF</name></action></lorixStart>\n");
     Program restore(tree, journeyDisplay(), {tree.path(QStringLiteral("restore.xml"))});
     EXPECT_TRUE(restore.waitForLog("ZorivanLorix::MessageView shown")) << restore.log().toStdString();
+}
+
+// A shop page that asks again as soon as it is answered, in the real program: its first alert shows as a
+// dialog of the window titled with the site's host, and once the user answered it the page's questions
+// are answered without a window, so the user leaves the shop through the side menu; the page, still
+// asking in its hidden view, shows nothing over the page the user went to.
+TEST_F(AccountStartJourney, AShopPageThatAlertsInALoopShowsItsQuestionAndTheUserLeavesByTheMenu) {
+    saveAccount(tree, kEmail, kPassword);
+    QJsonObject scenario = noUpdateScenario(QJsonArray{simulatedDeviceRegistration()});
+    // The page asks as soon as it shows, and again at once, for ever.
+    scenario[QStringLiteral("page/shop")] = QJsonObject{
+        {QStringLiteral("body"),
+         "<!DOCTYPE html><html><body><p>shop</p><script>"
+         "var n = 0; function ask() { alert('Question ' + (++n) + ' of the shop'); setTimeout(ask, 0); }"
+         "function start() { if (document.visibilityState !== 'visible' || n > 0) return; ask(); }"
+         "document.addEventListener('visibilitychange', start); start();"
+         "</script></body></html>"}};
+    server.setScenario(scenario);
+    tree.write(QStringLiteral("shop.xml"),
+               "<?xml version=\"1.0\"?><lorixStart><action><name>SHOP</name><URL>/lorix/x.html</URL>"
+               "</action></lorixStart>\n");
+    Program program(tree, journeyDisplay(), {tree.path(QStringLiteral("shop.xml"))});
+    ASSERT_TRUE(program.waitForLog("LorixShop request ")) << program.log().toStdString();
+    ASSERT_TRUE(pollUntil([&] { return !program.mainWindowId().isEmpty(); }));
+    const QByteArray dialogShown = "ZorivanLorix::PageDialogView shown";
+    ASSERT_TRUE(program.waitForLog(dialogShown)) << program.log().toStdString();
+    // A window over the main window, titled with the site's host and nothing of the page's address.
+    const auto dialogWindow = [&] {
+        return QString::fromLatin1(
+            program
+                .xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          QStringLiteral("^127\\.0\\.0\\.1$")})
+                .split('\n')
+                .first()
+                .trimmed());
+    };
+    ASSERT_TRUE(pollUntil([&] { return !dialogWindow().isEmpty(); }));
+    const QString folder = QStringLiteral(LORIX_BUILD_DIR "/screenshots/journeys");
+    QDir().mkpath(folder);
+    program.mainWindowScreenshot(folder + QStringLiteral("/AccountStartJourney-shop-alert.png"));
+    // The user answers what the page asks and goes to the backups by the side menu. The page asks again
+    // at once, within a moment of the answer: no dialog comes, unless the machine is slow enough for the
+    // moment to pass, and then the user answers that one too.
+    int answered = 0;
+    const auto left = [&] { return program.count("ZorivanLorix::BackupManagerView shown") > 0; };
+    ASSERT_TRUE(repeatUntil(
+        [&] {
+            if (program.count(dialogShown) > answered && !dialogWindow().isEmpty()) {
+                ++answered;
+                program.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialogWindow()});
+                program.key(QStringLiteral("Return"));
+                return;
+            }
+            program.clickAt(places::backupMenu.x(), places::backupMenu.y());
+        },
+        left))
+        << program.log().toStdString();
+    const int shownBeforeLeaving = program.count(dialogShown);
+    // The backups page is the user's: the page's questions go on in the hidden view, without a window.
+    EXPECT_TRUE(program.waitForLog("Dialog of the page not shown")) << program.log().toStdString();
+    EXPECT_TRUE(program.focusMainWindow());
+    EXPECT_EQ(program.count(dialogShown), shownBeforeLeaving);
+    EXPECT_FALSE(program.log().contains(kPassword.toUtf8()));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointF>
+#include <QPointer>
 #include <QVariant>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -14,6 +15,7 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include "gui/core/BoundedText.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/errors/LinkOpener.h"
 
@@ -124,6 +126,40 @@ const char* const kPageScript = R"JS(
             return answer(false, sentTo(defaultButton(element.form), element.form), true);
         return answer(false, '', false);
     }
+    // What the user's last input event (a trusted one: a script cannot make it) went to, for the rest of
+    // that event's turn: the click it makes on a file field (the release of the button on the field or its
+    // label, Enter or Space on the field) comes in that turn, a click a script makes later does not.
+    var userTarget = null;
+    var userInputs = 0;
+    function noteUserInput(event) {
+        if (!event.isTrusted)
+            return;
+        var input = ++userInputs;
+        userTarget = event.composedPath()[0];
+        setTimeout(function () {
+            if (userInputs === input)
+                userTarget = null;
+        }, 0);
+    }
+    ['mouseup', 'keypress', 'keyup'].forEach(function (type) {
+        window.addEventListener(type, noteUserInput, true);
+    });
+    function opensChooserOf(target, field) {
+        for (var node = target; node; node = parentOf(node)) {
+            if (node === field || (node instanceof HTMLLabelElement && node.control === field))
+                return true;
+        }
+        return false;
+    }
+    // The last click on a file field, and whether it is the user's own; the page may still cancel it.
+    var fileClick = null;
+    var grantedField = null;
+    window.addEventListener('click', function (event) {
+        var target = event.composedPath()[0];
+        if (target instanceof HTMLInputElement && target.type === 'file') {
+            fileClick = [event, target, event.isTrusted && userTarget !== null && opensChooserOf(userTarget, target)];
+        }
+    }, true);
     window.__lorixNavigations = {
         started: function () {
             // A navigation the page cancelled never reaches the engine: it spends the user's activation.
@@ -134,7 +170,28 @@ const char* const kPageScript = R"JS(
             overflow = false;
             return answerNow;
         },
-        hit: hit
+        hit: hit,
+        // Asked when the page opens the file chooser, after the turn of the click that opened it: whether
+        // that click was the user's own and the page let it be. A click answers for one chooser.
+        chooser: function () {
+            var click = fileClick;
+            fileClick = null;
+            grantedField = click && click[2] && !click[0].defaultPrevented ? click[1] : null;
+            return grantedField !== null;
+        },
+        // Opens the chooser of the field the user's click was for again, within the activation it gave.
+        reopenChooser: function () {
+            var field = grantedField;
+            grantedField = null;
+            if (!field || !field.isConnected)
+                return false;
+            try {
+                field.showPicker();
+                return true;
+            } catch (error) {
+                return false;
+            }
+        }
     };
 })();
 )JS";
@@ -180,9 +237,9 @@ AccountWebPageNavigations::Kind navigationKind(QWebEnginePage::NavigationType ty
 }
 } // namespace
 
-AccountWebPage::AccountWebPage(QObject* parent)
+AccountWebPage::AccountWebPage(QObject* parent, AccountWebPageDialogs::Clock clock)
     // A profile made without a name is off the record: cookies, cache and storage stay in memory.
-    : QWebEnginePage(new QWebEngineProfile, parent),
+    : QWebEnginePage(new QWebEngineProfile, parent), m_dialogs(std::move(clock)),
       m_navigations(std::make_shared<AccountWebPageNavigations>(
           [this](AccountWebPageNavigations::Outcome outcome, const QUrl& url) { decided(outcome, url); })) {
     // Freed with the page, after it: a profile must outlive its pages.
@@ -200,13 +257,19 @@ AccountWebPage::AccountWebPage(QObject* parent)
             alive->answersLost();
     });
     // The question whether to leave a page comes before the next one starts loading: it is the old page's.
-    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_dialogLogged = false; });
+    connect(this, &QWebEnginePage::loadStarted, this, [this] {
+        m_dialogLogged = false;
+        m_chooserLogged = false;
+        m_chooserGranted = false;
+        m_dialogs.newDocument();
+    });
     // The view's input goes to a widget the engine makes inside it when it likes: the user's clicks are
     // seen on their way there.
     qApp->installEventFilter(this);
 }
 
 AccountWebPage::~AccountWebPage() {
+    m_alive.reset();
     qApp->removeEventFilter(this);
     // Answers that come while the engine's page goes find nobody to tell.
     m_navigations.reset();
@@ -326,8 +389,9 @@ void AccountWebPage::decided(AccountWebPageNavigations::Outcome outcome, const Q
     }
 }
 
-void AccountWebPage::javaScriptAlert(const QUrl& securityOrigin, const QString&) {
-    dialogAnswered(securityOrigin, QStringLiteral("an alert, taken as read"));
+void AccountWebPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg) {
+    if (!askUser(PageDialogView::Kind::Alert, securityOrigin, msg, QString()))
+        dialogAnswered(securityOrigin, QStringLiteral("an alert, taken as read"));
 }
 
 bool AccountWebPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) {
@@ -343,13 +407,83 @@ bool AccountWebPage::javaScriptConfirm(const QUrl& securityOrigin, const QString
                        QStringLiteral("the question whether to leave the page, answered Leave"));
         return true;
     }
-    dialogAnswered(securityOrigin, QStringLiteral("a question, answered Cancel"));
-    return false;
+    const std::optional<PageDialogView::Answer> answer =
+        askUser(PageDialogView::Kind::Confirm, securityOrigin, msg, QString());
+    if (!answer)
+        dialogAnswered(securityOrigin, QStringLiteral("a question, answered Cancel"));
+    return answer && answer->accepted;
 }
 
-bool AccountWebPage::javaScriptPrompt(const QUrl& securityOrigin, const QString&, const QString&, QString*) {
-    dialogAnswered(securityOrigin, QStringLiteral("a prompt, answered Cancel"));
-    return false;
+bool AccountWebPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
+                                      const QString& defaultValue, QString* result) {
+    const std::optional<PageDialogView::Answer> answer =
+        askUser(PageDialogView::Kind::Prompt, securityOrigin, msg, defaultValue);
+    if (!answer) {
+        dialogAnswered(securityOrigin, QStringLiteral("a prompt, answered Cancel"));
+        return false;
+    }
+    if (answer->accepted && result)
+        *result = answer->text;
+    return answer->accepted;
+}
+
+std::optional<PageDialogView::Answer> AccountWebPage::askUser(PageDialogView::Kind kind,
+                                                              const QUrl& securityOrigin, const QString& text,
+                                                              const QString& defaultText) {
+    QWebEngineView* view = QWebEngineView::forPage(this);
+    // Only the page the user sees asks the user.
+    if (!view || !view->isVisible() || !m_dialogs.mayShow()) {
+        m_dialogs.answeredWithoutWindow();
+        return std::nullopt;
+    }
+    // The dialog runs its own event loop, in which anything may go: the window, or this page.
+    QPointer<AccountWebPage> alive(this);
+    QPointer<PageDialogView> dialog(new PageDialogView(view->window()));
+    const PageDialogView::Answer answer =
+        dialog->ask(kind, AccountWebPageDialogs::title(securityOrigin), boundedForLayout(text), defaultText,
+                    m_dialogs.offersStop());
+    delete dialog.data();
+    if (alive)
+        m_dialogs.answered(answer.stop);
+    return answer;
+}
+
+QStringList AccountWebPage::chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                                        const QStringList& acceptedMimeTypes) {
+    if (m_chooserGranted) {
+        m_chooserGranted = false;
+        return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes);
+    }
+    // Whose click opened it, the page answers only later, in a turn of its own (and a wait for it here
+    // would not see it come): this chooser is refused, and the page opens the user's again.
+    std::weak_ptr<int> alive = m_alive;
+    runJavaScript(QStringLiteral("window.__lorixNavigations ? __lorixNavigations.chooser() : false"),
+                  QWebEngineScript::ApplicationWorld, [this, alive](const QVariant& result) {
+                      if (alive.lock())
+                          chooserAnswered(result.typeId() == QMetaType::Bool && result.toBool());
+                  });
+    return {};
+}
+
+void AccountWebPage::chooserAnswered(bool byUser) {
+    if (!byUser) {
+        ++m_refusedChoosers;
+        if (!m_chooserLogged) {
+            m_chooserLogged = true;
+            GuiLogger::instance()->addEntry(
+                QStringLiteral("File chooser of the page refused, the user did not open it (further ones of "
+                               "this page are not logged): ") +
+                url().host());
+        }
+        return;
+    }
+    m_chooserGranted = true;
+    std::weak_ptr<int> alive = m_alive;
+    runJavaScript(QStringLiteral("window.__lorixNavigations ? __lorixNavigations.reopenChooser() : false"),
+                  QWebEngineScript::ApplicationWorld, [this, alive](const QVariant& result) {
+                      if (alive.lock() && !(result.typeId() == QMetaType::Bool && result.toBool()))
+                          m_chooserGranted = false;
+                  });
 }
 
 void AccountWebPage::dialogAnswered(const QUrl& securityOrigin, const QString& what) {

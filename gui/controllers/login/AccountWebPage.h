@@ -6,17 +6,27 @@
 // from the site that the page starts by itself (a script, a timer, a click the page makes, a redirect of
 // a navigation the user did not start) is refused. Each link handed to the desktop is logged; the
 // refused ones once per page shown. How a navigation is told to be the user's: AccountWebPageNavigations.
-// The page's dialogs (alert, confirm, prompt and the question whether to leave it) are answered here and
-// never shown: a page that asks again as soon as one is closed would hold the program, and the engine's
-// dialogs are titled with the page's whole address, whose query carries the account's e-mail and
-// password. The first of each page is logged with the host that asked.
+// The page's own dialogs (alert, confirm, prompt) are shown as a browser shows them, in a dialog of the
+// window titled with the host that asks, and their answers go back to the page; which ones reach the
+// user is AccountWebPageDialogs' rule, and the others are answered here (an alert taken as read, the rest
+// Cancel), the first of each page logged with the host that asked. A page's dialog while its view is not
+// shown (a page loading in the background, one the user left) is answered the same way. The question
+// whether to leave a page is answered Leave: the user or the program asked to go elsewhere. The file
+// chooser opens only for the user's own click (or Enter or Space) on a file field or its label, in that
+// event's own turn: the page tells only after the chooser is asked for, so every chooser is refused
+// first, and the page opens the user's one again (within the activation the user's click gave), which
+// then shows; one the page opens by itself is refused, the first of each page logged.
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <memory>
+#include <optional>
 
+#include "gui/controllers/login/AccountWebPageDialogs.h"
 #include "gui/controllers/login/AccountWebPageNavigations.h"
+#include "gui/views/common/PageDialogView.h"
 
 class QEvent;
 class QPointF;
@@ -27,7 +37,8 @@ namespace ZorivanLorix {
 class AccountWebPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    explicit AccountWebPage(QObject* parent);
+    // clock: what the dialogs' moment is measured on (AccountWebPageDialogs), the system's without one.
+    explicit AccountWebPage(QObject* parent, AccountWebPageDialogs::Clock clock = {});
     ~AccountWebPage() override;
 
     // The settings of a view that shows the site's pages: images and scripts, no plug-ins, no windows
@@ -41,6 +52,8 @@ public:
     bool takeLeftSite();
     // How many navigations away from the site were refused because the user did not start it.
     int refusedNavigations() const { return m_refused; }
+    // How many file choosers the page asked for by itself were refused.
+    int refusedChoosers() const { return m_refusedChoosers; }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -50,22 +63,36 @@ protected:
     bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
     bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
                           QString* result) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                            const QStringList& acceptedMimeTypes) override;
 
 private:
     bool isOwnInputWidget(QObject* watched) const;
     // how: 'click' (the left button), 'button' (another one), 'enter', 'space' or 'key' (another key).
     void askWhatInputHits(const QString& how, const QPointF& position);
     void decided(AccountWebPageNavigations::Outcome outcome, const QUrl& url);
-    // what: the dialog and the answer it got, logged after the host.
+    // The user's answer to the page's question, or none when the question is answered without a window.
+    std::optional<PageDialogView::Answer> askUser(PageDialogView::Kind kind, const QUrl& securityOrigin,
+                                                  const QString& text, const QString& defaultText);
+    // what: the dialog and the answer it got without a window, logged after the host.
     void dialogAnswered(const QUrl& securityOrigin, const QString& what);
+    // The page said whether the user's own click opened the file chooser it asked for.
+    void chooserAnswered(bool byUser);
 
     QString m_siteHost;
     bool m_leftSite = false;
     bool m_refusalLogged = false;
     bool m_dialogLogged = false;
+    bool m_chooserLogged = false;
+    // The next file chooser is the one the page opens again for the user's click.
+    bool m_chooserGranted = false;
+    AccountWebPageDialogs m_dialogs;
     int m_refused = 0;
+    int m_refusedChoosers = 0;
     // Shared with the page's answers, which may come while the page is being destroyed.
     std::shared_ptr<AccountWebPageNavigations> m_navigations;
+    // Gone when the page goes: the page's later answers find it gone.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 } // namespace ZorivanLorix

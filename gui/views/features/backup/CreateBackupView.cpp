@@ -24,6 +24,7 @@ CreateBackupView::CreateBackupView(QWidget* parent) : BaseWidget(parent), m_ui(n
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("CreateBackupView"));
     setAccessibleName(QStringLiteral("ZorivanLorix::CreateBackupView"));
+    m_ui->backupNameTooLong->hide();
 }
 
 CreateBackupView::~CreateBackupView() = default;
@@ -59,8 +60,11 @@ void CreateBackupView::on_quitButton_clicked() {
 
 void CreateBackupView::on_backupNameLineEdit_textChanged(QString text) {
     const QString name = text.trimmed();
-    m_ui->nextButton->setEnabled(!name.isEmpty() && !containsIllegalCharacter(name) &&
-                                 name.toUtf8().size() <= kLongestBackupNameBytes);
+    // The field counts characters, the folder bytes: a name of letters outside the Latin alphabet fits
+    // the field and not the folder, and the user is told why Next stays off.
+    const bool tooLong = name.toUtf8().size() > kLongestBackupNameBytes;
+    m_ui->backupNameTooLong->setVisible(tooLong);
+    m_ui->nextButton->setEnabled(!name.isEmpty() && !containsIllegalCharacter(name) && !tooLong);
 }
 
 void CreateBackupView::changeEvent(QEvent* event) {

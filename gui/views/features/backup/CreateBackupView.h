@@ -1,6 +1,7 @@
 #pragma once
 // The page on which the user confirms or types the name of a new backup. Next stays off while the
-// name is blank or holds a character that a folder name may not carry.
+// name is blank, holds a character that a folder name may not carry, or is longer than the backup's
+// folder can hold, which the page then says.
 
 #include <QString>
 #include <memory>

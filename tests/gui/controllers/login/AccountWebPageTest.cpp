@@ -1,16 +1,15 @@
 // The account web page: a navigation to another host leaves the view for the desktop's browser only when
 // the user's click, Enter or Space hit its link or form (with the server's redirects that follow it);
 // one a script, a timer, a click the page makes or a redirect of such a navigation started is refused,
-// and a page that keeps trying is logged once. The page's dialogs are answered without a window.
+// and a page that keeps trying is logged once. The page's dialogs and file chooser:
+// AccountWebPageDialogsTest.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QWebEngineView>
 #include <functional>
 #include <memory>
@@ -326,86 +325,6 @@ TEST_F(AccountWebPageTest, APageThatKeepsLeavingIsRefusedEveryTimeAndLoggedOnce)
     runScript("location.href = 'http://other.invalid/after'");
     ASSERT_TRUE(waitFor([&] { return page_->refusedNavigations() == 41; }));
     EXPECT_EQ(desktop.opened().size(), 1);
-}
-
-// Records the title of every modal window that comes up and closes it, as a user would (Cancel where
-// there is one), so that a dialog shown by the engine cannot hold the test.
-class ModalWatch {
-public:
-    ModalWatch() {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                shown << modal->windowTitle();
-                modal->close();
-            }
-        });
-        m_timer.start(10);
-    }
-    QStringList shown;
-
-private:
-    QTimer m_timer;
-};
-
-TEST_F(AccountWebPageTest, ThePagesDialogsAreAnsweredWithoutAWindowAndLoggedOnceWithTheHostOnly) {
-    // A page whose address carries the account, as the shop's does.
-    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
-    view.load(QUrl(server.address(QStringLiteral("/files/links.html?email=a%40b.c&password=s3cret"))));
-    ASSERT_TRUE(waitFor([&] { return !loaded.isEmpty(); }));
-    ASSERT_TRUE(waitForDrawnFrames(view));
-    ModalWatch watch;
-    const struct {
-        const char* what;
-        const char* script;
-        const char* result; // what the page's script went on with
-    } rows[] = {
-        {"an alert", "alert('Hello'); 'went on'", "went on"},
-        {"a question", "String(confirm('Buy it?'))", "false"},
-        {"a prompt", "String(prompt('Your name?', 'Anna'))", "null"},
-        {"an alert again as soon as one is closed",
-         "for (var i = 0; i < 100; ++i) alert(i); 'after a hundred'", "after a hundred"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.what);
-        auto result = std::make_shared<QVariant>();
-        page_->runJavaScript(QString::fromLatin1(row.script),
-                             [result](const QVariant& value) { *result = value; });
-        ASSERT_TRUE(waitFor([&] { return result->isValid(); }));
-        EXPECT_EQ(result->toString(), row.result);
-    }
-    EXPECT_TRUE(watch.shown.isEmpty()) << watch.shown.join(QStringLiteral(" | ")).toStdString();
-    const QString kDialog = QStringLiteral("Dialog of the page not shown");
-    ASSERT_EQ(logged(kDialog), 1);
-    for (const QString& entry : log.entries()) {
-        if (entry.startsWith(kDialog)) {
-            EXPECT_TRUE(entry.contains(QLatin1String("127.0.0.1 asked for an alert"))) << entry.toStdString();
-            EXPECT_FALSE(entry.contains(QLatin1String("s3cret")) || entry.contains(QLatin1String("a%40b.c")))
-                << entry.toStdString();
-        }
-    }
-
-    // On a page of its own, the user's click (once the page has seen it) gives the page what it needs to
-    // ask whether to leave; the program's next page comes all the same.
-    ASSERT_TRUE(showLinks());
-    setUp(QStringLiteral(
-        "window.onbeforeunload = function (e) { e.preventDefault(); e.returnValue = 'stay';"
-        " return 'stay'; }; document.addEventListener('click', function () { window.seen = 1; })"));
-    click(QStringLiteral("text"));
-    auto seen = std::make_shared<bool>(false);
-    ASSERT_TRUE(waitFor([&] {
-        page_->runJavaScript(QStringLiteral("window.seen === 1"),
-                             [seen](const QVariant& v) { *seen = v.toBool(); });
-        return *seen;
-    }));
-    view.load(QUrl(server.address(QStringLiteral("/files/second.html"))));
-    EXPECT_TRUE(waitFor([&] { return page_->url().path() == "/files/second.html"; }));
-    EXPECT_TRUE(watch.shown.isEmpty()) << watch.shown.join(QStringLiteral(" | ")).toStdString();
-    const QStringList dialogs = log.entries().filter(kDialog);
-    ASSERT_EQ(dialogs.size(), 2) << dialogs.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(
-        dialogs[1].endsWith(QLatin1String("127.0.0.1 asked for the question whether to leave the page, "
-                                          "answered Leave")))
-        << dialogs[1].toStdString();
 }
 
 } // namespace

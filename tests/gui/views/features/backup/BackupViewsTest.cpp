@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -22,29 +23,38 @@ TEST(CreateBackupViewTest, NextTakesOnlyNamesAFolderMayCarryAndPassesThemTrimmed
     auto* next = view.findChild<QPushButton*>(QStringLiteral("nextButton"));
     auto* field = view.findChild<QLineEdit*>(QStringLiteral("backupNameLineEdit"));
     EXPECT_FALSE(next->isEnabled()); // as built
+    auto* tooLong = view.findChild<QLabel*>(QStringLiteral("backupNameTooLong"));
+    ASSERT_NE(tooLong, nullptr) << "the page says why a long name keeps Next off";
+    EXPECT_TRUE(tooLong->text().contains(QLatin1String("too long"))) << tooLong->text().toStdString();
     const struct {
         QString typed;
         bool nextOn;
+        bool saysTooLong;
     } cases[] = {
-        {" MyBackup ", true},
-        {"My Backup_1-2", true},
-        {"   ", false},
-        {"My.Backup", false},
-        {"a/b", false},
-        {"a\\b", false},
-        {"..", false},
-        {"x'y", false},
-        {"C:", false},
-        {"Backup_Navigator 5_full", true},
+        {" MyBackup ", true, false},
+        {"My Backup_1-2", true, false},
+        {"   ", false, false},
+        {"My.Backup", false, false},
+        {"a/b", false, false},
+        {"a\\b", false, false},
+        {"..", false, false},
+        {"x'y", false, false},
+        {"C:", false, false},
+        {"Backup_Navigator 5_full", true, false},
         // Its folder holds "<name>.xml": 251 bytes at most, three for each of these characters.
-        {QString(80, QChar(0x65C5)), true},
-        {QString(83, QChar(0x65C5)) + QStringLiteral("ab"), true},
-        {QString(84, QChar(0x65C5)), false},
+        {QString(80, QChar(0x65C5)), true, false},
+        {QString(83, QChar(0x65C5)) + QStringLiteral("ab"), true, false},
+        {QString(84, QChar(0x65C5)), false, true},
+        // Too long, with a character no folder takes besides.
+        {QString(84, QChar(0x65C5)) + QStringLiteral("."), false, true},
+        // Blanks at either end are not part of the name.
+        {QStringLiteral("  ") + QString(83, QChar(0x65C5)) + QStringLiteral("ab  "), true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         view.setName(c.typed);
         EXPECT_EQ(next->isEnabled(), c.nextOn);
+        EXPECT_EQ(tooLong->isVisibleTo(&view), c.saysTooLong);
     }
     // The field keeps 100 characters and drops the rest.
     field->clear();

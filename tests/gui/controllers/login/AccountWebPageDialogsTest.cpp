@@ -1,0 +1,424 @@
+// The account web page's own dialogs and its file chooser, through a real page of the stand-in server:
+// the page's alert, confirm and prompt reach the user in a dialog of the window titled with the page's host,
+// and the page gets the user's answer; from a document's second dialog on the user may stop its dialogs,
+// and a page that asks again within a moment of the last answer is answered without a window, so a loop of
+// them ends; the question whether to leave a page is answered Leave. The file chooser opens for the user's
+// own click, Enter or Space on a file field and is refused to the page.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWebEngineView>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "gui/controllers/login/AccountWebPage.h"
+#include "gui/core/BoundedText.h"
+#include "gui/views/common/PageDialogView.h"
+#include "tests/support/gui/AccountServerFixture.h"
+#include "tests/support/gui/RecordingGuiLogger.h"
+#include "tests/support/gui/WebClick.h"
+
+namespace ZorivanLorix {
+namespace {
+
+const char* const kAskPage =
+    "<!DOCTYPE html><html><head><title>ask</title>"
+    "<style>body{margin:0} .row{display:block;width:300px;height:40px;margin:0}</style>"
+    "</head><body>"
+    "<input id='file' type='file' class='row'>"
+    "<label id='label' for='file' class='row'>choose a file</label>"
+    "<p id='text' class='row'>plain text</p>"
+    "<script>document.getElementById('file').onchange = function () {"
+    " window.chosen = this.files.length ? this.files[0].name : ''; };</script>"
+    "</body></html>";
+// The page's address carries the account, as the shop's does.
+const char* const kAskAddress = "/files/ask.html?email=a%40b.c&password=s3cret";
+
+const QString kNotShown = QStringLiteral("Dialog of the page not shown");
+const QString kChooserRefused = QStringLiteral("File chooser of the page refused");
+
+// What the user does with a page's dialog.
+struct Reply {
+    bool ok = true;
+    QString typed; // a prompt's answer, typed over what the field holds; empty: left as it is
+    bool stop = false;
+};
+
+// A page's dialog as the user saw it.
+struct Seen {
+    QString title;
+    QString text;
+    bool cancel = false; // it offered Cancel
+    bool input = false;  // it asked for a text
+    QString inputText;
+    bool stopOffered = false;
+    bool modalToWindow = false;
+};
+
+// Answers every page dialog that comes up, as a user would, with the planned replies (then OK).
+class DialogUser {
+public:
+    DialogUser() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        m_timer.start(10);
+    }
+    std::deque<Reply> planned;
+    QList<Seen> seen;
+    // Other modal windows that came up (and were closed).
+    QStringList others;
+
+private:
+    void answer() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        auto* dialog = qobject_cast<PageDialogView*>(modal);
+        if (!dialog) {
+            others << QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+            return;
+        }
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        auto* input = dialog->findChild<QLineEdit*>(QStringLiteral("pageDialogInput"));
+        auto* stop = dialog->findChild<QCheckBox*>(QStringLiteral("pageDialogStop"));
+        Seen shown;
+        shown.title = dialog->windowTitle();
+        shown.text = dialog->findChild<QTextEdit*>(QStringLiteral("pageDialogText"))->toPlainText();
+        shown.cancel = buttons->button(QDialogButtonBox::Cancel)->isVisible();
+        shown.input = input->isVisible();
+        shown.inputText = input->text();
+        shown.stopOffered = stop->isVisible();
+        shown.modalToWindow =
+            dialog->windowModality() == Qt::WindowModal && dialog->parentWidget() != nullptr;
+        seen << shown;
+        const Reply reply = planned.empty() ? Reply() : planned.front();
+        if (!planned.empty())
+            planned.pop_front();
+        if (!reply.typed.isEmpty())
+            input->setText(reply.typed);
+        if (reply.stop && stop->isVisible())
+            stop->click();
+        buttons->button(reply.ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    }
+
+    QTimer m_timer;
+};
+
+class AccountWebPageDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.running());
+        QFile page(server.path(QStringLiteral("files/ask.html")));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write(kAskPage);
+        page.close();
+        // Each reading of the page's clock moves it on by the step: a step of a second or more lets the
+        // moment after an answer pass before the next question, none keeps every question within it.
+        page_ = new AccountWebPage(view, [this] { return clockMs += stepMs; });
+        AccountWebPage::applyViewSettings(*view);
+        view->setPage(page_);
+        page_->setSiteHost(QStringLiteral("127.0.0.1"));
+        window.resize(400, 300);
+        view->resize(400, 300);
+        window.show();
+        ASSERT_TRUE(load(QString::fromLatin1(kAskAddress)));
+    }
+
+    bool load(const QString& path) {
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        view->load(QUrl(server.address(path)));
+        return waitFor([&] { return !loaded.isEmpty(); }) && loaded.last().first().toBool() &&
+               waitForDrawnFrames(*view);
+    }
+
+    // Runs the page's script and returns the value it ended with, as text.
+    QString run(const QString& script) {
+        auto result = std::make_shared<QVariant>();
+        page_->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+        if (!waitFor([&] { return result->isValid(); }))
+            return QStringLiteral("(no answer)");
+        return result->toString();
+    }
+
+    // Runs the event loop until `done` holds; false when it never does (the bound only ends a hang).
+    static bool waitFor(const std::function<bool()>& done) {
+        for (QDeadlineTimer limit(30000); !done();) {
+            if (limit.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+
+    int logged(const QString& start) const {
+        int count = 0;
+        for (const QString& entry : log.entries())
+            count += entry.startsWith(start) ? 1 : 0;
+        return count;
+    }
+
+    AccountServerFixture server;
+    RecordingLogScope log{true};
+    // The window the view lies in, as the program's main window holds the shop's view.
+    QWidget window;
+
+public:
+    QWebEngineView* view = new QWebEngineView(&window);
+
+protected:
+    AccountWebPage* page_ = nullptr;
+    qint64 clockMs = 100000;
+    qint64 stepMs = 2000;
+};
+
+TEST_F(AccountWebPageDialogsTest, ThePagesQuestionsReachTheUserTitledWithItsHostAndTheAnswersGoBack) {
+    DialogUser user;
+    const QString longText = QString(100000, QLatin1Char('x'));
+    const struct {
+        const char* what;
+        QString script;
+        Reply reply;
+        QString result; // what the page's script went on with
+        QString text;   // what the dialog showed
+        bool cancel;
+        bool input;
+        QString inputText;
+        bool stopOffered;
+    } rows[] = {
+        {"an alert, its text as plain text", "alert('Hello <b>you</b>\\nsecond line'); 'went on'", Reply(),
+         "went on", "Hello <b>you</b>\nsecond line", false, false, "", false},
+        {"a question answered OK", "String(confirm('Remove this item?'))", Reply(), "true",
+         "Remove this item?", true, false, "", true},
+        {"a question answered Cancel", "String(confirm('Remove this item?'))", Reply{false, {}, false},
+         "false", "Remove this item?", true, false, "", true},
+        {"a prompt answered with a text", "String(prompt('Your name?', 'Anna'))", Reply{true, "Bea", false},
+         "Bea", "Your name?", true, true, "Anna", true},
+        {"a prompt taken as it stands", "String(prompt('Your name?', 'Anna'))", Reply(), "Anna", "Your name?",
+         true, true, "Anna", true},
+        {"a prompt cancelled", "String(prompt('Your name?', 'Anna'))", Reply{false, "Bea", false}, "null",
+         "Your name?", true, true, "Anna", true},
+        {"an alert of a long text, bounded as a server's text is",
+         QStringLiteral("alert('x'.repeat(%1)); 'went on'").arg(longText.size()), Reply(), "went on",
+         boundedForLayout(longText), false, false, "", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int before = user.seen.size();
+        user.planned = {row.reply};
+        EXPECT_EQ(run(row.script), row.result);
+        ASSERT_EQ(user.seen.size(), before + 1);
+        const Seen& seen = user.seen.last();
+        // The host that asks, nothing of the address that carries the account.
+        EXPECT_EQ(seen.title, "127.0.0.1");
+        EXPECT_TRUE(seen.text == row.text) << seen.text.left(200).toStdString();
+        EXPECT_EQ(seen.cancel, row.cancel);
+        EXPECT_EQ(seen.input, row.input);
+        if (row.input) {
+            EXPECT_EQ(seen.inputText, row.inputText);
+        }
+        EXPECT_EQ(seen.stopOffered, row.stopOffered);
+        EXPECT_TRUE(seen.modalToWindow);
+    }
+    EXPECT_TRUE(user.others.isEmpty()) << user.others.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(logged(kNotShown), 0);
+    EXPECT_EQ(logged(QStringLiteral("ZorivanLorix::PageDialogView shown")), int(std::size(rows)));
+    for (const QString& entry : log.entries())
+        EXPECT_FALSE(entry.contains(QLatin1String("s3cret"))) << entry.toStdString();
+}
+
+TEST_F(AccountWebPageDialogsTest, APageThatAsksAgainAtOnceOrWasStoppedIsAnsweredWithoutAWindow) {
+    DialogUser user;
+    // Every question within the moment of the answer before.
+    stepMs = 0;
+    EXPECT_EQ(run(QStringLiteral("for (var i = 0; i < 100; ++i) alert(i); 'after a hundred'")),
+              "after a hundred");
+    ASSERT_EQ(user.seen.size(), 1);
+    EXPECT_EQ(user.seen[0].text, "0");
+    EXPECT_EQ(run(QStringLiteral("String(confirm('Buy it?')) + String(prompt('Name?', 'Anna'))")),
+              "falsenull");
+    EXPECT_EQ(user.seen.size(), 1);
+
+    // Once the moment has passed, the page asks the user again, now with the offer to stop it.
+    stepMs = 2000;
+    user.planned = {Reply{true, {}, true}};
+    EXPECT_EQ(run(QStringLiteral("String(confirm('Again?'))")), "true");
+    ASSERT_EQ(user.seen.size(), 2);
+    EXPECT_TRUE(user.seen[1].stopOffered);
+    // Stopped: the rest of this page's questions are answered without a window.
+    EXPECT_EQ(run(QStringLiteral("alert('a'); String(confirm('b')) + String(prompt('c', 'd'))")),
+              "falsenull");
+    EXPECT_EQ(user.seen.size(), 2);
+    // Logged once for the page, with its host only.
+    ASSERT_EQ(logged(kNotShown), 1);
+    EXPECT_TRUE(log.entries().filter(kNotShown).first().endsWith(
+        QLatin1String("127.0.0.1 asked for an alert, taken as read")))
+        << log.entries().filter(kNotShown).first().toStdString();
+
+    // The next page asks afresh, without the offer at its first dialog.
+    ASSERT_TRUE(load(QString::fromLatin1(kAskAddress)));
+    EXPECT_EQ(run(QStringLiteral("alert('next page'); 'went on'")), "went on");
+    ASSERT_EQ(user.seen.size(), 3);
+    EXPECT_FALSE(user.seen[2].stopOffered);
+
+    // Nor does a page the user does not see ask (one loading in the background, one the user left).
+    window.hide();
+    EXPECT_EQ(run(QStringLiteral("String(confirm('Hidden?'))")), "false");
+    EXPECT_EQ(user.seen.size(), 3);
+    EXPECT_TRUE(user.others.isEmpty()) << user.others.join(QLatin1Char(' ')).toStdString();
+    for (const QString& entry : log.entries())
+        EXPECT_FALSE(entry.contains(QLatin1String("s3cret"))) << entry.toStdString();
+}
+
+TEST_F(AccountWebPageDialogsTest, ALoopOfAlertsEndsWhenTheUserStopsItFromItsSecondDialog) {
+    DialogUser user;
+    // The clock moves on a second at every reading: each alert comes a moment after the answer before.
+    user.planned = {Reply(), Reply{true, {}, true}};
+    EXPECT_EQ(run(QStringLiteral("for (var i = 0; i < 100; ++i) alert(i); 'after a hundred'")),
+              "after a hundred");
+    ASSERT_EQ(user.seen.size(), 2);
+    EXPECT_FALSE(user.seen[0].stopOffered);
+    EXPECT_TRUE(user.seen[1].stopOffered);
+    EXPECT_EQ(logged(kNotShown), 1);
+}
+
+TEST_F(AccountWebPageDialogsTest, TheQuestionWhetherToLeaveAPageIsAnsweredLeave) {
+    DialogUser user;
+    // The user's click (once the page has seen it) gives the page what it needs to ask whether to leave.
+    ASSERT_TRUE(runScriptAndWait(
+        *view,
+        QStringLiteral(
+            "window.onbeforeunload = function (e) { e.preventDefault(); e.returnValue = 'stay';"
+            " return 'stay'; }; document.addEventListener('click', function () { window.seen = 1; })")));
+    ASSERT_TRUE(clickElement(*view, QStringLiteral("text")));
+    ASSERT_TRUE(waitFor([&] { return run(QStringLiteral("String(window.seen === 1)")) == "true"; }));
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    view->load(QUrl(server.address(QStringLiteral("/files/ask.html"))));
+    EXPECT_TRUE(waitFor([&] { return !loaded.isEmpty() && page_->url().query().isEmpty(); }));
+    EXPECT_TRUE(user.seen.isEmpty());
+    EXPECT_TRUE(user.others.isEmpty()) << user.others.join(QLatin1Char(' ')).toStdString();
+    const QStringList dialogs = log.entries().filter(kNotShown);
+    ASSERT_EQ(dialogs.size(), 1) << dialogs.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs[0].endsWith(
+        QLatin1String("127.0.0.1 asked for the question whether to leave the page, answered Leave")))
+        << dialogs[0].toStdString();
+}
+
+// Chooses the file in every file chooser that comes up, as a user would.
+class ChooserUser {
+public:
+    explicit ChooserUser(const QString& file) : m_file(file) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            ++shown;
+            dialog->selectFile(m_file);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        m_timer.start(10);
+    }
+    int shown = 0;
+
+private:
+    QString m_file;
+    QTimer m_timer;
+};
+
+TEST_F(AccountWebPageDialogsTest, TheFileChooserOpensForTheUsersOwnClickOnlyAndItsChoiceGoesToThePage) {
+    const QString file = server.path(QStringLiteral("chosen.txt"));
+    {
+        QFile chosen(file);
+        ASSERT_TRUE(chosen.open(QIODevice::WriteOnly));
+        chosen.write("chosen");
+    }
+    ChooserUser user(file);
+    const struct {
+        const char* what;
+        QString setUp; // a script run before the user acts
+        std::function<bool(AccountWebPageDialogsTest&)> act;
+        bool opens;
+    } rows[] = {
+        {"the user clicks the file field",
+         {},
+         [](AccountWebPageDialogsTest& t) { return clickElement(*t.view, "file"); },
+         true},
+        {"the user clicks the field's label",
+         {},
+         [](AccountWebPageDialogsTest& t) { return clickElement(*t.view, "label"); },
+         true},
+        {"the user presses Space on the field",
+         {},
+         [](AccountWebPageDialogsTest& t) { return pressKeyOn(*t.view, "file", Qt::Key_Space); },
+         true},
+        {"the user presses Enter on the field",
+         {},
+         [](AccountWebPageDialogsTest& t) { return pressKeyOn(*t.view, "file", Qt::Key_Return); },
+         true},
+        {"the page clicks the field's label at the user's click on its text",
+         "document.getElementById('text').onclick = function () { document.getElementById('label').click(); "
+         "}",
+         [](AccountWebPageDialogsTest& t) { return clickElement(*t.view, "text"); }, false},
+        {"the page shows the field's chooser at the user's click on its text",
+         "document.getElementById('text').onclick = function () { "
+         "document.getElementById('file').showPicker(); }",
+         [](AccountWebPageDialogsTest& t) { return clickElement(*t.view, "text"); }, false},
+        {"the page opens the chooser at the user's click on its text",
+         "document.getElementById('text').onclick = function () { document.getElementById('file').click(); }",
+         [](AccountWebPageDialogsTest& t) { return clickElement(*t.view, "text"); }, false},
+        {"the page cancels the user's click on the field and opens the chooser by a timer",
+         "document.getElementById('file').onclick = function (e) { if (e.isTrusted) { e.preventDefault();"
+         " setTimeout(function () { document.getElementById('file').click(); }, 0); } }",
+         [](AccountWebPageDialogsTest& t) { return clickElement(*t.view, "file"); }, false},
+    };
+    int opened = 0;
+    int refused = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(load(QString::fromLatin1(kAskAddress)));
+        if (!row.setUp.isEmpty()) {
+            ASSERT_TRUE(runScriptAndWait(*view, row.setUp));
+        }
+        ASSERT_TRUE(row.act(*this));
+        if (row.opens) {
+            ASSERT_TRUE(
+                waitFor([&] { return run(QStringLiteral("String(window.chosen)")) == "chosen.txt"; }));
+            EXPECT_EQ(user.shown, ++opened);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return page_->refusedChoosers() == refused + 1; }));
+            ++refused;
+            EXPECT_EQ(user.shown, opened);
+            EXPECT_EQ(run(QStringLiteral("String(window.chosen)")), "undefined");
+            EXPECT_TRUE(log.entries().last().startsWith(kChooserRefused));
+            EXPECT_TRUE(log.entries().last().endsWith(QLatin1String(": 127.0.0.1")))
+                << log.entries().last().toStdString();
+        }
+    }
+    // A page that keeps opening it is refused every time and logged once.
+    ASSERT_TRUE(load(QString::fromLatin1(kAskAddress)));
+    ASSERT_TRUE(
+        runScriptAndWait(*view, QStringLiteral("document.getElementById('text').onclick = function () {"
+                                               " document.getElementById('file').click(); }")));
+    const int loggedBefore = logged(kChooserRefused);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(clickElement(*view, QStringLiteral("text")));
+        ASSERT_TRUE(waitFor([&] { return page_->refusedChoosers() == refused + 1; })) << i;
+        ++refused;
+    }
+    EXPECT_EQ(logged(kChooserRefused), loggedBefore + 1);
+    EXPECT_EQ(user.shown, opened);
+}
+
+} // namespace
+} // namespace ZorivanLorix
