@@ -28,6 +28,7 @@ demo_prepare() {
         "$DEMO_DIR/server/files" "$DEMO_DIR/device/internal" "$DEMO_DIR/device/card"
     ln -sfn "$BUILD_DIR/bin/Lorix" "$program/bin/Lorix"
     ln -sfn "$BUILD_DIR/bin/LorixCLI" "$program/bin/LorixCLI"
+    ln -sfn "$BUILD_DIR/bin/LorixPictureDecoder" "$program/bin/LorixPictureDecoder"
     ln -sfn "$BUILD_DIR/share/Lorix" "$program/share/Lorix"
     cp -R "$BUILD_DIR/etc/Lorix/." "$program/etc/Lorix/"
     cp -R "$ROOT/examples/device/internal/." "$DEMO_DIR/device/internal/"
