@@ -90,7 +90,7 @@ void BannerFlow::setBanner() {
 
 void BannerFlow::showBanner(const QPixmap& picture) {
     if (!m_picture) {
-        m_picture.reset(new QPixmap(picture));
+        m_picture = std::make_unique<QPixmap>(picture);
         m_link = m_service->getBannerLink();
     }
     m_bannerShown = true;
