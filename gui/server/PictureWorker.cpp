@@ -71,6 +71,10 @@ public:
         }
         m_wake.notify_all();
     }
+    int waiting() {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        return int(m_jobs.size());
+    }
     // Until every job given so far has ended.
     void wait() {
         std::unique_lock<std::mutex> hold(m_mutex);
@@ -139,6 +143,7 @@ public:
         m_picks.wait();
         m_others.wait();
     }
+    int waiting() { return m_picks.waiting() + m_others.waiting(); }
 
 private:
     Lane m_picks;
@@ -179,6 +184,10 @@ void PictureWorker::setWorker(const std::shared_ptr<IPictureWorker>& worker) {
 void PictureWorker::waitForProgramWorker() {
     if (programWorker())
         programWorker()->wait();
+}
+
+int PictureWorker::waitingInProgramWorker() {
+    return programWorker() ? programWorker()->waiting() : 0;
 }
 
 } // namespace ZorivanLorix

@@ -28,6 +28,8 @@ public:
     // Until every job given to the program's worker so far has ended (not its `done`, which comes with
     // the events of the asker's thread). For the tests of that worker.
     static void waitForProgramWorker();
+    // How many jobs of the program's worker wait for their turn (not the ones under way).
+    static int waitingInProgramWorker();
 };
 
 } // namespace ZorivanLorix

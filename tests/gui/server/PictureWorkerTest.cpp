@@ -138,5 +138,27 @@ TEST_F(PictureWorkerTest, AnAskerGoneBeforeItsJobStartsOrWhileItRunsGetsNothing)
     EXPECT_EQ(ends, QStringList{QStringLiteral("stays")});
 }
 
+// A flood of pictures that nobody waits for any more (rows scrolled past, pages left) does not pile up
+// behind the one under way: each job whose asker is gone leaves the queue when the next job comes.
+TEST_F(PictureWorkerTest, JobsWhoseAskersAreGoneLeaveTheQueueWhenTheNextComes) {
+    QObject stays;
+    QSemaphore started;
+    QSemaphore hold;
+    give(QStringLiteral("running"), &stays, &started, &hold);
+    started.acquire();
+    for (int i = 0; i < 1000; ++i) {
+        QObject gone;
+        give(QStringLiteral("gone"), &gone);
+    }
+    // Only the last one is still there: each of the others left when the one after it came.
+    EXPECT_EQ(PictureWorker::waitingInProgramWorker(), 1);
+    give(QStringLiteral("next"), &stays);
+    EXPECT_EQ(PictureWorker::waitingInProgramWorker(), 1);
+    hold.release();
+    allEnded();
+    EXPECT_EQ(jobs, (QStringList{QStringLiteral("running"), QStringLiteral("next")}));
+    EXPECT_EQ(ends, jobs);
+}
+
 } // namespace
 } // namespace ZorivanLorix
