@@ -46,8 +46,11 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/dat
 export LORIX_PROGRAM_DIR="$build/bin" LORIX_SECRET_STORE=file QT_QPA_PLATFORM=offscreen
 
 # LOG=1: a program tree of the build's whose etc/Lorix/app.xml switches the log and its detailed level
-# on (the action log and the page log: every row shown, click and page writes an entry).
+# on (the action log and the page log: every row shown, click and page writes an entry). Each program
+# first logs LOG_FILL_KIB (512) KiB of entries of 16,000 characters, as a log that has been written for a
+# while stands: a file goes on in the next one at 1 MiB, so half of that is its length on average.
 if [ -n "${LOG:-}" ]; then
+    export LORIX_BENCH_LOG_FILL_KIB=${LOG_FILL_KIB:-512}
     program="$work/program"
     mkdir -p "$program/bin" "$program/share" "$program/etc/Lorix"
     ln -s "$build/bin/"* "$program/bin/"
@@ -224,7 +227,7 @@ PY
 # The backups, made once in the backup folder of the user of $work/pages; "${backups_bench[@]}" ARGS...
 # runs lorix_bench_stall_backups_contacts as that user.
 backups_bench=(env HOME="$work/pages/home" XDG_CONFIG_HOME="$work/pages/config" XDG_DATA_HOME="$work/pages/data"
-               TMP="$work/pages/tmp" LORIX_PROGRAM_DIR="$build/bin" LORIX_SECRET_STORE=file
+               TMP="$work/pages/tmp" LORIX_PROGRAM_DIR="$LORIX_PROGRAM_DIR" LORIX_SECRET_STORE=file
                "$build/tests/lorix_bench_stall_backups_contacts")
 make_backups() {
     local backups=${BACKUPS:-2000} side="$work/pages"
@@ -368,6 +371,7 @@ wheel_cases() {
     start_content_list_server "$side" "${ITEMS:-5000}"
     export LORIX_BENCH_WHEEL="$HERE/bench/wheel_burst.py"
     local notches=${WHEEL_NOTCHES:-1000} gap=${WHEEL_GAP_MS:-8}
+    export LORIX_BENCH_WHEEL_NOTCHES=$notches LORIX_BENCH_WHEEL_GAP_MS=$gap
     local tracks pois backups content
     tracks=$(probed tracks-wheel env LORIX_PLATFORM="$work/pages/sim.xml" "$probe" tracks-wheel) || true
     pois=$(probed pois-wheel env LORIX_PLATFORM="$work/pages/sim.xml" "$probe" pois-wheel) || true

@@ -12,7 +12,8 @@
 #include "gui/core/GuiLogger.h"
 #include "gui/core/SettingsManager.h"
 
-// Starts the process's log over `store`, or over a store of its own read from the program's tree.
+// Starts the process's log over `store`, or over a store of its own read from the program's tree. With
+// LORIX_BENCH_LOG_FILL_KIB (the script's LOG_FILL_KIB), that many KiB of long entries are logged first.
 inline void startProgramLog(ZorivanLorix::ISettingsManager* store = nullptr) {
     using namespace ZorivanLorix;
     QMap<QString, QTranslator*> translators;
@@ -25,5 +26,10 @@ inline void startProgramLog(ZorivanLorix::ISettingsManager* store = nullptr) {
     // The logger reads the store in start only.
     const boost::shared_ptr<IGuiLogger> logger(new GuiLogger(store));
     GuiLogger::setInstance(logger);
-    logger->start();
+    if (!logger->start())
+        return;
+    const int fillKib = qEnvironmentVariableIntValue("LORIX_BENCH_LOG_FILL_KIB");
+    const QString filler(16000, QLatin1Char('f'));
+    for (qint64 logged = 0; logged < qint64(fillKib) * 1024; logged += filler.size() + 40)
+        logger->addEntry(filler);
 }
