@@ -129,9 +129,19 @@ inline int rowsInViewWithoutWidget(QAbstractItemView* list) {
     return without;
 }
 
-// Runs a burst of 1,000 notches 8 ms apart over the list in an event loop of its own, and 300 ms more for
-// what the list does after the last notch (rows, layout, paint).
-inline WheelResult runWheelBurst(QAbstractItemView* list, int notches = 1000, int gapMs = 8) {
+// A setting of the burst from the bench script's environment (LORIX_BENCH_WHEEL_NOTCHES and
+// LORIX_BENCH_WHEEL_GAP_MS, its WHEEL_NOTCHES and WHEEL_GAP_MS), else `otherwise`.
+inline int wheelSetting(const char* name, int otherwise) {
+    bool isNumber = false;
+    const int value = qEnvironmentVariableIntValue(name, &isNumber);
+    return isNumber && value > 0 ? value : otherwise;
+}
+
+// Runs a burst of 1,000 notches 8 ms apart (or as the script says) over the list in an event loop of its
+// own, and 300 ms more for what the list does after the last notch (rows, layout, paint).
+inline WheelResult runWheelBurst(QAbstractItemView* list,
+                                 int notches = wheelSetting("LORIX_BENCH_WHEEL_NOTCHES", 1000),
+                                 int gapMs = wheelSetting("LORIX_BENCH_WHEEL_GAP_MS", 8)) {
     WheelResult result;
     QElapsedTimer clock;
     StallProbe probe(clock);

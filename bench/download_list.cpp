@@ -26,6 +26,7 @@
 
 #include "bench/StallProbe.h"
 #include "bench/WheelBurst.h"
+#include "bench/event_loop_stall_log.h"
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/core/DownloadTexts.h"
 #include "gui/core/StartFileReader.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s CLIENT_ADDRESS EMAIL PASSWORD [wheel|names]\n", argv[0]);
         return 2;
     }
+    startProgramLog();
     // The program's query manager, for the registered device of a signed-in account.
     SettingsDouble settings;
     settings.urls.clientInterface = QString::fromLocal8Bit(argv[1]);

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "bench/StallProbe.h"
+#include "bench/event_loop_stall_log.h"
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     QMap<QString, QTranslator*> translators;
     SettingsManager store(QStringLiteral("ZORIVANLorix_tmp"), QString());
     store.init(&translators);
+    startProgramLog(&store);
     const QString segmentName = QStringLiteral("lorix-bench-%1").arg(::getpid());
     SharedMemoryChannelOwner segment(segmentName);
     sharedMemoryChannel()->open();
@@ -168,6 +170,7 @@ int deviceFilesPage(int argc, char** argv) {
     QMap<QString, QTranslator*> translators;
     SettingsManager store(QStringLiteral("ZORIVANLorix_tmp"), QString());
     store.init(&translators);
+    startProgramLog(&store);
     SharedMemoryChannelOwner segment(QStringLiteral("lorix-bench-%1").arg(::getpid()));
     DeviceManagerDouble devices;
     devices.device.driveLetter = QStringLiteral("E:");

@@ -18,7 +18,10 @@
 # Usage: bench/event_loop_stall.sh [build folder]   (MAP_MB sets the package size, default 768;
 #        ONLY=monitor runs the install and GET_INFO alone, ONLY=pages the device lists' cases, ONLY=backups
 #        the backup page and the feed, ONLY=notes the long notes' cases, ONLY=names a long name from the
-#        server, ONLY=wheel the fast wheel over the four long lists)
+#        server, ONLY=wheel the fast wheel over the four long lists; LOG=1 runs every case with the GUI's
+#        log on at its detailed level, as an app.xml beside the program turns it on, and adds the entries
+#        each run logged as log_entries=; BUSY_DISK=1 keeps the disk of the work folder busy all along, see
+#        busy_disk below)
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$HERE/build}" && pwd)
@@ -36,11 +39,42 @@ work=$(mktemp -d /tmp/lorix-stall-XXXXXX)
 xvfb=""
 server_pid=""
 # KEEP=1 keeps the work folder (the pinger's logs ping-*, beside the turns LORIX_BENCH_TRACE=1 prints).
-trap '[ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true; [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true; [ -n "${KEEP:-}" ] && echo "kept $work" >&2 || rm -rf "$work"' EXIT
+busy=""
+trap '[ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true; [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true; [ -z "$busy" ] || { kill "$busy" 2>/dev/null; wait "$busy" 2>/dev/null; } || true; [ -n "${KEEP:-}" ] && echo "kept $work" >&2 || rm -rf "$work"' EXIT
 # The GUI's settings and folders of a fresh user, and the program tree of the build.
 mkdir -p "$work/home" "$work/config" "$work/data" "$work/tmp"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" TMP="$work/tmp"
 export LORIX_PROGRAM_DIR="$build/bin" LORIX_SECRET_STORE=file QT_QPA_PLATFORM=offscreen
+
+# LOG=1: a program tree of the build's whose etc/Lorix/app.xml switches the log and its detailed level
+# on (the action log and the page log: every row shown, click and page writes an entry). Each program
+# first logs LOG_FILL_KIB (512) KiB of entries of 16,000 characters, as a log that has been written for a
+# while stands: a file goes on in the next one at 1 MiB, so half of that is its length on average.
+if [ -n "${LOG:-}" ]; then
+    export LORIX_BENCH_LOG_FILL_KIB=${LOG_FILL_KIB:-512}
+    program="$work/program"
+    mkdir -p "$program/bin" "$program/share" "$program/etc/Lorix"
+    ln -s "$build/bin/"* "$program/bin/"
+    ln -s "$build/share/Lorix" "$program/share/Lorix"
+    cp -R "$build/etc/Lorix/." "$program/etc/Lorix/"
+    printf '<config><logfile>true</logfile><detailedGUIlogging>true</detailedGUIlogging></config>\n' \
+        >"$program/etc/Lorix/app.xml"
+    export LORIX_PROGRAM_DIR="$program/bin"
+fi
+# BUSY_DISK=1: another program keeps the disk busy beside every case: dd writes 64 MiB into a file of the
+# work folder (on the disk of the logs) in blocks of 256 KiB, each written through to the disk before the
+# next (oflag=dsync), over and over until the bench ends.
+if [ -n "${BUSY_DISK:-}" ]; then
+    (
+        trap '[ -z "${dd:-}" ] || kill "$dd" 2>/dev/null; exit 0' TERM
+        while :; do
+            dd if=/dev/zero of="$work/busy-disk" bs=256k count=256 oflag=dsync conv=notrunc status=none &
+            dd=$!
+            wait "$dd" || true
+        done
+    ) &
+    busy=$!
+fi
 
 # A virtual screen of its own for the pages' windows (the first free display number).
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
@@ -57,6 +91,8 @@ probed() {
     shift
     local log="$work/ping-$tag" ready="$work/pinged-$tag" out="$work/out-$tag" status=0
     rm -f "$log" "$ready"
+    # Each run's GUI logs are its own.
+    find "$work" -path '*/ZORIVAN Lorix/logs/*' -type f -delete
     env DISPLAY="$display" QT_QPA_PLATFORM=xcb LORIX_BENCH_PINGED="$ready" "$@" >"$out" &
     local pid=$!
     DISPLAY="$display" "$pinger" "$pid" "$log" "$ready" &
@@ -65,6 +101,8 @@ probed() {
     wait "$follower" || true
     local line
     line=$(tail -n 1 "$out")
+    [ -z "${LOG:-}" ] || line="$line log_entries=$(find "$work" -path '*/ZORIVAN Lorix/logs/*' -name 'Lorix_*.xml' \
+        -exec cat {} + | grep -c '^ <_')"
     [ -s "$log" ] || echo "end 0" >"$log"
     awk -v line="$line" '
         BEGIN { from = line; sub(/.*from_ns=/, "", from); sub(/ .*/, "", from)
@@ -190,7 +228,7 @@ PY
 # The backups, made once in the backup folder of the user of $work/pages; "${backups_bench[@]}" ARGS...
 # runs lorix_bench_stall_backups_contacts as that user.
 backups_bench=(env HOME="$work/pages/home" XDG_CONFIG_HOME="$work/pages/config" XDG_DATA_HOME="$work/pages/data"
-               TMP="$work/pages/tmp" LORIX_PROGRAM_DIR="$build/bin" LORIX_SECRET_STORE=file
+               TMP="$work/pages/tmp" LORIX_PROGRAM_DIR="$LORIX_PROGRAM_DIR" LORIX_SECRET_STORE=file
                "$build/tests/lorix_bench_stall_backups_contacts")
 make_backups() {
     local backups=${BACKUPS:-2000} side="$work/pages"
@@ -364,6 +402,7 @@ wheel_cases() {
     start_content_list_server "$side" "${ITEMS:-5000}"
     export LORIX_BENCH_WHEEL="$HERE/bench/wheel_burst.py"
     local notches=${WHEEL_NOTCHES:-1000} gap=${WHEEL_GAP_MS:-8}
+    export LORIX_BENCH_WHEEL_NOTCHES=$notches LORIX_BENCH_WHEEL_GAP_MS=$gap
     local tracks pois backups content
     tracks=$(probed tracks-wheel env LORIX_PLATFORM="$work/pages/sim.xml" "$probe" tracks-wheel) || true
     pois=$(probed pois-wheel env LORIX_PLATFORM="$work/pages/sim.xml" "$probe" pois-wheel) || true
@@ -372,20 +411,22 @@ wheel_cases() {
     kill "$server_pid" 2>/dev/null || true
 
     row() { # NAME RESULT
-        printf '%-40s %9s %10s %9s %12s %8s ms %12s ms (%3s ms CPU) %10s\n' "$1" "$(field_of "$2" notches)" \
+        printf '%-40s %9s %10s %9s %12s %8s ms %12s ms (%3s ms CPU) %10s %12s\n' "$1" "$(field_of "$2" notches)" \
             "$(field_of "$2" rows_made)" "$(field_of "$2" end_value)" "$(field_of "$2" rows_in_view_without_widget)" \
-            "$(field_of "$2" outside_ms)" "$(field_of "$2" worst_stall_ms)" "$(field_of "$2" stall_cpu_ms)" "<= 100 ms"
+            "$(field_of "$2" outside_ms)" "$(field_of "$2" worst_stall_ms)" "$(field_of "$2" stall_cpu_ms)" "<= 100 ms" \
+            "$(pick="$(field_of "$2" log_entries)"; echo "${pick:-off}")"
     }
     echo
-    printf '%-40s %9s %10s %9s %12s %11s %25s %10s\n' "list, $notches wheel notches $gap ms apart" "notches" \
-        "rows made" "end value" "rows w/o row" "window held" "in-process (own CPU)" "target"
+    printf '%-40s %9s %10s %9s %12s %11s %25s %10s %12s\n' "list, $notches wheel notches $gap ms apart" "notches" \
+        "rows made" "end value" "rows w/o row" "window held" "in-process (own CPU)" "target" "log entries"
     row "Recorded tracks, $(field_of "$tracks" rows) tracks" "$tracks"
     row "POI-Manager, $(field_of "$pois" rows) POI files" "$pois"
     row "backups, $(field_of "$backups" rows) listed" "$backups"
     row "content list, $(field_of "$content" rows) purchased items" "$content"
     echo "(notches: those the list took; rows made: the row widgets made over the burst; end value: the scroll"
     echo " bar's; rows w/o row: rows in view without their widget once the list settled; window held: the"
-    echo " longest answer to the window manager's ping over the burst; in-process: the event loop's own stall)"
+    echo " longest answer to the window manager's ping over the burst; in-process: the event loop's own stall;"
+    echo " log entries: those the run's GUI log holds, off without LOG=1)"
     printf '  tracks: %s\n  pois: %s\n  backups: %s\n  content: %s\n' "$tracks" "$pois" "$backups" "$content" >&2
 }
 case "${ONLY:-}" in

@@ -36,6 +36,7 @@
 
 #include "bench/StallProbe.h"
 #include "bench/WheelBurst.h"
+#include "bench/event_loop_stall_log.h"
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
@@ -108,6 +109,7 @@ int runBackupPage(bool deviceWithSoftware, bool wheel) {
     QMap<QString, QTranslator*> translators;
     SettingsManager store(QStringLiteral("ZORIVANLorix_tmp"), QString());
     store.init(&translators);
+    startProgramLog(&store);
     applyProgramStyle(store);
     const QString segmentName = QStringLiteral("lorix-bench-backups-%1").arg(::getpid());
     SharedMemoryChannelOwner segment(segmentName);
@@ -204,6 +206,7 @@ int runContactsFeed(const QString& address, const QString& email, const QString&
         QMap<QString, QTranslator*> translators;
         SettingsManager store(QStringLiteral("ZORIVANLorix_tmp"), QString());
         store.init(&translators);
+        startProgramLog(&store);
         applyProgramStyle(store);
     }
     QWidget area;

@@ -51,7 +51,7 @@ ALLOWED = [
     ("gui/core/SettingsManager.cpp", "QFile by name",
      "the file that tests whether the program's own folders can be written"),
     ("gui/core/GuiLogger.cpp", "QFile by name", "the back end's log in the user's log folder"),
-    ("gui/core/GuiLogger.cpp", "QSaveFile", "the GUI's log in the user's log folder"),
+    ("gui/core/GuiLogWriter.cpp", "open(2)", "the GUI's log, made new in the user's log folder"),
     ("gui/core/WindowsVersionName.cpp", "QFile by name", "the system's /etc/os-release"),
     ("gui/core/ProcessList.cpp", "C++ file stream", "the kernel's /proc"),
     ("gui/errors/ErrorDataReader.cpp", "QFile by name", "the error catalogue beside the program"),

@@ -5,13 +5,12 @@
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QTime>
 
 #include "gui/core/Constants.h"
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/core/ProgramEnvironment.h"
 #include "gui/core/SettingsFolders.h"
 #include "gui/core/SettingsManager.h"
 
@@ -90,10 +89,12 @@ void GuiLogger::setInstance(const boost::shared_ptr<IGuiLogger>& logger) {
     theLogger() = logger;
 }
 
-GuiLogger::GuiLogger(ISettingsManager* settings) : m_settings(settings) {}
+GuiLogger::GuiLogger(ISettingsManager* settings, GuiLogWriter::StepHook hook)
+    : m_settings(settings), m_writer(new GuiLogWriter(std::move(hook))) {}
 
 GuiLogger::~GuiLogger() {
     addEntry(QStringLiteral("Log file end!"));
+    m_writer->finish(timeoutMilliseconds(kEndWaitMs));
     m_guiLogPath.clear();
     m_backendLogPath.clear();
     m_loggingOn = false;
@@ -129,7 +130,10 @@ bool GuiLogger::start() {
     m_guiLogPath = folder + QLatin1Char('/') + general.guiBaseName + started + suffix + kXmlSuffix;
     m_firstPath = m_guiLogPath;
     m_files = 1;
-    beginFile(QStringLiteral("Log file start!"));
+    if (!beginFile(QStringLiteral("Log file start!"))) {
+        m_guiLogPath.clear();
+        return false;
+    }
     m_loggingOn = true;
 
     m_backendLogPath = folder + QLatin1Char('/') + general.backendBaseName + started + suffix + kXmlSuffix;
@@ -142,14 +146,21 @@ bool GuiLogger::start() {
 bool GuiLogger::addEntry(const QString& text) {
     if (!m_loggingOn || m_guiLogPath.isEmpty())
         return false;
-    if (m_text.size() + m_closing.size() > kFileLimit)
-        continueInNextFile();
+    // The disk has fallen behind by the writer's whole queue: the entry is left out, and counted.
+    if (!m_writer->hasRoom()) {
+        ++m_leftOut;
+        return true;
+    }
+    if (m_leftOut > 0) {
+        appendEntry(QStringLiteral("Log entries left out while the disk did not keep up: %1")
+                        .arg(QString::number(m_leftOut)));
+        m_leftOut = 0;
+    }
     appendEntry(boundedText(text));
-    writeDocument();
     return true;
 }
 
-void GuiLogger::beginFile(const QString& firstEntry) {
+bool GuiLogger::beginFile(const QString& firstEntry) {
     QDomDocument document;
     document.appendChild(document.createProcessingInstruction(
         QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
@@ -160,26 +171,23 @@ void GuiLogger::beginFile(const QString& firstEntry) {
     QDomElement first = document.createElement(stamp());
     first.appendChild(document.createTextNode(firstEntry));
     root.appendChild(first);
-    m_text = document.toByteArray(1);
+    QByteArray text = document.toByteArray(1);
     m_closing = "</" + m_rootName.toUtf8() + ">\n";
-    if (m_text.endsWith(m_closing))
-        m_text.chop(m_closing.size());
-    else
-        m_closing.clear(); // not expected; the text stays a whole document, only longer per entry
-    writeDocument();
+    if (!text.endsWith(m_closing))
+        return false;
+    text.chop(m_closing.size());
+    m_size = text.size();
+    m_writer->beginFile(m_guiLogPath, text, m_closing);
+    return true;
 }
 
+// A full file first gets the entry that names the next one.
 void GuiLogger::appendEntry(const QString& text) {
-    if (m_closing.isEmpty()) {
-        QDomDocument document;
-        document.setContent(m_text);
-        QDomElement entry = document.createElement(stamp());
-        entry.appendChild(document.createTextNode(text));
-        document.documentElement().appendChild(entry);
-        m_text = document.toByteArray(1);
-        return;
-    }
-    m_text += entryText(stamp(), text);
+    if (m_size + m_closing.size() > kFileLimit)
+        continueInNextFile();
+    const QByteArray entry = entryText(stamp(), text);
+    m_size += entry.size();
+    m_writer->append(entry);
 }
 
 // The full file ends with the name of the next one, which begins with the name of the full one: each
@@ -187,19 +195,13 @@ void GuiLogger::appendEntry(const QString& text) {
 void GuiLogger::continueInNextFile() {
     const QString base = m_firstPath.left(m_firstPath.size() - kXmlSuffix.size());
     const QString next = base + QLatin1Char('_') + QString::number(++m_files) + kXmlSuffix;
-    appendEntry(QStringLiteral("Log file continued in ") + QFileInfo(next).fileName());
-    writeDocument();
+    const QByteArray entry =
+        entryText(stamp(), QStringLiteral("Log file continued in ") + QFileInfo(next).fileName());
+    m_writer->append(entry);
     const QString previous = QFileInfo(m_guiLogPath).fileName();
     m_guiLogPath = next;
+    // The same root as the first file's, which began: it lays out with its closing tag at the end.
     beginFile(QStringLiteral("Log file continued from ") + previous);
-}
-
-// The whole document replaces the file in one step: a reader, or the file after a crash, never sees it
-// cut short.
-void GuiLogger::writeDocument() {
-    QSaveFile file(m_guiLogPath);
-    if (file.open(QIODevice::WriteOnly) && file.write(m_text) >= 0 && file.write(m_closing) >= 0)
-        file.commit();
 }
 
 bool GuiLogger::isLogFileEnabled() {
@@ -216,6 +218,15 @@ bool GuiLogger::isDetailedGuiLogging() {
 
 QString GuiLogger::guiLogFilePath() const {
     return m_guiLogPath;
+}
+
+bool GuiLogger::waitUntilWritten(int timeoutMs) {
+    return m_writer->waitUntilWritten(timeoutMs);
+}
+
+bool GuiLogger::waitForProcessLog(int timeoutMs) {
+    auto* logger = dynamic_cast<GuiLogger*>(theLogger().get());
+    return !logger || logger->waitUntilWritten(timeoutMs);
 }
 
 void GuiLogger::AddStringToLog_slot(QString text) {

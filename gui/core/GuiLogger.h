@@ -1,14 +1,19 @@
 #pragma once
-// The process-wide GUI log: an XML file under the user's configuration folder, written whole after
-// every entry, and the empty log file the back end fills. Only when the configuration asks for it.
-// An entry's text and a file are bounded, so no entry costs more to write than the last one: a long
-// text is cut with a note of what was left out, and a full file is continued in the next one.
+// The process-wide GUI log: an XML file under the user's configuration folder, and the empty log file
+// the back end fills. Only when the configuration asks for it. Entries are laid out where they are
+// logged and written by a thread of the logger's own (GuiLogWriter), each once, at the file's end, so
+// the file is a whole document after every entry and logging never waits on the disk.
+// An entry's text and a file are bounded: a long text is cut with a note of what was left out, and a
+// full file is continued in the next one. When the disk falls behind by GuiLogWriter::kQueueLimit
+// bytes, entries are left out until it catches up, and the next entry written is preceded by their count.
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <boost/shared_ptr.hpp>
+#include <memory>
 
+#include "gui/core/GuiLogWriter.h"
 #include "gui/core/IGuiLogger.h"
 
 namespace ZorivanLorix {
@@ -24,8 +29,10 @@ public:
     // default on the next call.
     static void setInstance(const boost::shared_ptr<IGuiLogger>& logger);
 
-    // Without a store, start takes the program's settings store.
-    explicit GuiLogger(ISettingsManager* settings = nullptr);
+    // Without a store, start takes the program's settings store. `hook` goes to the writer (tests).
+    explicit GuiLogger(ISettingsManager* settings = nullptr,
+                       GuiLogWriter::StepHook hook = GuiLogWriter::StepHook());
+    // Adds the end entry and waits, at most kEndWaitMs, for the writer to write what it was given.
     ~GuiLogger() override;
 
     bool start() override;
@@ -33,8 +40,17 @@ public:
     bool isLogFileEnabled() override;
     QString getLogFilePath() override;
     bool isDetailedGuiLogging() override;
-    // The GUI log's own file (the one written now); empty while logging is off.
+    // The GUI log's own file (the one entries go to now); empty while logging is off.
     QString guiLogFilePath() const;
+    // Waits until every entry logged so far has been written (or its write tried); false when
+    // `timeoutMs` ran out first.
+    bool waitUntilWritten(int timeoutMs);
+    // The same for the process's log, when it is one of these: before the program ends without its
+    // orderly end, and for readers of the file in the same process.
+    static bool waitForProcessLog(int timeoutMs);
+
+    // The longest the end of the log waits for the disk (or LORIX_TIMEOUT_MS).
+    static constexpr int kEndWaitMs = 5000;
 
     // The longest entry text kept whole, in characters; a longer one is cut to it and a note follows.
     static constexpr int kEntryTextLimit = 16384;
@@ -51,16 +67,19 @@ public Q_SLOTS:
     void AddStringToLog_slot(QString text) override;
 
 private:
-    // A new file of the log at m_guiLogPath whose first entry is `firstEntry`.
-    void beginFile(const QString& firstEntry);
+    // A new file of the log at m_guiLogPath whose first entry is `firstEntry`; false when the document
+    // does not end with its root's closing tag (a root name that is no element name).
+    bool beginFile(const QString& firstEntry);
     void appendEntry(const QString& text);
     void continueInNextFile();
-    void writeDocument();
 
     ISettingsManager* m_settings;
-    // The file's text up to its root's end tag, and that end tag: an entry adds its own text only.
-    QByteArray m_text;
+    std::unique_ptr<GuiLogWriter> m_writer;
+    // The current file's length up to its root's closing tag, and that tag.
+    qsizetype m_size = 0;
     QByteArray m_closing;
+    // Entries left out since the writer last had room.
+    qint64 m_leftOut = 0;
     QString m_rootName;
     QString m_rootVersion;
     QString m_rootBuild;

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "gui/core/GuiLogger.h"
 #include "gui/core/IAccountManager.h"
 #include "gui/server/AccountManager.h"
 #include "gui/shell/UserInteractionManager.h"
@@ -75,6 +76,8 @@ private:
 };
 
 QByteArray guiLog(const SettingsTestTree& tree) {
+    // The log's own thread writes it: what was logged so far first.
+    GuiLogger::waitForProcessLog(120000);
     QByteArray text;
     QDirIterator logs(tree.path(QString()), {QStringLiteral("Lorix_*.xml")}, QDir::Files,
                       QDirIterator::Subdirectories);

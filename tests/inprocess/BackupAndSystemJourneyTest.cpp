@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "gui/controllers/mysystem/MySystemController.h"
+#include "gui/core/GuiLogger.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/IQuestionView.h"
@@ -43,6 +44,8 @@ QByteArray readSystemFile(const QString& path) {
 
 // The end of the GUI log of the run (where a failed step says why).
 QByteArray systemGuiLog(const SettingsTestTree& tree) {
+    // The log's own thread writes it: what was logged so far first.
+    GuiLogger::waitForProcessLog(120000);
     QByteArray text;
     QDirIterator logs(tree.path(QStringLiteral("config")), {QStringLiteral("Lorix_*.xml")}, QDir::Files,
                       QDirIterator::Subdirectories);

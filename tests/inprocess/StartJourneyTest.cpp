@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "gui/core/GuiLogger.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/InformationView.h"
@@ -63,6 +64,8 @@ QString panelText(const UserInteractionManager& manager, const char* name) {
 
 // The GUI log's lines naming a back-end command, wherever the program keeps its logs in the tree.
 bool logMentions(const SettingsTestTree& tree, const QByteArray& text) {
+    // The log's own thread writes it: what was logged so far first.
+    GuiLogger::waitForProcessLog(120000);
     QDirIterator logs(tree.path(QString()), {QStringLiteral("Lorix_*.xml")}, QDir::Files,
                       QDirIterator::Subdirectories);
     while (logs.hasNext()) {

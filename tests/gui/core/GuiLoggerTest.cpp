@@ -1,4 +1,5 @@
-// The GUI log over a real settings store: which files appear when, their names and contents.
+// The GUI log over a real settings store: which files appear when, their names and contents, and how
+// they are written (by the logger's own thread, each entry once at the end, each file whole at every step).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -6,8 +7,22 @@
 #include <QDomElement>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <boost/make_shared.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "gui/core/GuiLogger.h"
 #include "gui/core/SettingsManager.h"
@@ -15,6 +30,9 @@
 
 namespace ZorivanLorix {
 namespace {
+
+// The writer's thread gets this long for what it was given (a test's patience, not a measure).
+constexpr int kWritePatienceMs = 120000;
 
 class GuiLoggerTest : public ::testing::Test {
 protected:
@@ -56,6 +74,7 @@ TEST_F(GuiLoggerTest, DetailedLoggingAloneWritesBothFiles) {
         EXPECT_TRUE(logger.isDetailedGuiLogging());
         EXPECT_TRUE(logger.isLogFileEnabled());
         guiLog = logger.guiLogFilePath();
+        ASSERT_TRUE(logger.waitUntilWritten(kWritePatienceMs));
 
         const QStringList files = logFiles();
         ASSERT_EQ(files.size(), 2);
@@ -72,6 +91,7 @@ TEST_F(GuiLoggerTest, DetailedLoggingAloneWritesBothFiles) {
 
         EXPECT_TRUE(logger.addEntry("first <&> \"entry\""));
         EXPECT_TRUE(logger.addEntry("second"));
+        ASSERT_TRUE(logger.waitUntilWritten(kWritePatienceMs));
     }
     QFile file(guiLog);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -100,6 +120,7 @@ TEST_F(GuiLoggerTest, TheLogFileAloneIsNotTheDetailedLevel) {
     ASSERT_TRUE(logger.start());
     EXPECT_TRUE(logger.isLogFileEnabled());
     EXPECT_FALSE(logger.isDetailedGuiLogging());
+    ASSERT_TRUE(logger.waitUntilWritten(kWritePatienceMs));
     EXPECT_EQ(logFiles().size(), 2);
 }
 
@@ -150,6 +171,7 @@ TEST_F(GuiLoggerTest, ALongTextOrPayloadIsCutWithTheCountOfWhatWasLeftOut) {
     };
     for (const Row& row : rows)
         EXPECT_TRUE(logger.addEntry(row.text));
+    ASSERT_TRUE(logger.waitUntilWritten(kWritePatienceMs));
     const QStringList entries = entriesOf({logger.guiLogFilePath()});
     ASSERT_EQ(entries.size(), 1 + int(std::size(rows)));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -159,8 +181,8 @@ TEST_F(GuiLoggerTest, ALongTextOrPayloadIsCutWithTheCountOfWhatWasLeftOut) {
     }
 }
 
-// The file is written whole after every entry, so what an entry costs is the file's size: it stays
-// bounded however long the run, and the log goes on in numbered continuations without losing an entry.
+// A file stays bounded however long the run: the log goes on in numbered continuations, the last entry
+// of one naming the next, without losing an entry.
 TEST_F(GuiLoggerTest, TheFileStaysBoundedAndGoesOnInContinuationsWithEveryEntry) {
     SettingsManager& settings = startStore("<config><logfile>true</logfile></config>");
     GuiLogger logger(&settings);
@@ -186,6 +208,7 @@ TEST_F(GuiLoggerTest, TheFileStaysBoundedAndGoesOnInContinuationsWithEveryEntry)
         logged << text;
         ASSERT_LE(QFileInfo(now).size(), bound) << i;
     }
+    ASSERT_TRUE(logger.waitUntilWritten(kWritePatienceMs));
     ASSERT_GE(paths.size(), 3);
     const QString base = first.left(first.size() - 4);
     for (int i = 1; i < paths.size(); ++i)
@@ -193,6 +216,227 @@ TEST_F(GuiLoggerTest, TheFileStaysBoundedAndGoesOnInContinuationsWithEveryEntry)
     for (const QString& path : paths)
         EXPECT_LE(QFileInfo(path).size(), bound);
     EXPECT_TRUE(entriesOf(paths) == logged);
+}
+
+// ---- how the files are written ----
+
+// The bytes a thread (/proc/thread-self/io) or the whole process (/proc/self/io) has handed to write
+// calls so far.
+qint64 bytesWritten(const char* ioFile) {
+    std::ifstream io(ioFile);
+    std::string field;
+    qint64 value = 0;
+    while (io >> field >> value) {
+        if (field == "wchar:")
+            return value;
+    }
+    ADD_FAILURE() << "no wchar in " << ioFile;
+    return -1;
+}
+
+// The log's files in the order written: the first, then its continuations _2, _3, ….
+QStringList logPathsInOrder(const QString& folder) {
+    QStringList names = QDir(folder).entryList({QStringLiteral("Lorix_*.xml")}, QDir::Files);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    QStringList paths;
+    for (const QString& name : names)
+        paths << folder + QLatin1Char('/') + name;
+    return paths;
+}
+
+// Logging costs the thread that logs no write, and an entry costs the disk its own bytes and the root's
+// closing tag, however long the file has grown (a file written whole for each of these entries would
+// cost some 20 MB).
+TEST_F(GuiLoggerTest, TheLoggingThreadWritesNothingAndAnEntryCostsItsOwnBytes) {
+    SettingsManager& settings = startStore("<config><logfile>true</logfile></config>");
+    GuiLogger logger(&settings);
+    const qint64 threadBefore = bytesWritten("/proc/thread-self/io");
+    const qint64 processBefore = bytesWritten("/proc/self/io");
+    ASSERT_TRUE(logger.start());
+    QStringList logged{"Log file start!"};
+    for (int i = 0; i < 200; ++i) {
+        logged << QString("entry %1 ").arg(i) + QString(1000, 'e');
+        ASSERT_TRUE(logger.addEntry(logged.last()));
+    }
+    ASSERT_TRUE(logger.waitUntilWritten(kWritePatienceMs));
+    const qint64 byThread = bytesWritten("/proc/thread-self/io") - threadBefore;
+    const qint64 byProcess = bytesWritten("/proc/self/io") - processBefore;
+
+    const QString path = logger.guiLogFilePath();
+    EXPECT_TRUE(entriesOf({path}) == logged);
+    // Less than one entry: the sanitizers' own probes of memory write a few bytes into a pipe of theirs.
+    EXPECT_LT(byThread, 1000);
+    // Each entry at most once with a closing tag of its own after it.
+    const qint64 closingTag = qint64(sizeof("</Lorix>\n")) - 1;
+    EXPECT_LE(byProcess, QFileInfo(path).size() + 200 * closingTag)
+        << "the file has " << QFileInfo(path).size();
+}
+
+// Nothing that logs waits for the disk: with the writer held at its first entry, a run of entries still
+// returns at once. What waits is bounded; the entries past the bound are left out, and their count comes
+// once, before the first entry logged after the disk caught up.
+TEST_F(GuiLoggerTest, AHeldWriterHoldsNoEntryAndWhatItCannotTakeIsCountedOnce) {
+    SettingsManager& settings = startStore("<config><logfile>true</logfile></config>");
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+    std::set<std::thread::id> writers;
+    const auto hook = [&](GuiLogWriter::Step step, const QString&, qint64, const QByteArray&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        writers.insert(std::this_thread::get_id());
+        if (step != GuiLogWriter::Step::Append || held)
+            return;
+        held = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::milliseconds(kWritePatienceMs), [&] { return released; });
+    };
+    GuiLogger logger(&settings, hook);
+    ASSERT_TRUE(logger.start());
+    ASSERT_TRUE(logger.waitUntilWritten(kWritePatienceMs));
+    ASSERT_TRUE(logger.addEntry("held"));
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(
+            changed.wait_for(lock, std::chrono::milliseconds(kWritePatienceMs), [&] { return held; }));
+    }
+    const int run = 400;
+    const QString text(16000, 'x');
+    for (int i = 0; i < run; ++i)
+        ASSERT_TRUE(logger.addEntry(QString("%1 ").arg(i, 3, 10, QLatin1Char('0')) + text));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_FALSE(released); // the run was logged while the writer was held
+        released = true;
+        changed.notify_all();
+    }
+    ASSERT_TRUE(logger.waitUntilWritten(kWritePatienceMs));
+    ASSERT_TRUE(logger.addEntry("after"));
+    ASSERT_TRUE(logger.waitUntilWritten(kWritePatienceMs));
+
+    QStringList entries;
+    for (const QString& entry : entriesOf(logPathsInOrder(logFolder()))) {
+        if (!entry.startsWith("Log file continued"))
+            entries << entry;
+    }
+    ASSERT_GE(entries.size(), 4);
+    EXPECT_EQ(entries.mid(0, 2), QStringList({"Log file start!", "held"}));
+    const int taken = entries.size() - 4;
+    for (int i = 0; i < taken; ++i)
+        ASSERT_TRUE(entries[2 + i] == QString("%1 ").arg(i, 3, 10, QLatin1Char('0')) + text) << i;
+    EXPECT_EQ(entries[2 + taken],
+              QString("Log entries left out while the disk did not keep up: %1").arg(run - taken));
+    EXPECT_EQ(entries.last(), "after");
+    // The entries taken are those the bound holds, give or take one.
+    const qint64 entryBytes = text.size() + 50;
+    EXPECT_GE(qint64(taken + 1) * entryBytes, GuiLogWriter::kQueueLimit - entryBytes);
+    EXPECT_LE(qint64(taken) * text.size(), GuiLogWriter::kQueueLimit);
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(writers.size(), 1u);
+    EXPECT_EQ(writers.count(std::this_thread::get_id()), 0u);
+}
+
+// One step of the writer as the hook saw it.
+struct WriterStep {
+    GuiLogWriter::Step step;
+    QString path;
+    qint64 offset;
+    qsizetype size;
+    QByteArray end; // the bytes' last ones
+};
+
+// Entries' texts of a run with its first file's name in them replaced (each run has its own stamp).
+QStringList comparable(const QStringList& entries, const QStringList& paths) {
+    QStringList result = entries;
+    if (paths.isEmpty())
+        return result;
+    const QString first = QFileInfo(paths.first()).completeBaseName();
+    for (QString& entry : result)
+        entry.replace(first, QStringLiteral("FIRST"));
+    return result;
+}
+
+// Each entry is written once, at the end of its file together with the root's closing tag, over the
+// closing tag that ended the file; a new file appears whole under its own name. So a program killed
+// before any step of the writer (a child process of the test, killed at each step in turn) leaves every
+// file a whole document, the entries in order up to where it was killed, the last entry of a full file
+// naming the next.
+TEST_F(GuiLoggerTest, EveryFileIsWholeAfterAKillAtAnyStepOfTheWriter) {
+    SettingsManager& settings = startStore("<config><logfile>true</logfile></config>");
+    QStringList script;
+    for (int i = 0; i < 20; ++i) // escaped, each some 64 KiB: the log goes on in a second file
+        script << QString("%1 ").arg(i) + QString(16000, '<');
+    const auto logScript = [&](GuiLogger& logger) {
+        if (!logger.start())
+            return false;
+        for (const QString& text : script)
+            logger.addEntry(text);
+        return logger.waitUntilWritten(kWritePatienceMs);
+    };
+
+    // The whole run, its steps noted.
+    std::vector<WriterStep> steps;
+    std::set<std::thread::id> writers;
+    {
+        GuiLogger logger(&settings, [&](GuiLogWriter::Step step, const QString& path, qint64 offset,
+                                        const QByteArray& bytes) {
+            steps.push_back(WriterStep{step, path, offset, bytes.size(), bytes.right(9)});
+            writers.insert(std::this_thread::get_id());
+        });
+        ASSERT_TRUE(logScript(logger));
+    }
+    const QStringList paths = logPathsInOrder(logFolder());
+    ASSERT_EQ(paths.size(), 2);
+    const QStringList whole = comparable(entriesOf(paths), paths);
+    ASSERT_EQ(whole.size(), 1 + script.size() + 2 + 1);
+    EXPECT_EQ(comparable(entriesOf({paths[0]}), paths).last(), "Log file continued in FIRST_2.xml");
+    EXPECT_EQ(comparable(entriesOf({paths[1]}), paths).first(), "Log file continued from FIRST.xml");
+    EXPECT_EQ(writers.count(std::this_thread::get_id()), 0u);
+    std::map<QString, qint64> ends; // where each file's closing tag begins
+    qint64 made = -1;               // the closing tag's place in the file made last
+    for (const WriterStep& step : steps) {
+        const QString what = QString("%1 at %2").arg(QFileInfo(step.path).fileName()).arg(step.offset);
+        if (step.step != GuiLogWriter::Step::PlaceFile) {
+            EXPECT_EQ(step.end, QByteArray("</Lorix>\n")) << qPrintable(what);
+        }
+        if (step.step == GuiLogWriter::Step::MakeFile) {
+            made = step.size - 9;
+        } else if (step.step == GuiLogWriter::Step::PlaceFile) {
+            ends[step.path] = made;
+        } else if (step.step == GuiLogWriter::Step::Append) {
+            ASSERT_TRUE(ends.count(step.path)) << qPrintable(what);
+            EXPECT_EQ(step.offset, ends[step.path]) << qPrintable(what);
+            ends[step.path] += step.size - 9;
+        }
+    }
+    for (const QString& path : paths)
+        EXPECT_EQ(QFileInfo(path).size(), ends[path] + 9) << qPrintable(path);
+
+    for (std::size_t kill = 1; kill <= steps.size(); ++kill) {
+        SCOPED_TRACE(QString("killed before step %1 of %2").arg(kill).arg(steps.size()).toStdString());
+        QDir(logFolder()).removeRecursively();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::size_t taken = 0;
+            GuiLogger logger(&settings, [&](GuiLogWriter::Step, const QString&, qint64, const QByteArray&) {
+                if (++taken == kill)
+                    ::raise(SIGKILL);
+            });
+            logScript(logger);
+            ::_exit(0); // a run of fewer steps (entries written together) ends whole
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const QStringList left = logPathsInOrder(logFolder());
+        const QStringList entries = comparable(entriesOf(left), left);
+        EXPECT_GE(entries.size(), kill > 2 ? 1 : 0);
+        EXPECT_TRUE(entries == whole.mid(0, entries.size())) << qPrintable(entries.join('\n').left(2000));
+        for (const QString& path : left)
+            EXPECT_GT(QFileInfo(path).size(), 0) << qPrintable(path);
+    }
 }
 
 } // namespace

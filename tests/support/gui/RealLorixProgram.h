@@ -110,7 +110,7 @@ public:
         }
         return text;
     }
-    // The program writes its whole log anew for every entry: a read in between finds it cut short.
+    // A read while the program's log thread writes an entry over the closing tag may find it half there.
     // Read again until the document is whole (its root closed on the last line); at worst the longest
     // read is taken.
     static QByteArray wholeLog(const QString& path) {
