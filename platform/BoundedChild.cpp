@@ -92,42 +92,39 @@ int reapChild(int pid) {
     return WEXITSTATUS(status);
 }
 
-bool sendAll(int channel, const void* data, std::size_t size, std::int64_t deadlineMilliseconds) {
-    const char* at = static_cast<const char*>(data);
+namespace {
+// Moves exactly `size` bytes one way, waiting for the channel between the pieces until the deadline.
+template <typename Move>
+bool moveAll(int channel, char* at, std::size_t size, short ready, std::int64_t deadlineMilliseconds,
+             const Move& move) {
     while (size > 0) {
-        const ssize_t sent = ::send(channel, at, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent > 0) {
-            at += sent;
-            size -= std::size_t(sent);
-        } else if (sent < 0 && errno == EINTR) {
+        const ssize_t moved = move(at, size);
+        if (moved > 0) {
+            at += moved;
+            size -= std::size_t(moved);
+        } else if (moved < 0 && errno == EINTR) {
             continue;
-        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitFor(channel, POLLOUT, deadlineMilliseconds))
-                return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool receiveAll(int channel, void* data, std::size_t size, std::int64_t deadlineMilliseconds) {
-    char* at = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t got = ::recv(channel, at, size, MSG_DONTWAIT);
-        if (got > 0) {
-            at += got;
-            size -= std::size_t(got);
-        } else if (got < 0 && errno == EINTR) {
-            continue;
-        } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitFor(channel, POLLIN, deadlineMilliseconds))
+        } else if (moved < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitFor(channel, ready, deadlineMilliseconds))
                 return false;
         } else {
             return false; // closed by the child, or failed
         }
     }
     return true;
+}
+} // namespace
+
+bool sendAll(int channel, const void* data, std::size_t size, std::int64_t deadlineMilliseconds) {
+    return moveAll(channel, static_cast<char*>(const_cast<void*>(data)), size, POLLOUT, deadlineMilliseconds,
+                   [channel](char* at, std::size_t left) {
+                       return ::send(channel, at, left, MSG_NOSIGNAL | MSG_DONTWAIT);
+                   });
+}
+
+bool receiveAll(int channel, void* data, std::size_t size, std::int64_t deadlineMilliseconds) {
+    return moveAll(channel, static_cast<char*>(data), size, POLLIN, deadlineMilliseconds,
+                   [channel](char* at, std::size_t left) { return ::recv(channel, at, left, MSG_DONTWAIT); });
 }
 
 std::int64_t monotonicMilliseconds() {

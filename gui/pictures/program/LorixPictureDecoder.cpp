@@ -30,14 +30,14 @@ constexpr int kOverProcessorTime = 3;
 constexpr int kOverAddressSpace = 4;
 constexpr int kChannelLost = 5;
 
-bool readAll(void* data, size_t size) {
-    char* at = static_cast<char*>(data);
+// Moves exactly `size` bytes through the channel; false when it closed or failed first.
+template <typename Move> bool moveAll(char* at, size_t size, const Move& move) {
     while (size > 0) {
-        const ssize_t got = ::read(STDIN_FILENO, at, size);
-        if (got > 0) {
-            at += got;
-            size -= size_t(got);
-        } else if (got < 0 && errno == EINTR) {
+        const ssize_t moved = move(at, size);
+        if (moved > 0) {
+            at += moved;
+            size -= size_t(moved);
+        } else if (moved < 0 && errno == EINTR) {
             continue;
         } else {
             return false;
@@ -46,20 +46,14 @@ bool readAll(void* data, size_t size) {
     return true;
 }
 
+bool readAll(void* data, size_t size) {
+    return moveAll(static_cast<char*>(data), size,
+                   [](char* at, size_t left) { return ::read(STDIN_FILENO, at, left); });
+}
+
 bool writeAll(const void* data, size_t size) {
-    const char* at = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t sent = ::write(STDOUT_FILENO, at, size);
-        if (sent > 0) {
-            at += sent;
-            size -= size_t(sent);
-        } else if (sent < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return false;
-        }
-    }
-    return true;
+    return moveAll(static_cast<char*>(const_cast<void*>(data)), size,
+                   [](char* at, size_t left) { return ::write(STDOUT_FILENO, at, left); });
 }
 
 double processorSeconds() {

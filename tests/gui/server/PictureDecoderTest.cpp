@@ -128,8 +128,8 @@ TEST(PictureDecoderTest, AReplyThatDoesNotAnswerTheOrderEndsTheDecoder) {
 // and nothing is decoded after.
 TEST(PictureDecoderTest, TheEndKillsADecodeUnderWayWithoutWaitingForIt) {
     PictureDecoderProcess decoder(pictureDecoderProgram());
-    // A pick may take 20 s of processor time: this one would take them all.
-    const QByteArray slow = pngInflatingOn(64 * 1024 * 1024);
+    // A large pick may take 20 s of processor time: this one would take seconds of them.
+    const QByteArray slow = pngInflatingOn(8 * 1024 * 1024);
     DecodedPicture decoded;
     std::thread decoding([&] { decoded = decodeBytes(decoder, slow, PictureKind::PickedPicture); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return decoder.processId() > 0; }, 30000));

@@ -42,6 +42,13 @@ public:
     ~RecordingLogScope() { GuiLogger::setInstance(boost::shared_ptr<IGuiLogger>()); }
     RecordingGuiLogger& log() { return *m_logger; }
     QStringList entries() const { return m_logger->entries; }
+    // How many entries begin with `start`.
+    int countStartingWith(const QString& start) const {
+        int count = 0;
+        for (const QString& entry : m_logger->entries)
+            count += entry.startsWith(start) ? 1 : 0;
+        return count;
+    }
 
 private:
     boost::shared_ptr<RecordingGuiLogger> m_logger;

@@ -162,12 +162,7 @@ protected:
         return true;
     }
 
-    int logged(const QString& start) const {
-        int count = 0;
-        for (const QString& entry : log.entries())
-            count += entry.startsWith(start) ? 1 : 0;
-        return count;
-    }
+    int logged(const QString& start) const { return log.countStartingWith(start); }
 
     AccountServerFixture server;
     RecordingLogScope log{true};

@@ -106,12 +106,7 @@ public:
     void press(const QString& id, Qt::Key key) { ASSERT_TRUE(pressKeyOn(view, id, key)); }
 
 protected:
-    int logged(const QString& start) const {
-        int count = 0;
-        for (const QString& entry : log.entries())
-            count += entry.startsWith(start) ? 1 : 0;
-        return count;
-    }
+    int logged(const QString& start) const { return log.countStartingWith(start); }
 
     AccountServerFixture server;
     RegisteredDesktop desktop;
