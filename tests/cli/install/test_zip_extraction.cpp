@@ -185,6 +185,42 @@ TEST_F(ZipExtractionTest, ADestinationThatCannotBeWrittenEndsTheBackEnd) {
     EXPECT_EQ(recordedExitCode(), 1);
 }
 
+// A destination path that ends in a separator names a folder: the file cannot be made there, its
+// missing folders are made once and the device is taken not to have taken the file. Nothing but that
+// folder is left at the path, so the next installation into it writes its files.
+TEST_F(ZipExtractionTest, ADestinationNamingAFolderMakesTheFolderAndNoFile) {
+    struct Row {
+        const char* what;
+        const char* folders; // made before the extraction, below the device
+    };
+    const Row rows[] = {
+        {"the folder exists", "ZORIVAN/POI"},
+        {"its parent exists", "ZORIVAN"},
+        {"neither exists", ""},
+    };
+    for (const Row& row : rows) {
+        for (const std::wstring& path : {std::wstring(L"ZORIVAN/POI/"), std::wstring(L"ZORIVAN\\POI\\")}) {
+            SCOPED_TRACE(std::string(row.what) + ", " + toUtf8(path));
+            fs::remove_all(device / "ZORIVAN");
+            if (*row.folders)
+                fs::create_directories(device / row.folders);
+            clearStatus();
+            recordedExitCode() = -1;
+
+            EXPECT_TRUE(extract(L"readme.txt", path).empty());
+            EXPECT_EQ(lastStatus().exitCode(), "1234");
+            EXPECT_EQ(recordedExitCode(), 1);
+            EXPECT_TRUE(fs::is_directory(device / "ZORIVAN" / "POI"));
+            EXPECT_TRUE(fs::is_empty(device / "ZORIVAN" / "POI"));
+
+            recordedExitCode() = -1;
+            EXPECT_EQ(extract(L"readme.txt", L"ZORIVAN/POI/readme.txt"), L"E:\\/ZORIVAN/POI/readme.txt");
+            EXPECT_EQ(readFile(device / "ZORIVAN" / "POI" / "readme.txt"), "read me\n");
+            EXPECT_EQ(recordedExitCode(), -1);
+        }
+    }
+}
+
 // A FIFO where an entry is to be written, or in place of the archive, is refused at once, never waited
 // on: the entry ends as one the device did not take, the archive as one that cannot be opened.
 TEST_F(ZipExtractionTest, AFifoAsTargetOrArchiveIsNeverWaitedOn) {
