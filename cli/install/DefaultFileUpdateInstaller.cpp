@@ -131,7 +131,11 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
     std::wstring client = file.client();
     // The extraction itself finds the written file in place after closing it.
     bool wroteFile = false;
-    const std::wstring written = extractPackage(archivePath, local, targetRoot, client, observer, &wroteFile);
+    // Never more than the description declares (a size below 0 declares none): the space check counted
+    // that.
+    const std::int64_t declared = file.fileSize() < 0 ? 0 : file.fileSize();
+    const std::wstring written =
+        extractPackage(archivePath, local, targetRoot, client, observer, &wroteFile, declared);
     if (written.empty() || !wroteFile) {
         logLine(L"File not extracted!!!" + file.local());
         logLine(L"Path return by extractor: " + written);

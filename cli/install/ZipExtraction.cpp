@@ -27,6 +27,7 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/Utf8Text.h"
+#include "cli/install/CheckedRoom.h"
 #include "cli/install/ZipFileReader.h"
 #include "platform/Platform.h"
 
@@ -147,6 +148,7 @@ std::FILE* createDestination(const std::string& diskPath) {
 // when the index was built.
 struct IndexedEntry {
     unz64_file_pos position{};
+    std::uint64_t size = 0; // the size the archive gives the entry inflated
     std::uint32_t dosDate = 0;
     bool folder = false; // the stored name ends in a separator: a folder entry
 };
@@ -231,6 +233,7 @@ int locateCachedEntry(const std::string& name, const IndexedEntry*& found) {
                 break;
             IndexedEntry entry;
             entry.dosDate = static_cast<std::uint32_t>(info.dosDate);
+            entry.size = info.uncompressed_size;
             entry.folder = nameOf(fromUtf8Chars(current)).empty();
             if (unzGetFilePos64(zip, &entry.position) == UNZ_OK)
                 g_archive.entries.emplace(searchKey(current), entry);
@@ -372,7 +375,8 @@ const IndexedEntry* findPackageEntry(const std::wstring& entry, const std::wstri
 } // namespace
 
 std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
-                            std::wstring& path, ProgressObserver* observer, bool* wroteFile) {
+                            std::wstring& path, ProgressObserver* observer, bool* wroteFile,
+                            std::int64_t declaredSize) {
     if (wroteFile)
         *wroteFile = false;
     toForwardSlashes(entry);
@@ -444,6 +448,11 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         return std::wstring();
     const std::uint32_t storedDate = indexed->dosDate;
     const bool folderEntry = indexed->folder;
+    // What the entry may write: its archive's size, no more than its description declares.
+    const std::uint64_t ownSize = indexed->size;
+    std::uint64_t sizeLimit = ownSize;
+    if (declaredSize >= 0 && static_cast<std::uint64_t>(declaredSize) < sizeLimit)
+        sizeLimit = static_cast<std::uint64_t>(declaredSize);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
     if (!buffer) {
         StatusXml::instance().reportFailure({100, notExtracted}, exitCodeExtractNoBuffer, fileValues);
@@ -502,6 +511,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
             logLine(L"Error opening " + path);
             notWritten = true;
         } else {
+            std::uint64_t written = 0;
             for (;;) {
                 int n = unzReadCurrentFile(zip, buffer.get(), static_cast<unsigned>(kCopyBufferSize));
                 if (n < 0) {
@@ -510,8 +520,33 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
                     entryReadFailed = true;
                     break;
                 }
-                if (n == 0)
+                if (n == 0) {
+                    // An entry shorter than its archive says was cut, and its checksum is then not
+                    // compared when it is closed.
+                    if (written != ownSize) {
+                        logLine(L"Entry ends at " + formatInt64(static_cast<std::int64_t>(written)) +
+                                L" bytes of its " + formatInt64(static_cast<std::int64_t>(ownSize)) + L": " +
+                                path);
+                        error = UNZ_BADZIPFILE;
+                        entryReadFailed = true;
+                    }
                     break;
+                }
+                // Nothing is written past the size the entry was given, nor past the room its storage
+                // was found to have: the package is not what its description said.
+                if (written + static_cast<std::uint64_t>(n) > sizeLimit) {
+                    logLine(L"Entry inflates past its size of " +
+                            formatInt64(static_cast<std::int64_t>(sizeLimit)) + L" bytes: " + path);
+                    error = UNZ_BADZIPFILE;
+                    entryReadFailed = true;
+                    break;
+                }
+                if (!CheckedRoom::take(folder, n)) {
+                    logLine(L"The installation passes the room found below " + folder + L": " + path);
+                    error = UNZ_BADZIPFILE;
+                    entryReadFailed = true;
+                    break;
+                }
                 if (std::fwrite(buffer.get(), 1, static_cast<std::size_t>(n), out) !=
                     static_cast<std::size_t>(n)) {
                     logLine(L"ERROR in writing extracted file " + path);
@@ -519,6 +554,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
                     error = -1;
                     break;
                 }
+                written += static_cast<std::uint64_t>(n);
                 if (static_cast<std::size_t>(n) == kCopyBufferSize && std::fflush(out) != 0) {
                     logLine(L"ERROR in flushing file " + path);
                     notWritten = true;
