@@ -25,6 +25,7 @@
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "platform/Simulation.h"
+#include "tests/harness/EveryReportWritten.h"
 #include "tests/harness/TestIsolation.h"
 
 namespace packagetest {
@@ -148,6 +149,8 @@ protected:
     }
 
     ZorivanLorix::harness::SavedVariables savedVariables{"TMP", "XDG_CONFIG_HOME"};
+    // Each test reads the reports back as they are made.
+    ZorivanLorix::harness::EveryReportWritten everyReportWritten;
     fs::path root;
     fs::path tmp;
     fs::path device; // the root of drive E
