@@ -21,7 +21,8 @@
 # The descriptions that are read must be answered by the size check (1159, 1264) or installed (1010).
 # Not a test: it prints each run's result, time and peak memory beside the target.
 #
-# Usage: bench/install_description_memory.sh [build folder] [work folder]   (KEEP=1 keeps the folder)
+# Usage: bench/install_description_memory.sh [build folder] [work folder]   (KEEP=1 keeps the folder;
+#   ONLY="limit map" runs only the shapes named)
 set -euo pipefail
 
 build=${1:-build}
@@ -179,6 +180,7 @@ for run in large:CHECK_SIZE large:INSTALL_PACKAGE large:INSTALL_PACKAGE-checked 
     large:RESTORE_DEVICE-checked limit:INSTALL_PACKAGE limit:INSTALL_PACKAGE+log limit:INSTALL_PACKAGE-checked \
     limit:INSTALL_PACKAGE-checked+log map:CHECK_SIZE removal:CHECK_SIZE smallest:CHECK_SIZE bomb:CHECK_SIZE; do
     name=${run%%:*} kind=${run#*:} log=""
+    [ -z "${ONLY:-}" ] || [[ " $ONLY " == *" $name "* ]] || continue
     if [ "${kind%+log}" != "$kind" ]; then
         kind=${kind%+log}
         : >"$work/log.xml"
