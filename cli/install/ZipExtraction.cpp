@@ -26,6 +26,7 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/Utf8Text.h"
+#include "cli/install/ArchiveEntryIndex.h"
 #include "cli/install/CheckedRoom.h"
 #include "cli/install/ZipFileReader.h"
 #include "platform/Platform.h"
@@ -39,6 +40,7 @@ const std::size_t kMemoryCopyBufferSize = 65536;
 const int kNameBufferSize = 256;
 
 using Values = std::vector<std::pair<std::wstring, std::wstring>>;
+using IndexedEntry = ArchiveEntryIndex::Entry;
 
 void toForwardSlashes(std::wstring& text) {
     for (wchar_t& c : text)
@@ -143,27 +145,12 @@ std::FILE* createDestination(const std::string& diskPath) {
 // count, so while a caller asks for it the archive read last stays open with an index of its entries,
 // built once. It is used again only while the file is the same one (path, inode, size and times
 // unchanged). Outside such a run every extraction opens and closes the archive itself.
-// One entry of the archive's index: its name's search key, where its header is and what the extraction
-// needs of it, read once when the index was built. The name itself stays in the archive's directory: a
-// package of a hundred thousand files has names of a hundred and more bytes each, as many megabytes again
-// as its description's records.
-struct IndexedEntry {
-    std::uint64_t key = 0;
-    unz64_file_pos position{};
-    std::uint64_t size = 0; // the size the archive gives the entry inflated
-    std::uint32_t dosDate = 0;
-    bool folder = false; // the stored name ends in a separator: a folder entry
-};
-
 struct CachedArchive {
     std::string path;
     bool identityKnown = false;
     struct stat identity {};
     unzFile zip = nullptr;
-    bool indexed = false;
-    // Every entry, by the key of its name as the directory search compares names, entries of one key in
-    // the directory's order.
-    std::vector<IndexedEntry> entries;
+    ArchiveEntryIndex index;
     // The destination folder found usable in this run, with its native path: the entries of a package go
     // to one or two storage roots, which need one check per run, not one per entry. A file that cannot
     // be created there has the folder checked afresh before anything is made.
@@ -173,33 +160,6 @@ struct CachedArchive {
 
 CachedArchive g_archive;
 bool g_keepArchiveOpen = false;
-
-const std::size_t kSearchNameLength = 256; // the directory search's own name limit
-
-char searchFolded(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// A hash (FNV-1a) of the name with its ASCII letters folded, as the directory search compares names.
-std::uint64_t searchKey(const char* name) {
-    std::uint64_t key = 14695981039346656037ull;
-    for (const char* c = name; *c; ++c) {
-        key ^= static_cast<unsigned char>(searchFolded(*c));
-        key *= 1099511628211ull;
-    }
-    return key;
-}
-
-bool sameSearchName(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (searchFolded(*a) != searchFolded(*b))
-            return false;
-    return *a == *b;
-}
-
-bool indexedBefore(const IndexedEntry& a, const IndexedEntry& b) {
-    return a.key != b.key ? a.key < b.key : a.position.pos_in_zip_directory < b.position.pos_in_zip_directory;
-}
 
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
@@ -231,59 +191,6 @@ unzFile openCachedArchive(const std::string& native, const struct stat& seen) {
     g_archive.identityKnown = true;
     g_archive.identity = opened;
     return zip;
-}
-
-// Makes the named entry the current one, as a search of the directory from its start would: the first
-// entry whose name equals `name` without regard to ASCII letter case. UNZ_OK when found, with `found`
-// set to its index entry. Going to an entry reads its directory header again: when that read fails the
-// entry was found (`found` is set) and the result is minizip's error.
-int locateCachedEntry(const std::string& name, const IndexedEntry*& found) {
-    unzFile zip = g_archive.zip;
-    if (!zip || name.size() >= kSearchNameLength)
-        return UNZ_PARAMERROR;
-    std::vector<IndexedEntry>& entries = g_archive.entries;
-    if (!g_archive.indexed) {
-        g_archive.indexed = true;
-        unz_global_info64 global;
-        if (unzGetGlobalInfo64(zip, &global) == UNZ_OK && global.number_entry < (std::uint64_t(1) << 24))
-            entries.reserve(static_cast<std::size_t>(global.number_entry));
-        int error = unzGoToFirstFile(zip);
-        while (error == UNZ_OK) {
-            char current[kSearchNameLength + 1] = {0};
-            unz_file_info64 info;
-            error = unzGetCurrentFileInfo64(zip, &info, current, kSearchNameLength, nullptr, 0, nullptr, 0);
-            if (error != UNZ_OK)
-                break;
-            IndexedEntry entry;
-            entry.key = searchKey(current);
-            entry.dosDate = static_cast<std::uint32_t>(info.dosDate);
-            entry.size = info.uncompressed_size;
-            entry.folder = nameOf(fromUtf8Chars(current)).empty();
-            if (unzGetFilePos64(zip, &entry.position) == UNZ_OK)
-                entries.push_back(entry);
-            error = unzGoToNextFile(zip);
-        }
-        std::sort(entries.begin(), entries.end(), indexedBefore);
-    }
-    IndexedEntry wanted;
-    wanted.key = searchKey(name.c_str());
-    const auto byKey = [](const IndexedEntry& a, const IndexedEntry& b) { return a.key < b.key; };
-    const auto range = std::equal_range(entries.begin(), entries.end(), wanted, byKey);
-    // Of the entries whose key it has, the first whose name, read again from the directory, is the one.
-    for (auto candidate = range.first; candidate != range.second; ++candidate) {
-        found = &*candidate;
-        int error = unzGoToFilePos64(zip, &candidate->position);
-        char stored[kSearchNameLength + 1] = {0};
-        unz_file_info64 info;
-        if (error == UNZ_OK)
-            error = unzGetCurrentFileInfo64(zip, &info, stored, kSearchNameLength, nullptr, 0, nullptr, 0);
-        if (error != UNZ_OK)
-            return error;
-        if (sameSearchName(stored, name.c_str()))
-            return UNZ_OK;
-    }
-    found = nullptr;
-    return UNZ_END_OF_LIST_OF_FILE;
 }
 
 } // namespace
@@ -401,7 +308,7 @@ unzFile openPackageArchive(const std::wstring& archive) {
 // the file `full` the entry was to become (the archive is dropped then).
 const IndexedEntry* findPackageEntry(const std::wstring& entry, const std::wstring& full) {
     const IndexedEntry* indexed = nullptr;
-    if (locateCachedEntry(toUtf8(entry), indexed) == UNZ_OK && indexed)
+    if (g_archive.index.locate(g_archive.zip, toUtf8(entry), indexed) == UNZ_OK && indexed)
         return indexed;
     // Found in the index but its header could not be read again: the entry is there, unreadable.
     const int exitCode = indexed ? exitCodeExtractEntryInfoUnreadable : exitCodeExtractEntryNotFound;
