@@ -7,6 +7,9 @@
 #     so does INSTALL_PACKAGE with the check of the installed files (CheckHashFile, as the GUI sends it),
 #     RESTORE_DEVICE with the check, and CHECK_SIZE_RESTORE_DEVICE (answered with 1264).
 #     Target: under the text's size plus 64 MiB for each;
+#   - the same shape just under the readers' limit: 99,750 files, 39.9 MB of text, installed with and
+#     without the check of the installed files, each with the log off and on (an empty log file passed
+#     as the fourth field, as the GUI passes it);
 #   - a map's description: one update for the card, files without digests, 19.3 MiB of text that a
 #     deflating packer stores in an archive of about 1.36 MB (about fifteen to one);
 #   - a removal list of the same kind: 23.2 MiB of text, an archive of about 1.64 MB;
@@ -18,7 +21,8 @@
 # The descriptions that are read must be answered by the size check (1159, 1264) or installed (1010).
 # Not a test: it prints each run's result, time and peak memory beside the target.
 #
-# Usage: bench/install_description_memory.sh [build folder] [work folder]   (KEEP=1 keeps the folder)
+# Usage: bench/install_description_memory.sh [build folder] [work folder]   (KEEP=1 keeps the folder;
+#   ONLY="limit map" runs only the shapes named)
 set -euo pipefail
 
 build=${1:-build}
@@ -132,25 +136,33 @@ def command(name, kind, data, local=None, size=1000, checked=False):
                    '<index>1</index>' if restore else '', url, name, encoded))
     return len(data)
 
-files = list(package_files(75000))
-package = os.path.join(work, 'packages', 'large.zip')
-with zipfile.ZipFile(package, 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as z:
-    for n, (client, local) in enumerate(files):
-        z.writestr(local, b'%015d\n' % n)
-large = package_description(files)
-packed = archive(large)
+def note_size(name, text):
+    with open(f'{work}/{name}.text', 'w') as f:
+        f.write(str(len(text)))
+
+def write_package(name, count):
+    files = list(package_files(count))
+    package = os.path.join(work, 'packages', name + '.zip')
+    with zipfile.ZipFile(package, 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+        for n, (client, local) in enumerate(files):
+            z.writestr(local, b'%015d\n' % n)
+    text = package_description(files)
+    packed = archive(text)
+    print(f'{name}: {len(text)} bytes of text in an archive of {len(packed)} bytes', file=sys.stderr)
+    note_size(name, text)
+    return package, packed
+
+package, packed = write_package('large', 75000)
 for kind in ('CHECK_SIZE', 'INSTALL_PACKAGE'):
     command('large', kind, packed, local=package, size=os.path.getsize(package))
 # The GUI always asks for the check of the installed files when a download is under 100 MB.
 command('large', 'INSTALL_PACKAGE', packed, local=package, size=os.path.getsize(package), checked=True)
 command('large', 'CHECK_SIZE_RESTORE_DEVICE', packed, local=package, size=os.path.getsize(package))
 command('large', 'RESTORE_DEVICE', packed, local=package, size=os.path.getsize(package), checked=True)
-def note_size(name, text):
-    with open(f'{work}/{name}.text', 'w') as f:
-        f.write(str(len(text)))
-
-print(f'large: {len(large)} bytes of text in an archive of {len(packed)} bytes', file=sys.stderr)
-note_size('large', large)
+# Just under the readers' limit of 40,000,000 bytes: 99,750 files of 400 bytes of description each.
+package, packed = write_package('limit', 99750)
+command('limit', 'INSTALL_PACKAGE', packed, local=package, size=os.path.getsize(package))
+command('limit', 'INSTALL_PACKAGE', packed, local=package, size=os.path.getsize(package), checked=True)
 for name, text in (('map', map_description(int(19.3 * 2 ** 20))),
                    ('removal', map_description(int(23.2 * 2 ** 20))),
                    ('smallest', smallest_entries(40000000))):
@@ -165,10 +177,17 @@ target_of() { echo "($(cat "$work/$1.text") / 1048576) + 64" | bc -l; }
 
 echo "shape | command | result | seconds | peak memory | target"
 for run in large:CHECK_SIZE large:INSTALL_PACKAGE large:INSTALL_PACKAGE-checked large:CHECK_SIZE_RESTORE_DEVICE \
-    large:RESTORE_DEVICE-checked map:CHECK_SIZE removal:CHECK_SIZE smallest:CHECK_SIZE bomb:CHECK_SIZE; do
-    name=${run%%:*} kind=${run#*:}
+    large:RESTORE_DEVICE-checked limit:INSTALL_PACKAGE limit:INSTALL_PACKAGE+log limit:INSTALL_PACKAGE-checked \
+    limit:INSTALL_PACKAGE-checked+log map:CHECK_SIZE removal:CHECK_SIZE smallest:CHECK_SIZE bomb:CHECK_SIZE; do
+    name=${run%%:*} kind=${run#*:} log=""
+    [ -z "${ONLY:-}" ] || [[ " $ONLY " == *" $name "* ]] || continue
+    if [ "${kind%+log}" != "$kind" ]; then
+        kind=${kind%+log}
+        : >"$work/log.xml"
+        log="|$work/log.xml"
+    fi
     fresh_device
-    argument=$(printf '%s' "$work/$name-$kind.xml|$work/usertemp|$work/backup" | base64 -w0)
+    argument=$(printf '%s' "$work/$name-$kind.xml|$work/usertemp|$work/backup$log" | base64 -w0)
     start=$(now)
     set +e
     LORIX_PLATFORM="$work/sim.xml" TMP="$work/tmp" XDG_CONFIG_HOME="$work/config" "${MEASURE_RSS[@]}" \
@@ -183,6 +202,6 @@ for run in large:CHECK_SIZE large:INSTALL_PACKAGE large:INSTALL_PACKAGE-checked 
     *:CHECK_SIZE_RESTORE_DEVICE) want=$(printf '1264, < %.1f MiB' "$(target_of "$name")") ;;
     *) want=$(printf '1159, < %.1f MiB' "$(target_of "$name")") ;;
     esac
-    printf '%s | %s | exit code %s | %.2f | %s MiB | %s\n' "$name" "$kind" "${code:-?}" "$elapsed" "$(rss_mib)" \
-        "$want"
+    printf '%s | %s%s | exit code %s | %.2f | %s MiB | %s\n' "$name" "$kind" "${log:+ (log on)}" "${code:-?}" \
+        "$elapsed" "$(rss_mib)" "$want"
 done

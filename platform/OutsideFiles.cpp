@@ -98,6 +98,10 @@ OutsideFile judged(int fd, OpenUse use, std::int64_t sizeCap, const std::string&
 // (judged on where that lies), and nothing is ever made through it.
 OutsideFile openBelowRoot(const std::string& root, const std::string& native, OpenUse use,
                           std::int64_t sizeCap, unsigned mode) {
+    // A path that ends in a separator names a folder, never a file: the walk goes by the path's parts,
+    // which have no room for that separator, and would make a file under the folder's name.
+    if (!native.empty() && native.back() == '/')
+        return refused(OpenRefusal::NotAFile, EISDIR);
     const int flags = flagsFor(use) | kAlwaysFlags;
     int fd = -1;
     bool throughLink = false;

@@ -128,16 +128,18 @@ bool decodeBackendArgument(const std::string& argument, std::vector<std::wstring
 }
 
 int backendMain(int argc, char** argv) {
+    int exitCode = -1;
     try {
-        return run(argc, argv);
+        exitCode = run(argc, argv);
     } catch (const std::exception& error) {
         // Nothing below is meant to throw; should it happen, the run ends as a failure, not a crash.
         logLine(L"Unexpected failure: " + fromUtf8(error.what()));
-        return -1;
     } catch (...) {
         logLine(L"Unexpected failure!");
-        return -1;
     }
+    // The run's last report stands in file mode's status file, whatever its rate kept back.
+    StatusXml::instance().writeKeptReport();
+    return exitCode;
 }
 
 } // namespace ZorivanLorix

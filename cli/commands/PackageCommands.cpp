@@ -203,9 +203,12 @@ bool readInstallPackageCommand(tinyxml2::XMLElement* command, const std::wstring
                 // form is kept beside them.
                 release(texts.content.installXML);
                 const bool emptyText = emptyAsText(description);
-                const std::string logged = logging ? description : std::string();
                 auto installXml = std::make_shared<InstallXml>();
-                if (installXml->load(std::move(description)) != 0) {
+                // With the log on, the text stays here for the line below until the records are made;
+                // otherwise the reader lets it go once read.
+                const int loaded =
+                    logging ? installXml->loadKept(description) : installXml->load(std::move(description));
+                if (loaded != 0) {
                     if (emptyText)
                         return readError(kContentError, checkSize ? exitCodeCheckSizeContentUnreadable
                                                                   : exitCodeInstallContentUnreadable);
@@ -214,7 +217,7 @@ bool readInstallPackageCommand(tinyxml2::XMLElement* command, const std::wstring
                 bool needsCard = false;
                 installXml->needsStorageCard(needsCard);
                 if (needsCard && record.secondDrive.empty()) {
-                    logLine(L"Install xml string: " + fromUtf8(logged));
+                    logLine(L"Install xml string: " + fromUtf8(description));
                     return readError(kCardNeeded, exitCodeInstallCardNeeded);
                 }
                 entry.installXml = installXml;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cli/core/StatusXml.h"
+
 namespace ZorivanLorix {
 
 namespace {
@@ -17,6 +19,8 @@ void setProcessExitStandIn(ProcessExitFunction standIn) {
 }
 
 void endProcess(int code) {
+    // The run's last report stands in file mode's status file, whatever its rate kept back.
+    StatusXml::instance().writeKeptReport();
     if (ProcessExitFunction standIn = g_standIn.load()) {
         standIn(code);
         return;

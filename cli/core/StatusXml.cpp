@@ -33,9 +33,18 @@ bool isTimed(int status) {
     return !untimed;
 }
 
-// The GUI's process image name on this system.
 const int kTimedStoreAttempts = 5;
+
+std::uint32_t (*g_fileReportClock)() = nullptr;
+
+std::uint32_t fileReportNow() {
+    return g_fileReportClock ? g_fileReportClock() : platform::tickCount();
+}
 } // namespace
+
+void StatusXml::setFileReportClockForTests(std::uint32_t (*clock)()) {
+    g_fileReportClock = clock;
+}
 
 StatusXml& StatusXml::instance() {
     std::unique_ptr<StatusXml>& status = statusSlot();
@@ -102,16 +111,31 @@ void StatusXml::clear() {
     m_values.clear();
 }
 
-namespace {
-bool storeStatusDocument(tinyxml2::XMLDocument& document, const std::wstring& statusFilePath) {
-    if (useSharedMemory)
-        return writeXmlToSharedMemory(document);
-    const std::string native = nativePath(statusFilePath);
-    if (native.empty() || !isTrustedWorkPath(nativePath(workFolderPath())) || !isTrustedWorkPath(native))
+bool StatusXml::storeInFile(const std::string& text) {
+    const std::wstring path = statusFilePath();
+    // Written under a passing name beside the file and put in its place in one step: whoever reads the
+    // file between two reports finds the one or the other, whole.
+    const std::wstring passing = path + partFileSuffix;
+    const std::string native = nativePath(path);
+    const std::string nativePassing = nativePath(passing);
+    if (native.empty() || nativePassing.empty() || !isTrustedWorkPath(nativePath(workFolderPath())) ||
+        !isTrustedWorkPath(native) || !isTrustedWorkPath(nativePassing))
         return false;
-    return saveXmlFile(document, statusFilePath);
+    if (!saveXmlText(text.data(), text.size(), passing) ||
+        !replaceFileByRename(passing, path, OldTarget::KeptWorkCopy))
+        return false;
+    m_fileWritten = true;
+    m_fileWrittenAt = fileReportNow();
+    return true;
 }
-} // namespace
+
+void StatusXml::writeKeptReport() {
+    if (m_keptReport.empty())
+        return;
+    const std::string text = std::move(m_keptReport);
+    m_keptReport.clear();
+    storeInFile(text);
+}
 
 bool StatusXml::reportStatus() {
     BackendLogger& logger = BackendLogger::instance();
@@ -119,8 +143,6 @@ bool StatusXml::reportStatus() {
         logger.log(L"Status changed: " + statusName(m_status));
         m_lastLoggedStatus = m_status;
     }
-    // Only file mode stores the document under a path.
-    const std::wstring filePath = useSharedMemory ? std::wstring() : statusFilePath();
     const bool final = isFinal(m_status);
     if (final)
         logger.log(L"Exit status reported: " + formatInt(m_status));
@@ -148,17 +170,29 @@ bool StatusXml::reportStatus() {
         root->InsertNewChildElement("serialNumber")->SetText(toUtf8(formatInt64(m_serialNumber)).c_str());
 
     if (!isTimed(m_status)) {
-        const bool stored = storeStatusDocument(document, filePath);
         clear();
-        return stored;
+        if (useSharedMemory)
+            return writeXmlToSharedMemory(document);
+        // A progress report that comes sooner than the file's rate waits for the next one due; the newest
+        // kept one is written then.
+        std::string text = printXml(document);
+        if (m_fileWritten && fileReportNow() - m_fileWrittenAt < kFileReportMilliseconds) {
+            m_keptReport = std::move(text);
+            return true;
+        }
+        m_keptReport.clear();
+        return storeInFile(text);
     }
 
     const std::int64_t seconds = static_cast<std::int64_t>(std::time(nullptr)) - m_startTime;
     root->InsertNewChildElement(executionTimeElement)->SetText(toUtf8(formatInt64(seconds)).c_str());
     if (final)
         logger.log(L"Backend execution time: " + formatInt64(seconds));
+    // This report is newer than any kept one, and is written at once.
+    m_keptReport.clear();
+    const std::string text = useSharedMemory ? std::string() : printXml(document);
     for (int attempt = 0; attempt < kTimedStoreAttempts; ++attempt) {
-        if (storeStatusDocument(document, filePath)) {
+        if (useSharedMemory ? writeXmlToSharedMemory(document) : storeInFile(text)) {
             clear();
             return true;
         }
@@ -170,6 +204,9 @@ bool StatusXml::reportStatus() {
 }
 
 void StatusXml::checkAbortRequest() {
+    // The long loops look here between their steps: a kept report that has come due is written.
+    if (!m_keptReport.empty() && fileReportNow() - m_fileWrittenAt >= kFileReportMilliseconds)
+        writeKeptReport();
     const std::wstring path = abortFilePath();
     // A copy looks after every chunk of every file: the request file's native place is worked out again
     // when its path changed or a moment has passed, as the platform layer keeps its own looks.

@@ -89,11 +89,22 @@ public:
     // Status, exitCode and report, nothing else.
     bool reportCode(int status, int exitCode);
 
+    // File mode writes the status file at most once per kFileReportMilliseconds: a progress report made
+    // sooner is kept and written by the next report, abort check or end that finds it due, and at the
+    // latest when the process ends (here, or through endProcess). A timed report (every final status)
+    // is written at once. Shared-memory mode writes every report at once.
+    static constexpr std::uint32_t kFileReportMilliseconds = 100;
+    // Writes a kept progress report now, due or not.
+    void writeKeptReport();
+    // Tests only: the millisecond clock of the rate above (nullptr: the system's tick count).
+    static void setFileReportClockForTests(std::uint32_t (*clock)());
+
     // Tests only: a fresh object for the next `instance`.
     static void resetForTests();
 
 private:
     void clear();
+    bool storeInFile(const std::string& text);
     std::wstring m_name;
     int m_status = statInvalid;
     int m_lastLoggedStatus = statInvalid;
@@ -106,6 +117,10 @@ private:
     std::uint32_t m_abortPathSeenAt = 0;
     std::uint32_t m_serialNumber = 0;
     std::int64_t m_startTime = 0;
+    // File mode: the progress report kept for later (empty: none), and when the file was last written.
+    std::string m_keptReport;
+    bool m_fileWritten = false;
+    std::uint32_t m_fileWrittenAt = 0;
 };
 
 } // namespace ZorivanLorix

@@ -558,18 +558,21 @@ bool saveXmlFile(const tinyxml2::XMLDocument& document, const std::wstring& path
 }
 
 bool savePrintedXml(const tinyxml2::XMLPrinter& printer, const std::wstring& path) {
+    // Written straight from the printer's buffer (a description of thousands of files is megabytes).
+    const std::size_t size = printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0;
+    return saveXmlText(printer.CStr(), size, path);
+}
+
+bool saveXmlText(const char* text, std::size_t size, const std::wstring& path) {
     const std::string native = nativePath(path);
     if (native.empty())
         return false;
     if (platform::isWriteProtected(toUtf8(path)))
         return false;
-    // Written straight from the printer's buffer (a description of thousands of files is megabytes),
-    // through the descriptor of the one open.
-    const std::size_t size = printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0;
+    // Through the descriptor of the one open.
     const platform::OutsideFile file = platform::openOutsideFile(toDiskName(path), platform::OpenUse::Write);
     if (!file.ok())
         return false;
-    const char* text = printer.CStr();
     std::size_t done = 0;
     while (done < size) {
         const ssize_t written = ::write(file.fd, text + done, size - done);

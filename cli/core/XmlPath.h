@@ -35,6 +35,8 @@ bool readXmlFileText(const std::wstring& path, std::string& content);
 bool saveXmlFile(const tinyxml2::XMLDocument& document, const std::wstring& path);
 // Saves what a printer (made without a file) printed, as saveXmlFile does.
 bool savePrintedXml(const tinyxml2::XMLPrinter& printer, const std::wstring& path);
+// The same for a document's printed text.
+bool saveXmlText(const char* text, std::size_t size, const std::wstring& path);
 // Saves what `print` prints, as saveXmlFile does, written as it is printed: a document of tens of
 // thousands of entries is held neither as a tree nor as one text.
 bool saveStreamedXml(const std::wstring& path, const std::function<void(tinyxml2::XMLPrinter&)>& print);

@@ -131,7 +131,12 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
     std::wstring client = file.client();
     // The extraction itself finds the written file in place after closing it.
     bool wroteFile = false;
-    const std::wstring written = extractPackage(archivePath, local, targetRoot, client, observer, &wroteFile);
+    // Never more than the description declares, which the space check counted. A description that gives
+    // no size for the file (none, or 0) declares none: the archive's own size and the room the space check
+    // found still bound it, as they bound every file.
+    const std::int64_t declared = file.fileSize() > 0 ? file.fileSize() : -1;
+    const std::wstring written =
+        extractPackage(archivePath, local, targetRoot, client, observer, &wroteFile, declared);
     if (written.empty() || !wroteFile) {
         logLine(L"File not extracted!!!" + file.local());
         logLine(L"Path return by extractor: " + written);

@@ -14,6 +14,7 @@
 #include "cli/core/WorkFolders.h"
 #include "cli/device/RemovableDrive.h"
 #include "cli/device/StorageFormatter.h"
+#include "cli/install/CheckedRoom.h"
 #include "cli/install/DefaultFileUpdateInstaller.h"
 #include "cli/install/DefaultXmlUpdateInstaller.h"
 #include "cli/install/DownloadItem.h"
@@ -323,6 +324,11 @@ int DeviceRestoreJob::run() {
     // The installers and the check read many entries of each package: opening it and indexing its entries
     // afresh for each of them takes time that grows with the square of their number.
     const KeptExtractionArchive keptArchive;
+    // The files may take what the check found on each formatted storage, less its margin.
+    CheckedRoom checkedRoom;
+    checkedRoom.set(m_storage.primaryPath, CheckedRoom::forFiles(availablePrimary()));
+    if (!m_storage.cardPath.empty())
+        checkedRoom.set(m_storage.cardPath, CheckedRoom::forFiles(availableCard()));
     const int installed = installPackages();
     if (installed != 0) {
         return installed;

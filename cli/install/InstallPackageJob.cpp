@@ -14,6 +14,7 @@
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/DevicePaths.h"
 #include "cli/device/UpdatesXml.h"
+#include "cli/install/CheckedRoom.h"
 #include "cli/install/DefaultFileUpdateInstaller.h"
 #include "cli/install/DefaultXmlUpdateInstaller.h"
 #include "cli/install/DownloadItem.h"
@@ -147,6 +148,8 @@ int InstallPackageJob::reset() {
     m_skipMapMove = false;
     m_checkHashFile = false;
     m_validatedFiles.clear();
+    m_roomPrimary = -1;
+    m_roomCard = -1;
     return 0;
 }
 
@@ -347,6 +350,8 @@ int InstallPackageJob::installPackages() {
     }
     if (!fits)
         return reportLackOfSpace(missingPrimary, missingCard, netPrimary, netCard, false);
+    m_roomPrimary = distributor.roomPrimary;
+    m_roomCard = distributor.roomCard;
 
     ProgressObserver* observer = ProgressObserver::instance();
     std::vector<ProgressPhase> phases;
@@ -432,6 +437,11 @@ int InstallPackageJob::installOlderPackage() {
     }
     if (placement == -1)
         return reportLackOfSpace(missingPrimary, missingCard, netPrimary, netCard, true);
+    // Everything goes to the one storage chosen.
+    if (placement == 0)
+        m_roomPrimary = distributor.roomPrimary;
+    else
+        m_roomCard = distributor.roomCard;
 
     PhaseSetup setup;
     setup.olderPackage = true;
@@ -480,6 +490,10 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
     const KeptExtractionArchive keptArchive;
     const std::wstring primaryRoot = m_primaryFolder ? m_primaryFolder->path() : std::wstring();
     const std::wstring cardRoot = m_cardFolder ? m_cardFolder->path() : std::wstring();
+    // What the files may take on each storage: the room the check found, less the margin it keeps.
+    CheckedRoom checkedRoom;
+    checkedRoom.set(primaryRoot, CheckedRoom::forFiles(m_roomPrimary));
+    checkedRoom.set(cardRoot, CheckedRoom::forFiles(m_roomCard));
     ProgressObserver* observer = ProgressObserver::instance();
 
     if (!setup.olderPackage) {

@@ -81,6 +81,9 @@ private:
     bool m_skipMapMove = false;
     bool m_checkHashFile = false;
     ValidatedFileList m_validatedFiles;
+    // The room the space check found on each storage (UpdateDistributor); -1: none found.
+    std::int64_t m_roomPrimary = -1;
+    std::int64_t m_roomCard = -1;
 };
 
 // The registry entry of one installed update.

@@ -104,6 +104,15 @@ int InstallXml::load(std::string utf8Text) {
     return m_valid ? 0 : -1;
 }
 
+int InstallXml::loadKept(const std::string& utf8Text) {
+    m_valid = false;
+    const std::size_t valid = validUtf8Length(utf8Text);
+    if (valid == 0)
+        return -1;
+    m_valid = valid == utf8Text.size() ? parse(utf8Text) : parse(utf8Text.substr(0, valid));
+    return m_valid ? 0 : -1;
+}
+
 bool InstallXml::parse(const std::string& text) {
     std::wstring refusedPath;
     switch (readInstallDescription(text, m_records, refusedPath)) {

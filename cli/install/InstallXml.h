@@ -191,6 +191,9 @@ public:
     // thousands of files is not converted back and forth on its way to the reader. The text is let go
     // once read: only the records stay.
     int load(std::string utf8Text);
+    // The same on a text that stays the caller's, for a caller that may still log it: no second copy of
+    // a description of forty megabytes is made for that.
+    int loadKept(const std::string& utf8Text);
     bool isValid() const { return m_valid; }
     std::vector<InstallUpdate>& updates() { return m_records.updates; }
     const std::vector<InstallUpdate>& updates() const { return m_records.updates; }

@@ -333,15 +333,19 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
     fits = false;
     std::int64_t freedPrimary = 0, freedCard = 0, sumPrimary = 0, sumCard = 0;
 
+    roomPrimary = -1;
+    roomCard = -1;
     std::int64_t freePrimary = 0, freeCard = 0;
     if (freeSpace(freePrimary, primaryPath) != 0) {
         missingPrimary = -1;
         missingCard = -1;
         return -1;
     }
+    bool cardMeasured = withCard;
     if (freeSpace(freeCard, cardPath) != 0 && withCard) {
         missingCard = -1;
         freeCard = 0;
+        cardMeasured = false;
     }
 
     std::vector<InstallUpdate*> waiting;
@@ -400,9 +404,9 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
     }
 
     const std::int64_t needPrimary = M + (extraSpacePrimary - temporaryPrimary) + sumPrimary;
-    const std::int64_t roomPrimary = freePrimary + freedPrimary;
+    roomPrimary = freePrimary + freedPrimary;
     const std::int64_t needCard = M + (extraSpaceCard - temporaryCard) + sumCard;
-    const std::int64_t roomCard = freeCard + freedCard;
+    roomCard = cardMeasured ? freeCard + freedCard : -1;
     netPrimary = sumPrimary - freedPrimary;
     if (!withCard) {
         fits = needPrimary <= roomPrimary;
@@ -414,11 +418,12 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
     }
     netCard = sumCard - freedCard;
     const bool primaryFine = needPrimary <= roomPrimary || sumPrimary == 0;
-    const bool cardFine = needCard <= roomCard || sumCard == 0;
+    const std::int64_t cardRoom = freeCard + freedCard;
+    const bool cardFine = needCard <= cardRoom || sumCard == 0;
     fits = primaryFine && cardFine;
     if (!fits) {
         missingPrimary = needPrimary - roomPrimary;
-        missingCard = needCard - roomCard;
+        missingCard = needCard - cardRoom;
     }
     return 0;
 }
@@ -450,6 +455,8 @@ int UpdateDistributor::distributeAsOne(const std::vector<InstallUpdate*>& update
     expandFolderRemovals(updates);
     dropRemovalsOfWrittenFiles(updates);
     placement = -1;
+    roomPrimary = -1;
+    roomCard = -1;
 
     const int primaryResult = freeSpace(freePrimary, primaryPath);
     if (primaryResult != 0) {
@@ -457,14 +464,19 @@ int UpdateDistributor::distributeAsOne(const std::vector<InstallUpdate*>& update
         missingCard = -1;
         return primaryResult;
     }
-    if (freeSpace(freeCard, cardPath) != 0 && !cardPath.empty())
+    bool cardMeasured = !cardPath.empty();
+    if (freeSpace(freeCard, cardPath) != 0 && !cardPath.empty()) {
         missingCard = -1;
+        cardMeasured = false;
+    }
 
     std::int64_t freedPrimary = 0, freedCard = 0;
     for (InstallUpdate* update : updates)
         if (update)
             freedSpace(*update, freedPrimary, freedCard);
 
+    roomPrimary = freePrimary + freedPrimary;
+    roomCard = cardMeasured ? freeCard + freedCard : -1;
     const std::int64_t M = spaceSafetyMargin;
     if (M + total <= freePrimary + freedPrimary) {
         placement = 0;

@@ -59,6 +59,10 @@ public:
     std::int64_t extraSpaceCard = 0;
     std::int64_t temporaryPrimary = 0;
     std::int64_t temporaryCard = 0;
+    // The room each storage offered at the last placement: its free bytes and what the updates give back
+    // there; -1 where it was not measured. The installation counts what it writes against it.
+    std::int64_t roomPrimary = -1;
+    std::int64_t roomCard = -1;
 
 private:
     int fileSpace(InstallUpdate& update, std::int64_t& freedPrimary, std::int64_t& freedCard,

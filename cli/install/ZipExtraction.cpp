@@ -14,7 +14,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,6 +26,8 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/Utf8Text.h"
+#include "cli/install/ArchiveEntryIndex.h"
+#include "cli/install/CheckedRoom.h"
 #include "cli/install/ZipFileReader.h"
 #include "platform/Platform.h"
 
@@ -39,6 +40,7 @@ const std::size_t kMemoryCopyBufferSize = 65536;
 const int kNameBufferSize = 256;
 
 using Values = std::vector<std::pair<std::wstring, std::wstring>>;
+using IndexedEntry = ArchiveEntryIndex::Entry;
 
 void toForwardSlashes(std::wstring& text) {
     for (wchar_t& c : text)
@@ -143,23 +145,12 @@ std::FILE* createDestination(const std::string& diskPath) {
 // count, so while a caller asks for it the archive read last stays open with an index of its entries,
 // built once. It is used again only while the file is the same one (path, inode, size and times
 // unchanged). Outside such a run every extraction opens and closes the archive itself.
-// One entry of the archive's index: where its header is and what the extraction needs of it, read once
-// when the index was built.
-struct IndexedEntry {
-    unz64_file_pos position{};
-    std::uint32_t dosDate = 0;
-    bool folder = false; // the stored name ends in a separator: a folder entry
-};
-
 struct CachedArchive {
     std::string path;
     bool identityKnown = false;
     struct stat identity {};
     unzFile zip = nullptr;
-    bool indexed = false;
-    // Entry names as the directory search compares them (ASCII letters folded, cut at the search's
-    // name length), each to the first entry of that name, with what the extraction needs of its header.
-    std::unordered_map<std::string, IndexedEntry> entries;
+    ArchiveEntryIndex index;
     // The destination folder found usable in this run, with its native path: the entries of a package go
     // to one or two storage roots, which need one check per run, not one per entry. A file that cannot
     // be created there has the folder checked afresh before anything is made.
@@ -169,16 +160,6 @@ struct CachedArchive {
 
 CachedArchive g_archive;
 bool g_keepArchiveOpen = false;
-
-const std::size_t kSearchNameLength = 256; // the directory search's own name limit
-
-std::string searchKey(const char* name) {
-    std::string key(name);
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return key;
-}
 
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
@@ -210,38 +191,6 @@ unzFile openCachedArchive(const std::string& native, const struct stat& seen) {
     g_archive.identityKnown = true;
     g_archive.identity = opened;
     return zip;
-}
-
-// Makes the named entry the current one, as a search of the directory from its start would: the first
-// entry whose name equals `name` without regard to ASCII letter case. UNZ_OK when found, with `found`
-// set to its index entry. Going to an entry reads its directory header again: when that read fails the
-// entry was found (`found` is set) and the result is minizip's error.
-int locateCachedEntry(const std::string& name, const IndexedEntry*& found) {
-    unzFile zip = g_archive.zip;
-    if (!zip || name.size() >= kSearchNameLength)
-        return UNZ_PARAMERROR;
-    if (!g_archive.indexed) {
-        g_archive.indexed = true;
-        int error = unzGoToFirstFile(zip);
-        while (error == UNZ_OK) {
-            char current[kSearchNameLength + 1] = {0};
-            unz_file_info64 info;
-            error = unzGetCurrentFileInfo64(zip, &info, current, kSearchNameLength, nullptr, 0, nullptr, 0);
-            if (error != UNZ_OK)
-                break;
-            IndexedEntry entry;
-            entry.dosDate = static_cast<std::uint32_t>(info.dosDate);
-            entry.folder = nameOf(fromUtf8Chars(current)).empty();
-            if (unzGetFilePos64(zip, &entry.position) == UNZ_OK)
-                g_archive.entries.emplace(searchKey(current), entry);
-            error = unzGoToNextFile(zip);
-        }
-    }
-    auto entry = g_archive.entries.find(searchKey(name.c_str()));
-    if (entry == g_archive.entries.end())
-        return UNZ_END_OF_LIST_OF_FILE;
-    found = &entry->second;
-    return unzGoToFilePos64(zip, &entry->second.position);
 }
 
 } // namespace
@@ -359,7 +308,7 @@ unzFile openPackageArchive(const std::wstring& archive) {
 // the file `full` the entry was to become (the archive is dropped then).
 const IndexedEntry* findPackageEntry(const std::wstring& entry, const std::wstring& full) {
     const IndexedEntry* indexed = nullptr;
-    if (locateCachedEntry(toUtf8(entry), indexed) == UNZ_OK && indexed)
+    if (g_archive.index.locate(g_archive.zip, toUtf8(entry), indexed) == UNZ_OK && indexed)
         return indexed;
     // Found in the index but its header could not be read again: the entry is there, unreadable.
     const int exitCode = indexed ? exitCodeExtractEntryInfoUnreadable : exitCodeExtractEntryNotFound;
@@ -372,7 +321,8 @@ const IndexedEntry* findPackageEntry(const std::wstring& entry, const std::wstri
 } // namespace
 
 std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
-                            std::wstring& path, ProgressObserver* observer, bool* wroteFile) {
+                            std::wstring& path, ProgressObserver* observer, bool* wroteFile,
+                            std::int64_t declaredSize) {
     if (wroteFile)
         *wroteFile = false;
     toForwardSlashes(entry);
@@ -444,6 +394,11 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         return std::wstring();
     const std::uint32_t storedDate = indexed->dosDate;
     const bool folderEntry = indexed->folder;
+    // What the entry may write: its archive's size, no more than its description declares.
+    const std::uint64_t ownSize = indexed->size;
+    std::uint64_t sizeLimit = ownSize;
+    if (declaredSize >= 0 && static_cast<std::uint64_t>(declaredSize) < sizeLimit)
+        sizeLimit = static_cast<std::uint64_t>(declaredSize);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
     if (!buffer) {
         StatusXml::instance().reportFailure({100, notExtracted}, exitCodeExtractNoBuffer, fileValues);
@@ -502,6 +457,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
             logLine(L"Error opening " + path);
             notWritten = true;
         } else {
+            std::uint64_t written = 0;
             for (;;) {
                 int n = unzReadCurrentFile(zip, buffer.get(), static_cast<unsigned>(kCopyBufferSize));
                 if (n < 0) {
@@ -510,8 +466,33 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
                     entryReadFailed = true;
                     break;
                 }
-                if (n == 0)
+                if (n == 0) {
+                    // An entry shorter than its archive says was cut, and its checksum is then not
+                    // compared when it is closed.
+                    if (written != ownSize) {
+                        logLine(L"Entry ends at " + formatInt64(static_cast<std::int64_t>(written)) +
+                                L" bytes of its " + formatInt64(static_cast<std::int64_t>(ownSize)) + L": " +
+                                path);
+                        error = UNZ_BADZIPFILE;
+                        entryReadFailed = true;
+                    }
                     break;
+                }
+                // Nothing is written past the size the entry was given, nor past the room its storage
+                // was found to have: the package is not what its description said.
+                if (written + static_cast<std::uint64_t>(n) > sizeLimit) {
+                    logLine(L"Entry inflates past its size of " +
+                            formatInt64(static_cast<std::int64_t>(sizeLimit)) + L" bytes: " + path);
+                    error = UNZ_BADZIPFILE;
+                    entryReadFailed = true;
+                    break;
+                }
+                if (!CheckedRoom::take(folder, n)) {
+                    logLine(L"The installation passes the room found below " + folder + L": " + path);
+                    error = UNZ_BADZIPFILE;
+                    entryReadFailed = true;
+                    break;
+                }
                 if (std::fwrite(buffer.get(), 1, static_cast<std::size_t>(n), out) !=
                     static_cast<std::size_t>(n)) {
                     logLine(L"ERROR in writing extracted file " + path);
@@ -519,6 +500,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
                     error = -1;
                     break;
                 }
+                written += static_cast<std::uint64_t>(n);
                 if (static_cast<std::size_t>(n) == kCopyBufferSize && std::fflush(out) != 0) {
                     logLine(L"ERROR in flushing file " + path);
                     notWritten = true;

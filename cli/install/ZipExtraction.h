@@ -21,8 +21,13 @@ class ProgressObserver;
 // device is gone: the failure is reported and the back end ends with exit code 1. `wroteFile`, when
 // given, tells whether the path returned is a file the entry was written to (a folder entry makes a
 // folder there instead); the file was found in place after it was closed.
+// An entry is the size its archive gives it and never more than `declaredSize` (the size its install
+// description gives it; negative: none given), nor more than what is left of the room a space check
+// found below `folder` (CheckedRoom.h): one that inflates past either, or ends short of its archive's
+// size, is a damaged package (1126) and its partial file is removed.
 std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
-                            std::wstring& path, ProgressObserver* observer, bool* wroteFile = nullptr);
+                            std::wstring& path, ProgressObserver* observer, bool* wroteFile = nullptr,
+                            std::int64_t declaredSize = -1);
 
 // Reads the entry `entry` of the archive at `archive` as `extractPackage` would extract it to `folder` + "/"
 // + `path`, writing nothing: its bytes go to `take` in order as they are inflated. False after the

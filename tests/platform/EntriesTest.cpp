@@ -183,5 +183,42 @@ TEST_F(EntriesTest, AFolderReplacedSinceItWasReachedIsReachedAnew) {
     }
 }
 
+// A path that ends in a separator names a folder: an open for writing there makes no file in its place,
+// whether the folder stands already, only the one above it does, or neither; the folder it names then
+// takes files.
+TEST_F(EntriesTest, APathEndingInASeparatorNeverBecomesAFile) {
+    struct Row {
+        const char* what;
+        std::function<void()> prepare;
+    };
+    const Row rows[] = {
+        {"the folder exists", [this] { makeDir("device/ZORIVAN/POI"); }},
+        {"its parent exists", [] {}},
+        {"neither exists", [this] { fs::remove_all(path("device/ZORIVAN")); }},
+    };
+    for (const Row& row : rows) {
+        for (const OpenUse use : {OpenUse::Write, OpenUse::CreateNew}) {
+            SCOPED_TRACE(std::string(row.what) +
+                         (use == OpenUse::Write ? ", made or emptied" : ", made new"));
+            fs::remove_all(path("device/ZORIVAN/POI"));
+            makeDir("device/ZORIVAN");
+            row.prepare();
+            const bool folderBefore = fs::is_directory(path("device/ZORIVAN/POI"));
+            for (const char* form : {"E:\\ZORIVAN\\POI\\", "E:/ZORIVAN/POI/"}) {
+                const OutsideFile file = openOutsideFile(form, use);
+                EXPECT_FALSE(file.ok()) << form;
+                EXPECT_EQ(file.refusal, OpenRefusal::NotAFile) << form;
+                if (file.ok())
+                    ::close(file.fd);
+            }
+            EXPECT_FALSE(fs::is_regular_file(path("device/ZORIVAN/POI")));
+            EXPECT_EQ(fs::is_directory(path("device/ZORIVAN/POI")), folderBefore);
+            ASSERT_TRUE(makeFolderPath("E:\\ZORIVAN\\POI\\"));
+            EXPECT_TRUE(fileMade("E:\\ZORIVAN\\POI\\a.poi", use));
+            EXPECT_TRUE(fs::is_regular_file(path("device/ZORIVAN/POI/a.poi")));
+        }
+    }
+}
+
 } // namespace
 } // namespace ZorivanLorix

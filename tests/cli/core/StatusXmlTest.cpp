@@ -6,19 +6,33 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/ProcessEnd.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "platform/Platform.h"
 #include "tests/harness/BackendHarness.h"
+#include "tests/harness/EveryReportWritten.h"
 
 using namespace ZorivanLorix;
 
 namespace {
+
+// The status file's clock where a test sets the time itself.
+std::uint32_t g_now = 0;
+std::uint32_t setTime() {
+    return g_now;
+}
+int g_endedWith = -100;
+void recordEnd(int code) {
+    g_endedWith = code;
+}
 
 // File mode in a private TMP; each test restores the process-wide values it changes.
 class StatusXmlTest : public ::testing::Test {
@@ -51,6 +65,21 @@ protected:
         BackendLogger::instance(fromUtf8(path));
         return path;
     }
+    // A progress report (status 3) whose first description names it.
+    void progress(const std::wstring& name, StatusXml* reporter = nullptr) {
+        StatusXml& to = reporter ? *reporter : status;
+        to.setStatus(statInstalllnProgress);
+        to.addDescription(name);
+        ASSERT_TRUE(to.reportStatus());
+    }
+    // The first description of the report the status file holds; empty when it holds no whole document.
+    std::string shown() const { return reported().valid() ? reported().description(0) : std::string(); }
+    std::vector<std::string> workFolderNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(workFolder))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
     std::vector<std::string> logTexts(const std::string& path) {
         std::vector<std::string> texts;
         for (const auto& child : harness::XmlSummary(harness::readFile(path)).children())
@@ -60,6 +89,8 @@ protected:
 
     harness::TempTree tree;
     std::string workFolder;
+    // Each test reads the reports back as they are made, but those that set a clock of their own.
+    harness::EveryReportWritten everyReportWritten;
     StatusXml status;
 
 private:
@@ -245,6 +276,99 @@ TEST_F(StatusXmlTest, ASymlinkedStatusFileIsNotFollowed) {
     status.setStatus(statPreparing);
     EXPECT_FALSE(status.reportStatus());
     EXPECT_EQ(harness::readFile(target), "precious");
+}
+
+// File mode writes a progress report at most once per kFileReportMilliseconds: one that comes sooner is
+// kept, the newest kept one is written when the next report or abort check finds it due, and a timed
+// report (every command's final status) is written at once in its place. Whatever is kept when the run
+// ends is written then, so the file always holds the run's last state. Shared-memory mode is not held to
+// a rate.
+TEST_F(StatusXmlTest, FileModeWritesProgressAtItsRateAndTheLastStateAlways) {
+    StatusXml::setFileReportClockForTests(&setTime);
+    const std::uint32_t rate = StatusXml::kFileReportMilliseconds;
+    const struct {
+        std::uint32_t at;
+        const wchar_t* report; // a progress report; null: an abort check
+        const char* shown;     // what the status file holds afterwards
+    } steps[] = {
+        {5000, L"first", "first"},  // the run's first report
+        {5040, L"second", "first"}, // too soon: kept
+        {5080, L"third", "first"},  // kept in its place
+        {5000 + rate - 1, nullptr, "first"},
+        {5000 + rate, nullptr, "third"}, // due: the newest kept one
+        {5000 + rate + 5, L"fourth", "third"},
+        {5000 + 2 * rate, L"fifth", "fifth"}, // due at its own report
+    };
+    for (const auto& step : steps) {
+        g_now = step.at;
+        if (step.report)
+            progress(step.report);
+        else
+            status.checkAbortRequest();
+        EXPECT_EQ(shown(), step.shown) << step.at;
+    }
+
+    g_now += 10;
+    progress(L"sixth");
+    status.setStatus(statSuccess);
+    ASSERT_TRUE(status.reportStatus()); // timed: at once, over the kept one
+    EXPECT_EQ(reported().stat(), 9);
+    g_now += 10 * rate;
+    status.checkAbortRequest();
+    status.writeKeptReport();
+    EXPECT_EQ(reported().stat(), 9); // the older progress is never written after it
+
+    // The process's own reporter, as the end of the process finds it.
+    StatusXml::resetForTests();
+    StatusXml& live = StatusXml::instance();
+    g_now += 10 * rate;
+    progress(L"seventh", &live);
+    progress(L"eighth", &live);
+    EXPECT_EQ(shown(), "seventh");
+    setProcessExitStandIn(&recordEnd);
+    endProcess(1);
+    setProcessExitStandIn(nullptr);
+    StatusXml::resetForTests();
+    EXPECT_EQ(g_endedWith, 1);
+    EXPECT_EQ(shown(), "eighth");
+    EXPECT_EQ(workFolderNames(), std::vector<std::string>{"ud_test_cli_core.xml"});
+
+    // Shared-memory mode stores every report at once, however soon it follows the last.
+    workFolderName = "lorix-status-rate-" + std::to_string(::getpid());
+    struct Remover {
+        std::string name;
+        ~Remover() {
+            boost::interprocess::shared_memory_object::remove(platform::segmentObjectName(name).c_str());
+        }
+    } remover{workFolderName};
+    useSharedMemory = true;
+    for (const wchar_t* name : {L"first", L"second", L"third"}) {
+        ::testing::internal::CaptureStdout();
+        progress(name);
+        ::testing::internal::GetCapturedStdout();
+        SharedMemoryChannel reader(workFolderName);
+        ASSERT_EQ(reader.open(), 0);
+        std::string text;
+        ASSERT_EQ(reader.read(text), 0);
+        EXPECT_EQ(harness::XmlSummary(text).description(0), toUtf8(name));
+    }
+}
+
+// Each report is written under a passing name and put in the file's place in one step: a reader that
+// opened the file before the next report still reads the whole earlier document, and nothing else is
+// left beside the file.
+TEST_F(StatusXmlTest, AReaderOfTheStatusFileAlwaysFindsAWholeDocument) {
+    progress(L"first");
+    const std::string first = harness::readFile(statusFile());
+    std::ifstream held(statusFile(), std::ios::binary);
+    ASSERT_TRUE(held.is_open());
+    status.setStatus(statSuccess);
+    status.addDescription(L"a longer description than the progress report had");
+    ASSERT_TRUE(status.reportStatus());
+    const std::string heldText((std::istreambuf_iterator<char>(held)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(heldText, first);
+    EXPECT_EQ(reported().stat(), 9);
+    EXPECT_EQ(workFolderNames(), std::vector<std::string>{"ud_test_cli_core.xml"});
 }
 
 TEST_F(StatusXmlTest, FileModeWritesNoSegmentAndSharedModeNoFile) {

@@ -5,6 +5,7 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/WorkFolders.h"
 #include "files_test_support.h"
+#include "tests/harness/EveryReportWritten.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -96,6 +97,8 @@ protected:
 
     TempTree tree;
     ProgressObserver* observer = nullptr;
+    // Every report the observer makes is read back as it is made.
+    harness::EveryReportWritten everyReportWritten;
 
 private:
     std::string m_savedWorkFolder;

@@ -17,6 +17,7 @@
 
 #include <minizip/zip.h>
 #include <tinyxml2.h>
+#include <zlib.h>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/MD5.h"
@@ -24,6 +25,7 @@
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "platform/Simulation.h"
+#include "tests/harness/EveryReportWritten.h"
 #include "tests/harness/TestIsolation.h"
 
 namespace packagetest {
@@ -147,6 +149,8 @@ protected:
     }
 
     ZorivanLorix::harness::SavedVariables savedVariables{"TMP", "XDG_CONFIG_HOME"};
+    // Each test reads the reports back as they are made.
+    ZorivanLorix::harness::EveryReportWritten everyReportWritten;
     fs::path root;
     fs::path tmp;
     fs::path device; // the root of drive E
@@ -213,6 +217,44 @@ inline std::string zipBombBytes(const fs::path& scratch, const std::string& head
     std::string bytes = written ? readFile(scratch) : std::string();
     fs::remove(scratch);
     return bytes;
+}
+
+// A zip of the honest entries `others` and then the deflated entry `name`, which inflates to `data` while
+// its headers say it inflates to `claimedSize` bytes with the checksum `claimedCrc`: a package whose
+// archive lies about an entry.
+inline bool writeLyingZip(const fs::path& path, const std::string& name, const std::string& data,
+                          std::uint64_t claimedSize, std::uint32_t claimedCrc,
+                          const std::vector<ZipEntry>& others = {}) {
+    std::string packed(compressBound(static_cast<uLong>(data.size())) + 64, '\0');
+    z_stream stream{};
+    if (deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&packed[0]);
+    stream.avail_out = static_cast<uInt>(packed.size());
+    const bool deflated = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (!deflated)
+        return false;
+    fs::create_directories(path.parent_path());
+    if (!others.empty() && !writeZip(path, others))
+        return false;
+    zipFile zip = zipOpen64(path.c_str(), others.empty() ? APPEND_STATUS_CREATE : APPEND_STATUS_ADDINZIP);
+    if (!zip)
+        return false;
+    zip_fileinfo info{};
+    bool written = zipOpenNewFileInZip2_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                           Z_DEFLATED, 9, 1, 0) == ZIP_OK &&
+                   zipWriteInFileInZip(zip, packed.data(), static_cast<unsigned>(packed.size())) == ZIP_OK;
+    written = zipCloseFileInZipRaw64(zip, claimedSize, claimedCrc) == ZIP_OK && written;
+    return zipClose(zip, nullptr) == ZIP_OK && written;
+}
+
+inline std::uint32_t crcOf(const std::string& data) {
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
 }
 
 // ---- the process end, replaced ----

@@ -101,9 +101,9 @@ TEST_F(FileInstallerTest, VersionDescriptionInAFolderIsNotRecorded) {
     DefaultFileUpdateInstaller installer(records);
     ASSERT_TRUE(install(installer, {"software",
                                     0,
-                                    {{0, 1, "ZORIVAN\\version.xml", "bin/version.xml"},
-                                     {0, 1, "version.xml", "bin/version.xml"},
-                                     {0, 1, "ZORIVAN/Version.XML", "bin/version.xml"}}}));
+                                    {{0, 9, "ZORIVAN\\version.xml", "bin/version.xml"},
+                                     {0, 9, "version.xml", "bin/version.xml"},
+                                     {0, 9, "ZORIVAN/Version.XML", "bin/version.xml"}}}));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].clientPath, L"version.xml");
     EXPECT_EQ(records[1].clientPath, L"ZORIVAN/Version.XML");

@@ -12,6 +12,7 @@
 #include "cli/core/ProcessEnd.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/Utf8Text.h"
+#include "cli/install/CheckedRoom.h"
 #include "cli/install/ZipExtraction.h"
 #include "tests/harness/NoWaitGuard.h"
 
@@ -172,6 +173,78 @@ TEST_F(ZipExtractionTest, ACorruptEntryReports1126AndLeavesNoFile) {
     EXPECT_EQ(recordedExitCode(), -1); // a damaged package is no disconnected device
 }
 
+// An entry is no larger than the smaller of the size its description declares and the size its archive
+// gives it: one that inflates past that (a few kilobytes may inflate to gigabytes), or that ends short of
+// what its archive says (its checksum is then never compared), is a damaged package. Nothing of it
+// stays, and an older copy at its place is gone as with any failed extraction.
+TEST_F(ZipExtractionTest, AnEntryIsNeverWrittenPastItsSize) {
+    const std::string inflated(1 << 20, 'z'); // packs into about a kilobyte
+    const std::string head = inflated.substr(0, 11);
+    const fs::path honest = downloads / "honest.zip";
+    ASSERT_TRUE(writeZip(honest, {{"big.bin", inflated}}));
+    struct Row {
+        const char* what;
+        fs::path archive;
+        std::int64_t declared;
+        const char* exitCode; // empty: written
+    };
+    const Row rows[] = {
+        {"declared as it inflates", honest, 1 << 20, ""},
+        {"declared as nothing given", honest, -1, ""},
+        {"declared smaller than it inflates", honest, 11, "1126"},
+        {"declared as empty", honest, 0, "1126"},
+        {"the archive says less than it inflates", downloads / "short-header.zip", 1 << 20, "1126"},
+        {"the archive says more than it inflates", downloads / "long-header.zip", 1 << 20, "1126"},
+    };
+    ASSERT_TRUE(writeLyingZip(downloads / "short-header.zip", "big.bin", inflated, 11, crcOf(inflated)));
+    ASSERT_TRUE(writeLyingZip(downloads / "long-header.zip", "big.bin", head, 1 << 20, crcOf(head)));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        writeFile(device / "big.bin", "an older copy");
+        clearStatus();
+        std::wstring entry = L"big.bin", path = L"big.bin";
+        const std::wstring written = extractPackage(fromUtf8(row.archive.string()), entry, L"E:\\", path,
+                                                    nullptr, nullptr, row.declared);
+        if (*row.exitCode == '\0') {
+            EXPECT_EQ(written, L"E:\\/big.bin");
+            EXPECT_TRUE(readFile(device / "big.bin") == inflated);
+            continue;
+        }
+        EXPECT_TRUE(written.empty());
+        const ReportedStatus status = lastStatus();
+        EXPECT_EQ(status.stat, statErrorOccured);
+        EXPECT_EQ(status.exitCode(), row.exitCode);
+        EXPECT_EQ(status.values.at("FILE"), "E:\\/big.bin");
+        EXPECT_FALSE(fs::exists(device / "big.bin"));
+        EXPECT_EQ(recordedExitCode(), -1); // the package's fault, not the device's
+    }
+}
+
+// What a space check found room for below a storage is what the extractions there may write in all: a
+// package whose files pass it (its description let the check count less than it holds) fails at the
+// file that would pass it, before the storage is full; other storages and later installations are not
+// held to it.
+TEST_F(ZipExtractionTest, TheFilesOfAStorageTakeNoMoreThanTheRoomItsCheckFound) {
+    const std::int64_t size = static_cast<std::int64_t>(bigData.size());
+    {
+        CheckedRoom room;
+        room.set(L"E:\\", size + 1000);
+        room.set(L"F:\\", 10);
+        EXPECT_EQ(extract(L"Maps/Europe.map", L"first.map"), L"E:\\/first.map");
+        EXPECT_EQ(CheckedRoom::left(L"E:\\"), 1000);
+        EXPECT_EQ(extract(L"readme.txt", L"readme.txt"), L"E:\\/readme.txt");
+
+        clearStatus();
+        EXPECT_TRUE(extract(L"Maps/Europe.map", L"second.map").empty());
+        EXPECT_EQ(lastStatus().exitCode(), "1126");
+        EXPECT_FALSE(fs::exists(device / "second.map"));
+        EXPECT_TRUE(readFile(device / "first.map") == bigData);
+        EXPECT_EQ(recordedExitCode(), -1);
+    }
+    EXPECT_LT(CheckedRoom::left(L"E:\\"), 0);
+    EXPECT_EQ(extract(L"Maps/Europe.map", L"second.map"), L"E:\\/second.map");
+}
+
 TEST_F(ZipExtractionTest, ADestinationThatCannotBeWrittenEndsTheBackEnd) {
     writeFile(device / "blocker", "a file where a folder should be");
     EXPECT_TRUE(extract(L"readme.txt", L"blocker/readme.txt").empty());
@@ -183,6 +256,42 @@ TEST_F(ZipExtractionTest, ADestinationThatCannotBeWrittenEndsTheBackEnd) {
         "Your device seems to be disconnected. Lorix was not able to write file: E:\\/blocker/readme.txt");
     EXPECT_EQ(status.descriptions[2], "E:\\/blocker/readme.txt");
     EXPECT_EQ(recordedExitCode(), 1);
+}
+
+// A destination path that ends in a separator names a folder: the file cannot be made there, its
+// missing folders are made once and the device is taken not to have taken the file. Nothing but that
+// folder is left at the path, so the next installation into it writes its files.
+TEST_F(ZipExtractionTest, ADestinationNamingAFolderMakesTheFolderAndNoFile) {
+    struct Row {
+        const char* what;
+        const char* folders; // made before the extraction, below the device
+    };
+    const Row rows[] = {
+        {"the folder exists", "ZORIVAN/POI"},
+        {"its parent exists", "ZORIVAN"},
+        {"neither exists", ""},
+    };
+    for (const Row& row : rows) {
+        for (const std::wstring& path : {std::wstring(L"ZORIVAN/POI/"), std::wstring(L"ZORIVAN\\POI\\")}) {
+            SCOPED_TRACE(std::string(row.what) + ", " + toUtf8(path));
+            fs::remove_all(device / "ZORIVAN");
+            if (*row.folders)
+                fs::create_directories(device / row.folders);
+            clearStatus();
+            recordedExitCode() = -1;
+
+            EXPECT_TRUE(extract(L"readme.txt", path).empty());
+            EXPECT_EQ(lastStatus().exitCode(), "1234");
+            EXPECT_EQ(recordedExitCode(), 1);
+            EXPECT_TRUE(fs::is_directory(device / "ZORIVAN" / "POI"));
+            EXPECT_TRUE(fs::is_empty(device / "ZORIVAN" / "POI"));
+
+            recordedExitCode() = -1;
+            EXPECT_EQ(extract(L"readme.txt", L"ZORIVAN/POI/readme.txt"), L"E:\\/ZORIVAN/POI/readme.txt");
+            EXPECT_EQ(readFile(device / "ZORIVAN" / "POI" / "readme.txt"), "read me\n");
+            EXPECT_EQ(recordedExitCode(), -1);
+        }
+    }
 }
 
 // A FIFO where an entry is to be written, or in place of the archive, is refused at once, never waited
