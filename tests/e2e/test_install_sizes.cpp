@@ -91,5 +91,18 @@ TEST_F(InstallSizesRunTest, AnEntryOrPackageLargerThanDeclaredEndsAsDamagedBefor
     }
 }
 
+// A description that gives a file no size declares none: the file is installed from its archive, within the
+// room the check found, as descriptions without sizes have always been.
+TEST_F(InstallSizesRunTest, AFileGivenNoSizeIsInstalledAsItsArchiveHoldsIt) {
+    const std::string inflated(3 << 20, '\0');
+    const std::string honest = tree.path("packages/honest.zip");
+    packagetest::writeZip(honest, {{"a.poi", "poi\n"}, {"big.bin", inflated}});
+    simulate("", "");
+    const ProcessResult result = run.runFileMode(command(honest, 0, 4 + (3 << 20)));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(run.status().exitCode(), "1010");
+    EXPECT_EQ(readFile(device + "/ZORIVAN/POI/big.bin"), inflated);
+}
+
 } // namespace
 } // namespace ZorivanLorix
