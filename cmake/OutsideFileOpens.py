@@ -53,6 +53,8 @@ ALLOWED = [
      "a folder on the way to an entry below a root: O_DIRECTORY refuses anything else before it opens"),
     ("platform/Entries.cpp", "O_RDONLY | O_DIRECTORY",
      "a folder to empty before its removal: O_DIRECTORY refuses anything else before it opens"),
+    ("platform/Format.cpp", "O_RDONLY | O_DIRECTORY",
+     "a simulated drive's root folder to empty as its format does: O_DIRECTORY refuses anything else"),
     ("platform/Mounts.cpp", "::open(kKernelTable",
      "the kernel's mount table under /proc, not a file from outside"),
     ("platform/PathText.cpp", "#include <fstream>", "for the two readers below"),

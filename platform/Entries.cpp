@@ -62,8 +62,9 @@ void addOwnerWrite(int folder, const char* name, const struct stat& own) {
         ::fchmodat(folder, name, (own.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW);
 }
 
-// Removes everything in the open folder `fd` (closed here): read-only entries too, links as links.
-bool emptyFolder(int fd) {
+} // namespace
+
+bool detail::emptyFolderAt(int fd) {
     DIR* stream = ::fdopendir(fd);
     if (!stream) {
         ::close(fd);
@@ -85,7 +86,7 @@ bool emptyFolder(int fd) {
         addOwnerWrite(fd, name.c_str(), own);
         if (S_ISDIR(own.st_mode)) {
             const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            emptied = child >= 0 && emptyFolder(child) && ::unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0 &&
+            emptied = child >= 0 && emptyFolderAt(child) && ::unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0 &&
                       emptied;
         } else {
             emptied = ::unlinkat(fd, name.c_str(), 0) == 0 && emptied;
@@ -94,6 +95,8 @@ bool emptyFolder(int fd) {
     ::closedir(stream);
     return emptied;
 }
+
+namespace {
 
 // Removes the folder `name` of `parent` with all it holds, or the link that stands in its place.
 bool removeTreeAt(int parent, const char* name) {
@@ -106,7 +109,7 @@ bool removeTreeAt(int parent, const char* name) {
     }
     addOwnerWrite(parent, name, own);
     const int folder = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    return folder >= 0 && emptyFolder(folder) && ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
+    return folder >= 0 && detail::emptyFolderAt(folder) && ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
 }
 
 } // namespace

@@ -88,6 +88,10 @@ void forgetWalkedFolders();
 // Runs the test hook of setEntryCheckedHook, when one is set.
 void entryChecked(EntryChange change, const std::string& native);
 
+// Removes everything in the open folder `fd` (closed here) through its descriptor: read-only entries too,
+// links as links. The folder itself stays.
+bool emptyFolderAt(int fd);
+
 } // namespace detail
 } // namespace platform
 } // namespace ZorivanLorix

@@ -2,11 +2,15 @@
 
 #include "platform/Devices.h"
 #include "platform/DriveTable.h"
+#include "platform/FolderWalk.h"
 #include "platform/LinuxVolumes.h"
 #include "platform/PathText.h"
 #include "platform/Tools.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -122,20 +126,12 @@ bool formatStateKeepable(const Simulation& simulation, std::string& error) {
     return true;
 }
 
-// Everything inside the folder goes; the folder itself (the mount point) stays.
+// Everything inside the folder goes, removed through the folder's own descriptor as every removal below a
+// root is (FolderWalk.h); the folder itself (the mount point) stays.
 bool emptyFolder(const std::string& folder, std::string& error) {
-    std::error_code failure;
-    for (std::filesystem::directory_iterator entry(folder, failure), end; !failure && entry != end;
-         entry.increment(failure)) {
-        std::error_code removal;
-        std::filesystem::remove_all(entry->path(), removal);
-        if (removal) {
-            error = "cannot remove " + entry->path().string() + ": " + removal.message();
-            return false;
-        }
-    }
-    if (failure) {
-        error = "cannot list " + folder + ": " + failure.message();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || !detail::emptyFolderAt(fd)) {
+        error = "cannot empty " + folder + ": " + std::strerror(errno);
         return false;
     }
     return true;
