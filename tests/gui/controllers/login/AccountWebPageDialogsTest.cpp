@@ -319,7 +319,13 @@ public:
             if (!dialog || !dialog->isVisible())
                 return;
             ++shown;
-            dialog->selectFile(m_file);
+            // Typed as the user types it: selectFile leaves the name field alone once it has the focus,
+            // which the dialog gives it as it shows.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name)
+                name->setText(m_file);
+            else
+                dialog->selectFile(m_file);
             static_cast<QDialog*>(dialog)->accept();
         });
         m_timer.start(10);
