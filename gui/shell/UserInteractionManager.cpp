@@ -30,6 +30,7 @@
 #include "gui/shell/LorixSplash.h"
 #include "gui/shell/ShellTexts.h"
 #include "gui/shell/SignalWiring.h"
+#include "gui/shell/UserRequest.h"
 #include "gui/views/common/BetaWelcomeView.h"
 #include "gui/views/common/FeedBackView.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -256,7 +257,7 @@ void UserInteractionManager::showFirstPage() {
     ChangeLayoutDirection();
     if (settings.firstStart) {
         m_settingsAfterLanguage = true;
-        SignalWiring::request([this]() { m_menus.openPage(MenuChoice::Language); });
+        UserRequest::run([this]() { m_menus.openPage(MenuChoice::Language); });
         showMainWindow();
         return;
     }
@@ -325,7 +326,7 @@ void UserInteractionManager::slot_handleSettingsChanged(bool firstStart) {
     ChangeLayoutDirection();
     // The user's Save asked for the rest of the first start: a request of its own.
     if (firstStart)
-        SignalWiring::request([this]() { continueFirstStart(); });
+        UserRequest::run([this]() { continueFirstStart(); });
     IAccountManager* accounts = AccountManager::instance();
     QString email;
     if (accounts->isLoggedIn() && accounts->getEmail(email) && !email.isEmpty())
