@@ -220,7 +220,7 @@ int runContactsFeed(const QString& address, const QString& email, const QString&
     monitor.init(&progressView, wait, &settings, &commands);
     if (!waitForOutsideProbe())
         std::fprintf(stderr, "the outside probe did not answer\n");
-    ContactImporterGoogle importer(&settings);
+    ContactImporterGoogle importer(ProgramPeers{nullptr, nullptr, &settings});
 
     QElapsedTimer clock;
     StallProbe probe(clock);

@@ -8,7 +8,10 @@ layers below it; an include of a higher layer, or of a sibling of the same heigh
 fails. The contacts wizard's pages and controller sit above the controllers, whose result page and
 factories they use. Inside the controllers, the files of the ground floor (gui/controllers/*: the view
 factory, the dialogs' maker's interface, the page views, the controllers' program-wide peers) lie under
-every feature folder, so they include none of them.
+every feature folder, so they include none of them. Inside the shell no unit (a header and its source,
+one name) reaches itself again through the units it includes: two that include each other, directly or
+through others, have no order of their own, and the one that should lie below is what a third file
+needs from both.
 
 Usage: GuiIncludeDirection.py [ROOT]   (ROOT defaults to the repository this script lies in)
 Exit code 0 when every include keeps the order, 1 otherwise (each wrong include on a line of its own).
@@ -95,10 +98,86 @@ def judge_floor(path, target):
     return None
 
 
+# The folders whose units may not include each other in a cycle.
+ACYCLIC = ["gui/shell/"]
+
+
+def unit_of(path):
+    """A unit: its header and its source, named by the path without the ending."""
+    return path.rsplit(".", 1)[0]
+
+
+def cycles(files, includes):
+    """Each cycle of includes between the units of one folder of ACYCLIC, as the units on it in order,
+    each with the include that leads on to the next one."""
+    found = []
+    for folder in ACYCLIC:
+        # unit -> {unit it includes: the first "path:line" that includes it}
+        edges = {}
+        for path in files:
+            if not path.startswith(folder):
+                continue
+            unit = unit_of(path)
+            edges.setdefault(unit, {})
+            for number, target in includes[path]:
+                if target.startswith(folder) and unit_of(target) != unit:
+                    edges[unit].setdefault(unit_of(target), "%s:%d" % (path, number))
+        # Strongly connected components (Tarjan): a component of more than one unit holds a cycle.
+        index, low, stack, on_stack, components = {}, {}, [], set(), []
+
+        def visit(unit):
+            index[unit] = low[unit] = len(index)
+            stack.append(unit)
+            on_stack.add(unit)
+            for other in sorted(edges.get(unit, {})):
+                if other not in index:
+                    visit(other)
+                    low[unit] = min(low[unit], low[other])
+                elif other in on_stack:
+                    low[unit] = min(low[unit], index[other])
+            if low[unit] == index[unit]:
+                component = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    component.append(member)
+                    if member == unit:
+                        break
+                if len(component) > 1:
+                    components.append(set(component))
+
+        for unit in sorted(edges):
+            if unit not in index:
+                visit(unit)
+        for component in components:
+            # The shortest way round from the component's first unit, each step the include that takes it.
+            start = min(component)
+            came_from, queue = {}, [start]
+            while queue and start not in came_from:
+                unit = queue.pop(0)
+                for other in sorted(edges[unit]):
+                    if other in component and other not in came_from:
+                        came_from[other] = unit
+                        queue.append(other)
+            way, unit = [], start
+            while True:
+                before = came_from[unit]
+                way.insert(0, (before, edges[before][unit]))
+                unit = before
+                if unit == start:
+                    break
+            found.append(way)
+    return found
+
+
 def check(root):
     files = list(SourceTreeCheck.source_files(root, SCANNED))
     includes = {path: SourceTreeCheck.includes_of(root, path) for path in files}
     problems = []
+    for cycle in cycles(files, includes):
+        steps = " -> ".join(unit.split("/")[-1] for unit, _ in cycle) + " -> " + cycle[0][0].split("/")[-1]
+        problems.append("%s include each other: %s (%s)" % (
+            " and ".join(unit for unit, _ in cycle), steps, "; ".join(place for _, place in cycle)))
 
     def follow(includer_layer, origin, chain, target, seen):
         if target.startswith(SUPPORT) and includer_layer[0].startswith(("tests/", "bench/")):

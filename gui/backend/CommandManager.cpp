@@ -20,7 +20,13 @@ const QString kTormelStyle = QStringLiteral("TORMEL");
 }
 
 CommandManager* CommandManager::instance() {
-    static CommandManager* manager = new CommandManager;
+    // Registered as the program's own, which the units that are given no command manager take
+    // (ProgramPeers.h).
+    static CommandManager* manager = [] {
+        auto* made = new CommandManager;
+        ICommandManager::registerInstance(made);
+        return made;
+    }();
     return manager;
 }
 

@@ -146,7 +146,7 @@ int SyncController::confirmAndTransfer(const boost::shared_ptr<SyncDataModel>& m
     m_confirmation->setModel(model);
     const int result = m_confirmation->showModal();
     if (result == ViewResultNext) {
-        ContactsMerger merger(m_peers.managers.commands, m_peers.managers.progress);
+        ContactsMerger merger(m_peers.managers);
         removeNeighbourDuplicates();
         m_importedCount = static_cast<std::uint32_t>(m_contacts->size());
         int resultCode = ViewResultNext;

@@ -17,10 +17,16 @@ qsizetype cutPoint(const QString& text, int cap) {
 }
 } // namespace
 
+QString leadingUnits(const QString& text, int count) {
+    if (text.size() <= count)
+        return text;
+    return text.left(cutPoint(text, count));
+}
+
 QString cutToCap(const QString& text, int cap) {
     if (text.size() <= cap)
         return text;
-    return text.left(cutPoint(text, cap)) + kEllipsis;
+    return leadingUnits(text, cap) + kEllipsis;
 }
 
 QString boundedText(ShownText kind, const QString& text) {
@@ -38,7 +44,7 @@ QString boundedNotes(const QString& text) {
         "ZorivanLorix::BoundedText",
         "1906||… (the notes are longer than [Count] characters; the rest is not shown)");
     marker.replace(QStringLiteral("[Count]"), QLocale().toString(kNotesTextCap));
-    return text.left(cutPoint(text, kNotesTextCap)) + QLatin1Char('\n') + marker;
+    return leadingUnits(text, kNotesTextCap) + QLatin1Char('\n') + marker;
 }
 
 } // namespace ZorivanLorix

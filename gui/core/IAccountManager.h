@@ -12,6 +12,11 @@ class IAccountManager : public QObject {
 public:
     ~IAccountManager() override = default;
 
+    // The registered manager (the program's own registers itself when it is made), or null before one
+    // exists.
+    static IAccountManager* registered();
+    static void registerInstance(IAccountManager* manager);
+
     virtual bool init() = 0;
     // 0 when the server accepted the credentials (and, sending nothing, when either text is empty);
     // otherwise the user's choice in the error dialog, never 0 or 2.

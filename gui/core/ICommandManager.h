@@ -18,6 +18,11 @@ class ICommandManager : public QObject {
 public:
     ~ICommandManager() override = default;
 
+    // The registered manager (the program's own registers itself when it is made), or null before one
+    // exists.
+    static ICommandManager* registered();
+    static void registerInstance(ICommandManager* manager);
+
     virtual bool init() = 0;
     virtual bool isLastCommandOk() = 0;
     virtual bool getInfo(bool computeMapsInfo) = 0;

@@ -13,8 +13,13 @@
 namespace ZorivanLorix {
 
 AccountManager* AccountManager::instance() {
-    // Lives for the program's run; a static object would outlive the application object.
-    static AccountManager* manager = new AccountManager;
+    // Lives for the program's run; a static object would outlive the application object. Registered as the
+    // program's own, which the units that are given no account manager take (ProgramPeers.h).
+    static AccountManager* manager = [] {
+        auto* made = new AccountManager;
+        IAccountManager::registerInstance(made);
+        return made;
+    }();
     return manager;
 }
 

@@ -1,22 +1,22 @@
 #include "gui/server/LoginSequencer.h"
 
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/IAccountManager.h"
 #include "gui/core/IDeviceHelperFactory.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
-#include "gui/server/AccountManager.h"
 
 namespace ZorivanLorix {
 
 LoginSequencer::LoginSequencer(QObject* parent) : QObject(parent) {}
 
-void LoginSequencer::init(boost::shared_ptr<ILoginDialog> loginController, IAccountManager* accounts) {
+void LoginSequencer::init(boost::shared_ptr<ILoginDialog> loginController, const ProgramPeers& managers) {
     m_loginController = loginController;
     m_deviceManager = IDeviceManager::registered();
-    m_accounts = accounts ? accounts : AccountManager::instance();
+    m_accounts = managers.filled(ProgramPeers::Accounts).accounts;
 }
 
 void LoginSequencer::run() {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <boost/shared_ptr.hpp>
 
+#include "gui/core/ProgramPeers.h"
 #include "gui/server/ILoginDialog.h"
 
 namespace ZorivanLorix {
@@ -17,8 +18,8 @@ class LoginSequencer : public QObject {
 public:
     explicit LoginSequencer(QObject* parent = nullptr);
 
-    // Without an account manager the program's is used.
-    void init(boost::shared_ptr<ILoginDialog> loginController, IAccountManager* accounts = nullptr);
+    // The account manager is the program's where none is given.
+    void init(boost::shared_ptr<ILoginDialog> loginController, const ProgramPeers& managers = {});
     void run();
 
 private:

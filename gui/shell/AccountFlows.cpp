@@ -17,8 +17,8 @@ AccountFlows::AccountFlows(IAccountFlowsHost& host, IWorkArea& work, LorixMainWi
 
 AccountFlows::~AccountFlows() = default;
 
-void AccountFlows::attachShop(IFeaturePage* shopLoad, IStatusProgress* monitor) {
-    m_monitor = monitor ? monitor : IStatusProgress::instance();
+void AccountFlows::attachShop(IFeaturePage* shopLoad, const ProgramPeers& managers) {
+    m_monitor = managers.filled(ProgramPeers::Progress).progress;
     m_shopLoad = shopLoad;
 }
 

@@ -3,6 +3,7 @@
 // background first and waits until it has loaded (or until it is clear that nothing loads); a login
 // asked for while one runs starts right after it, never in between.
 
+#include "gui/core/ProgramPeers.h"
 #include "gui/shell/IAccountFlowsHost.h"
 #include "gui/shell/ShellViews.h"
 
@@ -19,8 +20,8 @@ public:
     ~AccountFlows();
 
     // The shop page's load in the background, which the first login opens and which returns once the page
-    // has loaded (none without a shop page).
-    void attachShop(IFeaturePage* shopLoad, IStatusProgress* monitor = nullptr);
+    // has loaded (none without a shop page); the monitor is the program's where none is given.
+    void attachShop(IFeaturePage* shopLoad, const ProgramPeers& managers = {});
 
     void loginHandler();
     void showLogin();

@@ -15,7 +15,6 @@
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
-#include "gui/server/AccountManager.h"
 #include "gui/shell/ShellTexts.h"
 #include "gui/views/common/LorixMainWindow.h"
 #include "gui/views/common/WelcomeView.h"
@@ -49,10 +48,11 @@ DeviceFlows::DeviceFlows(IDeviceFlowsHost& host, IWorkArea& work, LorixMainWindo
                          const ShellViews& views)
     : QObject(nullptr), m_host(host), m_work(work), m_window(window), m_views(views) {}
 
-void DeviceFlows::init(IAccountManager* accounts, IStatusProgress* monitor, ICommandManager* commands) {
-    m_accounts = accounts ? accounts : AccountManager::instance();
-    m_monitor = monitor ? monitor : IStatusProgress::instance();
-    m_commands = commands;
+void DeviceFlows::init(const ProgramPeers& managers) {
+    const ProgramPeers peers = managers.filled(ProgramPeers::Accounts | ProgramPeers::Progress);
+    m_accounts = peers.accounts;
+    m_monitor = peers.progress;
+    m_commands = peers.commands;
 }
 
 int DeviceFlows::runDeviceInitializer() {

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include "gui/core/ProgramPeers.h"
 #include "gui/shell/IDeviceFlowsHost.h"
 #include "gui/shell/ShellViews.h"
 
@@ -21,9 +22,9 @@ class DeviceFlows : public QObject {
     Q_OBJECT
 public:
     DeviceFlows(IDeviceFlowsHost& host, IWorkArea& work, LorixMainWindow& window, const ShellViews& views);
-    // The program's where none is given.
-    void init(IAccountManager* accounts = nullptr, IStatusProgress* monitor = nullptr,
-              ICommandManager* commands = nullptr);
+    // The account manager and the monitor are the program's where none is given; the command manager
+    // only the one given.
+    void init(const ProgramPeers& managers = {});
 
     // Each repeats itself from its start (a new initialiser) when the user answers a device error with
     // Retry; otherwise the initialiser's result or the user's choice.

@@ -6,7 +6,7 @@
 #include "gui/errors/ViewResult.h"
 #include "gui/shell/PageSwitcher.h"
 #include "gui/shell/ShellViews.h"
-#include "gui/shell/SignalWiring.h"
+#include "gui/shell/UserRequest.h"
 
 namespace ZorivanLorix {
 
@@ -43,7 +43,7 @@ IFeaturePage* MenuTable::page(MenuChoice choice) const {
 }
 
 void MenuTable::choose(MenuChoice choice) {
-    SignalWiring::request([this, choice]() { take(choice); });
+    UserRequest::run([this, choice]() { take(choice); });
 }
 
 void MenuTable::take(MenuChoice choice) {
@@ -74,7 +74,7 @@ void MenuTable::take(MenuChoice choice) {
 }
 
 void MenuTable::startWorkflow() {
-    SignalWiring::request([this]() { run(&WorkflowController::RunInitialialization); });
+    UserRequest::run([this]() { run(&WorkflowController::RunInitialialization); });
 }
 
 int MenuTable::login() {

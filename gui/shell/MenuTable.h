@@ -5,7 +5,7 @@
 // in the shell that names a feature's page: each names the page's maker and the signals that make its
 // choice. The start workflows reach the workflow controller through the same table. Each choice is a
 // user's request, a new flow of server requests: the wiring's choice rows begin it before they take the
-// choice, and a page's road into a choice begins it the same way (SignalWiring::request).
+// choice, and a page's road into a choice begins it the same way (UserRequest.h).
 
 #include <QMetaMethod>
 #include <QMetaObject>

@@ -5,9 +5,9 @@
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/StatusProgress.h"
 #include "gui/core/IWorkArea.h"
-#include "gui/core/ServerFlow.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/shell/MenuTable.h"
+#include "gui/shell/UserRequest.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
 #include "gui/views/common/InformationView.h"
@@ -38,7 +38,7 @@ SignalWiring::Row requestRow(Sender* sender, Signal signal, Receiver* receiver, 
                 if (!sender || !receiver)
                     return QMetaObject::Connection();
                 return QObject::connect(sender, signal, receiver, [receiver, slot]() {
-                    SignalWiring::request([receiver, slot]() { (receiver->*slot)(); });
+                    UserRequest::run([receiver, slot]() { (receiver->*slot)(); });
                 });
             }};
 }
@@ -56,7 +56,7 @@ std::vector<SignalWiring::Row> choiceRows(ISignalWiringHost* host, const ShellVi
                                 if (!sender || !table)
                                     return QMetaObject::Connection();
                                 return connect(sender, host, [table, chosen]() {
-                                    SignalWiring::request([table, chosen]() { table->take(chosen); });
+                                    UserRequest::run([table, chosen]() { table->take(chosen); });
                                 });
                             }});
         }
@@ -156,11 +156,6 @@ SignalWiring::SignalWiring(ISignalWiringHost& host, LorixMainWindow& window, con
 void SignalWiring::connectAll() {
     for (const Row& connection : m_rows)
         connection.connect();
-}
-
-void SignalWiring::request(const std::function<void()>& work) {
-    ServerFlow::begin();
-    work();
 }
 
 } // namespace ZorivanLorix

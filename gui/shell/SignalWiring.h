@@ -4,7 +4,7 @@
 // the welcome page, as one ordered list of rows, made in that order. The signals that make a menu choice
 // come first, from the menu table's rows. A row of a user's request (every menu choice, and the window's
 // controls that ask a server: sign-in, drive choice, the program's update and its install) begins the
-// request's flow of server requests before it reaches its slot or choice.
+// request's flow of server requests (UserRequest.h) before it reaches its slot or choice.
 
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -39,12 +39,6 @@ public:
     const std::vector<Row>& rows() const { return m_rows; }
     // Makes every row's connection, in order; the rows with a missing end are skipped.
     void connectAll();
-
-    // A user's request: a new flow of server requests (ServerFlow.h) begins, and the request's work runs
-    // in it. Every request row passes here, and so do the requests that reach the shell without a signal
-    // of its own: the start, a page's road into a choice or into the start's workflow, and the first
-    // start's steps.
-    static void request(const std::function<void()>& work);
 
 private:
     std::vector<Row> m_rows;

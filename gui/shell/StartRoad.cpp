@@ -9,6 +9,7 @@
 #include "gui/controllers/login/LoginController.h"
 #include "gui/core/BackendStatusRecord.h"
 #include "gui/core/Constants.h"
+#include "gui/core/IAccountManager.h"
 #include "gui/core/IDeviceHelperFactory.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IStatusProgress.h"
@@ -18,7 +19,6 @@
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
-#include "gui/server/AccountManager.h"
 #include "gui/server/PixmapFromUrlService.h"
 #include "gui/shell/PanelAccountButton.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -64,9 +64,10 @@ StartRoad::StartRoad(IStartRoadHost& host, IWorkArea& work, LorixMainWindow& win
 
 StartRoad::~StartRoad() = default;
 
-void StartRoad::init(IAccountManager* accounts, IStatusProgress* monitor) {
-    m_accounts = accounts ? accounts : AccountManager::instance();
-    m_monitor = monitor ? monitor : IStatusProgress::instance();
+void StartRoad::init(const ProgramPeers& managers) {
+    const ProgramPeers peers = managers.filled(ProgramPeers::Accounts | ProgramPeers::Progress);
+    m_accounts = peers.accounts;
+    m_monitor = peers.progress;
 }
 
 void StartRoad::initialLogin() {

@@ -6,6 +6,7 @@
 #include <boost/shared_ptr.hpp>
 #include <memory>
 
+#include "gui/core/ProgramPeers.h"
 #include "gui/shell/IStartRoadHost.h"
 #include "gui/shell/ShellViews.h"
 
@@ -32,7 +33,7 @@ public:
     // The account manager and the progress monitor are the program's where none is given.
     StartRoad(IStartRoadHost& host, IWorkArea& work, LorixMainWindow& window, const ShellViews& views);
     ~StartRoad();
-    void init(IAccountManager* accounts = nullptr, IStatusProgress* monitor = nullptr);
+    void init(const ProgramPeers& managers = {});
 
     void initialLogin();
     // Shows the signed-in account on the panel.

@@ -27,12 +27,11 @@ UpdateFlows::UpdateFlows(IUpdateFlowsHost& host, IWorkArea& work, LorixMainWindo
                          const ShellViews& views)
     : QObject(nullptr), m_host(host), m_work(work), m_window(window), m_views(views) {}
 
-void UpdateFlows::init(IQueryManager* queries, IStatusProgress* monitor, ICommandManager* commands,
-                       ISettingsManager* settings) {
-    m_queries = queries;
-    m_monitor = monitor;
-    m_commands = commands;
-    m_settings = settings;
+void UpdateFlows::init(const ProgramPeers& managers) {
+    m_queries = managers.queries;
+    m_monitor = managers.progress;
+    m_commands = managers.commands;
+    m_settings = managers.settings;
 }
 
 void UpdateFlows::waitForQuery(ServerQueryType type) {

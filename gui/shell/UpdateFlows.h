@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include "gui/core/ProgramPeers.h"
 #include "gui/core/ServerQueryType.h"
 #include "gui/shell/IUpdateFlowsHost.h"
 #include "gui/shell/ShellViews.h"
@@ -23,8 +24,8 @@ class UpdateFlows : public QObject {
     Q_OBJECT
 public:
     UpdateFlows(IUpdateFlowsHost& host, IWorkArea& work, LorixMainWindow& window, const ShellViews& views);
-    void init(IQueryManager* queries, IStatusProgress* monitor, ICommandManager* commands,
-              ISettingsManager* settings);
+    // Only the managers given: the shell gives all four.
+    void init(const ProgramPeers& managers);
 
     // The check at start, waited for. 0: no update offered, go on; 1: the offer is shown or the start
     // went on elsewhere; 5: the user quit.

@@ -30,6 +30,7 @@
 #include "gui/shell/LorixSplash.h"
 #include "gui/shell/ShellTexts.h"
 #include "gui/shell/SignalWiring.h"
+#include "gui/shell/UserRequest.h"
 #include "gui/views/common/BetaWelcomeView.h"
 #include "gui/views/common/FeedBackView.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -182,9 +183,9 @@ void UserInteractionManager::createManagers() {
     // Every query that carries the account takes it from the one account manager.
     queryManager->init(IDeviceManager::registered(), AccountManager::instance());
     AccountManager::instance()->init();
-    m_startRoad->init(AccountManager::instance(), m_statusProgress);
-    m_updates->init(m_queryManager, m_statusProgress, m_commandManager, m_settingsManager);
-    m_deviceFlows->init(AccountManager::instance(), m_statusProgress, m_commandManager);
+    m_startRoad->init(managers());
+    m_updates->init(managers());
+    m_deviceFlows->init(managers());
     try {
         // From here on the store owns the translators.
         m_settingsManager->init(m_translators);
@@ -198,6 +199,17 @@ void UserInteractionManager::createManagers() {
     showSplashStep(m_splash, 2);
 }
 
+ProgramPeers UserInteractionManager::managers() const {
+    ProgramPeers own;
+    own.commands = m_commandManager;
+    own.progress = m_statusProgress;
+    own.settings = m_settingsManager;
+    own.devices = IDeviceManager::registered();
+    own.queries = m_queryManager;
+    own.accounts = AccountManager::instance();
+    return own;
+}
+
 void UserInteractionManager::connectSignals() {
     SignalWiring wiring(*this, *m_window, m_pages->views(), qobject_cast<StatusProgress*>(m_statusProgress),
                         qobject_cast<SettingsManager*>(m_settingsManager));
@@ -207,7 +219,7 @@ void UserInteractionManager::connectSignals() {
 void UserInteractionManager::createControllers() {
     try {
         m_workflowController = new WorkflowController(this);
-        m_workflowController->init(this, m_pages.get());
+        m_workflowController->init(this, m_pages.get(), managers());
         m_menus.attach(m_workflowController);
         m_menus.shellRoads().login = [this]() { return runLoginDialog(); };
         m_menus.shellRoads().removeDevice = [this]() { RemoveDeviceSlot(); };
@@ -219,7 +231,7 @@ void UserInteractionManager::createControllers() {
             slot_handleSettingsChanged(firstStart);
         };
         m_menus.createPages(*m_pages);
-        m_accountFlows->attachShop(m_menus.page(MenuChoice::ShopInBackground), m_statusProgress);
+        m_accountFlows->attachShop(m_menus.page(MenuChoice::ShopInBackground), managers());
         m_banner->init(new BannerService(nullptr));
         m_segmentOwner.reset(new SharedMemoryChannelOwner(theWorkFolderName()));
         showSplashStep(m_splash, 3);
@@ -256,7 +268,7 @@ void UserInteractionManager::showFirstPage() {
     ChangeLayoutDirection();
     if (settings.firstStart) {
         m_settingsAfterLanguage = true;
-        SignalWiring::request([this]() { m_menus.openPage(MenuChoice::Language); });
+        UserRequest::run([this]() { m_menus.openPage(MenuChoice::Language); });
         showMainWindow();
         return;
     }
@@ -325,7 +337,7 @@ void UserInteractionManager::slot_handleSettingsChanged(bool firstStart) {
     ChangeLayoutDirection();
     // The user's Save asked for the rest of the first start: a request of its own.
     if (firstStart)
-        SignalWiring::request([this]() { continueFirstStart(); });
+        UserRequest::run([this]() { continueFirstStart(); });
     IAccountManager* accounts = AccountManager::instance();
     QString email;
     if (accounts->isLoggedIn() && accounts->getEmail(email) && !email.isEmpty())

@@ -15,6 +15,7 @@
 
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/core/ProgramPeers.h"
 #include "gui/shell/AccountFlows.h"
 #include "gui/shell/BannerFlow.h"
 #include "gui/shell/DeviceFlows.h"
@@ -141,6 +142,8 @@ private:
     void createManagers();
     void createControllers();
     void connectSignals();
+    // The managers createManagers made, as the shell's helpers are given them.
+    ProgramPeers managers() const;
     void showFirstPage();
     // The critical-error end of a start whose managers or controllers failed: never returns.
     [[noreturn]] void endStartUpWithCriticalError();

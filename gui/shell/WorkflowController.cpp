@@ -1,6 +1,7 @@
 #include "gui/shell/WorkflowController.h"
 
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/IAccountManager.h"
 #include "gui/core/IDeviceHelperFactory.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IFeaturePage.h"
@@ -9,7 +10,6 @@
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
-#include "gui/server/AccountManager.h"
 
 namespace ZorivanLorix {
 
@@ -30,12 +30,13 @@ WorkflowController::WorkflowController(QObject* parent) : QObject(parent) {
 
 WorkflowController::~WorkflowController() = default;
 
-void WorkflowController::init(IWorkflowHost* host, IWorkArea* work, IDeviceManager* devices,
-                              IAccountManager* accounts, StartFileReader* startFile) {
+void WorkflowController::init(IWorkflowHost* host, IWorkArea* work, const ProgramPeers& managers,
+                              StartFileReader* startFile) {
     m_host = host;
     m_work = work;
-    m_devices = devices ? devices : IDeviceManager::registered();
-    m_accounts = accounts ? accounts : AccountManager::instance();
+    const ProgramPeers peers = managers.filled(ProgramPeers::Devices | ProgramPeers::Accounts);
+    m_devices = peers.devices;
+    m_accounts = peers.accounts;
     m_startFile = startFile ? startFile : StartFileReader::instance(QString());
     m_startTable = {
         {StartFileReader::Main, &WorkflowController::startMain},

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 
+#include "gui/core/ProgramPeers.h"
 #include "gui/shell/IWorkflowHost.h"
 
 namespace ZorivanLorix {
@@ -35,8 +36,8 @@ public:
 
     // Keeps the host and the work area, fetches the other collaborators (the program's where none is
     // given) and fills the start table.
-    void init(IWorkflowHost* host, IWorkArea* work, IDeviceManager* devices = nullptr,
-              IAccountManager* accounts = nullptr, StartFileReader* startFile = nullptr);
+    void init(IWorkflowHost* host, IWorkArea* work, const ProgramPeers& managers = {},
+              StartFileReader* startFile = nullptr);
 
     // A feature's entry behind its gate: its page opens once the gate lets the user through, and a Retry
     // of the gate runs the gate again.

@@ -65,6 +65,22 @@ CASES = [
      ["the program's code includes bench/"]),
     ("a speed program's helper includes the program's main", {"bench/P.h": '#include "gui/main.cpp"'},
      ["bench/P.h:1 includes gui/main.cpp", "main.cpp is above shell"]),
+    # Inside the shell the units (a header and its source) include each other in one direction only.
+    ("two shell units whose sources include each other's header",
+     {"gui/shell/Table.h": "", "gui/shell/Table.cpp": '#include "gui/shell/Table.h"\n#include "gui/shell/Wiring.h"',
+      "gui/shell/Wiring.h": "", "gui/shell/Wiring.cpp": '#include "gui/shell/Wiring.h"\n#include "gui/shell/Table.h"'},
+     ["gui/shell/Table and gui/shell/Wiring include each other: Table -> Wiring -> Table",
+      "gui/shell/Table.cpp:2; gui/shell/Wiring.cpp:2"]),
+    ("a cycle of shell units through a third",
+     {"gui/shell/A.h": '#include "gui/shell/B.h"', "gui/shell/B.cpp": '#include "gui/shell/C.h"',
+      "gui/shell/C.h": '#include "gui/shell/A.h"'},
+     ["include each other: A -> B -> C -> A"]),
+    ("shell units in one direction, a header and its own source",
+     {"gui/shell/A.cpp": '#include "gui/shell/A.h"\n#include "gui/shell/B.h"', "gui/shell/A.h": '#include "gui/shell/C.h"',
+      "gui/shell/B.cpp": '#include "gui/shell/B.h"\n#include "gui/shell/C.h"', "gui/shell/B.h": "", "gui/shell/C.h": ""}, []),
+    ("a flow below both units that used to include each other",
+     {"gui/shell/Table.cpp": '#include "gui/shell/Request.h"', "gui/shell/Wiring.cpp":
+      '#include "gui/shell/Table.h"\n#include "gui/shell/Request.h"', "gui/shell/Request.h": ""}, []),
 ]
 
 

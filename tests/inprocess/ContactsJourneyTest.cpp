@@ -138,7 +138,8 @@ TEST_F(ContactsJourneyTest, ImportedContactsJoinTheDeviceLinesSortedByName) {
         services.address();
 
     EXPECT_EQ(runImport([&settings](int) {
-                  return boost::shared_ptr<IContactImporter>(new ContactImporterGoogle(&settings));
+                  return boost::shared_ptr<IContactImporter>(
+                      new ContactImporterGoogle(ProgramPeers{nullptr, nullptr, &settings}));
               }),
               ViewResultNext);
     EXPECT_TRUE(dialog.shown.isEmpty()) << dialog.shown.join(',').toStdString();

@@ -13,9 +13,9 @@
 #include "gui/contacts/models/CountryTable.h"
 #include "gui/core/GuardedXml.h"
 #include "gui/core/GuiLogger.h"
+#include "gui/core/ISettingsManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/ProgramEnvironment.h"
-#include "gui/core/SettingsManager.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/server/ReplyLimits.h"
 #include "gui/server/UserProxy.h"
@@ -53,10 +53,10 @@ QString baseOf(const QString& address) {
 
 } // namespace
 
-ContactImporterGoogle::ContactImporterGoogle(ISettingsManager* settings)
+ContactImporterGoogle::ContactImporterGoogle(const ProgramPeers& managers)
     : m_network(new QNetworkAccessManager(this)), m_contacts(new std::list<boost::shared_ptr<ContactData>>),
-      m_loop(new QEventLoop), m_monitor(IStatusProgress::instance()), m_pacing(new QTimer),
-      m_settings(settings ? settings : SettingsManager::instance()) {
+      m_loop(new QEventLoop), m_monitor(managers.filled(ProgramPeers::Progress).progress),
+      m_pacing(new QTimer), m_settings(managers.filled(ProgramPeers::Settings).settings) {
     m_pacing->setSingleShot(true);
     connect(m_pacing, &QTimer::timeout, this, &ContactImporterGoogle::RequestParsedAddress);
 
@@ -373,7 +373,9 @@ void ContactImporterGoogle::parseGeocodeResponse() {
             return;
     }
 
-    const CountryTable countries(m_settings);
+    ProgramPeers countryPeers;
+    countryPeers.settings = m_settings;
+    const CountryTable countries(countryPeers);
     const QDomNodeList results = document.elementsByTagName(QStringLiteral("result"));
     for (int r = 0; r < results.count(); ++r) {
         const QDomNodeList components =

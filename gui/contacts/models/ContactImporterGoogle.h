@@ -17,6 +17,7 @@
 
 #include "gui/contacts/models/ContactsFeed.h"
 #include "gui/contacts/models/IContactImporter.h"
+#include "gui/core/ProgramPeers.h"
 
 class QNetworkAccessManager;
 class QNetworkRequest;
@@ -31,7 +32,7 @@ class ContactImporterGoogle : public QObject, public IContactImporter {
     Q_OBJECT
 public:
     // Settings null: the program's settings store (the service addresses and the user's proxy).
-    explicit ContactImporterGoogle(ISettingsManager* settings = nullptr);
+    explicit ContactImporterGoogle(const ProgramPeers& managers = {});
     ~ContactImporterGoogle() override;
 
     ContactPointerListPtr getContacts() override;

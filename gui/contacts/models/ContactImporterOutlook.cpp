@@ -57,9 +57,9 @@ struct ContactImporterOutlook::AddressKind {
     int street;
 };
 
-ContactImporterOutlook::ContactImporterOutlook(ISettingsManager* settings, IAutomationSystem* automation)
-    : m_contacts(new std::list<boost::shared_ptr<ContactData>>), m_countries(settings),
-      m_automation(automation ? automation : IAutomationSystem::registered()) {}
+ContactImporterOutlook::ContactImporterOutlook(const ProgramPeers& managers, IAutomationSystem& automation)
+    : m_contacts(new std::list<boost::shared_ptr<ContactData>>), m_countries(managers),
+      m_automation(&automation) {}
 
 ContactImporterOutlook::~ContactImporterOutlook() {
     wait();

@@ -9,19 +9,18 @@
 
 #include "gui/contacts/models/AutomationCalls.h"
 #include "gui/contacts/models/CountryTable.h"
+#include "gui/contacts/models/IAutomationSystem.h"
 #include "gui/contacts/models/IContactImporter.h"
 #include "gui/contacts/models/SyncThread.h"
 
 namespace ZorivanLorix {
 
-class IAutomationSystem;
-class ISettingsManager;
-
 class ContactImporterOutlook : public IContactImporter, public SyncThread {
 public:
-    // Null arguments: the program's settings store and the registered automation runtime.
-    explicit ContactImporterOutlook(ISettingsManager* settings = nullptr,
-                                    IAutomationSystem* automation = nullptr);
+    // The settings store is the program's where none is given, the automation runtime the registered
+    // one (the program's own) unless the caller names another.
+    explicit ContactImporterOutlook(const ProgramPeers& managers = {},
+                                    IAutomationSystem& automation = *IAutomationSystem::registered());
     ~ContactImporterOutlook() override;
 
     ContactPointerListPtr getContacts() override;

@@ -2,8 +2,8 @@
 
 #include <QStringDecoder>
 
-#include "gui/backend/CommandManager.h"
 #include "gui/backend/OperationTypes.h"
+#include "gui/core/ICommandManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
@@ -17,9 +17,9 @@ const int kFieldCount = 21;
 
 } // namespace
 
-ContactsMerger::ContactsMerger(ICommandManager* commands, IStatusProgress* monitor)
-    : m_loop(new QEventLoop), m_commands(commands ? commands : CommandManager::instance()),
-      m_monitor(monitor ? monitor : IStatusProgress::instance()) {}
+ContactsMerger::ContactsMerger(const ProgramPeers& managers)
+    : m_loop(new QEventLoop), m_commands(managers.filled(ProgramPeers::Commands).commands),
+      m_monitor(managers.filled(ProgramPeers::Progress).progress) {}
 
 ContactsMerger::~ContactsMerger() {
     delete m_loop;

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "gui/core/ContactData.h"
+#include "gui/core/ProgramPeers.h"
 
 namespace ZorivanLorix {
 
@@ -20,7 +21,7 @@ class ContactsMerger : public QObject {
     Q_OBJECT
 public:
     // Null arguments: the program's command manager and progress monitor.
-    explicit ContactsMerger(ICommandManager* commands = nullptr, IStatusProgress* monitor = nullptr);
+    explicit ContactsMerger(const ProgramPeers& managers = {});
     ~ContactsMerger() override;
 
     // Reads the device's contacts and merges them into `contacts` (changed in place). `resultCode` holds

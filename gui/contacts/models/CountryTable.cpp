@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "gui/core/GuardedXml.h"
-#include "gui/core/SettingsManager.h"
+#include "gui/core/ISettingsManager.h"
 
 // The table sits in this static library; nothing else would pull it in.
 static void initialiseCountryResources() {
@@ -32,7 +32,7 @@ QString childText(const QDomElement& country, const char* name) {
 
 } // namespace
 
-CountryTable::CountryTable(ISettingsManager* settings) : m_settings(settings) {
+CountryTable::CountryTable(const ProgramPeers& managers) : m_peers(managers) {
     load();
 }
 
@@ -79,7 +79,7 @@ int CountryTable::numberPositionForName(const QString& text) const {
 }
 
 QString CountryTable::defaultIso3() const {
-    ISettingsManager* settings = m_settings ? m_settings : SettingsManager::instance();
+    ISettingsManager* settings = m_peers.filled(ProgramPeers::Settings).settings;
     const CountryTableEntry* entry = find(ByIso2, settings->getUserSettings().country);
     return entry ? entry->iso3() : QString();
 }

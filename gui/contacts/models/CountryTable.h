@@ -8,17 +8,16 @@
 #include <vector>
 
 #include "gui/contacts/models/CountryTableEntry.h"
+#include "gui/core/ProgramPeers.h"
 
 namespace ZorivanLorix {
-
-class ISettingsManager;
 
 class CountryTable {
 public:
     enum SearchKind { ByName, ByIso2 };
 
-    // Settings null: the program's settings store.
-    explicit CountryTable(ISettingsManager* settings = nullptr);
+    // The settings store is the program's where none is given.
+    explicit CountryTable(const ProgramPeers& managers = {});
 
     QString iso3ForName(const QString& text) const;
     QString iso3ForIso2(const QString& text) const;
@@ -34,7 +33,7 @@ private:
     // A resource that is missing or broken leaves the table empty: every lookup takes its fallback.
     void load();
 
-    ISettingsManager* m_settings;
+    ProgramPeers m_peers;
     std::vector<CountryTableEntry> m_entries;
 };
 

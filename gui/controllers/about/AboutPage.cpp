@@ -7,9 +7,9 @@
 
 namespace ZorivanLorix {
 
-AboutPage::AboutPage(IWorkArea& work, CopyrightView* view, ISettingsManager* settings)
+AboutPage::AboutPage(IWorkArea& work, CopyrightView* view, const ControllerPeers& managers)
     : m_work(work), m_view(view), m_controller(new CopyrightController) {
-    m_controller->init(view, settings);
+    m_controller->init(view, managers);
     CopyrightController* controller = m_controller.get();
     QObject::connect(controller, &CopyrightController::returnOnViewClicked_signal, controller,
                      [this]() { m_work.enableAllButtons(); });

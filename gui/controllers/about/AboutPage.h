@@ -11,7 +11,6 @@
 namespace ZorivanLorix {
 
 class CopyrightView;
-class ISettingsManager;
 class IWorkArea;
 class IMenuRoads;
 struct PageViews;
@@ -19,7 +18,7 @@ struct PageViews;
 class AboutPage : public IFeaturePage {
 public:
     // Without the box the start cannot go on (CG2008). The settings are the program's where none are given.
-    AboutPage(IWorkArea& work, CopyrightView* view, ISettingsManager* settings = nullptr);
+    AboutPage(IWorkArea& work, CopyrightView* view, const ControllerPeers& managers = {});
     ~AboutPage() override;
 
     // Makes the page for its row of the shell's menu table, from the shell's views and roads.

@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "gui/core/Constants.h"
-#include "gui/core/SettingsManager.h"
+#include "gui/core/ISettingsManager.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/views/common/CopyrightView.h"
 
@@ -18,11 +18,11 @@ CopyrightController::~CopyrightController() {
                    &CopyrightController::returnOnViewClicked_slot);
 }
 
-void CopyrightController::init(CopyrightView* view, ISettingsManager* settings) {
+void CopyrightController::init(CopyrightView* view, const ControllerPeers& managers) {
     if (!view)
         throw createCriticalApplicationException(CG2008, false);
     m_view = view;
-    m_settings = settings ? settings : SettingsManager::instance();
+    m_settings = managers.filled(ControllerPeers::Settings).settings;
     connect(m_view, &CopyrightView::returnClicked_signal, this,
             &CopyrightController::returnOnViewClicked_slot);
 }

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include "gui/controllers/ControllerPeers.h"
+
 namespace ZorivanLorix {
 
 class CopyrightView;
@@ -16,7 +18,7 @@ public:
     ~CopyrightController() override;
 
     // Without the box the start cannot go on (CG2008). The settings default to the program's.
-    void init(CopyrightView* view, ISettingsManager* settings = nullptr);
+    void init(CopyrightView* view, const ControllerPeers& managers = {});
     void ShowView();
 
 Q_SIGNALS:

@@ -23,11 +23,11 @@ QString deviceTypeName(const GETINFORESPONSEFORDRIVE_T& device) {
 }
 
 RegisterNewDevicePage::RegisterNewDevicePage(IWorkArea& work, QWidget* area, RegistrationRoads roads,
-                                             IDeviceManager* devices)
-    : m_work(work), m_area(area), m_roads(std::move(roads)), m_devices(devices) {}
+                                             const ControllerPeers& managers)
+    : m_work(work), m_area(area), m_roads(std::move(roads)), m_peers(managers) {}
 
 IDeviceManager* RegisterNewDevicePage::devices() const {
-    return m_devices ? m_devices : IDeviceManager::registered();
+    return m_peers.filled(ControllerPeers::Devices).devices;
 }
 
 void RegisterNewDevicePage::open() {

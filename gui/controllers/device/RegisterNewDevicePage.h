@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/core/IFeaturePage.h"
 
 class QWidget;
@@ -38,7 +39,7 @@ class RegisterNewDevicePage : public IFeaturePage {
 public:
     // The warning goes into area; the device manager is the program's where none is given.
     RegisterNewDevicePage(IWorkArea& work, QWidget* area, RegistrationRoads roads,
-                          IDeviceManager* devices = nullptr);
+                          const ControllerPeers& managers = {});
 
     // Makes the page for its row of the shell's menu table, from the shell's views and roads.
     static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
@@ -57,7 +58,7 @@ private:
     IWorkArea& m_work;
     QWidget* m_area;
     RegistrationRoads m_roads;
-    IDeviceManager* m_devices;
+    ControllerPeers m_peers;
 };
 
 } // namespace ZorivanLorix

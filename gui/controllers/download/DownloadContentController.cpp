@@ -10,6 +10,7 @@
 #include "gui/controllers/download/DownloadListRules.h"
 #include "gui/controllers/download/DownloadQueryAnswer.h"
 #include "gui/controllers/download/GroupSelectionStopFlag.h"
+#include "gui/controllers/download/GroupSizeChecks.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DevicePath.h"
 #include "gui/core/DownloadTexts.h"
@@ -50,8 +51,10 @@ DownloadContentController::DownloadContentController(IWorkArea& work, QWidget* w
     : QObject(nullptr), m_parentWidget(workArea), m_downloadContentView(lists),
       m_productGroupSelectionView(groupView), m_selectDownloadView(chosen),
       m_installation(new DownloadInstallation(work, workArea, m_contentList, integrityCheckPopUp)) {
-    if (m_productGroupSelectionView)
+    if (m_productGroupSelectionView) {
         m_productGroupSelectionView->setStopFlag(groupSelectionStopFlag());
+        m_sizeChecks = new GroupSizeChecks(m_productGroupSelectionView, groupSelectionStopFlag().isSet, this);
+    }
     if (m_downloadContentView) {
         m_purchasedRows = new RowsInView(m_downloadContentView->purchasedList(), kRowSize,
                                          [this](int position) { return makeRow(true, position); });
@@ -305,7 +308,7 @@ void DownloadContentController::CallCheckSize_slot(QString itemId, QVector<QStri
     m_checkSizeItemId = itemId;
     m_checkSizePackageNames = packageNames;
     if (m_peers.progress->isNetworkOperationRunning()) {
-        // Due while the server is asked: the page's next timer tick asks again.
+        // Due while the server is asked: the next tick of the size checks asks again.
         if (m_productGroupSelectionView)
             m_productGroupSelectionView->sizeCheckPending = true;
         return;
@@ -372,7 +375,7 @@ void DownloadContentController::selectDownloadViewBack_slot() {
     const ContentItem* item = findItem(m_contentItemId);
     if (item && hasOptionalPackages(*item) && m_productGroupSelectionView) {
         // The product group page still holds the item: its size checks go on.
-        m_productGroupSelectionView->startSizeCheckTimer();
+        m_sizeChecks->resume();
         if (IUserInteractionManager* manager = IUserInteractionManager::registered())
             manager->setGroupSelectionStopFlag(0);
     } else if (m_startedFromStartFile) {

@@ -25,6 +25,7 @@ class DeleteBackupView;
 class DownloadComponentView;
 class DownloadContentView;
 class DownloadInstallation;
+class GroupSizeChecks;
 class GeneralConfirmationView;
 class IntegrityCheckPopUp;
 class IWorkArea;
@@ -105,6 +106,7 @@ private:
     // The window owns the pages; it may go first at the end.
     QPointer<DownloadContentView> m_downloadContentView;
     QPointer<ProductGroupSelectionView> m_productGroupSelectionView;
+    GroupSizeChecks* m_sizeChecks = nullptr; // the package page's, while it shows an item
     QPointer<SelectDownloadView> m_selectDownloadView;
     ContentListResult m_contentList;
     // The lists' rows, and the items each list shows, in its order, as indexes into the content list.

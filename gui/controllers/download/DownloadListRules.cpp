@@ -4,6 +4,7 @@
 #include <numeric>
 #include <utility>
 
+#include "gui/core/BoundedText.h"
 #include "gui/core/DownloadTexts.h"
 
 namespace ZorivanLorix {
@@ -66,9 +67,9 @@ QString shortDescription(const ContentItem& item, DownloadListKind kind) {
     QString text = item.description;
     if (kind == DownloadListKind::Purchased) {
         text.replace(kBreakMark, QStringLiteral("\n"));
-        return text.left(kShortLength) + kEllipsis;
+        return leadingUnits(text, kShortLength) + kEllipsis;
     }
-    text = text.left(kShortLength) + kEllipsis;
+    text = leadingUnits(text, kShortLength) + kEllipsis;
     return text.replace(kBreakMark, QStringLiteral("\n"));
 }
 

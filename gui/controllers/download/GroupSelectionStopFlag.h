@@ -1,6 +1,7 @@
 #pragma once
 // The product-group page's stop flag is the user-interaction manager's: the page's controllers, every
-// reset of the work area and a login set it, and the page reads it at each tick of its size checks.
+// reset of the work area and a login set it, and the page's size checks (GroupSizeChecks.h) read it at each
+// tick.
 
 #include "gui/views/features/download/ProductGroupSelectionView.h"
 

@@ -45,12 +45,12 @@ FeedbackController::FeedbackController() : QObject(nullptr) {}
 FeedbackController::~FeedbackController() = default;
 
 void FeedbackController::init(FeedBackView* view, GeneralConfirmationView* messageView,
-                              IDeviceManager* devices) {
+                              const ControllerPeers& managers) {
     if (!view)
         throw createCriticalApplicationException(CG2008, false);
     m_view = view;
     m_messageView = messageView;
-    m_devices = devices ? devices : IDeviceManager::registered();
+    m_devices = managers.filled(ControllerPeers::Devices).devices;
 }
 
 void FeedbackController::ShowView() {

@@ -5,11 +5,12 @@
 
 #include <QObject>
 
+#include "gui/controllers/ControllerPeers.h"
+
 namespace ZorivanLorix {
 
 class FeedBackView;
 class GeneralConfirmationView;
-class IDeviceManager;
 
 class FeedbackController : public QObject {
     Q_OBJECT
@@ -18,7 +19,7 @@ public:
     ~FeedbackController() override;
 
     // Without a form the start cannot go on (CG2008). The devices default to the program's.
-    void init(FeedBackView* view, GeneralConfirmationView* messageView, IDeviceManager* devices = nullptr);
+    void init(FeedBackView* view, GeneralConfirmationView* messageView, const ControllerPeers& managers = {});
     // Fills and shows the form.
     void ShowView();
 

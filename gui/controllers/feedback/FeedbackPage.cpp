@@ -9,9 +9,9 @@
 
 namespace ZorivanLorix {
 
-FeedbackPage::FeedbackPage(IWorkArea& work, const Views& views, Roads roads, IDeviceManager* devices)
+FeedbackPage::FeedbackPage(IWorkArea& work, const Views& views, Roads roads, const ControllerPeers& managers)
     : m_work(work), m_views(views), m_roads(std::move(roads)), m_controller(new FeedbackController) {
-    m_controller->init(views.form, views.messages, devices);
+    m_controller->init(views.form, views.messages, managers);
     FeedbackController* controller = m_controller.get();
     FeedBackView* form = views.form;
     QObject::connect(form, &FeedBackView::signal_sendFeedback, controller,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/controllers/feedback/FeedbackController.h"
 #include "gui/core/IFeaturePage.h"
 
@@ -14,7 +15,6 @@ namespace ZorivanLorix {
 class BetaWelcomeView;
 class FeedBackView;
 class GeneralConfirmationView;
-class IDeviceManager;
 class IWorkArea;
 class IMenuRoads;
 struct PageViews;
@@ -30,7 +30,7 @@ public:
         std::function<void()> startWorkflow; // the start's workflow, once the start sequence's page is left
     };
     // Without a form the start cannot go on (CG2008). The devices are the program's where none are given.
-    FeedbackPage(IWorkArea& work, const Views& views, Roads roads, IDeviceManager* devices = nullptr);
+    FeedbackPage(IWorkArea& work, const Views& views, Roads roads, const ControllerPeers& managers = {});
     ~FeedbackPage() override;
 
     // Makes the page for its row of the shell's menu table, from the shell's views and roads.

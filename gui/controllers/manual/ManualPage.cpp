@@ -10,13 +10,13 @@
 
 namespace ZorivanLorix {
 
-ManualPage::ManualPage(IWorkArea& work, IDeviceManager* devices) : m_work(work), m_devices(devices) {}
+ManualPage::ManualPage(IWorkArea& work, const ControllerPeers& managers) : m_work(work), m_peers(managers) {}
 
 void ManualPage::open() {
     // The window stays on the welcome page while the browser shows the manual.
     m_work.setHeaderTitle(
         pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1313||Welcome")));
-    IDeviceManager* devices = m_devices ? m_devices : IDeviceManager::registered();
+    IDeviceManager* devices = m_peers.filled(ControllerPeers::Devices).devices;
     const QString address = devices ? devices->getManualUrl() : QString();
     if (!address.isEmpty())
         LinkOpener::open(address);

@@ -4,19 +4,19 @@
 
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/core/IFeaturePage.h"
 
 namespace ZorivanLorix {
 
-class IDeviceManager;
 class IWorkArea;
 class IMenuRoads;
 struct PageViews;
 
 class ManualPage : public IFeaturePage {
 public:
-    // The program's device manager at each opening where devices is null.
-    explicit ManualPage(IWorkArea& work, IDeviceManager* devices = nullptr);
+    // The program's device manager at each opening where none is given.
+    explicit ManualPage(IWorkArea& work, const ControllerPeers& managers = {});
 
     // Makes the page for its row of the shell's menu table, from the shell's views and roads.
     static std::unique_ptr<IFeaturePage> make(IWorkArea& work, const PageViews& views, IMenuRoads& roads);
@@ -27,7 +27,7 @@ public:
 
 private:
     IWorkArea& m_work;
-    IDeviceManager* m_devices;
+    ControllerPeers m_peers;
 };
 
 } // namespace ZorivanLorix

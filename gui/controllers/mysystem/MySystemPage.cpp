@@ -13,7 +13,7 @@ namespace ZorivanLorix {
 
 MySystemPage::MySystemPage(IWorkArea& work, QWidget* area, IQuestionView* deleteQuestion,
                            IQuestionView* latestMapQuestion, Roads roads, const ControllerPeers& managers)
-    : m_work(work), m_devices(managers.devices),
+    : m_work(work), m_peers(managers),
       m_controller(new MySystemController(area, deleteQuestion, latestMapQuestion)) {
     m_controller->init(managers);
     MySystemController* controller = m_controller.get();
@@ -29,7 +29,7 @@ MySystemPage::~MySystemPage() = default;
 
 void MySystemPage::open() {
     // The page names the device as the account server calls its type.
-    if (IDeviceManager* devices = m_devices ? m_devices : IDeviceManager::registered())
+    if (IDeviceManager* devices = m_peers.filled(ControllerPeers::Devices).devices)
         queryDeviceDisplayNames(*devices);
     m_controller->ShowView();
     m_work.setHeaderTitle(

@@ -42,7 +42,7 @@ public:
 
 private:
     IWorkArea& m_work;
-    IDeviceManager* m_devices; // the program's at each opening where none was given
+    ControllerPeers m_peers; // the program's device manager at each opening where none was given
     std::unique_ptr<MySystemController> m_controller;
 };
 

@@ -12,7 +12,6 @@
 #include "gui/core/IMenuRoads.h"
 #include "gui/core/IWorkArea.h"
 #include "gui/errors/ViewResult.h"
-#include "gui/server/AccountManager.h"
 #include "gui/views/features/restore/MessageView.h"
 
 namespace ZorivanLorix {
@@ -24,8 +23,8 @@ const char* const kRestoreTitleKey =
 
 DeviceRestorePage::DeviceRestorePage(IWorkArea& work, QWidget* area, MessageView* introduction,
                                      IntegrityCheckPopUp* integrityQuestion, Roads roads,
-                                     IAccountManager* accounts)
-    : m_work(work), m_introduction(introduction), m_roads(std::move(roads)), m_accounts(accounts),
+                                     const ControllerPeers& managers)
+    : m_work(work), m_introduction(introduction), m_roads(std::move(roads)), m_peers(managers),
       m_sequencer(new DeviceRestoreSequencer(work, area, integrityQuestion)) {
     DeviceRestoreSequencer* sequencer = m_sequencer.get();
     QObject::connect(sequencer, &DeviceRestoreSequencer::actionCancelled, sequencer,
@@ -48,7 +47,7 @@ DeviceRestorePage::DeviceRestorePage(IWorkArea& work, QWidget* area, MessageView
 DeviceRestorePage::~DeviceRestorePage() = default;
 
 IAccountManager* DeviceRestorePage::accounts() const {
-    return m_accounts ? m_accounts : AccountManager::instance();
+    return m_peers.filled(ControllerPeers::Accounts).accounts;
 }
 
 void DeviceRestorePage::open() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/core/IFeaturePage.h"
 
 class QWidget;
@@ -30,7 +31,7 @@ public:
     // question the window's. The account manager is the program's where none is given.
     DeviceRestorePage(IWorkArea& work, QWidget* area, MessageView* introduction,
                       IntegrityCheckPopUp* integrityQuestion, Roads roads,
-                      IAccountManager* accounts = nullptr);
+                      const ControllerPeers& managers = {});
     ~DeviceRestorePage() override;
 
     // Makes the page for its row of the shell's menu table, from the shell's views and roads.
@@ -55,7 +56,7 @@ private:
     IWorkArea& m_work;
     MessageView* m_introduction;
     Roads m_roads;
-    IAccountManager* m_accounts;
+    ControllerPeers m_peers;
     std::unique_ptr<DeviceRestoreSequencer> m_sequencer;
 };
 

@@ -6,6 +6,7 @@
 
 #include "gui/backend/BackendAnswer.h"
 #include "gui/controllers/download/GroupSelectionStopFlag.h"
+#include "gui/controllers/download/GroupSizeChecks.h"
 #include "gui/core/Constants.h"
 #include "gui/core/DownloadTexts.h"
 #include "gui/core/ICommandManager.h"
@@ -46,6 +47,7 @@ void DrfPackagesSelectionController::init() {
         m_peers.filled(ControllerPeers::Progress | ControllerPeers::Commands | ControllerPeers::Settings);
     m_view = new ProductGroupSelectionView(m_parentWidget);
     m_view->setStopFlag(groupSelectionStopFlag());
+    m_sizeChecks = new GroupSizeChecks(m_view, groupSelectionStopFlag().isSet, this);
     m_view->hideDescription();
     using Self = DrfPackagesSelectionController;
     connect(m_view, &ProductGroupSelectionView::CallCheckSize_signal, this, &Self::SendCheckSizeCommand);
@@ -92,7 +94,7 @@ void DrfPackagesSelectionController::endWait() {
 }
 
 void DrfPackagesSelectionController::SendCheckSizeCommand(QString, QVector<QString> packageNames) {
-    // A check that cannot run now stays due: the page's next tick asks again.
+    // A check that cannot run now stays due: the next tick of the size checks asks again.
     if (m_peers.progress->isNetworkOperationRunning() || m_pendingCheck) {
         m_view->sizeCheckPending = true;
         return;

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace ZorivanLorix {
 
+class GroupSizeChecks;
 class ProductGroupSelectionView;
 
 class DrfPackagesSelectionController : public QObject {
@@ -57,6 +58,7 @@ private:
     // The progress monitor, the command manager and the settings store.
     ControllerPeers m_peers;
     ProductGroupSelectionView* m_view = nullptr;
+    GroupSizeChecks* m_sizeChecks = nullptr;
     QVector<DownloadPackage_T> m_packages;
     QWidget* m_parentWidget;
     bool m_initialised = false;

@@ -56,6 +56,15 @@ void SettingsController::init(SettingsView* settingsView, QWidget* languageSelec
                              ControllerPeers::Commands | ControllerPeers::Queries);
     m_logger = GuiLogger::instance();
     m_view = settingsView;
+    // The page compares its fields with the store's defaults and starts its choosers in the stored
+    // folders, read when it asks.
+    ISettingsManager* store = m_peers.settings;
+    SettingsView::Folders folders;
+    folders.defaultTemporary = [store]() { return store->getDefaultTemporaryPath(); };
+    folders.defaultBackup = [store]() { return store->getDefaultBackupPath(); };
+    folders.storedTemporary = [store]() { return store->getUserSettings().tempFolder; };
+    folders.storedBackup = [store]() { return store->getUserSettings().backupFolder; };
+    m_view->setFolders(folders);
     connect(m_view, &SettingsView::on_saveButton_clicked, this, &SettingsController::slot_saveButton);
     connect(m_view, &SettingsView::folderContainInvalidCharacters, this,
             &SettingsController::slot_folderContainInvalidCharacters);

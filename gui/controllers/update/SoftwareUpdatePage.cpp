@@ -56,7 +56,7 @@ SoftwareUpdatePage::SoftwareUpdatePage(IWorkArea& work, const Views& views, Road
     m_releaseNotes->hide();
     // The download controller finds its own page by the form's name.
     m_releaseNotes->setObjectName(QStringLiteral("UpdateReleaseNotesView"));
-    m_controller->init(views.offer, m_finishPage.get(), m_releaseNotes, managers.devices);
+    m_controller->init(views.offer, m_finishPage.get(), m_releaseNotes, managers);
     UpdateSoftwareController* controller = m_controller.get();
     if (views.offer)
         QObject::connect(views.offer, &UpdateSoftwareView::returnButton_clicked, controller,

@@ -30,11 +30,11 @@ UpdateSoftwareController::~UpdateSoftwareController() {
 }
 
 void UpdateSoftwareController::init(UpdateSoftwareView* offer, OperationalInformationController* finishPage,
-                                    SelectDownloadView* releaseNotesPage, IDeviceManager* devices) {
+                                    SelectDownloadView* releaseNotesPage, const ControllerPeers& managers) {
     m_offer = offer;
     m_finishPage = finishPage;
     m_releaseNotesPage = releaseNotesPage;
-    m_givenDevices = devices;
+    m_peers = managers;
     IDeviceManager* manager = this->devices();
     connect(offer, &UpdateSoftwareView::nextButton_clicked, this, &UpdateSoftwareController::ShowInstallNotes);
     if (manager) {
@@ -147,7 +147,7 @@ void UpdateSoftwareController::HideView() {
 }
 
 IDeviceManager* UpdateSoftwareController::devices() const {
-    return m_givenDevices ? m_givenDevices : IDeviceManager::registered();
+    return m_peers.filled(ControllerPeers::Devices).devices;
 }
 
 void UpdateSoftwareController::disconnectFinishReturn() {

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "gui/controllers/ControllerPeers.h"
+
 namespace ZorivanLorix {
 
 class IDeviceManager;
@@ -27,7 +29,7 @@ public:
     // The offer, the shared finish page and the release-notes page; the device manager is the
     // registered one unless another is given.
     void init(UpdateSoftwareView* offer, OperationalInformationController* finishPage,
-              SelectDownloadView* releaseNotesPage, IDeviceManager* devices = nullptr);
+              SelectDownloadView* releaseNotesPage, const ControllerPeers& managers = {});
 
 Q_SIGNALS:
     void return_clicked();
@@ -44,12 +46,12 @@ public Q_SLOTS:
 private:
     void showFinishPage(const QString& message, bool warning);
     void disconnectFinishReturn();
-    // The one given to init, else the registered one.
+    // The one given to init, else the registered one at the moment it is asked for.
     IDeviceManager* devices() const;
 
     IWorkArea& m_work;
     QPointer<UpdateSoftwareView> m_offer;
-    IDeviceManager* m_givenDevices = nullptr;
+    ControllerPeers m_peers;
     OperationalInformationController* m_finishPage = nullptr;
     QPointer<SelectDownloadView> m_releaseNotesPage;
     QMetaObject::Connection m_finishReturn;

@@ -218,7 +218,7 @@ public:
 TEST_F(FeaturePagesTest, TheManualOpensTheDevicesAddressInTheBrowser) {
     RegisteredDesktop desktop;
     DeviceWithManual devices;
-    ManualPage manual(work, &devices);
+    ManualPage manual(work, ControllerPeers{nullptr, nullptr, nullptr, &devices});
     EXPECT_EQ(manual.gate(), IFeaturePage::Gate::Device);
     const struct {
         const char* name;

@@ -40,6 +40,16 @@ TEST(BoundedTextTest, EachKindIsCutAtItsCapAndEndsInAnEllipsis) {
     }
 }
 
+TEST(BoundedTextTest, TheLeadingUnitsNeverPartACharacter) {
+    const QString text = QStringLiteral("abc") + kPair + QStringLiteral("d");
+    EXPECT_EQ(leadingUnits(text, 99), text);
+    EXPECT_EQ(leadingUnits(text, int(text.size())), text);
+    EXPECT_EQ(leadingUnits(text, 5), QStringLiteral("abc") + kPair);
+    EXPECT_EQ(leadingUnits(text, 4), QStringLiteral("abc")) << "the pair's first unit alone is left out";
+    EXPECT_EQ(leadingUnits(text, 3), QStringLiteral("abc"));
+    EXPECT_EQ(leadingUnits(text, 0), QString());
+}
+
 TEST(BoundedTextTest, NothingIsInsertedIntoALongRun) {
     // A web address of more than a line, and a megabyte without a blank: what is shown is what came, up
     // to the cap.

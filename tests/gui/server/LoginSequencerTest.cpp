@@ -63,7 +63,8 @@ TEST(LoginSequencerTest, TheDialogsOutcomeDecidesWhichUpdateRuns) {
         workflow.results = row.updates;
 
         LoginSequencer sequencer;
-        sequencer.init(boost::shared_ptr<ILoginDialog>(new DialogResult(row.dialog)), &account);
+        sequencer.init(boost::shared_ptr<ILoginDialog>(new DialogResult(row.dialog)),
+                       ProgramPeers{nullptr, nullptr, nullptr, nullptr, nullptr, &account});
         sequencer.run();
         EXPECT_EQ(workflow.runs, row.runs);
         EXPECT_EQ(dialog.shown, row.shown);

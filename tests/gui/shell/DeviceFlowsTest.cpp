@@ -37,7 +37,7 @@ protected:
     DeviceFlowsTest() {
         views.build(window, nullptr);
         IDeviceManager::registerInstance(&devices);
-        flows.init(&accounts, nullptr, nullptr);
+        flows.init(ProgramPeers{nullptr, nullptr, nullptr, nullptr, nullptr, &accounts});
     }
     // The program's own device manager registers itself once per run: later shells need it back.
     ~DeviceFlowsTest() override { IDeviceManager::registerInstance(m_replacedDevices); }

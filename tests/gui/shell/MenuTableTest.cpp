@@ -26,7 +26,8 @@ protected:
     void SetUp() override {
         accounts.loggedIn = true; // the account gates go straight to the registration
         workflowHost.accounts = &accounts;
-        workflow.init(&workflowHost, &workflowHost, &devices, &accounts, &startFile);
+        workflow.init(&workflowHost, &workflowHost,
+                      ProgramPeers{nullptr, nullptr, nullptr, &devices, nullptr, &accounts}, &startFile);
         table.attach(&workflow);
         // Every row's entry is a double behind the registration gate, which the signed-in account passes
         // on to the entry.

@@ -387,7 +387,7 @@ protected:
     void SetUp() override {
         views.build(window, nullptr);
         standIn.emplace(&devices);
-        road.init(&accounts, nullptr);
+        road.init(ProgramPeers{nullptr, nullptr, nullptr, nullptr, nullptr, &accounts});
         GetInfoRequestFlag::set(false);
     }
     void TearDown() override { standIn.reset(); }

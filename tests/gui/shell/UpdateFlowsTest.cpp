@@ -357,7 +357,7 @@ protected:
     void SetUp() override {
         views.build(window, nullptr);
         queries.refuse = true;
-        flows.init(&queries, &monitor, nullptr, nullptr);
+        flows.init(ProgramPeers{nullptr, &monitor, nullptr, nullptr, &queries});
     }
 
     QueryManagerDouble queries;

@@ -48,7 +48,8 @@ protected:
         GetInfoRequestFlag::set(false);
         host.accounts = &accounts;
         controller.reset(new WorkflowController);
-        controller->init(&host, &host, &devices, &accounts, &startFile);
+        controller->init(&host, &host, ProgramPeers{nullptr, nullptr, nullptr, &devices, nullptr, &accounts},
+                         &startFile);
         giveStartEntries();
     }
     void giveStartEntries() {
@@ -79,7 +80,8 @@ protected:
         ownStartFile.reset(new StartFileReader(file.fileName()));
         ownStartFile->parse();
         controller.reset(new WorkflowController);
-        controller->init(&host, &host, &devices, &accounts, ownStartFile.get());
+        controller->init(&host, &host, ProgramPeers{nullptr, nullptr, nullptr, &devices, nullptr, &accounts},
+                         ownStartFile.get());
         giveStartEntries();
     }
 

@@ -5,9 +5,9 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QRect>
-#include <QTimerEvent>
 #include <QToolTip>
 
+#include "gui/core/BoundedText.h"
 #include "gui/core/DownloadTexts.h"
 #include "gui/views/features/download/ProductGroupComponentView.h"
 #include "gui/views/features/download/ui_ProductGroupSelectionView.h"
@@ -16,7 +16,6 @@ namespace ZorivanLorix {
 
 namespace {
 const char kContext[] = "ZorivanLorix::ProductGroupSelectionView";
-constexpr int kSizeCheckIntervalMs = 2000;
 
 QString megabytePattern() {
     return QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("ZorivanLorix::ProductGroupSelectionView", "1251||[Size] MB"));
@@ -70,10 +69,6 @@ void ProductGroupSelectionView::setStopped(bool stopped) {
         m_stopFlag.set(stopped);
 }
 
-bool ProductGroupSelectionView::stopped() const {
-    return !m_stopFlag.isSet || m_stopFlag.isSet();
-}
-
 void ProductGroupSelectionView::showContentItem(const ContentItem& item) {
     setStopped(false);
     m_anyRowSelected = false;
@@ -95,7 +90,7 @@ void ProductGroupSelectionView::showContentItem(const ContentItem& item) {
     wrapText(m_moreInfoText, 100);
     // The button takes the pointer's moves itself.
     m_ui->moreButton->setToolTip(plainToolTipText(m_moreInfoText));
-    m_ui->labelDescription->setText(description.left(200) + QStringLiteral(" ..."));
+    m_ui->labelDescription->setText(leadingUnits(description, 200) + QStringLiteral(" ..."));
 
     m_tree->setColumnCount(1);
     m_tree->header()->setDefaultSectionSize(width() * 2);
@@ -131,14 +126,13 @@ void ProductGroupSelectionView::showContentItem(const ContentItem& item) {
     show();
 
     // The size of the required packages alone; the user cannot change the selection meanwhile.
-    // The controller may leave the check pending (it cannot run yet): the timer's next tick asks again.
+    // The controller may leave the check pending (it cannot run yet): its next tick asks again.
     sizeCheckPending = false;
     m_tree->setSelectionMode(QAbstractItemView::NoSelection);
     Q_EMIT CallCheckSize_signal(item.id, QVector<QString>());
     m_tree->setSelectionMode(QAbstractItemView::MultiSelection);
 
-    stopSizeCheckTimer();
-    m_timerId = startTimer(kSizeCheckIntervalMs);
+    Q_EMIT sizeChecksBegin();
 }
 
 void ProductGroupSelectionView::setTitle(const QString& title) {
@@ -182,29 +176,8 @@ void ProductGroupSelectionView::showCancelButton() {
     m_ui->cancelButton->show();
 }
 
-void ProductGroupSelectionView::startSizeCheckTimer() {
-    sizeCheckPending = true;
-    // One timer at a time: a second would double the size checks.
-    stopSizeCheckTimer();
-    m_timerId = startTimer(kSizeCheckIntervalMs);
-}
-
-void ProductGroupSelectionView::stopSizeCheckTimer() {
-    if (m_timerId != -1)
-        QObject::killTimer(m_timerId);
-    m_timerId = -1;
-}
-
-void ProductGroupSelectionView::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != m_timerId) {
-        BaseWidget::timerEvent(event);
-        return;
-    }
-    if (stopped()) {
-        stopSizeCheckTimer();
-        return;
-    }
-    if (!sizeCheckPending || !m_tree)
+void ProductGroupSelectionView::sendSizeCheck() {
+    if (!m_tree)
         return;
     m_tree->setSelectionMode(QAbstractItemView::NoSelection);
     const QVector<QString> names = selectedNames();
@@ -280,14 +253,14 @@ void ProductGroupSelectionView::on_pushButtonCancelSelection_clicked() {
 
 void ProductGroupSelectionView::leave() {
     setStopped(true);
-    stopSizeCheckTimer();
+    Q_EMIT sizeChecksEnd();
 }
 
 void ProductGroupSelectionView::on_next_clicked() {
     setStopped(true);
     if (m_tree)
         m_tree->setSelectionMode(QAbstractItemView::NoSelection);
-    stopSizeCheckTimer();
+    Q_EMIT sizeChecksEnd();
     QVector<QString> ids;
     for (const DownloadPackage_T& package : m_item.downloadPackages) {
         if (package.required == QLatin1String("true"))

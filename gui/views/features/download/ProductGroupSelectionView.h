@@ -1,9 +1,10 @@
 #pragma once
 // The page on which the user picks the optional packages of one content item: one row per optional
 // package, the item's total size, the fill bar of the device memory the selection would take, and
-// Back, Next and (for the device restore) Cancel. It does no server or device work: while the
-// selection changes it asks its controller for a size check, at most once per timer tick, and shows
-// what the controller answers.
+// Back, Next and (for the device restore) Cancel. It does no server or device work and keeps no time:
+// it marks a change of the selection, says when its size checks begin (an item shown) and end (the user
+// left), sends a check of the selection when its controller asks for one, and shows what the controller
+// answers.
 
 #include <QRect>
 #include <QString>
@@ -32,8 +33,8 @@ public:
     ~ProductGroupSelectionView() override;
 
     // Whether the size checks have stopped, kept where others stop them too (a reset, a login): the page
-    // clears it when it shows an item and sets it when the user leaves, and its timer ends at the first
-    // tick that finds it set. Without one the checks stop at the first tick.
+    // clears it when it shows an item and sets it when the user leaves; its controller's checks end at
+    // the first tick that finds it set.
     struct StopFlag {
         std::function<void(bool stopped)> set;
         std::function<bool()> isSet;
@@ -49,8 +50,8 @@ public:
     void setNextDisabled(bool disabled);
     void hideDescription();
     void showCancelButton();
-    // Resumes the size checks when the controller comes back to this page.
-    void startSizeCheckTimer();
+    // A size check of the current selection (CallCheckSize_signal), the selection held while it is sent.
+    void sendSizeCheck();
 
     // Set when the selection changed since the last size check; the controller clears it after a
     // failed check so that none follows until the selection changes again.
@@ -65,6 +66,9 @@ Q_SIGNALS:
     void productGroup_shown();
     void productGroup_hidden();
     void cancelSelected();
+    // The page's size checks begin (an item is shown, after its first check) and end (the user left it).
+    void sizeChecksBegin();
+    void sizeChecksEnd();
 
 public Q_SLOTS:
     void Tree_itemSelectionChange();
@@ -76,7 +80,6 @@ public Q_SLOTS:
     void checkBoxStateChange(const ZorivanLorix::ProductGroupComponentView* row, int state);
 
 protected:
-    void timerEvent(QTimerEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -84,14 +87,11 @@ private:
     QList<QTreeWidgetItem*> allRows() const;
     QVector<QString> selectedNames() const;
     ProductGroupComponentView* rowWidget(QTreeWidgetItem* item) const;
-    void stopSizeCheckTimer();
     void leave();
     void setStopped(bool stopped);
-    bool stopped() const;
 
     std::unique_ptr<Ui::ProductGroupSelectionView> m_ui;
     ContentItem m_item;
-    int m_timerId = -1;
     bool m_anyRowSelected = false;
     QString m_moreInfoText;
     QTreeWidget* m_tree = nullptr;

@@ -3,14 +3,18 @@
 #include <QEvent>
 #include <QStyle>
 
-#include "gui/core/SettingsManager.h"
 #include "gui/views/common/FileChooser.h"
 #include "gui/views/features/settings/ui_SettingsView.h"
 
 namespace ZorivanLorix {
 
-SettingsView::SettingsView(QWidget* parent, ISettingsManager* settings)
-    : BaseWidget(parent), m_ui(new Ui::SettingsView), m_settings(settings) {
+namespace {
+QString settingsFolder(const std::function<QString()>& read) {
+    return read ? read() : QString();
+}
+} // namespace
+
+SettingsView::SettingsView(QWidget* parent) : BaseWidget(parent), m_ui(new Ui::SettingsView) {
     m_ui->setupUi(this);
     // The keyboard reaches the page's two answers too; a focused one answers Space.
     m_ui->quitButton->setFocusPolicy(Qt::StrongFocus);
@@ -36,8 +40,8 @@ SettingsView::SettingsView(QWidget* parent, ISettingsManager* settings)
 
 SettingsView::~SettingsView() = default;
 
-ISettingsManager& SettingsView::settings() const {
-    return m_settings ? *m_settings : *SettingsManager::instance(QString(), QString());
+void SettingsView::setFolders(Folders folders) {
+    m_folders = std::move(folders);
 }
 
 void SettingsView::setTempFolderText(const QString& text) {
@@ -59,9 +63,10 @@ void SettingsView::setBackupFolder(const QString& text) {
 }
 
 void SettingsView::updateResetButtons() {
-    ISettingsManager& store = settings();
-    m_ui->resetTemporaryToDefault->setDisabled(m_ui->tempFiles_edit->text() == store.getDefaultTemporaryPath());
-    m_ui->resetToBackupDefault->setDisabled(m_ui->backups_edit->text() == store.getDefaultBackupPath());
+    m_ui->resetTemporaryToDefault->setDisabled(m_ui->tempFiles_edit->text() ==
+                                               settingsFolder(m_folders.defaultTemporary));
+    m_ui->resetToBackupDefault->setDisabled(m_ui->backups_edit->text() ==
+                                            settingsFolder(m_folders.defaultBackup));
 }
 
 int SettingsView::integrityCheckMode() const {
@@ -145,12 +150,12 @@ void SettingsView::chooseFolder(const QString& startFolder, const std::function<
 }
 
 void SettingsView::browseTempButton_clicked() {
-    chooseFolder(settings().getUserSettings().tempFolder,
+    chooseFolder(settingsFolder(m_folders.storedTemporary),
                  [this](const QString& folder) { m_ui->tempFiles_edit->setText(folder); });
 }
 
 void SettingsView::browseBackupButton_clicked() {
-    chooseFolder(settings().getUserSettings().backupFolder,
+    chooseFolder(settingsFolder(m_folders.storedBackup),
                  [this](const QString& folder) { m_ui->backups_edit->setText(folder); });
 }
 

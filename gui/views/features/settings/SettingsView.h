@@ -3,8 +3,9 @@
 // their choosers and resets, the integrity-check mode, the consent to data transmission, the question
 // before exit, and a proxy group that is built but not shown. The settings controller fills and reads
 // most of it by object name; the page itself handles the folder choosers, the reset buttons' states,
-// the integrity-check buttons and the proxy fields. Nothing here is stored: the controller stores on
-// Save.
+// the integrity-check buttons and the proxy fields. Nothing here is stored or read from the store: the
+// controller hands the page the folders it compares its fields with and starts its choosers in, and
+// stores on Save.
 
 #include <QMap>
 #include <QString>
@@ -21,15 +22,21 @@ class SettingsView;
 
 namespace ZorivanLorix {
 
-class ISettingsManager;
-
 class SettingsView : public BaseWidget {
     Q_OBJECT
 public:
-    // The store gives the folders to start the choosers in and the default folders (the program's own
-    // store unless one is given).
-    explicit SettingsView(QWidget* parent = nullptr, ISettingsManager* settings = nullptr);
+    explicit SettingsView(QWidget* parent = nullptr);
     ~SettingsView() override;
+
+    // The folders as the controller reads them when the page asks: the defaults a reset button returns
+    // to, and the stored folders the choosers start in. One not given reads as an empty text.
+    struct Folders {
+        std::function<QString()> defaultTemporary;
+        std::function<QString()> defaultBackup;
+        std::function<QString()> storedTemporary;
+        std::function<QString()> storedBackup;
+    };
+    void setFolders(Folders folders);
 
     void setTempFolderText(const QString& text);
     void setBackupFolderText(const QString& text);
@@ -81,13 +88,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    ISettingsManager& settings() const;
     // The chooser's answer for a field: forward slashes only; nothing when cancelled or the root.
     void chooseFolder(const QString& startFolder, const std::function<void(const QString&)>& take);
     void setProxyFieldsReadOnly(bool readOnly);
 
     std::unique_ptr<Ui::SettingsView> m_ui;
-    ISettingsManager* m_settings;
+    Folders m_folders;
     QMap<int, QRadioButton*> m_modeButtons;
 };
 

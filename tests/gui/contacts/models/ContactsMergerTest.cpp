@@ -40,7 +40,7 @@ protected:
         monitor.status = BackendStatusRecord();
         monitor.status.attribute3 = QString::fromLatin1(deviceFile.toBase64());
         list = importOf(imported);
-        ContactsMerger merger(&commands, &monitor);
+        ContactsMerger merger(ProgramPeers{&commands, &monitor});
         int resultCode = ViewResultNext;
         const bool merged = merger.merge(list, &resultCode);
         count = merger.deviceContactCount();

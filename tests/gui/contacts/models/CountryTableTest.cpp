@@ -14,7 +14,7 @@ namespace {
 class CountryTableTest : public ::testing::Test {
 protected:
     SettingsDouble settings; // settings country GB
-    CountryTable table{&settings};
+    CountryTable table{ProgramPeers{nullptr, nullptr, &settings}};
 };
 
 TEST_F(CountryTableTest, ResourceIsUtf8WithByteOrderMarkAndHoldsEveryCountry) {

@@ -19,7 +19,7 @@ TEST(AboutPageTest, TheBoxHoldsTheControlsOnceUntilItsOk) {
     window.show();
     SettingsDouble settings;
     WorkAreaDouble work;
-    AboutPage about(work, box, &settings);
+    AboutPage about(work, box, ControllerPeers{nullptr, nullptr, &settings});
     EXPECT_EQ(about.gate(), IFeaturePage::Gate::None);
 
     about.open();

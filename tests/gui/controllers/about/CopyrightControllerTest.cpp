@@ -21,7 +21,7 @@ TEST(CopyrightControllerTest, TheBoxShowsTheVersionAndBuildAndLeavesThroughItsOk
     window.show();
     SettingsDouble settings;
     CopyrightController controller;
-    controller.init(&view, &settings);
+    controller.init(&view, ControllerPeers{nullptr, nullptr, &settings});
     QSignalSpy left(&controller, &CopyrightController::returnOnViewClicked_signal);
     const struct {
         const char* build;
@@ -40,7 +40,8 @@ TEST(CopyrightControllerTest, TheBoxShowsTheVersionAndBuildAndLeavesThroughItsOk
     EXPECT_EQ(left.size(), 1);
 
     CopyrightController without;
-    EXPECT_THROW(without.init(nullptr, &settings), boost::shared_ptr<CriticalApplicationException>);
+    EXPECT_THROW(without.init(nullptr, ControllerPeers{nullptr, nullptr, &settings}),
+                 boost::shared_ptr<CriticalApplicationException>);
 }
 
 } // namespace

@@ -99,6 +99,11 @@ TEST(DownloadListRulesTest, ShortDescriptionsAlwaysEndInAnEllipsisAndFreeRowsCut
     i.description = "one[BR]two";
     EXPECT_EQ(shortDescription(i, DownloadListKind::Free), "one\ntwo ...");
     EXPECT_EQ(moreInfoText(i), "one\ntwo");
+    // A character of two units across the 100th is left out whole, never shown half.
+    const QString pair = QString::fromUtf8("\xF0\x9F\x97\xBA");
+    i.description = QString(99, QLatin1Char('p')) + pair + "more";
+    for (const DownloadListKind kind : {DownloadListKind::Purchased, DownloadListKind::Free})
+        EXPECT_EQ(shortDescription(i, kind), QString(99, QLatin1Char('p')) + " ...");
 }
 
 TEST(DownloadListRulesTest, SizesAreCutToTwoDecimalsInKilobytesUpToOneMebibyte) {

@@ -34,7 +34,9 @@ struct English {
 
 class FeedbackControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override { controller.init(&view, &message, &devices); }
+    void SetUp() override {
+        controller.init(&view, &message, ControllerPeers{nullptr, nullptr, nullptr, &devices});
+    }
     template <class Widget> Widget* field(const char* name) {
         return view.findChild<Widget*>(QLatin1String(name));
     }

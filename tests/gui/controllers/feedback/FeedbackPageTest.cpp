@@ -33,7 +33,8 @@ protected:
         area.show();
         FeedbackPage::Roads roads;
         roads.startWorkflow = [this]() { work.calls << QStringLiteral("start workflow"); };
-        page.reset(new FeedbackPage(work, {form, messages, beta}, roads, &devices));
+        page.reset(new FeedbackPage(work, {form, messages, beta}, roads,
+                                    ControllerPeers{nullptr, nullptr, nullptr, &devices}));
     }
     void click(QWidget* view, const char* button) {
         view->findChild<QAbstractButton*>(QLatin1String(button))->click();

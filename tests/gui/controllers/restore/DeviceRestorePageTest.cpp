@@ -24,7 +24,9 @@ protected:
             return loginResult;
         };
         roads.removeDevice = [this]() { work.calls << QStringLiteral("remove device"); };
-        page = std::make_unique<DeviceRestorePage>(work, &area, introduction, nullptr, roads, &accounts);
+        page = std::make_unique<DeviceRestorePage>(
+            work, &area, introduction, nullptr, roads,
+            ControllerPeers{nullptr, nullptr, nullptr, nullptr, nullptr, &accounts});
         first = static_cast<DeviceDetectionController*>(page->sequencer()->firstStep());
         first->setManagers({manager.get(), &progress});
     }

@@ -37,7 +37,7 @@ public:
 
 class SettingsEntryTest : public ::testing::Test {
 protected:
-    SettingsEntryTest() : view(new SettingsView(&area, &settings)), welcome(new WelcomeView(&area)) {
+    SettingsEntryTest() : view(new SettingsView(&area)), welcome(new WelcomeView(&area)) {
         QDir(folders.path()).mkpath(QStringLiteral("temp"));
         QDir(folders.path()).mkpath(QStringLiteral("backup"));
         settings.user.tempFolder = folders.filePath(QStringLiteral("temp"));

@@ -15,6 +15,7 @@
 #include "tests/support/gui/DesktopDouble.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/FeatureDoubles.h"
 #include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/QueryManagerDouble.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
@@ -45,7 +46,7 @@ protected:
         devices.registration.name = QStringLiteral("My car");
         IDeviceManager::registerInstance(&devices);
         controller.reset(
-            new ShopController(ControllerPeers{nullptr, &monitor, &settings, &devices, &queries}));
+            new ShopController(ControllerPeers{nullptr, &monitor, &settings, &devices, &queries, &accounts}));
         controller->init(&web);
     }
     void TearDown() override {
@@ -71,6 +72,7 @@ protected:
     DeviceManagerDouble devices;
     CountingMonitor monitor;
     QueryManagerDouble queries;
+    SignInDouble accounts; // nobody signed in: the shop takes the stored credentials
     ErrorDialogDouble dialog;
     ManagerDouble shell;
     RegisteredDesktop desktop;

@@ -32,7 +32,7 @@ protected:
         notes->hide();
         devices.device.software.version = QStringLiteral("7.2");
         devices.softwareInfo.clientVersion = QStringLiteral("7.7.0");
-        controller.init(offer, finishPage.get(), notes, &devices);
+        controller.init(offer, finishPage.get(), notes, ControllerPeers{nullptr, nullptr, nullptr, &devices});
     }
     OperationalInformationView* page() const { return finishPage->view(); }
 

@@ -2,6 +2,8 @@
 // menu's single highlight, the header and the welcome page with its banner.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -29,34 +31,79 @@ QAction* action(const LorixMainWindow& window, const char* name) {
     return window.findChild<QAction*>(QLatin1String(name));
 }
 
-const char* const kAllActions[] = {
-    "actionManage_KML_Files", "actionFile_manager",         "actionImport_Contacts",        "actionWeb2Pnd",
-    "actionLogin",            "actionLogout",               "actionChange_settings",        "actionExit",
-    "actionLorix_Shop",       "actionUpdate_ZORIVAN_Lorix", "actionUpdate_My_Device",       "actionDownload_maps_services",
-    "actionChange_My_Device", "actionSystem_Information",   "actionChange_Device_Name",     "actionRegister_New_Device",
-    "actionManual",           "actionRemove_device",        "actionBackup_Restore",         "actionFactory_Reset",
-    "actionFeedback",         "actionAbout_ZORIVAN_Lorix"};
+// The designed menus, each with its designed entries in their order ("-" a separator). A page added
+// later brings an action of its own, which may stand anywhere in a menu: the tests below take the
+// window's actions from its form, so a new action needs no change here.
+const struct DesignedMenu {
+    const char* menu;
+    const char* entries;
+} kDesignedMenus[] = {
+    {"menuFile",
+     "actionManage_KML_Files actionFile_manager actionImport_Contacts actionWeb2Pnd - actionLogin "
+     "actionLogout - actionChange_settings - actionExit"},
+    {"menuShop", "actionLorix_Shop"},
+    {"menuUpdates_and_downloads",
+     "actionUpdate_ZORIVAN_Lorix actionUpdate_My_Device - actionDownload_maps_services"},
+    {"menuMy_ZORIVAN_device",
+     "actionChange_My_Device actionSystem_Information actionChange_Device_Name "
+     "actionRegister_New_Device actionManual actionRemove_device actionBackup_Restore "
+     "actionFactory_Reset"},
+    {"menuHelp", "- actionFeedback - actionAbout_ZORIVAN_Lorix"},
+};
+
+// The menu entries of the form as the window has them: every action but separators and the menus' own.
+QList<QAction*> formActions(const LorixMainWindow& window) {
+    QList<QAction*> actions;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (!action->isSeparator() && !action->menu() && !action->objectName().isEmpty())
+            actions << action;
+    }
+    return actions;
+}
+
+// Whether `designed` stands in `shown` in its order, other entries allowed between and around them.
+bool inOrder(const QStringList& designed, const QStringList& shown) {
+    qsizetype next = 0;
+    for (const QString& entry : shown) {
+        if (next < designed.size() && entry == designed[next])
+            ++next;
+    }
+    return next == designed.size();
+}
 
 TEST(MainWindowTest, TheFormHasItsFiveMenusWithTheirEntriesInOrder) {
     LorixMainWindow window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Lorix"));
     EXPECT_EQ(window.minimumSize(), QSize(780, 512));
     QStringList menus;
-    QStringList entries;
-    for (QAction* menuAction : window.menuBar()->actions()) {
-        menus << menuAction->menu()->objectName();
-        for (QAction* entry : menuAction->menu()->actions())
+    QStringList inMenus;
+    const QList<QAction*> titles = window.menuBar()->actions();
+    ASSERT_EQ(titles.size(), int(std::size(kDesignedMenus)));
+    for (int m = 0; m < titles.size(); ++m) {
+        const QMenu* menu = titles[m]->menu();
+        ASSERT_NE(menu, nullptr);
+        menus << menu->objectName();
+        QStringList entries;
+        for (QAction* entry : menu->actions()) {
             entries << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
+            if (!entry->isSeparator())
+                inMenus << entry->objectName();
+        }
+        const QStringList designed = QString::fromLatin1(kDesignedMenus[m].entries).split(QLatin1Char(' '));
+        EXPECT_TRUE(inOrder(designed, entries))
+            << menu->objectName().toStdString() << ": " << entries.join(' ').toStdString();
     }
-    EXPECT_EQ(menus, QStringList({"menuFile", "menuShop", "menuUpdates_and_downloads", "menuMy_ZORIVAN_device",
-                                  "menuHelp"}));
-    EXPECT_EQ(entries.join(' '),
-              "actionManage_KML_Files actionFile_manager actionImport_Contacts actionWeb2Pnd - actionLogin "
-              "actionLogout - actionChange_settings - actionExit actionLorix_Shop actionUpdate_ZORIVAN_Lorix "
-              "actionUpdate_My_Device - actionDownload_maps_services actionChange_My_Device "
-              "actionSystem_Information actionChange_Device_Name actionRegister_New_Device actionManual "
-              "actionRemove_device actionBackup_Restore actionFactory_Reset - actionFeedback - "
-              "actionAbout_ZORIVAN_Lorix");
+    QStringList designedMenus;
+    for (const DesignedMenu& designed : kDesignedMenus)
+        designedMenus << QLatin1String(designed.menu);
+    EXPECT_EQ(menus, designedMenus);
+    // Every action of the form is the entry of one menu.
+    QStringList inForm;
+    for (QAction* action : formActions(window))
+        inForm << action->objectName();
+    inMenus.sort();
+    inForm.sort();
+    EXPECT_EQ(inMenus, inForm);
     EXPECT_FALSE(action(window, "actionWeb2Pnd")->isVisible());
     EXPECT_FALSE(action(window, "actionFeedback")->isVisible());
     // The two texts of the class context are set by the code, the others by the form.
@@ -93,19 +140,19 @@ TEST(MainWindowTest, TheFlagsKeepInapplicableActionsDisabled) {
     EXPECT_TRUE(action(window, "actionLogout")->isEnabled()); // enabled, but its flag is set
 
     window.disableAllActions();
-    for (const char* name : kAllActions) {
-        const bool stays = QByteArray(name) == "actionExit" || QByteArray(name) == "actionAbout_ZORIVAN_Lorix";
-        EXPECT_EQ(action(window, name)->isEnabled(), stays) << name;
+    for (QAction* a : formActions(window)) {
+        const QString name = a->objectName();
+        const bool stays = name == "actionExit" || name == "actionAbout_ZORIVAN_Lorix";
+        EXPECT_EQ(a->isEnabled(), stays) << name.toStdString();
     }
 
     window.enableAllActions();
     const QStringList flagged = {"actionManage_KML_Files", "actionManual", "actionLogout", "actionFile_manager",
                                  "actionRemove_device"};
-    for (const char* name : kAllActions) {
-        QAction* a = action(window, name);
+    for (QAction* a : formActions(window)) {
         // Qt reports an invisible action as disabled whatever it was set to.
         if (a->isVisible()) {
-            EXPECT_EQ(a->isEnabled(), !flagged.contains(QLatin1String(name))) << name;
+            EXPECT_EQ(a->isEnabled(), !flagged.contains(a->objectName())) << a->objectName().toStdString();
         }
     }
     EXPECT_FALSE(action(window, "actionWeb2Pnd")->isVisible());
@@ -152,15 +199,25 @@ TEST(MainWindowTest, ActionPressedComesBeforeTheActionsOwnSignal) {
     action(window, "actionLorix_Shop")->trigger(); // its row lists no actionPressed
     EXPECT_EQ(order, QStringList({"pressed", "backup", "pressed", "about", "shop"}));
 
-    // Sixteen actions send actionPressed; Logout, Shop, Update My Device, Download, My System and
-    // Feedback do not.
+    // Every action sends actionPressed but Logout, Shop, Update My Device, Download, My System and
+    // Feedback (a new one among those that do, as README's page steps say).
+    const QStringList quiet = {"actionLogout",
+                               "actionLorix_Shop",
+                               "actionUpdate_My_Device",
+                               "actionDownload_maps_services",
+                               "actionSystem_Information",
+                               "actionFeedback"};
     QSignalSpy pressed(&window, &LorixMainWindow::actionPressed);
-    for (const char* name : kAllActions) {
-        action(window, name)->setVisible(true);
-        action(window, name)->setEnabled(true);
-        action(window, name)->trigger();
+    for (QAction* a : formActions(window)) {
+        SCOPED_TRACE(a->objectName().toStdString());
+        a->setVisible(true);
+        a->setEnabled(true);
+        const int before = pressed.count();
+        a->trigger();
+        EXPECT_EQ(pressed.count() - before, quiet.contains(a->objectName()) ? 0 : 1);
     }
-    EXPECT_EQ(pressed.count(), 16);
+    for (const QString& name : quiet)
+        EXPECT_NE(action(window, name.toLatin1().constData()), nullptr) << name.toStdString();
 }
 
 TEST(MainWindowTest, ACloseRequestNeverClosesTheWindowItself) {

@@ -83,7 +83,7 @@ protected:
     void TearDown() override { qunsetenv("LORIX_TIMEOUT_MS"); }
 
     void import(const QString& password = GoogleServicesFixture::kPassword) {
-        importer.reset(new ContactImporterGoogle(&settings));
+        importer.reset(new ContactImporterGoogle(ProgramPeers{nullptr, nullptr, &settings}));
         boost::shared_ptr<SyncDataModel> model(new SyncDataModel);
         model->email = GoogleServicesFixture::kEmail;
         model->password = password;

@@ -25,7 +25,7 @@ protected:
         runImport();
     }
     void runImport() {
-        importer.reset(new ContactImporterOutlook(&settings, standIn.get()));
+        importer.reset(new ContactImporterOutlook(ProgramPeers{nullptr, nullptr, &settings}, *standIn));
         importer->startImport(boost::shared_ptr<SyncDataModel>(new SyncDataModel));
         EXPECT_TRUE(importer->isFinished());
         EXPECT_TRUE(standIn->refusals().isEmpty()) << standIn->refusals().join(',').toStdString();
@@ -135,13 +135,13 @@ TEST_F(ContactImporterOutlookTest, NoValidContactIsItsOwnFailureButTheCountsStan
 
 TEST_F(ContactImporterOutlookTest, WithoutAnAutomationPeerTheProgramIsNotAccessible) {
     // The program's own runtime, as a Linux user has it.
-    ContactImporterOutlook own(&settings);
+    ContactImporterOutlook own(ProgramPeers{nullptr, nullptr, &settings});
     own.startImport(boost::shared_ptr<SyncDataModel>(new SyncDataModel));
     EXPECT_EQ(errorOf([&] { own.getContacts(); }), QStringLiteral("CG2022"));
 }
 
 TEST_F(ContactImporterOutlookTest, NewImporterHasNothingCounted) {
-    ContactImporterOutlook fresh(&settings, standIn.get());
+    ContactImporterOutlook fresh(ProgramPeers{nullptr, nullptr, &settings}, *standIn);
     EXPECT_EQ(fresh.getValidCount(), 0);
     EXPECT_EQ(fresh.getInvalidCount(), 0);
     EXPECT_EQ(fresh.getUserName(), QString());

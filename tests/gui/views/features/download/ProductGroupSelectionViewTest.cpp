@@ -1,6 +1,6 @@
 // The product group page: its rows and size texts, the check boxes and the row selection in step, the
-// fill bar and its Next rule, the size checks the timer asks for and the stop flag it is handed, and the
-// three ways off the page.
+// fill bar and its Next rule, the size check it sends when asked and when its checks begin and end, the
+// stop flag it is handed, and the three ways off the page.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -79,6 +79,12 @@ TEST_F(ProductGroupSelectionViewTest, OneRowPerOptionalPackageInOrderWithTheItem
     ASSERT_EQ(checks.count(), 1);
     EXPECT_EQ(checks.at(0).at(0).toString(), "C100");
     EXPECT_TRUE(checks.at(0).at(1).value<QVector<QString>>().isEmpty());
+
+    // The description's first 200 characters: one of two units across the 200th is left out whole.
+    ContentItem longer = europe();
+    longer.description = QString(199, QLatin1Char('d')) + QString::fromUtf8("\xF0\x9F\x97\xBA") + "rest";
+    view->showContentItem(longer);
+    EXPECT_EQ(labelText(*view, "labelDescription"), QString(199, QLatin1Char('d')) + " ...");
 }
 
 TEST_F(ProductGroupSelectionViewTest, TotalsAtTheMebibyteAndAnItemWithoutOptionalPackages) {
@@ -143,27 +149,28 @@ TEST_F(ProductGroupSelectionViewTest, TheFillBarDecidesNextWhileARowIsSelected) 
     EXPECT_FALSE(button("next")->isEnabled());
 }
 
-TEST_F(ProductGroupSelectionViewTest, AfterSelectAllTheNextTickAsksOnceForAllRows) {
+TEST_F(ProductGroupSelectionViewTest, AfterSelectAllACheckSendsAllRowsOnce) {
+    QSignalSpy begun(view, &ProductGroupSelectionView::sizeChecksBegin);
     view->showContentItem(europe());
+    EXPECT_EQ(begun.count(), 1);
     QSignalSpy checks(view, &ProductGroupSelectionView::CallCheckSize_signal);
     button("pushButtonSelectAll")->click();
     EXPECT_FALSE(button("next")->isEnabled());
-    ASSERT_TRUE(checks.wait(10000));
+    EXPECT_TRUE(view->sizeCheckPending);
+    view->sendSizeCheck();
     ASSERT_EQ(checks.count(), 1);
+    EXPECT_EQ(checks.at(0).at(0).toString(), QStringLiteral("C100"));
     EXPECT_EQ(checks.at(0).at(1).value<QVector<QString>>().size(), 3);
     EXPECT_FALSE(view->sizeCheckPending) << "no further check until the selection changes";
     EXPECT_FALSE(button("next")->isEnabled()) << "until the answer";
-    // The page left: the timer ends at its next tick without asking.
-    stopFlag = 1;
-    tree()->topLevelItem(0)->setSelected(false);
-    EXPECT_FALSE(checks.wait(2500));
-    EXPECT_EQ(checks.count(), 1);
+    EXPECT_EQ(tree()->selectionMode(), QAbstractItemView::MultiSelection) << "the user picks on";
 }
 
 TEST_F(ProductGroupSelectionViewTest, NextBackAndCancelLeaveThePageTheirWay) {
     QSignalSpy urls(view, &ProductGroupSelectionView::RequestContentUrl_signal);
     QSignalSpy hidden(view, &ProductGroupSelectionView::productGroup_hidden);
     QSignalSpy cancelled(view, &ProductGroupSelectionView::cancelSelected);
+    QSignalSpy ended(view, &ProductGroupSelectionView::sizeChecksEnd);
 
     view->showContentItem(europe());
     tree()->topLevelItem(0)->setSelected(true); // the first "France" stands for both
@@ -189,6 +196,7 @@ TEST_F(ProductGroupSelectionViewTest, NextBackAndCancelLeaveThePageTheirWay) {
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(urls.count(), 1);
     EXPECT_EQ(hidden.count(), 1);
+    EXPECT_EQ(ended.count(), 3) << "each way off the page ends its size checks";
 }
 
 } // namespace

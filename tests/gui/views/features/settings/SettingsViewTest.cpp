@@ -25,9 +25,16 @@ public:
 
 class SettingsViewTest : public ::testing::Test {
 protected:
-    SettingsViewTest() : view(nullptr, &settings) {
+    SettingsViewTest() {
         settings.user.tempFolder = QStringLiteral("/stored/temp");
         settings.user.backupFolder = QStringLiteral("/stored/backup");
+        // As the page's controller hands them: read from the store when the page asks.
+        SettingsView::Folders folders;
+        folders.defaultTemporary = [this]() { return settings.getDefaultTemporaryPath(); };
+        folders.defaultBackup = [this]() { return settings.getDefaultBackupPath(); };
+        folders.storedTemporary = [this]() { return settings.user.tempFolder; };
+        folders.storedBackup = [this]() { return settings.user.backupFolder; };
+        view.setFolders(folders);
     }
     QString tempText() { return child<QLineEdit>(view, "tempFiles_edit")->text(); }
     QString backupText() { return child<QLineEdit>(view, "backups_edit")->text(); }

@@ -1,11 +1,11 @@
-#include "gui/controllers/ControllerPeers.h"
+#include "gui/core/ProgramPeers.h"
 
-#include "gui/backend/CommandManager.h"
+#include "gui/core/IAccountManager.h"
+#include "gui/core/ICommandManager.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IQueryManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/SettingsManager.h"
-#include "gui/server/AccountManager.h"
 
 namespace ZorivanLorix {
 
@@ -16,14 +16,14 @@ template <class Manager, class Lookup> void fillWhereNull(Manager*& peer, unsign
 }
 } // namespace
 
-ControllerPeers ControllerPeers::filled(unsigned used) const {
-    ControllerPeers peers = *this;
-    fillWhereNull(peers.commands, used & Commands, [] { return CommandManager::instance(); });
+ProgramPeers ProgramPeers::filled(unsigned used) const {
+    ProgramPeers peers = *this;
+    fillWhereNull(peers.commands, used & Commands, [] { return ICommandManager::registered(); });
     fillWhereNull(peers.progress, used & Progress, [] { return IStatusProgress::instance(); });
     fillWhereNull(peers.settings, used & Settings, [] { return SettingsManager::instance(); });
     fillWhereNull(peers.devices, used & Devices, [] { return IDeviceManager::registered(); });
     fillWhereNull(peers.queries, used & Queries, [] { return IQueryManager::registered(); });
-    fillWhereNull(peers.accounts, used & Accounts, [] { return AccountManager::instance(); });
+    fillWhereNull(peers.accounts, used & Accounts, [] { return IAccountManager::registered(); });
     return peers;
 }
 
