@@ -9,10 +9,11 @@
 #include <QTime>
 
 #include "gui/core/Constants.h"
+#include "gui/core/ISettingsManager.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/core/ProgramEnvironment.h"
+#include "gui/core/ProgramPeers.h"
 #include "gui/core/SettingsFolders.h"
-#include "gui/core/SettingsManager.h"
 
 namespace ZorivanLorix {
 
@@ -102,7 +103,9 @@ GuiLogger::~GuiLogger() {
 }
 
 bool GuiLogger::start() {
-    ISettingsManager* settings = m_settings ? m_settings : SettingsManager::instance();
+    ProgramPeers given;
+    given.settings = m_settings;
+    ISettingsManager* settings = given.filled(ProgramPeers::Settings).settings;
     const GeneralSettingsRecord general = settings->getGeneralSettings();
     m_detailedGuiLogging = general.detailedGuiLogging;
     if (!general.logFile && !general.detailedGuiLogging) {
