@@ -5,10 +5,10 @@
 #include "gui/core/IQueryManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/core/ProgramPeers.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/ViewResult.h"
-#include "gui/server/QueryManager.h"
 
 namespace ZorivanLorix {
 
@@ -33,8 +33,9 @@ void AccountManager::setLogoutDisabled(bool disabled) {
 }
 
 bool AccountManager::init() {
-    if (!m_queries)
-        m_queries = QueryManager::instance();
+    ProgramPeers given;
+    given.queries = m_queries;
+    m_queries = given.filled(ProgramPeers::Queries).queries;
     m_initialised = true;
     return true;
 }

@@ -5,9 +5,9 @@
 #include "gui/core/IQueryManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/core/IUserInteractionManager.h"
+#include "gui/core/ProgramPeers.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/server/PixmapFromUrlService.h"
-#include "gui/server/QueryManager.h"
 
 namespace ZorivanLorix {
 
@@ -20,9 +20,11 @@ BannerService::~BannerService() {
 
 void BannerService::requestBanner() {
     if (!m_servicesFetched) {
-        if (!m_queryManager)
-            m_queryManager = QueryManager::instance();
-        m_statusProgress = IStatusProgress::instance();
+        ProgramPeers given;
+        given.queries = m_queryManager;
+        const ProgramPeers peers = given.filled(ProgramPeers::Queries | ProgramPeers::Progress);
+        m_queryManager = peers.queries;
+        m_statusProgress = peers.progress;
         m_pixmapService = new PixmapFromUrlService(nullptr, nullptr);
         m_servicesFetched = true;
     }

@@ -15,9 +15,10 @@
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IAccountManager.h"
 #include "gui/core/IDeviceManager.h"
+#include "gui/core/ISettingsManager.h"
 #include "gui/core/ProgramEnvironment.h"
+#include "gui/core/ProgramPeers.h"
 #include "gui/core/ServerFlow.h"
-#include "gui/core/SettingsManager.h"
 #include "gui/core/WindowsVersionName.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ExceptionHandling.h"
@@ -215,8 +216,9 @@ QueryManager::~QueryManager() {
 }
 
 bool QueryManager::init(IDeviceManager* devices, IAccountManager* accounts) {
-    if (!m_settings)
-        m_settings = SettingsManager::instance();
+    ProgramPeers given;
+    given.settings = m_settings;
+    m_settings = given.filled(ProgramPeers::Settings).settings;
     m_devices = devices;
     m_accounts = accounts;
     return true;
