@@ -12,6 +12,17 @@ install_setup() {
 XML
 }
 
+make_hashless_package() { # files: a local package of that many small files whose description has no digests
+    echo "making the package of $1 files ..." >&2
+    python3 - "$work" "$1" "$(dirname "${BASH_SOURCE[0]}")" <<'PY'
+import sys
+work, count = sys.argv[1], int(sys.argv[2])
+sys.path.insert(0, sys.argv[3])
+from install_package import write_hashless_files
+write_hashless_files(work, 'Content', count, count * 400)
+PY
+}
+
 fresh_device() {
     rm -rf "$device"
     mkdir -p "$device/ZORIVAN"

@@ -27,14 +27,7 @@ cli=$(backend_of "$build")
 install_setup
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 
-echo "making the package of $files files ..." >&2
-python3 - "$work" "$files" "$here" <<'PY'
-import sys
-work, count = sys.argv[1], int(sys.argv[2])
-sys.path.insert(0, sys.argv[3])
-from install_package import write_hashless_files
-write_hashless_files(work, 'Content', count, count * 400)
-PY
+make_hashless_package "$files"
 command="$work/commands-content.xml"
 
 # run_install shm|file: one installation onto a fresh device; prints "seconds wchar syscw".

@@ -5,17 +5,14 @@
 #include <QObject>
 #include <QString>
 
+#include "gui/core/Registration.h"
+
 namespace ZorivanLorix {
 
-class IAccountManager : public QObject {
+class IAccountManager : public QObject, public Registration<IAccountManager> {
     Q_OBJECT
 public:
     ~IAccountManager() override = default;
-
-    // The registered manager (the program's own registers itself when it is made), or null before one
-    // exists.
-    static IAccountManager* registered();
-    static void registerInstance(IAccountManager* manager);
 
     virtual bool init() = 0;
     // 0 when the server accepted the credentials (and, sending nothing, when either text is empty);

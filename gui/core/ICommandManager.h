@@ -10,18 +10,14 @@
 #include "gui/core/ContactData.h"
 #include "gui/core/DeviceRecords.h"
 #include "gui/core/DownloadPackage.h"
+#include "gui/core/Registration.h"
 
 namespace ZorivanLorix {
 
-class ICommandManager : public QObject {
+class ICommandManager : public QObject, public Registration<ICommandManager> {
     Q_OBJECT
 public:
     ~ICommandManager() override = default;
-
-    // The registered manager (the program's own registers itself when it is made), or null before one
-    // exists.
-    static ICommandManager* registered();
-    static void registerInstance(ICommandManager* manager);
 
     virtual bool init() = 0;
     virtual bool isLastCommandOk() = 0;

@@ -42,21 +42,12 @@ private:
         return boost::shared_ptr<IDeviceStateMachine>(new LoggingMachine(what));
     }
 };
-
-IDeviceHelperFactory* theFactory = nullptr;
 } // namespace
 
 IDeviceHelperFactory* IDeviceHelperFactory::instance() {
     static StandInFactory standIn;
-    return theFactory ? theFactory : &standIn;
-}
-
-IDeviceHelperFactory* IDeviceHelperFactory::registered() {
-    return theFactory;
-}
-
-void IDeviceHelperFactory::registerInstance(IDeviceHelperFactory* factory) {
-    theFactory = factory;
+    IDeviceHelperFactory* factory = registered();
+    return factory ? factory : &standIn;
 }
 
 } // namespace ZorivanLorix

@@ -6,10 +6,11 @@
 #include <boost/shared_ptr.hpp>
 
 #include "gui/core/IDeviceStateMachine.h"
+#include "gui/core/Registration.h"
 
 namespace ZorivanLorix {
 
-class IDeviceHelperFactory {
+class IDeviceHelperFactory : public Registration<IDeviceHelperFactory> {
 public:
     virtual ~IDeviceHelperFactory() = default;
     virtual boost::shared_ptr<IDeviceStateMachine> createCurrentDeviceInitializerMachine() = 0;
@@ -18,11 +19,8 @@ public:
     virtual boost::shared_ptr<IDeviceStateMachine> createCurrentDeviceWithoutVersionUpdaterMachine() = 0;
     virtual boost::shared_ptr<IDeviceStateMachine> createRegistrationInformationUpdaterMachine() = 0;
 
-    // The registered factory, else the stand-in; never null.
+    // The registered factory, else the stand-in; never null (registered() is null while only the stand-in answers).
     static IDeviceHelperFactory* instance();
-    // The registered factory, or null while only the stand-in answers.
-    static IDeviceHelperFactory* registered();
-    static void registerInstance(IDeviceHelperFactory* factory);
 };
 
 } // namespace ZorivanLorix

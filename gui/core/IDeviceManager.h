@@ -9,18 +9,15 @@
 #include <QVector>
 
 #include "gui/core/DeviceRecords.h"
+#include "gui/core/Registration.h"
 #include "gui/core/ServerRecords.h"
 
 namespace ZorivanLorix {
 
-class IDeviceManager : public QObject {
+class IDeviceManager : public QObject, public Registration<IDeviceManager> {
     Q_OBJECT
 public:
     ~IDeviceManager() override = default;
-
-    // The registered manager, or null before one exists.
-    static IDeviceManager* registered();
-    static void registerInstance(IDeviceManager* manager);
 
     virtual DeviceSummary getDeviceSummary() = 0;
     // GET_REGISTRATION_LIST into out: 0 when loaded, else the user's choice in the error dialog (Ok as 1).

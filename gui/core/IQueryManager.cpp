@@ -5,18 +5,6 @@
 
 namespace ZorivanLorix {
 
-namespace {
-IQueryManager* theQueryManager = nullptr;
-} // namespace
-
-IQueryManager* IQueryManager::registered() {
-    return theQueryManager;
-}
-
-void IQueryManager::registerInstance(IQueryManager* manager) {
-    theQueryManager = manager;
-}
-
 bool startQueryAndWait(IQueryManager& manager, const std::function<bool()>& start) {
     QEventLoop loop;
     bool done = false;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+#include "gui/core/Registration.h"
 #include "gui/core/ServerQueryType.h"
 #include "gui/core/ServerRecords.h"
 
@@ -15,14 +16,10 @@ namespace ZorivanLorix {
 class IAccountManager;
 class IDeviceManager;
 
-class IQueryManager : public QObject {
+class IQueryManager : public QObject, public Registration<IQueryManager> {
     Q_OBJECT
 public:
     ~IQueryManager() override = default;
-
-    // The registered manager, or null.
-    static IQueryManager* registered();
-    static void registerInstance(IQueryManager* manager);
 
     virtual bool init(IDeviceManager* devices, IAccountManager* accounts) = 0;
 

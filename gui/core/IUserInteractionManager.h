@@ -4,15 +4,13 @@
 
 #include <QString>
 
+#include "gui/core/Registration.h"
+
 namespace ZorivanLorix {
 
-class IUserInteractionManager {
+class IUserInteractionManager : public Registration<IUserInteractionManager> {
 public:
     virtual ~IUserInteractionManager() = default;
-
-    // The registered manager, or null before one exists.
-    static IUserInteractionManager* registered();
-    static void registerInstance(IUserInteractionManager* manager);
 
     virtual QString getWorkFolderName() const = 0;
     virtual void setExitRequested() = 0;

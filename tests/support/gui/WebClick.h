@@ -2,6 +2,7 @@
 // A click or key of the user on an element of a web view's page, as the view's input widget gets it (a
 // click made by a script is no user's click). The view must be shown and its page loaded.
 
+#include <functional>
 #include <memory>
 
 #include <QCoreApplication>
@@ -15,6 +16,16 @@
 #include <QWidget>
 
 namespace ZorivanLorix {
+
+// Runs the event loop until `done` holds; false when it never does (the bound only ends a hang).
+inline bool waitFor(const std::function<bool()>& done) {
+    for (QDeadlineTimer limit(30000); !done();) {
+        if (limit.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
 
 // True once the page has drawn two frames since it was first asked: input that arrives before the page
 // draws is dropped by the engine, not queued.

@@ -152,16 +152,6 @@ protected:
         return result->toString();
     }
 
-    // Runs the event loop until `done` holds; false when it never does (the bound only ends a hang).
-    static bool waitFor(const std::function<bool()>& done) {
-        for (QDeadlineTimer limit(30000); !done();) {
-            if (limit.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
-    }
-
     int logged(const QString& start) const { return log.countStartingWith(start); }
 
     AccountServerFixture server;

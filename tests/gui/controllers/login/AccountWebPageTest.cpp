@@ -89,16 +89,6 @@ protected:
         return back && waitForDrawnFrames(view);
     }
 
-    // Runs the event loop until `done` holds; false when it never does (the bound only ends a hang).
-    static bool waitFor(const std::function<bool()>& done) {
-        for (QDeadlineTimer limit(30000); !done();) {
-            if (limit.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
-    }
-
 public:
     void runScript(const QString& script) { page_->runJavaScript(script); }
     void setUp(const QString& script) { ASSERT_TRUE(runScriptAndWait(view, script)); }

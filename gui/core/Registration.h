@@ -1,0 +1,20 @@
+#pragma once
+// The one registered object of an interface: the program's own registers itself when it is made, a test
+// registers its double in its place; null before either. An interface gains registered() and
+// registerInstance() by deriving from Registration of itself.
+
+namespace ZorivanLorix {
+
+template <class Interface> class Registration {
+public:
+    static Interface* registered() { return slot(); }
+    static void registerInstance(Interface* made) { slot() = made; }
+
+private:
+    static Interface*& slot() {
+        static Interface* one = nullptr;
+        return one;
+    }
+};
+
+} // namespace ZorivanLorix
