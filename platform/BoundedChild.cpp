@@ -2,13 +2,14 @@
 
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/Platform.h"
 
 extern char** environ;
 
@@ -125,12 +126,6 @@ bool sendAll(int channel, const void* data, std::size_t size, std::int64_t deadl
 bool receiveAll(int channel, void* data, std::size_t size, std::int64_t deadlineMilliseconds) {
     return moveAll(channel, static_cast<char*>(data), size, POLLIN, deadlineMilliseconds,
                    [channel](char* at, std::size_t left) { return ::recv(channel, at, left, MSG_DONTWAIT); });
-}
-
-std::int64_t monotonicMilliseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void closeChannel(int channel) {

@@ -28,10 +28,9 @@ void killChild(int pid);
 int reapChild(int pid);
 
 // Writes or reads exactly `size` bytes on the channel before `deadlineMilliseconds` of the monotonic clock
-// (`monotonicMilliseconds`); false when the channel closed, failed or the deadline passed first.
+// (`monotonicMilliseconds`, platform/Platform.h); false when the channel closed, failed or the deadline passed first.
 bool sendAll(int channel, const void* data, std::size_t size, std::int64_t deadlineMilliseconds);
 bool receiveAll(int channel, void* data, std::size_t size, std::int64_t deadlineMilliseconds);
-std::int64_t monotonicMilliseconds();
 
 void closeChannel(int channel);
 

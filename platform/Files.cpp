@@ -42,6 +42,27 @@ bool flushThrough(int fd, int (*flush)(int)) {
 
 } // namespace
 
+bool writeWholeAt(int fd, std::int64_t offset, const char* bytes, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t written = ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool writeBeforeTail(int fd, std::int64_t end, const char* bytes, std::size_t size, std::size_t tailSize) {
+    if (writeWholeAt(fd, end, bytes, size))
+        return true;
+    if (tailSize <= size && writeWholeAt(fd, end, bytes + size - tailSize, tailSize))
+        (void)::ftruncate(fd, static_cast<off_t>(end + static_cast<std::int64_t>(tailSize)));
+    return false;
+}
+
 bool flushFileSystem(const std::string& path) {
     const int folder = openFolder(path);
     return flushThrough(folder >= 0 ? folder : openOutsideFile(path, OpenUse::Read).fd, ::syncfs);

@@ -67,6 +67,13 @@ bool flushFileSystem(const std::string& path);
 // Brings one file's data onto its disk. False when the path does not resolve or the flush fails.
 bool flushFile(const std::string& path);
 
+// Writes all `size` bytes at `offset` (a write cut short by a signal goes on); false when one fails.
+bool writeWholeAt(int fd, std::int64_t offset, const char* bytes, std::size_t size);
+// A document kept whole after every write, its closing tail last: writes `size` bytes (new entries then
+// the tail, `tailSize` of them) at `end`, where the tail stood. False after a failed or short write, and
+// then the tail is put back at `end` and whatever went out after it cut off, so the file is as it was.
+bool writeBeforeTail(int fd, std::int64_t end, const char* bytes, std::size_t size, std::size_t tailSize);
+
 // An advisory lock on a folder (on the folder itself, so nothing is written): held while the object
 // lives, and released by the system when the process ends, however it ends.
 class FolderLock {
@@ -279,6 +286,8 @@ unsigned setErrorMode(unsigned mode);
 void showErrorBox(const std::string& caption, const std::string& text);
 // Milliseconds from a monotonic clock, wrapping at 2^32 like GetTickCount.
 std::uint32_t tickCount();
+// The same clock's milliseconds, unwrapped: for deadlines.
+std::int64_t monotonicMilliseconds();
 void sleepMilliseconds(unsigned ms);
 
 // ---- Programs ----------------------------------------------------------------------------------------

@@ -139,12 +139,14 @@ void showErrorBox(const std::string& caption, const std::string& text) {
     std::fflush(stderr);
 }
 
-std::uint32_t tickCount() {
+std::int64_t monotonicMilliseconds() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::uint64_t milliseconds =
-        static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<std::uint32_t>(milliseconds);
+    return std::int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+std::uint32_t tickCount() {
+    return static_cast<std::uint32_t>(monotonicMilliseconds());
 }
 
 void sleepMilliseconds(unsigned ms) {

@@ -7,6 +7,7 @@
 
 #include "cli/core/Utf8Text.h"
 #include "cli/core/XmlPath.h"
+#include "platform/Platform.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,29 +172,16 @@ bool AppendedXmlLog::append(const std::string& elementName, const std::string& t
     m_pending += "    <" + elementName + ">";
     appendXmlText(m_pending, text);
     m_pending += "</" + elementName + ">\n";
-    if (writeAt(m_end, m_pending + m_tail)) {
-        m_end += static_cast<std::int64_t>(m_pending.size());
-        m_pending.clear();
-        return true;
-    }
-    // Whatever part of it went out is taken back: the tail where it stood, and nothing after it.
-    if (writeAt(m_end, m_tail))
-        ::ftruncate(m_fd, static_cast<off_t>(m_end + static_cast<std::int64_t>(m_tail.size())));
-    return false;
+    const std::string bytes = m_pending + m_tail;
+    if (!platform::writeBeforeTail(m_fd, m_end, bytes.data(), bytes.size(), m_tail.size()))
+        return false;
+    m_end += static_cast<std::int64_t>(m_pending.size());
+    m_pending.clear();
+    return true;
 }
 
 bool AppendedXmlLog::writeAt(std::int64_t offset, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written =
-            ::pwrite(m_fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
+    return platform::writeWholeAt(m_fd, offset, bytes.data(), bytes.size());
 }
 
 void appendXmlText(std::string& out, const std::string& text) {

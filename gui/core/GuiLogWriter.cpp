@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -12,6 +11,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/Platform.h"
+
 namespace ZorivanLorix {
 
 namespace {
@@ -19,17 +20,7 @@ namespace {
 constexpr int kEndWaitMs = 5000;
 
 bool writeAt(int fd, qint64 offset, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done),
-                                         static_cast<off_t>(offset + done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
+    return platform::writeWholeAt(fd, offset, bytes.constData(), size_t(bytes.size()));
 }
 
 // The current file, on the writer's thread only. Entries that could not be written wait in `pending`
@@ -56,14 +47,11 @@ public:
         }
         const QByteArray bytes = m_pending + m_tail;
         step(GuiLogWriter::Step::Append, m_path, m_end, bytes);
-        if (writeAt(m_fd, m_end, bytes)) {
+        if (platform::writeBeforeTail(m_fd, m_end, bytes.constData(), size_t(bytes.size()),
+                                      size_t(m_tail.size()))) {
             m_end += m_pending.size();
             m_pending.clear();
-            return;
         }
-        // Whatever part of it went out is taken back: the closing tag where it stood, nothing after it.
-        if (writeAt(m_fd, m_end, m_tail))
-            (void)::ftruncate(m_fd, static_cast<off_t>(m_end + m_tail.size()));
     }
 
     // Bytes kept for a later write: the entries, and the file's own text while it has not been made.
@@ -201,25 +189,21 @@ void GuiLogWriter::startThread() {
 }
 
 void GuiLogWriter::beginFile(const QString& path, const QByteArray& text, const QByteArray& tail) {
-    std::lock_guard<std::mutex> lock(m_state->mutex);
-    if (m_state->finished)
-        return;
-    if (!m_started)
-        startThread();
-    m_state->jobs.push_back(Job{true, path, text, tail});
-    m_state->waitingBytes += text.size();
-    ++m_state->queuedCount;
-    m_state->work.notify_one();
+    queue(true, path, text, tail);
 }
 
 void GuiLogWriter::append(const QByteArray& entries) {
+    queue(false, QString(), entries, QByteArray());
+}
+
+void GuiLogWriter::queue(bool begin, const QString& path, const QByteArray& bytes, const QByteArray& tail) {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     if (m_state->finished)
         return;
     if (!m_started)
         startThread();
-    m_state->jobs.push_back(Job{false, QString(), entries, QByteArray()});
-    m_state->waitingBytes += entries.size();
+    m_state->jobs.push_back(Job{begin, path, bytes, tail});
+    m_state->waitingBytes += bytes.size();
     ++m_state->queuedCount;
     m_state->work.notify_one();
 }

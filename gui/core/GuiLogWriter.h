@@ -56,6 +56,8 @@ public:
 private:
     struct State;
     void startThread();
+    // A file's beginning (its text and tail) or entries, queued for the thread.
+    void queue(bool begin, const QString& path, const QByteArray& bytes, const QByteArray& tail);
 
     std::shared_ptr<State> m_state;
     bool m_started = false;

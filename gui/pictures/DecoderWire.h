@@ -32,6 +32,14 @@ enum class DecoderOutcome : quint32 {
     NotLoadable = 2, // no picture of a format taken, or over its bounds
 };
 
+// How the decoder process ends, besides 0 (its channel closed): the program's log names the cause.
+enum DecoderExit : int {
+    kDecoderBadRequest = 2,
+    kDecoderOverProcessorTime = 3,
+    kDecoderOverAddressSpace = 4,
+    kDecoderChannelLost = 5,
+};
+
 struct DecoderReplyHead {
     quint32 mark = kDecoderReplyMark;
     quint32 outcome = quint32(DecoderOutcome::NotLoadable);

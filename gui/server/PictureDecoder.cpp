@@ -10,15 +10,13 @@
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/pictures/DecoderWire.h"
 #include "platform/BoundedChild.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
 namespace {
 const QString kDecoderFileName = QStringLiteral("LorixPictureDecoder");
-// How the decoder ends when a picture passes a limit (program/LorixPictureDecoder.cpp), and the signals
-// the kernel ends it with.
-constexpr int kOverProcessorTimeExit = 3;
-constexpr int kOverAddressSpaceExit = 4;
+// How reapChild tells an end by a signal: 1000 plus the signal.
 constexpr int kSignalled = 1000;
 
 // The wall time of one picture, from its first byte sent to its last pixel read: a few times its processor
@@ -28,9 +26,9 @@ int wallMilliseconds(PictureKind kind) {
 }
 
 PictureDecoderProcess::Loss lossOfExit(int status) {
-    if (status == kOverProcessorTimeExit || status == kSignalled + SIGXCPU)
+    if (status == kDecoderOverProcessorTime || status == kSignalled + SIGXCPU)
         return PictureDecoderProcess::Loss::OverTime;
-    if (status == kOverAddressSpaceExit || status == kSignalled + SIGABRT || status == kSignalled + SIGSEGV)
+    if (status == kDecoderOverAddressSpace || status == kSignalled + SIGABRT || status == kSignalled + SIGSEGV)
         return PictureDecoderProcess::Loss::OverMemory;
     return PictureDecoderProcess::Loss::DecoderLost;
 }
@@ -164,6 +162,10 @@ DecodedPicture PictureDecoderProcess::decode(QIODevice& data, const DecodeOrder&
     return exchange(data, order, platform::monotonicMilliseconds() + wall);
 }
 
+void PictureDecoderProcess::dropAfterBrokenExchange(qint64 deadline) {
+    dropProcess(platform::monotonicMilliseconds() >= deadline ? Loss::OverTime : Loss::DecoderLost);
+}
+
 DecodedPicture PictureDecoderProcess::exchange(QIODevice& data, const DecodeOrder& order, qint64 deadline) {
     const DecoderRequestHead request = requestHeadFor(order, data.size());
     DecoderReplyHead reply;
@@ -171,7 +173,7 @@ DecodedPicture PictureDecoderProcess::exchange(QIODevice& data, const DecodeOrde
     if (!platform::sendAll(m_channel, &request, sizeof request, deadline) ||
         !sendBytes(m_channel, data, data.size(), deadline) ||
         !platform::receiveAll(m_channel, &reply, sizeof reply, deadline)) {
-        dropProcess(platform::monotonicMilliseconds() >= deadline ? Loss::OverTime : Loss::DecoderLost);
+        dropAfterBrokenExchange(deadline);
         return {};
     }
     if (reply.mark != kDecoderReplyMark) {
@@ -195,7 +197,7 @@ DecodedPicture PictureDecoderProcess::exchange(QIODevice& data, const DecodeOrde
     QVector<QRgb> colours(qsizetype(reply.colourCount));
     if (!platform::receiveAll(m_channel, colours.data(), size_t(colours.size()) * sizeof(QRgb), deadline) ||
         !platform::receiveAll(m_channel, image.bits(), size_t(image.sizeInBytes()), deadline)) {
-        dropProcess(platform::monotonicMilliseconds() >= deadline ? Loss::OverTime : Loss::DecoderLost);
+        dropAfterBrokenExchange(deadline);
         return {};
     }
     if (!colours.isEmpty())

@@ -56,6 +56,8 @@ private:
     bool ensureStarted();
     DecodedPicture exchange(QIODevice& data, const DecodeOrder& order, qint64 deadline);
     void dropProcess(Loss why);
+    // A send or read that did not end whole: over time when the deadline has passed, else the decoder lost.
+    void dropAfterBrokenExchange(qint64 deadline);
 
     const QString m_program;
     std::mutex m_use;         // one decode at a time

@@ -24,12 +24,6 @@
 using namespace ZorivanLorix;
 
 namespace {
-// How the process ends, besides 0 (its channel closed): the program's log names the cause.
-constexpr int kBadRequest = 2;
-constexpr int kOverProcessorTime = 3;
-constexpr int kOverAddressSpace = 4;
-constexpr int kChannelLost = 5;
-
 // Moves exactly `size` bytes through the channel; false when it closed or failed first.
 template <typename Move> bool moveAll(char* at, size_t size, const Move& move) {
     while (size > 0) {
@@ -95,13 +89,13 @@ void setLimits(double from, bool large) {
 bool serve(const DecoderRequestHead& head) {
     DecodeOrder order;
     if (!orderFromHead(head, order))
-        ::_exit(kBadRequest);
+        ::_exit(kDecoderBadRequest);
     const double from = processorSeconds();
     const bool largeFile = isLargePicture(qint64(head.byteCount), 0);
     setLimits(from, largeFile && order.kind != PictureKind::ServerPicture);
     if (head.byteCount > quint64(pictureBounds(order.kind).maxFileBytes) ||
         head.byteCount > quint64(decoderAddressSpaceCeiling()))
-        ::_exit(kOverAddressSpace); // the program never sends such a file
+        ::_exit(kDecoderOverAddressSpace); // the program never sends such a file
     QByteArray bytes;
     bytes.resize(qsizetype(head.byteCount));
     if (!readAll(bytes.data(), size_t(bytes.size())))
@@ -124,11 +118,11 @@ bool serve(const DecoderRequestHead& head) {
 }
 
 extern "C" void onProcessorTimeLimit(int) {
-    ::_exit(kOverProcessorTime);
+    ::_exit(kDecoderOverProcessorTime);
 }
 
 void onNoMemory() {
-    ::_exit(kOverAddressSpace);
+    ::_exit(kDecoderOverAddressSpace);
 }
 
 // The readers of the formats taken are loaded before the first request, while the program does other
@@ -158,9 +152,9 @@ int main() {
             if (!readAll(&head, sizeof head))
                 return 0; // the program closed the channel, or ended
             if (!serve(head))
-                return kChannelLost;
+                return kDecoderChannelLost;
         }
     } catch (const std::bad_alloc&) {
-        return kOverAddressSpace;
+        return kDecoderOverAddressSpace;
     }
 }
