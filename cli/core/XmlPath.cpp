@@ -346,9 +346,11 @@ bool isPlainPath(const std::string& path) {
     return path.find_first_of("[@&") == std::string::npos;
 }
 
+// The step is `length` bytes of the path, and may hold a NUL byte: the name is measured first, never
+// read past its end.
 bool stepIs(const XMLElement* element, const char* name, std::size_t length) {
     const char* own = element->Name();
-    return own && std::strncmp(own, name, length) == 0 && own[length] == '\0';
+    return own && ::strnlen(own, length + 1) == length && std::memcmp(own, name, length) == 0;
 }
 
 // What selectNodes yields first for a plain path, without building the query: registries and version

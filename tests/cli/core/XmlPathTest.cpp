@@ -28,6 +28,9 @@ TEST_F(XmlPathTest, PlainPathsIgnoreLeadingAndDoubledSlashes) {
         EXPECT_EQ(read(path), "x") << path;
     EXPECT_EQ(read("Other/FolderPath"), "");
     EXPECT_EQ(read("Command/Missing"), "");
+    // A step holding a NUL byte names no element, not the one its bytes before the NUL name.
+    EXPECT_EQ(read(std::string("Command/FolderPath\0x", 20)), "");
+    EXPECT_EQ(read(std::string("Command\0/FolderPath", 19)), "");
 }
 
 TEST_F(XmlPathTest, FirstStepMayNameALaterSiblingOnly) {
