@@ -256,12 +256,9 @@ AccountWebPage::AccountWebPage(QObject* parent, AccountWebPageDialogs::Clock clo
         if (auto alive = navigations.lock())
             alive->answersLost();
     });
-    // The question whether to leave a page comes before the next one starts loading: it is the old page's.
     connect(this, &QWebEnginePage::loadStarted, this, [this] {
-        m_dialogLogged = false;
         m_chooserLogged = false;
         m_chooserGranted = false;
-        m_dialogs.newDocument();
     });
     // The view's input goes to a widget the engine makes inside it when it likes: the user's clicks are
     // seen on their way there.
@@ -359,16 +356,24 @@ bool AccountWebPage::acceptNavigationRequest(const QUrl& url, NavigationType typ
                   });
     // The view follows the site's pages and never another host's, whoever started the navigation: only
     // whether the desktop's browser gets it waits for the page's answer.
-    if (!leavesSite)
+    if (!leavesSite) {
+        // The program's own load, at the user's choice: no page can start one.
+        if (type == NavigationTypeTyped)
+            userOpenedPage();
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
     m_leftSite = true;
     return false;
 }
 
 void AccountWebPage::decided(AccountWebPageNavigations::Outcome outcome, const QUrl& url) {
     switch (outcome) {
-    case AccountWebPageNavigations::Outcome::SitePage:
+    case AccountWebPageNavigations::Outcome::UsersSitePage:
+        userOpenedPage();
         m_refusalLogged = false; // a new page of the site
+        return;
+    case AccountWebPageNavigations::Outcome::SitePage:
+        m_refusalLogged = false;
         return;
     case AccountWebPageNavigations::Outcome::ToDesktop:
         // The opener refuses what is no web address (a mail link) and says so itself.
@@ -440,8 +445,8 @@ std::optional<PageDialogView::Answer> AccountWebPage::askUser(PageDialogView::Ki
     QPointer<AccountWebPage> alive(this);
     QPointer<PageDialogView> dialog(new PageDialogView(view->window()));
     const PageDialogView::Answer answer =
-        dialog->ask(kind, AccountWebPageDialogs::title(securityOrigin), boundedForLayout(text), defaultText,
-                    m_dialogs.offersStop());
+        dialog->ask(kind, AccountWebPageDialogs::title(asker(securityOrigin)), boundedForLayout(text),
+                    defaultText, m_dialogs.offersStop());
     delete dialog.data();
     if (alive)
         m_dialogs.answered(answer.stop);
@@ -493,7 +498,16 @@ void AccountWebPage::dialogAnswered(const QUrl& securityOrigin, const QString& w
     const QString entry =
         QStringLiteral("Dialog of the page not shown (further ones of this page are not logged): "
                        "%1 asked for %2");
-    GuiLogger::instance()->addEntry(entry.arg(securityOrigin.host(), what));
+    GuiLogger::instance()->addEntry(entry.arg(AccountWebPageDialogs::logged(asker(securityOrigin)), what));
+}
+
+AccountWebPageDialogs::Asker AccountWebPage::asker(const QUrl& securityOrigin) const {
+    return AccountWebPageDialogs::asker(securityOrigin, url(), m_siteHost);
+}
+
+void AccountWebPage::userOpenedPage() {
+    m_dialogs.pageOpened();
+    m_dialogLogged = false;
 }
 
 } // namespace ZorivanLorix

@@ -7,10 +7,13 @@
 // a navigation the user did not start) is refused. Each link handed to the desktop is logged; the
 // refused ones once per page shown. How a navigation is told to be the user's: AccountWebPageNavigations.
 // The page's own dialogs (alert, confirm, prompt) are shown as a browser shows them, in a dialog of the
-// window titled with the host that asks, and their answers go back to the page; which ones reach the
-// user is AccountWebPageDialogs' rule, and the others are answered here (an alert taken as read, the rest
-// Cancel), the first of each page logged with the host that asked. A page's dialog while its view is not
-// shown (a page loading in the background, one the user left) is answered the same way. The question
+// window titled with where they come from (the host that asks, or the host of the page the user opened
+// for a part of it without an address), and their answers go back to the page; which ones reach the user
+// is AccountWebPageDialogs' rule, which is told when the user opens a page (the program's load, at the
+// user's choice, or the user's own link or form within the site), and the others are answered here (an
+// alert taken as read, the rest Cancel), the first of each page the user opened logged with who asked. A
+// page's dialog while its view is not shown (a page loading in the background, one the user left) is
+// answered the same way. The question
 // whether to leave a page is answered Leave: the user or the program asked to go elsewhere. The file
 // chooser opens only for the user's own click (or Enter or Space) on a file field or its label, in that
 // event's own turn: the page tells only after the chooser is asked for, so every chooser is refused
@@ -74,8 +77,11 @@ private:
     // The user's answer to the page's question, or none when the question is answered without a window.
     std::optional<PageDialogView::Answer> askUser(PageDialogView::Kind kind, const QUrl& securityOrigin,
                                                   const QString& text, const QString& defaultText);
-    // what: the dialog and the answer it got without a window, logged after the host.
+    // what: the dialog and the answer it got without a window, logged after who asked.
     void dialogAnswered(const QUrl& securityOrigin, const QString& what);
+    AccountWebPageDialogs::Asker asker(const QUrl& securityOrigin) const;
+    // The user opened a page: its dialogs start afresh.
+    void userOpenedPage();
     // The page said whether the user's own click opened the file chooser it asked for.
     void chooserAnswered(bool byUser);
 

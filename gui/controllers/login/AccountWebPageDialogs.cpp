@@ -1,8 +1,38 @@
 #include "gui/controllers/login/AccountWebPageDialogs.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLatin1String>
 
 namespace ZorivanLorix {
+
+namespace {
+const char* const kDialogsContext = "ZorivanLorix::AccountWebPageDialogs";
+const char* const kPartWithoutAddress = QT_TRANSLATE_NOOP("ZorivanLorix::AccountWebPageDialogs",
+                                                          "1909||%1 (a part of the page without an address)");
+const char* const kPageWithoutAddress =
+    QT_TRANSLATE_NOOP("ZorivanLorix::AccountWebPageDialogs", "1910||A page without an address");
+
+// The host of an address; a blob's address holds the address of the page that made it.
+QString hostOf(const QUrl& url) {
+    if (url.scheme() == QLatin1String("blob"))
+        return QUrl(url.path()).host();
+    return url.host();
+}
+
+// The asker in the words of a key: its translation, or, for the log, the English text behind the key.
+QString askerText(const AccountWebPageDialogs::Asker& asker, bool translated) {
+    const auto text = [translated](const char* key) {
+        return translated ? QCoreApplication::translate(kDialogsContext, key)
+                          : QString::fromUtf8(key).section(QStringLiteral("||"), 1);
+    };
+    if (!asker.partWithoutAddress)
+        return asker.host;
+    if (asker.host.isEmpty())
+        return text(kPageWithoutAddress);
+    return text(kPartWithoutAddress).arg(asker.host);
+}
+} // namespace
 
 AccountWebPageDialogs::AccountWebPageDialogs(Clock clock) : m_clock(std::move(clock)) {
     if (!m_clock) {
@@ -17,7 +47,7 @@ AccountWebPageDialogs::AccountWebPageDialogs(Clock clock) : m_clock(std::move(cl
     }
 }
 
-void AccountWebPageDialogs::newDocument() {
+void AccountWebPageDialogs::pageOpened() {
     m_shown = 0;
     m_stopped = false;
 }
@@ -36,6 +66,23 @@ void AccountWebPageDialogs::answered(bool stop) {
 
 void AccountWebPageDialogs::answeredWithoutWindow() {
     m_lastAnswer = m_clock();
+}
+
+AccountWebPageDialogs::Asker AccountWebPageDialogs::asker(const QUrl& securityOrigin, const QUrl& page,
+                                                          const QString& siteHost) {
+    const QString own = hostOf(securityOrigin);
+    if (!own.isEmpty())
+        return Asker{own, false};
+    const QString pageHost = hostOf(page);
+    return Asker{pageHost.isEmpty() ? siteHost : pageHost, true};
+}
+
+QString AccountWebPageDialogs::title(const Asker& asker) {
+    return askerText(asker, true);
+}
+
+QString AccountWebPageDialogs::logged(const Asker& asker) {
+    return askerText(asker, false);
 }
 
 } // namespace ZorivanLorix

@@ -1,12 +1,15 @@
 #pragma once
 // Which of a web page's own dialogs (alert, confirm, prompt) reach the user, as a browser decides it.
-// A page's question is shown, titled with the host that asks and never with its address (the shop's
-// query carries the account's e-mail and password). From a document's second shown dialog on, the dialog
-// offers to stop that document's dialogs. Once stopped, or when the page asks again within a moment of
-// the last answer, the dialog is answered without a window: a page that asks again as soon as it is
-// answered (alert() in a loop, or an alert and a reload) would otherwise leave the user no moment to
-// reach the window's menu. The moment counts from every answer, shown or not, and across documents, so
-// such a loop stays answered without a window for as long as it runs.
+// A page's question is shown, titled with where it comes from and never with its address (the shop's
+// query carries the account's e-mail and password). A page here is what the user opened: the one the
+// program opened at the user's choice, or the one the user's click on a link or form led to; the page's
+// own navigations (a reload, a script's, a refresh, a form it sends, a step in its history) keep it the
+// same page. From a page's second shown dialog on, the dialog offers to stop the page's dialogs. Once
+// stopped, or when the page asks again within a moment of the last answer, the dialog is answered without
+// a window: a page that asks again as soon as it is answered (alert() in a loop, or an alert and a
+// reload) would otherwise leave the user no moment to reach the window's menu. The moment counts from
+// every answer, shown or not, and across pages, so such a loop stays answered without a window for as
+// long as it runs.
 
 #include <QString>
 #include <QUrl>
@@ -23,22 +26,35 @@ public:
     // How long after an answer the page's next question is answered without a window.
     static constexpr qint64 kMomentMs = 1000;
 
+    // Where a question comes from, as the user is told.
+    struct Asker {
+        QString host;
+        // A part of the page without an address of its own asks (a data:, about: or sandboxed frame);
+        // the host is the page's.
+        bool partWithoutAddress = false;
+    };
+
     // Without a clock, the steady clock of the system.
     explicit AccountWebPageDialogs(Clock clock = {});
 
-    // A new document is loading: its dialogs are counted from none and are not stopped.
-    void newDocument();
+    // The user opened a page: its dialogs are counted from none and are not stopped.
+    void pageOpened();
     // Whether the page's next question is shown.
     bool mayShow() const;
-    // Whether a question shown now offers to stop the document's further dialogs.
+    // Whether a question shown now offers to stop the page's further dialogs.
     bool offersStop() const { return m_shown > 0; }
-    // The user answered a shown question; stop: the user stopped the document's further dialogs.
+    // The user answered a shown question; stop: the user stopped the page's further dialogs.
     void answered(bool stop);
     // A question was answered without a window.
     void answeredWithoutWindow();
 
-    // The dialog's title: the host of the page that asks, nothing of its address.
-    static QString title(const QUrl& securityOrigin) { return securityOrigin.host(); }
+    // Who asks: the host of the page or frame that asks (securityOrigin, as the engine gives it), or, for
+    // one without a host, the host of the page the user opened (its address, else the site's host).
+    static Asker asker(const QUrl& securityOrigin, const QUrl& page, const QString& siteHost);
+    // The dialog's title, in the user's language: the asker, never empty.
+    static QString title(const Asker& asker);
+    // The asker as the log names it.
+    static QString logged(const Asker& asker);
 
 private:
     Clock m_clock;

@@ -146,11 +146,11 @@ void AccountWebPageNavigations::decide(const Navigation& navigation) {
         // step in the history, or a frame's navigation of the top page.
         m_chain = Chain{answer.document, false};
     }
+    const bool byUser = m_chain->byUser;
     if (!navigation.leavesSite) {
-        m_decided(Outcome::SitePage, navigation.url);
+        m_decided(byUser ? Outcome::UsersSitePage : Outcome::SitePage, navigation.url);
         return;
     }
-    const bool byUser = m_chain->byUser;
     // The view refused it: the chain ends here.
     m_chain.reset();
     m_decided(byUser ? Outcome::ToDesktop : Outcome::Refused, navigation.url);

@@ -58,9 +58,10 @@ public:
     };
     enum class Kind { LinkOrForm, Redirect, Other };
     enum class Outcome {
-        SitePage,  // a navigation within the site, followed in the view
-        ToDesktop, // the user's navigation to another host
-        Refused    // a navigation to another host that the user did not start
+        SitePage,      // a navigation within the site that the user did not start, followed in the view
+        UsersSitePage, // the user's navigation within the site, followed in the view
+        ToDesktop,     // the user's navigation to another host
+        Refused        // a navigation to another host that the user did not start
     };
     using Decided = std::function<void(Outcome, const QUrl&)>;
 

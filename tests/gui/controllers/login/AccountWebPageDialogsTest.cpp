@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTranslator>
 #include <QWebEngineView>
 #include <deque>
 #include <functional>
@@ -45,6 +46,28 @@ const char* const kAskPage =
     "</body></html>";
 // The page's address carries the account, as the shop's does.
 const char* const kAskAddress = "/files/ask.html?email=a%40b.c&password=s3cret";
+
+// A page of the site that asks as it loads, and keeps the answers of its loads for the session.
+const char* const kAsksAtLoadPage =
+    "<!DOCTYPE html><html><head><title>again</title>"
+    "<style>body{margin:0} .row{display:block;width:300px;height:40px;margin:0}</style>"
+    "</head><body>"
+    "<a id='link' class='row' href='again.html'>again</a>"
+    "<p id='text' class='row'>plain text</p>"
+    "<form id='form' action='again.html'><input name='sent' value='1'></form>"
+    "<script>sessionStorage.answers = (sessionStorage.answers || '') +"
+    " String(confirm('Your session has ended. Continue?')) + ' ';</script>"
+    "</body></html>";
+const char* const kRefreshPage =
+    "<!DOCTYPE html><html><head><meta http-equiv='refresh' content='0; url=again.html'></head>"
+    "<body>refresh</body></html>";
+// A page that asks once it loaded and reloads itself after the answer, six times.
+const char* const kLoopPage = "<!DOCTYPE html><html><head><title>loop</title></head><body><script>"
+                              "window.onload = function () { setTimeout(function () {"
+                              " var n = Number(sessionStorage.loops || 0) + 1; sessionStorage.loops = n;"
+                              " alert('Your session has ended (' + n + ')');"
+                              " if (n < 6) location.reload(); else document.title = 'asked ' + n; }, 0); };"
+                              "</script></body></html>";
 
 const QString kNotShown = QStringLiteral("Dialog of the page not shown");
 const QString kChooserRefused = QStringLiteral("File chooser of the page refused");
@@ -120,10 +143,7 @@ class AccountWebPageDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.running());
-        QFile page(server.path(QStringLiteral("files/ask.html")));
-        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-        page.write(kAskPage);
-        page.close();
+        ASSERT_TRUE(writePage("ask.html", kAskPage));
         // Each reading of the page's clock moves it on by the step: a step of a second or more lets the
         // moment after an answer pass before the next question, none keeps every question within it.
         page_ = new AccountWebPage(view, [this] { return clockMs += stepMs; });
@@ -134,6 +154,11 @@ protected:
         view->resize(400, 300);
         window.show();
         ASSERT_TRUE(load(QString::fromLatin1(kAskAddress)));
+    }
+
+    bool writePage(const char* name, const char* html) {
+        QFile page(server.path(QStringLiteral("files/") + QString::fromLatin1(name)));
+        return page.open(QIODevice::WriteOnly) && page.write(html) == qint64(qstrlen(html));
     }
 
     bool load(const QString& path) {
@@ -153,6 +178,25 @@ protected:
     }
 
     int logged(const QString& start) const { return log.countStartingWith(start); }
+
+    // Runs the page's script (or the user's act) and waits until a page of that name finished loading.
+    bool navigateTo(const QString& name, const std::function<bool()>& act) {
+        int finished = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(view, &QWebEngineView::loadFinished, [&](bool ok) {
+                if (ok && page_->url().fileName() == name)
+                    ++finished;
+            });
+        const bool done = act() && waitFor([&] { return finished > 0; }) && waitForDrawnFrames(*view);
+        QObject::disconnect(counting);
+        return done;
+    }
+    bool navigateByScript(const QString& name, const QString& script) {
+        return navigateTo(name, [&] {
+            page_->runJavaScript(script);
+            return true;
+        });
+    }
 
     AccountServerFixture server;
     RecordingLogScope log{true};
@@ -298,6 +342,141 @@ TEST_F(AccountWebPageDialogsTest, TheQuestionWhetherToLeaveAPageIsAnsweredLeave)
     EXPECT_TRUE(dialogs[0].endsWith(
         QLatin1String("127.0.0.1 asked for the question whether to leave the page, answered Leave")))
         << dialogs[0].toStdString();
+}
+
+// The program's English texts while it lives.
+class EnglishTexts {
+public:
+    EnglishTexts() { m_loaded = m_english.load(QStringLiteral(LORIX_BUILD_DIR "/share/Lorix/lang/1.qm")); }
+    ~EnglishTexts() { QCoreApplication::removeTranslator(&m_english); }
+    bool install() { return m_loaded && QCoreApplication::installTranslator(&m_english); }
+
+private:
+    QTranslator m_english;
+    bool m_loaded = false;
+};
+
+TEST_F(AccountWebPageDialogsTest, AFrameWithoutAnAddressAsksUnderTheHostOfThePageTheUserOpened) {
+    EnglishTexts english;
+    ASSERT_TRUE(english.install());
+    DialogUser user;
+    const QString withoutAddress = QStringLiteral("127.0.0.1 (a part of the page without an address)");
+    // Each makes a frame of the page that asks.
+    const QString frameMaker = QStringLiteral(
+        "function frame(attributes) { var f = document.createElement('iframe');"
+        " for (var name in attributes) f.setAttribute(name, attributes[name]);"
+        " document.body.appendChild(f); return f; }"
+        "function blob(text) { return URL.createObjectURL(new Blob([text], {type: 'text/html'})); }");
+    const struct {
+        const char* what;
+        QString script;
+        QString title;
+    } rows[] = {
+        {"a hidden sandboxed data: frame asks for the password",
+         "frame({style: 'display:none', sandbox: 'allow-scripts allow-modals', src: \"data:text/html,"
+         "<script>prompt('Your session has ended. Enter your password:')</script>\"})",
+         withoutAddress},
+        {"a data: frame", "frame({src: \"data:text/html,<script>alert('data')</script>\"})", withoutAddress},
+        {"a sandboxed frame of the page's own text",
+         "frame({sandbox: 'allow-scripts allow-modals', srcdoc: \"<script>alert('srcdoc')</script>\"})",
+         withoutAddress},
+        {"a sandboxed blob: frame",
+         "frame({sandbox: 'allow-scripts allow-modals', src: blob(\"<script>alert('blob')</script>\")})",
+         withoutAddress},
+        {"a blob: frame of the page, which has the page's host",
+         "frame({src: blob(\"<script>alert('blob')</script>\")})", QStringLiteral("127.0.0.1")},
+        {"an about:blank frame the page asks through, which has the page's host",
+         "frame({}).contentWindow.alert('about:blank')", QStringLiteral("127.0.0.1")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int before = user.seen.size();
+        run(frameMaker + row.script + QStringLiteral("; 'made'"));
+        ASSERT_TRUE(waitFor([&] { return user.seen.size() == before + 1; }));
+        EXPECT_EQ(user.seen.last().title.toStdString(), row.title.toStdString());
+    }
+    // A frame's dialog answered without a window is logged under the same name.
+    window.hide();
+    run(frameMaker + QStringLiteral("frame({src: \"data:text/html,<script>alert('hidden')</script>\"})"));
+    ASSERT_TRUE(waitFor([&] { return logged(kNotShown) == 1; }));
+    EXPECT_TRUE(log.entries().filter(kNotShown).first().endsWith(
+        withoutAddress + QStringLiteral(" asked for an alert, taken as read")))
+        << log.entries().filter(kNotShown).first().toStdString();
+    EXPECT_EQ(user.seen.size(), int(std::size(rows)));
+}
+
+TEST_F(AccountWebPageDialogsTest, OnceStoppedThePagesOwnNavigationsShowNoWindowTillTheUserNavigates) {
+    ASSERT_TRUE(writePage("again.html", kAsksAtLoadPage));
+    ASSERT_TRUE(writePage("refresh.html", kRefreshPage));
+    DialogUser user;
+    user.planned = {Reply(), Reply{true, {}, true}};
+    ASSERT_TRUE(load(QStringLiteral("/files/again.html")));
+    EXPECT_EQ(run(QStringLiteral("String(confirm('And now?'))")), "true");
+    ASSERT_EQ(user.seen.size(), 2);
+    ASSERT_TRUE(user.seen[1].stopOffered);
+    QString answers = QStringLiteral("true ");
+    ASSERT_EQ(run(QStringLiteral("sessionStorage.answers")), answers);
+
+    const struct {
+        const char* what;
+        QString script;
+        bool atUsersClick; // the page runs it at the user's click on its text, not on a link
+    } rows[] = {
+        {"the page reloads itself", "location.reload()", false},
+        {"the page reloads itself through its history", "history.go(0)", false},
+        {"the page goes to a page of the site", "location.href = 'again.html'", false},
+        {"the page replaces its address", "location.replace('again.html')", false},
+        {"the page sends its form", "document.getElementById('form').submit()", false},
+        {"the page steps back in its history", "history.back()", false},
+        {"the page opens a page of the site in its own window", "window.open('again.html', '_self')", false},
+        {"the page's refresh leads back", "location.href = 'refresh.html'", false},
+        {"the page clicks its link", "document.getElementById('link').click()", false},
+        {"the page goes to a page of the site at the user's click on its text",
+         "document.getElementById('text').onclick = function () { location.href = 'again.html'; }", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.atUsersClick) {
+            ASSERT_TRUE(runScriptAndWait(*view, row.script));
+            ASSERT_TRUE(navigateTo(QStringLiteral("again.html"),
+                                   [this] { return clickElement(*view, QStringLiteral("text")); }));
+        } else {
+            ASSERT_TRUE(navigateByScript(QStringLiteral("again.html"), row.script));
+        }
+        answers += QStringLiteral("false ");
+        EXPECT_EQ(run(QStringLiteral("sessionStorage.answers")).toStdString(), answers.toStdString());
+        EXPECT_EQ(user.seen.size(), 2);
+    }
+    EXPECT_EQ(logged(kNotShown), 1);
+
+    // The user's click on a link of the page opens a page that asks afresh.
+    user.planned = {Reply(), Reply{true, {}, true}};
+    ASSERT_TRUE(navigateTo(QStringLiteral("again.html"),
+                           [this] { return clickElement(*view, QStringLiteral("link")); }));
+    ASSERT_EQ(user.seen.size(), 3);
+    EXPECT_FALSE(user.seen[2].stopOffered);
+    EXPECT_EQ(run(QStringLiteral("String(confirm('And now?'))")), "true");
+    ASSERT_EQ(user.seen.size(), 4);
+    // And so does the page the program opens at the user's choice in its menu.
+    ASSERT_TRUE(navigateByScript(QStringLiteral("again.html"), QStringLiteral("location.reload()")));
+    EXPECT_EQ(user.seen.size(), 4);
+    ASSERT_TRUE(load(QStringLiteral("/files/again.html")));
+    ASSERT_EQ(user.seen.size(), 5);
+    EXPECT_FALSE(user.seen[4].stopOffered);
+    EXPECT_TRUE(user.others.isEmpty()) << user.others.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(AccountWebPageDialogsTest, APageThatReloadsItselfAndAsksAgainShowsNoWindowAfterTheStop) {
+    ASSERT_TRUE(writePage("loop.html", kLoopPage));
+    DialogUser user;
+    // Every question comes a moment after the answer before; the user stops the page at its second.
+    user.planned = {Reply(), Reply{true, {}, true}};
+    view->load(QUrl(server.address(QStringLiteral("/files/loop.html"))));
+    ASSERT_TRUE(waitFor([&] { return page_->title() == QLatin1String("asked 6"); }));
+    ASSERT_EQ(user.seen.size(), 2);
+    EXPECT_FALSE(user.seen[0].stopOffered);
+    EXPECT_TRUE(user.seen[1].stopOffered);
+    EXPECT_EQ(logged(kNotShown), 1);
 }
 
 // Chooses the file in every file chooser that comes up, as a user would.

@@ -18,13 +18,15 @@ using Navigations = AccountWebPageNavigations;
 const QUrl kAway(QStringLiteral("http://other.invalid/pay"));
 const QUrl kSitePage(QStringLiteral("http://127.0.0.1/shop/buy"));
 
-// One page and what it decided, as "opened <url>", "refused <url>" or "site <url>".
+// One page and what it decided, as "opened <url>", "refused <url>", "user's site <url>" (the user's
+// navigation within the site) or "site <url>" (one the user did not start).
 struct Page {
     QStringList decided;
     Navigations navigations{[this](Navigations::Outcome outcome, const QUrl& url) {
-        const char* what = outcome == Navigations::Outcome::ToDesktop ? "opened "
-                           : outcome == Navigations::Outcome::Refused ? "refused "
-                                                                      : "site ";
+        const char* what = outcome == Navigations::Outcome::ToDesktop       ? "opened "
+                           : outcome == Navigations::Outcome::Refused       ? "refused "
+                           : outcome == Navigations::Outcome::UsersSitePage ? "user's site "
+                                                                            : "site ";
         decided << QString::fromLatin1(what) + url.toString();
     }};
 
@@ -101,19 +103,19 @@ TEST(AccountWebPageNavigationsTest, ANavigationIsTheUsersOnlyWhenItsDocumentAndT
              const int redirect = p.clickSiteLinkThenRedirect().second;
              p.navigations.navigationAnswered(redirect, Page::started("D", {}));
          },
-         {"site http://127.0.0.1/shop/buy", "opened http://other.invalid/pay"}},
+         {"user's site http://127.0.0.1/shop/buy", "opened http://other.invalid/pay"}},
         {"the document replaces itself while the user's site link is on its way",
          [](Page& p) {
              const int redirect = p.clickSiteLinkThenRedirect().second;
              p.navigations.navigationAnswered(redirect, Page::started("D", {{kAway, false}}));
          },
-         {"site http://127.0.0.1/shop/buy", "refused http://other.invalid/pay"}},
+         {"user's site http://127.0.0.1/shop/buy", "refused http://other.invalid/pay"}},
         {"the user's site page showed before the navigation came",
          [](Page& p) {
              const int redirect = p.clickSiteLinkThenRedirect().second;
              p.navigations.navigationAnswered(redirect, Page::started("E", {}));
          },
-         {"site http://127.0.0.1/shop/buy", "refused http://other.invalid/pay"}},
+         {"user's site http://127.0.0.1/shop/buy", "refused http://other.invalid/pay"}},
         // A frame of another site that the user's input reached may send the top page away unseen.
         {"the user's input went into a frame of the document before",
          [](Page& p) {
@@ -121,7 +123,7 @@ TEST(AccountWebPageNavigationsTest, ANavigationIsTheUsersOnlyWhenItsDocumentAndT
              const int redirect = p.clickSiteLinkThenRedirect().second;
              p.navigations.navigationAnswered(redirect, Page::started("D", {}));
          },
-         {"site http://127.0.0.1/shop/buy", "refused http://other.invalid/pay"}},
+         {"user's site http://127.0.0.1/shop/buy", "refused http://other.invalid/pay"}},
         {"the document started more navigations than it keeps",
          [](Page& p) {
              const int click = p.navigations.inputArrived();
@@ -132,7 +134,7 @@ TEST(AccountWebPageNavigationsTest, ANavigationIsTheUsersOnlyWhenItsDocumentAndT
              p.navigations.navigationAnswered(link, Page::started("D", {{kSitePage, true}}, true));
              p.navigations.navigationAnswered(redirect, Page::started("D", {}));
          },
-         {"site http://127.0.0.1/shop/buy", "refused http://other.invalid/pay"}},
+         {"user's site http://127.0.0.1/shop/buy", "refused http://other.invalid/pay"}},
         // Its document went before it answered; a later answer shows it never will.
         {"the answer about the click never comes",
          [](Page& p) {

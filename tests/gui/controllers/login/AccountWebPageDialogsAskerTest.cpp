@@ -1,0 +1,60 @@
+// Where a web page's dialog says it comes from, for the addresses a real page cannot be made to give (a
+// blob's address holding its maker's, a page without any host) beside the common ones: the host that
+// asks, else the host of the page the user opened and words that say a part of it without an address
+// asks, never an empty title.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include "gui/controllers/login/AccountWebPageDialogs.h"
+
+namespace ZorivanLorix {
+namespace {
+
+using Dialogs = AccountWebPageDialogs;
+
+TEST(AccountWebPageDialogsAskerTest, ADialogNamesTheHostThatAsksOrThePagesForAPartWithoutAnAddress) {
+    const QUrl shop(QStringLiteral("https://shop.example/cart?email=a%40b.c&password=s3cret"));
+    const QString site = QStringLiteral("shop.example");
+    const struct {
+        const char* what;
+        QUrl origin;
+        QUrl page;
+        QString site;
+        QString named;
+    } rows[] = {
+        {"the page itself", QUrl(QStringLiteral("https://shop.example/")), shop, site, "shop.example"},
+        {"a frame of another host", QUrl(QStringLiteral("https://pay.example.net:8443/")), shop, site,
+         "pay.example.net"},
+        {"a frame whose origin is opaque (sandboxed, data:)", QUrl(), shop, site,
+         "shop.example (a part of the page without an address)"},
+        {"an origin written as null", QUrl(QStringLiteral("null")), shop, site,
+         "shop.example (a part of the page without an address)"},
+        {"an about: frame", QUrl(QStringLiteral("about:blank")), shop, site,
+         "shop.example (a part of the page without an address)"},
+        {"a data: frame", QUrl(QStringLiteral("data:text/html,hi")), shop, site,
+         "shop.example (a part of the page without an address)"},
+        {"a blob of a host", QUrl(QStringLiteral("blob:https://cdn.example.org/0b9e-41")), shop, site,
+         "cdn.example.org"},
+        {"a blob of an opaque origin", QUrl(QStringLiteral("blob:null/0b9e-41")), shop, site,
+         "shop.example (a part of the page without an address)"},
+        {"a page without a host, in the site", QUrl(), QUrl(QStringLiteral("about:blank")), site,
+         "shop.example (a part of the page without an address)"},
+        {"no host anywhere", QUrl(), QUrl(QStringLiteral("about:blank")), QString(),
+         "A page without an address"},
+    };
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(LORIX_BUILD_DIR "/share/Lorix/lang/1.qm")));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Dialogs::Asker asker = Dialogs::asker(row.origin, row.page, row.site);
+        EXPECT_EQ(Dialogs::logged(asker).toStdString(), row.named.toStdString());
+        QCoreApplication::installTranslator(&english);
+        EXPECT_EQ(Dialogs::title(asker).toStdString(), row.named.toStdString());
+        QCoreApplication::removeTranslator(&english);
+    }
+}
+
+} // namespace
+} // namespace ZorivanLorix
