@@ -28,6 +28,7 @@
 #include "bench/WheelBurst.h"
 #include "bench/event_loop_stall_log.h"
 #include "gui/controllers/download/DownloadContentController.h"
+#include "gui/controllers/download/DownloadListRules.h"
 #include "gui/core/DownloadTexts.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/server/AccountManager.h"
@@ -68,7 +69,8 @@ int visitTheLongName(QApplication& app, QListWidget* list, ProductGroupSelection
         }
         // The page's size check is the back end's work, which this bench has not: it is left out.
         QObject::disconnect(group, &ProductGroupSelectionView::CallCheckSize_signal, nullptr, nullptr);
-        row->download();
+        // As the download controller goes on with the row's item once its button is clicked.
+        group->showContentItem(row->contentItem(), groupShortDescription(row->contentItem()));
         group->repaint();
         QTimer::singleShot(0, &app, [&] {
             // As the download controller fills the page from the item.

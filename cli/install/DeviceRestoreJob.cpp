@@ -250,34 +250,7 @@ int DeviceRestoreJob::run() {
     if (!m_initialized) {
         return -1;
     }
-    if (preparePackages() != 0) {
-        StatusXml::instance().reportFailure({100, kInvalidInstallFile},
-                                            exitCodeRestoreDevicePackagesNotPrepared);
-        return -1;
-    }
-    std::int64_t downloadSize = 0;
-    if (checkTempSpace(downloadSize) != 0) {
-        reportTempSpace(exitCodeRestoreDeviceNoRoomInTempFolder, downloadSize);
-        return -1;
-    }
-    std::int64_t missingPrimary = 0;
-    std::int64_t missingCard = 0;
-    if (checkStorageSpace(missingPrimary, missingCard) != 0) {
-        settleZeroMissing(missingPrimary, missingCard);
-        StatusXml& status = StatusXml::instance();
-        status.setStatus(statNotEnoughSpace);
-        status.addDescriptionNumber(110);
-        if (const int code = restoreSpaceExitCode(missingPrimary, missingCard, false)) {
-            status.setStatusValue(exitCodeKey, formatInt(code));
-        }
-        status.setStatusValue(driveNameKey, m_storage.primaryPath);
-        status.setStatusValue(driveNameExternalKey, m_storage.cardPath);
-        status.setStatusValue(availableSpaceSoftwareStorageKey, formatInt64(availablePrimary()));
-        status.setStatusValue(neededSpaceSoftwareStorageKey, formatInt64(missingPrimary));
-        status.setStatusValue(availableSpaceContentStorageKey,
-                              formatInt64(m_storage.cardPath.empty() ? 0 : availableCard()));
-        status.setStatusValue(neededSpaceContentStorageKey, formatInt64(missingCard));
-        status.reportStatus();
+    if (checkBeforeDownload() != 0) {
         return -1;
     }
     if (!m_localInstall) {
@@ -293,33 +266,10 @@ int DeviceRestoreJob::run() {
         status.reportStatus();
         return 0;
     }
-
-    switch (formatStorage()) {
-    case StorageFormatter::primaryFormatFailed:
-        StatusXml::instance().reportFailure({100}, exitCodePrimaryFormatFailed);
+    if (emptyStorages() != 0) {
         return -1;
-    case StorageFormatter::cardFormatFailed:
-        StatusXml::instance().reportFailure({100}, exitCodeCardFormatFailed);
-        return -1;
-    case StorageFormatter::fileSystemUndetermined:
-        StatusXml::instance().reportFailure(
-            {100, L"An error occurred when try to format your device. Please retry."}, exitCodeFormatFailed);
-        return -1;
-    default:
-        break;
     }
-
-    if (m_pendingActionContent) {
-        // The format took the file the command reader had written.
-        File_platformIndependent indicator(m_storage.primaryPath + slash + indicatorFileName, true);
-        if (indicator.create()) {
-            const std::size_t length = std::strlen(m_pendingActionContent);
-            if (length > 0) {
-                indicator.write(m_pendingActionContent, static_cast<std::int32_t>(length));
-            }
-            indicator.close();
-        }
-    }
+    writePendingActionFile();
 
     // The installers and the check read many entries of each package: opening it and indexing its entries
     // afresh for each of them takes time that grows with the square of their number.
@@ -333,7 +283,81 @@ int DeviceRestoreJob::run() {
     if (installed != 0) {
         return installed;
     }
+    return finishRestore();
+}
 
+int DeviceRestoreJob::checkBeforeDownload() {
+    if (preparePackages() != 0) {
+        StatusXml::instance().reportFailure({100, kInvalidInstallFile},
+                                            exitCodeRestoreDevicePackagesNotPrepared);
+        return -1;
+    }
+    std::int64_t downloadSize = 0;
+    if (checkTempSpace(downloadSize) != 0) {
+        reportTempSpace(exitCodeRestoreDeviceNoRoomInTempFolder, downloadSize);
+        return -1;
+    }
+    std::int64_t missingPrimary = 0;
+    std::int64_t missingCard = 0;
+    if (checkStorageSpace(missingPrimary, missingCard) != 0) {
+        settleZeroMissing(missingPrimary, missingCard);
+        StatusXml& status = StatusXml::instance();
+        beginNoRoomReport(status, missingPrimary, missingCard, false);
+        status.setStatusValue(availableSpaceSoftwareStorageKey, formatInt64(availablePrimary()));
+        status.setStatusValue(neededSpaceSoftwareStorageKey, formatInt64(missingPrimary));
+        status.setStatusValue(availableSpaceContentStorageKey,
+                              formatInt64(m_storage.cardPath.empty() ? 0 : availableCard()));
+        status.setStatusValue(neededSpaceContentStorageKey, formatInt64(missingCard));
+        status.reportStatus();
+        return -1;
+    }
+    return 0;
+}
+
+void DeviceRestoreJob::beginNoRoomReport(StatusXml& status, std::int64_t missingPrimary,
+                                         std::int64_t missingCard, bool checkOnly) const {
+    status.setStatus(statNotEnoughSpace);
+    status.addDescriptionNumber(110);
+    if (const int code = restoreSpaceExitCode(missingPrimary, missingCard, checkOnly)) {
+        status.setStatusValue(exitCodeKey, formatInt(code));
+    }
+    status.setStatusValue(driveNameKey, m_storage.primaryPath);
+    status.setStatusValue(driveNameExternalKey, m_storage.cardPath);
+}
+
+int DeviceRestoreJob::emptyStorages() {
+    switch (formatStorage()) {
+    case StorageFormatter::primaryFormatFailed:
+        StatusXml::instance().reportFailure({100}, exitCodePrimaryFormatFailed);
+        return -1;
+    case StorageFormatter::cardFormatFailed:
+        StatusXml::instance().reportFailure({100}, exitCodeCardFormatFailed);
+        return -1;
+    case StorageFormatter::fileSystemUndetermined:
+        StatusXml::instance().reportFailure(
+            {100, L"An error occurred when try to format your device. Please retry."}, exitCodeFormatFailed);
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+void DeviceRestoreJob::writePendingActionFile() {
+    if (!m_pendingActionContent) {
+        return;
+    }
+    File_platformIndependent indicator(m_storage.primaryPath + slash + indicatorFileName, true);
+    if (indicator.create()) {
+        const std::size_t length = std::strlen(m_pendingActionContent);
+        if (length > 0) {
+            indicator.write(m_pendingActionContent, static_cast<std::int32_t>(length));
+        }
+        indicator.close();
+    }
+}
+
+int DeviceRestoreJob::finishRestore() {
+    StatusXml& status = StatusXml::instance();
     if (m_checkHashFile) {
         status.reportCode(statHaskValidation, exitCodeRestoreDeviceHashValidation);
         PackageValidator validator(m_validatedFiles);
@@ -390,13 +414,7 @@ int DeviceRestoreJob::checkSize() {
 
     StatusXml& status = StatusXml::instance();
     if (result != 0) {
-        status.setStatus(statNotEnoughSpace);
-        status.addDescriptionNumber(110);
-        if (const int code = restoreSpaceExitCode(missingPrimary, missingCard, true)) {
-            status.setStatusValue(exitCodeKey, formatInt(code));
-        }
-        status.setStatusValue(driveNameKey, m_storage.primaryPath);
-        status.setStatusValue(driveNameExternalKey, m_storage.cardPath);
+        beginNoRoomReport(status, missingPrimary, missingCard, true);
     } else {
         status.setStatus(statFitsToTarget);
         status.setStatusValue(exitCodeKey, formatInt(exitCodeCheckRestoreFits));

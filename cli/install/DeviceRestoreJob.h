@@ -20,6 +20,8 @@
 
 namespace ZorivanLorix {
 
+class StatusXml;
+
 // The cluster every file's last part fills up on a freshly formatted storage.
 inline constexpr std::int64_t kRestoreClusterSize = 32768;
 
@@ -64,6 +66,22 @@ public:
     std::int64_t availableCard() const;
 
 private:
+    // The run's steps of their own: the checks before anything is downloaded (the packages prepared, the
+    // downloads' room in the temp folder, the updates' room on the emptied storages), -1 after the
+    // failing check's report.
+    int checkBeforeDownload();
+    // The start of the report that the updates do not fit: the status, its number, the exit code of
+    // the missing amounts and the storages' names.
+    void beginNoRoomReport(StatusXml& status, std::int64_t missingPrimary, std::int64_t missingCard,
+                           bool checkOnly) const;
+    // formatStorage, -1 after the report of a failed format.
+    int emptyStorages();
+    // The pending-action document written back to the primary storage, which the format emptied.
+    void writePendingActionFile();
+    // After the installation: the check of the installed files when asked, the downloads removed and
+    // the last report (an abort or the success).
+    int finishRestore();
+
     bool m_initialized = false;
     bool m_localInstall = false;
     bool m_checkHashFile = false;

@@ -103,9 +103,8 @@ public:
     Command* commandObject(const QString& commandName) const;
 
 Q_SIGNALS:
-    void getInfo_CommandExecutionFinished();
+    // (The ends of GET_INFO and UPLOAD_FILES are the interface's.)
     void getKml_CommandExecutionFinished();
-    void uploadFiles_CommandExecutionFinished();
     void commandExecutionFinished();
     void showWelcomeWidget_signal();
     void enableAllButtons_signal();

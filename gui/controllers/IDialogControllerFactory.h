@@ -6,6 +6,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "gui/core/Registration.h"
+
 namespace ZorivanLorix {
 
 class DeviceSelectionController;
@@ -13,7 +15,7 @@ class DriveSelectionController;
 class ErrorHandlerController;
 class RegisterNewDeviceController;
 
-class IDialogControllerFactory {
+class IDialogControllerFactory : public Registration<IDialogControllerFactory> {
 public:
     virtual ~IDialogControllerFactory() = default;
 
@@ -22,10 +24,6 @@ public:
     virtual boost::shared_ptr<DriveSelectionController> createDriveSelectionController() = 0;
     virtual boost::shared_ptr<DeviceSelectionController> createDeviceSelectionController() = 0;
     virtual boost::shared_ptr<RegisterNewDeviceController> createRegisterNewDeviceController() = 0;
-
-    // The registered maker; null before one is registered.
-    static IDialogControllerFactory* instance();
-    static void registerInstance(IDialogControllerFactory* factory);
 };
 
 } // namespace ZorivanLorix

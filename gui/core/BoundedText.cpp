@@ -23,6 +23,10 @@ QString leadingUnits(const QString& text, int count) {
     return text.left(cutPoint(text, count));
 }
 
+QString shortForm(const QString& text, int count) {
+    return leadingUnits(text, count) + QStringLiteral(" ...");
+}
+
 QString cutToCap(const QString& text, int cap) {
     if (text.size() <= cap)
         return text;

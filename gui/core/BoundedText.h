@@ -65,8 +65,11 @@ constexpr int kNotesTextCap = 65536;
 
 // The first `count` UTF-16 units of the text, one less where the last would part a surrogate pair; the
 // whole text when it is not longer. Every cut of a shown text ends here: the caps below, and the short
-// forms of descriptions that are always followed by their " ..." (a list row's, the package page's).
+// forms of descriptions (shortForm).
 QString leadingUnits(const QString& text, int count);
+// A description's short form: its first `count` units (leadingUnits), always followed by " ...", however
+// short the text (a download row's, the package page's).
+QString shortForm(const QString& text, int count);
 // The text cut to `cap`, ending in "…" when it was longer (never inside a surrogate pair).
 QString cutToCap(const QString& text, int cap);
 // The text cut to the cap of its kind.

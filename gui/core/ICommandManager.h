@@ -53,6 +53,12 @@ public:
     // The refused flag: true right after a request that started nothing.
     virtual bool getStatus() = 0;
     virtual void setStatus(bool refused) = 0;
+
+Q_SIGNALS:
+    // The end of a GET_INFO run and of an UPLOAD_FILES run, the back end gone: its answer lies in the
+    // segment. What waits for the run itself waits on these, never on the progress monitor's end.
+    void getInfo_CommandExecutionFinished();
+    void uploadFiles_CommandExecutionFinished();
 };
 
 } // namespace ZorivanLorix

@@ -8,17 +8,11 @@ public:
     void startNetworkOperation() override {}
     void runNetworkOperationFinish() override {}
 };
-
-IStatusProgress* theMonitor = nullptr;
 } // namespace
 
 IStatusProgress* IStatusProgress::instance() {
     static IdleStatusProgress idle;
-    return theMonitor ? theMonitor : &idle;
-}
-
-void IStatusProgress::registerInstance(IStatusProgress* monitor) {
-    theMonitor = monitor;
+    return registeredOr(idle);
 }
 
 // Without a monitor nothing is followed: no operation runs, and the record is the reset one.

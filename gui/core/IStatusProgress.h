@@ -6,20 +6,20 @@
 #include <QString>
 
 #include "gui/core/BackendStatusRecord.h"
+#include "gui/core/Registration.h"
 
 namespace ZorivanLorix {
 
 class IProgressView;
 class IWaitView;
 
-class IStatusProgress : public QObject {
+class IStatusProgress : public QObject, public Registration<IStatusProgress> {
     Q_OBJECT
 public:
     ~IStatusProgress() override = default;
 
     // The registered monitor, else one that does nothing; never null.
     static IStatusProgress* instance();
-    static void registerInstance(IStatusProgress* monitor);
 
     // Takes the two views it drives (both required).
     virtual bool init(IProgressView* progressView, IWaitView* waitView);

@@ -10,20 +10,44 @@
 namespace ZorivanLorix {
 
 namespace {
-template <class Manager, class Lookup> void fillWhereNull(Manager*& peer, unsigned used, Lookup lookup) {
-    if (used != 0 && !peer)
-        peer = lookup();
+template <class Manager> void fillWhereUsed(Manager*& peer, unsigned used) {
+    if (used != 0)
+        peer = givenOrOwn(peer);
 }
 } // namespace
 
+ICommandManager* givenOrOwn(ICommandManager* given) {
+    return given ? given : ICommandManager::registered();
+}
+
+IStatusProgress* givenOrOwn(IStatusProgress* given) {
+    return given ? given : IStatusProgress::instance();
+}
+
+ISettingsManager* givenOrOwn(ISettingsManager* given) {
+    return given ? given : SettingsManager::instance();
+}
+
+IDeviceManager* givenOrOwn(IDeviceManager* given) {
+    return given ? given : IDeviceManager::registered();
+}
+
+IQueryManager* givenOrOwn(IQueryManager* given) {
+    return given ? given : IQueryManager::registered();
+}
+
+IAccountManager* givenOrOwn(IAccountManager* given) {
+    return given ? given : IAccountManager::registered();
+}
+
 ProgramPeers ProgramPeers::filled(unsigned used) const {
     ProgramPeers peers = *this;
-    fillWhereNull(peers.commands, used & Commands, [] { return ICommandManager::registered(); });
-    fillWhereNull(peers.progress, used & Progress, [] { return IStatusProgress::instance(); });
-    fillWhereNull(peers.settings, used & Settings, [] { return SettingsManager::instance(); });
-    fillWhereNull(peers.devices, used & Devices, [] { return IDeviceManager::registered(); });
-    fillWhereNull(peers.queries, used & Queries, [] { return IQueryManager::registered(); });
-    fillWhereNull(peers.accounts, used & Accounts, [] { return IAccountManager::registered(); });
+    fillWhereUsed(peers.commands, used & Commands);
+    fillWhereUsed(peers.progress, used & Progress);
+    fillWhereUsed(peers.settings, used & Settings);
+    fillWhereUsed(peers.devices, used & Devices);
+    fillWhereUsed(peers.queries, used & Queries);
+    fillWhereUsed(peers.accounts, used & Accounts);
     return peers;
 }
 

@@ -39,4 +39,13 @@ struct ProgramPeers {
     ProgramPeers filled(unsigned used) const;
 };
 
+// The one manager of its kind that a unit works with: `given`, or the program's own where it is null,
+// as filled takes it (a unit given a single manager fills it here, without a ProgramPeers of its own).
+ICommandManager* givenOrOwn(ICommandManager* given);
+IStatusProgress* givenOrOwn(IStatusProgress* given);
+ISettingsManager* givenOrOwn(ISettingsManager* given);
+IDeviceManager* givenOrOwn(IDeviceManager* given);
+IQueryManager* givenOrOwn(IQueryManager* given);
+IAccountManager* givenOrOwn(IAccountManager* given);
+
 } // namespace ZorivanLorix

@@ -10,8 +10,6 @@
 namespace ZorivanLorix {
 
 namespace {
-IExceptionHandling* theHandling = nullptr;
-
 // Before the controllers exist (early start, tests of the lower layers) no dialog can be shown: the
 // error is logged and the caller sees the result of an aborted dialog.
 int withoutDialog(const boost::shared_ptr<ErrorCode>& errorCode) {
@@ -20,34 +18,29 @@ int withoutDialog(const boost::shared_ptr<ErrorCode>& errorCode) {
 }
 } // namespace
 
-IExceptionHandling* IExceptionHandling::registered() {
-    return theHandling;
-}
-
-void IExceptionHandling::registerInstance(IExceptionHandling* handling) {
-    theHandling = handling;
-}
-
 int handleErrorCode(const boost::shared_ptr<ErrorCode>& errorCode) {
-    return theHandling ? theHandling->handleException(errorCode) : withoutDialog(errorCode);
+    IExceptionHandling* handling = IExceptionHandling::registered();
+    return handling ? handling->handleException(errorCode) : withoutDialog(errorCode);
 }
 
 int handleDeviceErrorCode(const boost::shared_ptr<ErrorCode>& errorCode) {
-    return theHandling ? theHandling->handleDeviceException(errorCode) : withoutDialog(errorCode);
+    IExceptionHandling* handling = IExceptionHandling::registered();
+    return handling ? handling->handleDeviceException(errorCode) : withoutDialog(errorCode);
 }
 
 void handleCriticalErrorCode(const boost::shared_ptr<ErrorCode>& errorCode) {
     // The dialog's own event loop must not carry on the work that led here.
     setProgramEnding(true);
-    if (theHandling)
-        theHandling->handleCriticalException(errorCode);
+    if (IExceptionHandling* handling = IExceptionHandling::registered())
+        handling->handleCriticalException(errorCode);
     withoutDialog(errorCode);
     std::fflush(nullptr);
     std::_Exit(1);
 }
 
 int showErrorDialog(const boost::shared_ptr<ErrorCode>& errorCode) {
-    return theHandling ? theHandling->showErrorDialog(errorCode) : withoutDialog(errorCode);
+    IExceptionHandling* handling = IExceptionHandling::registered();
+    return handling ? handling->showErrorDialog(errorCode) : withoutDialog(errorCode);
 }
 
 } // namespace ZorivanLorix

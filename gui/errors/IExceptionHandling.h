@@ -5,11 +5,12 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "gui/core/Registration.h"
 #include "gui/errors/ErrorCode.h"
 
 namespace ZorivanLorix {
 
-class IExceptionHandling {
+class IExceptionHandling : public Registration<IExceptionHandling> {
 public:
     virtual ~IExceptionHandling() = default;
     // On Cancel the welcome page is shown.
@@ -20,9 +21,6 @@ public:
     [[noreturn]] virtual void handleCriticalException(const boost::shared_ptr<ErrorCode>& errorCode) = 0;
     // Only the dialog, without the follow-up.
     virtual int showErrorDialog(const boost::shared_ptr<ErrorCode>& errorCode) = 0;
-
-    static IExceptionHandling* registered();
-    static void registerInstance(IExceptionHandling* handling);
 };
 
 } // namespace ZorivanLorix

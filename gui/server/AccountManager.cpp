@@ -33,9 +33,7 @@ void AccountManager::setLogoutDisabled(bool disabled) {
 }
 
 bool AccountManager::init() {
-    ProgramPeers given;
-    given.queries = m_queries;
-    m_queries = given.filled(ProgramPeers::Queries).queries;
+    m_queries = givenOrOwn(m_queries);
     m_initialised = true;
     return true;
 }

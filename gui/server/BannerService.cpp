@@ -20,11 +20,8 @@ BannerService::~BannerService() {
 
 void BannerService::requestBanner() {
     if (!m_servicesFetched) {
-        ProgramPeers given;
-        given.queries = m_queryManager;
-        const ProgramPeers peers = given.filled(ProgramPeers::Queries | ProgramPeers::Progress);
-        m_queryManager = peers.queries;
-        m_statusProgress = peers.progress;
+        m_queryManager = givenOrOwn(m_queryManager);
+        m_statusProgress = givenOrOwn(m_statusProgress);
         m_pixmapService = new PixmapFromUrlService(nullptr, nullptr);
         m_servicesFetched = true;
     }

@@ -216,9 +216,7 @@ QueryManager::~QueryManager() {
 }
 
 bool QueryManager::init(IDeviceManager* devices, IAccountManager* accounts) {
-    ProgramPeers given;
-    given.settings = m_settings;
-    m_settings = given.filled(ProgramPeers::Settings).settings;
+    m_settings = givenOrOwn(m_settings);
     m_devices = devices;
     m_accounts = accounts;
     return true;

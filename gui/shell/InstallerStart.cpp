@@ -15,8 +15,6 @@ public:
     bool startDetached(const QString& path) override { return QProcess::startDetached(path, {}); }
 };
 
-IInstallerStarter* theStarter = nullptr;
-
 bool hasRelativeComponent(const QString& path) {
     for (const QString& component : path.split(QLatin1Char('/'))) {
         if (component == QLatin1String(".") || component == QLatin1String(".."))
@@ -28,11 +26,7 @@ bool hasRelativeComponent(const QString& path) {
 
 IInstallerStarter* IInstallerStarter::instance() {
     static ProcessStarter processStarter;
-    return theStarter ? theStarter : &processStarter;
-}
-
-void IInstallerStarter::registerInstance(IInstallerStarter* starter) {
-    theStarter = starter;
+    return registeredOr(processStarter);
 }
 
 bool isDownloadedInstaller(const QString& path, const QString& downloadFolder) {

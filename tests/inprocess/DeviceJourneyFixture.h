@@ -62,7 +62,7 @@ protected:
         accounts = std::make_unique<AccountManager>(queries.get());
         queries->init(deviceManager.get(), accounts.get());
         IQueryManager::registerInstance(queries.get());
-        deviceManager->init(store.get(), queries.get(), commands, monitor.get());
+        deviceManager->init(ControllerPeers{commands, monitor.get(), store.get(), nullptr, queries.get()});
 
         ASSERT_EQ(accounts->login(QStringLiteral("driver@x.de"), QStringLiteral("pw"), false), ViewResultOk);
         accountServer.clearRequests();

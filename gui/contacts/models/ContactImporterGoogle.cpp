@@ -43,6 +43,78 @@ QString firstChildValue(const QDomNode& node) {
     return node.firstChild().nodeValue();
 }
 
+// The parts of a postal address that a geocoding result names.
+struct GeocodedAddress {
+    QString street;
+    QString city;
+    QString country; // its ISO 3 code
+    QString postalCode;
+    QString houseNumber;
+    // A street number that a following component without types (its sub-number) joins.
+    QString streetNumber;
+
+    bool complete() const { return !street.isEmpty() && !city.isEmpty() && !country.isEmpty(); }
+};
+
+// What an address component of the kind `type`, with its long name, gives the address.
+void takeGeocodeComponent(GeocodedAddress& address, const QString& type, const QString& longName,
+                          const QDomElement& component, const CountryTable& countries) {
+    if (type == QLatin1String("route") || type == QLatin1String("street_address") ||
+        type == QLatin1String("intersection")) {
+        address.street = longName;
+    } else if (type == QLatin1String("locality")) {
+        address.city = longName;
+    } else if (type == QLatin1String("country")) {
+        const QDomElement shortName = component.firstChildElement(QStringLiteral("short_name"));
+        address.country = shortName.isNull() ? countries.iso3ForName(longName)
+                                             : countries.iso3ForIso2(firstChildValue(shortName));
+    } else if (type == QLatin1String("street_number")) {
+        address.houseNumber = longName;
+        address.streetNumber = longName;
+    } else if (type == QLatin1String("postal_code")) {
+        address.postalCode = longName;
+    }
+}
+
+// The address the components of one geocoding result name, in their order.
+GeocodedAddress readGeocodedAddress(const QDomNodeList& components, const CountryTable& countries) {
+    GeocodedAddress address;
+    for (int c = 0; c < components.count(); ++c) {
+        const QDomElement component = components.at(c).toElement();
+        const QDomNodeList types = component.elementsByTagName(QStringLiteral("type"));
+        const QDomElement longNameElement = component.firstChildElement(QStringLiteral("long_name"));
+        const QString longName = longNameElement.isNull() ? QString() : firstChildValue(longNameElement);
+        if (types.count() > 0 || longNameElement.isNull()) {
+            for (int t = 0; t < types.count(); ++t)
+                takeGeocodeComponent(address, firstChildValue(types.at(t)), longName, component, countries);
+        } else if (!address.streetNumber.isEmpty()) {
+            address.houseNumber = longName + u'/' + address.streetNumber;
+            address.streetNumber.clear();
+        }
+    }
+    return address;
+}
+
+// The contact of a feed's entry at its geocoded address.
+boost::shared_ptr<ContactData> geocodedContact(const GeocodeEntry& entry, const GeocodedAddress& address) {
+    boost::shared_ptr<ContactData> contact(new ContactData);
+    contact->setName(entry.name);
+    contact->setStreetName(address.street);
+    contact->setCityName(address.city);
+    contact->setCountryCode(address.country);
+    if (!address.postalCode.isEmpty())
+        contact->setCityPostal(address.postalCode);
+    if (!address.houseNumber.isEmpty())
+        contact->setHouseNumber(address.houseNumber);
+    contact->setCompany(entry.company);
+    contact->setHomeTelephone(entry.homeTelephone);
+    contact->setHome2Telephone(entry.home2Telephone);
+    contact->setBusinessTelephone(entry.businessTelephone);
+    contact->setBusiness2Telephone(entry.business2Telephone);
+    contact->setMobileTelephone(entry.mobileTelephone);
+    return contact;
+}
+
 // The base address of a service without a trailing "/" (the paths bring their own).
 QString baseOf(const QString& address) {
     QString base = address;
@@ -55,17 +127,17 @@ QString baseOf(const QString& address) {
 
 ContactImporterGoogle::ContactImporterGoogle(const ProgramPeers& managers)
     : m_network(new QNetworkAccessManager(this)), m_contacts(new std::list<boost::shared_ptr<ContactData>>),
-      m_loop(new QEventLoop), m_monitor(managers.filled(ProgramPeers::Progress).progress),
-      m_pacing(new QTimer), m_settings(managers.filled(ProgramPeers::Settings).settings) {
+      m_loop(new QEventLoop), m_pacing(new QTimer),
+      m_peers(managers.filled(ProgramPeers::Progress | ProgramPeers::Settings)) {
     m_pacing->setSingleShot(true);
     connect(m_pacing, &QTimer::timeout, this, &ContactImporterGoogle::RequestParsedAddress);
 
-    const ServerUrlRecord urls = m_settings->getServerUrls();
+    const ServerUrlRecord urls = m_peers.settings->getServerUrls();
     m_loginAddress = baseOf(urls.googleLogin);
     m_contactsAddress = baseOf(urls.googleContacts);
     m_geocodeAddress = baseOf(urls.googleGeocode);
 
-    applyUserProxy(*m_network, m_settings->getUserSettings().proxy);
+    applyUserProxy(*m_network, m_peers.settings->getUserSettings().proxy);
 }
 
 ContactImporterGoogle::~ContactImporterGoogle() {
@@ -107,7 +179,7 @@ ContactPointerListPtr ContactImporterGoogle::getContacts() {
 void ContactImporterGoogle::startImport(boost::shared_ptr<SyncDataModel> model) {
     m_email = model->email;
     m_password = model->password;
-    m_monitor->startNetworkOperation();
+    m_peers.progress->startNetworkOperation();
     m_contacts.reset(new std::list<boost::shared_ptr<ContactData>>);
     m_ended = false;
     requestToken();
@@ -134,7 +206,7 @@ void ContactImporterGoogle::end() {
         return;
     m_ended = true;
     m_loop->quit();
-    m_monitor->runNetworkOperationFinish();
+    m_peers.progress->runNetworkOperationFinish();
 }
 
 void ContactImporterGoogle::send(const QNetworkRequest& request, const QByteArray* body,
@@ -353,83 +425,38 @@ void ContactImporterGoogle::CommandFinishRequestParsedAddress() {
     end();
 }
 
-void ContactImporterGoogle::parseGeocodeResponse() {
-    QDomDocument document;
+bool ContactImporterGoogle::readGeocodeAnswer(QDomDocument& document) {
     const XmlOutcome outcome = readGuardedXmlOutcome(m_buffer, XmlKind::Contacts, document);
     m_refused = m_refused || outcome == XmlOutcome::Refused;
     if (outcome != XmlOutcome::Read ||
         document.documentElement().tagName() != QLatin1String("GeocodeResponse"))
-        return;
-    const QDomElement root = document.documentElement();
-    const QDomElement status = root.firstChildElement(QStringLiteral("status"));
-    if (!status.isNull()) {
-        const QString value = firstChildValue(status);
-        if (value == QLatin1String("OVER_QUERY_LIMIT")) {
-            log(QStringLiteral("!!! OVER_QUERY_LIMIT !!! %1").arg(m_queue.size()));
-            ++m_overLimit;
-            return;
-        }
-        if (value != QLatin1String("OK"))
-            return;
+        return false;
+    const QDomElement status = document.documentElement().firstChildElement(QStringLiteral("status"));
+    if (status.isNull())
+        return true;
+    const QString value = firstChildValue(status);
+    if (value == QLatin1String("OVER_QUERY_LIMIT")) {
+        log(QStringLiteral("!!! OVER_QUERY_LIMIT !!! %1").arg(m_queue.size()));
+        ++m_overLimit;
+        return false;
     }
+    return value == QLatin1String("OK");
+}
 
-    ProgramPeers countryPeers;
-    countryPeers.settings = m_settings;
-    const CountryTable countries(countryPeers);
+void ContactImporterGoogle::parseGeocodeResponse() {
+    QDomDocument document;
+    if (!readGeocodeAnswer(document))
+        return;
+    const CountryTable countries(m_peers);
     const QDomNodeList results = document.elementsByTagName(QStringLiteral("result"));
     for (int r = 0; r < results.count(); ++r) {
         const QDomNodeList components =
             results.at(r).toElement().elementsByTagName(QStringLiteral("address_component"));
         if (components.isEmpty())
             return;
-        QString street, city, country, postalCode, houseNumber, streetNumber;
-        for (int c = 0; c < components.count(); ++c) {
-            const QDomElement component = components.at(c).toElement();
-            const QDomNodeList types = component.elementsByTagName(QStringLiteral("type"));
-            const QDomElement longNameElement = component.firstChildElement(QStringLiteral("long_name"));
-            const QString longName = longNameElement.isNull() ? QString() : firstChildValue(longNameElement);
-            if (types.count() > 0 || longNameElement.isNull()) {
-                for (int t = 0; t < types.count(); ++t) {
-                    const QString type = firstChildValue(types.at(t));
-                    if (type == QLatin1String("route") || type == QLatin1String("street_address") ||
-                        type == QLatin1String("intersection")) {
-                        street = longName;
-                    } else if (type == QLatin1String("locality")) {
-                        city = longName;
-                    } else if (type == QLatin1String("country")) {
-                        const QDomElement shortName =
-                            component.firstChildElement(QStringLiteral("short_name"));
-                        country = shortName.isNull() ? countries.iso3ForName(longName)
-                                                     : countries.iso3ForIso2(firstChildValue(shortName));
-                    } else if (type == QLatin1String("street_number")) {
-                        houseNumber = longName;
-                        streetNumber = longName;
-                    } else if (type == QLatin1String("postal_code")) {
-                        postalCode = longName;
-                    }
-                }
-            } else if (!streetNumber.isEmpty()) {
-                houseNumber = longName + u'/' + streetNumber;
-                streetNumber.clear();
-            }
-        }
-        if (!street.isEmpty() && !city.isEmpty() && !country.isEmpty()) {
-            boost::shared_ptr<ContactData> contact(new ContactData);
-            contact->setName(m_current.name);
-            contact->setStreetName(street);
-            contact->setCityName(city);
-            contact->setCountryCode(country);
-            if (!postalCode.isEmpty())
-                contact->setCityPostal(postalCode);
-            if (!houseNumber.isEmpty())
-                contact->setHouseNumber(houseNumber);
-            contact->setCompany(m_current.company);
-            contact->setHomeTelephone(m_current.homeTelephone);
-            contact->setHome2Telephone(m_current.home2Telephone);
-            contact->setBusinessTelephone(m_current.businessTelephone);
-            contact->setBusiness2Telephone(m_current.business2Telephone);
-            contact->setMobileTelephone(m_current.mobileTelephone);
-            m_contacts->push_back(contact);
+        const GeocodedAddress address = readGeocodedAddress(components, countries);
+        if (address.complete()) {
+            m_contacts->push_back(geocodedContact(m_current, address));
             return;
         }
     }

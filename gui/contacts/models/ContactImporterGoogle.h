@@ -19,14 +19,12 @@
 #include "gui/contacts/models/IContactImporter.h"
 #include "gui/core/ProgramPeers.h"
 
+class QDomDocument;
 class QNetworkAccessManager;
 class QNetworkRequest;
 class QThread;
 
 namespace ZorivanLorix {
-
-class ISettingsManager;
-class IStatusProgress;
 
 class ContactImporterGoogle : public QObject, public IContactImporter {
     Q_OBJECT
@@ -58,6 +56,10 @@ private:
     // Hands the answer buffer to the feed's reader thread; feedRead goes on with its result.
     void parseFeed();
     void feedRead(ContactsFeed feed);
+    // The geocoding answer in the buffer as a document whose status is OK or missing; false for any
+    // other (an answer over the query limit counted).
+    bool readGeocodeAnswer(QDomDocument& document);
+    // The contact of the current entry at the first complete address of the answer.
     void parseGeocodeResponse();
 
     // Sends the request (a POST when a body is given) with the time-out, its end going to `finishSlot`.
@@ -90,11 +92,12 @@ private:
     int m_withoutAddress = 0;
     ContactPointerListPtr m_contacts;
     QEventLoop* m_loop;
-    IStatusProgress* m_monitor;
     QTimer* m_pacing;
     int m_overLimit = 0;
 
-    ISettingsManager* m_settings;
+    // The progress monitor and the settings store (the service addresses, the user's proxy, the country
+    // table's language).
+    ProgramPeers m_peers;
     QString m_loginAddress;
     QString m_contactsAddress;
     QString m_geocodeAddress;

@@ -20,7 +20,7 @@ public:
     // The settings store is the program's where none is given, the automation runtime the registered
     // one (the program's own) unless the caller names another.
     explicit ContactImporterOutlook(const ProgramPeers& managers = {},
-                                    IAutomationSystem& automation = *IAutomationSystem::registered());
+                                    IAutomationSystem& automation = *IAutomationSystem::instance());
     ~ContactImporterOutlook() override;
 
     ContactPointerListPtr getContacts() override;

@@ -16,9 +16,9 @@ public:
 
 } // namespace
 
-IAutomationSystem* IAutomationSystem::registered() {
+IAutomationSystem* IAutomationSystem::instance() {
     static UnavailableAutomationSystem own;
-    return &own;
+    return registeredOr(own);
 }
 
 } // namespace ZorivanLorix

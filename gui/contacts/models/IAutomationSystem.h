@@ -9,10 +9,11 @@
 #include <boost/shared_ptr.hpp>
 
 #include "gui/contacts/models/IAutomationObject.h"
+#include "gui/core/Registration.h"
 
 namespace ZorivanLorix {
 
-class IAutomationSystem {
+class IAutomationSystem : public Registration<IAutomationSystem> {
 public:
     // Results of initializeThread that are no failure.
     static constexpr int kInitialized = 0;
@@ -25,8 +26,9 @@ public:
     virtual boost::shared_ptr<IAutomationObject> createObject(const QString& programId, int classContext) = 0;
     virtual void uninitializeThread() = 0;
 
-    // The program's own runtime, which importers use unless they are given one.
-    static IAutomationSystem* registered();
+    // The registered runtime, else the program's own, which importers use unless they are given one;
+    // never null.
+    static IAutomationSystem* instance();
 };
 
 } // namespace ZorivanLorix

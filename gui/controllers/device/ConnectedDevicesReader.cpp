@@ -2,46 +2,41 @@
 
 #include "gui/backend/BackendAnswer.h"
 #include "gui/backend/BackendResultCheck.h"
-#include "gui/backend/CommandManager.h"
 #include "gui/backend/DeviceInformation.h"
 #include "gui/backend/GetInfoParser.h"
 #include "gui/controllers/device/PendingActionCheck.h"
 #include "gui/core/BackendNumbers.h"
 #include "gui/core/Constants.h"
 #include "gui/core/FeatureFlags.h"
+#include "gui/core/ICommandManager.h"
 #include "gui/core/IStatusProgress.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/errors/ViewResult.h"
 
 namespace ZorivanLorix {
 
-ConnectedDevicesReader::ConnectedDevicesReader(boost::shared_ptr<DeviceInformation> deviceInformation)
-    : m_deviceInformation(deviceInformation), m_loop(new QEventLoop) {}
-
 ConnectedDevicesReader::ConnectedDevicesReader(boost::shared_ptr<DeviceInformation> deviceInformation,
-                                               CommandManager* commandManager, IStatusProgress* progress)
-    : m_commandManager(commandManager), m_progress(progress), m_managersFetched(true),
-      m_deviceInformation(deviceInformation), m_loop(new QEventLoop) {}
+                                               const ControllerPeers& managers)
+    : m_peers(managers), m_deviceInformation(deviceInformation), m_loop(new QEventLoop) {}
 
 ConnectedDevicesReader::~ConnectedDevicesReader() = default;
 
 int ConnectedDevicesReader::readConnectedDevices() {
     m_errorFlag = false;
     if (!m_managersFetched) {
-        m_commandManager = CommandManager::instance();
-        m_progress = IStatusProgress::instance();
+        m_peers = m_peers.filled(ControllerPeers::Commands | ControllerPeers::Progress);
         m_managersFetched = true;
     }
     const bool computeMapsInfo = *GetInfoRequestFlag::get();
-    const bool started = m_commandManager->getInfo(computeMapsInfo);
+    const bool started = m_peers.commands->getInfo(computeMapsInfo);
     GetInfoRequestFlag::set(false);
     if (!started)
         return ViewResultNone;
 
     // The run's end, not the monitor's: the answer lies in the segment as soon as the back end is gone.
-    connect(m_commandManager, &CommandManager::getInfo_CommandExecutionFinished, this,
+    connect(m_peers.commands, &ICommandManager::getInfo_CommandExecutionFinished, this,
             &ConnectedDevicesReader::SaveDeviceInformation);
-    m_progress->startOperation(kGetInfoOperation, QString());
+    m_peers.progress->startOperation(kGetInfoOperation, QString());
     m_loop->exec();
     if (!m_errorFlag)
         return ViewResultOk;
@@ -49,11 +44,11 @@ int ConnectedDevicesReader::readConnectedDevices() {
 }
 
 void ConnectedDevicesReader::SaveDeviceInformation() {
-    disconnect(m_commandManager, &CommandManager::getInfo_CommandExecutionFinished, this,
+    disconnect(m_peers.commands, &ICommandManager::getInfo_CommandExecutionFinished, this,
                &ConnectedDevicesReader::SaveDeviceInformation);
     BackendStatusRecord status;
-    m_progress->getBackendStatus(status);
-    if (m_commandManager->isLastCommandOk() && status.stat == -1) {
+    m_peers.progress->getBackendStatus(status);
+    if (m_peers.commands->isLastCommandOk() && status.stat == -1) {
         try {
             GetInfoParser parser;
             parser.parseGetInfo();

@@ -8,21 +8,20 @@
 #include <boost/shared_ptr.hpp>
 #include <memory>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/errors/Exceptions.h"
 
 namespace ZorivanLorix {
 
-class CommandManager;
 class DeviceInformation;
-class IStatusProgress;
 
 class ConnectedDevicesReader : public QObject {
     Q_OBJECT
 public:
-    explicit ConnectedDevicesReader(boost::shared_ptr<DeviceInformation> deviceInformation);
-    // The same with the given command manager and progress monitor (tests give their own).
-    ConnectedDevicesReader(boost::shared_ptr<DeviceInformation> deviceInformation,
-                           CommandManager* commandManager, IStatusProgress* progress);
+    // The command manager and the progress monitor are the program's own where the peers leave them
+    // null (tests give their own), taken at the first read.
+    explicit ConnectedDevicesReader(boost::shared_ptr<DeviceInformation> deviceInformation,
+                                    const ControllerPeers& managers = {});
     ~ConnectedDevicesReader() override;
 
     // 0 when the devices were read, 6 when the back end was not started; throws
@@ -40,8 +39,8 @@ private:
     // The failure that the back end's last status document names ("CB" + exitCode and its values).
     boost::shared_ptr<ErrorCode> readFailure();
 
-    CommandManager* m_commandManager = nullptr;
-    IStatusProgress* m_progress = nullptr;
+    // The command manager and the progress monitor, once filled.
+    ControllerPeers m_peers;
     bool m_managersFetched = false;
     boost::shared_ptr<DeviceInformation> m_deviceInformation;
     std::unique_ptr<QEventLoop> m_loop;

@@ -54,7 +54,7 @@ int CurrentDeviceInitializer::readDevices() {
 
 int CurrentDeviceInitializer::chooseDrive() {
     boost::shared_ptr<DriveSelectionController> controller =
-        IDialogControllerFactory::instance()->createDriveSelectionController();
+        IDialogControllerFactory::registered()->createDriveSelectionController();
     m_lastResult = controller->ShowView();
     if (m_lastResult == ViewResultOk || m_lastResult == ViewResultNext) {
         const int pending = checkPendingAction();

@@ -29,7 +29,7 @@ int CurrentDeviceWithoutVersionUpdater::readDevices() {
 int CurrentDeviceWithoutVersionUpdater::chooseDeviceAgain() {
     if (!m_allDrivesTaken)
         return DeviceInformationUpdater::chooseDeviceAgain();
-    return IDialogControllerFactory::instance()->createDriveSelectionController()->ShowView();
+    return IDialogControllerFactory::registered()->createDriveSelectionController()->ShowView();
 }
 
 } // namespace ZorivanLorix

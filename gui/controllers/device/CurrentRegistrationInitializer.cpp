@@ -101,8 +101,8 @@ int CurrentRegistrationInitializer::loadRegistrations() {
 
 int CurrentRegistrationInitializer::chooseOrRegister() {
     if (!m_deviceManager->getMatchingRegistrations().isEmpty())
-        return IDialogControllerFactory::instance()->createDeviceSelectionController()->ShowView();
-    return IDialogControllerFactory::instance()->createRegisterNewDeviceController()->ShowView();
+        return IDialogControllerFactory::registered()->createDeviceSelectionController()->ShowView();
+    return IDialogControllerFactory::registered()->createRegisterNewDeviceController()->ShowView();
 }
 
 int CurrentRegistrationInitializer::updateRegistration() {

@@ -5,18 +5,18 @@
 #include <QEventLoop>
 #include <QStringList>
 
-#include "gui/backend/CommandManager.h"
 #include "gui/backend/DeviceInformation.h"
-#include "gui/backend/StatusProgress.h"
 #include "gui/controllers/DeviceInformationHolder.h"
 #include "gui/core/ActionXml.h"
 #include "gui/core/BackendNumbers.h"
 #include "gui/core/ClientEvent.h"
 #include "gui/core/Constants.h"
+#include "gui/core/ICommandManager.h"
 #include "gui/core/IQueryManager.h"
+#include "gui/core/ISettingsManager.h"
+#include "gui/core/IStatusProgress.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/core/IWorkArea.h"
-#include "gui/core/SettingsManager.h"
 #include "gui/core/VersionText.h"
 #include "gui/core/VolumeSerialNumber.h"
 #include "gui/errors/ExceptionFactories.h"
@@ -24,7 +24,6 @@
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/server/LoginSequencer.h"
-#include "gui/server/QueryManager.h"
 
 namespace ZorivanLorix {
 
@@ -67,18 +66,18 @@ DeviceManager::~DeviceManager() {
 }
 
 void DeviceManager::init() {
-    init(SettingsManager::instance(), QueryManager::instance(), CommandManager::instance(),
-         StatusProgress::instance());
+    init(ControllerPeers());
 }
 
-void DeviceManager::init(ISettingsManager* settings, IQueryManager* queries, CommandManager* commands,
-                         IStatusProgress* progress) {
-    m_settings = settings;
-    m_queries = queries;
-    m_commands = commands;
+void DeviceManager::init(const ControllerPeers& managers) {
+    const ControllerPeers peers = managers.filled(ControllerPeers::Settings | ControllerPeers::Queries |
+                                                  ControllerPeers::Commands | ControllerPeers::Progress);
+    m_settings = peers.settings;
+    m_queries = peers.queries;
+    m_commands = peers.commands;
     if (!m_installCommands)
-        m_installCommands = commands;
-    m_progress = progress;
+        m_installCommands = peers.commands;
+    m_progress = peers.progress;
 }
 
 // ---- the device model ----
@@ -399,7 +398,7 @@ int DeviceManager::uploadFiles() {
     bool finished = false;
     // Connected first: a run that fails while preparing reports its end before the request returns.
     const QMetaObject::Connection connection = connect(
-        m_commands, &CommandManager::uploadFiles_CommandExecutionFinished, &loop, [&finished, &loop]() {
+        m_commands, &ICommandManager::uploadFiles_CommandExecutionFinished, &loop, [&finished, &loop]() {
             finished = true;
             loop.quit();
         });

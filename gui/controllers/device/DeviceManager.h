@@ -7,12 +7,12 @@
 #include <QMetaObject>
 #include <boost/shared_ptr.hpp>
 
+#include "gui/controllers/ControllerPeers.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/ServerQueryType.h"
 
 namespace ZorivanLorix {
 
-class CommandManager;
 class ICommandManager;
 class DeviceInformation;
 class IQueryManager;
@@ -54,9 +54,8 @@ public:
                                    QString& sizeText) override;
     // Takes the program's settings store, query manager, command manager and progress monitor.
     void init() override;
-    // The same with the given peers (tests give their own).
-    void init(ISettingsManager* settings, IQueryManager* queries, CommandManager* commands,
-              IStatusProgress* progress);
+    // The same for those of them the peers leave null (tests give their own).
+    void init(const ControllerPeers& managers);
     void checkLatestMap() override;
     void renameDevice(const QString& newName) override;
     void resetDeviceInformation() override;
@@ -120,7 +119,7 @@ private:
     boost::shared_ptr<DeviceInformation> m_information;
     ISettingsManager* m_settings = nullptr;
     IQueryManager* m_queries = nullptr;
-    CommandManager* m_commands = nullptr;
+    ICommandManager* m_commands = nullptr;
     ICommandManager* m_installCommands = nullptr;
     // The ids of the packages being installed, for the client event.
     QString m_downloadPackageIDList;

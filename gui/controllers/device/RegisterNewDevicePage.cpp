@@ -64,7 +64,7 @@ void RegisterNewDevicePage::showDeviceAlreadyRegisteredWarning() {
 
 void RegisterNewDevicePage::showDeviceRegistrationView() {
     const boost::shared_ptr<RegisterNewDeviceController> controller =
-        IDialogControllerFactory::instance()->createRegisterNewDeviceController();
+        IDialogControllerFactory::registered()->createRegisterNewDeviceController();
     const int result = controller->ShowView();
     if (result == ViewResultNone)
         return;

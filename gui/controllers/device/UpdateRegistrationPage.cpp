@@ -18,7 +18,7 @@ void UpdateRegistrationPage::open() {
     m_work.setHeaderTitle(
         pageText(QT_TRANSLATE_NOOP("ZorivanLorix::UserInteractionManager", "1338||Update Registration")));
     const boost::shared_ptr<RegisterNewDeviceController> controller =
-        IDialogControllerFactory::instance()->createRegisterNewDeviceController();
+        IDialogControllerFactory::registered()->createRegisterNewDeviceController();
     if (controller->showRenameDialog() == ViewResultNone)
         return;
     if (m_roads.refreshDevice)

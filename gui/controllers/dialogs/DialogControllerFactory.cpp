@@ -10,7 +10,7 @@ namespace ZorivanLorix {
 
 DialogControllerFactory* DialogControllerFactory::instance() {
     static DialogControllerFactory* factory = new DialogControllerFactory;
-    if (!IDialogControllerFactory::instance())
+    if (!IDialogControllerFactory::registered())
         IDialogControllerFactory::registerInstance(factory);
     return factory;
 }

@@ -224,8 +224,12 @@ void DownloadContentController::handleStartFileItem() {
         return;
     }
     m_peers.progress->runNetworkOperationFinish();
-    if (hasOptionalPackages(item) && m_productGroupSelectionView)
-        m_productGroupSelectionView->showContentItem(item);
+    goOnWith(item, false);
+}
+
+void DownloadContentController::goOnWith(const ContentItem& item, bool allPackages) {
+    if (!allPackages && hasOptionalPackages(item) && m_productGroupSelectionView)
+        m_productGroupSelectionView->showContentItem(item, groupShortDescription(item));
     else
         RequestContentUrl_slot(item.id, allPackageIds(item));
 }
@@ -284,7 +288,7 @@ void DownloadContentController::buildDownloadLists() {
 QWidget* DownloadContentController::makeRow(bool purchased, int position) {
     const ContentItem& item =
         m_contentList.items.at((purchased ? m_purchasedItems : m_freeItems).at(position));
-    auto* row = new DownloadComponentView(m_parentWidget, m_productGroupSelectionView);
+    auto* row = new DownloadComponentView(m_parentWidget);
     row->setContentItem(item);
     row->setTitle(item.name);
     row->setDescription(
@@ -295,8 +299,6 @@ QWidget* DownloadContentController::makeRow(bool purchased, int position) {
     if (subscriptionEnded(item, m_contentList.serverTime))
         row->setInfoMode(
             downloadText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController", "1808||Info")));
-    connect(row, &DownloadComponentView::RequestContentUrlSimpleDownload_signal, this,
-            &DownloadContentController::RequestContentUrl_slot);
     connect(row, &DownloadComponentView::downloadClicked, this,
             &DownloadContentController::downloadClicked_slot);
     return row;
@@ -386,10 +388,13 @@ void DownloadContentController::selectDownloadViewBack_slot() {
 void DownloadContentController::downloadClicked_slot(DownloadComponentView* row) {
     const GETINFORESPONSEFORDRIVE_T device =
         m_peers.devices ? m_peers.devices->getCurrentDevice() : GETINFORESPONSEFORDRIVE_T();
-    if (deviceFolderExists(device.driveLetter))
-        row->download();
-    else
+    if (deviceFolderExists(device.driveLetter)) {
+        // A copy: the list may let the row go while its item goes on.
+        const ContentItem item = row->contentItem();
+        goOnWith(item, row->infoMode());
+    } else {
         deviceDisconnected_slot(row);
+    }
 }
 
 void DownloadContentController::deviceDisconnected_slot(DownloadComponentView* row) {

@@ -77,7 +77,7 @@ public Q_SLOTS:
     // The chosen item's installation starts with its package addresses.
     void RequestContentUrl_slot(QString itemId, QVector<QString> packageIds);
     void selectDownloadViewBack_slot();
-    // A row's download button: the row goes on while the current device is still there.
+    // A row's download button: its item goes on while the current device is still there.
     void downloadClicked_slot(ZorivanLorix::DownloadComponentView* row);
     void deviceDisconnected_slot(ZorivanLorix::DownloadComponentView* row);
     void HideViews();
@@ -94,6 +94,9 @@ private:
     // take seconds to fill.
     QWidget* makeRow(bool purchased, int position);
     void handleStartFileItem();
+    // The product group page for an item with optional packages to pick, else (or with allPackages, as
+    // after a subscription's end) the addresses of all its packages.
+    void goOnWith(const ContentItem& item, bool allPackages);
     const ContentItem* findItem(const QString& id) const;
     // The space check's answer from the segment; raises the back end's failure.
     void readCheckSizeAnswer();

@@ -11,8 +11,8 @@ namespace ZorivanLorix {
 
 namespace {
 const QString kBreakMark = QStringLiteral("[BR]");
-const QString kEllipsis = QStringLiteral(" ...");
 constexpr int kShortLength = 100;
+constexpr int kGroupShortLength = 200;
 } // namespace
 
 bool priceIsZero(const QString& price) {
@@ -67,10 +67,15 @@ QString shortDescription(const ContentItem& item, DownloadListKind kind) {
     QString text = item.description;
     if (kind == DownloadListKind::Purchased) {
         text.replace(kBreakMark, QStringLiteral("\n"));
-        return leadingUnits(text, kShortLength) + kEllipsis;
+        return shortForm(text, kShortLength);
     }
-    text = leadingUnits(text, kShortLength) + kEllipsis;
+    text = shortForm(text, kShortLength);
     return text.replace(kBreakMark, QStringLiteral("\n"));
+}
+
+QString groupShortDescription(const ContentItem& item) {
+    QString text = item.description;
+    return shortForm(text.replace(kBreakMark, QStringLiteral(" ")), kGroupShortLength);
 }
 
 QString moreInfoText(const ContentItem& item) {

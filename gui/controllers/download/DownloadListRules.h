@@ -25,6 +25,8 @@ DownloadListKind downloadListOf(const ContentItem& item);
 // The row's short text: the first 100 characters and " ...". Purchased rows break their lines before
 // the cut, free rows after it (so a break beyond the cut goes with it).
 QString shortDescription(const ContentItem& item, DownloadListKind kind);
+// The package page's short text: the first 200 characters, its line breaks made spaces, and " ...".
+QString groupShortDescription(const ContentItem& item);
 // The full description with its line breaks, wrapped at 100 characters.
 QString moreInfoText(const ContentItem& item);
 // The total of the item's packages in the list's two size patterns.

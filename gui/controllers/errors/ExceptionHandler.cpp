@@ -49,7 +49,7 @@ void ExceptionHandler::registerCatchFunctions(IWorkArea* work) {
 
 int ExceptionHandler::showErrorDialog(const boost::shared_ptr<ErrorCode>& errorCode) {
     IEventFilter* registry = EventListenerHolder::instance()->getEventFilter();
-    m_controller = IDialogControllerFactory::instance()->createErrorHandlerController();
+    m_controller = IDialogControllerFactory::registered()->createErrorHandlerController();
     registry->attach(this);
     const int result = m_controller->handle(errorCode);
     registry->detach(this);
@@ -80,7 +80,7 @@ int ExceptionHandler::handleDeviceException(const boost::shared_ptr<ErrorCode>& 
 void ExceptionHandler::handleCriticalException(const boost::shared_ptr<ErrorCode>& errorCode) {
     if (m_work)
         m_work->disableAllButtons();
-    m_controller = IDialogControllerFactory::instance()->createErrorHandlerController();
+    m_controller = IDialogControllerFactory::registered()->createErrorHandlerController();
     m_controller->handle(errorCode);
     // The event loop is asked to end (exit, not quit: a GUI application's quit first closes its windows,
     // and the main window's close would put the exit question up over an ending program).

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "gui/backend/BackendAnswer.h"
+#include "gui/controllers/download/DownloadListRules.h"
 #include "gui/controllers/download/GroupSelectionStopFlag.h"
 #include "gui/controllers/download/GroupSizeChecks.h"
 #include "gui/core/Constants.h"
@@ -73,7 +74,7 @@ void DrfPackagesSelectionController::showPackages(const QVector<DownloadPackage_
         copy.index.clear();
         item.downloadPackages << copy;
     }
-    m_view->showContentItem(item);
+    m_view->showContentItem(item, groupShortDescription(item));
     m_view->setTitle(
         QCoreApplication::translate("ZorivanLorix::DrfPackagesSelectionController", "1739||Please select your maps"));
     m_view->showCancelButton();

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QTextCursor>
 
+#include "gui/core/BoundedText.h"
 #include "gui/views/common/WaitView.h"
 #include "ui_FeedBackView.h"
 
@@ -41,12 +42,9 @@ void FeedBackView::handleTextChanged() {
     const QString text = m_ui->commentText->toPlainText();
     if (text.size() <= kMaximumCommentLength)
         return;
-    int length = kMaximumCommentLength;
-    // A character outside the basic plane is two code units: it goes whole or not at all.
-    if (text.at(length - 1).isHighSurrogate())
-        --length;
-    // Plain text: markup in a comment is what the user wrote, and is sent as such.
-    m_ui->commentText->setPlainText(text.left(length));
+    // A character outside the basic plane is two code units: it goes whole or not at all. Plain text:
+    // markup in a comment is what the user wrote, and is sent as such.
+    m_ui->commentText->setPlainText(leadingUnits(text, kMaximumCommentLength));
     QTextCursor cursor = m_ui->commentText->textCursor();
     cursor.movePosition(QTextCursor::End);
     m_ui->commentText->setTextCursor(cursor);

@@ -232,7 +232,7 @@ const PageRow kPages[] = {
          DownloadContentView& page = *s.views.downloadContent;
          const ContentItem item = sampleItem();
          auto* listItem = new QListWidgetItem(page.purchasedList());
-         auto* row = new DownloadComponentView(s.workArea, s.views.productGroupSelection);
+         auto* row = new DownloadComponentView(s.workArea);
          row->setContentItem(item);
          row->setTitle(item.name);
          row->setDescription(shortDescription(item, DownloadListKind::Purchased));
@@ -250,7 +250,7 @@ const PageRow kPages[] = {
      }},
     {"product groups",
      [](Shell& s) {
-         s.views.productGroupSelection->showContentItem(sampleItem());
+         s.views.productGroupSelection->showContentItem(sampleItem(), groupShortDescription(sampleItem()));
          s.views.productGroupSelection->setMemoryText(
              QString(memoryAvailableText()).replace(QStringLiteral("[FreeMemory]"), QStringLiteral("1024")));
          s.views.productGroupSelection->show();

@@ -6,13 +6,12 @@
 #include <QToolTip>
 
 #include "gui/core/DownloadTexts.h"
-#include "gui/views/features/download/ProductGroupSelectionView.h"
 #include "gui/views/features/download/ui_DownloadComponentView.h"
 
 namespace ZorivanLorix {
 
-DownloadComponentView::DownloadComponentView(QWidget* parent, ProductGroupSelectionView* groupView)
-    : BaseWidget(parent), m_ui(new Ui::DownloadComponentView), m_groupView(groupView) {
+DownloadComponentView::DownloadComponentView(QWidget* parent)
+    : BaseWidget(parent), m_ui(new Ui::DownloadComponentView) {
     m_ui->setupUi(this);
     // Names and descriptions come from the server: shown as they are, never as markup or links.
     for (QLabel* label : {m_ui->titleLabel, m_ui->sizeLabel, m_ui->descriptionLabel, m_ui->subscriptionDateLabel})
@@ -64,20 +63,6 @@ void DownloadComponentView::setInfoMode(const QString& buttonText) {
 
 void DownloadComponentView::on_downloadButton_clicked() {
     Q_EMIT downloadClicked(this);
-}
-
-void DownloadComponentView::download() {
-    bool optional = false;
-    QVector<QString> ids;
-    for (const DownloadPackage_T& package : m_item.downloadPackages) {
-        optional = optional || package.required == QLatin1String("false");
-        ids << package.id;
-    }
-    if (!optional || m_infoMode || !m_groupView) {
-        Q_EMIT RequestContentUrlSimpleDownload_signal(m_item.id, ids);
-        return;
-    }
-    m_groupView->showContentItem(m_item);
 }
 
 void DownloadComponentView::mouseMoveEvent(QMouseEvent* event) {

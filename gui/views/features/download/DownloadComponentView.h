@@ -1,11 +1,10 @@
 #pragma once
 // One row of a download list: a content item's name, size, short description with the full one
 // behind "More", the end of its subscription and its download button. The button asks the controller,
-// which checks that the device is still there and then lets the row go on: the product group page for
-// items with optional packages, otherwise the package addresses at once.
+// which checks that the device is still there and then goes on with the row's item: the product group
+// page for items with optional packages, otherwise the package addresses at once.
 
 #include <QString>
-#include <QVector>
 #include <memory>
 
 #include "gui/core/ServerRecords.h"
@@ -17,12 +16,10 @@ class DownloadComponentView;
 
 namespace ZorivanLorix {
 
-class ProductGroupSelectionView;
-
 class DownloadComponentView : public BaseWidget {
     Q_OBJECT
 public:
-    DownloadComponentView(QWidget* parent, ProductGroupSelectionView* groupView);
+    explicit DownloadComponentView(QWidget* parent);
     ~DownloadComponentView() override;
 
     void setContentItem(const ContentItem& item);
@@ -34,13 +31,12 @@ public:
     QString moreInfoText() const { return m_moreInfoText; }
     // An ISO date-time; only its date part is shown.
     void setValidUntil(const QString& date);
-    // After a subscription's end the button only shows what the item holds.
+    // After a subscription's end the button only shows what the item holds: all its packages, without
+    // the product group page.
     void setInfoMode(const QString& buttonText);
-    // What the button leads to once the controller let it go on.
-    void download();
+    bool infoMode() const { return m_infoMode; }
 
 Q_SIGNALS:
-    void RequestContentUrlSimpleDownload_signal(QString itemId, QVector<QString> packageIds);
     void downloadClicked(ZorivanLorix::DownloadComponentView* row);
 
 public Q_SLOTS:
@@ -53,7 +49,6 @@ protected:
 private:
     std::unique_ptr<Ui::DownloadComponentView> m_ui;
     QString m_moreInfoText;
-    ProductGroupSelectionView* m_groupView;
     ContentItem m_item;
     QString m_validUntilPattern;
     bool m_infoMode = false;

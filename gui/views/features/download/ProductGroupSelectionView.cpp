@@ -7,7 +7,6 @@
 #include <QRect>
 #include <QToolTip>
 
-#include "gui/core/BoundedText.h"
 #include "gui/core/DownloadTexts.h"
 #include "gui/views/features/download/ProductGroupComponentView.h"
 #include "gui/views/features/download/ui_ProductGroupSelectionView.h"
@@ -69,7 +68,7 @@ void ProductGroupSelectionView::setStopped(bool stopped) {
         m_stopFlag.set(stopped);
 }
 
-void ProductGroupSelectionView::showContentItem(const ContentItem& item) {
+void ProductGroupSelectionView::showContentItem(const ContentItem& item, const QString& shortDescription) {
     setStopped(false);
     m_anyRowSelected = false;
     m_item = item;
@@ -90,7 +89,7 @@ void ProductGroupSelectionView::showContentItem(const ContentItem& item) {
     wrapText(m_moreInfoText, 100);
     // The button takes the pointer's moves itself.
     m_ui->moreButton->setToolTip(plainToolTipText(m_moreInfoText));
-    m_ui->labelDescription->setText(leadingUnits(description, 200) + QStringLiteral(" ..."));
+    m_ui->labelDescription->setText(shortDescription);
 
     m_tree->setColumnCount(1);
     m_tree->header()->setDefaultSectionSize(width() * 2);

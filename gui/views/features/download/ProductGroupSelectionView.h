@@ -41,7 +41,9 @@ public:
     };
     void setStopFlag(StopFlag flag);
 
-    void showContentItem(const ContentItem& item);
+    // The item's rows and texts; its description is shown in the short form its controller made of it,
+    // and whole behind "More".
+    void showContentItem(const ContentItem& item, const QString& shortDescription);
     void setTitle(const QString& title);
     void setMemoryText(const QString& text);
     // The share of the device memory the selection takes; above 100 (a negative number passed as

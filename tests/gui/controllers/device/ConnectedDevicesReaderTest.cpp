@@ -59,7 +59,7 @@ protected:
     }
     // run's result, or the code of the DeviceException it threw.
     QString runReader() {
-        ConnectedDevicesReader reader(information, manager.get(), &progress);
+        ConnectedDevicesReader reader(information, ControllerPeers{manager.get(), &progress});
         try {
             return QString::number(reader.run());
         } catch (const boost::shared_ptr<DeviceException>& error) {
@@ -251,7 +251,7 @@ TEST_F(ConnectedDevicesReaderTest, AFailedRunIsTheStatusDocumentsError) {
         SCOPED_TRACE(row.name);
         lastError.reset();
         backendAnswers(row.document, row.exitCode);
-        ConnectedDevicesReader reader(information, manager.get(), &progress);
+        ConnectedDevicesReader reader(information, ControllerPeers{manager.get(), &progress});
         try {
             reader.readConnectedDevices();
             ADD_FAILURE() << "no exception";

@@ -101,7 +101,7 @@ public:
         devices->setWorkArea(&work);
         queries->init(devices.get(), accounts.get());
         IQueryManager::registerInstance(queries.get());
-        devices->init(&settings, queries.get(), nullptr, &progress);
+        devices->init(ControllerPeers{nullptr, &progress, &settings, nullptr, queries.get()});
         accounts->login(QStringLiteral("a@x.de"), QStringLiteral("pw"), false);
         server.clearRequests();
     }
@@ -109,7 +109,7 @@ public:
 
     bool running() const { return server.running(); }
     void useBackEnd(CommandManager* commands) {
-        devices->init(&settings, queries.get(), commands, &progress);
+        devices->init(ControllerPeers{commands, &progress, &settings, nullptr, queries.get()});
     }
     void plugIn(const QList<GETINFORESPONSEFORDRIVE_T>& list) {
         DeviceRecordList records;

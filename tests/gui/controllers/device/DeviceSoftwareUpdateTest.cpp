@@ -34,7 +34,7 @@ SoftwareVersionInfo offer(const QString& version, const QString& packageId) {
 class DeviceSoftwareUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        manager.init(&settings, &queries, nullptr, &progress);
+        manager.init(ControllerPeers{nullptr, &progress, &settings, nullptr, &queries});
         manager.setInstallCommands(&commands);
         GETINFORESPONSEFORDRIVE_T device;
         device.driveLetter = QStringLiteral("E:");

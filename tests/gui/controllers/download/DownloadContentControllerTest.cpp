@@ -204,6 +204,7 @@ TEST_F(DownloadContentControllerTest, ARowShowsItsItemAndItsButtonLeadsToTheAddr
     clearSteps();
     child<QPushButton>(*row(lists->purchasedList(), 1), "downloadButton")->click();
     EXPECT_TRUE(group->isVisible());
+    EXPECT_EQ(labelText(*group, "labelDescription"), "About O1 ...");
     EXPECT_EQ(steps(), QStringList{"size"});
     ASSERT_EQ(commands.checkedPackages.size(), 1) << "the required packages' size first";
     EXPECT_EQ(commands.checkedPackages[0].id, "O1-1");

@@ -16,6 +16,7 @@
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/controllers/download/DownloadContentController.h"
+#include "gui/controllers/download/DownloadListRules.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/views/common/DeleteBackupView.h"
@@ -134,7 +135,7 @@ TEST_F(DownloadInstallationTest, TheSizeCheckShowsTheFillOrTheMissingSpaceAndWai
         sharedMemoryChannel()->open();
         sharedMemoryChannel()->write(("<?xml version=\"1.0\"?><LorixCLI>" + values + "</LorixCLI>").toStdString());
     };
-    group->showContentItem(item);
+    group->showContentItem(item, groupShortDescription(item));
     ASSERT_EQ(commands.calls, QStringList{"checkSize"});
     ASSERT_EQ(commands.checkedPackages.size(), 1);
     EXPECT_EQ(progress.operations.last().first, 8);

@@ -106,6 +106,17 @@ TEST(DownloadListRulesTest, ShortDescriptionsAlwaysEndInAnEllipsisAndFreeRowsCut
         EXPECT_EQ(shortDescription(i, kind), QString(99, QLatin1Char('p')) + " ...");
 }
 
+TEST(DownloadListRulesTest, ThePackagePagesShortDescriptionIsItsFirst200CharactersOnOneLine) {
+    ContentItem i;
+    i.description = "Ten chars!";
+    EXPECT_EQ(groupShortDescription(i), "Ten chars! ...");
+    i.description = "one[BR]two";
+    EXPECT_EQ(groupShortDescription(i), "one two ...");
+    // A character of two units across the 200th is left out whole.
+    i.description = QString(199, QLatin1Char('d')) + QString::fromUtf8("\xF0\x9F\x97\xBA") + "rest";
+    EXPECT_EQ(groupShortDescription(i), QString(199, QLatin1Char('d')) + " ...");
+}
+
 TEST(DownloadListRulesTest, SizesAreCutToTwoDecimalsInKilobytesUpToOneMebibyte) {
     const struct {
         QStringList sizes;

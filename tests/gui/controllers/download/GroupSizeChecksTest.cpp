@@ -46,7 +46,7 @@ protected:
 TEST_F(GroupSizeChecksTest, AShownItemStartsTheChecksAndATickSendsOnlyAChangedSelection) {
     EXPECT_FALSE(checks.isRunning());
     QSignalSpy sent(page, &ProductGroupSelectionView::CallCheckSize_signal);
-    page->showContentItem(itemWithTwoOptionalPackages());
+    page->showContentItem(itemWithTwoOptionalPackages(), QString());
     ASSERT_EQ(sent.count(), 1) << "the page's own first check, of the required packages";
     EXPECT_TRUE(checks.isRunning());
     EXPECT_EQ(checks.interval(), 2000);
@@ -63,7 +63,7 @@ TEST_F(GroupSizeChecksTest, AShownItemStartsTheChecksAndATickSendsOnlyAChangedSe
 }
 
 TEST_F(GroupSizeChecksTest, TheStopFlagEndsTheChecksAtTheNextTickWithoutACheck) {
-    page->showContentItem(itemWithTwoOptionalPackages());
+    page->showContentItem(itemWithTwoOptionalPackages(), QString());
     QSignalSpy sent(page, &ProductGroupSelectionView::CallCheckSize_signal);
     tree()->topLevelItem(0)->setSelected(true);
     stopped = true;
@@ -73,7 +73,7 @@ TEST_F(GroupSizeChecksTest, TheStopFlagEndsTheChecksAtTheNextTickWithoutACheck) 
 }
 
 TEST_F(GroupSizeChecksTest, LeavingThePageEndsTheChecksAndComingBackResumesThemWithOneDue) {
-    page->showContentItem(itemWithTwoOptionalPackages());
+    page->showContentItem(itemWithTwoOptionalPackages(), QString());
     tree()->topLevelItem(0)->setSelected(true);
     page->on_next_clicked();
     EXPECT_FALSE(checks.isRunning());
@@ -92,7 +92,7 @@ TEST_F(GroupSizeChecksTest, LeavingThePageEndsTheChecksAndComingBackResumesThemW
 }
 
 TEST_F(GroupSizeChecksTest, ThePagesTimerTicksOnItsOwn) {
-    page->showContentItem(itemWithTwoOptionalPackages());
+    page->showContentItem(itemWithTwoOptionalPackages(), QString());
     QSignalSpy sent(page, &ProductGroupSelectionView::CallCheckSize_signal);
     tree()->topLevelItem(0)->setSelected(true);
     // The timer's own tick, however late it comes on a busy machine.

@@ -27,6 +27,9 @@ DownloadPackage_T package(const QString& id, const QString& name, const QString&
     return p;
 }
 
+// The description's short form as its controller makes it (groupShortDescription).
+const QString kShortForm = QStringLiteral("Ten chars! ...");
+
 ContentItem europe() {
     ContentItem item;
     item.id = QStringLiteral("C100");
@@ -61,7 +64,7 @@ protected:
 TEST_F(ProductGroupSelectionViewTest, OneRowPerOptionalPackageInOrderWithTheItemsTexts) {
     QSignalSpy checks(view, &ProductGroupSelectionView::CallCheckSize_signal);
     QSignalSpy shown(view, &ProductGroupSelectionView::productGroup_shown);
-    view->showContentItem(europe());
+    view->showContentItem(europe(), kShortForm);
     ASSERT_EQ(tree()->topLevelItemCount(), 3);
     EXPECT_EQ(row(0)->name(), "France");
     EXPECT_EQ(labelText(*row(0), "sizeLabel"), "1251||350 MB");
@@ -79,12 +82,6 @@ TEST_F(ProductGroupSelectionViewTest, OneRowPerOptionalPackageInOrderWithTheItem
     ASSERT_EQ(checks.count(), 1);
     EXPECT_EQ(checks.at(0).at(0).toString(), "C100");
     EXPECT_TRUE(checks.at(0).at(1).value<QVector<QString>>().isEmpty());
-
-    // The description's first 200 characters: one of two units across the 200th is left out whole.
-    ContentItem longer = europe();
-    longer.description = QString(199, QLatin1Char('d')) + QString::fromUtf8("\xF0\x9F\x97\xBA") + "rest";
-    view->showContentItem(longer);
-    EXPECT_EQ(labelText(*view, "labelDescription"), QString(199, QLatin1Char('d')) + " ...");
 }
 
 TEST_F(ProductGroupSelectionViewTest, TotalsAtTheMebibyteAndAnItemWithoutOptionalPackages) {
@@ -96,7 +93,7 @@ TEST_F(ProductGroupSelectionViewTest, TotalsAtTheMebibyteAndAnItemWithoutOptiona
         ContentItem item;
         item.id = QStringLiteral("C1");
         item.downloadPackages = {package("P", "Base", "true", QLatin1String(c.size))};
-        view->showContentItem(item);
+        view->showContentItem(item, QString());
         EXPECT_EQ(labelText(*view, "labelSubtitle"), c.text) << c.size;
         EXPECT_EQ(tree()->topLevelItemCount(), 0);
         EXPECT_FALSE(button("next")->isEnabled());
@@ -106,7 +103,7 @@ TEST_F(ProductGroupSelectionViewTest, TotalsAtTheMebibyteAndAnItemWithoutOptiona
 }
 
 TEST_F(ProductGroupSelectionViewTest, CheckBoxesAndRowSelectionGoTogether) {
-    view->showContentItem(europe());
+    view->showContentItem(europe(), kShortForm);
     child<LorixCheckBox>(*row(1), "checkLabel")->setChecked(true);
     EXPECT_TRUE(tree()->topLevelItem(1)->isSelected());
     EXPECT_TRUE(view->sizeCheckPending);
@@ -123,7 +120,7 @@ TEST_F(ProductGroupSelectionViewTest, CheckBoxesAndRowSelectionGoTogether) {
 }
 
 TEST_F(ProductGroupSelectionViewTest, TheFillBarDecidesNextWhileARowIsSelected) {
-    view->showContentItem(europe());
+    view->showContentItem(europe(), kShortForm);
     tree()->topLevelItem(0)->setSelected(true);
     QProgressBar* bar = child<QProgressBar>(*view, "progressBar");
     QLabel* error = child<QLabel>(*view, "labelError");
@@ -151,7 +148,7 @@ TEST_F(ProductGroupSelectionViewTest, TheFillBarDecidesNextWhileARowIsSelected) 
 
 TEST_F(ProductGroupSelectionViewTest, AfterSelectAllACheckSendsAllRowsOnce) {
     QSignalSpy begun(view, &ProductGroupSelectionView::sizeChecksBegin);
-    view->showContentItem(europe());
+    view->showContentItem(europe(), kShortForm);
     EXPECT_EQ(begun.count(), 1);
     QSignalSpy checks(view, &ProductGroupSelectionView::CallCheckSize_signal);
     button("pushButtonSelectAll")->click();
@@ -172,7 +169,7 @@ TEST_F(ProductGroupSelectionViewTest, NextBackAndCancelLeaveThePageTheirWay) {
     QSignalSpy cancelled(view, &ProductGroupSelectionView::cancelSelected);
     QSignalSpy ended(view, &ProductGroupSelectionView::sizeChecksEnd);
 
-    view->showContentItem(europe());
+    view->showContentItem(europe(), kShortForm);
     tree()->topLevelItem(0)->setSelected(true); // the first "France" stands for both
     tree()->topLevelItem(1)->setSelected(true);
     view->setMemoryUsage(50);
@@ -182,14 +179,14 @@ TEST_F(ProductGroupSelectionViewTest, NextBackAndCancelLeaveThePageTheirWay) {
     EXPECT_EQ(stopFlag, 1);
     EXPECT_TRUE(view->isVisible());
 
-    view->showContentItem(europe());
+    view->showContentItem(europe(), kShortForm);
     button("back")->click();
     EXPECT_EQ(hidden.count(), 1);
     EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(stopFlag, 1);
 
     view->showCancelButton();
-    view->showContentItem(europe());
+    view->showContentItem(europe(), kShortForm);
     EXPECT_LT(button("next")->x(), button("cancelButton")->x());
     button("cancelButton")->click();
     EXPECT_EQ(cancelled.count(), 1);
