@@ -427,7 +427,7 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
         freePrimary + freedPrimary - (M + extraSpacePrimary - temporaryPrimary);
     const std::int64_t forFilesCard = freeCard + freedCard - (M + extraSpaceCard - temporaryCard);
 
-    for (auto& [update, need] : waiting) {
+    for (const auto& [update, need] : waiting) {
         if (need.slack + need.onPrimary + primarySums.sum < forFilesPrimary)
             primarySums.place(*update, need, true);
         else
