@@ -6,7 +6,7 @@
 # file with its MD5 in upper case and the client `ZORIVAN\POI\dNN\fNNNN.csv` (updateflag 0, platform
 # 0), install_location storage_for_software, uninstall 1. The device's internal drive holds a small
 # ZORIVAN/version.xml and ZORIVAN/updates.xml before each run; after it, updates.xml must register all
-# 2,000 files, or the bench stops.
+# 2,000 files (in either separator), or the bench stops.
 #
 # The other side: `unzip -q -o` of the package into an empty folder, then `md5sum` of the 2,000 files.
 # Both sides run one after the other in each round; the medians of the rounds count. Not a test: it
@@ -95,7 +95,7 @@ time_tools() { # prints "wall cpu"
 time_backend() { # [PREFIX...]: prints "wall cpu"
     local wall registered
     wall=$(time_install "$command" /usr/bin/time -f '%U %S' -o "$work/backend.time" "$@") || exit 1
-    registered=$(grep -c 'ZORIVAN\\POI\\d[0-9]*\\f[0-9]*\.csv' "$device/ZORIVAN/updates.xml" || true)
+    registered=$(grep -c 'ZORIVAN[\\/]POI[\\/]d[0-9]*[\\/]f[0-9]*\.csv' "$device/ZORIVAN/updates.xml" || true)
     [ "$registered" -eq "$files" ] ||
         { echo "updates.xml registers $registered of the $files files" >&2; exit 1; }
     echo "$wall $(cpu_of "$work/backend.time")"

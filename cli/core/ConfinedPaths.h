@@ -16,7 +16,16 @@ bool isConfinedDeviceFolder(const std::wstring& folder);
 
 // A path that comes from outside (an archive entry, an install description) and must stay below the
 // folder it is joined to: no drive, no ".." component, no second leading separator. One leading "/" or
-// "\" is allowed and counts as relative to that folder; the empty path names that folder.
+// "\" is allowed and counts as relative to that folder; the empty path names that folder. A step of dots
+// and blanks alone counts as ".." when it holds two dots or more (see clientPathForm).
 bool isConfinedRelativePath(const std::wstring& path);
+
+// The one form of a device path from outside, relative to a storage root, in which every decision about
+// it is taken: what the device's FAT file system makes of it. Its steps are separated by "/" ("\" counts
+// alike), each without the trailing dots and blanks that file system drops; a step of dots and blanks
+// alone is "." or, with two dots or more, ".."; empty and "." steps and the leading separators go, ".."
+// stays (for the confinement checks to refuse). A path whose last step is empty or "." names a folder and
+// ends in "/"; one that names the root itself is "/". The empty path stays empty.
+std::wstring clientPathForm(const std::wstring& path);
 
 } // namespace ZorivanLorix

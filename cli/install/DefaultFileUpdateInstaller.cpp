@@ -1,16 +1,21 @@
 #include "cli/install/DefaultFileUpdateInstaller.h"
 #include "cli/core/ResultCodes.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/ConfinedPaths.h"
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/Numbers.h"
+#include "cli/core/PathText.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
 #include "cli/device/DevicePaths.h"
+#include "cli/install/CheckedRoom.h"
 #include "cli/install/ZipExtraction.h"
 
 namespace ZorivanLorix {
@@ -46,6 +51,29 @@ void removeFile(const std::wstring& root, const std::wstring& client) {
     File_platformIndependent file(joinDevicePath(root, client));
     if (file.exists())
         file.remove();
+}
+
+// Whether installing the file writes it: a replacement (0, 2) always, a creation (1) where it is missing
+// below the target root, a replacement of an existing file (3) where it exists below either root.
+bool extractsFile(const InstallFile& file, const std::wstring& targetRoot, const std::wstring& otherRoot) {
+    switch (file.updateFlag()) {
+    case updateFlagReplace:
+    case updateFlagReplaceToo:
+        return true;
+    case updateFlagCreateOnly:
+        return !clientFileExists(targetRoot, file.client());
+    case updateFlagReplaceExisting:
+        return clientFileExists(targetRoot, file.client()) || clientFileExists(otherRoot, file.client());
+    default:
+        return false;
+    }
+}
+
+// Never more than the description declares, which the space check counted. A description that gives no
+// size for the file (none, or 0) declares none: the archive's own size and the room the space check found
+// still bound it, as they bound every file.
+std::int64_t declaredSizeOf(const InstallFile& file) {
+    return file.fileSize() > 0 ? file.fileSize() : -1;
 }
 
 bool isVersionDescription(const std::wstring& client) {
@@ -90,31 +118,47 @@ bool DefaultFileUpdateInstaller::install(const InstallUpdate& update, const std:
     }
 
     for (const InstallFile& file : files) {
-        const std::wstring& client = file.client();
-        switch (file.updateFlag()) {
-        case updateFlagReplace:
-        case updateFlagReplaceToo:
-            if (!extract(file, archivePath, targetRoot, observer))
-                return false;
-            break;
-        case updateFlagCreateOnly:
-            if (!clientFileExists(targetRoot, client) && !extract(file, archivePath, targetRoot, observer))
-                return false;
-            break;
-        case updateFlagReplaceExisting:
-            if (clientFileExists(targetRoot, client) || clientFileExists(otherRoot, client)) {
-                removeFile(targetRoot, client);
-                removeFile(otherRoot, client);
-                if (!extract(file, archivePath, targetRoot, observer))
-                    return false;
-            }
-            break;
-        case updateFlagRemoveEmptyFolder:
+        const std::wstring client = file.client();
+        if (file.updateFlag() == updateFlagRemoveEmptyFolder) {
             removeIfEmptyFolder(targetRoot, client);
             removeIfEmptyFolder(otherRoot, client);
-            break;
-        default: // remove (4) and remove a tree (8) are carried out elsewhere
-            break;
+            continue;
+        }
+        // Remove (4) and remove a tree (8) are carried out elsewhere.
+        if (!extractsFile(file, targetRoot, otherRoot))
+            continue;
+        if (file.updateFlag() == updateFlagReplaceExisting) {
+            removeFile(targetRoot, client);
+            removeFile(otherRoot, client);
+        }
+        if (!extract(file, archivePath, targetRoot, observer))
+            return false;
+    }
+    return true;
+}
+
+bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements) {
+    std::map<std::wstring, std::int64_t> written; // by storage root
+    for (const UpdatePlacement& placed : placements) {
+        if (!placed.update || placed.targetRoot.empty())
+            continue;
+        for (const InstallFile& file : placed.update->fileList()) {
+            if (!isConfinedRelativePath(file.client()) ||
+                !extractsFile(file, placed.targetRoot, placed.otherRoot))
+                continue;
+            const std::int64_t size = packageEntrySize(placed.archivePath, file.local());
+            if (size < 0)
+                continue;
+            const std::int64_t declared = declaredSizeOf(file);
+            std::int64_t& total = written[placed.targetRoot];
+            total += size;
+            const std::int64_t room = CheckedRoom::left(placed.targetRoot);
+            if ((declared >= 0 && size > declared) || (room >= 0 && total > room)) {
+                logLine(L"The package's directory gives " + file.local() + L" " + formatInt64(size) +
+                        L" bytes, past its declared size or the room found below " + placed.targetRoot);
+                reportDamagedEntry(placed.targetRoot, forwardSlashes(file.client()));
+                return false;
+            }
         }
     }
     return true;
@@ -131,12 +175,8 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
     std::wstring client = file.client();
     // The extraction itself finds the written file in place after closing it.
     bool wroteFile = false;
-    // Never more than the description declares, which the space check counted. A description that gives
-    // no size for the file (none, or 0) declares none: the archive's own size and the room the space check
-    // found still bound it, as they bound every file.
-    const std::int64_t declared = file.fileSize() > 0 ? file.fileSize() : -1;
     const std::wstring written =
-        extractPackage(archivePath, local, targetRoot, client, observer, &wroteFile, declared);
+        extractPackage(archivePath, local, targetRoot, client, observer, &wroteFile, declaredSizeOf(file));
     if (written.empty() || !wroteFile) {
         logLine(L"File not extracted!!!" + file.local());
         logLine(L"Path return by extractor: " + written);

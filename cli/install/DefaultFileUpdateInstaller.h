@@ -4,10 +4,28 @@
 // Extracted files are recorded for the validation that follows the installation when the caller gave a
 // list.
 
+#include <string>
+#include <vector>
+
 #include "cli/install/IUpdateInstaller.h"
 #include "cli/install/ValidatedFile.h"
 
 namespace ZorivanLorix {
+
+// One update as the install phase hands it to the installers: its package and the storage roots.
+struct UpdatePlacement {
+    const InstallUpdate* update = nullptr;
+    std::wstring archivePath;
+    std::wstring targetRoot;
+    std::wstring otherRoot;
+};
+
+// What the packages' own directories show of the files the file installer would write for the updates,
+// looked at before any of them is written or any copy they replace is removed: false after the report of
+// a damaged package (1126) for the first entry larger than its description declares, or with which the
+// entries going below one storage root would pass the room left there (CheckedRoom.h). An entry the
+// archive does not hold is left to its extraction's report.
+bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements);
 
 class DefaultFileUpdateInstaller : public IFileUpdateInstaller {
 public:

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
@@ -350,8 +352,8 @@ int InstallPackageJob::installPackages() {
     }
     if (!fits)
         return reportLackOfSpace(missingPrimary, missingCard, netPrimary, netCard, false);
-    m_roomPrimary = distributor.roomPrimary;
-    m_roomCard = distributor.roomCard;
+    m_roomPrimary = distributor.filesRoomPrimary;
+    m_roomCard = distributor.filesRoomCard;
 
     ProgressObserver* observer = ProgressObserver::instance();
     std::vector<ProgressPhase> phases;
@@ -439,9 +441,9 @@ int InstallPackageJob::installOlderPackage() {
         return reportLackOfSpace(missingPrimary, missingCard, netPrimary, netCard, true);
     // Everything goes to the one storage chosen.
     if (placement == 0)
-        m_roomPrimary = distributor.roomPrimary;
+        m_roomPrimary = distributor.filesRoomPrimary;
     else
-        m_roomCard = distributor.roomCard;
+        m_roomCard = distributor.filesRoomCard;
 
     PhaseSetup setup;
     setup.olderPackage = true;
@@ -480,6 +482,23 @@ int InstallPackageJob::installOlderPackage() {
     return runPhase(setup);
 }
 
+std::vector<UpdatePlacement> InstallPackageJob::placeUpdates(const PhaseSetup& setup,
+                                                             const std::wstring& primaryRoot,
+                                                             const std::wstring& cardRoot) const {
+    std::vector<UpdatePlacement> placements;
+    placements.reserve(m_updates.size());
+    for (const InstallUpdate* update : m_updates) {
+        UpdatePlacement placed{update, setup.packagePath, setup.targetRoot, setup.otherRoot};
+        if (!setup.olderPackage) {
+            placed.archivePath = update->packageFile();
+            placed.targetRoot = update->toSoftwareStorage() ? primaryRoot : cardRoot;
+            placed.otherRoot = update->toSoftwareStorage() ? cardRoot : primaryRoot;
+        }
+        placements.push_back(std::move(placed));
+    }
+    return placements;
+}
+
 int InstallPackageJob::runInstallPhase() {
     return runPhase(PhaseSetup());
 }
@@ -490,10 +509,10 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
     const KeptExtractionArchive keptArchive;
     const std::wstring primaryRoot = m_primaryFolder ? m_primaryFolder->path() : std::wstring();
     const std::wstring cardRoot = m_cardFolder ? m_cardFolder->path() : std::wstring();
-    // What the files may take on each storage: the room the check found, less the margin it keeps.
+    // What the files may take on each storage, as the space check figured it.
     CheckedRoom checkedRoom;
-    checkedRoom.set(primaryRoot, CheckedRoom::forFiles(m_roomPrimary));
-    checkedRoom.set(cardRoot, CheckedRoom::forFiles(m_roomCard));
+    checkedRoom.set(primaryRoot, m_roomPrimary);
+    checkedRoom.set(cardRoot, m_roomCard);
     ProgressObserver* observer = ProgressObserver::instance();
 
     if (!setup.olderPackage) {
@@ -540,6 +559,12 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
         return -1;
     }
 
+    // Where the package's own directory already shows that it is not what its description says, nothing
+    // of the user's is removed for it.
+    const std::vector<UpdatePlacement> placements = placeUpdates(setup, primaryRoot, cardRoot);
+    if (!entriesFitTheirRoom(placements))
+        return -1;
+
     // The files that the packages replace or remove go first, on both storages.
     for (const InstallUpdate* update : m_updates) {
         for (const InstallFile& file : update->fileList()) {
@@ -554,33 +579,25 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
         }
     }
 
-    std::wstring currentPackage = m_updates.empty() ? std::wstring() : m_updates.front()->packageFile();
-    for (const InstallUpdate* update : m_updates) {
-        std::wstring packagePath = update->packageFile();
-        std::wstring targetRoot = setup.targetRoot;
-        std::wstring otherRoot = setup.otherRoot;
-        if (setup.olderPackage) {
-            packagePath = setup.packagePath;
-        } else {
-            if (packagePath != currentPackage) {
-                currentPackage = packagePath;
-                observer->setPosition(static_cast<int>(observer->position()) + 1);
-            }
-            targetRoot = update->toSoftwareStorage() ? primaryRoot : cardRoot;
-            otherRoot = update->toSoftwareStorage() ? cardRoot : primaryRoot;
+    std::wstring currentPackage = placements.empty() ? std::wstring() : placements.front().archivePath;
+    for (const UpdatePlacement& placed : placements) {
+        if (!setup.olderPackage && placed.archivePath != currentPackage) {
+            currentPackage = placed.archivePath;
+            observer->setPosition(static_cast<int>(observer->position()) + 1);
         }
         for (const std::unique_ptr<IUpdateInstaller>& installer : installers) {
-            if (!installer->install(*update, packagePath, targetRoot, primaryRoot, otherRoot, observer)) {
+            if (!installer->install(*placed.update, placed.archivePath, placed.targetRoot, primaryRoot,
+                                    placed.otherRoot, observer)) {
                 logLine(L"An error occured while trying to install an update.");
-                logLine(packagePath);
-                logLine(targetRoot);
+                logLine(placed.archivePath);
+                logLine(placed.targetRoot);
                 logLine(primaryRoot);
-                logLine(otherRoot);
+                logLine(placed.otherRoot);
                 return -1;
             }
         }
         // Every installed update is registered before the next one is installed.
-        UpdateEntry entry = makeUpdatesXmlEntry(*update);
+        UpdateEntry entry = makeUpdatesXmlEntry(*placed.update);
         if (setup.olderPackage && setup.storageIndex == 1) {
             // The registry must name the storage the files really went to, or neither the clean-up nor
             // an uninstallation would find them.

@@ -16,6 +16,7 @@
 #include "cli/core/CommandRecord.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/device/UpdateEntry.h"
+#include "cli/install/DefaultFileUpdateInstaller.h"
 #include "cli/install/InstallXml.h"
 #include "cli/install/ValidatedFile.h"
 
@@ -62,6 +63,9 @@ private:
 
     int installOlderPackage();
     int runPhase(const PhaseSetup& setup);
+    // Each update with its package and the roots it goes below and comes off.
+    std::vector<UpdatePlacement> placeUpdates(const PhaseSetup& setup, const std::wstring& primaryRoot,
+                                              const std::wstring& cardRoot) const;
     bool commandMixesOlderPackage() const;
     int reportLackOfSpace(std::int64_t missingPrimary, std::int64_t missingCard, std::int64_t netPrimary,
                           std::int64_t netCard, bool olderPackage);
@@ -81,7 +85,8 @@ private:
     bool m_skipMapMove = false;
     bool m_checkHashFile = false;
     ValidatedFileList m_validatedFiles;
-    // The room the space check found on each storage (UpdateDistributor); -1: none found.
+    // What the files may take on each storage, as the space check figured it
+    // (UpdateDistributor::filesRoomPrimary); -1: not measured.
     std::int64_t m_roomPrimary = -1;
     std::int64_t m_roomCard = -1;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -44,22 +45,6 @@ std::string_view validUtf8(const std::string& text) {
 std::string attributeText(const tinyxml2::XMLElement* element, const char* name) {
     const char* value = element ? element->Attribute(name) : nullptr;
     return value ? std::string(value) : std::string();
-}
-
-// A folder target that names nothing below the storage root (empty, ".", "/", "./"): removing it would
-// remove the storage's whole content.
-bool namesStorageRoot(const std::wstring& path) {
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find_first_of(L"/\\", start);
-        if (end == std::wstring::npos)
-            end = path.size();
-        std::wstring step = path.substr(start, end - start);
-        if (!step.empty() && step != L".")
-            return false;
-        start = end + 1;
-    }
-    return true;
 }
 
 // What a followed element is to the description. Of the children read as one value, only the first of
@@ -329,16 +314,18 @@ private:
         file.setUpdateFlag(leadingInt32(m_file.updateFlag.c_str()));
         file.setPlatform(leadingInt32(m_file.platform.c_str()));
         file.setFileSize(leadingInt64(m_file.fileSize.c_str()));
-        // Device paths from outside stay below their storage root; a folder removal must name a folder,
-        // never the root itself.
+        // Device paths from outside stay below their storage root and are kept in the one form every
+        // later decision about them takes; a folder removal must name a folder, never the root itself
+        // (whose form is "/": removing it would remove the storage's whole content).
+        const std::wstring form = clientPathForm(client);
         const bool removesFolder = file.updateFlag() == updateFlagRemoveEmptyFolder ||
                                    file.updateFlag() == updateFlagRemoveFolderTree;
-        if (!isConfinedRelativePath(client) || (removesFolder && namesStorageRoot(client))) {
+        if (!isConfinedRelativePath(client) || (removesFolder && form == L"/")) {
             if (m_refusedFile.empty())
                 m_refusedFile = client;
             return;
         }
-        file.setTexts(validUtf8(m_file.local), validUtf8(m_file.client), validUtf8(m_file.hashKey));
+        file.setTexts(validUtf8(m_file.local), toUtf8(form), validUtf8(m_file.hashKey));
         m_update.fileList().push_back(std::move(file));
     }
 

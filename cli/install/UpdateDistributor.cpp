@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/core/Constants.h"
@@ -246,8 +247,39 @@ void UpdateDistributor::dropRemovalsOfWrittenFiles(const std::vector<InstallUpda
     }
 }
 
+// What one update needs on either storage, and what the copies its replacements take the place of hold
+// there (taken off its need rather than counted as given back).
+struct UpdateDistributor::UpdateNeed {
+    std::int64_t onPrimary = 0;
+    std::int64_t onCard = 0;
+    std::int64_t slack = 0;
+    std::int64_t replacedOnPrimary = 0;
+    std::int64_t replacedOnCard = 0;
+};
+
+// What the updates placed on one storage need there, and what the existing copies their replacements
+// take the place of hold there (the check takes these off the need; the installation removes them before
+// it writes the replacements).
+struct UpdateDistributor::PlacedSums {
+    std::int64_t sum = 0;
+    std::int64_t replaced = 0;
+
+    void place(InstallUpdate& update, const UpdateNeed& need, bool software) {
+        sum += (software ? need.onPrimary : need.onCard) + need.slack;
+        replaced += software ? need.replacedOnPrimary : need.replacedOnCard;
+        setOnlyFlag(update, software);
+    }
+    // What the files written there may take, given what the check lets their need take.
+    std::int64_t filesRoom(std::int64_t forFiles) const {
+        return std::max<std::int64_t>(0, forFiles + replaced);
+    }
+};
+
 int UpdateDistributor::fileSpace(InstallUpdate& update, std::int64_t& freedPrimary, std::int64_t& freedCard,
-                                 std::int64_t& neededPrimary, std::int64_t& neededCard, std::int64_t& slack) {
+                                 UpdateNeed& need) {
+    std::int64_t& neededPrimary = need.onPrimary;
+    std::int64_t& neededCard = need.onCard;
+    std::int64_t& slack = need.slack;
     const bool withCard = !cardPath.empty();
     for (const InstallFile& file : update.fileList()) {
         const std::int32_t c = file.updateFlag();
@@ -285,8 +317,10 @@ int UpdateDistributor::fileSpace(InstallUpdate& update, std::int64_t& freedPrima
                 freedPrimary += primary.size;
             else if (c == updateFlagCreateOnly)
                 neededPrimary -= s;
-            else if (c == updateFlagReplaceExisting)
+            else if (c == updateFlagReplaceExisting) {
                 neededPrimary -= primary.size;
+                need.replacedOnPrimary += primary.size;
+            }
         } else {
             if (primary.checkFailed && rootGone(primaryPath))
                 return -1;
@@ -304,8 +338,10 @@ int UpdateDistributor::fileSpace(InstallUpdate& update, std::int64_t& freedPrima
                 freedCard += card.size;
             else if (c == updateFlagCreateOnly)
                 neededCard -= s;
-            else if (c == updateFlagReplaceExisting)
+            else if (c == updateFlagReplaceExisting) {
                 neededCard -= card.size;
+                need.replacedOnCard += card.size;
+            }
         } else {
             if (card.checkFailed && rootGone(cardPath))
                 return -1;
@@ -331,10 +367,11 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
     netPrimary = 0;
     netCard = 0;
     fits = false;
-    std::int64_t freedPrimary = 0, freedCard = 0, sumPrimary = 0, sumCard = 0;
+    std::int64_t freedPrimary = 0, freedCard = 0;
+    PlacedSums primarySums, cardSums;
 
-    roomPrimary = -1;
-    roomCard = -1;
+    filesRoomPrimary = -1;
+    filesRoomCard = -1;
     std::int64_t freePrimary = 0, freeCard = 0;
     if (freeSpace(freePrimary, primaryPath) != 0) {
         missingPrimary = -1;
@@ -348,40 +385,36 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
         cardMeasured = false;
     }
 
-    std::vector<InstallUpdate*> waiting;
+    std::vector<std::pair<InstallUpdate*, UpdateNeed>> waiting;
     for (InstallUpdate* update : updates) {
         if (!update)
             continue;
-        std::int64_t slack = 0;
-        std::int64_t neededPrimary = update->updateSize();
-        std::int64_t neededCard = update->updateSize();
-        if (fileSpace(*update, freedPrimary, freedCard, neededPrimary, neededCard, slack) != 0) {
+        UpdateNeed need;
+        need.onPrimary = update->updateSize();
+        need.onCard = update->updateSize();
+        if (fileSpace(*update, freedPrimary, freedCard, need) != 0) {
             StatusXml::instance().reportError(100, L"Device disconnected error!!!",
                                               exitCodeDistributorDeviceDisconnected);
             return -1;
         }
         InstallUpdateInfo info = update->info();
-        info.setClusterSlack(slack);
-        info.setNeededOnPrimary(neededPrimary);
-        info.setNeededOnCard(neededCard);
+        info.setClusterSlack(need.slack);
+        info.setNeededOnPrimary(need.onPrimary);
+        info.setNeededOnCard(need.onCard);
         update->setInfo(info);
         if (!update->toContentStorage() && !update->toSoftwareStorage() && !update->toAnyStorage()) {
             StatusXml::instance().reportError(100, L"!!!UNDEFINED BEHAVIOR!!!",
                                               exitCodeDistributorUndefinedCase);
             return -1;
         }
-        if (!withCard) {
-            sumPrimary += neededPrimary + slack;
-            setOnlyFlag(*update, true);
-        } else if (update->toContentStorage()) {
-            sumCard += neededCard + slack;
-            setOnlyFlag(*update, false);
-        } else if (update->toSoftwareStorage()) {
-            sumPrimary += neededPrimary + slack;
-            setOnlyFlag(*update, true);
-        } else {
-            waiting.push_back(update);
-        }
+        if (!withCard)
+            primarySums.place(*update, need, true);
+        else if (update->toContentStorage())
+            cardSums.place(*update, need, false);
+        else if (update->toSoftwareStorage())
+            primarySums.place(*update, need, true);
+        else
+            waiting.emplace_back(update, need);
     }
 
     // A temporary update gives its room back after the installation: it may use up the margin, no more.
@@ -389,41 +422,36 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
         temporaryPrimary = M;
     if (temporaryCard != 0 && temporaryCard > M)
         temporaryCard = M;
+    // What each storage's files may take: its room, less what the check keeps free there.
+    const std::int64_t forFilesPrimary =
+        freePrimary + freedPrimary - (M + extraSpacePrimary - temporaryPrimary);
+    const std::int64_t forFilesCard = freeCard + freedCard - (M + extraSpaceCard - temporaryCard);
 
-    for (InstallUpdate* update : waiting) {
-        const InstallUpdateInfo info = update->info();
-        if (M + (extraSpacePrimary - temporaryPrimary) + info.clusterSlack() + info.neededOnPrimary() +
-                sumPrimary <
-            freePrimary + freedPrimary) {
-            sumPrimary += info.neededOnPrimary() + info.clusterSlack();
-            setOnlyFlag(*update, true);
-        } else {
-            sumCard += info.neededOnCard() + info.clusterSlack();
-            setOnlyFlag(*update, false);
-        }
+    for (const auto& [update, need] : waiting) {
+        if (need.slack + need.onPrimary + primarySums.sum < forFilesPrimary)
+            primarySums.place(*update, need, true);
+        else
+            cardSums.place(*update, need, false);
     }
 
-    const std::int64_t needPrimary = M + (extraSpacePrimary - temporaryPrimary) + sumPrimary;
-    roomPrimary = freePrimary + freedPrimary;
-    const std::int64_t needCard = M + (extraSpaceCard - temporaryCard) + sumCard;
-    roomCard = cardMeasured ? freeCard + freedCard : -1;
-    netPrimary = sumPrimary - freedPrimary;
+    filesRoomPrimary = primarySums.filesRoom(forFilesPrimary);
+    filesRoomCard = cardMeasured ? cardSums.filesRoom(forFilesCard) : -1;
+    netPrimary = primarySums.sum - freedPrimary;
     if (!withCard) {
-        fits = needPrimary <= roomPrimary;
+        fits = primarySums.sum <= forFilesPrimary;
         if (!fits) {
-            missingPrimary = needPrimary - roomPrimary;
+            missingPrimary = primarySums.sum - forFilesPrimary;
             missingCard = 0;
         }
         return 0;
     }
-    netCard = sumCard - freedCard;
-    const bool primaryFine = needPrimary <= roomPrimary || sumPrimary == 0;
-    const std::int64_t cardRoom = freeCard + freedCard;
-    const bool cardFine = needCard <= cardRoom || sumCard == 0;
+    netCard = cardSums.sum - freedCard;
+    const bool primaryFine = primarySums.sum <= forFilesPrimary || primarySums.sum == 0;
+    const bool cardFine = cardSums.sum <= forFilesCard || cardSums.sum == 0;
     fits = primaryFine && cardFine;
     if (!fits) {
-        missingPrimary = needPrimary - roomPrimary;
-        missingCard = needCard - cardRoom;
+        missingPrimary = primarySums.sum - forFilesPrimary;
+        missingCard = cardSums.sum - forFilesCard;
     }
     return 0;
 }
@@ -455,8 +483,8 @@ int UpdateDistributor::distributeAsOne(const std::vector<InstallUpdate*>& update
     expandFolderRemovals(updates);
     dropRemovalsOfWrittenFiles(updates);
     placement = -1;
-    roomPrimary = -1;
-    roomCard = -1;
+    filesRoomPrimary = -1;
+    filesRoomCard = -1;
 
     const int primaryResult = freeSpace(freePrimary, primaryPath);
     if (primaryResult != 0) {
@@ -475,13 +503,16 @@ int UpdateDistributor::distributeAsOne(const std::vector<InstallUpdate*>& update
         if (update)
             freedSpace(*update, freedPrimary, freedCard);
 
-    roomPrimary = freePrimary + freedPrimary;
-    roomCard = cardMeasured ? freeCard + freedCard : -1;
+    // What the files may take on either storage: its room, less the margin.
     const std::int64_t M = spaceSafetyMargin;
-    if (M + total <= freePrimary + freedPrimary) {
+    const std::int64_t forFilesPrimary = freePrimary + freedPrimary - M;
+    const std::int64_t forFilesCard = freeCard + freedCard - M;
+    filesRoomPrimary = std::max<std::int64_t>(0, forFilesPrimary);
+    filesRoomCard = cardMeasured ? std::max<std::int64_t>(0, forFilesCard) : -1;
+    if (total <= forFilesPrimary) {
         placement = 0;
         netPrimary = total - freedPrimary;
-    } else if (M + total <= freeCard + freedCard) {
+    } else if (total <= forFilesCard) {
         placement = 1;
         netCard = total - freedCard;
     } else {

@@ -59,14 +59,20 @@ public:
     std::int64_t extraSpaceCard = 0;
     std::int64_t temporaryPrimary = 0;
     std::int64_t temporaryCard = 0;
-    // The room each storage offered at the last placement: its free bytes and what the updates give back
-    // there; -1 where it was not measured. The installation counts what it writes against it.
-    std::int64_t roomPrimary = -1;
-    std::int64_t roomCard = -1;
+    // What the files of the updates placed on each storage may take, from the figures of the last
+    // placement: the room the check compared the updates' need with (the free bytes and what the updates
+    // give back there, less the margin as lowered for temporary updates and the extra room the
+    // descriptions ask for), and the existing copies that a replacement takes the place of, which the
+    // check took off the need instead. 0 at least; -1 where the storage was not measured. The
+    // installation counts what it writes against it.
+    std::int64_t filesRoomPrimary = -1;
+    std::int64_t filesRoomCard = -1;
 
 private:
+    struct UpdateNeed;
+    struct PlacedSums;
     int fileSpace(InstallUpdate& update, std::int64_t& freedPrimary, std::int64_t& freedCard,
-                  std::int64_t& neededPrimary, std::int64_t& neededCard, std::int64_t& slack);
+                  UpdateNeed& need);
     void freedSpace(InstallUpdate& update, std::int64_t& freedPrimary, std::int64_t& freedCard);
     void expandOnStorage(const std::wstring& root, const std::wstring& client,
                          std::vector<InstallFile>& created);

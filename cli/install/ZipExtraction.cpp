@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -333,6 +334,8 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     };
     if (!usableTexts(archive, entry, folder, path))
         return invalidInformation();
+    // Whether the path names a file or a folder is decided on its one form.
+    path = clientPathForm(path);
     unzFile zip = openPackageArchive(archive);
     if (!zip)
         return std::wstring();
@@ -547,7 +550,7 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     if (entryReadFailed) {
         // A damaged or unreadable entry is the package's fault, not the device's: no half file stays.
         removeExtractedFile(nativeTarget, diskTarget);
-        StatusXml::instance().reportFailure({100, notExtracted}, exitCodeExtractEntryUnreadable, fileValues);
+        reportDamagedEntry(folder, path);
         dropCachedArchive();
         return std::wstring();
     }
@@ -556,6 +559,32 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     if (wroteFile)
         *wroteFile = true;
     return full;
+}
+
+void reportDamagedEntry(const std::wstring& folder, const std::wstring& path) {
+    const std::wstring full = folder + L"/" + path;
+    StatusXml::instance().reportFailure({100, L"File could not be extracted: " + full},
+                                        exitCodeExtractEntryUnreadable,
+                                        {{fileKey, full}, {fileNameKey, full}});
+}
+
+std::int64_t packageEntrySize(const std::wstring& archive, const std::wstring& entry) {
+    const std::string native = nativePath(archive);
+    struct stat seen {};
+    if (native.empty() || ::stat(native.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode))
+        return -1;
+    std::wstring name = entry;
+    toForwardSlashes(name);
+    const IndexedEntry* indexed = nullptr;
+    const unzFile zip = openCachedArchive(native, seen);
+    const bool found = zip && g_archive.index.locate(zip, toUtf8(name), indexed) == UNZ_OK && indexed;
+    const std::uint64_t largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    const std::int64_t size = !found            ? -1
+                              : indexed->folder ? 0
+                                                : static_cast<std::int64_t>(std::min(indexed->size, largest));
+    if (!g_keepArchiveOpen)
+        dropCachedArchive();
+    return size;
 }
 
 bool readPackageEntry(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,

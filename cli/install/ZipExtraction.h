@@ -37,6 +37,15 @@ using EntryBytes = std::function<void(const unsigned char* bytes, std::size_t co
 bool readPackageEntry(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,
                       const std::wstring& path, const EntryBytes& take);
 
+// The size the directory of the archive at `archive` gives its entry `entry` inflated (0 for a folder
+// entry); -1, with nothing reported, when the archive cannot be opened or holds no such entry, which the
+// extraction of that entry reports.
+std::int64_t packageEntrySize(const std::wstring& archive, const std::wstring& entry);
+
+// The report of a package whose entry, to become `folder` + "/" + `path`, is not what its description
+// says (1126).
+void reportDamagedEntry(const std::wstring& folder, const std::wstring& path);
+
 // With `keep` set, the archive `extractPackage` read last stays open, with an index of its entries, for
 // the next extraction from it (a run over the many entries of one package); clearing it closes the
 // archive. Off at first: each extraction then opens and closes the archive itself.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/cli/install/PackageTestSupport.h"
@@ -37,8 +38,14 @@ inline std::string escaped(const std::string& text) {
 }
 
 struct PackageFile {
+    PackageFile(std::string clientPath, std::string bytes, std::string entryName = std::string())
+        : client(std::move(clientPath)), data(std::move(bytes)), entry(std::move(entryName)) {}
+
     std::string client;
     std::string data;
+    std::string entry; // its name in the archive; empty: the client path
+
+    const std::string& entryName() const { return entry.empty() ? client : entry; }
 };
 
 // One package: its files (all to the primary storage, or all without install location) and an XML change
@@ -61,7 +68,7 @@ struct Package {
         for (const PackageFile& file : files)
             text += "<file file_size=\"" + std::to_string(file.data.size()) + "\" hash_key=\"" +
                     md5Of(file.data) + "\"><client updateflag=\"0\">" + file.client + "</client><local>" +
-                    file.client + "</local></file>";
+                    file.entryName() + "</local></file>";
         text +=
             "<xmlentry><file>ZORIVAN/version.xml</file><key creationflag=\"3\"><base>config/contents/content"
             "</base><condition>name/" +
@@ -71,7 +78,7 @@ struct Package {
     std::vector<packagetest::ZipEntry> entries() const {
         std::vector<packagetest::ZipEntry> result;
         for (const PackageFile& file : files)
-            result.push_back({file.client, file.data});
+            result.push_back({file.entryName(), file.data});
         return result;
     }
 };

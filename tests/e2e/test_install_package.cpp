@@ -126,6 +126,28 @@ TEST_F(InstallPackageRunTest, InvalidDescriptionsLeaveNothingOnTheDevice) {
     }
 }
 
+// A device path whose last step is empty or "." names a folder however it is spelt (either separator, a
+// step of a dot and a blank, which the device's file system drops): the folder is made and the
+// installation ends as the device not taking a file there, never with a file in the folder's place, and
+// the next installation into the folder succeeds.
+TEST_F(InstallPackageRunTest, AClientPathNamingAFolderMakesTheFolderHoweverItIsSpelt) {
+    for (const char* spelling :
+         {"ZORIVAN/POI/", "ZORIVAN/POI/.", "ZORIVAN\\POI\\.", "ZORIVAN/POI/./.", "ZORIVAN/POI/. "}) {
+        SCOPED_TRACE(spelling);
+        fs::remove_all(device + "/ZORIVAN/POI");
+        const Package folder{"Folder", {{spelling, "read me", "readme.txt"}}};
+        const ProcessResult first = run.runFileMode(installCommand({localContent(folder)}, true, false));
+        EXPECT_EQ(first.exitCode, 1);
+        EXPECT_EQ(run.status().exitCode(), "1234");
+        EXPECT_TRUE(fs::is_directory(device + "/ZORIVAN/POI"));
+
+        const ProcessResult next = run.runFileMode(installCommand({localContent(poi)}, true, false));
+        EXPECT_EQ(next.exitCode, 0);
+        EXPECT_EQ(run.status().exitCode(), "1010");
+        EXPECT_EQ(readFile(device + "/ZORIVAN/POI/a.poi"), "points of interest");
+    }
+}
+
 TEST_F(InstallPackageRunTest, AbortBeforeTheInstallationChangesNothing) {
     tree.writeFile(
         "tmp/ZORIVANLorix_tmp/ud_LorixCLI_abort.xml",

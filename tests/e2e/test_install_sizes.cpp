@@ -21,27 +21,49 @@ namespace fs = std::filesystem;
 
 class InstallSizesRunTest : public installrun::InstallRunFixture {
 protected:
-    // INSTALL_PACKAGE of a local package: a small file, then `big.bin` with the sizes its description
-    // declares for it and for the update.
-    std::string command(const std::string& zip, std::int64_t declaredBig, std::int64_t updateSize) {
-        const std::string description =
+    // One file of the update: the archive entry `name` goes to ZORIVAN/POI/`name` with the size the
+    // description declares for it and its update flag.
+    struct DescribedFile {
+        std::string name;
+        std::int64_t declared;
+        int flag = 0;
+    };
+    struct Description {
+        std::vector<DescribedFile> files;
+        std::int64_t updateSize = 0;
+        bool temporary = false;
+    };
+
+    // INSTALL_PACKAGE of a local package to the primary storage, with or without a storage card named.
+    std::string command(const std::string& zip, const Description& described, bool withCard = false) {
+        std::string description =
             "<install version=\"1\"><update install_location=\"storage_for_software\" update_size=\"" +
-            std::to_string(updateSize) +
-            "\"><company>Zorivan</company><name>Big</name><version>1.0</version>"
-            "<file file_size=\"4\"><client updateflag=\"0\">ZORIVAN/POI/a.poi</client><local>a.poi</local>"
-            "</file><file file_size=\"" +
-            std::to_string(declaredBig) +
-            "\"><client updateflag=\"0\">ZORIVAN/POI/big.bin</client><local>big.bin</local></file>"
-            "</update></install>";
+            std::to_string(described.updateSize) + "\"" + (described.temporary ? " temporary=\"true\"" : "") +
+            "><company>Zorivan</company><name>Big</name><version>1.0</version>";
+        for (const DescribedFile& file : described.files)
+            description += "<file file_size=\"" + std::to_string(file.declared) + "\"><client updateflag=\"" +
+                           std::to_string(file.flag) + "\">ZORIVAN/POI/" + file.name + "</client><local>" +
+                           file.name + "</local></file>";
+        description += "</update></install>";
         const std::string bytes = readFile(zip);
         const std::string packed =
             packagetest::zipBytes(tree.path("description.zip"), {{"install.xml", description}});
-        const std::string content = "<content><fileSize>" + std::to_string(bytes.size()) +
-                                    "</fileSize><fileSizeUncompressed>" + std::to_string(updateSize) +
-                                    "</fileSizeUncompressed><md5>" + md5Of(bytes) + "</md5><url>" +
-                                    installrun::escaped(zip) + "</url><name>Big</name><installXML>" +
-                                    base64(packed) + "</installXML><id>Big-id</id></content>";
-        return installCommand({content}, true, false, false);
+        const std::string content =
+            "<content><fileSize>" + std::to_string(bytes.size()) + "</fileSize><fileSizeUncompressed>" +
+            std::to_string(described.updateSize) + "</fileSizeUncompressed><md5>" + md5Of(bytes) +
+            "</md5><url>" + installrun::escaped(zip) + "</url><name>Big</name><installXML>" + base64(packed) +
+            "</installXML><id>Big-id</id></content>";
+        return installCommand({content}, true, false, withCard);
+    }
+    // A small file, then `big.bin` with the sizes its description declares for it and for the update.
+    std::string command(const std::string& zip, std::int64_t declaredBig, std::int64_t updateSize) {
+        return command(zip, Description{{{"a.poi", 4}, {"big.bin", declaredBig}}, updateSize});
+    }
+    // The space check of the same command.
+    static std::string checkSizeOf(std::string install) {
+        const std::string name = "CommandName=\"INSTALL_PACKAGE\"";
+        install.replace(install.find(name), name.size(), "CommandName=\"CHECK_SIZE\"");
+        return install;
     }
 
     std::uintmax_t bytesOnDevice() const {
@@ -53,6 +75,9 @@ protected:
     }
 };
 
+// Where the archive's own directory already shows an entry past its declared size or past the room, the
+// package is refused before anything is written or removed: the user's copies of the files it would
+// replace stay as they were. An archive that understates the entry is found out only while it inflates.
 TEST_F(InstallSizesRunTest, AnEntryOrPackageLargerThanDeclaredEndsAsDamagedBeforeItIsWritten) {
     const std::string inflated(3 << 20, '\0'); // a few kilobytes in the archive
     const std::string small = "poi\n";
@@ -65,29 +90,107 @@ TEST_F(InstallSizesRunTest, AnEntryOrPackageLargerThanDeclaredEndsAsDamagedBefor
     struct Row {
         const char* what;
         std::string zip;
-        std::int64_t declaredBig;
-        std::int64_t updateSize;
+        Description described;
+        bool withCard;
         const char* freeOnDevice; // empty: the folder's own
+        bool directoryShowsIt;
     };
     const std::vector<Row> rows = {
-        {"the description declares 11 bytes of 3 MiB", honest, 11, 15, ""},
-        {"the archive says 11 bytes of 3 MiB", lying, 3 << 20, 4 + (3 << 20), ""},
+        {"the description declares 11 bytes of 3 MiB",
+         honest,
+         {{{"a.poi", 4}, {"big.bin", 11}}, 15},
+         false,
+         "",
+         true},
+        {"the archive says 11 bytes of 3 MiB",
+         lying,
+         {{{"a.poi", 4}, {"big.bin", 3 << 20}}, 4 + (3 << 20)},
+         false,
+         "",
+         false},
         // The check counts 4 bytes and finds 12 MB free, 10 MB of which it keeps: 2 MB for the files.
-        {"the description lets the check count 4 bytes of 3 MiB", honest, 3 << 20, 4, "12000000"},
+        {"the description lets the check count 4 bytes of 3 MiB",
+         honest,
+         {{{"a.poi", 4}, {"big.bin", 3 << 20}}, 4},
+         false,
+         "12000000",
+         true},
+        {"a replacement of an existing file declares 11 bytes of 3 MiB",
+         honest,
+         {{{"a.poi", 4, 3}, {"big.bin", 11, 3}}, 15},
+         true,
+         "",
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         fs::remove_all(device + "/ZORIVAN/POI");
+        tree.writeFile("device/ZORIVAN/POI/a.poi", "old a");
+        tree.writeFile("device/ZORIVAN/POI/big.bin", "old big");
         simulate(row.freeOnDevice, "");
-        const ProcessResult result = run.runFileMode(command(row.zip, row.declaredBig, row.updateSize));
+        const ProcessResult result = run.runFileMode(command(row.zip, row.described, row.withCard));
         EXPECT_EQ(result.exitCode, 255);
         XmlSummary status = run.status();
         EXPECT_EQ(status.stat(), 7);
         EXPECT_EQ(status.description(0), "100");
         EXPECT_EQ(status.exitCode(), "1126");
         EXPECT_NE(status.text("FILE").find("ZORIVAN/POI/big.bin"), std::string::npos);
-        EXPECT_FALSE(fileExists(device + "/ZORIVAN/POI/big.bin"));
+        if (row.directoryShowsIt) {
+            EXPECT_EQ(readFile(device + "/ZORIVAN/POI/a.poi"), "old a");
+            EXPECT_EQ(readFile(device + "/ZORIVAN/POI/big.bin"), "old big");
+        } else {
+            EXPECT_FALSE(fileExists(device + "/ZORIVAN/POI/big.bin"));
+        }
         EXPECT_LT(bytesOnDevice(), 64u * 1024u);
+    }
+}
+
+// What the space check accepts, the installation writes: the check lowers its margin for a temporary
+// update and lets a replacement of an existing file count only what it adds (the copy it replaces is
+// removed first), and the room the installation's files may take is that same figure.
+TEST_F(InstallSizesRunTest, APackageTheSpaceCheckAcceptsIsInstalled) {
+    constexpr std::int64_t M = 10485760;
+    const std::string temporary(12000000, '\0');
+    const std::string replacement(2000000, 'n');
+    struct Row {
+        const char* what;
+        std::string data;
+        Description described;
+        bool withCard;
+        std::string freeOnDevice;
+        const char* before; // the device's copy; null: none
+    };
+    const std::vector<Row> rows = {
+        {"a temporary update of 12,000,000 bytes with 12,100,000 free",
+         temporary,
+         {{{"big.bin", 12000000}}, 12000000, true},
+         false,
+         "12100000",
+         nullptr},
+        {"a 2,000,000-byte file replaced with the margin and 100,000 bytes free, a card named",
+         replacement,
+         {{{"big.bin", 2000000, 3}}, 2000000},
+         true,
+         std::to_string(M + 100000),
+         "old"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(device + "/ZORIVAN/POI");
+        if (row.before)
+            tree.writeFile("device/ZORIVAN/POI/big.bin", std::string(2000000, 'o'));
+        const std::string zip = tree.path("packages/fits.zip");
+        packagetest::writeZip(zip, {{"big.bin", row.data}});
+        simulate(row.freeOnDevice, "");
+        const std::string install = command(zip, row.described, row.withCard);
+
+        ASSERT_EQ(run.runFileMode(checkSizeOf(install)).exitCode, 0);
+        EXPECT_EQ(run.status().exitCode(), "1159");
+
+        const ProcessResult result = run.runFileMode(install);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(run.status().exitCode(), "1010");
+        EXPECT_TRUE(readFile(device + "/ZORIVAN/POI/big.bin") == row.data);
     }
 }
 

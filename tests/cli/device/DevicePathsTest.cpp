@@ -16,6 +16,9 @@ TEST(DevicePaths, ConfinementOfPathsFromDeviceFiles) {
         {L"Maps\\..\\..\\x", false},
         {L"Maps/../x", false},
         {L"Maps\\..", false},
+        {L"Maps\\.. \\x", false},
+        {L"Maps/.../x", false},
+        {L"Maps/ ..", false},
         {L"\\Maps\\x.map", false},
         {L"/etc/passwd", false},
         {L"E:\\x.map", false},
@@ -24,6 +27,41 @@ TEST(DevicePaths, ConfinementOfPathsFromDeviceFiles) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(isConfinedClientPath(c.first), c.second) << std::string(c.first.begin(), c.first.end());
+}
+
+// The one form of a device path is what the device's file system makes of it: spellings of one file or
+// folder have one form, a folder keeps a trailing "/", and a step of two dots or more among blanks stays
+// a parent step (refused by the confinement checks).
+TEST(DevicePaths, OneFormOfEverySpelling) {
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"ZORIVAN/POI/a.poi", L"ZORIVAN/POI/a.poi"},
+        {L"ZORIVAN\\POI\\a.poi", L"ZORIVAN/POI/a.poi"},
+        {L"ZORIVAN\\POI/a.poi", L"ZORIVAN/POI/a.poi"},
+        {L"ZORIVAN/POI/", L"ZORIVAN/POI/"},
+        {L"ZORIVAN\\POI\\", L"ZORIVAN/POI/"},
+        {L"ZORIVAN/POI/.", L"ZORIVAN/POI/"},
+        {L"ZORIVAN\\POI\\.", L"ZORIVAN/POI/"},
+        {L"ZORIVAN/POI/./.", L"ZORIVAN/POI/"},
+        {L"ZORIVAN/POI/. ", L"ZORIVAN/POI/"},
+        {L"ZORIVAN/POI// ", L"ZORIVAN/POI/"},
+        {L"./x", L"x"},
+        {L"/x", L"x"},
+        {L"ZORIVAN//POI/./a.poi", L"ZORIVAN/POI/a.poi"},
+        {L"ZORIVAN/POI /a.poi ", L"ZORIVAN/POI/a.poi"},
+        {L"ZORIVAN/POI./a.poi.. .", L"ZORIVAN/POI/a.poi"},
+        {L" x/ y", L" x/ y"},
+        {L"a..b/..c/.d", L"a..b/..c/.d"},
+        {L"ZORIVAN/POI/..", L"ZORIVAN/POI/.."},
+        {L"ZORIVAN/.. /x", L"ZORIVAN/../x"},
+        {L"ZORIVAN/. ../x", L"ZORIVAN/../x"},
+        {L"...", L".."},
+        {L".", L"/"},
+        {L"/", L"/"},
+        {L"./ .", L"/"},
+        {L"", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clientPathForm(c.first), c.second) << std::string(c.first.begin(), c.first.end());
 }
 
 TEST(DevicePaths, JoinAndLastComponent) {

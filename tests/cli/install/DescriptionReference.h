@@ -37,19 +37,6 @@ inline std::wstring referenceChild(const tinyxml2::XMLElement* parent, const cha
     return child ? referenceWide(child->GetText()) : std::wstring();
 }
 
-inline bool referenceNamesRoot(const std::wstring& path) {
-    for (std::size_t start = 0; start <= path.size();) {
-        std::size_t end = path.find_first_of(L"/\\", start);
-        if (end == std::wstring::npos)
-            end = path.size();
-        const std::wstring part = path.substr(start, end - start);
-        if (!part.empty() && part != L".")
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 inline void referenceFiles(const tinyxml2::XMLElement* element, InstallUpdate& update,
                            std::wstring& refused) {
     for (const tinyxml2::XMLElement* fileElement = element->FirstChildElement("file"); fileElement;
@@ -59,14 +46,14 @@ inline void referenceFiles(const tinyxml2::XMLElement* element, InstallUpdate& u
         if (clientPath.empty())
             continue;
         InstallFile file;
-        file.setClient(clientPath);
+        file.setClient(clientPathForm(clientPath));
         file.setUpdateFlag(referenceInt32(client->Attribute("updateflag")));
         file.setPlatform(referenceInt32(client->Attribute("platform")));
         file.setLocal(referenceChild(fileElement, "local"));
         file.setFileSize(referenceInt64(fileElement->Attribute("file_size")));
         file.setHashKey(referenceWide(fileElement->Attribute("hash_key")));
         const bool removesFolder = file.updateFlag() == 7 || file.updateFlag() == 8;
-        if (!isConfinedRelativePath(clientPath) || (removesFolder && referenceNamesRoot(clientPath))) {
+        if (!isConfinedRelativePath(clientPath) || (removesFolder && file.client() == L"/")) {
             refused = clientPath;
             return;
         }

@@ -280,6 +280,99 @@ TEST_F(DistributionTest, FiguresAndPlacements) {
     }
 }
 
+// What the installation may write on each storage is the room the check compared the need with, so that
+// whatever the check lets through the installation can write: the margin as lowered for a temporary
+// update, the extra room kept, what removals and replacements give back (a replacement with a card
+// named lowers the need instead, and its copy's size comes back to the files here), never below 0.
+TEST_F(DistributionTest, TheRoomForFilesIsTheRoomTheCheckCompared) {
+    struct Case {
+        const char* name;
+        bool card;
+        std::int64_t freePrimary;
+        std::int64_t extraPrimary;
+        std::int64_t temporaryPrimary;
+        std::vector<Present> present;
+        UpdateSpec update;
+        bool fits;
+        std::int64_t filesRoomPrimary;
+        std::int64_t filesRoomCard;
+    };
+    const std::int64_t cardFree = 50000000;
+    const std::vector<Case> cases = {
+        {"a temporary update of 12,000,000 bytes with 12,100,000 free",
+         false,
+         12100000,
+         0,
+         12000000,
+         {},
+         {"software", 12000000, {{0, 12000000, "ZORIVAN/t.bin"}}},
+         true,
+         12100000,
+         -1},
+        {"extra room kept, a smaller temporary size given",
+         false,
+         M + 2000000,
+         500000,
+         400000,
+         {},
+         {"software", 1000, {{0, 1000, "ZORIVAN/x.bin"}}},
+         true,
+         2000000 - 500000 + 400000,
+         -1},
+        {"a replacement with a card named: the copy it replaces comes back",
+         true,
+         M + 100000,
+         0,
+         0,
+         {{'E', "ZORIVAN/r.bin", 2000000}},
+         {"software", 2000000, {{3, 2000000, "ZORIVAN/r.bin"}}},
+         true,
+         100000 + 2000000,
+         cardFree - M},
+        {"a replacement without a card: the copy it replaces is room given back",
+         false,
+         M + 100000,
+         0,
+         0,
+         {{'E', "ZORIVAN/r.bin", 2000000}},
+         {"software", 2000000, {{3, 2000000, "ZORIVAN/r.bin"}}},
+         true,
+         100000 + 2000000,
+         -1},
+        {"less free than the margin",
+         false,
+         1000,
+         0,
+         0,
+         {},
+         {"software", 1000, {{0, 1000, "ZORIVAN/x.bin"}}},
+         false,
+         0,
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(device / "ZORIVAN", ignored);
+        simulate(c.freePrimary, c.card ? cardFree : -1);
+        for (const Present& p : c.present)
+            put(p.storage, p.client, p.size);
+        updates = {makeUpdate(c.update)};
+
+        UpdateDistributor distributor;
+        ASSERT_EQ(distributor.setPaths(L"E:", c.card ? L"F:" : L""), 0);
+        distributor.extraSpacePrimary = c.extraPrimary;
+        distributor.temporaryPrimary = c.temporaryPrimary;
+        bool fits = !c.fits;
+        std::int64_t missingPrimary = 0, missingCard = 0, netPrimary = 0, netCard = 0;
+        ASSERT_EQ(distributor.distribute(pointers(), fits, missingPrimary, missingCard, netPrimary, netCard),
+                  0);
+        EXPECT_EQ(fits, c.fits);
+        EXPECT_EQ(distributor.filesRoomPrimary, c.filesRoomPrimary);
+        EXPECT_EQ(distributor.filesRoomCard, c.filesRoomCard);
+    }
+}
+
 TEST_F(DistributionTest, ARemovalOfAWrittenFileLeavesTheList) {
     // Written with "\" and removed with "/", and the other way round; codes 0, 2 and 3 write, 1 does not.
     updates = {makeUpdate({"software",

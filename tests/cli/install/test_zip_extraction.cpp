@@ -3,9 +3,12 @@
 
 #include "PackageTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include <minizip/unzip.h>
 
@@ -126,6 +129,8 @@ TEST_F(ZipExtractionTest, FailuresReportTheirCodeAndWriteNothing) {
         {"parent step in the destination", good, L"readme.txt", L"E:\\", L"../outside.txt", "1113"},
         {"drive in the destination", good, L"readme.txt", L"E:\\", L"F:\\outside.txt", "1113"},
         {"two leading separators", good, L"readme.txt", L"E:\\", L"\\\\server\\x.txt", "1113"},
+        {"a parent step with a blank", good, L"readme.txt", L"E:\\", L".. \\outside.txt", "1113"},
+        {"a parent step of three dots", good, L"readme.txt", L"E:\\", L".../outside.txt", "1113"},
         {"archive and its folder missing", fromUtf8((root / "nowhere" / "p.zip").string()), L"readme.txt",
          L"E:\\", L"x.txt", "1114"},
         {"archive missing in an existing folder", fromUtf8((downloads / "missing.zip").string()),
@@ -258,9 +263,9 @@ TEST_F(ZipExtractionTest, ADestinationThatCannotBeWrittenEndsTheBackEnd) {
     EXPECT_EQ(recordedExitCode(), 1);
 }
 
-// A destination path that ends in a separator names a folder: the file cannot be made there, its
-// missing folders are made once and the device is taken not to have taken the file. Nothing but that
-// folder is left at the path, so the next installation into it writes its files.
+// A destination path whose last step is empty or "." names a folder, however it is spelt: the file cannot
+// be made there, its missing folders are made once and the device is taken not to have taken the file.
+// Nothing but that folder is left at the path, so the next installation into it writes its files.
 TEST_F(ZipExtractionTest, ADestinationNamingAFolderMakesTheFolderAndNoFile) {
     struct Row {
         const char* what;
@@ -272,7 +277,8 @@ TEST_F(ZipExtractionTest, ADestinationNamingAFolderMakesTheFolderAndNoFile) {
         {"neither exists", ""},
     };
     for (const Row& row : rows) {
-        for (const std::wstring& path : {std::wstring(L"ZORIVAN/POI/"), std::wstring(L"ZORIVAN\\POI\\")}) {
+        for (const wchar_t* path : {L"ZORIVAN/POI/", L"ZORIVAN\\POI\\", L"ZORIVAN/POI/.", L"ZORIVAN\\POI\\.",
+                                    L"ZORIVAN/POI/./.", L"ZORIVAN/POI/. ", L"ZORIVAN/POI//"}) {
             SCOPED_TRACE(std::string(row.what) + ", " + toUtf8(path));
             fs::remove_all(device / "ZORIVAN");
             if (*row.folders)
@@ -291,6 +297,24 @@ TEST_F(ZipExtractionTest, ADestinationNamingAFolderMakesTheFolderAndNoFile) {
             EXPECT_EQ(readFile(device / "ZORIVAN" / "POI" / "readme.txt"), "read me\n");
             EXPECT_EQ(recordedExitCode(), -1);
         }
+    }
+}
+
+// The spellings of one file that the device's file system takes as that file (either separator, "." and
+// empty steps, the trailing dots and blanks it drops) write that file and make nothing else.
+TEST_F(ZipExtractionTest, EverySpellingOfAFileWritesThatFile) {
+    for (const wchar_t* path :
+         {L"ZORIVAN\\POI\\readme.txt", L"./ZORIVAN/POI/readme.txt", L"/ZORIVAN/POI/readme.txt",
+          L"ZORIVAN/./POI//readme.txt", L"ZORIVAN/POI/readme.txt. ", L"ZORIVAN/POI. /readme.txt",
+          L"ZORIVAN\\POI.\\readme.txt.."}) {
+        SCOPED_TRACE(toUtf8(path));
+        fs::remove_all(device / "ZORIVAN");
+        EXPECT_EQ(extract(L"readme.txt", path), L"E:\\/ZORIVAN/POI/readme.txt");
+        std::vector<std::string> made;
+        for (const auto& item : fs::recursive_directory_iterator(device))
+            made.push_back(fs::relative(item.path(), device).string());
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ(made, (std::vector<std::string>{"ZORIVAN", "ZORIVAN/POI", "ZORIVAN/POI/readme.txt"}));
     }
 }
 
