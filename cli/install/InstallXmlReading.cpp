@@ -12,6 +12,7 @@
 
 #include "cli/core/ConfinedPaths.h"
 #include "cli/core/Constants.h"
+#include "cli/core/PathText.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/core/XmlScan.h"
 
@@ -317,7 +318,7 @@ private:
         // Device paths from outside stay below their storage root and are kept in the one form every
         // later decision about them takes; a folder removal must name a folder, never the root itself
         // (whose form is "/": removing it would remove the storage's whole content).
-        const std::wstring form = clientPathForm(client);
+        std::wstring form = clientPathForm(client);
         const bool removesFolder = file.updateFlag() == updateFlagRemoveEmptyFolder ||
                                    file.updateFlag() == updateFlagRemoveFolderTree;
         if (!isConfinedRelativePath(client) || (removesFolder && form == L"/")) {
@@ -325,6 +326,10 @@ private:
                 m_refusedFile = client;
             return;
         }
+        // The registry records the path as the package spells its separators: a package written with "\"
+        // alone stays so on the device, the form's steps otherwise unchanged.
+        if (client.find(L'/') == std::wstring::npos)
+            toBackslashes(form);
         file.setTexts(validUtf8(m_file.local), toUtf8(form), validUtf8(m_file.hashKey));
         m_update.fileList().push_back(std::move(file));
     }

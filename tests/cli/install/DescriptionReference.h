@@ -12,6 +12,7 @@
 
 #include "cli/core/ConfinedPaths.h"
 #include "cli/core/Constants.h"
+#include "cli/core/PathText.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/install/InstallXmlReading.h"
 
@@ -46,14 +47,17 @@ inline void referenceFiles(const tinyxml2::XMLElement* element, InstallUpdate& u
         if (clientPath.empty())
             continue;
         InstallFile file;
-        file.setClient(clientPathForm(clientPath));
+        std::wstring form = clientPathForm(clientPath);
+        if (clientPath.find(L'/') == std::wstring::npos)
+            toBackslashes(form);
+        file.setClient(form);
         file.setUpdateFlag(referenceInt32(client->Attribute("updateflag")));
         file.setPlatform(referenceInt32(client->Attribute("platform")));
         file.setLocal(referenceChild(fileElement, "local"));
         file.setFileSize(referenceInt64(fileElement->Attribute("file_size")));
         file.setHashKey(referenceWide(fileElement->Attribute("hash_key")));
         const bool removesFolder = file.updateFlag() == 7 || file.updateFlag() == 8;
-        if (!isConfinedRelativePath(clientPath) || (removesFolder && file.client() == L"/")) {
+        if (!isConfinedRelativePath(clientPath) || (removesFolder && clientPathForm(clientPath) == L"/")) {
             refused = clientPath;
             return;
         }

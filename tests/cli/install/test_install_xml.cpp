@@ -99,13 +99,13 @@ TEST_F(InstallXmlTest, AValidDescriptionBecomesItsRecords) {
         int flag;
     };
     const std::vector<Expected> expected = {
-        {L"bin/app.bin", L"ZORIVAN/app.bin", 0}, // each device path in its one form
+        {L"bin/app.bin", L"ZORIVAN\\app.bin", 0}, // each device path in its one form, its separators kept
         {L"bin/once.bin", L"ZORIVAN/once.bin", 1},
         {L"bin/again.bin", L"ZORIVAN/again.bin", 2},
         {L"bin/existing.bin", L"ZORIVAN/existing.bin", 3},
         {L"", L"ZORIVAN/old.bin", 4},
         {L"", L"ZORIVAN/EmptyFolder", 7},
-        {L"", L"ZORIVAN/OldTree", 8},
+        {L"", L"ZORIVAN\\OldTree", 8},
         {L"noflag.bin", L"ZORIVAN/noflag.bin", 0},
         {L"x", L"ZORIVAN/unsupported.bin", 5},
     };
