@@ -81,8 +81,9 @@ bool writtenAlike(const UpdateEntry& a, const UpdateEntry& b) {
     const UpdateInfo infoA = a.info();
     const UpdateInfo infoB = b.info();
     return infoA == infoB && infoA.installLocation() == infoB.installLocation() &&
-           sameAsWritten(a.fileList(), b.fileList(), fileEntryIsWritten,
-                         [](const FileEntry& x, const FileEntry& y) { return x.clientUtf8() == y.clientUtf8(); }) &&
+           sameAsWritten(
+               a.fileList(), b.fileList(), fileEntryIsWritten,
+               [](const FileEntry& x, const FileEntry& y) { return x.clientUtf8() == y.clientUtf8(); }) &&
            sameAsWritten(a.xmlEntries(), b.xmlEntries(), xmlEntryIsWritten, sameWrittenXmlEntry);
 }
 
@@ -230,12 +231,13 @@ bool UpdatesXml::save() {
     // Written beside the file and renamed over it, so a failed write never leaves half a registry.
     const std::wstring staging = workNameBeside(path);
     // A registry that the back end could not read back whole would be lost to every later reader.
-    const bool written =
-        saveStreamedXml(staging, [this](tinyxml2::XMLPrinter& printer) { printDocument(m_entries, printer); });
+    const bool written = saveStreamedXml(
+        staging, [this](tinyxml2::XMLPrinter& printer) { printDocument(m_entries, printer); });
     File_platformIndependent stagingFile(staging, false);
     if (!written || stagingFile.size() > static_cast<std::int64_t>(kMaxXmlFileBytes)) {
         if (written)
-            logLine(L"Update xml file: " + path + L" would be too large to be read back and is kept as it is!");
+            logLine(L"Update xml file: " + path +
+                    L" would be too large to be read back and is kept as it is!");
         if (stagingFile.exists())
             stagingFile.remove();
         return false;

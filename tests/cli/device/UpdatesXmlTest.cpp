@@ -374,7 +374,8 @@ TEST_F(UpdatesXmlTest, AnEntryTheRegistryHoldsAsWrittenIsNotAddedAgain) {
     UpdateEntry withAnotherFile = installed(2);
     withAnotherFile.setFiles({FileEntry(L"ZORIVAN\\MAP\\a.map", 2), FileEntry(L"ZORIVAN\\MAP\\b.map", 2)});
     UpdateEntry withAnotherChange = installed(2);
-    withAnotherChange.setXmlEntries({XmlEntry(L"ZORIVAN\\version.xml", 3, L"config", L"contents/content/name/X")});
+    withAnotherChange.setXmlEntries(
+        {XmlEntry(L"ZORIVAN\\version.xml", 3, L"config", L"contents/content/name/X")});
     const struct {
         const char* what;
         UpdateEntry again;
@@ -427,7 +428,8 @@ TEST_F(UpdatesXmlTest, ARegistryThatCannotBeReadWholeIsNeverWritten) {
         auto file = std::make_shared<ClientUpdatesXmlFile>(L"E:", true);
         UpdatesXml registry(file);
         EXPECT_FALSE(registry.isUnreadable());
-        registry.addEntry(entry(header(L"A", L"Huge", L"1"), {FileEntry(std::string(kMaxXmlFileBytes, 'a'), 0)}));
+        registry.addEntry(
+            entry(header(L"A", L"Huge", L"1"), {FileEntry(std::string(kMaxXmlFileBytes, 'a'), 0)}));
         EXPECT_GT(registry.printedSize(), kMaxXmlFileBytes);
         EXPECT_FALSE(registry.save());
     }

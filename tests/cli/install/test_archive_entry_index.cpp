@@ -118,7 +118,8 @@ TEST_F(ArchiveEntryIndexTest, LookupsStayRightWhicheverNamesShareAKey) {
         for (const auto& lookup : lookups)
             EXPECT_EQ(find(index, lookup.asked), lookup.found) << lookup.asked;
         for (int i = 0; i < 60; ++i)
-            EXPECT_EQ(find(index, "poi/p" + std::to_string(i) + ".csv"), "poi/p" + std::to_string(i) + ".csv");
+            EXPECT_EQ(find(index, "poi/p" + std::to_string(i) + ".csv"),
+                      "poi/p" + std::to_string(i) + ".csv");
     }
 }
 

@@ -322,12 +322,21 @@ TEST_F(InstallPackageJobTest, ARegistryThatCannotKeepTheEntriesEndsTheRunBeforeA
         std::vector<std::string> descriptions;
         const char* exitCode;
     } cases[] = {
-        {"too large to be read", tooLarge, poiUpdate(),
-         {"100", "Failed to open updates.xml file. Update was not serialized!"}, "1102"},
-        {"too large with the entry", nearlyFull, poiUpdate(),
-         {"100", "Failed to open updates.xml file. Update was not serialized!"}, "1102"},
-        {"an older package, too large with the entry", nearlyFull, older,
-         {"100", "Fail to open updates.xml file!Update was not serialized!"}, "1110"},
+        {"too large to be read",
+         tooLarge,
+         poiUpdate(),
+         {"100", "Failed to open updates.xml file. Update was not serialized!"},
+         "1102"},
+        {"too large with the entry",
+         nearlyFull,
+         poiUpdate(),
+         {"100", "Failed to open updates.xml file. Update was not serialized!"},
+         "1102"},
+        {"an older package, too large with the entry",
+         nearlyFull,
+         older,
+         {"100", "Fail to open updates.xml file!Update was not serialized!"},
+         "1110"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
