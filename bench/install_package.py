@@ -4,14 +4,15 @@
 import base64, hashlib, io, os, zipfile
 
 
-def description(name, entries, platform=None):
+def description(name, entries, platform=None, version=1):
     """entries: (device path, archive path, MD5 hex digest, length) of each file; PLATFORM, when given, is
     written on every client as the GUI's descriptions carry it. A digest of None writes no hash_key: the
-    check after the installation then takes the file from the package again to compare."""
+    check after the installation then takes the file from the package again to compare. VERSION is the
+    package's version text."""
     client_attributes = ' updateflag="0"' + ('' if platform is None else ' platform="%d"' % platform)
     parts = ['<install version="1"><update install_location="storage_for_software" update_size="%d">'
-             '<company>Bench</company><name>%s</name><version>1</version><update>0</update>'
-             '<uninstall>1</uninstall>' % (sum(e[3] for e in entries), name)]
+             '<company>Bench</company><name>%s</name><version>%s</version><update>0</update>'
+             '<uninstall>1</uninstall>' % (sum(e[3] for e in entries), name, version)]
     for client, local, digest, length in entries:
         key = '' if digest is None else ' hash_key="%s"' % digest
         parts.append('<file file_size="%d"%s><client%s>%s</client>'
@@ -20,11 +21,13 @@ def description(name, entries, platform=None):
     return ''.join(parts)
 
 
-def write_command(work, name, archive, entries, platform=None):
-    """Writes WORK/commands-<name in lower case>.xml, installing ARCHIVE as the package NAME."""
+def write_command(work, name, archive, entries, platform=None, version=1):
+    """Writes WORK/commands-<name in lower case>.xml (commands-<name>-v<version>.xml for a version other
+    than 1), installing ARCHIVE as the package NAME; returns the length of its install description."""
+    text = description(name, entries, platform, version)
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, 'w', zipfile.ZIP_DEFLATED) as packed:
-        packed.writestr('install.xml', description(name, entries, platform))
+        packed.writestr('install.xml', text)
     installxml = base64.b64encode(buffer.getvalue()).decode()
     md5 = hashlib.md5()
     with open(archive, 'rb') as f:
@@ -37,8 +40,10 @@ def write_command(work, name, archive, entries, platform=None):
                '</PackageSequence></Command></CommandSequence>\n'
                % (base64.b64encode(b'E:').decode(), os.path.getsize(archive), sum(e[3] for e in entries),
                   md5.hexdigest(), archive, name, installxml))
-    with open(os.path.join(work, 'commands-%s.xml' % name.lower()), 'w') as out:
+    named = name.lower() if version == 1 else '%s-v%s' % (name.lower(), version)
+    with open(os.path.join(work, 'commands-%s.xml' % named), 'w') as out:
         out.write(command)
+    return len(text)
 
 
 def write_small_files(work, name, count, max_kib, folders, device_path, archive_path):
@@ -112,11 +117,12 @@ def write_map(work, map_mb):
     write_command(work, 'Map', mapzip, [(client, client, digest.hexdigest(), map_mb << 20)])
 
 
-def write_hashless_files(work, name, count, description_bytes):
+def write_hashless_files(work, name, count, description_bytes, versions=(1,)):
     """A package of COUNT small files (20 to 200 bytes) without digests in its description, whose device
     and archive paths are long enough that the description holds about DESCRIPTION_BYTES of text (one
     description of this shape was 30 MB in a 684 KB archive): `content/rNNN/aNNNN/...` in the archive,
-    `ZORIVAN\\Content\\...` on the device, 250 files to a folder."""
+    `ZORIVAN\\Content\\...` on the device, 250 files to a folder. One command document for each of VERSIONS
+    (write_command); returns the length of the last one's install description."""
     import random
     random.seed(13)
     # One entry without its two paths, and the two paths without their common stem.
@@ -135,4 +141,6 @@ def write_hashless_files(work, name, count, description_bytes):
             packed.writestr(local, text)
             client = 'ZORIVAN\\Content\\' + local[len('content/'):].replace('/', '\\')
             entries.append((client, local, None, len(text)))
-    write_command(work, name, archive, entries, platform=0)
+    for version in versions:
+        length = write_command(work, name, archive, entries, platform=0, version=version)
+    return length

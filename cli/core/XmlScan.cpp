@@ -259,6 +259,16 @@ bool scanXml(const std::string& text, XmlScanVisitor& visitor) {
     return scanner.document();
 }
 
+bool parsesAsXml(const std::string& text) {
+    class FollowsNothing : public XmlScanVisitor {
+    public:
+        bool elementStarts(int, const XmlStartTag&) override { return false; }
+        void firstText(int, std::string_view, bool, bool) override {}
+        void elementEnds(int) override {}
+    } visitor;
+    return scanXml(text, visitor);
+}
+
 std::string XmlPieceValues::text(std::string_view raw, bool cdata) {
     m_piece.assign(cdata ? "<a><![CDATA[" : "<a>");
     m_piece.append(raw);

@@ -41,6 +41,8 @@ public:
 // Goes through `text` (up to its first NUL, where the parser stops as well); false when the parser
 // would refuse it. The visitor may have been told of elements before the fault.
 bool scanXml(const std::string& text, XmlScanVisitor& visitor);
+// Whether the parser takes `text`, found by a scan that follows no element.
+bool parsesAsXml(const std::string& text);
 
 // The values of what a scan reported, made by the parser itself from that piece alone: the same
 // entities, line ends and white space rules as in the whole document.

@@ -1,26 +1,31 @@
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/core/Constants.h"
 
-#include <tinyxml2.h>
+#include <string>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
+#include "cli/core/XmlScan.h"
 #include "cli/device/DevicePaths.h"
 
 namespace ZorivanLorix {
 
 namespace {
 
+// Whether the back end reads the file as a document, judged by a scan of its text: the document of a
+// registry of tens of thousands of files would take several times the file's size.
+bool readsAsDocument(const std::wstring& path) {
+    std::string text;
+    return readXmlFileText(path, text) && parsesAsXml(text);
+}
+
 // A registry file that holds bytes but does not parse may still hold registrations someone can recover;
 // it is never simply overwritten.
 bool keepUnreadableFile(const std::wstring& path) {
     File_platformIndependent file(path, false);
-    if (file.size() <= 0)
-        return true;
-    tinyxml2::XMLDocument document;
-    if (loadXmlFile(document, path))
+    if (file.size() <= 0 || readsAsDocument(path))
         return true;
     const std::wstring kept = path + L"_" + makeUniqueName();
     if (copyFileBuffered(path, kept) != 0) {

@@ -3,6 +3,8 @@
 #include "cli/core/ResultCodes.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <tinyxml2.h>
 
 #include "cli/core/BackendLogger.h"
@@ -50,6 +52,62 @@ bool xmlEntryIsWritten(const XmlEntry& entry) {
     return flag != 1 && flag != 5;
 }
 
+// Whether two lists give the same elements once written: the items written, in order, alike.
+template <typename Item, typename Written, typename Alike>
+bool sameAsWritten(const std::vector<Item>& a, const std::vector<Item>& b, Written written, Alike alike) {
+    auto left = std::find_if(a.begin(), a.end(), written);
+    auto right = std::find_if(b.begin(), b.end(), written);
+    while (left != a.end() && right != b.end()) {
+        if (!alike(*left, *right))
+            return false;
+        left = std::find_if(left + 1, a.end(), written);
+        right = std::find_if(right + 1, b.end(), written);
+    }
+    return left == a.end() && right == b.end();
+}
+
+bool sameWrittenXmlEntry(const XmlEntry& a, const XmlEntry& b) {
+    if (a.file() != b.file() || a.creationFlag() != b.creationFlag())
+        return false;
+    std::wstring baseA, conditionA, baseB, conditionB;
+    UpdatesXml::xmlEntryKeyTexts(a, baseA, conditionA);
+    UpdatesXml::xmlEntryKeyTexts(b, baseB, conditionB);
+    return baseA == baseB && conditionA == conditionB;
+}
+
+// Two entries that the file would hold alike. Entries read back carry no operation codes, so the files
+// are compared as written, by their paths.
+bool writtenAlike(const UpdateEntry& a, const UpdateEntry& b) {
+    const UpdateInfo infoA = a.info();
+    const UpdateInfo infoB = b.info();
+    return infoA == infoB && infoA.installLocation() == infoB.installLocation() &&
+           sameAsWritten(
+               a.fileList(), b.fileList(), fileEntryIsWritten,
+               [](const FileEntry& x, const FileEntry& y) { return x.clientUtf8() == y.clientUtf8(); }) &&
+           sameAsWritten(a.xmlEntries(), b.xmlEntries(), xmlEntryIsWritten, sameWrittenXmlEntry);
+}
+
+// Counts the bytes it is given to print instead of keeping them.
+class CountingPrinter : public tinyxml2::XMLPrinter {
+public:
+    std::uint64_t count() const { return m_count; }
+
+protected:
+    void Write(const char*, std::size_t size) override { m_count += size; }
+    void Putc(char) override { ++m_count; }
+    void Print(const char* format, ...) override {
+        va_list arguments;
+        va_start(arguments, format);
+        const int length = std::vsnprintf(nullptr, 0, format, arguments);
+        va_end(arguments);
+        if (length > 0)
+            m_count += static_cast<std::uint64_t>(length);
+    }
+
+private:
+    std::uint64_t m_count = 0;
+};
+
 } // namespace
 
 UpdatesXml::UpdatesXml(IUpdatesXmlFile* file) : m_file(file) {
@@ -67,17 +125,35 @@ UpdatesXml::~UpdatesXml() {
 bool UpdatesXml::load() {
     m_entries.clear();
     entriesChanged();
+    m_unreadable = false;
     if (m_file == nullptr)
         return false;
     const std::wstring path = m_file->getFilePath();
     if (path.empty())
         return false;
     std::string text;
-    if (!readXmlFileText(path, text) || !readRegistryText(text, m_entries))
+    if (!readXmlFileText(path, text)) {
+        m_unreadable = File_platformIndependent(path, false).size() > 0;
+        if (m_unreadable)
+            logLine(L"Update xml file: " + path + L" cannot be read whole and is kept as it is!");
+        return false;
+    }
+    if (!readRegistryText(text, m_entries))
         return false;
     entriesChanged();
     m_modified = false;
     return true;
+}
+
+void UpdatesXml::dropChanges() {
+    m_modified = false;
+    m_loaded = load();
+}
+
+std::uint64_t UpdatesXml::printedSize() const {
+    CountingPrinter printer;
+    printDocument(m_entries, printer);
+    return printer.count();
 }
 
 void UpdatesXml::xmlEntryKeyTexts(const XmlEntry& entry, std::wstring& base, std::wstring& condition) {
@@ -147,16 +223,21 @@ void UpdatesXml::printDocument(const std::vector<UpdateEntry>& entries, tinyxml2
 bool UpdatesXml::save() {
     if (!m_modified)
         return true;
-    if (m_file == nullptr)
+    if (m_file == nullptr || m_unreadable)
         return false;
     const std::wstring path = m_file->getFilePath();
     if (path.empty())
         return false;
     // Written beside the file and renamed over it, so a failed write never leaves half a registry.
     const std::wstring staging = workNameBeside(path);
-    if (!saveStreamedXml(staging,
-                         [this](tinyxml2::XMLPrinter& printer) { printDocument(m_entries, printer); })) {
-        File_platformIndependent stagingFile(staging, false);
+    // A registry that the back end could not read back whole would be lost to every later reader.
+    const bool written = saveStreamedXml(
+        staging, [this](tinyxml2::XMLPrinter& printer) { printDocument(m_entries, printer); });
+    File_platformIndependent stagingFile(staging, false);
+    if (!written || stagingFile.size() > static_cast<std::int64_t>(kMaxXmlFileBytes)) {
+        if (written)
+            logLine(L"Update xml file: " + path +
+                    L" would be too large to be read back and is kept as it is!");
         if (stagingFile.exists())
             stagingFile.remove();
         return false;
@@ -235,13 +316,28 @@ bool UpdatesXml::removeByCompanyAndName(const UpdateInfo& key) {
     return true;
 }
 
+bool UpdatesXml::holdsAsWritten(const UpdateEntry& entry) const {
+    const auto& positions = positionsByName();
+    const auto named = positions.find(entry.info().name());
+    if (named == positions.end())
+        return false;
+    for (const std::size_t position : named->second)
+        if (writtenAlike(m_entries[position], entry))
+            return true;
+    return false;
+}
+
 void UpdatesXml::addEntry(UpdateEntry entry) {
     if (!entry.hasName())
         return;
     const UpdateInfo info = entry.info();
-    // An update replaces the registration of the same name (which is left alone when there is none).
+    // An update replaces the registration of the same name (which is left alone when there is none);
+    // any other entry is added unless the list holds it already, so that installing a package again
+    // does not register it again.
     if (info.update() == 1)
         removeByCompanyAndName(info);
+    else if (holdsAsWritten(entry))
+        return;
     m_entries.push_back(std::move(entry));
     entriesChanged();
     m_modified = true;

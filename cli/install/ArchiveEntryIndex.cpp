@@ -12,14 +12,12 @@ char searchFolded(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// A hash (FNV-1a) of the name with its ASCII letters folded, as the directory search compares names.
-std::uint64_t searchKey(const char* name) {
-    std::uint64_t key = 14695981039346656037ull;
-    for (const char* c = name; *c; ++c) {
-        key ^= static_cast<unsigned char>(searchFolded(*c));
-        key *= 1099511628211ull;
-    }
-    return key;
+// The name with its ASCII letters folded, as the directory search compares names.
+std::string searchName(const char* name) {
+    std::string folded(name);
+    for (char& c : folded)
+        c = searchFolded(c);
+    return folded;
 }
 
 bool sameSearchName(const char* a, const char* b) {
@@ -42,8 +40,13 @@ bool namesFolder(const char* name) {
 
 } // namespace
 
+std::uint64_t ArchiveEntryIndex::sipKey(const std::string& searchName, const SipKey& hashKey) {
+    return sipHash24(reinterpret_cast<const unsigned char*>(searchName.data()), searchName.size(), hashKey);
+}
+
 void ArchiveEntryIndex::build(unzFile zip) {
     m_built = true;
+    m_hashKey = randomSipKey();
     unz_global_info64 global;
     if (unzGetGlobalInfo64(zip, &global) == UNZ_OK && global.number_entry < (std::uint64_t(1) << 24))
         m_entries.reserve(static_cast<std::size_t>(global.number_entry));
@@ -55,7 +58,7 @@ void ArchiveEntryIndex::build(unzFile zip) {
         if (error != UNZ_OK)
             break;
         Entry entry;
-        entry.key = searchKey(current);
+        entry.key = m_keyOf(searchName(current), m_hashKey);
         entry.dosDate = static_cast<std::uint32_t>(info.dosDate);
         entry.size = info.uncompressed_size;
         entry.folder = namesFolder(current);
@@ -72,7 +75,7 @@ int ArchiveEntryIndex::locate(unzFile zip, const std::string& name, const Entry*
     if (!m_built)
         build(zip);
     Entry wanted;
-    wanted.key = searchKey(name.c_str());
+    wanted.key = m_keyOf(searchName(name.c_str()), m_hashKey);
     const auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
     const auto range = std::equal_range(m_entries.begin(), m_entries.end(), wanted, byKey);
     // Of the entries whose key it has, the first whose name, read again from the directory, is the one.
@@ -85,6 +88,7 @@ int ArchiveEntryIndex::locate(unzFile zip, const std::string& name, const Entry*
             error = unzGetCurrentFileInfo64(zip, &info, stored, kSearchNameLength, nullptr, 0, nullptr, 0);
         if (error != UNZ_OK)
             return error;
+        ++m_namesReadBack;
         if (sameSearchName(stored, name.c_str()))
             return UNZ_OK;
     }

@@ -6,7 +6,9 @@
 //
 // The names stay in the archive's directory: the index keeps a 64-bit key of each name (a package of a
 // hundred thousand files has names of a hundred and more bytes each, as many megabytes again as its
-// description's records) and confirms a match by reading the name again from the directory.
+// description's records) and confirms a match by reading the name again from the directory. The key is
+// a keyed hash (SipHash) under a key drawn for each index: names made to share one key would have every
+// lookup read them all back, an installation taking time that grows with the square of their number.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include <minizip/unzip.h>
+
+#include "cli/core/SipHash.h"
 
 namespace ZorivanLorix {
 
@@ -31,14 +35,29 @@ public:
     // The directory search's own name limit: longer names are not found.
     static constexpr std::size_t kSearchNameLength = 256;
 
+    // A name's key: the name as the directory search compares it (ASCII letters in upper case) under the
+    // index's hash key.
+    using KeyFunction = std::uint64_t (*)(const std::string& searchName, const SipKey& hashKey);
+    static std::uint64_t sipKey(const std::string& searchName, const SipKey& hashKey);
+
+    explicit ArchiveEntryIndex(KeyFunction keyOf = &sipKey) : m_keyOf(keyOf) {}
+
     // Makes the named entry the current one of `zip` (indexed on the first call). UNZ_OK when found,
     // with `found` set to it. Going to an entry reads its directory header again: when that read fails
     // the entry was found (`found` is set) and the result is minizip's error.
     int locate(unzFile zip, const std::string& name, const Entry*& found);
 
+    // The hash key drawn when the index was built.
+    const SipKey& hashKey() const { return m_hashKey; }
+    // How many names the lookups have read again from the directory to confirm a match.
+    std::size_t namesReadBack() const { return m_namesReadBack; }
+
 private:
     void build(unzFile zip);
 
+    KeyFunction m_keyOf;
+    SipKey m_hashKey;
+    std::size_t m_namesReadBack = 0;
     bool m_built = false;
     // By key, the entries of one key in the directory's order.
     std::vector<Entry> m_entries;

@@ -2,6 +2,7 @@
 #include "cli/core/ResultCodes.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/WorkFolders.h"
+#include "cli/core/XmlPath.h"
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/DevicePaths.h"
 #include "cli/device/UpdatesXml.h"
@@ -55,6 +57,41 @@ std::wstring downloadedPackagePath(const std::wstring& url) {
     item.setFolder(tempFolder());
     item.setUrl(url);
     return item.localFilePath();
+}
+
+// The entry an installed update is registered with: an older package's updates under the storage card
+// when it went there, or neither the clean-up nor an uninstallation would find its files.
+UpdateEntry registeredEntry(const InstallUpdate& update, bool olderOnCard) {
+    UpdateEntry entry = makeUpdatesXmlEntry(update);
+    if (olderOnCard) {
+        UpdateInfo info = entry.info();
+        info.setInstallLocation(storageForContent);
+        entry.setInfo(info);
+    }
+    return entry;
+}
+
+// Whether the registry can keep the updates: read whole now, and still readable whole once every one
+// of them is registered. Measured on the list as it would then stand, which is read again afterwards;
+// nothing is written.
+bool registryKeeps(UpdatesXml& registration, const std::vector<InstallUpdate*>& updates, bool olderOnCard) {
+    if (registration.isUnreadable())
+        return false;
+    for (const InstallUpdate* update : updates)
+        registration.addEntry(registeredEntry(*update, olderOnCard));
+    const bool fits = registration.printedSize() <= kMaxXmlFileBytes;
+    registration.dropChanges();
+    return fits;
+}
+
+// Registers an installed update in the registry's working copy at once; false when that is gone or
+// cannot take the entry.
+bool registerUpdate(UpdatesXml& registration, const IUpdatesXmlFile& registry, const InstallUpdate& update,
+                    bool olderOnCard) {
+    if (!File_platformIndependent(registry.getFilePath(), false).exists())
+        return false;
+    registration.addEntry(registeredEntry(update, olderOnCard));
+    return registration.save();
 }
 
 void removeIfThere(const std::wstring& path) {
@@ -558,6 +595,19 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
         StatusXml::instance().reportFailure({100, setup.registryFileText}, setup.registryFileCode);
         return -1;
     }
+    // So is a registry that cannot keep this installation's entries: one that cannot be read whole, or
+    // would grow past what can be read back, is neither written over nor the device changed for it.
+    const auto registryFailure = [&setup] {
+        StatusXml::instance().reportFailure({100, setup.registryModelText}, setup.registryModelCode);
+        return -1;
+    };
+    const bool olderOnCard = setup.olderPackage && setup.storageIndex == 1;
+    auto registration = std::make_unique<UpdatesXml>(std::static_pointer_cast<IUpdatesXmlFile>(registry));
+    if (!registryKeeps(*registration, m_updates, olderOnCard)) {
+        logLine(L"The registry " + registry->deviceFilePath() +
+                L" cannot be kept whole with the entries of this installation; nothing is installed.");
+        return registryFailure();
+    }
 
     // Where the package's own directory already shows that it is not what its description says, nothing
     // of the user's is removed for it.
@@ -597,21 +647,11 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
             }
         }
         // Every installed update is registered before the next one is installed.
-        UpdateEntry entry = makeUpdatesXmlEntry(*placed.update);
-        if (setup.olderPackage && setup.storageIndex == 1) {
-            // The registry must name the storage the files really went to, or neither the clean-up nor
-            // an uninstallation would find them.
-            UpdateInfo info = entry.info();
-            info.setInstallLocation(storageForContent);
-            entry.setInfo(info);
-        }
-        if (!File_platformIndependent(registry->getFilePath(), false).exists()) {
-            StatusXml::instance().reportFailure({100, setup.registryModelText}, setup.registryModelCode);
-            return -1;
-        }
-        UpdatesXml model(std::static_pointer_cast<IUpdatesXmlFile>(registry));
-        model.addEntry(std::move(entry));
+        if (!registerUpdate(*registration, *registry, *placed.update, olderOnCard))
+            return registryFailure();
     }
+    // The clean-up reads the registry as it was written.
+    registration.reset();
 
     // Every device file the job edits is on the device, read back, before success can be reported; a
     // device that stopped taking writes ends the run as during the extraction.

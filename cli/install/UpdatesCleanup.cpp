@@ -83,8 +83,13 @@ int UpdatesCleanup::init(const std::shared_ptr<IUpdatesXmlFile>& file, const std
     if (!file)
         return -1;
     m_file = file;
-    // An unreadable registry gives an empty model, which the clean-up leaves empty.
+    // A registry that does not parse gives an empty model, which the clean-up leaves empty; one that
+    // cannot be read whole is not cleaned up at all, for its entries would be lost.
     m_model = std::make_unique<UpdatesXml>(m_file);
+    if (m_model->isUnreadable()) {
+        m_model.reset();
+        return -1;
+    }
     m_initialized = true;
     return 0;
 }

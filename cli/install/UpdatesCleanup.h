@@ -27,7 +27,7 @@ public:
     UpdatesCleanup(const UpdatesCleanup&) = delete;
     UpdatesCleanup& operator=(const UpdatesCleanup&) = delete;
 
-    // 0; -1 without a registry file.
+    // 0; -1 without a registry file or with one that cannot be read whole.
     int init(const std::shared_ptr<IUpdatesXmlFile>& file, const std::wstring& primaryRoot,
              const std::wstring& cardRoot);
     // 0 when every entry was decided; -1 without init or when version.xml could not be changed (the

@@ -99,6 +99,8 @@ TEST_F(UpdatesXmlTest, RewritesRegistryInItsExactFormat) {
         // Until the model and then the locator are gone, the device keeps its old registry.
         registry.save();
         EXPECT_EQ(readFile(deviceRegistry()), devtest::fixture("updates_device.xml"));
+        // What the document takes is known without writing it.
+        EXPECT_EQ(registry.printedSize(), devtest::fixture("updates_golden.xml").size());
     }
     EXPECT_EQ(readFile(deviceRegistry()), devtest::fixture("updates_golden.xml"));
     // Nothing of the work is left behind, on the device or in the temp folder.
@@ -348,6 +350,92 @@ TEST_F(UpdatesXmlTest, UnreadableRegistryIsKeptBeforeItIsReplaced) {
     EXPECT_EQ(readFile(driveFolder('E') + "/ZORIVAN/" + listing.substr(std::string("updates.xml ").size())),
               broken);
     EXPECT_NE(devtest::takeLog().find("is kept as"), std::string::npos);
+}
+
+// Installing a package again brings the entry the registry holds already, read back as it was written
+// (operation codes gone, files and changes that are not written left out, a one-step base extended): it
+// is not added again. An entry that differs in anything written is.
+TEST_F(UpdatesXmlTest, AnEntryTheRegistryHoldsAsWrittenIsNotAddedAgain) {
+    const auto installed = [](int flag, const std::wstring& version = L"1",
+                              const std::wstring& location = storageForSoftware) {
+        return entry(header(L"Z", L"Maps", version, 0, 1, location),
+                     {FileEntry(L"ZORIVAN\\MAP\\a.map", flag), FileEntry(L"ZORIVAN\\MAP\\old.map", 4)},
+                     {XmlEntry(L"ZORIVAN\\version.xml", 3, L"config", L"contents/content/name/Maps"),
+                      XmlEntry(L"ZORIVAN\\version.xml", 1, L"config", L"x")});
+    };
+    writeFile(deviceRegistry(), devtest::fixture("updates_device.xml"));
+    {
+        auto file = std::make_shared<ClientUpdatesXmlFile>(L"E:", true);
+        UpdatesXml registry(file);
+        registry.addEntry(installed(2));
+    }
+    const std::string written = readFile(deviceRegistry());
+
+    UpdateEntry withAnotherFile = installed(2);
+    withAnotherFile.setFiles({FileEntry(L"ZORIVAN\\MAP\\a.map", 2), FileEntry(L"ZORIVAN\\MAP\\b.map", 2)});
+    UpdateEntry withAnotherChange = installed(2);
+    withAnotherChange.setXmlEntries(
+        {XmlEntry(L"ZORIVAN\\version.xml", 3, L"config", L"contents/content/name/X")});
+    const struct {
+        const char* what;
+        UpdateEntry again;
+        bool added;
+    } cases[] = {
+        {"the same installation", installed(2), false},
+        {"another operation code", installed(0), false},
+        {"another version", installed(2, L"2"), true},
+        {"on the card", installed(2, L"1", storageForContent), true},
+        {"other files", withAnotherFile, true},
+        {"another XML change", withAnotherChange, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(deviceRegistry(), written);
+        {
+            auto file = std::make_shared<ClientUpdatesXmlFile>(L"E:", true);
+            UpdatesXml registry(file);
+            const std::size_t before = registry.entries().size();
+            registry.addEntry(c.again);
+            EXPECT_EQ(registry.entries().size(), before + (c.added ? 1 : 0));
+            EXPECT_EQ(registry.isModified(), c.added);
+        }
+        EXPECT_EQ(readFile(deviceRegistry()) == written, !c.added);
+    }
+}
+
+// A registry larger than the back end reads of a device document cannot be read whole: it is never
+// written over, nor kept aside as a broken one. Neither is a registry written that could not be read
+// back whole.
+TEST_F(UpdatesXmlTest, ARegistryThatCannotBeReadWholeIsNeverWritten) {
+    std::string large = "<?xml version=\"1.0\"?>\n<updates><update><name>Old</name></update><!--";
+    large.append(kMaxXmlFileBytes, ' ');
+    large += "--></updates>\n";
+    writeFile(deviceRegistry(), large);
+    {
+        auto file = std::make_shared<ClientUpdatesXmlFile>(L"E:", true);
+        UpdatesXml registry(file);
+        EXPECT_TRUE(registry.isUnreadable());
+        EXPECT_FALSE(registry.isLoaded());
+        registry.addEntry(entry(header(L"A", L"New", L"1")));
+        EXPECT_FALSE(registry.save());
+    }
+    EXPECT_TRUE(readFile(deviceRegistry()) == large);
+    EXPECT_EQ(devtest::listFolder(driveFolder('E') + "/ZORIVAN"), "updates.xml");
+
+    const std::string original = devtest::fixture("updates_device.xml");
+    writeFile(deviceRegistry(), original);
+    {
+        auto file = std::make_shared<ClientUpdatesXmlFile>(L"E:", true);
+        UpdatesXml registry(file);
+        EXPECT_FALSE(registry.isUnreadable());
+        registry.addEntry(
+            entry(header(L"A", L"Huge", L"1"), {FileEntry(std::string(kMaxXmlFileBytes, 'a'), 0)}));
+        EXPECT_GT(registry.printedSize(), kMaxXmlFileBytes);
+        EXPECT_FALSE(registry.save());
+    }
+    EXPECT_EQ(readFile(deviceRegistry()), original);
+    EXPECT_EQ(devtest::listFolder(driveFolder('E') + "/ZORIVAN"), "updates.xml");
+    EXPECT_EQ(devtest::listFolder(devtest::tempFolder()), "");
 }
 
 TEST_F(UpdatesXmlTest, FolderChoiceAndMissingRegistry) {

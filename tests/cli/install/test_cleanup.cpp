@@ -4,6 +4,7 @@
 
 #include "InstallJobTestSupport.h"
 
+#include "cli/core/XmlPath.h"
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/install/UpdatesCleanup.h"
 
@@ -166,6 +167,23 @@ TEST_F(UpdatesCleanupTest, UnreadableVersionXmlStopsTheRunAndKeepsTheRegistry) {
     // The registry text is written again by cleanUp; keep it to compare.
     EXPECT_EQ(cleanUp(registry), -1);
     EXPECT_EQ(entries().size(), 2u);
+}
+
+// A registry larger than can be read is not taken for an empty one: the clean-up does not start, and
+// the registry stays as it was.
+TEST_F(UpdatesCleanupTest, ARegistryThatCannotBeReadWholeIsNotCleanedUp) {
+    std::string registry = registryText({{"Poi", "storage_for_software", {"ZORIVAN/POI/gone.poi"}, {}}});
+    registry.insert(registry.size() - std::string("</updates>").size(),
+                    "<!--" + std::string(kMaxXmlFileBytes, ' ') + "-->");
+    writeFile(device / "ZORIVAN/updates.xml", registry);
+    {
+        auto file = std::make_shared<ClientUpdatesXmlFile>(L"E:", true);
+        UpdatesCleanup cleanup;
+        EXPECT_EQ(cleanup.init(file, L"E:", L"F:"), -1);
+        EXPECT_EQ(cleanup.run(), -1);
+        EXPECT_FALSE(cleanup.save());
+    }
+    EXPECT_TRUE(readFile(device / "ZORIVAN/updates.xml") == registry);
 }
 
 TEST_F(UpdatesCleanupTest, EmptyRegistryStaysEmptyAndRunNeedsInit) {

@@ -7,6 +7,9 @@
 
 #include "cli/core/MD5.h"
 #include "cli/core/Utf8Text.h"
+#include "cli/core/XmlPath.h"
+#include "cli/device/ClientUpdatesXmlFile.h"
+#include "cli/device/UpdatesXml.h"
 #include "cli/install/InstallPackageJob.h"
 #include "tests/harness/SwapFolderAtCheck.h"
 
@@ -258,6 +261,96 @@ TEST_F(InstallPackageJobTest, RegistryThatCannotBeOpenedLosesNoDeviceFile) {
               (std::vector<std::string>{"100", "Finding a valid updates.xml file on the device failed!"}));
     EXPECT_EQ(status.exitCode(), "1101");
     EXPECT_EQ(readFile(device / "Data/a.poi"), "old");
+}
+
+// Installing a package again registers it once: the registry keeps every other entry and does not grow.
+TEST_F(InstallPackageJobTest, InstallingAPackageAgainRegistersItOnce) {
+    writeFile(device / "ZORIVAN/MAP/EuropeWest.map", "map");
+    writeFile(device / "ZORIVAN/updates.xml",
+              "<?xml version=\"1.0\"?><updates><update install_location=\"storage_for_software\">"
+              "<company>Zorivan</company><name>Europe West</name><version>1</version><update>0</update>"
+              "<uninstall>1</uninstall><file><client>ZORIVAN/MAP/EuropeWest.map</client></file></update>"
+              "</updates>");
+    std::string registered;
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(runJob(record({localPackage("p.zip", {poiUpdate()})})), 0);
+        EXPECT_EQ(lastStatus().exitCode(), "1010");
+        EXPECT_EQ(registry(), (std::vector<std::pair<std::string, std::string>>{
+                                  {"Europe West", "storage_for_software"}, {"Poi", "storage_for_software"}}));
+        const std::string now = readFile(device / "ZORIVAN/updates.xml");
+        if (run > 1) {
+            EXPECT_EQ(now, registered);
+        }
+        registered = now;
+    }
+}
+
+// A registry that could not be read whole, or that the installation's entries would take past what can
+// be read back, is never written: the run ends with the registry's own failure before anything of the
+// device changes.
+TEST_F(InstallPackageJobTest, ARegistryThatCannotKeepTheEntriesEndsTheRunBeforeAnythingChanges) {
+    std::string tooLarge = "<?xml version=\"1.0\"?><updates><update><name>Old</name></update><!--";
+    tooLarge.append(kMaxXmlFileBytes, ' ');
+    tooLarge += "--></updates>";
+
+    // An entry whose document takes all but a few bytes of what can be read: any entry more passes it.
+    UpdateEntry full;
+    UpdateInfo info;
+    info.setCompany(L"Zorivan");
+    info.setName(L"Full");
+    full.setInfo(info);
+    full.setFiles({FileEntry(std::string(1, 'a'), 0)});
+    UpdatesXml measured(static_cast<IUpdatesXmlFile*>(nullptr));
+    measured.addEntry(full);
+    full.setFiles({FileEntry(std::string(kMaxXmlFileBytes - 10 - measured.printedSize() + 1, 'a'), 0)});
+    fs::remove(device / "ZORIVAN/updates.xml");
+    {
+        auto file = std::make_shared<ClientUpdatesXmlFile>(L"E:", true);
+        UpdatesXml filled(file);
+        filled.addEntry(full);
+    }
+    const std::string nearlyFull = readFile(device / "ZORIVAN/updates.xml");
+    ASSERT_EQ(nearlyFull.size(), kMaxXmlFileBytes - 10);
+
+    UpdateSpec older = poiUpdate();
+    older.location.reset();
+    const struct {
+        const char* what;
+        const std::string& registry;
+        UpdateSpec update;
+        std::vector<std::string> descriptions;
+        const char* exitCode;
+    } cases[] = {
+        {"too large to be read",
+         tooLarge,
+         poiUpdate(),
+         {"100", "Failed to open updates.xml file. Update was not serialized!"},
+         "1102"},
+        {"too large with the entry",
+         nearlyFull,
+         poiUpdate(),
+         {"100", "Failed to open updates.xml file. Update was not serialized!"},
+         "1102"},
+        {"an older package, too large with the entry",
+         nearlyFull,
+         older,
+         {"100", "Fail to open updates.xml file!Update was not serialized!"},
+         "1110"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(device / "ZORIVAN/updates.xml", c.registry);
+        writeFile(device / "ZORIVAN/POI/a.poi", "old");
+        EXPECT_EQ(runJob(record({localPackage("p.zip", {c.update})})), -1);
+        const ReportedStatus status = lastStatus();
+        EXPECT_EQ(status.stat, 7);
+        EXPECT_EQ(status.descriptions, c.descriptions);
+        EXPECT_EQ(status.exitCode(), c.exitCode);
+        EXPECT_EQ(readFile(device / "ZORIVAN/POI/a.poi"), "old");
+        EXPECT_TRUE(readFile(device / "ZORIVAN/updates.xml") == c.registry);
+        EXPECT_EQ(readFile(device / "ZORIVAN/version.xml").find("Poi"), std::string::npos);
+    }
 }
 
 TEST_F(InstallPackageJobTest, InstallerFailureKeepsTheUpdatesInstalledBefore) {
