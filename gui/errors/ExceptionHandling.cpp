@@ -42,6 +42,7 @@ void handleCriticalErrorCode(const boost::shared_ptr<ErrorCode>& errorCode) {
     if (theHandling)
         theHandling->handleCriticalException(errorCode);
     withoutDialog(errorCode);
+    GuiLogger::finishProcessLog();
     std::fflush(nullptr);
     std::_Exit(1);
 }
