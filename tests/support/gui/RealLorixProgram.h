@@ -173,24 +173,10 @@ public:
             arguments << QStringLiteral("-crop")
                       << QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y())
                       << QStringLiteral("+repage");
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_display);
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral("import"), arguments << path);
-        tool.waitForFinished(60000);
+        runOnDisplay(QStringLiteral("import"), arguments << path);
     }
     QByteArray xdotool(const QStringList& arguments, bool* ok = nullptr) const {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_display);
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        const bool done =
-            tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-        if (ok)
-            *ok = done;
-        return tool.readAllStandardOutput();
+        return runOnDisplay(QStringLiteral("xdotool"), arguments, ok);
     }
     // Where a window lies on the screen (empty when it is gone).
     QRect windowGeometry(const QString& window) const {
@@ -280,19 +266,24 @@ public:
     }
 
 private:
-    // One of the X helpers beside this file on the test's X server; its output.
-    QByteArray x11Helper(const QString& script, const QStringList& arguments, bool* ok = nullptr) const {
+    // A tool on the test's X server; its output, and in `ok` whether it ended with exit status 0.
+    QByteArray runOnDisplay(const QString& program, const QStringList& arguments, bool* ok = nullptr) const {
         QProcess tool;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), m_display);
         tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral(LORIX_PYTHON),
-                   QStringList{QStringLiteral(LORIX_SOURCE_DIR "/tests/support/gui/") + script} + arguments);
+        tool.start(program, arguments);
         const bool done =
             tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
         if (ok)
             *ok = done;
         return tool.readAllStandardOutput();
+    }
+    // One of the X helpers beside this file (tests/support/gui/*.py).
+    QByteArray x11Helper(const QString& script, const QStringList& arguments, bool* ok = nullptr) const {
+        return runOnDisplay(QStringLiteral(LORIX_PYTHON),
+                            QStringList{QStringLiteral(LORIX_SOURCE_DIR "/tests/support/gui/") + script} + arguments,
+                            ok);
     }
     // This run's GUI log files (see log()): the first, then its continuations.
     QStringList ownLogFiles() const {
