@@ -175,6 +175,10 @@ bool GuiLogger::start() {
     m_firstPath = m_guiLogPath;
     m_files = 1;
     if (!beginFile(QStringLiteral("Log file start!"))) {
+        // Without the GUI's log the back end gets none either.
+        if (!m_backendLogPath.isEmpty())
+            QFile::remove(m_backendLogPath);
+        m_backendLogPath.clear();
         m_guiLogPath.clear();
         return false;
     }
