@@ -56,7 +56,8 @@ one_run() { # ICON_MIB
     until shown 'WelcomeView shown'; do sleep 0.1; done
     sleep 6
     local window
-    window=$(xdotool search --onlyvisible --name '^Lorix$' | tail -1)
+    # The main window by its type: the start-up picture bears the same title.
+    window=$(python3 "$ROOT/tests/support/gui/main_window.py" "$lorix" Lorix)
     xdotool mousemove --window "$window" 19 9 click 1
     sleep 0.5
     xdotool mousemove --window "$window" 75 52 click 1

@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 #include "gui/core/Constants.h"
+#include "gui/core/GuiLogger.h"
 #include "gui/core/ProcessList.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/shell/LorixApplication.h"
@@ -63,5 +64,9 @@ int main(int argc, char** argv) {
     // The window and what else the manager scheduled for deletion go before the application.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete application;
+    // Every way out through here (File > Exit, the window's close, the installer's start, a start that
+    // ended early) ends the log: the program's managers hold the logger until the process ends, so its
+    // own end would never come.
+    GuiLogger::finishProcessLog();
     return exitCode;
 }

@@ -504,6 +504,7 @@ void StatusProgress::runNetworkOperationFinish() {
         m_work->enableAllButtons();
     if (m_waitView)
         m_waitView->hideView();
+    Q_EMIT networkOperationFinish_signal();
 }
 
 void StatusProgress::checkBackendStatus(BackendStatusRecord& out) {

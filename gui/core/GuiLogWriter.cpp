@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,6 +23,19 @@ constexpr int kEndWaitMs = 5000;
 
 bool writeAt(int fd, qint64 offset, const QByteArray& bytes) {
     return platform::writeWholeAt(fd, offset, bytes.constData(), size_t(bytes.size()));
+}
+
+// Gives the file its own name unless a file (or anything else) holds that name already: a log that
+// exists is never replaced. A file system that cannot rename without replacing gets a link instead.
+bool placeWithoutReplacing(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
 }
 
 // The current file, on the writer's thread only. Entries that could not be written wait in `pending`
@@ -74,7 +89,7 @@ private:
         bool made = writeAt(fd, 0, bytes);
         if (made) {
             step(GuiLogWriter::Step::PlaceFile, m_path, 0, QByteArray());
-            made = ::rename(hiddenName.constData(), QFile::encodeName(m_path).constData()) == 0;
+            made = placeWithoutReplacing(hiddenName, QFile::encodeName(m_path));
         }
         if (!made) {
             ::close(fd);

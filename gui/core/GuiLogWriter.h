@@ -1,7 +1,8 @@
 #pragma once
 // Writes the GUI log's files on a thread of its own, so that no entry waits on the disk where it is
 // logged. Each file stays a whole XML document after every write, however the program ends: a new file
-// is written whole under a hidden name beside its own and renamed into place, and entries are written
+// is written whole under a hidden name beside its own and renamed into place (never over a file that
+// holds the name: such a file is left as it is, and the new one is not made), and entries are written
 // once, at the end, followed by the root's closing tag, over the closing tag that ended the file, in one
 // write. Nothing is synced to the disk: an entry costs its own bytes, whatever the file's length.
 //

@@ -1,5 +1,6 @@
 #include "gui/core/GuiLogger.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDomDocument>
 #include <QDomElement>
@@ -7,6 +8,11 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <QTime>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "gui/core/Constants.h"
 #include "gui/core/ISettingsManager.h"
@@ -63,6 +69,25 @@ QString boundedText(const QString& text) {
 QString leftOutBytes(qsizetype count) {
     return QStringLiteral(" [%1 bytes left out]").arg(QString::number(count));
 }
+
+// Whether anything holds the name: a file, a folder, a link (also one that leads nowhere).
+bool nameTaken(const QString& path) {
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
+}
+
+enum class NewFile { Made, NameTaken, Failed };
+
+// An empty file made where nothing holds its name; whatever does is left as it is.
+NewFile makeNewFile(const QString& path) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ::close(fd);
+        return NewFile::Made;
+    }
+    return errno == EEXIST ? NewFile::NameTaken : NewFile::Failed;
+}
 } // namespace
 
 QString GuiLogger::payloadText(const QByteArray& payload) {
@@ -94,12 +119,24 @@ GuiLogger::GuiLogger(ISettingsManager* settings, GuiLogWriter::StepHook hook)
     : m_settings(settings), m_writer(new GuiLogWriter(std::move(hook))) {}
 
 GuiLogger::~GuiLogger() {
+    finish(timeoutMilliseconds(kEndWaitMs));
+}
+
+void GuiLogger::finish(int timeoutMs) {
+    if (m_finished)
+        return;
+    m_finished = true;
     addEntry(QStringLiteral("Log file end!"));
-    m_writer->finish(timeoutMilliseconds(kEndWaitMs));
+    m_writer->finish(timeoutMs);
     m_guiLogPath.clear();
     m_backendLogPath.clear();
     m_loggingOn = false;
     m_detailedGuiLogging = false;
+}
+
+void GuiLogger::finishProcessLog() {
+    if (auto* logger = dynamic_cast<GuiLogger*>(theLogger().get()))
+        logger->finish(timeoutMilliseconds(kEndWaitMs));
 }
 
 bool GuiLogger::start() {
@@ -130,20 +167,46 @@ bool GuiLogger::start() {
 
     const QString name = workFolderName();
     const QString suffix = name.mid(name.lastIndexOf(QLatin1Char('_')));
-    m_guiLogPath = folder + QLatin1Char('/') + general.guiBaseName + started + suffix + kXmlSuffix;
+    if (!claimFileNames(folder + QLatin1Char('/'), general, started, suffix)) {
+        m_loggingOn = false;
+        m_guiLogPath.clear();
+        return false;
+    }
     m_firstPath = m_guiLogPath;
     m_files = 1;
     if (!beginFile(QStringLiteral("Log file start!"))) {
+        // Without the GUI's log the back end gets none either.
+        if (!m_backendLogPath.isEmpty())
+            QFile::remove(m_backendLogPath);
+        m_backendLogPath.clear();
         m_guiLogPath.clear();
         return false;
     }
     m_loggingOn = true;
-
-    m_backendLogPath = folder + QLatin1Char('/') + general.backendBaseName + started + suffix + kXmlSuffix;
-    QFile backendLog(m_backendLogPath);
-    if (!backendLog.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        m_backendLogPath.clear();
     return true;
+}
+
+// The back end's file is made here, empty, and only where nothing holds its name: it is the run's claim
+// on the pair of names, so two starts never take the same pair. The GUI log's file, which the writer
+// makes, never replaces one either.
+bool GuiLogger::claimFileNames(const QString& folder, const GeneralSettingsRecord& general,
+                               const QString& started, const QString& suffix) {
+    for (int counter = 1; counter <= kMaxStartsPerStamp; ++counter) {
+        const QString tail = started + (counter > 1 ? QLatin1Char('_') + QString::number(counter) : QString()) +
+                             suffix + kXmlSuffix;
+        const QString guiLog = folder + general.guiBaseName + tail;
+        if (nameTaken(guiLog))
+            continue;
+        const QString backendLog = folder + general.backendBaseName + tail;
+        const NewFile made = makeNewFile(backendLog);
+        if (made == NewFile::NameTaken)
+            continue;
+        m_guiLogPath = guiLog;
+        // A back-end log that cannot be made leaves the back end without one (and the name to nobody).
+        m_backendLogPath = made == NewFile::Made ? backendLog : QString();
+        return true;
+    }
+    return false;
 }
 
 bool GuiLogger::addEntry(const QString& text) {
@@ -170,6 +233,8 @@ bool GuiLogger::beginFile(const QString& firstEntry) {
     QDomElement root = document.createElement(m_rootName);
     root.setAttribute(QStringLiteral("version"), m_rootVersion);
     root.setAttribute(QStringLiteral("build"), m_rootBuild);
+    // Which run wrote the file, whatever its name says.
+    root.setAttribute(QStringLiteral("process"), QString::number(QCoreApplication::applicationPid()));
     document.appendChild(root);
     QDomElement first = document.createElement(stamp());
     first.appendChild(document.createTextNode(firstEntry));

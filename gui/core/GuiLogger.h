@@ -19,6 +19,7 @@
 namespace ZorivanLorix {
 
 class ISettingsManager;
+struct GeneralSettingsRecord;
 
 class GuiLogger : public IGuiLogger {
     Q_OBJECT
@@ -32,8 +33,14 @@ public:
     // Without a store, start takes the program's settings store. `hook` goes to the writer (tests).
     explicit GuiLogger(ISettingsManager* settings = nullptr,
                        GuiLogWriter::StepHook hook = GuiLogWriter::StepHook());
-    // Adds the end entry and waits, at most kEndWaitMs, for the writer to write what it was given.
+    // Finishes the log (within kEndWaitMs).
     ~GuiLogger() override;
+    // The log's end: adds the end entry, then waits at most `timeoutMs` for the writer to write what it
+    // was given. Nothing is logged after it; a second call does nothing.
+    void finish(int timeoutMs);
+    // The same for the process's log, when it is one of these, within kEndWaitMs: every way the program
+    // ends (its main's return, a critical error) calls it.
+    static void finishProcessLog();
 
     bool start() override;
     bool addEntry(const QString& text) override;
@@ -51,6 +58,9 @@ public:
 
     // The longest the end of the log waits for the disk (or LORIX_TIMEOUT_MS).
     static constexpr int kEndWaitMs = 5000;
+    // The most starts with one stamp whose files get names of their own: the stamp's, then the stamp
+    // with a counter after it (_2, _3, …).
+    static constexpr int kMaxStartsPerStamp = 1000;
 
     // The longest entry text kept whole, in characters; a longer one is cut to it and a note follows.
     static constexpr int kEntryTextLimit = 16384;
@@ -67,6 +77,9 @@ public Q_SLOTS:
     void AddStringToLog_slot(QString text) override;
 
 private:
+    // Chooses the run's file names in `folder` (which ends with "/") and makes the back end's file.
+    bool claimFileNames(const QString& folder, const GeneralSettingsRecord& general, const QString& started,
+                        const QString& suffix);
     // A new file of the log at m_guiLogPath whose first entry is `firstEntry`; false when the document
     // does not end with its root's closing tag (a root name that is no element name).
     bool beginFile(const QString& firstEntry);
@@ -89,6 +102,7 @@ private:
     QString m_backendLogPath;
     bool m_loggingOn = false;
     bool m_detailedGuiLogging = false;
+    bool m_finished = false;
 };
 
 } // namespace ZorivanLorix

@@ -40,6 +40,8 @@ public:
 Q_SIGNALS:
     // Once at the end of every followed operation, with the last status's exit code (-1 when none).
     void operationFinish_signal(int exitCode);
+    // At the end of every busy state of a server exchange (runNetworkOperationFinish).
+    void networkOperationFinish_signal();
     void disableLorixMainWindowsButtons_signal();
     void enableLorixMainWindowsButtons_signal();
     // The monitor's request to end the running install or restore back end (its download watchdog);

@@ -34,6 +34,7 @@ void handleCriticalErrorCode(const boost::shared_ptr<ErrorCode>& errorCode) {
     if (IExceptionHandling* handling = IExceptionHandling::registered())
         handling->handleCriticalException(errorCode);
     withoutDialog(errorCode);
+    GuiLogger::finishProcessLog();
     std::fflush(nullptr);
     std::_Exit(1);
 }

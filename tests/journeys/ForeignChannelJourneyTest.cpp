@@ -36,6 +36,8 @@ TEST_F(ForeignChannelJourney, AForeignSegmentStartsNoBackEndAndIsLeftAsItWas) {
         markAction();
         ASSERT_TRUE(repeatUntil([&] { click(places::errorQuit); }, ended)) << program->log().constData();
         EXPECT_EQ(exitCode, 1);
+        // The critical error's end ends the log too.
+        EXPECT_EQ(program->lastEntry().toStdString(), "Log file end!");
         EXPECT_TRUE(intact());
         EXPECT_TRUE(pollUntil([&] { return world.leftRunning().isEmpty(); }, kJourneyPatienceMs))
             << world.leftRunning().join(QLatin1Char(',')).toStdString();

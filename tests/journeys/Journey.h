@@ -5,6 +5,7 @@
 // stopped.
 
 #include <QPoint>
+#include <QProcessEnvironment>
 #include <functional>
 
 #include "tests/journeys/JourneyWorld.h"
@@ -70,8 +71,8 @@ protected:
         program.reset();
     }
 
-    void start(const QStringList& arguments = {}) {
-        program.reset(new Program(world.settingsFolder(), journeyDisplay(), arguments));
+    void start(const QStringList& arguments = {}, const QProcessEnvironment& environment = QProcessEnvironment()) {
+        program.reset(new Program(world.settingsFolder(), journeyDisplay(), arguments, environment));
         m_mark = 0;
     }
     // Waits until the page is shown after the user's last action and its window has the keyboard.

@@ -59,6 +59,7 @@ TEST_F(WindowCloseExitJourney, ClosingTheWindowAsksAndEndsTheProgramWithExitCode
     EXPECT_TRUE(program.running());
     ASSERT_TRUE(click(program, places::exitOk));
     EXPECT_EQ(program.waitForExit(), 0) << program.log().toStdString();
+    EXPECT_EQ(program.lastEntry().toStdString(), "Log file end!");
     // The program was started under this test run's segment scope.
     const QString segment =
         QStringLiteral("/dev/shm") + QString::fromStdString(platform::segmentObjectName("ZORIVANLorix_tmp"));

@@ -9,7 +9,6 @@
 #include "gui/core/GuiLogger.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/core/IWorkArea.h"
-#include "gui/core/ProgramEnvironment.h"
 #include "gui/core/ServerFlow.h"
 #include "gui/errors/ViewResult.h"
 
@@ -86,8 +85,8 @@ void ExceptionHandler::handleCriticalException(const boost::shared_ptr<ErrorCode
     // and the main window's close would put the exit question up over an ending program).
     QCoreApplication::exit(0);
     // The program cannot go on: it ends here, without the orderly clean-up (the next start removes
-    // the segment). The log's writer gets what was logged down to the error first, within its end wait.
-    GuiLogger::waitForProcessLog(timeoutMilliseconds(GuiLogger::kEndWaitMs));
+    // the segment). Its log ends first, with what was logged down to the error.
+    GuiLogger::finishProcessLog();
     std::fflush(nullptr);
     std::_Exit(1);
 }

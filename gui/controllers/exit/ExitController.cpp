@@ -74,12 +74,35 @@ bool ExitController::devicePresent() {
 
 void ExitController::requestExit() {
     setUp();
-    // Never in the middle of a server exchange: its answer would reach a program being torn down. Nor
-    // while the question is up (the menu stays reachable beside it): a second one would hold the
-    // controls for good.
-    if (m_peers.progress->isNetworkOperationRunning() || !isExitViewHidden())
+    // Not while the question is up (the menu stays reachable beside it): a second one would hold the
+    // controls for good, and the one on screen answers this request too.
+    if (!isExitViewHidden())
         return;
+    // Never in the middle of a server exchange: its answer would reach a program being torn down. The
+    // request is kept for the exchange's end (the start's exchanges follow one another: it waits for
+    // the last).
+    if (m_peers.progress->isNetworkOperationRunning()) {
+        waitForServerExchange();
+        return;
+    }
     startExit(m_peers.settings->getUserSettings().askOnExit);
+}
+
+void ExitController::waitForServerExchange() {
+    if (m_exitWaiting)
+        return;
+    m_exitWaiting = true;
+    // Queued: the exchange's end is left to finish, and an exchange that follows at once is waited for.
+    m_exchangeEnded = connect(m_peers.progress, &IStatusProgress::networkOperationFinish_signal, this,
+                              &ExitController::serverExchangeEnded, Qt::QueuedConnection);
+}
+
+void ExitController::serverExchangeEnded() {
+    disconnect(m_exchangeEnded);
+    if (!m_exitWaiting)
+        return;
+    m_exitWaiting = false;
+    requestExit();
 }
 
 void ExitController::startExit(bool ask) {

@@ -24,6 +24,8 @@ public:
                    const ControllerPeers& managers);
     ~ExitController() override;
 
+    // Asks (or ends the program) as the setting says; a request made during a server exchange is
+    // acted on when the exchange has ended.
     void requestExit() override;
     // Asks first (with ask) or ends the program at once.
     void startExit(bool ask);
@@ -44,6 +46,8 @@ public Q_SLOTS:
 private:
     void setUp();
     bool devicePresent();
+    void waitForServerExchange();
+    void serverExchangeEnded();
 
     // The window's children: gone with the window, whichever ends first.
     QPointer<ExitView> m_exitView;
@@ -54,6 +58,9 @@ private:
     ControllerPeers m_peers;
     bool m_setUp = false;
     QMetaObject::Connection m_removeFinished;
+    // A request to exit waits for the end of a server exchange.
+    bool m_exitWaiting = false;
+    QMetaObject::Connection m_exchangeEnded;
 };
 
 } // namespace ZorivanLorix

@@ -199,14 +199,15 @@ void LorixMainWindow::LogAction(QAction* action) {
 }
 
 void LorixMainWindow::closeEvent(QCloseEvent* event) {
-    if (m_closing) {
-        event->accept();
-        return;
-    }
     // The window never closes itself: the exit flow ends the program.
-    if (m_exitController)
+    if (!m_closing && m_exitController)
         m_exitController->requestExit();
-    event->ignore();
+    // A flow that ended at once (no question, no device to eject) closed the window from inside this
+    // close, where a second close does nothing: this one is the flow's.
+    if (m_closing)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void LorixMainWindow::changeEvent(QEvent* event) {

@@ -266,9 +266,12 @@ TEST_F(StatusProgressTest, AServerWaitBegunBeforeTheOperationEndedKeepsItsViewUn
     EXPECT_TRUE(waitView.visible);
     EXPECT_EQ(waitView.text, QStringLiteral("1271||Getting server information"));
     EXPECT_TRUE(monitor.isNetworkOperationRunning());
+    // What waited for the server wait's end (an exit the user asked for) hears of it.
+    QSignalSpy serverWaitEnded(&monitor, &IStatusProgress::networkOperationFinish_signal);
     monitor.runNetworkOperationFinish();
     EXPECT_FALSE(waitView.visible);
     EXPECT_FALSE(monitor.isNetworkOperationRunning());
+    EXPECT_EQ(serverWaitEnded.size(), 1);
 
     // Without a server wait the operation's end takes the view away as before.
     script({status(9, QStringLiteral("<exitCode>1010</exitCode>"))});

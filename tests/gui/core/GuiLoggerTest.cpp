@@ -2,6 +2,8 @@
 // they are written (by the logger's own thread, each entry once at the end, each file whole at every step).
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -103,6 +106,7 @@ TEST_F(GuiLoggerTest, DetailedLoggingAloneWritesBothFiles) {
     EXPECT_EQ(root.tagName(), "Lorix");
     EXPECT_EQ(root.attribute("version"), "3.5.1");
     EXPECT_EQ(root.attribute("build"), "build.26");
+    EXPECT_EQ(root.attribute("process"), QString::number(QCoreApplication::applicationPid()));
     QStringList entries;
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         EXPECT_TRUE(
@@ -216,6 +220,110 @@ TEST_F(GuiLoggerTest, TheFileStaysBoundedAndGoesOnInContinuationsWithEveryEntry)
     for (const QString& path : paths)
         EXPECT_LE(QFileInfo(path).size(), bound);
     EXPECT_TRUE(entriesOf(paths) == logged);
+}
+
+// The files' stamp of a start, from its GUI log's name (Lorix_yyyy_MM_dd_HH_mm_ss…).
+QString stampOf(const QString& guiLog) {
+    return QFileInfo(guiLog).fileName().mid(int(std::strlen("Lorix")), int(std::strlen("_yyyy_MM_dd_HH_mm_ss")));
+}
+
+// A start never replaces what holds one of its names (an earlier run's file, a link, the files of a
+// start in the same second): it takes the next free pair of names, the stamp with a counter after it.
+// Each case plants for the current second and starts; a start that the clock put into the next second
+// is tried again.
+TEST_F(GuiLoggerTest, AStartTakesTheNextFreeNamesAndReplacesNoFile) {
+    SettingsManager& settings = startStore("<config><logfile>true</logfile></config>");
+    const struct {
+        const char* what;
+        QStringList planted; // files an earlier run left, "%1" for the stamp; "link:" a link to nowhere
+        bool runningStart;   // another logger started in the same second, still running
+        const char* names;   // the tail of both file names the start takes
+    } cases[] = {
+        {"nothing there", {}, false, "%1_tmp.xml"},
+        {"the GUI log's name", {"Lorix%1_tmp.xml"}, false, "%1_2_tmp.xml"},
+        {"the back end's log's name", {"LorixCLI%1_tmp.xml"}, false, "%1_2_tmp.xml"},
+        {"a link to nowhere", {"link:Lorix%1_tmp.xml"}, false, "%1_2_tmp.xml"},
+        {"two pairs and a GUI log", {"Lorix%1_tmp.xml", "LorixCLI%1_2_tmp.xml", "Lorix%1_3_tmp.xml"}, false,
+         "%1_4_tmp.xml"},
+        {"a start in the same second", {}, true, "%1_2_tmp.xml"},
+        {"a start in the same second after an earlier run", {"Lorix%1_tmp.xml"}, true, "%1_3_tmp.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString second;
+        std::unique_ptr<GuiLogger> running;
+        std::unique_ptr<GuiLogger> logger;
+        for (int attempt = 0; attempt < 100 && second.isEmpty(); ++attempt) {
+            running.reset();
+            logger.reset();
+            QDir(logFolder()).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(logFolder()));
+            const QString now = QDateTime::currentDateTime().toString("_yyyy_MM_dd_HH_mm_ss");
+            for (const QString& planted : c.planted) {
+                const QString path = logFolder() + "/" + QString(planted).remove("link:").arg(now);
+                if (planted.startsWith("link:"))
+                    ASSERT_TRUE(QFile::link(logFolder() + "/nowhere", path));
+                else
+                    tree.write(path.mid(tree.path(QString()).size() + 1), "earlier " + path.toUtf8());
+            }
+            if (c.runningStart) {
+                running = std::make_unique<GuiLogger>(&settings);
+                ASSERT_TRUE(running->start());
+                ASSERT_TRUE(running->addEntry("the other start's"));
+            }
+            logger = std::make_unique<GuiLogger>(&settings);
+            ASSERT_TRUE(logger->start());
+            if (stampOf(logger->guiLogFilePath()) == now && (!running || stampOf(running->guiLogFilePath()) == now))
+                second = now;
+        }
+        ASSERT_FALSE(second.isEmpty()) << "no start kept to the second its files were planted for";
+        EXPECT_EQ(QFileInfo(logger->guiLogFilePath()).fileName(), "Lorix" + QString(c.names).arg(second));
+        EXPECT_EQ(QFileInfo(logger->getLogFilePath()).fileName(), "LorixCLI" + QString(c.names).arg(second));
+        ASSERT_TRUE(logger->addEntry("this start's"));
+        ASSERT_TRUE(logger->waitUntilWritten(kWritePatienceMs));
+        EXPECT_EQ(entriesOf({logger->guiLogFilePath()}), QStringList({"Log file start!", "this start's"}));
+        if (running) {
+            ASSERT_TRUE(running->waitUntilWritten(kWritePatienceMs));
+            EXPECT_NE(running->guiLogFilePath(), logger->guiLogFilePath());
+            EXPECT_EQ(entriesOf({running->guiLogFilePath()}),
+                      QStringList({"Log file start!", "the other start's"}));
+        }
+        for (const QString& planted : c.planted) {
+            const QString path = logFolder() + "/" + QString(planted).remove("link:").arg(second);
+            if (planted.startsWith("link:"))
+                EXPECT_EQ(QFileInfo(path).symLinkTarget(), logFolder() + "/nowhere");
+            else
+                EXPECT_EQ(tree.read(path.mid(tree.path(QString()).size() + 1)), "earlier " + path.toUtf8());
+        }
+    }
+}
+
+// The log's end comes last and once, after every entry, however slow the disk (each write held 50 ms):
+// the file holds them all when the end returns, nothing is logged after it, and the logger's own end
+// adds nothing.
+TEST_F(GuiLoggerTest, TheEndKeepsEveryEntryOfASlowDiskAndComesOnce) {
+    SettingsManager& settings = startStore("<config><logfile>true</logfile></config>");
+    const auto slowDisk = [](GuiLogWriter::Step, const QString&, qint64, const QByteArray&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    };
+    QStringList logged{"Log file start!"};
+    QString path;
+    {
+        GuiLogger logger(&settings, slowDisk);
+        ASSERT_TRUE(logger.start());
+        path = logger.guiLogFilePath();
+        for (int i = 0; i < 20; ++i) {
+            logged << QString("entry %1").arg(i);
+            ASSERT_TRUE(logger.addEntry(logged.last()));
+        }
+        logger.finish(kWritePatienceMs);
+        logged << "Log file end!";
+        EXPECT_EQ(entriesOf({path}), logged);
+        EXPECT_FALSE(logger.addEntry("after the end"));
+        EXPECT_FALSE(logger.isLogFileEnabled());
+        logger.finish(kWritePatienceMs);
+    }
+    EXPECT_EQ(entriesOf({path}), logged);
 }
 
 // ---- how the files are written ----

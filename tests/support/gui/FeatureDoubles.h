@@ -118,6 +118,11 @@ public:
     void getBackendStatus(BackendStatusRecord& out) override { out = last; }
     bool networkRunning = false; // a server query runs
     bool isNetworkOperationRunning() override { return networkRunning; }
+    // The server query's end, as the monitor ends it.
+    void endServerExchange() {
+        networkRunning = false;
+        Q_EMIT networkOperationFinish_signal();
+    }
     void checkBackendStatus(BackendStatusRecord& out) override {
         const Outcome outcome = outcomes.isEmpty() ? Outcome{0, 1010} : outcomes.takeFirst();
         last.stat = outcome.stat;

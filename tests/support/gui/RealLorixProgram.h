@@ -4,14 +4,20 @@
 // requests by cmd. Every wait has a generous deadline and ends on a condition, never on a pause.
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QDomDocument>
+#include <QDomElement>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
+#include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
@@ -73,17 +79,20 @@ class Program {
 public:
     Program(const SettingsTestTree& tree, const QString& display, const QStringList& arguments = {})
         : Program(tree.path(QStringLiteral("config")), display, arguments) {}
-    // A run whose environment is this process's own; its GUI logs are found under logFolder.
-    Program(const QString& logFolder, const QString& display, const QStringList& arguments = {})
-        : m_logFolder(logFolder), m_display(display), m_earlierLogs(logFiles()) {
+    // A run whose environment is this process's own (and `extra`); its GUI logs are found under logFolder.
+    Program(const QString& logFolder, const QString& display, const QStringList& arguments = {},
+            const QProcessEnvironment& extra = QProcessEnvironment())
+        : m_logFolder(logFolder), m_display(display), m_started(logStamp(QDateTime::currentDateTime())) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(extra);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start(QStringLiteral(LORIX_BIN_DIR "/Lorix"), arguments);
         m_process.waitForStarted(30000);
+        m_id = m_process.processId();
     }
     ~Program() {
         m_process.terminate();
@@ -101,14 +110,36 @@ public:
             files << logs.next();
         return files;
     }
-    // What this run has logged (an earlier run's log is not this one's).
+    // What this run has logged, in the order written (its first file, then its continuations). A file is
+    // the run's when it says so: its root names the run's process, and its first entry is no older than
+    // the run (a process id comes round again, but not within the second a run started in). Whatever
+    // names the files have, and whichever existed before.
     QByteArray log() const {
         QByteArray text;
-        for (const QString& path : logFiles()) {
-            if (!m_earlierLogs.contains(path))
-                text += wholeLog(path);
-        }
+        for (const QString& path : ownLogFiles())
+            text += wholeLog(path);
         return text;
+    }
+    // The texts of this run's log entries, in order.
+    QStringList entries() const {
+        QStringList texts;
+        for (const QString& path : ownLogFiles()) {
+            QDomDocument document;
+            if (!document.setContent(wholeLog(path)))
+                continue;
+            for (QDomElement entry = document.documentElement().firstChildElement(); !entry.isNull();
+                 entry = entry.nextSiblingElement())
+                texts << entry.text();
+        }
+        return texts;
+    }
+    QString lastEntry() const {
+        const QStringList all = entries();
+        return all.isEmpty() ? QString() : all.last();
+    }
+    // The GUI log's form of a time: its entries' names, and its files' stamp.
+    static QString logStamp(const QDateTime& time) {
+        return time.toString(QStringLiteral("_yyyy_MM_dd_HH_mm_ss"));
     }
     // A read while the program's log thread writes an entry over the closing tag may find it half there.
     // Read again until the document is whole (its root closed on the last line); at worst the longest
@@ -142,24 +173,10 @@ public:
             arguments << QStringLiteral("-crop")
                       << QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y())
                       << QStringLiteral("+repage");
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_display);
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral("import"), arguments << path);
-        tool.waitForFinished(60000);
+        runOnDisplay(QStringLiteral("import"), arguments << path);
     }
     QByteArray xdotool(const QStringList& arguments, bool* ok = nullptr) const {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_display);
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        const bool done =
-            tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-        if (ok)
-            *ok = done;
-        return tool.readAllStandardOutput();
+        return runOnDisplay(QStringLiteral("xdotool"), arguments, ok);
     }
     // Where a window lies on the screen (empty when it is gone).
     QRect windowGeometry(const QString& window) const {
@@ -180,24 +197,14 @@ public:
         }
         return rect;
     }
-    // The program's main window: its visible window titled "Lorix", the largest should there be more than
-    // one (empty while none shows).
+    // The program's main window: its mapped window of the normal type titled "Lorix" (empty while none
+    // shows). Its start-up picture bears the same title, and shows before the main window does.
     QString mainWindowId() const {
-        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--pid"), QString::number(m_process.processId()),
-                                        QStringLiteral("--name"), QStringLiteral("^Lorix$")});
-        QString best;
-        long bestArea = 0;
-        for (const QByteArray& id : ids.split('\n')) {
-            if (id.trimmed().isEmpty())
-                continue;
-            const QRect rect = windowGeometry(QString::fromLatin1(id.trimmed()));
-            if (long(rect.width()) * rect.height() > bestArea) {
-                bestArea = long(rect.width()) * rect.height();
-                best = QString::fromLatin1(id.trimmed());
-            }
-        }
-        return best;
+        if (!running())
+            return QString();
+        return QString::fromLatin1(x11Helper(QStringLiteral("main_window.py"),
+                                             {QString::number(m_id), QStringLiteral("Lorix")})
+                                       .trimmed());
     }
     // Gives the keyboard to the program's main window.
     bool focusMainWindow() const {
@@ -241,18 +248,15 @@ public:
         return ok;
     }
     bool running() const { return m_process.state() == QProcess::Running; }
+    qint64 processId() const { return m_id; }
     // Asks the main window to close, as a window manager's close button does.
     bool requestClose() const {
         const QString window = mainWindowId();
         if (window.isEmpty())
             return false;
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_display);
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral(LORIX_PYTHON),
-                   {QStringLiteral(LORIX_SOURCE_DIR "/tests/support/gui/close_window.py"), window});
-        return tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+        bool ok = false;
+        x11Helper(QStringLiteral("close_window.py"), {window}, &ok);
+        return ok;
     }
     // Waits for the program's end; its exit code, or -1 when it did not end normally in time.
     int waitForExit(int timeoutMs = kProgramPatienceMs) {
@@ -262,9 +266,52 @@ public:
     }
 
 private:
+    // A tool on the test's X server; its output, and in `ok` whether it ended with exit status 0.
+    QByteArray runOnDisplay(const QString& program, const QStringList& arguments, bool* ok = nullptr) const {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        tool.setProcessEnvironment(environment);
+        tool.start(program, arguments);
+        const bool done =
+            tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+        if (ok)
+            *ok = done;
+        return tool.readAllStandardOutput();
+    }
+    // One of the X helpers beside this file (tests/support/gui/*.py).
+    QByteArray x11Helper(const QString& script, const QStringList& arguments, bool* ok = nullptr) const {
+        return runOnDisplay(QStringLiteral(LORIX_PYTHON),
+                            QStringList{QStringLiteral(LORIX_SOURCE_DIR "/tests/support/gui/") + script} + arguments,
+                            ok);
+    }
+    // This run's GUI log files (see log()): the first, then its continuations.
+    QStringList ownLogFiles() const {
+        QStringList own;
+        for (const QString& path : logFiles()) {
+            // A file is placed whole: its beginning tells whose it is.
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && isOwnLog(file.read(1024)))
+                own << path;
+        }
+        // The first file's name is the shortest; its continuations add _2, _3, … to it.
+        std::sort(own.begin(), own.end(), [](const QString& a, const QString& b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
+        return own;
+    }
+    // Whether a GUI log that begins with `text` is one this run wrote (see log()).
+    bool isOwnLog(const QByteArray& text) const {
+        static const QRegularExpression head(QStringLiteral("<Lorix [^>]*\\bprocess=\"(\\d+)\"[^>]*>\\s*<(_[0-9_]+)>"));
+        const QRegularExpressionMatch match = head.match(QString::fromUtf8(text));
+        return match.hasMatch() && match.captured(1).toLongLong() == m_id && match.captured(2) >= m_started;
+    }
+
     QString m_logFolder;
     QString m_display;
-    QStringList m_earlierLogs;
+    // The run's second as the GUI log writes it: none of its files has an older first entry.
+    QString m_started;
+    qint64 m_id = 0; // the run's process
     QProcess m_process;
 };
 

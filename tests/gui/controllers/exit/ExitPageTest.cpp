@@ -1,10 +1,14 @@
-// The way out as a page: the menu's Exit asks (or ends the program) as the setting says, never while a
-// server exchange runs nor a second time while the question is up; the flow's end closes the window,
-// whose own close request goes through the page's flow for as long as the page lives; the work area's
-// reset hides the question.
+// The way out as a page: the menu's Exit and the window's close request ask (or end the program) as the
+// setting says, not a second time while the question is up, and one made during a server exchange once
+// the exchange has ended (never lost); the flow's end closes the window, whose own close request goes
+// through the page's flow for as long as the page lives; the work area's reset hides the question.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "gui/controllers/exit/ExitPage.h"
 #include "gui/views/common/ExitView.h"
@@ -43,34 +47,59 @@ struct ExitShell {
     std::unique_ptr<ExitPage> page;
 };
 
-TEST(ExitPageTest, TheMenusExitAsksOrEndsAsTheSettingSaysButNeverDuringAServerExchangeOrTwice) {
+TEST(ExitPageTest, TheMenusExitAndTheWindowsCloseAskOrEndAsTheSettingSaysOnceAnyServerExchangeHasEnded) {
     const struct {
         const char* name;
         bool ask;
-        bool serverExchange;
-        int openings;
+        int serverExchanges; // running at the request, each starting as the one before ends
+        int requests;
         bool question;
         int disables;
         bool closed;
     } cases[] = {
-        {"asks", true, false, 1, true, 1, false},
-        {"a server exchange runs", true, true, 1, false, 0, false},
-        {"the question is up already", true, false, 2, true, 1, false},
-        {"without asking", false, false, 1, false, 0, true},
-        {"without asking, during a server exchange", false, true, 1, false, 0, false},
+        {"asks", true, 0, 1, true, 1, false},
+        {"after a server exchange", true, 1, 1, true, 1, false},
+        {"after the last of two exchanges in a row, asked for twice", true, 2, 2, true, 1, false},
+        {"the question is up already", true, 0, 2, true, 1, false},
+        {"without asking", false, 0, 1, false, 0, true},
+        {"without asking, after a server exchange", false, 1, 1, false, 0, true},
+        {"without asking, asked for twice during an exchange", false, 1, 2, false, 0, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ExitShell s;
-        EXPECT_EQ(s.page->gate(), IFeaturePage::Gate::None);
-        s.settings.user.askOnExit = c.ask;
-        s.progress.networkRunning = c.serverExchange;
-        for (int opening = 0; opening < c.openings; ++opening)
-            s.page->open();
-        EXPECT_EQ(s.question()->isVisible(), c.question);
-        EXPECT_EQ(s.disables(), c.disables);
-        EXPECT_EQ(s.shell.calls.contains(QStringLiteral("exit requested")), c.closed);
-        EXPECT_EQ(s.window.isVisible(), !c.closed);
+    const struct {
+        const char* name;
+        std::function<void(ExitShell&)> request;
+    } ways[] = {
+        {"File > Exit", [](ExitShell& s) { s.page->open(); }},
+        // The window manager's close button: the window's own close, which the exit flow decides on.
+        {"the window's close", [](ExitShell& s) { static_cast<QWidget&>(s.window).close(); }},
+    };
+    for (const auto& way : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ", " + c.name);
+            ExitShell s;
+            EXPECT_EQ(s.page->gate(), IFeaturePage::Gate::None);
+            s.settings.user.askOnExit = c.ask;
+            s.progress.networkRunning = c.serverExchanges > 0;
+            QSignalSpy closing(&s.window, &LorixMainWindow::closing);
+            for (int request = 0; request < c.requests; ++request)
+                way.request(s);
+            for (int exchange = 1; exchange <= c.serverExchanges; ++exchange) {
+                // Nothing happens before the exchange's end, nor in the middle of it.
+                EXPECT_FALSE(s.question()->isVisible());
+                EXPECT_EQ(s.disables(), 0);
+                EXPECT_TRUE(closing.isEmpty());
+                s.progress.endServerExchange();
+                // The next exchange starts where the one before ended.
+                s.progress.networkRunning = exchange < c.serverExchanges;
+                QCoreApplication::sendPostedEvents();
+            }
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(s.question()->isVisible(), c.question);
+            EXPECT_EQ(s.disables(), c.disables);
+            EXPECT_EQ(s.shell.calls.count(QStringLiteral("exit requested")), c.closed ? 1 : 0);
+            EXPECT_EQ(closing.size(), c.closed ? 1 : 0);
+            EXPECT_EQ(s.window.isVisible(), !c.closed);
+        }
     }
 }
 
