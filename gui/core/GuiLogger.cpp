@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "gui/core/BoundedText.h"
 #include "gui/core/Constants.h"
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IUserInteractionManager.h"
@@ -55,15 +56,13 @@ QByteArray entryText(const QString& name, const QString& text) {
     return laidOut.toUtf8();
 }
 
-// The text cut to the entry limit, never inside a surrogate pair, with the count of what is left out.
-QString boundedText(const QString& text) {
+// The text cut to the entry limit (never inside a surrogate pair), with the count of what is left out.
+QString entryWithinLimit(const QString& text) {
     if (text.size() <= GuiLogger::kEntryTextLimit)
         return text;
-    qsizetype kept = GuiLogger::kEntryTextLimit;
-    if (text.at(kept - 1).isHighSurrogate())
-        --kept;
-    return text.left(kept) +
-           QStringLiteral(" [%1 characters left out]").arg(QString::number(text.size() - kept));
+    const QString kept = leadingUnits(text, GuiLogger::kEntryTextLimit);
+    const qsizetype leftOut = text.size() - kept.size();
+    return kept + QStringLiteral(" [%1 characters left out]").arg(QString::number(leftOut));
 }
 
 QString leftOutBytes(qsizetype count) {
@@ -140,9 +139,7 @@ void GuiLogger::finishProcessLog() {
 }
 
 bool GuiLogger::start() {
-    ProgramPeers given;
-    given.settings = m_settings;
-    ISettingsManager* settings = given.filled(ProgramPeers::Settings).settings;
+    ISettingsManager* settings = givenOrOwn(m_settings);
     const GeneralSettingsRecord general = settings->getGeneralSettings();
     m_detailedGuiLogging = general.detailedGuiLogging;
     if (!general.logFile && !general.detailedGuiLogging) {
@@ -222,7 +219,7 @@ bool GuiLogger::addEntry(const QString& text) {
                         .arg(QString::number(m_leftOut)));
         m_leftOut = 0;
     }
-    appendEntry(boundedText(text));
+    appendEntry(entryWithinLimit(text));
     return true;
 }
 
