@@ -15,12 +15,9 @@
 #include "cli/device/RemovableDrive.h"
 #include "cli/device/StorageFormatter.h"
 #include "cli/install/CheckedRoom.h"
-#include "cli/install/DefaultFileUpdateInstaller.h"
-#include "cli/install/DefaultXmlUpdateInstaller.h"
 #include "cli/install/DownloadItem.h"
 #include "cli/install/HttpUpdateZipDownloader.h"
 #include "cli/install/InstallPackageJob.h"
-#include "cli/install/PackageValidator.h"
 #include "cli/install/ZipExtraction.h"
 
 namespace ZorivanLorix {
@@ -259,11 +256,7 @@ int DeviceRestoreJob::run() {
             return result;
         }
     }
-    StatusXml& status = StatusXml::instance();
-    status.reportCode(statPreparing, exitCodePreparing);
-    if (waitForAbortRequest()) {
-        status.setStatus(statAbort);
-        status.reportStatus();
+    if (abortedWhilePreparing()) {
         return 0;
     }
     if (emptyStorages() != 0) {
@@ -357,32 +350,13 @@ void DeviceRestoreJob::writePendingActionFile() {
 }
 
 int DeviceRestoreJob::finishRestore() {
-    StatusXml& status = StatusXml::instance();
-    if (m_checkHashFile) {
-        status.reportCode(statHaskValidation, exitCodeRestoreDeviceHashValidation);
-        PackageValidator validator(m_validatedFiles);
-        const int validation = validator.validatePackageFiles();
-        deleteDownloads();
-        if (validation == PackageValidator::filesUnreadable) {
-            return -1;
-        }
-        if (validation == PackageValidator::aborted) {
-            return 0;
-        }
-        if (validation == PackageValidator::filesCorrupt) {
-            status.setStatusValue(fileNameKey, logCorruptFiles(validator.corruptFiles()));
-            StatusXml::instance().reportFailure({100}, exitCodeRestoreDeviceCorruptFiles);
-            return -1;
-        }
+    const std::optional<int> ended = validateInstalledFiles(
+        m_checkHashFile ? &m_validatedFiles : nullptr, exitCodeRestoreDeviceHashValidation,
+        exitCodeRestoreDeviceCorruptFiles, [this] { deleteDownloads(); });
+    if (ended) {
+        return *ended;
     }
-
-    if (waitForAbortRequest()) {
-        deleteDownloads();
-        status.reportCode(statAbort, exitCodeAborted);
-        return 0;
-    }
-    deleteDownloads();
-    status.reportCode(statSuccess, exitCodeSuccess);
+    StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     return 0;
 }
 
@@ -443,12 +417,7 @@ int DeviceRestoreJob::downloadPackages() {
     for (std::size_t i = 0; i < m_packages.size(); ++i) {
         ContentDescription& content = m_packages[i].content;
         HttpUpdateZipDownloader downloader;
-        DownloadItem item;
-        item.setFolder(tempFolder());
-        item.setFileSize(content.fileSize);
-        item.setFileSizeUncompressed(content.fileSizeUncompressed);
-        item.setMd5(content.md5);
-        item.setUrl(content.url);
+        DownloadItem item = downloadItemOf(content);
         item.setPackageId(content.id);
         observer->setPosition(static_cast<int>(i));
         // The downloads stay until the installation is over.
@@ -482,13 +451,7 @@ int DeviceRestoreJob::installPackages() {
     observer->setPhases(phases);
     observer->setPosition(0);
 
-    std::vector<std::unique_ptr<IUpdateInstaller>> installers;
-    if (m_checkHashFile) {
-        installers.push_back(std::make_unique<DefaultFileUpdateInstaller>(m_validatedFiles));
-    } else {
-        installers.push_back(std::make_unique<DefaultFileUpdateInstaller>());
-    }
-    installers.push_back(std::make_unique<DefaultXmlUpdateInstaller>());
+    UpdateInstallers installers = makeUpdateInstallers(m_checkHashFile ? &m_validatedFiles : nullptr);
 
     StatusXml& status = StatusXml::instance();
     const std::uint32_t serial = volumeSerialNumber(m_storage.primaryPath);
@@ -505,19 +468,13 @@ int DeviceRestoreJob::installPackages() {
         const bool toPrimary = update->toSoftwareStorage();
         const std::wstring& target = toPrimary ? m_storage.primaryPath : m_storage.cardPath;
         const std::wstring& other = toPrimary ? m_storage.cardPath : m_storage.primaryPath;
-        for (const std::unique_ptr<IUpdateInstaller>& installer : installers) {
-            if (!installer->install(*update, packageFile, target, m_storage.primaryPath, other, observer)) {
-                logLine(L"An error occured while trying to install an update.");
-                logLine(packageFile);
-                logLine(target);
-                logLine(m_storage.primaryPath);
-                logLine(other);
-                status.setSerialNumber(0);
-                return -1;
-            }
+        if (!runInstallers(installers, *update, packageFile, target, m_storage.primaryPath, other,
+                           observer)) {
+            status.setSerialNumber(0);
+            return -1;
         }
     }
-    installers.clear();
+    installers.all.clear();
     status.setSerialNumber(0);
     return 0;
 }

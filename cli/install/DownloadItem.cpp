@@ -7,6 +7,7 @@
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/MD5.h"
 #include "cli/core/NativePaths.h"
+#include "cli/core/PackageEntries.h"
 #include "cli/core/TextEdits.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
@@ -65,6 +66,16 @@ std::int64_t openedSize(const std::wstring& path) {
 }
 
 } // namespace
+
+DownloadItem downloadItemOf(const ContentDescription& content) {
+    DownloadItem item;
+    item.setFolder(tempFolder());
+    item.setFileSize(content.fileSize);
+    item.setFileSizeUncompressed(content.fileSizeUncompressed);
+    item.setMd5(content.md5);
+    item.setUrl(content.url);
+    return item;
+}
 
 bool fileExists(const std::wstring& path) {
     std::string native = nativePath(path);

@@ -7,6 +7,8 @@
 
 namespace ZorivanLorix {
 
+struct ContentDescription;
+
 struct UrlParts {
     std::wstring scheme;
     std::wstring host; // everything between "://" and the path, an explicit ":port" included
@@ -51,6 +53,10 @@ private:
     std::int64_t m_fileSizeUncompressed = 0;
     std::wstring m_packageId;
 };
+
+// The download of the package `content` describes (its address, sizes and digest) into the run's
+// download folder.
+DownloadItem downloadItemOf(const ContentDescription& content);
 
 bool fileExists(const std::wstring& path);
 // Sizes are compared in full 64 bits.

@@ -2,8 +2,11 @@
 #include "cli/core/ResultCodes.h"
 
 #include <chrono>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -118,6 +121,21 @@ struct InstallPackageJob::PhaseSetup {
     int registryModelCode = exitCodeInstallUpdatesXmlNotOpened;
     int cleanupInitCode = exitCodeInstallCleanupInitFailed;
     int cleanupRunCode = exitCodeInstallCleanupRunFailed;
+
+    // An older package's updates are registered under the storage card when it went there.
+    bool olderOnCard() const { return olderPackage && storageIndex == 1; }
+    // A registry that cannot keep this installation's entries (read whole, or written): reported; -1.
+    int reportRegistryUnusable() const {
+        StatusXml::instance().reportFailure({100, registryModelText}, registryModelCode);
+        return -1;
+    }
+};
+
+// An older package placed as one whole: the storage chosen (0 primary, 1 card, -1 neither) and the
+// figures of the placement.
+struct InstallPackageJob::WholePlacement {
+    int placement = -1;
+    SpaceFigures figures;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -154,6 +172,73 @@ bool waitForAbortRequest() {
         return false;
     request.remove();
     return true;
+}
+
+bool abortedWhilePreparing() {
+    StatusXml& status = StatusXml::instance();
+    status.reportCode(statPreparing, exitCodePreparing);
+    if (!waitForAbortRequest())
+        return false;
+    status.setStatus(statAbort);
+    status.reportStatus();
+    return true;
+}
+
+UpdateInstallers makeUpdateInstallers(ValidatedFileList* validated) {
+    UpdateInstallers installers;
+    if (validated)
+        installers.all.push_back(std::make_unique<DefaultFileUpdateInstaller>(*validated));
+    else
+        installers.all.push_back(std::make_unique<DefaultFileUpdateInstaller>());
+    auto xmlInstaller = std::make_unique<DefaultXmlUpdateInstaller>();
+    installers.xmlEdits = xmlInstaller.get();
+    installers.all.push_back(std::move(xmlInstaller));
+    return installers;
+}
+
+bool runInstallers(const UpdateInstallers& installers, const InstallUpdate& update,
+                   const std::wstring& archivePath, const std::wstring& targetRoot,
+                   const std::wstring& primaryRoot, const std::wstring& otherRoot,
+                   ProgressObserver* observer) {
+    for (const std::unique_ptr<IUpdateInstaller>& installer : installers.all) {
+        if (!installer->install(update, archivePath, targetRoot, primaryRoot, otherRoot, observer)) {
+            logLine(L"An error occured while trying to install an update.");
+            logLine(archivePath);
+            logLine(targetRoot);
+            logLine(primaryRoot);
+            logLine(otherRoot);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<int> validateInstalledFiles(ValidatedFileList* validated, int validationCode, int corruptCode,
+                                          const std::function<void()>& deleteDownloads) {
+    StatusXml& status = StatusXml::instance();
+    if (validated) {
+        status.reportCode(statHaskValidation, validationCode);
+        PackageValidator validator(*validated);
+        const int validation = validator.validatePackageFiles();
+        deleteDownloads();
+        if (validation == PackageValidator::filesUnreadable)
+            return -1;
+        if (validation == PackageValidator::aborted)
+            return 0;
+        if (validation == PackageValidator::filesCorrupt) {
+            status.setStatusValue(fileNameKey, logCorruptFiles(validator.corruptFiles()));
+            StatusXml::instance().reportFailure({100}, corruptCode);
+            return -1;
+        }
+    }
+
+    if (waitForAbortRequest()) {
+        deleteDownloads();
+        status.reportCode(statAbort, exitCodeAborted);
+        return 0;
+    }
+    deleteDownloads();
+    return std::nullopt;
 }
 
 void cleanTemporaryLocation(const std::wstring& folder) {
@@ -346,6 +431,16 @@ int InstallPackageJob::installPackages() {
             return installOlderPackage();
     }
 
+    const int placed = placePackages();
+    if (placed != 0)
+        return placed;
+    const int downloaded = downloadPackages();
+    if (downloaded != 0)
+        return downloaded;
+    return runInstallPhase();
+}
+
+int InstallPackageJob::placePackages() {
     UpdateDistributor distributor;
     const int pathsResult = distributor.setPaths(m_primaryFolder->path(), m_cardFolder->path());
     if (pathsResult != 0)
@@ -371,15 +466,11 @@ int InstallPackageJob::installPackages() {
     if (result != 0)
         return result;
 
-    if (!fits && !m_skipMapMove && !primaryRoot.empty() && !cardRoot.empty() && missingPrimary > 0 &&
-        missingPrimary < m_cardFolder->freeSpace() && !packagesContainMapFile()) {
-        logLine(L"START RUNNING MOVE MAP");
-        MapMover mover(primaryRoot, cardRoot, missingPrimary);
-        const bool moved = mover.moveMap() == 0;
-        mover.reset();
-        if (moved) {
-            if (!storagesUsableAfterMapMove())
-                return -1;
+    if (!fits) {
+        const MapMove move = moveMapForRoom(missingPrimary, L"START RUNNING MOVE MAP");
+        if (move == MapMove::storagesLost)
+            return -1;
+        if (move == MapMove::moved) {
             missingPrimary = missingCard = netPrimary = netCard = 0;
             result =
                 distributor.distribute(m_updates, fits, missingPrimary, missingCard, netPrimary, netCard);
@@ -391,7 +482,10 @@ int InstallPackageJob::installPackages() {
         return reportLackOfSpace(missingPrimary, missingCard, netPrimary, netCard, false);
     m_roomPrimary = distributor.filesRoomPrimary;
     m_roomCard = distributor.filesRoomCard;
+    return 0;
+}
 
+int InstallPackageJob::downloadPackages() {
     ProgressObserver* observer = ProgressObserver::instance();
     std::vector<ProgressPhase> phases;
     for (const InstallPackageEntry& package : m_parameters.packages) {
@@ -405,115 +499,137 @@ int InstallPackageJob::installPackages() {
     if (!m_parameters.localInstall) {
         for (std::size_t i = 0; i < m_parameters.packages.size(); ++i) {
             ContentDescription& content = m_parameters.packages[i].content;
-            HttpUpdateZipDownloader downloader;
-            DownloadItem item;
-            item.setFolder(tempFolder());
-            item.setFileSize(content.fileSize);
-            item.setFileSizeUncompressed(content.fileSizeUncompressed);
-            item.setMd5(content.md5);
-            item.setUrl(content.url);
+            DownloadItem item = downloadItemOf(content);
             item.setPackageId(content.id);
             observer->setPosition(static_cast<int>(i));
-            if (!downloader.download(item, *observer, false, proxyText(m_parameters.proxyHost),
-                                     proxyText(m_parameters.proxyPort), proxyText(m_parameters.proxyUser),
-                                     proxyText(m_parameters.proxyPassword)))
+            if (!downloadPackage(item, content, *observer))
                 return -1;
-            content.url = item.localFilePath();
-            m_downloadedFiles.push_back(content.url);
         }
     }
-    return runInstallPhase();
+    return 0;
 }
 
-int InstallPackageJob::installOlderPackage() {
-    InstallPackageEntry& package = m_parameters.packages.front();
-    ContentDescription& content = package.content;
+InstallPackageJob::MapMove InstallPackageJob::moveMapForRoom(std::int64_t missingPrimary,
+                                                             const wchar_t* startText) {
+    const std::wstring& primaryRoot = m_parameters.storageCardDrive;
+    const std::wstring& cardRoot = m_parameters.secondDrive;
+    if (m_skipMapMove || primaryRoot.empty() || cardRoot.empty() || missingPrimary <= 0 ||
+        missingPrimary >= m_cardFolder->freeSpace() || packagesContainMapFile())
+        return MapMove::none;
+    logLine(startText);
+    MapMover mover(primaryRoot, cardRoot, missingPrimary);
+    const bool moved = mover.moveMap() == 0;
+    mover.reset();
+    if (!moved)
+        return MapMove::none;
+    return storagesUsableAfterMapMove() ? MapMove::moved : MapMove::storagesLost;
+}
 
+bool InstallPackageJob::downloadPackage(DownloadItem& item, ContentDescription& content,
+                                        ProgressObserver& observer) {
+    HttpUpdateZipDownloader downloader;
+    if (!downloader.download(item, observer, false, proxyText(m_parameters.proxyHost),
+                             proxyText(m_parameters.proxyPort), proxyText(m_parameters.proxyUser),
+                             proxyText(m_parameters.proxyPassword)))
+        return false;
+    content.url = item.localFilePath();
+    m_downloadedFiles.push_back(content.url);
+    return true;
+}
+
+int InstallPackageJob::checkOlderDownloadRoom(std::int64_t packageSize) const {
     auto downloadFolder = std::make_shared<Directory_new>(tempFolder());
     if (!downloadFolder->exists()) {
         StatusXml::instance().reportFailure({100, L"The temporary folder path does not exists!"},
                                             exitCodeInstallTempFolderMissing, placeValues(userTempRoot()));
         return -1;
     }
-    if (downloadFolder->freeSpace() < content.fileSize) {
+    if (downloadFolder->freeSpace() < packageSize) {
         StatusXml::instance().reportFailure({104}, exitCodeInstallPackageNotFitTempFolder,
                                             placeValues(userTempRoot()));
         return 2;
     }
+    return 0;
+}
 
-    const std::wstring& primaryRoot = m_parameters.storageCardDrive;
-    const std::wstring& cardRoot = m_parameters.secondDrive;
-    UpdateDistributor distributor;
-    int result = distributor.setPaths(m_primaryFolder->path(), m_cardFolder->path());
-    if (result != 0)
-        return result;
+int InstallPackageJob::placeAsOne(UpdateDistributor& distributor, std::int64_t total,
+                                  WholePlacement& placed) const {
+    placed = WholePlacement();
+    SpaceFigures& figures = placed.figures;
+    return distributor.distributeAsOne(m_updates, placed.placement, figures.missingPrimary,
+                                       figures.missingCard, figures.netPrimary, figures.netCard,
+                                       figures.freePrimary, figures.freeCard, total);
+}
 
-    int placement = -1;
-    std::int64_t missingPrimary = 0, missingCard = 0, netPrimary = 0, netCard = 0, freePrimary = 0,
-                 freeCard = 0;
-    result = distributor.distributeAsOne(m_updates, placement, missingPrimary, missingCard, netPrimary,
-                                         netCard, freePrimary, freeCard, content.fileSizeUncompressed);
-    if (result != 0)
-        return result;
-
-    if (placement == -1 && !m_skipMapMove && !primaryRoot.empty() && !cardRoot.empty() &&
-        missingPrimary > 0 && missingPrimary < m_cardFolder->freeSpace() && !packagesContainMapFile()) {
-        logLine(L"START RUNNING MOVE MAP - OLD CONTENT FOUND");
-        MapMover mover(primaryRoot, cardRoot, missingPrimary);
-        const bool moved = mover.moveMap() == 0;
-        mover.reset();
-        if (moved) {
-            if (!storagesUsableAfterMapMove())
-                return -1;
-            placement = -1;
-            missingPrimary = missingCard = netPrimary = netCard = freePrimary = freeCard = 0;
-            result =
-                distributor.distributeAsOne(m_updates, placement, missingPrimary, missingCard, netPrimary,
-                                            netCard, freePrimary, freeCard, content.fileSizeUncompressed);
-            if (result != 0)
-                return result;
-        }
-    }
-    if (placement == -1)
-        return reportLackOfSpace(missingPrimary, missingCard, netPrimary, netCard, true);
-    // Everything goes to the one storage chosen.
-    if (placement == 0)
-        m_roomPrimary = distributor.filesRoomPrimary;
-    else
-        m_roomCard = distributor.filesRoomCard;
-
+InstallPackageJob::PhaseSetup InstallPackageJob::olderPhaseSetup(int placement, std::int64_t total) const {
     PhaseSetup setup;
     setup.olderPackage = true;
     setup.storageIndex = placement;
     setup.targetRoot = placement == 0 ? m_primaryFolder->path() : m_cardFolder->path();
     setup.otherRoot = placement == 0 ? m_cardFolder->path() : m_primaryFolder->path();
-    setup.progressTotal = content.fileSizeUncompressed;
+    setup.progressTotal = total;
     setup.registryFileText = L"Finding a valid updates.xml on the device falied!";
     setup.registryFileCode = exitCodeInstallOlderUpdatesXmlNotFound;
     setup.registryModelText = L"Fail to open updates.xml file!Update was not serialized!";
     setup.registryModelCode = exitCodeInstallOlderUpdatesXmlNotOpened;
     setup.cleanupInitCode = exitCodeInstallOlderCleanupInitFailed;
     setup.cleanupRunCode = exitCodeInstallOlderCleanupRunFailed;
+    return setup;
+}
 
+int InstallPackageJob::placeOlderPackage(std::int64_t total, int& placement) {
+    UpdateDistributor distributor;
+    int result = distributor.setPaths(m_primaryFolder->path(), m_cardFolder->path());
+    if (result != 0)
+        return result;
+    WholePlacement placed;
+    result = placeAsOne(distributor, total, placed);
+    if (result != 0)
+        return result;
+    if (placed.placement == -1) {
+        const MapMove move =
+            moveMapForRoom(placed.figures.missingPrimary, L"START RUNNING MOVE MAP - OLD CONTENT FOUND");
+        if (move == MapMove::storagesLost)
+            return -1;
+        if (move == MapMove::moved) {
+            result = placeAsOne(distributor, total, placed);
+            if (result != 0)
+                return result;
+        }
+    }
+    const SpaceFigures& figures = placed.figures;
+    if (placed.placement == -1)
+        return reportLackOfSpace(figures.missingPrimary, figures.missingCard, figures.netPrimary,
+                                 figures.netCard, true);
+    // Everything goes to the one storage chosen.
+    if (placed.placement == 0)
+        m_roomPrimary = distributor.filesRoomPrimary;
+    else
+        m_roomCard = distributor.filesRoomCard;
+    placement = placed.placement;
+    return 0;
+}
+
+int InstallPackageJob::installOlderPackage() {
+    ContentDescription& content = m_parameters.packages.front().content;
+    const int roomResult = checkOlderDownloadRoom(content.fileSize);
+    if (roomResult != 0)
+        return roomResult;
+    int placement = -1;
+    const int placeResult = placeOlderPackage(content.fileSizeUncompressed, placement);
+    if (placeResult != 0)
+        return placeResult;
+
+    PhaseSetup setup = olderPhaseSetup(placement, content.fileSizeUncompressed);
     if (!m_parameters.localInstall) {
         ProgressObserver* observer = ProgressObserver::instance();
         ProgressPhase phase;
         phase.total = content.fileSize;
         phase.primaryText = localPackageName(content.url);
         observer->setPhases({phase});
-        HttpUpdateZipDownloader downloader;
-        DownloadItem item;
-        item.setFolder(tempFolder());
-        item.setFileSize(content.fileSize);
-        item.setFileSizeUncompressed(content.fileSizeUncompressed);
-        item.setMd5(content.md5);
-        item.setUrl(content.url);
-        if (!downloader.download(item, *observer, false, proxyText(m_parameters.proxyHost),
-                                 proxyText(m_parameters.proxyPort), proxyText(m_parameters.proxyUser),
-                                 proxyText(m_parameters.proxyPassword)))
+        DownloadItem item = downloadItemOf(content);
+        if (!downloadPackage(item, content, *observer))
             return -1;
-        content.url = item.localFilePath();
-        m_downloadedFiles.push_back(content.url);
     }
     setup.packagePath = content.url;
     return runPhase(setup);
@@ -551,42 +667,10 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
     checkedRoom.set(primaryRoot, m_roomPrimary);
     checkedRoom.set(cardRoot, m_roomCard);
     ProgressObserver* observer = ProgressObserver::instance();
-
-    if (!setup.olderPackage) {
-        std::vector<ProgressPhase> phases;
-        for (const InstallPackageEntry& package : m_parameters.packages) {
-            ProgressPhase phase;
-            if (package.installXml)
-                for (const InstallUpdate& update : package.installXml->updates())
-                    phase.total += update.updateSize();
-            phases.push_back(phase);
-        }
-        observer->setPhases(phases);
-        observer->setPosition(0);
-    }
-
-    std::vector<std::unique_ptr<IUpdateInstaller>> installers;
-    if (m_checkHashFile)
-        installers.push_back(std::make_unique<DefaultFileUpdateInstaller>(m_validatedFiles));
-    else
-        installers.push_back(std::make_unique<DefaultFileUpdateInstaller>());
-    auto xmlInstaller = std::make_unique<DefaultXmlUpdateInstaller>();
-    DefaultXmlUpdateInstaller* xmlEdits = xmlInstaller.get();
-    installers.push_back(std::move(xmlInstaller));
-    if (setup.olderPackage) {
-        ProgressPhase phase;
-        phase.total = setup.progressTotal;
-        observer->setPhases({phase});
-        observer->setPosition(0);
-    }
-
-    StatusXml& status = StatusXml::instance();
-    status.reportCode(statPreparing, exitCodePreparing);
-    if (waitForAbortRequest()) {
-        status.setStatus(statAbort);
-        status.reportStatus();
+    setPhaseProgress(setup, *observer);
+    UpdateInstallers installers = makeUpdateInstallers(m_checkHashFile ? &m_validatedFiles : nullptr);
+    if (abortedWhilePreparing())
         return 0;
-    }
 
     // The registry is opened before anything on the device is deleted: when it cannot be, the device
     // stays as it was.
@@ -595,27 +679,70 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
         StatusXml::instance().reportFailure({100, setup.registryFileText}, setup.registryFileCode);
         return -1;
     }
-    // So is a registry that cannot keep this installation's entries: one that cannot be read whole, or
-    // would grow past what can be read back, is neither written over nor the device changed for it.
-    const auto registryFailure = [&setup] {
-        StatusXml::instance().reportFailure({100, setup.registryModelText}, setup.registryModelCode);
-        return -1;
-    };
-    const bool olderOnCard = setup.olderPackage && setup.storageIndex == 1;
     auto registration = std::make_unique<UpdatesXml>(std::static_pointer_cast<IUpdatesXmlFile>(registry));
-    if (!registryKeeps(*registration, m_updates, olderOnCard)) {
-        logLine(L"The registry " + registry->deviceFilePath() +
-                L" cannot be kept whole with the entries of this installation; nothing is installed.");
-        return registryFailure();
-    }
+    if (!registryKeepsInstallation(*registration, *registry, setup.olderOnCard()))
+        return setup.reportRegistryUnusable();
 
     // Where the package's own directory already shows that it is not what its description says, nothing
     // of the user's is removed for it.
     const std::vector<UpdatePlacement> placements = placeUpdates(setup, primaryRoot, cardRoot);
     if (!entriesFitTheirRoom(placements))
         return -1;
+    removeReplacedFiles(primaryRoot, cardRoot);
+    if (!installPlacements(setup, placements, installers, primaryRoot, observer, *registration, *registry))
+        return -1;
+    // The clean-up reads the registry as it was written.
+    registration.reset();
 
-    // The files that the packages replace or remove go first, on both storages.
+    // Every device file the job edits is on the device, read back, before success can be reported; a
+    // device that stopped taking writes ends the run as during the extraction.
+    std::wstring unwritten;
+    if (!installers.xmlEdits->commitPending(unwritten)) {
+        endOnDeviceWriteFailure(unwritten);
+        return -1;
+    }
+    installers.all.clear();
+    ProgressObserver::release(observer);
+
+    const std::optional<int> ended =
+        validateInstalledFiles(m_checkHashFile ? &m_validatedFiles : nullptr, exitCodeInstallHashValidation,
+                               exitCodeInstallCorruptFiles, [this] { deleteDownloadedFiles(); });
+    if (ended)
+        return *ended;
+    return cleanUpRegistry(setup, registry, primaryRoot, cardRoot);
+}
+
+void InstallPackageJob::setPhaseProgress(const PhaseSetup& setup, ProgressObserver& observer) const {
+    std::vector<ProgressPhase> phases;
+    if (setup.olderPackage) {
+        ProgressPhase phase;
+        phase.total = setup.progressTotal;
+        phases.push_back(phase);
+    } else {
+        for (const InstallPackageEntry& package : m_parameters.packages) {
+            ProgressPhase phase;
+            if (package.installXml)
+                for (const InstallUpdate& update : package.installXml->updates())
+                    phase.total += update.updateSize();
+            phases.push_back(phase);
+        }
+    }
+    observer.setPhases(phases);
+    observer.setPosition(0);
+}
+
+bool InstallPackageJob::registryKeepsInstallation(UpdatesXml& registration,
+                                                  const ClientUpdatesXmlFile& registry,
+                                                  bool olderOnCard) const {
+    if (registryKeeps(registration, m_updates, olderOnCard))
+        return true;
+    logLine(L"The registry " + registry.deviceFilePath() +
+            L" cannot be kept whole with the entries of this installation; nothing is installed.");
+    return false;
+}
+
+void InstallPackageJob::removeReplacedFiles(const std::wstring& primaryRoot,
+                                            const std::wstring& cardRoot) const {
     for (const InstallUpdate* update : m_updates) {
         for (const InstallFile& file : update->fileList()) {
             const std::int32_t flag = file.updateFlag();
@@ -628,64 +755,34 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
                 removeIfThere(joinDevicePath(cardRoot, file.client()));
         }
     }
+}
 
+bool InstallPackageJob::installPlacements(const PhaseSetup& setup,
+                                          const std::vector<UpdatePlacement>& placements,
+                                          const UpdateInstallers& installers, const std::wstring& primaryRoot,
+                                          ProgressObserver* observer, UpdatesXml& registration,
+                                          const IUpdatesXmlFile& registry) const {
     std::wstring currentPackage = placements.empty() ? std::wstring() : placements.front().archivePath;
     for (const UpdatePlacement& placed : placements) {
         if (!setup.olderPackage && placed.archivePath != currentPackage) {
             currentPackage = placed.archivePath;
             observer->setPosition(static_cast<int>(observer->position()) + 1);
         }
-        for (const std::unique_ptr<IUpdateInstaller>& installer : installers) {
-            if (!installer->install(*placed.update, placed.archivePath, placed.targetRoot, primaryRoot,
-                                    placed.otherRoot, observer)) {
-                logLine(L"An error occured while trying to install an update.");
-                logLine(placed.archivePath);
-                logLine(placed.targetRoot);
-                logLine(primaryRoot);
-                logLine(placed.otherRoot);
-                return -1;
-            }
-        }
+        if (!runInstallers(installers, *placed.update, placed.archivePath, placed.targetRoot, primaryRoot,
+                           placed.otherRoot, observer))
+            return false;
         // Every installed update is registered before the next one is installed.
-        if (!registerUpdate(*registration, *registry, *placed.update, olderOnCard))
-            return registryFailure();
-    }
-    // The clean-up reads the registry as it was written.
-    registration.reset();
-
-    // Every device file the job edits is on the device, read back, before success can be reported; a
-    // device that stopped taking writes ends the run as during the extraction.
-    std::wstring unwritten;
-    if (!xmlEdits->commitPending(unwritten)) {
-        endOnDeviceWriteFailure(unwritten);
-        return -1;
-    }
-    installers.clear();
-    ProgressObserver::release(observer);
-
-    if (m_checkHashFile) {
-        status.reportCode(statHaskValidation, exitCodeInstallHashValidation);
-        PackageValidator validator(m_validatedFiles);
-        const int validation = validator.validatePackageFiles();
-        deleteDownloadedFiles();
-        if (validation == PackageValidator::filesUnreadable)
-            return -1;
-        if (validation == PackageValidator::aborted)
-            return 0;
-        if (validation == PackageValidator::filesCorrupt) {
-            status.setStatusValue(fileNameKey, logCorruptFiles(validator.corruptFiles()));
-            StatusXml::instance().reportFailure({100}, exitCodeInstallCorruptFiles);
-            return -1;
+        if (!registerUpdate(registration, registry, *placed.update, setup.olderOnCard())) {
+            setup.reportRegistryUnusable();
+            return false;
         }
     }
+    return true;
+}
 
-    if (waitForAbortRequest()) {
-        deleteDownloadedFiles();
-        status.reportCode(statAbort, exitCodeAborted);
-        return 0;
-    }
-    deleteDownloadedFiles();
-
+int InstallPackageJob::cleanUpRegistry(const PhaseSetup& setup,
+                                       const std::shared_ptr<ClientUpdatesXmlFile>& registry,
+                                       const std::wstring& primaryRoot, const std::wstring& cardRoot) {
     UpdatesCleanup cleanup;
     int result = cleanup.init(registry, primaryRoot, cardRoot);
     if (result != 0) {
@@ -704,7 +801,7 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
         endOnDeviceWriteFailure(registry->deviceFilePath());
         return -1;
     }
-    status.reportCode(statSuccess, exitCodeSuccess);
+    StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     return 0;
 }
 

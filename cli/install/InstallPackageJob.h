@@ -9,18 +9,31 @@
 // a whole on whichever storage holds it; it must be the only package of its command.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/core/CommandRecord.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/PackageEntries.h"
 #include "cli/device/UpdateEntry.h"
 #include "cli/install/DefaultFileUpdateInstaller.h"
+#include "cli/install/IUpdateInstaller.h"
 #include "cli/install/InstallXml.h"
 #include "cli/install/ValidatedFile.h"
 
 namespace ZorivanLorix {
+
+class ClientUpdatesXmlFile;
+class DefaultXmlUpdateInstaller;
+class DownloadItem;
+class IUpdatesXmlFile;
+class ProgressObserver;
+class UpdateDistributor;
+class UpdatesXml;
+struct UpdateInstallers;
 
 class InstallPackageJob {
 public:
@@ -60,12 +73,63 @@ public:
 
 private:
     struct PhaseSetup;
+    struct WholePlacement;
+    enum class MapMove { none, moved, storagesLost };
 
+    // Moves a map from the primary storage to the card to make `missingPrimary` bytes of room, where the
+    // command allows it, both storages are given, the card has that room and no package brings a map of
+    // its own; logs `startText` first. `moved` asks the caller to place the updates again;
+    // `storagesLost` comes after the report that a storage is no longer usable.
+    // The updates of the usual run placed on the two storages, a map moved to the card first where that
+    // makes the room, and each storage's room for the files noted. 0; otherwise the result
+    // `installPackages` gives for the failing check.
+    int placePackages();
+    // Every package downloaded, unless the command installs from local files; 0, or -1 after the
+    // downloader's report. The progress has one phase per package either way.
+    int downloadPackages();
+    MapMove moveMapForRoom(std::int64_t missingPrimary, const wchar_t* startText);
+    // Downloads the package of `content` as `item` into the download folder and points `content` at the
+    // download, which is deleted with the others; false after the downloader's report.
+    bool downloadPackage(DownloadItem& item, ContentDescription& content, ProgressObserver& observer);
+
+    // ---- The older package ----
     int installOlderPackage();
+    // 0 when the download folder exists and has room for the package; -1 or 2 after the report.
+    int checkOlderDownloadRoom(std::int64_t packageSize) const;
+    // The package's updates placed as one whole of `total` bytes on one storage, a map moved to the card
+    // first where that makes the room: 0 with `placement` the storage (0 primary, 1 card), whose room for
+    // the files is noted; else the distribution's result, -1 after the report of a storage lost, or 2
+    // after the report that the package fits on neither.
+    int placeOlderPackage(std::int64_t total, int& placement);
+    // The updates placed as one whole of `total` bytes, every figure of `placed` set afresh; the
+    // distribution's result.
+    int placeAsOne(UpdateDistributor& distributor, std::int64_t total, WholePlacement& placed) const;
+    // The phase of an older package placed on storage `placement` (0 primary, 1 card), `total` bytes.
+    PhaseSetup olderPhaseSetup(int placement, std::int64_t total) const;
+
+    // ---- The steps of the install phase ----
     int runPhase(const PhaseSetup& setup);
+    // One progress phase per package, sized by its updates; for an older package one of its whole size.
+    void setPhaseProgress(const PhaseSetup& setup, ProgressObserver& observer) const;
+    // Whether the registry can keep this installation's entries; logs why not.
+    bool registryKeepsInstallation(UpdatesXml& registration, const ClientUpdatesXmlFile& registry,
+                                   bool olderOnCard) const;
     // Each update with its package and the roots it goes below and comes off.
     std::vector<UpdatePlacement> placeUpdates(const PhaseSetup& setup, const std::wstring& primaryRoot,
                                               const std::wstring& cardRoot) const;
+    // The files that the packages replace or remove go first, on both storages.
+    void removeReplacedFiles(const std::wstring& primaryRoot, const std::wstring& cardRoot) const;
+    // Every placed update installed by every installer and registered before the next one is installed;
+    // false after the failure's log or report.
+    bool installPlacements(const PhaseSetup& setup, const std::vector<UpdatePlacement>& placements,
+                           const UpdateInstallers& installers, const std::wstring& primaryRoot,
+                           ProgressObserver* observer, UpdatesXml& registration,
+                           const IUpdatesXmlFile& registry) const;
+    // The registry cleaned up against the device and written back to it, then the success reported. 0;
+    // the clean-up's own result after its report; -1 when the device no longer takes the registry.
+    int cleanUpRegistry(const PhaseSetup& setup, const std::shared_ptr<ClientUpdatesXmlFile>& registry,
+                        const std::wstring& primaryRoot, const std::wstring& cardRoot);
+
     bool commandMixesOlderPackage() const;
     int reportLackOfSpace(std::int64_t missingPrimary, std::int64_t missingCard, std::int64_t netPrimary,
                           std::int64_t netCard, bool olderPackage);
@@ -97,6 +161,32 @@ UpdateEntry makeUpdatesXmlEntry(const InstallUpdate& update);
 // Waits 200 ms, then looks for the GUI's abort request file; a file found is deleted and counts as a
 // request whatever it holds.
 bool waitForAbortRequest();
+
+// Reports that the installation is being prepared, then looks for an abort request: one found is
+// reported as the status of an abort, and true.
+bool abortedWhilePreparing();
+
+// The installers of an install phase, the file installer first; that one records what it extracts in
+// `validated` when given. `xmlEdits` is the XML installer among them.
+struct UpdateInstallers {
+    std::vector<std::unique_ptr<IUpdateInstaller>> all;
+    DefaultXmlUpdateInstaller* xmlEdits = nullptr;
+};
+UpdateInstallers makeUpdateInstallers(ValidatedFileList* validated);
+
+// Installs `update` with every installer in turn; false after the first failure, which is logged with
+// the package and the roots.
+bool runInstallers(const UpdateInstallers& installers, const InstallUpdate& update,
+                   const std::wstring& archivePath, const std::wstring& targetRoot,
+                   const std::wstring& primaryRoot, const std::wstring& otherRoot,
+                   ProgressObserver* observer);
+
+// What follows the installation of the updates: the check of the installed files when `validated` is
+// given (reported as `validationCode`, corrupt files as `corruptCode`), then a look for an abort request;
+// `deleteDownloads` runs after the check and on every way on. The run's result when it ends here (0
+// after an abort), nothing when it goes on to its last steps.
+std::optional<int> validateInstalledFiles(ValidatedFileList* validated, int validationCode, int corruptCode,
+                                          const std::function<void()>& deleteDownloads);
 
 // Removes the folder an interrupted map move left behind, but only when it holds at least one file.
 void cleanTemporaryLocation(const std::wstring& folder);

@@ -18,16 +18,7 @@ namespace ZorivanLorix {
 
 namespace {
 
-struct Figures {
-    std::int64_t missingPrimary = 0;
-    std::int64_t missingCard = 0;
-    std::int64_t netPrimary = 0;
-    std::int64_t netCard = 0;
-    std::int64_t freePrimary = 0;
-    std::int64_t freeCard = 0;
-};
-
-void reportVerdict(bool fits, const std::wstring& fitsCode, bool oneStorage, const Figures& figures,
+void reportVerdict(bool fits, const std::wstring& fitsCode, bool oneStorage, const SpaceFigures& figures,
                    const CommandRecord& record) {
     StatusXml& status = StatusXml::instance();
     std::int64_t missingPrimary = figures.missingPrimary;
@@ -127,7 +118,7 @@ bool runSpaceCheck(const CommandRecord& record) {
             break;
     }
 
-    Figures figures;
+    SpaceFigures figures;
     if (freePlacement) {
         const std::int64_t total = record.packages.front().content.fileSizeUncompressed;
         int placement = -1;

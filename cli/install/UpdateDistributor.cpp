@@ -118,6 +118,18 @@ void setOnlyFlag(InstallUpdate& update, bool software) {
     update.setToAnyStorage(false);
 }
 
+// What the files of one storage may take: its free bytes and what the updates give back there, less what
+// the check keeps free there (the margin, as a temporary update lowers it, and the extra room the
+// descriptions ask for). A temporary update gives its room back after the installation: it may use up
+// the margin, no more; `temporary` is lowered to that.
+std::int64_t roomForFiles(std::int64_t free, std::int64_t freed, std::int64_t extra,
+                          std::int64_t& temporary) {
+    const std::int64_t M = spaceSafetyMargin;
+    if (temporary != 0 && temporary > M)
+        temporary = M;
+    return free + freed - (M + extra - temporary);
+}
+
 } // namespace
 
 std::int64_t clusterSlackOf(std::int64_t size) {
@@ -354,45 +366,52 @@ int UpdateDistributor::fileSpace(InstallUpdate& update, std::int64_t& freedPrima
     return 0;
 }
 
-int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bool& fits,
-                                  std::int64_t& missingPrimary, std::int64_t& missingCard,
-                                  std::int64_t& netPrimary, std::int64_t& netCard) {
-    if (!pathsSet)
-        return 1;
-    expandFolderRemovals(updates);
-    dropRemovalsOfWrittenFiles(updates);
+// The sums of a placement by install location: what the updates give back on either storage, what those
+// placed on each need there, and the updates that may go to either, with their needs, in list order.
+struct UpdateDistributor::Placement {
+    std::int64_t freedPrimary = 0;
+    std::int64_t freedCard = 0;
+    PlacedSums primary;
+    PlacedSums card;
+    std::vector<std::pair<InstallUpdate*, UpdateNeed>> waiting;
 
-    const std::int64_t M = spaceSafetyMargin;
-    const bool withCard = !cardPath.empty();
-    netPrimary = 0;
-    netCard = 0;
-    fits = false;
-    std::int64_t freedPrimary = 0, freedCard = 0;
-    PlacedSums primarySums, cardSums;
+    // The updates that may go to either storage, in list order: to the primary storage while they fit
+    // there beside what it holds already, else to the card.
+    void placeWaiting(std::int64_t forFilesPrimary) {
+        for (const auto& [update, need] : waiting) {
+            if (need.slack + need.onPrimary + primary.sum < forFilesPrimary)
+                primary.place(*update, need, true);
+            else
+                card.place(*update, need, false);
+        }
+    }
+};
 
-    filesRoomPrimary = -1;
-    filesRoomCard = -1;
-    std::int64_t freePrimary = 0, freeCard = 0;
-    if (freeSpace(freePrimary, primaryPath) != 0) {
+int UpdateDistributor::measureStorages(std::int64_t& freePrimary, std::int64_t& freeCard, bool& cardMeasured,
+                                       std::int64_t& missingPrimary, std::int64_t& missingCard) {
+    const int primaryResult = freeSpace(freePrimary, primaryPath);
+    if (primaryResult != 0) {
         missingPrimary = -1;
         missingCard = -1;
-        return -1;
+        return primaryResult;
     }
-    bool cardMeasured = withCard;
-    if (freeSpace(freeCard, cardPath) != 0 && withCard) {
+    cardMeasured = !cardPath.empty();
+    if (freeSpace(freeCard, cardPath) != 0 && !cardPath.empty()) {
         missingCard = -1;
-        freeCard = 0;
         cardMeasured = false;
     }
+    return 0;
+}
 
-    std::vector<std::pair<InstallUpdate*, UpdateNeed>> waiting;
+int UpdateDistributor::placeByLocation(const std::vector<InstallUpdate*>& updates, Placement& placement) {
+    const bool withCard = !cardPath.empty();
     for (InstallUpdate* update : updates) {
         if (!update)
             continue;
         UpdateNeed need;
         need.onPrimary = update->updateSize();
         need.onCard = update->updateSize();
-        if (fileSpace(*update, freedPrimary, freedCard, need) != 0) {
+        if (fileSpace(*update, placement.freedPrimary, placement.freedCard, need) != 0) {
             StatusXml::instance().reportError(100, L"Device disconnected error!!!",
                                               exitCodeDistributorDeviceDisconnected);
             return -1;
@@ -408,50 +427,64 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
             return -1;
         }
         if (!withCard)
-            primarySums.place(*update, need, true);
+            placement.primary.place(*update, need, true);
         else if (update->toContentStorage())
-            cardSums.place(*update, need, false);
+            placement.card.place(*update, need, false);
         else if (update->toSoftwareStorage())
-            primarySums.place(*update, need, true);
+            placement.primary.place(*update, need, true);
         else
-            waiting.emplace_back(update, need);
+            placement.waiting.emplace_back(update, need);
     }
+    return 0;
+}
 
-    // A temporary update gives its room back after the installation: it may use up the margin, no more.
-    if (temporaryPrimary != 0 && temporaryPrimary > M)
-        temporaryPrimary = M;
-    if (temporaryCard != 0 && temporaryCard > M)
-        temporaryCard = M;
-    // What each storage's files may take: its room, less what the check keeps free there.
+int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bool& fits,
+                                  std::int64_t& missingPrimary, std::int64_t& missingCard,
+                                  std::int64_t& netPrimary, std::int64_t& netCard) {
+    if (!pathsSet)
+        return 1;
+    expandFolderRemovals(updates);
+    dropRemovalsOfWrittenFiles(updates);
+
+    netPrimary = 0;
+    netCard = 0;
+    fits = false;
+    filesRoomPrimary = -1;
+    filesRoomCard = -1;
+    std::int64_t freePrimary = 0, freeCard = 0;
+    bool cardMeasured = false;
+    if (measureStorages(freePrimary, freeCard, cardMeasured, missingPrimary, missingCard) != 0)
+        return -1;
+    Placement placement;
+    if (placeByLocation(updates, placement) != 0)
+        return -1;
+
     const std::int64_t forFilesPrimary =
-        freePrimary + freedPrimary - (M + extraSpacePrimary - temporaryPrimary);
-    const std::int64_t forFilesCard = freeCard + freedCard - (M + extraSpaceCard - temporaryCard);
+        roomForFiles(freePrimary, placement.freedPrimary, extraSpacePrimary, temporaryPrimary);
+    const std::int64_t forFilesCard =
+        roomForFiles(freeCard, placement.freedCard, extraSpaceCard, temporaryCard);
+    placement.placeWaiting(forFilesPrimary);
 
-    for (const auto& [update, need] : waiting) {
-        if (need.slack + need.onPrimary + primarySums.sum < forFilesPrimary)
-            primarySums.place(*update, need, true);
-        else
-            cardSums.place(*update, need, false);
-    }
-
-    filesRoomPrimary = primarySums.filesRoom(forFilesPrimary);
-    filesRoomCard = cardMeasured ? cardSums.filesRoom(forFilesCard) : -1;
-    netPrimary = primarySums.sum - freedPrimary;
-    if (!withCard) {
-        fits = primarySums.sum <= forFilesPrimary;
+    const PlacedSums& primary = placement.primary;
+    const PlacedSums& card = placement.card;
+    filesRoomPrimary = primary.filesRoom(forFilesPrimary);
+    filesRoomCard = cardMeasured ? card.filesRoom(forFilesCard) : -1;
+    netPrimary = primary.sum - placement.freedPrimary;
+    if (cardPath.empty()) {
+        fits = primary.sum <= forFilesPrimary;
         if (!fits) {
-            missingPrimary = primarySums.sum - forFilesPrimary;
+            missingPrimary = primary.sum - forFilesPrimary;
             missingCard = 0;
         }
         return 0;
     }
-    netCard = cardSums.sum - freedCard;
-    const bool primaryFine = primarySums.sum <= forFilesPrimary || primarySums.sum == 0;
-    const bool cardFine = cardSums.sum <= forFilesCard || cardSums.sum == 0;
+    netCard = card.sum - placement.freedCard;
+    const bool primaryFine = primary.sum <= forFilesPrimary || primary.sum == 0;
+    const bool cardFine = card.sum <= forFilesCard || card.sum == 0;
     fits = primaryFine && cardFine;
     if (!fits) {
-        missingPrimary = primarySums.sum - forFilesPrimary;
-        missingCard = cardSums.sum - forFilesCard;
+        missingPrimary = primary.sum - forFilesPrimary;
+        missingCard = card.sum - forFilesCard;
     }
     return 0;
 }
@@ -486,17 +519,10 @@ int UpdateDistributor::distributeAsOne(const std::vector<InstallUpdate*>& update
     filesRoomPrimary = -1;
     filesRoomCard = -1;
 
-    const int primaryResult = freeSpace(freePrimary, primaryPath);
-    if (primaryResult != 0) {
-        missingPrimary = -1;
-        missingCard = -1;
-        return primaryResult;
-    }
-    bool cardMeasured = !cardPath.empty();
-    if (freeSpace(freeCard, cardPath) != 0 && !cardPath.empty()) {
-        missingCard = -1;
-        cardMeasured = false;
-    }
+    bool cardMeasured = false;
+    const int measured = measureStorages(freePrimary, freeCard, cardMeasured, missingPrimary, missingCard);
+    if (measured != 0)
+        return measured;
 
     std::int64_t freedPrimary = 0, freedCard = 0;
     for (InstallUpdate* update : updates)

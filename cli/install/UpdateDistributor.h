@@ -22,6 +22,17 @@ inline constexpr std::int64_t distributionAllocationUnit = 32768;
 // unit.
 std::int64_t clusterSlackOf(std::int64_t size);
 
+// The figures of a placement: what lacks on either storage (where it does not fit), what the updates
+// take there net of what they give back, and the free bytes found there.
+struct SpaceFigures {
+    std::int64_t missingPrimary = 0;
+    std::int64_t missingCard = 0;
+    std::int64_t netPrimary = 0;
+    std::int64_t netCard = 0;
+    std::int64_t freePrimary = 0;
+    std::int64_t freeCard = 0;
+};
+
 class UpdateDistributor {
 public:
     UpdateDistributor();
@@ -71,6 +82,16 @@ public:
 private:
     struct UpdateNeed;
     struct PlacedSums;
+    struct Placement;
+    // The free bytes of both storages, once the paths are set. 0; the error of `freeSpace` when the
+    // primary storage cannot be measured (both missing amounts -1); a card that cannot be measured has 0
+    // bytes, a missing amount of -1 and `cardMeasured` false.
+    int measureStorages(std::int64_t& freePrimary, std::int64_t& freeCard, bool& cardMeasured,
+                        std::int64_t& missingPrimary, std::int64_t& missingCard);
+    // Every update's need recorded in its info and the update placed by its install location; one that
+    // may go to either storage waits (beside a card). 0; -1 after the report of a storage gone or of an
+    // update with no install location.
+    int placeByLocation(const std::vector<InstallUpdate*>& updates, Placement& placement);
     int fileSpace(InstallUpdate& update, std::int64_t& freedPrimary, std::int64_t& freedCard,
                   UpdateNeed& need);
     void freedSpace(InstallUpdate& update, std::int64_t& freedPrimary, std::int64_t& freedCard);

@@ -319,6 +319,286 @@ const IndexedEntry* findPackageEntry(const std::wstring& entry, const std::wstri
     return nullptr;
 }
 
+// Where one entry goes: its destination folder, checked for this run already or now, and the target's
+// forms below it.
+struct EntryTarget {
+    std::wstring folder;
+    std::wstring path;
+    std::wstring full;
+    std::string diskTarget;
+    std::string nativeFolder;
+    std::string nativeTarget;
+    // The folder was found usable earlier in this run, not now.
+    bool checkedBefore = false;
+
+    // Checks the folder afresh before anything is made below it on the strength of the earlier check;
+    // false after the report (the caller then drops the archive).
+    bool confirmFolder();
+};
+
+void reportMissingFolder(const std::wstring& folder) {
+    StatusXml::instance().reportFailure({100, L"The destination folder does not exist " + folder +
+                                                  L"! Please make sure that the device is still connected!"},
+                                        exitCodeExtractDestinationMissing, {{fileNameKey, folder}});
+}
+
+bool EntryTarget::confirmFolder() {
+    if (!checkedBefore)
+        return true;
+    g_archive.checkedNativeFolder.clear();
+    nativeFolder = nativePath(folder);
+    nativeTarget = joinNative(folder, path, true);
+    if (!isUsableFolder(nativeFolder) || nativeTarget.empty()) {
+        reportMissingFolder(folder);
+        return false;
+    }
+    g_archive.checkedNativeFolder = nativeFolder;
+    return true;
+}
+
+// The target of `path` below `folder`; false after the report, the archive dropped: the folder is gone,
+// or the target is refused (the texts of the extraction are then reported as unusable).
+bool locateTarget(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,
+                  const std::wstring& path, EntryTarget& target) {
+    target.folder = folder;
+    target.path = path;
+    target.checkedBefore =
+        g_keepArchiveOpen && !g_archive.checkedNativeFolder.empty() && g_archive.checkedFolder == folder;
+    target.nativeFolder = target.checkedBefore ? g_archive.checkedNativeFolder : nativePath(folder);
+    if (!target.checkedBefore) {
+        if (!isUsableFolder(target.nativeFolder)) {
+            reportMissingFolder(folder);
+            dropCachedArchive();
+            return false;
+        }
+        if (g_keepArchiveOpen) {
+            g_archive.checkedFolder = folder;
+            g_archive.checkedNativeFolder = target.nativeFolder;
+        }
+    }
+    target.full = folder + L"/" + path;
+    target.diskTarget = joinedDiskPath(folder, path);
+    target.nativeTarget = joinNative(folder, path, !target.checkedBefore);
+    if (!target.nativeTarget.empty())
+        return true;
+    dropCachedArchive();
+    if (!isUsableFolder(nativePath(folder)))
+        reportMissingFolder(folder);
+    else
+        reportInvalidInformation(archive, entry, folder, path);
+    return false;
+}
+
+// What the index tells of an entry: its stored date, whether it is a folder, its archive's size and what
+// it may write (that size, no more than its description declares).
+struct EntryFigures {
+    std::uint32_t storedDate = 0;
+    bool folder = false;
+    std::uint64_t ownSize = 0;
+    std::uint64_t sizeLimit = 0;
+};
+
+EntryFigures figuresOf(const IndexedEntry& indexed, std::int64_t declaredSize) {
+    EntryFigures figures;
+    figures.storedDate = indexed.dosDate;
+    figures.folder = indexed.folder;
+    figures.ownSize = indexed.size;
+    figures.sizeLimit = figures.ownSize;
+    if (declaredSize >= 0 && static_cast<std::uint64_t>(declaredSize) < figures.sizeLimit)
+        figures.sizeLimit = static_cast<std::uint64_t>(declaredSize);
+    return figures;
+}
+
+// A folder entry asked for by name: the folder stands where the file was asked for. Its full path, or
+// the empty text after the report.
+std::wstring makeFolderEntry(EntryTarget& target) {
+    if (!target.confirmFolder()) {
+        dropCachedArchive();
+        return std::wstring();
+    }
+    makeDirectoryPath(target.diskTarget);
+    if (!isDirectory(target.nativeTarget)) {
+        dropCachedArchive();
+        endOnDeviceWriteFailure(target.full);
+        return std::wstring();
+    }
+    if (!g_keepArchiveOpen)
+        dropCachedArchive();
+    return target.full;
+}
+
+// How the writing of a file entry went.
+struct EntryOutcome {
+    int error = UNZ_OK;
+    bool notWritten = false;      // the device did not take the file
+    bool entryReadFailed = false; // the archive did not give the entry as its directory says
+};
+
+// The target file, made first; its missing folders only when that fails (once per folder of a package).
+// `out` is null when the device gives no file there. False after the report when the folder, checked
+// afresh, is gone.
+bool openEntryFile(EntryTarget& target, std::FILE*& out) {
+    out = openTarget(target.diskTarget);
+    if (!out) {
+        const std::string triedTarget = target.nativeTarget;
+        if (!target.confirmFolder())
+            return false;
+        if (target.nativeTarget != triedTarget) // the storage is mounted elsewhere now
+            out = openTarget(target.diskTarget);
+        if (!out) {
+            makeDirectoryPath(parentOfDiskPath(target.diskTarget));
+            out = openTarget(target.diskTarget);
+        }
+    }
+    // The chunks are written as they come: a stream buffer would only split them.
+    if (out)
+        std::setvbuf(out, nullptr, _IONBF, 0);
+    return true;
+}
+
+// The extraction's entry loop: the open entry of `zip` inflated chunk by chunk into `out`, each chunk
+// counted as progress.
+void copyEntry(unzFile zip, std::FILE* out, char* buffer, const EntryFigures& figures,
+               const EntryTarget& target, ProgressObserver* observer, EntryOutcome& outcome) {
+    const std::wstring& path = target.path;
+    std::uint64_t written = 0;
+    for (;;) {
+        int n = unzReadCurrentFile(zip, buffer, static_cast<unsigned>(kCopyBufferSize));
+        if (n < 0) {
+            logLine(L"Error " + formatInt(n) + L" with zipfile in unzReadCurrentFile " + path);
+            outcome.error = n;
+            outcome.entryReadFailed = true;
+            break;
+        }
+        if (n == 0) {
+            // An entry shorter than its archive says was cut, and its checksum is then not
+            // compared when it is closed.
+            if (written != figures.ownSize) {
+                logLine(L"Entry ends at " + formatInt64(static_cast<std::int64_t>(written)) +
+                        L" bytes of its " + formatInt64(static_cast<std::int64_t>(figures.ownSize)) + L": " +
+                        path);
+                outcome.error = UNZ_BADZIPFILE;
+                outcome.entryReadFailed = true;
+            }
+            break;
+        }
+        // Nothing is written past the size the entry was given, nor past the room its storage
+        // was found to have: the package is not what its description said.
+        if (written + static_cast<std::uint64_t>(n) > figures.sizeLimit) {
+            logLine(L"Entry inflates past its size of " +
+                    formatInt64(static_cast<std::int64_t>(figures.sizeLimit)) + L" bytes: " + path);
+            outcome.error = UNZ_BADZIPFILE;
+            outcome.entryReadFailed = true;
+            break;
+        }
+        if (!CheckedRoom::take(target.folder, n)) {
+            logLine(L"The installation passes the room found below " + target.folder + L": " + path);
+            outcome.error = UNZ_BADZIPFILE;
+            outcome.entryReadFailed = true;
+            break;
+        }
+        if (std::fwrite(buffer, 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n)) {
+            logLine(L"ERROR in writing extracted file " + path);
+            outcome.notWritten = true;
+            outcome.error = -1;
+            break;
+        }
+        written += static_cast<std::uint64_t>(n);
+        if (static_cast<std::size_t>(n) == kCopyBufferSize && std::fflush(out) != 0) {
+            logLine(L"ERROR in flushing file " + path);
+            outcome.notWritten = true;
+            outcome.error = -1;
+            break;
+        }
+        if (observer)
+            observer->addProgress(n, statInstalllnProgress);
+    }
+}
+
+// Closes the written file. The stored date goes on through the open file, after its last byte is out.
+void closeEntryFile(std::FILE* out, std::uint32_t storedDate, const std::wstring& path,
+                    EntryOutcome& outcome) {
+    if (!outcome.notWritten && !outcome.entryReadFailed) {
+        if (std::fflush(out) != 0) {
+            logLine(L"ERROR in closing file: " + path);
+            outcome.notWritten = true;
+        } else {
+            setDescriptorTimeFromDosDate(fileno(out), storedDate);
+        }
+    }
+    if (std::fclose(out) != 0 && !outcome.notWritten && !outcome.entryReadFailed) {
+        logLine(L"ERROR in closing file: " + path);
+        outcome.notWritten = true;
+    }
+}
+
+// Closes the entry in the archive; after a whole read that compares its checksum.
+void closeArchiveEntry(unzFile zip, const std::wstring& path, EntryOutcome& outcome) {
+    if (outcome.error == UNZ_OK && !outcome.notWritten) {
+        outcome.error = unzCloseCurrentFile(zip);
+        if (outcome.error != UNZ_OK) {
+            logLine(L"Error " + formatInt(outcome.error) + L" with zipfile in unzCloseCurrentFile " + path);
+            outcome.entryReadFailed = true;
+        }
+    } else {
+        unzCloseCurrentFile(zip);
+    }
+}
+
+// The file entry written to its target, how it went in `outcome`; false after the report that the
+// folder is gone (the entry closed and the archive dropped).
+bool writeFileEntry(unzFile zip, EntryTarget& target, char* buffer, const EntryFigures& figures,
+                    ProgressObserver* observer, EntryOutcome& outcome) {
+    outcome.error = unzOpenCurrentFilePassword(zip, nullptr);
+    if (outcome.error != UNZ_OK) {
+        unzCloseCurrentFile(zip);
+        outcome.entryReadFailed = true;
+        return true;
+    }
+    std::FILE* out = nullptr;
+    if (!openEntryFile(target, out)) {
+        unzCloseCurrentFile(zip);
+        dropCachedArchive();
+        return false;
+    }
+    if (!out) {
+        logLine(L"Error opening " + target.path);
+        outcome.notWritten = true;
+    } else {
+        copyEntry(zip, out, buffer, figures, target, observer, outcome);
+        closeEntryFile(out, figures.storedDate, target.path, outcome);
+    }
+    closeArchiveEntry(zip, target.path, outcome);
+    return true;
+}
+
+// The end of a file entry: the file is found in place, else the device did not take it; a file the
+// device did not take or a damaged entry leaves no file behind. The full path, or the empty text after
+// the report.
+std::wstring settleFileEntry(const EntryTarget& target, EntryOutcome outcome, bool* wroteFile) {
+    if (!outcome.notWritten && !outcome.entryReadFailed && !isRegularFile(target.nativeTarget))
+        outcome.notWritten = true;
+
+    if (outcome.notWritten) {
+        removeExtractedFile(target.nativeTarget, target.diskTarget);
+        dropCachedArchive();
+        endOnDeviceWriteFailure(target.full);
+        return std::wstring();
+    }
+    if (outcome.entryReadFailed) {
+        // A damaged or unreadable entry is the package's fault, not the device's: no half file stays.
+        removeExtractedFile(target.nativeTarget, target.diskTarget);
+        reportDamagedEntry(target.folder, target.path);
+        dropCachedArchive();
+        return std::wstring();
+    }
+    if (!g_keepArchiveOpen)
+        dropCachedArchive();
+    if (wroteFile)
+        *wroteFile = true;
+    return target.full;
+}
+
 } // namespace
 
 std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
@@ -328,237 +608,40 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         *wroteFile = false;
     toForwardSlashes(entry);
     toForwardSlashes(path);
-    const auto invalidInformation = [&]() {
+    if (!usableTexts(archive, entry, folder, path)) {
         reportInvalidInformation(archive, entry, folder, path);
         return std::wstring();
-    };
-    if (!usableTexts(archive, entry, folder, path))
-        return invalidInformation();
+    }
     // Whether the path names a file or a folder is decided on its one form.
     path = clientPathForm(path);
     unzFile zip = openPackageArchive(archive);
     if (!zip)
         return std::wstring();
-
-    // The destination folder: checked for this run already, or now. `confirmFolder` checks it afresh
-    // before anything is made below it on the strength of the earlier check.
-    const auto folderFailure = [&folder]() {
-        StatusXml::instance().reportFailure(
-            {100, L"The destination folder does not exist " + folder +
-                      L"! Please make sure that the device is still connected!"},
-            exitCodeExtractDestinationMissing, {{fileNameKey, folder}});
-    };
-    const bool checkedBefore =
-        g_keepArchiveOpen && !g_archive.checkedNativeFolder.empty() && g_archive.checkedFolder == folder;
-    std::string nativeFolder = checkedBefore ? g_archive.checkedNativeFolder : nativePath(folder);
-    if (!checkedBefore) {
-        if (!isUsableFolder(nativeFolder)) {
-            folderFailure();
-            dropCachedArchive();
-            return std::wstring();
-        }
-        if (g_keepArchiveOpen) {
-            g_archive.checkedFolder = folder;
-            g_archive.checkedNativeFolder = nativeFolder;
-        }
-    }
-    const std::wstring full = folder + L"/" + path;
-    const std::string diskTarget = joinedDiskPath(folder, path);
-    std::string nativeTarget = joinNative(folder, path, !checkedBefore);
-    if (nativeTarget.empty()) {
-        dropCachedArchive();
-        if (!isUsableFolder(nativePath(folder))) {
-            folderFailure();
-            return std::wstring();
-        }
-        return invalidInformation();
-    }
-    // Reports the failure (the caller then drops the archive) when the fresh check fails.
-    const auto confirmFolder = [&]() {
-        if (!checkedBefore)
-            return true;
-        g_archive.checkedNativeFolder.clear();
-        nativeFolder = nativePath(folder);
-        nativeTarget = joinNative(folder, path, true);
-        if (!isUsableFolder(nativeFolder) || nativeTarget.empty()) {
-            folderFailure();
-            return false;
-        }
-        g_archive.checkedNativeFolder = nativeFolder;
-        return true;
-    };
-
-    const Values fileValues = {{fileKey, full}, {fileNameKey, full}};
-    const std::wstring notExtracted = L"File could not be extracted: " + full;
+    EntryTarget target;
+    if (!locateTarget(archive, entry, folder, path, target))
+        return std::wstring();
 
     // The index read the entry's header when it was built: its date and whether it is a folder.
-    const IndexedEntry* indexed = findPackageEntry(entry, full);
+    const IndexedEntry* indexed = findPackageEntry(entry, target.full);
     if (!indexed)
         return std::wstring();
-    const std::uint32_t storedDate = indexed->dosDate;
-    const bool folderEntry = indexed->folder;
-    // What the entry may write: its archive's size, no more than its description declares.
-    const std::uint64_t ownSize = indexed->size;
-    std::uint64_t sizeLimit = ownSize;
-    if (declaredSize >= 0 && static_cast<std::uint64_t>(declaredSize) < sizeLimit)
-        sizeLimit = static_cast<std::uint64_t>(declaredSize);
+    const EntryFigures figures = figuresOf(*indexed, declaredSize);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
     if (!buffer) {
-        StatusXml::instance().reportFailure({100, notExtracted}, exitCodeExtractNoBuffer, fileValues);
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target.full},
+                                            exitCodeExtractNoBuffer,
+                                            {{fileKey, target.full}, {fileNameKey, target.full}});
         dropCachedArchive();
         return std::wstring();
     }
+    if (figures.folder)
+        return makeFolderEntry(target);
 
-    bool notWritten = false; // the device did not take the file
-    int error = UNZ_OK;
-    if (folderEntry) {
-        // A folder entry asked for by name: the folder stands where the file was asked for.
-        if (!confirmFolder()) {
-            dropCachedArchive();
-            return std::wstring();
-        }
-        makeDirectoryPath(diskTarget);
-        buffer.reset();
-        if (!isDirectory(nativeTarget))
-            notWritten = true;
-        if (notWritten) {
-            dropCachedArchive();
-            endOnDeviceWriteFailure(full);
-            return std::wstring();
-        }
-        if (!g_keepArchiveOpen)
-            dropCachedArchive();
-        return full;
-    }
-
-    error = unzOpenCurrentFilePassword(zip, nullptr);
-    bool entryReadFailed = false;
-    if (error != UNZ_OK) {
-        unzCloseCurrentFile(zip);
-        entryReadFailed = true;
-    } else {
-        // Made first; its missing folders only when that fails (once per folder of a package).
-        std::FILE* out = openTarget(diskTarget);
-        if (!out) {
-            const std::string triedTarget = nativeTarget;
-            if (!confirmFolder()) {
-                unzCloseCurrentFile(zip);
-                dropCachedArchive();
-                return std::wstring();
-            }
-            if (nativeTarget != triedTarget) // the storage is mounted elsewhere now
-                out = openTarget(diskTarget);
-            if (!out) {
-                makeDirectoryPath(parentOfDiskPath(diskTarget));
-                out = openTarget(diskTarget);
-            }
-        }
-        // The chunks are written as they come: a stream buffer would only split them.
-        if (out)
-            std::setvbuf(out, nullptr, _IONBF, 0);
-        if (!out) {
-            logLine(L"Error opening " + path);
-            notWritten = true;
-        } else {
-            std::uint64_t written = 0;
-            for (;;) {
-                int n = unzReadCurrentFile(zip, buffer.get(), static_cast<unsigned>(kCopyBufferSize));
-                if (n < 0) {
-                    logLine(L"Error " + formatInt(n) + L" with zipfile in unzReadCurrentFile " + path);
-                    error = n;
-                    entryReadFailed = true;
-                    break;
-                }
-                if (n == 0) {
-                    // An entry shorter than its archive says was cut, and its checksum is then not
-                    // compared when it is closed.
-                    if (written != ownSize) {
-                        logLine(L"Entry ends at " + formatInt64(static_cast<std::int64_t>(written)) +
-                                L" bytes of its " + formatInt64(static_cast<std::int64_t>(ownSize)) + L": " +
-                                path);
-                        error = UNZ_BADZIPFILE;
-                        entryReadFailed = true;
-                    }
-                    break;
-                }
-                // Nothing is written past the size the entry was given, nor past the room its storage
-                // was found to have: the package is not what its description said.
-                if (written + static_cast<std::uint64_t>(n) > sizeLimit) {
-                    logLine(L"Entry inflates past its size of " +
-                            formatInt64(static_cast<std::int64_t>(sizeLimit)) + L" bytes: " + path);
-                    error = UNZ_BADZIPFILE;
-                    entryReadFailed = true;
-                    break;
-                }
-                if (!CheckedRoom::take(folder, n)) {
-                    logLine(L"The installation passes the room found below " + folder + L": " + path);
-                    error = UNZ_BADZIPFILE;
-                    entryReadFailed = true;
-                    break;
-                }
-                if (std::fwrite(buffer.get(), 1, static_cast<std::size_t>(n), out) !=
-                    static_cast<std::size_t>(n)) {
-                    logLine(L"ERROR in writing extracted file " + path);
-                    notWritten = true;
-                    error = -1;
-                    break;
-                }
-                written += static_cast<std::uint64_t>(n);
-                if (static_cast<std::size_t>(n) == kCopyBufferSize && std::fflush(out) != 0) {
-                    logLine(L"ERROR in flushing file " + path);
-                    notWritten = true;
-                    error = -1;
-                    break;
-                }
-                if (observer)
-                    observer->addProgress(n, statInstalllnProgress);
-            }
-            // The stored date goes on through the open file, after its last byte is out.
-            if (!notWritten && !entryReadFailed) {
-                if (std::fflush(out) != 0) {
-                    logLine(L"ERROR in closing file: " + path);
-                    notWritten = true;
-                } else {
-                    setDescriptorTimeFromDosDate(fileno(out), storedDate);
-                }
-            }
-            if (std::fclose(out) != 0 && !notWritten && !entryReadFailed) {
-                logLine(L"ERROR in closing file: " + path);
-                notWritten = true;
-            }
-        }
-        if (error == UNZ_OK && !notWritten) {
-            error = unzCloseCurrentFile(zip);
-            if (error != UNZ_OK) {
-                logLine(L"Error " + formatInt(error) + L" with zipfile in unzCloseCurrentFile " + path);
-                entryReadFailed = true;
-            }
-        } else {
-            unzCloseCurrentFile(zip);
-        }
-    }
+    EntryOutcome outcome;
+    if (!writeFileEntry(zip, target, buffer.get(), figures, observer, outcome))
+        return std::wstring();
     buffer.reset();
-    if (!notWritten && !entryReadFailed && !isRegularFile(nativeTarget))
-        notWritten = true;
-
-    if (notWritten) {
-        removeExtractedFile(nativeTarget, diskTarget);
-        dropCachedArchive();
-        endOnDeviceWriteFailure(full);
-        return std::wstring();
-    }
-    if (entryReadFailed) {
-        // A damaged or unreadable entry is the package's fault, not the device's: no half file stays.
-        removeExtractedFile(nativeTarget, diskTarget);
-        reportDamagedEntry(folder, path);
-        dropCachedArchive();
-        return std::wstring();
-    }
-    if (!g_keepArchiveOpen)
-        dropCachedArchive();
-    if (wroteFile)
-        *wroteFile = true;
-    return full;
+    return settleFileEntry(target, outcome, wroteFile);
 }
 
 void reportDamagedEntry(const std::wstring& folder, const std::wstring& path) {
