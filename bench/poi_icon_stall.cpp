@@ -61,9 +61,9 @@ namespace {
 // Each job and its end on the window's thread, with the next turn of its event loop.
 class WindowThreadWorker : public IPictureWorker {
 public:
-    void run(PictureKind, std::function<void()> job, QObject* asker, std::function<void()> done) override {
-        QTimer::singleShot(0, asker, [job = std::move(job), done = std::move(done)] {
-            job();
+    void run(PictureJob job, QObject* asker, std::function<void()> done) override {
+        QTimer::singleShot(0, asker, [work = std::move(job.work), done = std::move(done)] {
+            work();
             done();
         });
     }
@@ -74,10 +74,10 @@ class OneThreadWorker : public IPictureWorker {
 public:
     OneThreadWorker() { m_pool.setMaxThreadCount(1); }
     ~OneThreadWorker() override { m_pool.waitForDone(); }
-    void run(PictureKind, std::function<void()> job, QObject* asker, std::function<void()> done) override {
+    void run(PictureJob job, QObject* asker, std::function<void()> done) override {
         const QPointer<QObject> wanted(asker);
-        m_pool.start([job = std::move(job), wanted, done = std::move(done)] {
-            job();
+        m_pool.start([work = std::move(job.work), wanted, done = std::move(done)] {
+            work();
             QMetaObject::invokeMethod(
                 qApp,
                 [wanted, done] {

@@ -48,6 +48,10 @@ constexpr bool kAddressSpaceLimited = true;
 
 // Until its header is read every picture has the small limits; then a large one gets the large ones.
 DecoderLimits decoderLimits(bool large);
+// The processor time of a first look at a device's icon (PictureDecoding.h), within the small limits: a
+// real icon takes well under a millisecond, a picture of 4 megapixels in 32 scans under a tenth of a
+// second. What takes longer is set aside.
+int firstLookMilliseconds();
 // The address space the decoder process can never pass (the large limit): its hard limit.
 qint64 decoderAddressSpaceCeiling();
 
