@@ -27,8 +27,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThreadPool>
 #include <QTimer>
 #include <atomic>
@@ -36,6 +34,7 @@
 #include <functional>
 #include <unistd.h>
 
+#include "bench/PictureServer.h"
 #include "bench/StallProbe.h"
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
@@ -149,30 +148,6 @@ QByteArray hostileBanner() {
     const qsizetype perScan = twice.size() - once.size();
     return repeatedScans(4000, 11 + int((224 * 1024 - once.size()) / perScan));
 }
-
-// Answers every request with `body`, as a picture server would.
-class PictureServer : public QTcpServer {
-public:
-    explicit PictureServer(QByteArray body) : m_body(std::move(body)) {
-        listen(QHostAddress::LocalHost);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->readAll().contains("\r\n\r\n"))
-                        return;
-                    socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
-                                  QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1/picture").arg(serverPort()); }
-
-private:
-    QByteArray m_body;
-};
 
 // A download of the picture through the program's downloader, until it is saved; "picture=0" when it
 // was refused.

@@ -50,8 +50,8 @@ public:
     explicit PoiIconCheck(QObject* parent = nullptr);
 
     // Checks the icons at these drive paths ("E:/ZORIVAN/MyPOIs/Fuel.png"; empty ones are passed
-    // over), in order, for the page's visit. A check under way is stopped first.
-    void start(const QStringList& icons, const std::shared_ptr<PictureVisit>& visit);
+    // over), in order, for the page's visit when one is given. A check under way is stopped first.
+    void start(const QStringList& icons, const std::shared_ptr<PictureVisit>& visit = nullptr);
     // Stops the check: the back end is about to work on the device's files. Returns once a copy being
     // written has been written; no other is. A picture being decoded is let go.
     void cancel();

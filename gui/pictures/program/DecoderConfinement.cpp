@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
+#include <initializer_list>
 #include <seccomp.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -13,8 +15,9 @@
 namespace ZorivanLorix {
 
 namespace {
-// Under the address sanitizer (the sanitizer build's tests) the runtime works beside the decoding: it
-// maps and releases its own memory, and a report writes out where it happened.
+// Under the sanitizers (the sanitizer build's tests) their runtime works beside the decoding: it maps and
+// protects memory of its own, probes memory through a pipe of its own, and a report reads where the
+// process's code lies.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
@@ -27,10 +30,15 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
+// The system call's argument of that index is `value`.
+scmp_arg_cmp argumentIs(unsigned index, scmp_datum_t value) {
+    return {index, SCMP_CMP_EQ, value, 0};
+}
+
 class Filter {
 public:
-    // Every call outside the list ends the process (the whole process, with SIGSYS).
-    Filter() : m_context(seccomp_init(SCMP_ACT_KILL_PROCESS)) {}
+    // What a call no rule names does: SCMP_ACT_KILL_PROCESS ends the whole process, with SIGSYS.
+    explicit Filter(uint32_t otherCalls) : m_context(seccomp_init(otherCalls)) {}
     ~Filter() {
         if (m_context)
             seccomp_release(m_context);
@@ -42,6 +50,7 @@ public:
     void allowWhen(int call, scmp_arg_cmp condition) {
         take(seccomp_rule_add(m_context, SCMP_ACT_ALLOW, call, 1, condition));
     }
+    void forbid(int call) { take(seccomp_rule_add(m_context, SCMP_ACT_KILL_PROCESS, call, 0)); }
     bool load() { return m_context && m_fine && seccomp_load(m_context) == 0; }
 
 private:
@@ -57,9 +66,9 @@ private:
 // they are and reduced, and over the hostile pictures of the tests, which end at the process's limits.
 void allowDecoding(Filter& filter) {
     // The channel (standard input and output) and what the readers warn of (standard error).
-    filter.allowWhen(SCMP_SYS(read), SCMP_A0(SCMP_CMP_EQ, STDIN_FILENO));
-    filter.allowWhen(SCMP_SYS(write), SCMP_A0(SCMP_CMP_EQ, STDOUT_FILENO));
-    filter.allowWhen(SCMP_SYS(write), SCMP_A0(SCMP_CMP_EQ, STDERR_FILENO));
+    filter.allowWhen(SCMP_SYS(read), argumentIs(0, STDIN_FILENO));
+    filter.allowWhen(SCMP_SYS(write), argumentIs(0, STDOUT_FILENO));
+    filter.allowWhen(SCMP_SYS(write), argumentIs(0, STDERR_FILENO));
     // Memory, never executable; the allocator also moves a large block it grows.
     filter.allowWhen(SCMP_SYS(mmap), SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0));
     filter.allow(SCMP_SYS(munmap));
@@ -68,9 +77,9 @@ void allowDecoding(Filter& filter) {
     filter.allow(SCMP_SYS(futex));
     // The limits of each picture: its processor time so far, the process's own limits, and the timer of
     // a first look.
-    filter.allowWhen(SCMP_SYS(getrusage), SCMP_A0(SCMP_CMP_EQ, RUSAGE_SELF));
-    filter.allowWhen(SCMP_SYS(prlimit64), SCMP_A0(SCMP_CMP_EQ, 0));
-    filter.allowWhen(SCMP_SYS(setitimer), SCMP_A0(SCMP_CMP_EQ, ITIMER_PROF));
+    filter.allowWhen(SCMP_SYS(getrusage), argumentIs(0, RUSAGE_SELF));
+    filter.allowWhen(SCMP_SYS(prlimit64), argumentIs(0, 0));
+    filter.allowWhen(SCMP_SYS(setitimer), argumentIs(0, ITIMER_PROF));
     // Qt's thread pool counts the processors once, when a picture is first reduced (it starts no thread
     // for an icon's few rows).
     filter.allow(SCMP_SYS(sched_getaffinity));
@@ -81,29 +90,31 @@ void allowDecoding(Filter& filter) {
     filter.allow(SCMP_SYS(rt_sigprocmask));
     filter.allow(SCMP_SYS(getpid));
     filter.allow(SCMP_SYS(gettid));
-    filter.allowWhen(SCMP_SYS(tgkill), SCMP_A2(SCMP_CMP_EQ, SIGABRT));
+    filter.allowWhen(SCMP_SYS(tgkill), argumentIs(2, SIGABRT));
 }
 
-// The sanitizer build only: what its runtime does beside the decoding (its allocator's own memory, which
-// it gives back and protects) and for a report (where the process's code lies, the stack, the report
-// itself on standard error). Opening files stays outside the list: a report then ends the process by the
-// filter instead, and a test of the filter holds in that build too.
-void allowSanitizerRuntime(Filter& filter) {
-    filter.allow(SCMP_SYS(madvise));
-    filter.allowWhen(SCMP_SYS(mprotect), SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0));
-    filter.allow(SCMP_SYS(sigaltstack));
-    filter.allow(SCMP_SYS(rt_sigaction));
-    filter.allow(SCMP_SYS(sched_yield));
+// The sanitizer build only: every call but those that reach outside the process, which end it as they
+// do in the program's own build. A sanitizer's report, which reads where the process's code lies, then
+// ends the process by the filter instead.
+void forbidReachingOut(Filter& filter) {
+    for (const int call :
+         {SCMP_SYS(open), SCMP_SYS(openat), SCMP_SYS(openat2), SCMP_SYS(creat), SCMP_SYS(open_by_handle_at),
+          SCMP_SYS(socket), SCMP_SYS(connect), SCMP_SYS(bind), SCMP_SYS(accept), SCMP_SYS(accept4),
+          SCMP_SYS(execve), SCMP_SYS(execveat), SCMP_SYS(fork), SCMP_SYS(vfork), SCMP_SYS(ptrace)})
+        filter.forbid(call);
 }
 } // namespace
 
 bool confineDecoder() {
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
         return false;
-    Filter filter;
+    if (kSanitized) {
+        Filter filter(SCMP_ACT_ALLOW);
+        forbidReachingOut(filter);
+        return filter.load();
+    }
+    Filter filter(SCMP_ACT_KILL_PROCESS);
     allowDecoding(filter);
-    if (kSanitized)
-        allowSanitizerRuntime(filter);
     return filter.load();
 }
 

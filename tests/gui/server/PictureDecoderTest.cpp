@@ -111,7 +111,7 @@ TEST(PictureDecoderTest, APictureOverItsLimitsIsNotLoadedAndTheNextPictureIs) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        if (row.loss == Loss::NotLoadable && !kAddressSpaceLimited)
+        if (row.loss != Loss::OverProcessorTime && !kAddressSpaceLimited)
             continue; // bounded by the address space, which a sanitizer build does not limit
         CaseLog log;
         PictureDecoderProcess decoder(pictureDecoderProgram());

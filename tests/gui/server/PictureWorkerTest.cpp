@@ -149,18 +149,25 @@ TEST_F(PictureWorkerTest, TheJobsOfAVisitThatEndedAreNotRun) {
     const auto next = std::make_shared<PictureVisit>();
     const Place icon{PictureKind::DeviceIcon, false};
     const Place setAside{PictureKind::DeviceIcon, true};
+    // Both lanes of the device's icons busy.
     give(QStringLiteral("under way"), &asker, &started, &hold, icon);
-    started.acquire();
+    give(QStringLiteral("under way, set aside"), &asker, &started, &hold, setAside);
+    started.acquire(2);
     give(QStringLiteral("left"), &asker, nullptr, nullptr, icon, left);
     give(QStringLiteral("left, set aside"), &asker, nullptr, nullptr, setAside, left);
     give(QStringLiteral("no visit"), &asker, nullptr, nullptr, icon);
     left->end();
-    give(QStringLiteral("next visit"), &asker, nullptr, nullptr, icon, next);
-    hold.release();
+    give(QStringLiteral("next visit"), &asker, nullptr, nullptr, setAside, next);
+    hold.release(2);
     allEnded();
-    EXPECT_EQ(jobs, (QStringList{QStringLiteral("under way"), QStringLiteral("no visit"),
-                                 QStringLiteral("next visit")}));
-    EXPECT_EQ(ends, jobs);
+    const QStringList ran{QStringLiteral("next visit"), QStringLiteral("no visit"),
+                          QStringLiteral("under way"), QStringLiteral("under way, set aside")};
+    QStringList sorted = jobs;
+    sorted.sort();
+    EXPECT_EQ(sorted, ran);
+    sorted = ends;
+    sorted.sort();
+    EXPECT_EQ(sorted, ran);
 }
 
 TEST_F(PictureWorkerTest, AnAskerGoneBeforeItsJobStartsOrWhileItRunsGetsNothing) {
