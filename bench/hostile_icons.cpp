@@ -7,12 +7,13 @@
 //             last good icon in view shown;
 //   switch    during the third scroll a second device's picture is asked, as the start asks it when the
 //             device changes (a download from a server of the bench's own): the time to the picture;
-//   leave     the page is left: the time until no decoder process works any more;
-//   cpu       the processor time the decoder processes spent over the visit.
+//   leave     the page is left at once: the time until no decoder process works any more;
+//   cpu       the page is shown again and stays STAY seconds (default 40, longer than the decoder time a
+//             visit gives its icons): the processor time the decoder processes spent over that visit.
 // The POI controller runs with its peers doubled (the answer is written into a segment of our own, the
 // device is a simulated drive in a temporary folder, which takes about 600 MB). One line per measure.
 //
-// Usage: lorix_bench_hostile_icons [COUNT] [SCROLLS]
+// Usage: lorix_bench_hostile_icons [COUNT] [SCROLLS] [STAY]
 
 #include <QApplication>
 #include <QDir>
@@ -153,19 +154,14 @@ public:
         return answer + QStringLiteral("</GetFilesResponse>");
     }
 
-    void run(const QString& answer, int scrolls) {
+    void run(const QString& answer, int scrolls, int staySeconds) {
         QWidget area;
         area.resize(724, 587);
         CsvController controller(&area);
         controller.init({&m_commands, &m_progress, &m_settings, &m_devices});
         area.show();
         QListWidget* list = controller.mainView()->fileList();
-        const double cpuBefore = decodersSeconds();
-        controller.GetFiles();
-        sharedMemoryChannel()->open();
-        sharedMemoryChannel()->write(answer.toStdString());
-        m_progress.finish();
-        runUntil([&] { return list->count() == m_count; });
+        show(controller, answer);
 
         PictureServer server(encodedPicture(filledPicture(52, 34, QColor(20, 120, 40)), "png"));
         PixmapFromUrlService devicePicture(nullptr, nullptr);
@@ -196,14 +192,35 @@ public:
         std::printf("case=switch ms=%lld\n", static_cast<long long>(switchMs));
         std::fflush(stdout);
 
+        const bool decoding = aDecoderRuns();
         controller.HideViews();
         const qint64 leftMs = runUntil([] { return !aDecoderRuns(); }, 10000);
-        std::printf("case=leave ms=%lld\n", static_cast<long long>(leftMs));
-        std::printf("case=cpu decoders_s=%.1f\n", decodersSeconds() - cpuBefore);
+        std::printf("case=leave ms=%lld decoding=%d\n", static_cast<long long>(leftMs), decoding ? 1 : 0);
+        std::fflush(stdout);
+
+        // Another visit, which stays.
+        const double cpuBefore = decodersSeconds();
+        QElapsedTimer visit;
+        visit.start();
+        show(controller, answer);
+        list->scrollToItem(list->item(m_count / 2), QAbstractItemView::PositionAtTop);
+        pause(qint64(staySeconds) * 1000);
+        controller.HideViews();
+        runUntil([] { return !aDecoderRuns(); }, 10000);
+        std::printf("case=cpu decoders_s=%.1f visit_s=%.1f\n", decodersSeconds() - cpuBefore,
+                    double(visit.elapsed()) / 1000.0);
         std::fflush(stdout);
     }
 
 private:
+    void show(CsvController& controller, const QString& answer) {
+        controller.GetFiles();
+        sharedMemoryChannel()->open();
+        sharedMemoryChannel()->write(answer.toStdString());
+        m_progress.finish();
+        QListWidget* list = controller.mainView()->fileList();
+        runUntil([&] { return list->count() == m_count && list->isVisible(); });
+    }
     QString poiFolder() const { return m_drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/"); }
     void write(const QString& name, const QByteArray& bytes) const {
         QFile file(poiFolder() + name);
@@ -244,13 +261,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000;
     const int scrolls = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20;
+    const int stay = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 40;
     if (count < kHostileEvery || scrolls < 3) {
-        std::fprintf(stderr, "usage: %s [COUNT (at least 10)] [SCROLLS (at least 3)]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [COUNT (at least 10)] [SCROLLS (at least 3)] [STAY seconds]\n", argv[0]);
         return 2;
     }
     HostileDevice device(count);
     std::fprintf(stderr, "placing %d POI files with their icons ...\n", count);
     const QString answer = device.place();
-    device.run(answer, scrolls);
+    device.run(answer, scrolls, stay);
     return 0;
 }

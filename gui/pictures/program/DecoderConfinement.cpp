@@ -50,6 +50,9 @@ public:
     void allowWhen(int call, scmp_arg_cmp condition) {
         take(seccomp_rule_add(m_context, SCMP_ACT_ALLOW, call, 1, condition));
     }
+    void allowWhen(int call, scmp_arg_cmp condition, scmp_arg_cmp other) {
+        take(seccomp_rule_add(m_context, SCMP_ACT_ALLOW, call, 2, condition, other));
+    }
     void forbid(int call) { take(seccomp_rule_add(m_context, SCMP_ACT_KILL_PROCESS, call, 0)); }
     bool load() { return m_context && m_fine && seccomp_load(m_context) == 0; }
 
@@ -86,11 +89,11 @@ void allowDecoding(Filter& filter) {
     filter.allow(SCMP_SYS(exit_group));
     filter.allow(SCMP_SYS(exit));
     // An abort (an allocation that fails where nothing can be thrown) ends the process by its own signal,
-    // as a process over its memory.
+    // as a process over its memory; no other process can be signalled.
     filter.allow(SCMP_SYS(rt_sigprocmask));
     filter.allow(SCMP_SYS(getpid));
     filter.allow(SCMP_SYS(gettid));
-    filter.allowWhen(SCMP_SYS(tgkill), argumentIs(2, SIGABRT));
+    filter.allowWhen(SCMP_SYS(tgkill), argumentIs(0, scmp_datum_t(::getpid())), argumentIs(2, SIGABRT));
 }
 
 // The sanitizer build only: every call but those that reach outside the process, which end it as they

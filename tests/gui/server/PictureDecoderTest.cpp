@@ -17,7 +17,8 @@
 #include <QTest>
 #include <cerrno>
 #include <csignal>
-#include <ostream>
+#include <algorithm>
+#include <string>
 #include <thread>
 
 #include "gui/server/PictureDecoder.h"
@@ -26,11 +27,6 @@
 #include "tests/support/gui/HostilePictures.h"
 #include "tests/support/gui/RecordingGuiLogger.h"
 #include "tests/support/gui/TestPictures.h"
-
-// The lists of texts these tests compare, as they read.
-inline void PrintTo(const QStringList& texts, std::ostream* out) {
-    *out << texts.join(QStringLiteral(" | ")).toStdString();
-}
 
 namespace ZorivanLorix {
 namespace {
@@ -66,8 +62,9 @@ QStringList logged(const RecordingLogScope& log, const QString& start) {
     return lines;
 }
 
-QStringList notDecoded(const RecordingLogScope& log) {
-    return logged(log, QStringLiteral("Picture not decoded"));
+// The lines of the pictures not decoded, one a line.
+std::string notDecoded(const RecordingLogScope& log) {
+    return logged(log, QStringLiteral("Picture not decoded")).join(u'\n').toStdString();
 }
 
 bool processGone(int pid) {
@@ -121,9 +118,9 @@ TEST(PictureDecoderTest, APictureOverItsLimitsIsNotLoadedAndTheNextPictureIs) {
         const int first = decoder.processId();
         EXPECT_FALSE(decodeBytes(decoder, row.bytes, row.kind).loaded());
         EXPECT_EQ(int(decoder.lastLoss()), int(row.loss));
-        const QStringList lines = notDecoded(log);
-        ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
-        EXPECT_TRUE(lines.at(0).contains(QLatin1String(row.said))) << lines.at(0).toStdString();
+        const std::string line = notDecoded(log);
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 0) << line;
+        EXPECT_NE(line.find(row.said), std::string::npos) << line;
         if (row.loss != Loss::NotLoadable) {
             EXPECT_TRUE(processGone(first));
         }
@@ -150,9 +147,7 @@ TEST(PictureDecoderTest, ADecoderThatHoldsAPicturePastItsWallTimeIsKilled) {
     EXPECT_FALSE(decodeBytes(decoder, kSmallPicture, PictureKind::ServerPicture).loaded());
     EXPECT_EQ(int(decoder.lastLoss()), int(Loss::OverWallTime));
     EXPECT_EQ(decoder.processId(), -1);
-    EXPECT_EQ(notDecoded(log),
-              QStringList{QStringLiteral(
-                  "Picture not decoded (a server's picture): it took more than its wall time")});
+    EXPECT_EQ(notDecoded(log), "Picture not decoded (a server's picture): it took more than its wall time");
 }
 
 // A decoder that answers with a picture of another size than the request allows (as one that a picture
@@ -171,9 +166,7 @@ TEST(PictureDecoderTest, AReplyThatDoesNotAnswerTheOrderEndsTheDecoder) {
     EXPECT_FALSE(decodeBytes(decoder, kSmallPicture, PictureKind::ServerPicture).loaded());
     EXPECT_EQ(int(decoder.lastLoss()), int(Loss::BrokenReply));
     EXPECT_EQ(decoder.processId(), -1);
-    EXPECT_EQ(notDecoded(log),
-              QStringList{QStringLiteral(
-                  "Picture not decoded (a server's picture): the decoder's reply was broken")});
+    EXPECT_EQ(notDecoded(log), "Picture not decoded (a server's picture): the decoder's reply was broken");
 }
 
 // A picture that a bound refuses before its pixels are decoded leaves one line that names the bound (and
@@ -202,8 +195,7 @@ TEST(PictureDecoderTest, ARefusedPictureLeavesOneLineThatNamesItsBound) {
         SCOPED_TRACE(row.what);
         CaseLog log;
         EXPECT_FALSE(decodeBytes(decoder, row.bytes, row.kind).loaded());
-        EXPECT_EQ(notDecoded(log),
-                  QStringList{QStringLiteral("Picture not decoded ") + QLatin1String(row.said)});
+        EXPECT_EQ(notDecoded(log), std::string("Picture not decoded ") + row.said);
     }
     EXPECT_TRUE(decodeBytes(decoder, kSmallPicture, PictureKind::ServerPicture).loaded());
 }
@@ -264,9 +256,8 @@ TEST(PictureDecoderTest, AnOpenOrAConnectEndsTheConfinedDecoder) {
         EXPECT_FALSE(decodeBytes(decoder, QByteArray(probe), PictureKind::ServerPicture).loaded());
         EXPECT_EQ(int(decoder.lastLoss()), int(Loss::Forbidden));
         EXPECT_TRUE(processGone(pid));
-        EXPECT_EQ(notDecoded(log), QStringList{QStringLiteral(
-                                       "Picture not decoded (a server's picture): the decoder made a system "
-                                       "call it may not make, and the kernel ended it")});
+        EXPECT_EQ(notDecoded(log), "Picture not decoded (a server's picture): the decoder made a system call it "
+                                   "may not make, and the kernel ended it");
     }
 }
 
@@ -280,11 +271,12 @@ TEST(PictureDecoderTest, AnIconThatFailedItsBoundsIsNotDecodedAgain) {
     const QByteArray hostile = gifOfOneChain(2000, 2000, 400 * 1024);
     EXPECT_FALSE(decodeBytes(decoder, hostile, PictureKind::DeviceIcon).loaded());
     EXPECT_EQ(int(decoder.lastLoss()), int(Loss::OverProcessorTime));
-    EXPECT_EQ(notDecoded(log).size(), 1);
+    const std::string failedOnce = notDecoded(log);
+    EXPECT_NE(failedOnce.find("processor time"), std::string::npos) << failedOnce;
     EXPECT_FALSE(decodeBytes(decoder, hostile, PictureKind::DeviceIcon).loaded());
     EXPECT_EQ(int(decoder.lastLoss()), int(Loss::FailedBefore));
     EXPECT_EQ(decoder.processId(), -1);
-    EXPECT_EQ(notDecoded(log).size(), 1);
+    EXPECT_EQ(notDecoded(log), failedOnce);
     EXPECT_TRUE(decodeBytes(decoder, kSmallPicture, PictureKind::DeviceIcon).loaded());
     const QByteArray over = pngClaiming(8193, 8192);
     decodeBytes(decoder, over, PictureKind::DeviceIcon);
@@ -321,7 +313,7 @@ TEST(PictureDecoderTest, AFirstLookSetsAsideWhatItCannotDecodeAtOnce) {
         EXPECT_EQ(look.setAside, row.setAside);
         EXPECT_EQ(look.loaded(), !row.setAside);
         EXPECT_EQ(int(decoder.lastLoss()), int(row.setAside ? Loss::SetAside : Loss::None));
-        EXPECT_EQ(notDecoded(log), QStringList());
+        EXPECT_EQ(notDecoded(log), "");
         EXPECT_TRUE(decodeBytes(decoder, row.bytes, PictureKind::DeviceIcon).loaded());
     }
 }
