@@ -115,12 +115,6 @@ DecodedPicture refused(PictureRefusal why, const QSize& claimed = QSize()) {
     return picture;
 }
 
-DecodedPicture taken(const QSize& size, const QImage& image) {
-    DecodedPicture picture;
-    picture.size = size;
-    picture.image = image;
-    return picture;
-}
 } // namespace
 
 DecodedPicture decodeWithinBounds(QIODevice& device, const DecodeOrder& order,
@@ -147,7 +141,7 @@ DecodedPicture decodeWithinBounds(QIODevice& device, const DecodeOrder& order,
     if (!size.isValid() || size.isEmpty() || pixels > bounds.maxPixels)
         return refused(PictureRefusal::PixelBound, size);
     if (order.fitTo.isValid() && order.onlyWhenLarger && !isLargerThan(size, order.fitTo))
-        return taken(size, QImage());
+        return DecodedPicture::of(size, QImage());
     const bool large = isLargePicture(device.size(), pixels);
     if (order.firstLook && large) {
         DecodedPicture aside;
@@ -161,7 +155,7 @@ DecodedPicture decodeWithinBounds(QIODevice& device, const DecodeOrder& order,
         return refused(PictureRefusal::Unreadable);
     if (order.fitTo.isValid() && isLargerThan(size, order.fitTo))
         picture = picture.scaled(order.fitTo, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return taken(size, picture);
+    return DecodedPicture::of(size, picture);
 }
 
 } // namespace ZorivanLorix

@@ -51,6 +51,13 @@ struct DecodedPicture {
     QSize claimed;
     bool setAside = false;
     bool loaded() const { return size.isValid(); }
+    // A picture of that size loaded, with those pixels (none when it fits and only a larger one was wanted).
+    static DecodedPicture of(const QSize& size, const QImage& image) {
+        DecodedPicture picture;
+        picture.size = size;
+        picture.image = image;
+        return picture;
+    }
 };
 
 // The scans of the JPEG data from the device's start, counted by walking its markers as the decoder reads

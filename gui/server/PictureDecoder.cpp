@@ -164,12 +164,6 @@ bool sendBytes(int channel, QIODevice& data, qint64 count, qint64 deadline, plat
     return true;
 }
 
-DecodedPicture decodedAs(const QSize& size, const QImage& image) {
-    DecodedPicture picture;
-    picture.size = size;
-    picture.image = image;
-    return picture;
-}
 } // namespace
 
 // ---- the contents that failed ----
@@ -469,7 +463,7 @@ DecodedPicture PictureDecoderProcess::takeReply(const DecoderReplyHead& reply, c
     }
     if (reply.outcome == quint32(DecoderOutcome::Fits) && order.onlyWhenLarger && !size.isEmpty() &&
         qint64(size.width()) * size.height() <= pictureBounds(order.kind).maxPixels)
-        return decodedAs(size, QImage());
+        return DecodedPicture::of(size, QImage());
     QImage image = imageForReply(reply, order);
     if (image.isNull()) {
         // A reply that does not answer the order: the decoder is not to be trusted with another picture.
@@ -486,7 +480,7 @@ DecodedPicture PictureDecoderProcess::takeReply(const DecoderReplyHead& reply, c
     }
     if (!colours.isEmpty())
         image.setColorTable(colours);
-    return decodedAs(size, image);
+    return DecodedPicture::of(size, image);
 }
 
 QString pictureDecoderProgram() {

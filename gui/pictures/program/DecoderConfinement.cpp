@@ -1,9 +1,7 @@
 #include "gui/pictures/program/DecoderConfinement.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <fcntl.h>
 #include <initializer_list>
 #include <seccomp.h>
 #include <sys/mman.h>
@@ -12,24 +10,11 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "gui/pictures/PictureBounds.h"
+
 namespace ZorivanLorix {
 
 namespace {
-// Under the sanitizers (the sanitizer build's tests) their runtime works beside the decoding: it maps and
-// protects memory of its own, probes memory through a pipe of its own, and a report reads where the
-// process's code lies.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // The system call's argument of that index is `value`.
 scmp_arg_cmp argumentIs(unsigned index, scmp_datum_t value) {
     return {index, SCMP_CMP_EQ, value, 0};
@@ -72,7 +57,8 @@ void allowDecoding(Filter& filter) {
     filter.allowWhen(SCMP_SYS(read), argumentIs(0, STDIN_FILENO));
     filter.allowWhen(SCMP_SYS(write), argumentIs(0, STDOUT_FILENO));
     filter.allowWhen(SCMP_SYS(write), argumentIs(0, STDERR_FILENO));
-    // Memory, never executable; the allocator also moves a large block it grows.
+    // Memory, never executable; the allocator also moves a large block it grows (realloc), which the
+    // traces did not meet but a reader that grows a buffer may.
     filter.allowWhen(SCMP_SYS(mmap), SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0));
     filter.allow(SCMP_SYS(munmap));
     filter.allow(SCMP_SYS(mremap));
@@ -87,7 +73,6 @@ void allowDecoding(Filter& filter) {
     // for an icon's few rows).
     filter.allow(SCMP_SYS(sched_getaffinity));
     filter.allow(SCMP_SYS(exit_group));
-    filter.allow(SCMP_SYS(exit));
     // An abort (an allocation that fails where nothing can be thrown) ends the process by its own signal,
     // as a process over its memory; no other process can be signalled.
     filter.allow(SCMP_SYS(rt_sigprocmask));
@@ -111,7 +96,9 @@ void forbidReachingOut(Filter& filter) {
 bool confineDecoder() {
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
         return false;
-    if (kSanitized) {
+    // The sanitizer's runtime makes calls of its own beside the decoding: it maps and protects memory of
+    // its own, probes memory through a pipe of its own, and a report reads where the process's code lies.
+    if (kAddressSanitized) {
         Filter filter(SCMP_ACT_ALLOW);
         forbidReachingOut(filter);
         return filter.load();

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <array>
+#include <functional>
 
 #include "gui/pictures/PictureDecoding.h"
 #include "tests/support/gui/TestPictures.h"
@@ -21,6 +22,14 @@ DecodeOrder iconOrderOf(PictureKind kind) {
     order.kind = kind;
     order.fitTo = QSize(40, 25);
     return order;
+}
+
+DecodedPicture decoded(const QByteArray& bytes, const DecodeOrder& order,
+                       const std::function<void(bool large)>& headerRead = {}) {
+    QBuffer data;
+    data.setData(bytes);
+    data.open(QIODevice::ReadOnly);
+    return decodeWithinBounds(data, order, headerRead);
 }
 
 int scansOf(const QByteArray& bytes, int stopAt = 1000) {
@@ -177,23 +186,13 @@ TEST(PictureDecodingTest, APictureNotTakenNamesTheBoundThatRefusedIt) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        QBuffer data;
-        data.setData(row.bytes);
-        data.open(QIODevice::ReadOnly);
         DecodeOrder order;
         order.kind = row.kind;
-        const DecodedPicture picture = decodeWithinBounds(data, order);
+        const DecodedPicture picture = decoded(row.bytes, order);
         EXPECT_FALSE(picture.loaded());
         EXPECT_EQ(int(picture.refusal), int(row.refusal));
         EXPECT_EQ(picture.claimed, row.claimed);
     }
-}
-
-DecodedPicture decoded(const QByteArray& bytes, const DecodeOrder& order) {
-    QBuffer data;
-    data.setData(bytes);
-    data.open(QIODevice::ReadOnly);
-    return decodeWithinBounds(data, order);
 }
 
 // The device shows icons of 40 x 25 pixels: a larger picture comes back at exactly that size, whatever its
@@ -287,10 +286,7 @@ TEST(PictureDecodingTest, AFirstLookSetsALargePictureAsideBeforeDecodingIt) {
         DecodeOrder order = iconOrderOf(PictureKind::DeviceIcon);
         order.firstLook = true;
         bool limitsRaised = false;
-        QBuffer data;
-        data.setData(row.bytes);
-        data.open(QIODevice::ReadOnly);
-        const DecodedPicture picture = decodeWithinBounds(data, order, [&](bool) { limitsRaised = true; });
+        const DecodedPicture picture = decoded(row.bytes, order, [&](bool) { limitsRaised = true; });
         EXPECT_EQ(picture.setAside, row.setAside);
         EXPECT_EQ(picture.loaded(), !row.setAside);
         EXPECT_EQ(picture.image.size(), row.setAside ? QSize(0, 0) : QSize(40, 25));
