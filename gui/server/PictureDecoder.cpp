@@ -394,9 +394,18 @@ DecodedPicture PictureDecoderProcess::decode(QIODevice& data, const DecodeOrder&
     const qint64 wall = m_wallOverride > 0 ? m_wallOverride : wallMilliseconds(order);
     const qint64 budget = visit ? visit->left(pass) : wall;
     const DecodedPicture decoded = decodeStarted(data, order, qMin(wall, budget), budget < wall);
+    bool cancelledAtItsEnd;
     {
         const std::lock_guard<std::mutex> hold(m_pid);
         m_visit = nullptr;
+        cancelledAtItsEnd = m_cancelled && m_channel >= 0;
+    }
+    // Its visit ended as the picture came: the process was killed after its reply, and the next picture
+    // gets a new one.
+    if (cancelledAtItsEnd) {
+        const Loss loss = m_loss;
+        dropProcess(Loss::Cancelled);
+        m_loss = loss;
     }
     if (visit)
         visit->leave(this, pass, platform::monotonicMilliseconds() - began);
