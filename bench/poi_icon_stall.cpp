@@ -27,8 +27,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThreadPool>
 #include <QTimer>
 #include <atomic>
@@ -36,6 +34,7 @@
 #include <functional>
 #include <unistd.h>
 
+#include "bench/PictureServer.h"
 #include "bench/StallProbe.h"
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
@@ -61,9 +60,9 @@ namespace {
 // Each job and its end on the window's thread, with the next turn of its event loop.
 class WindowThreadWorker : public IPictureWorker {
 public:
-    void run(PictureKind, std::function<void()> job, QObject* asker, std::function<void()> done) override {
-        QTimer::singleShot(0, asker, [job = std::move(job), done = std::move(done)] {
-            job();
+    void run(PictureJob job, QObject* asker, std::function<void()> done) override {
+        QTimer::singleShot(0, asker, [work = std::move(job.work), done = std::move(done)] {
+            work();
             done();
         });
     }
@@ -74,10 +73,10 @@ class OneThreadWorker : public IPictureWorker {
 public:
     OneThreadWorker() { m_pool.setMaxThreadCount(1); }
     ~OneThreadWorker() override { m_pool.waitForDone(); }
-    void run(PictureKind, std::function<void()> job, QObject* asker, std::function<void()> done) override {
+    void run(PictureJob job, QObject* asker, std::function<void()> done) override {
         const QPointer<QObject> wanted(asker);
-        m_pool.start([job = std::move(job), wanted, done = std::move(done)] {
-            job();
+        m_pool.start([work = std::move(job.work), wanted, done = std::move(done)] {
+            work();
             QMetaObject::invokeMethod(
                 qApp,
                 [wanted, done] {
@@ -149,30 +148,6 @@ QByteArray hostileBanner() {
     const qsizetype perScan = twice.size() - once.size();
     return repeatedScans(4000, 11 + int((224 * 1024 - once.size()) / perScan));
 }
-
-// Answers every request with `body`, as a picture server would.
-class PictureServer : public QTcpServer {
-public:
-    explicit PictureServer(QByteArray body) : m_body(std::move(body)) {
-        listen(QHostAddress::LocalHost);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->readAll().contains("\r\n\r\n"))
-                        return;
-                    socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
-                                  QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1/picture").arg(serverPort()); }
-
-private:
-    QByteArray m_body;
-};
 
 // A download of the picture through the program's downloader, until it is saved; "picture=0" when it
 // was refused.

@@ -6,6 +6,8 @@ BUILD_DIR=${LORIX_BUILD_DIR:-$ROOT/build}
 PACKAGES=(cmake g++ make pkg-config python3 libboost-dev libboost-filesystem-dev libboost-system-dev
           libboost-thread-dev libtinyxml2-dev libminizip-dev zlib1g-dev libcurl4-openssl-dev libutfcpp-dev
           libgtest-dev libgmock-dev
+          # The picture decoder's system-call filter.
+          libseccomp-dev
           qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-webengine-dev qtkeychain-qt6-dev
           libgl-dev xvfb xauth
           # The stall bench asks the window for its answer to a ping through Xlib, and turns a fast wheel

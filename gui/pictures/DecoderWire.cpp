@@ -15,26 +15,36 @@ DecoderRequestHead requestHeadFor(const DecodeOrder& order, qint64 byteCount) {
     head.fitWidth = order.fitTo.isValid() ? order.fitTo.width() : -1;
     head.fitHeight = order.fitTo.isValid() ? order.fitTo.height() : -1;
     head.onlyWhenLarger = order.onlyWhenLarger ? 1 : 0;
+    head.firstLook = order.firstLook ? 1 : 0;
     head.byteCount = quint64(byteCount);
     return head;
 }
 
 bool orderFromHead(const DecoderRequestHead& head, DecodeOrder& order) {
     if (head.mark != kDecoderRequestMark || head.kind > quint32(PictureKind::PickedPicture) ||
-        head.onlyWhenLarger > 1)
+        head.onlyWhenLarger > 1 || head.firstLook > 1)
         return false;
     order.kind = PictureKind(head.kind);
     order.fitTo = QSize(head.fitWidth, head.fitHeight);
     if (!order.fitTo.isValid() && order.fitTo != QSize(-1, -1))
         return false;
     order.onlyWhenLarger = head.onlyWhenLarger == 1;
+    order.firstLook = head.firstLook == 1;
     return true;
 }
 
 DecoderReplyHead replyHeadFor(const DecodedPicture& decoded, const DecodeOrder& order) {
     DecoderReplyHead head;
-    if (!decoded.loaded())
+    if (decoded.setAside) {
+        head.outcome = quint32(DecoderOutcome::SetAside);
         return head;
+    }
+    if (!decoded.loaded()) {
+        head.refusal = quint32(decoded.refusal);
+        head.width = decoded.claimed.width();
+        head.height = decoded.claimed.height();
+        return head;
+    }
     head.width = decoded.size.width();
     head.height = decoded.size.height();
     if (decoded.image.isNull()) {

@@ -22,14 +22,15 @@ struct DecoderRequestHead {
     qint32 fitWidth = -1;
     qint32 fitHeight = -1;
     quint32 onlyWhenLarger = 0;
-    quint32 reserved = 0;
+    quint32 firstLook = 0;
     quint64 byteCount = 0; // the picture's bytes, which follow the head
 };
 
 enum class DecoderOutcome : quint32 {
     Decoded = 0,     // the pixels follow
     Fits = 1,        // only a larger picture was wanted: its size alone
-    NotLoadable = 2, // no picture of a format taken, or over its bounds
+    NotLoadable = 2, // no picture of a format taken, or over its bounds: the refusal says which
+    SetAside = 3,    // a first look found a large picture
 };
 
 // How the decoder process ends, besides 0 (its channel closed): the program's log names the cause.
@@ -38,6 +39,7 @@ enum DecoderExit : int {
     kDecoderOverProcessorTime = 3,
     kDecoderOverAddressSpace = 4,
     kDecoderChannelLost = 5,
+    kDecoderNotConfined = 6, // the kernel did not take its system-call filter: it decodes nothing
 };
 
 struct DecoderReplyHead {
@@ -49,6 +51,8 @@ struct DecoderReplyHead {
     qint32 imageHeight = 0;
     quint32 format = 0;      // a QImage::Format
     quint32 colourCount = 0; // of an indexed picture's colour table, which comes before the pixels
+    quint32 refusal = 0;     // a PictureRefusal, when not loadable (width and height: what its header claims)
+    quint32 unused = 0;
     quint64 pixelBytes = 0;
 };
 
@@ -56,8 +60,8 @@ DecoderRequestHead requestHeadFor(const DecodeOrder& order, qint64 byteCount);
 // The order a request head gives; false when the head is not one the program writes.
 bool orderFromHead(const DecoderRequestHead& head, DecodeOrder& order);
 
-// The head of the reply for a decoded picture (its pixels are `image.constBits()`, `pixelBytes` long, after
-// its colour table).
+// The head of the reply for a picture (its pixels, when it was decoded, are `image.constBits()`,
+// `pixelBytes` long, after its colour table).
 DecoderReplyHead replyHeadFor(const DecodedPicture& decoded, const DecodeOrder& order);
 
 // An image to read the reply's colour table and pixels into, of exactly the head's size and format; null

@@ -45,6 +45,10 @@ DecoderLimits decoderLimits(bool large) {
     return {2, 512 * kMiB};
 }
 
+int firstLookMilliseconds() {
+    return 250;
+}
+
 qint64 decoderAddressSpaceCeiling() {
     return decoderLimits(true).addressSpaceBytes;
 }

@@ -32,22 +32,28 @@ struct DecoderLimits {
     qint64 addressSpaceBytes; // of the whole decoder process while it decodes the picture
 };
 
-// Under the address sanitizer (the sanitizer build's tests) a process maps terabytes of shadow memory at
-// its start: there the decoder runs without an address-space limit, and only its processor time bounds it.
+// Whether this is the sanitizer build, whose runtime works beside the decoding.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceLimited = false;
+constexpr bool kAddressSanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kAddressSpaceLimited = false;
+constexpr bool kAddressSanitized = true;
 #else
-constexpr bool kAddressSpaceLimited = true;
+constexpr bool kAddressSanitized = false;
 #endif
 #else
-constexpr bool kAddressSpaceLimited = true;
+constexpr bool kAddressSanitized = false;
 #endif
+// Under the address sanitizer (the sanitizer build's tests) a process maps terabytes of shadow memory at
+// its start: there the decoder runs without an address-space limit, and only its processor time bounds it.
+constexpr bool kAddressSpaceLimited = !kAddressSanitized;
 
 // Until its header is read every picture has the small limits; then a large one gets the large ones.
 DecoderLimits decoderLimits(bool large);
+// The processor time of a first look at a device's icon (PictureDecoding.h), within the small limits: a
+// real icon takes well under a millisecond, a picture of 4 megapixels in 32 scans under a tenth of a
+// second. What takes longer is set aside.
+int firstLookMilliseconds();
 // The address space the decoder process can never pass (the large limit): its hard limit.
 qint64 decoderAddressSpaceCeiling();
 

@@ -107,37 +107,55 @@ int jpegScanCount(QIODevice& device, int stopAt) {
     return scans;
 }
 
+namespace {
+DecodedPicture refused(PictureRefusal why, const QSize& claimed = QSize()) {
+    DecodedPicture picture;
+    picture.refusal = why;
+    picture.claimed = claimed;
+    return picture;
+}
+
+} // namespace
+
 DecodedPicture decodeWithinBounds(QIODevice& device, const DecodeOrder& order,
                                   const std::function<void(bool large)>& headerRead) {
     const PictureBounds bounds = pictureBounds(order.kind);
-    if (device.size() > bounds.maxFileBytes || !device.seek(0))
-        return {};
+    if (device.size() > bounds.maxFileBytes)
+        return refused(PictureRefusal::FileBound);
+    if (!device.seek(0))
+        return refused(PictureRefusal::Unreadable);
     QImageReader reader(&device);
     // Also what the decoder itself may take, whatever the header said.
     reader.setAllocationLimit(int((bounds.maxPixels * 4 + kDecodingMiB - 1) / kDecodingMiB));
     // The format first: asking a reader that reads on for its size would read on.
     const QByteArray format = reader.format();
     if (!isTakenFormat(format))
-        return {};
+        return refused(PictureRefusal::FormatNotTaken);
     // The scans are counted before anything is decoded; finding the format only peeked at the data, so
     // the reader then starts from its start.
     if (format == "jpeg" &&
         (jpegScanCount(device, bounds.maxJpegScans + 1) > bounds.maxJpegScans || !device.seek(0)))
-        return {};
+        return refused(PictureRefusal::ScanBound);
     const QSize size = reader.size();
     const qint64 pixels = qint64(size.width()) * size.height();
     if (!size.isValid() || size.isEmpty() || pixels > bounds.maxPixels)
-        return {};
+        return refused(PictureRefusal::PixelBound, size);
     if (order.fitTo.isValid() && order.onlyWhenLarger && !isLargerThan(size, order.fitTo))
-        return {size, QImage()};
+        return DecodedPicture::of(size, QImage());
+    const bool large = isLargePicture(device.size(), pixels);
+    if (order.firstLook && large) {
+        DecodedPicture aside;
+        aside.setAside = true;
+        return aside;
+    }
     if (headerRead)
-        headerRead(isLargePicture(device.size(), pixels));
+        headerRead(large);
     QImage picture = reader.read();
     if (picture.isNull() || picture.size() != size)
-        return {};
+        return refused(PictureRefusal::Unreadable);
     if (order.fitTo.isValid() && isLargerThan(size, order.fitTo))
         picture = picture.scaled(order.fitTo, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return {size, picture};
+    return DecodedPicture::of(size, picture);
 }
 
 } // namespace ZorivanLorix

@@ -14,10 +14,13 @@ class QIODevice;
 
 namespace ZorivanLorix {
 
+class PictureVisit;
+
 // The picture in the device's data (an open file or buffer, from its start); a null image when it cannot
 // be loaded.
 QImage readOutsidePicture(QIODevice& data, PictureKind kind);
-// The same with what the order asks besides: a reduction, or pixels only when the picture is larger.
-DecodedPicture readOutsidePicture(QIODevice& data, const DecodeOrder& order);
+// The same with what the order asks besides: a reduction, or pixels only when the picture is larger, a
+// first look; for a page's visit (PictureVisit.h) when one is given.
+DecodedPicture readOutsidePicture(QIODevice& data, const DecodeOrder& order, PictureVisit* visit = nullptr);
 
 } // namespace ZorivanLorix

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "gui/server/PictureDecoder.h"
+#include "gui/server/PictureVisit.h"
 
 namespace ZorivanLorix {
 
@@ -19,21 +20,22 @@ namespace {
 // worker's thread reads of it.
 class Delivery : public QObject {
 public:
-    Delivery(QObject* asker, std::function<void()> done, QObject* parent)
-        : QObject(parent), m_done(std::move(done)) {
-        connect(asker, &QObject::destroyed, this, [this] { m_wanted = false; });
+    Delivery(QObject* asker, std::shared_ptr<PictureVisit> visit, std::function<void()> done, QObject* parent)
+        : QObject(parent), m_visit(std::move(visit)), m_done(std::move(done)) {
+        connect(asker, &QObject::destroyed, this, [this] { m_askerHere = false; });
     }
-    bool wanted() const { return m_wanted; }
+    bool wanted() const { return m_askerHere && !(m_visit && m_visit->ended()); }
     void deliver() {
         // Whatever the end holds is let go here, on the asker's thread, whether it ran or not.
         const std::function<void()> done = std::exchange(m_done, nullptr);
-        if (m_wanted)
+        if (wanted())
             done();
     }
 
 private:
+    const std::shared_ptr<PictureVisit> m_visit;
     std::function<void()> m_done;
-    std::atomic<bool> m_wanted{true};
+    std::atomic<bool> m_askerHere{true};
 };
 
 // One thread and the jobs waiting for it, in the order they came. A job whose asker is gone leaves the
@@ -130,24 +132,28 @@ public:
     // At the program's end the decoders are killed, never waited for: a job under way ends at once as a
     // picture that cannot be loaded, and the jobs waiting are dropped.
     ~ProgramWorker() override { endPictureDecoders(); }
-    void run(PictureKind kind, std::function<void()> job, QObject* asker,
-             std::function<void()> done) override {
-        auto* delivery = new Delivery(asker, std::move(done), this);
-        (kind == PictureKind::PickedPicture ? m_picks : m_others).add(std::move(job), delivery);
+    void run(PictureJob job, QObject* asker, std::function<void()> done) override {
+        auto* delivery = new Delivery(asker, job.visit, std::move(done), this);
+        m_lanes[int(decoderLaneOf(job.kind, !job.setAside))].add(std::move(job.work), delivery);
     }
     void prepare() {
-        run(
-            PictureKind::ServerPicture, [] { startPictureDecoder(PictureKind::ServerPicture); }, this, [] {});
+        PictureJob start;
+        start.work = [] { startPictureDecoder(DecoderLane::ServerPictures); };
+        run(std::move(start), this, [] {});
     }
     void wait() {
-        m_picks.wait();
-        m_others.wait();
+        for (Lane& lane : m_lanes)
+            lane.wait();
     }
-    int waiting() { return m_picks.waiting() + m_others.waiting(); }
+    int waiting() {
+        int count = 0;
+        for (Lane& lane : m_lanes)
+            count += lane.waiting();
+        return count;
+    }
 
 private:
-    Lane m_picks;
-    Lane m_others;
+    Lane m_lanes[int(DecoderLane::IconsSetAside) + 1];
 };
 
 std::shared_ptr<IPictureWorker>& registeredWorker() {

@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QTimer>
 #include <QUrl>
+#include <QVector>
 #include <utility>
 
 #include "gui/core/ApplicationSettingsFiles.h"
@@ -25,14 +26,55 @@ const int kPixmapNoDataMilliseconds = 60000;
 qint64 pictureCap() {
     return pictureBounds(PictureKind::ServerPicture).maxFileBytes;
 }
+
+// A banner and a device's picture of each of the last few devices.
+constexpr int kKeptPictures = 8;
 } // namespace
+
+// The pictures the downloaders decoded, by their addresses, the latest first.
+class KeptPictures {
+public:
+    QImage find(const QString& url) const {
+        for (const Kept& kept : m_pictures) {
+            if (kept.url == url)
+                return kept.picture;
+        }
+        return QImage();
+    }
+    void keep(const QString& url, const QImage& picture) {
+        m_pictures.removeIf([&url](const Kept& kept) { return kept.url == url; });
+        m_pictures.prepend({url, picture});
+        if (m_pictures.size() > kKeptPictures)
+            m_pictures.removeLast();
+    }
+    // Those of the downloaders alive: made with the first, gone with the last.
+    static std::shared_ptr<KeptPictures> shared() {
+        static std::weak_ptr<KeptPictures> alive;
+        std::shared_ptr<KeptPictures> kept = alive.lock();
+        if (!kept) {
+            kept = std::make_shared<KeptPictures>();
+            alive = kept;
+        }
+        return kept;
+    }
+
+private:
+    struct Kept {
+        QString url;
+        QImage picture;
+    };
+    QVector<Kept> m_pictures;
+};
 
 PixmapFromUrlService::PixmapFromUrlService(QObject* parent, BannerService* target)
     : QObject(parent), m_request(QUrl()), m_target(target), m_noDataTimer(new QTimer(this)),
-      m_answerDeadline(this, [this] {
-          endStalled(QStringLiteral("Picture download not complete after ") +
-                     QString::number(m_answerDeadline.milliseconds()) + QStringLiteral(" ms: "));
-      }) {
+      m_answerDeadline(this,
+                       [this] {
+                           endStalled(QStringLiteral("Picture download not complete after ") +
+                                      QString::number(m_answerDeadline.milliseconds()) +
+                                      QStringLiteral(" ms: "));
+                       }),
+      m_kept(KeptPictures::shared()) {
     m_noDataTimer->setSingleShot(true);
     connect(m_noDataTimer, &QTimer::timeout, this, &PixmapFromUrlService::stalled);
 }
@@ -77,11 +119,12 @@ void PixmapFromUrlService::startDownload(QString url) {
             m_show(nullptr);
         return;
     }
-    if (url == m_keptUrl) {
+    const QImage kept = m_kept->find(url);
+    if (!kept.isNull()) {
         // Downloaded and decoded before: the picture is handed out again, as a download's would be.
         const quint64 download = m_downloads;
         QMetaObject::invokeMethod(
-            this, [this, download]() { decoded(download, m_kept); }, Qt::QueuedConnection);
+            this, [this, download, kept]() { decoded(download, kept); }, Qt::QueuedConnection);
         return;
     }
     m_stalled = false;
@@ -175,14 +218,15 @@ void PixmapFromUrlService::Load() {
     // Decoded away from the window, however long the picture takes within its bounds.
     const quint64 download = m_downloads;
     auto picture = std::make_shared<QImage>();
-    PictureWorker::current().run(
-        PictureKind::ServerPicture,
-        [bytes, picture] {
-            QBuffer data(bytes.get());
-            if (data.open(QIODevice::ReadOnly))
-                *picture = readOutsidePicture(data, PictureKind::ServerPicture);
-        },
-        this, [this, download, picture] { decoded(download, *picture); });
+    PictureJob job;
+    job.kind = PictureKind::ServerPicture;
+    job.work = [bytes, picture] {
+        QBuffer data(bytes.get());
+        if (data.open(QIODevice::ReadOnly))
+            *picture = readOutsidePicture(data, PictureKind::ServerPicture);
+    };
+    PictureWorker::current().run(std::move(job), this,
+                                 [this, download, picture] { decoded(download, *picture); });
 }
 
 void PixmapFromUrlService::decoded(quint64 download, const QImage& picture) {
@@ -191,10 +235,8 @@ void PixmapFromUrlService::decoded(quint64 download, const QImage& picture) {
         return;
     // The picture is kept for the next time the same address is asked (the device's picture at every
     // visit of a page); a download without one is asked again.
-    if (!m_runningUrl.isEmpty() && !picture.isNull()) {
-        m_keptUrl = m_runningUrl;
-        m_kept = picture;
-    }
+    if (!m_runningUrl.isEmpty() && !picture.isNull())
+        m_kept->keep(m_runningUrl, picture);
     m_runningUrl.clear();
     QPixmap* pixmap = newPixmap();
     *pixmap = QPixmap::fromImage(picture);

@@ -9,8 +9,10 @@
 // file, ends as a failed download; so does a picture of a server that failed by time in the current flow
 // (ServerFlow.h), and one that fails by time counts as such a failure. A new download drops the one still
 // running or being decoded: its data and its end reach nobody. A picture is neither downloaded nor
-// decoded twice by one service: the address of the download under way asked again joins it, and the last
-// picture decoded is handed out again when its address is asked again.
+// decoded twice: the address of the download under way asked again joins it, and a picture decoded by any
+// of the program's downloaders (the start's device panel, the my-system page, the banner's flow) is handed
+// out again when its address is asked again, by any of them, as long as one lives (the start's lives for
+// the run). The last few addresses are kept; a download that brought no picture is asked again.
 
 #include <QByteArray>
 #include <QImage>
@@ -31,6 +33,7 @@ class QTimer;
 namespace ZorivanLorix {
 
 class BannerService;
+class KeptPictures;
 
 class PixmapFromUrlService : public QObject {
     Q_OBJECT
@@ -69,11 +72,10 @@ private:
     AnswerDeadline m_answerDeadline;
     bool m_stalled = false;
     std::function<void(const QPixmap*)> m_show;
-    quint64 m_downloads = 0; // how many were started, empty addresses included
-    int m_flow = 0;          // the server flow the running download was started in
-    QString m_runningUrl;    // of the download under way (its bytes or its decoding), else empty
-    QString m_keptUrl;       // the address of the last picture decoded, and that picture
-    QImage m_kept;
+    quint64 m_downloads = 0;              // how many were started, empty addresses included
+    int m_flow = 0;                       // the server flow the running download was started in
+    QString m_runningUrl;                 // of the download under way (its bytes or its decoding), else empty
+    std::shared_ptr<KeptPictures> m_kept; // shared by the downloaders alive
 
     void dropRunningDownload();
     void endStalled(const QString& why);

@@ -23,6 +23,7 @@
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
+#include "gui/server/PictureVisit.h"
 #include "gui/server/PictureWorker.h"
 #include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/FileChooser.h"
@@ -69,7 +70,9 @@ CsvController::CsvController(QWidget* workArea)
         view->hide();
 }
 
-CsvController::~CsvController() = default;
+CsvController::~CsvController() {
+    endVisit();
+}
 
 void CsvController::init() {
     init(ControllerPeers());
@@ -82,7 +85,11 @@ void CsvController::init(const ControllerPeers& given) {
     connect(m_mainView, &CsvMainView::copyToDeviceSelected, this, &CsvController::ChooseFileToCopyOnDevice);
     connect(m_mainView, &CsvMainView::updateIconSelected, this, &CsvController::UpdateIcon);
     connect(m_mainView, &CsvMainView::csvMainViewHidden, this, &CsvController::csvMainViewHidden);
-    connect(m_mainView, &CsvMainView::iconWanted, this, &showDeviceIcon);
+    connect(m_mainView, &CsvMainView::iconWanted, this, [this](CsvComponent* row, const QString& drivePath) {
+        if (!m_visit)
+            startVisit();
+        showDeviceIcon(row, drivePath, m_visit);
+    });
     connect(m_iconView, &CsvIconChangeView::newIconSelected, this, &CsvController::ChangeIcon);
     connect(m_iconView, &CsvIconChangeView::defaultIconSelected, this, &CsvController::ChangeIconToDefault);
     connect(m_iconView, &CsvIconChangeView::cancelPressed, this, &CsvController::GetFiles);
@@ -146,12 +153,13 @@ void CsvController::showFilesList(bool importOk) {
         icons << entry.iconPath;
         total += numberOrZero(entry.poiCount);
     }
+    startVisit();
     m_mainView->clearList();
     m_mainView->addFileEntries(m_files);
     m_mainView->raise();
     m_mainView->show();
     // The device may hold an icon too large for it to show: it gets its reduced copy in its place.
-    m_iconCheck.start(icons);
+    m_iconCheck.start(icons, m_visit);
     const bool limitReached =
         (m_maxPoiFiles != 0 && m_files.size() >= m_maxPoiFiles) || (m_maxPois != 0 && total >= m_maxPois);
     if (limitReached && importOk)
@@ -351,13 +359,14 @@ void CsvController::SendAddFileCommand(QString iconPath) {
     const quint64 job = ++m_iconJob;
     auto folder = std::make_shared<QTemporaryDir>(systemTempFolder() + QStringLiteral("/lorix-icon-XXXXXX"));
     auto file = std::make_shared<QString>(iconPath);
-    PictureWorker::current().run(
-        PictureKind::PickedPicture,
-        [iconPath, folder, file] {
-            if (folder->isValid())
-                *file = reducedIcon(iconPath, folder->path());
-        },
-        this, [this, job, folder, file] { sendIcon(job, folder, *file); });
+    PictureJob pick;
+    pick.kind = PictureKind::PickedPicture;
+    pick.work = [iconPath, folder, file] {
+        if (folder->isValid())
+            *file = reducedIcon(iconPath, folder->path());
+    };
+    PictureWorker::current().run(std::move(pick), this,
+                                 [this, job, folder, file] { sendIcon(job, folder, *file); });
 }
 
 void CsvController::sendIcon(quint64 job, const std::shared_ptr<QTemporaryDir>& folder, const QString& file) {
@@ -408,10 +417,23 @@ void CsvController::SaveAddFileCommandResponse(int exitCode) {
 
 // ---- leaving ----
 
+void CsvController::startVisit() {
+    endVisit();
+    m_visit = std::make_shared<PictureVisit>();
+}
+
+void CsvController::endVisit() {
+    if (m_visit)
+        m_visit->end();
+    m_visit.reset();
+}
+
 void CsvController::HideViews() {
     // A list still being read would show its page over the next one.
     m_reader.cancel();
     m_iconCheck.cancel();
+    // Its icons waiting are dropped and one being decoded is let go at once.
+    endVisit();
     // An icon still being prepared is not sent.
     ++m_iconJob;
     m_mainView->hide();

@@ -20,6 +20,8 @@ class QWidget;
 
 namespace ZorivanLorix {
 
+class PictureVisit;
+
 class CsvIconChangeView;
 class CsvMainView;
 class DeleteBackupView;
@@ -111,6 +113,11 @@ private:
     quint64 m_iconJob = 0;
     BackendListReader m_reader;
     PoiIconCheck m_iconCheck;
+    // The list's visit: what its icons may cost the decoder, from the list shown to the page left.
+    std::shared_ptr<PictureVisit> m_visit;
+    // A new visit for the list shown; the one before ends.
+    void startVisit();
+    void endVisit();
 };
 
 } // namespace ZorivanLorix

@@ -9,6 +9,7 @@
 #include "gui/controllers/csv/PoiIconPicture.h"
 #include "gui/core/OutsideFile.h"
 #include "gui/server/OutsidePicture.h"
+#include "gui/server/PictureVisit.h"
 #include "gui/server/PictureWorker.h"
 
 namespace ZorivanLorix {
@@ -56,14 +57,15 @@ bool IconWriteGate::isClosed() {
     return m_closed;
 }
 
-bool reduceDeviceIcon(const QString& drivePath, IconWriteGate* gate) {
+bool reduceDeviceIcon(const QString& drivePath, IconWriteGate* gate, PictureVisit* visit) {
     const qsizetype slash = drivePath.lastIndexOf(QLatin1Char('/'));
     const QString name = drivePath.mid(slash + 1);
     const OutsideFolder folder = OutsideFolder::openDeviceFolder(drivePath.left(slash + 1));
     OutsideFile file = folder.openFile(name, OutsideKind::Picture);
     if (!file.isOpen())
         return false;
-    const QImage icon = readOutsidePicture(file.file(), iconOrder(PictureKind::DeviceIcon, true)).image;
+    const QImage icon =
+        readOutsidePicture(file.file(), iconOrder(PictureKind::DeviceIcon, true), visit).image;
     file.file().close();
     if (icon.isNull())
         return false;
@@ -81,7 +83,7 @@ bool reduceDeviceIcon(const QString& drivePath, IconWriteGate* gate) {
 namespace {
 // Up to kIconsPerTurn icons from `next`, ending after the first that was larger; the index after the
 // last one checked.
-qsizetype checkTurn(const QStringList& icons, qsizetype next, IconWriteGate& gate) {
+qsizetype checkTurn(const QStringList& icons, qsizetype next, IconWriteGate& gate, PictureVisit* visit) {
     bool written = false;
     for (int checked = 0;
          checked < PoiIconCheck::kIconsPerTurn && !written && next < icons.size() && !gate.isClosed();
@@ -91,7 +93,7 @@ qsizetype checkTurn(const QStringList& icons, qsizetype next, IconWriteGate& gat
             continue;
         ++checked;
         // An icon whose drive is gone, or that is no picture to reduce, is passed over.
-        written = reduceDeviceIcon(icon, &gate);
+        written = reduceDeviceIcon(icon, &gate, visit);
     }
     return next;
 }
@@ -99,9 +101,10 @@ qsizetype checkTurn(const QStringList& icons, qsizetype next, IconWriteGate& gat
 
 PoiIconCheck::PoiIconCheck(QObject* parent) : QObject(parent) {}
 
-void PoiIconCheck::start(const QStringList& icons) {
+void PoiIconCheck::start(const QStringList& icons, const std::shared_ptr<PictureVisit>& visit) {
     cancel();
     m_icons = icons;
+    m_visit = visit;
     m_next = 0;
     m_gate = std::make_shared<IconWriteGate>();
     if (isChecking())
@@ -113,22 +116,27 @@ void PoiIconCheck::cancel() {
         m_gate->close();
     m_gate.reset();
     m_icons.clear();
+    m_visit.reset();
     m_next = 0;
 }
 
 void PoiIconCheck::checkSome() {
     const std::shared_ptr<IconWriteGate> gate = m_gate;
     auto next = std::make_shared<qsizetype>(m_next);
-    PictureWorker::current().run(
-        PictureKind::DeviceIcon, [icons = m_icons, gate, next] { *next = checkTurn(icons, *next, *gate); },
-        this,
-        [this, gate, next] {
-            if (gate != m_gate)
-                return;
-            m_next = *next;
-            if (isChecking())
-                checkSome();
-        });
+    PictureJob job;
+    job.kind = PictureKind::DeviceIcon;
+    job.visit = m_visit;
+    job.setAside = true;
+    job.work = [icons = m_icons, gate, next, visit = m_visit] {
+        *next = checkTurn(icons, *next, *gate, visit.get());
+    };
+    PictureWorker::current().run(std::move(job), this, [this, gate, next] {
+        if (gate != m_gate)
+            return;
+        m_next = *next;
+        if (isChecking())
+            checkSome();
+    });
 }
 
 } // namespace ZorivanLorix

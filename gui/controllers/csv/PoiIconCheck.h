@@ -1,10 +1,11 @@
 #pragma once
 // The icons of the POI files on the device, checked after the list was read: the device shows icons
 // of 40 x 25 pixels at most, and one larger is replaced in its place by its reduced copy. A list may
-// hold thousands of files: the check runs on the picture worker (gui/server/PictureWorker.h) in turns,
-// each of a few icons with at most one reduced copy, so that the window never waits for it and the icons
-// the list's rows ask for come between two turns. It begins once the page that lists them is shown. A
-// check that was stopped writes nothing more on the device.
+// hold thousands of files: the check runs on the picture worker (gui/server/PictureWorker.h) as icons set
+// aside, which the icons the list's rows ask for never wait behind, in turns, each of a few icons with at
+// most one reduced copy, so that the window never waits for it. It begins once the page that lists them
+// is shown, and it is part of the page's visit (gui/server/PictureVisit.h): it decodes within what the
+// visit has left, and ends with it. A check that was stopped writes nothing more on the device.
 
 #include <QObject>
 #include <QString>
@@ -14,6 +15,8 @@
 #include <mutex>
 
 namespace ZorivanLorix {
+
+class PictureVisit;
 
 // A picture of the PC that the user picked, larger than 40 x 25, is written reduced to exactly that size
 // into `folder` (replacing a file of its name there only once complete) and that copy's path is
@@ -35,8 +38,9 @@ private:
 };
 
 // An icon on the device (a drive path) larger than 40 x 25 is replaced in its place by its reduced copy,
-// written through `gate` when one is given; true when it was larger (and a copy was written, or tried).
-bool reduceDeviceIcon(const QString& drivePath, IconWriteGate* gate = nullptr);
+// written through `gate` when one is given, decoded for `visit` when one is given; true when it was larger
+// (and a copy was written, or tried).
+bool reduceDeviceIcon(const QString& drivePath, IconWriteGate* gate = nullptr, PictureVisit* visit = nullptr);
 
 class PoiIconCheck : public QObject {
     Q_OBJECT
@@ -46,8 +50,8 @@ public:
     explicit PoiIconCheck(QObject* parent = nullptr);
 
     // Checks the icons at these drive paths ("E:/ZORIVAN/MyPOIs/Fuel.png"; empty ones are passed
-    // over), in order. A check under way is stopped first.
-    void start(const QStringList& icons);
+    // over), in order, for the page's visit when one is given. A check under way is stopped first.
+    void start(const QStringList& icons, const std::shared_ptr<PictureVisit>& visit = nullptr);
     // Stops the check: the back end is about to work on the device's files. Returns once a copy being
     // written has been written; no other is. A picture being decoded is let go.
     void cancel();
@@ -58,6 +62,7 @@ private:
     void checkSome();
 
     QStringList m_icons;
+    std::shared_ptr<PictureVisit> m_visit;
     qsizetype m_next = 0;
     // The check's own: a turn of a check stopped since writes nothing and starts no next turn.
     std::shared_ptr<IconWriteGate> m_gate;

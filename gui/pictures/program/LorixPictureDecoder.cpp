@@ -1,9 +1,16 @@
 // LorixPictureDecoder: the process in which the GUI decodes every picture from outside. It reads requests
 // on its standard input (a socket), decodes each picture within its kind's bounds and writes the reply on
-// its standard output. It opens no file and no connection: it gets the bytes, and gives back pixels.
-// The program (gui/server/PictureDecoder.h) starts it under an address-space limit; it holds itself to
-// each picture's processor time with the kernel's limit, whose signal ends it. A picture that takes more
-// than its limits ends the process, and the program starts another one for the next picture.
+// its standard output; what its readers warn of goes to its standard error, which the program reads
+// within a bound. It gets the bytes and gives back pixels: once its image readers are loaded it confines
+// itself (DecoderConfinement.h), and the kernel ends it at any call to open a file, make a connection or
+// start a program. The program (gui/server/PictureDecoder.h) starts it under an address-space limit with
+// an environment of nothing but what Qt needs; it holds itself to each picture's processor time with the
+// kernel's limit, whose signal ends it. A picture that takes more than its limits ends the process, and
+// the program starts another one for the next picture.
+//
+// Built a second time for the tests with LORIX_DECODER_PROBES, it also takes a picture whose bytes are a
+// probe ("LORIX-PROBE open" or "LORIX-PROBE connect") as an order to try that call once confined. The
+// program's own decoder has no such order.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -16,10 +23,18 @@
 #include <new>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "gui/pictures/DecoderWire.h"
 #include "gui/pictures/PictureDecoding.h"
+#include "gui/pictures/program/DecoderConfinement.h"
+
+#ifdef LORIX_DECODER_PROBES
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#endif
 
 using namespace ZorivanLorix;
 
@@ -85,6 +100,29 @@ void setLimits(double from, bool large) {
     limitProcessorTime(from, limits.cpuSeconds);
 }
 
+// A first look's processor time, from now; 0 stops the count.
+void limitFirstLook(int milliseconds) {
+    itimerval timer{};
+    timer.it_value.tv_sec = milliseconds / 1000;
+    timer.it_value.tv_usec = (milliseconds % 1000) * 1000;
+    ::setitimer(ITIMER_PROF, &timer, nullptr);
+}
+
+#ifdef LORIX_DECODER_PROBES
+// The tests' order to try a call that the confinement forbids; the process goes on when it is let through.
+void probe(const QByteArray& bytes) {
+    if (bytes == "LORIX-PROBE open") {
+        const int opened = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (opened >= 0)
+            ::close(opened);
+    } else if (bytes == "LORIX-PROBE connect") {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ::connect(STDIN_FILENO, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+}
+#endif
+
 // One request: false when the channel is gone.
 bool serve(const DecoderRequestHead& head) {
     DecodeOrder order;
@@ -92,7 +130,9 @@ bool serve(const DecoderRequestHead& head) {
         ::_exit(kDecoderBadRequest);
     const double from = processorSeconds();
     const bool largeFile = isLargePicture(qint64(head.byteCount), 0);
-    setLimits(from, largeFile && order.kind != PictureKind::ServerPicture);
+    // A first look keeps the small limits whatever its picture, which it sets aside when it is large.
+    const bool mayBeLarge = order.kind != PictureKind::ServerPicture && !order.firstLook;
+    setLimits(from, largeFile && mayBeLarge);
     if (head.byteCount > quint64(pictureBounds(order.kind).maxFileBytes) ||
         head.byteCount > quint64(decoderAddressSpaceCeiling()))
         ::_exit(kDecoderOverAddressSpace); // the program never sends such a file
@@ -100,10 +140,19 @@ bool serve(const DecoderRequestHead& head) {
     bytes.resize(qsizetype(head.byteCount));
     if (!readAll(bytes.data(), size_t(bytes.size())))
         return false;
+#ifdef LORIX_DECODER_PROBES
+    probe(bytes);
+#endif
     QBuffer data(&bytes);
     data.open(QIODevice::ReadOnly);
-    const DecodedPicture decoded =
-        decodeWithinBounds(data, order, [from](bool large) { setLimits(from, large); });
+    if (order.firstLook)
+        limitFirstLook(firstLookMilliseconds());
+    const DecodedPicture decoded = decodeWithinBounds(data, order, [from, mayBeLarge](bool large) {
+        if (mayBeLarge)
+            setLimits(from, large);
+    });
+    if (order.firstLook)
+        limitFirstLook(0);
     DecoderReplyHead reply = replyHeadFor(decoded, order);
     const QImage& image = decoded.image;
     bool written = writeAll(&reply, sizeof reply);
@@ -117,6 +166,7 @@ bool serve(const DecoderRequestHead& head) {
     return written;
 }
 
+// The kernel's limit of processor time, or a first look's.
 extern "C" void onProcessorTimeLimit(int) {
     ::_exit(kDecoderOverProcessorTime);
 }
@@ -138,23 +188,28 @@ void loadReaders() {
 }
 } // namespace
 
+// Every end once confined is immediate: what would run at a normal end (the libraries' own clean-up) is
+// not the decoding's, and its calls are not let through.
 int main() {
     // No core file of a picture that was made to break the decoder, and nothing else of the program's own.
     ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     ::close_range(3, ~0U, 0);
     std::signal(SIGXCPU, onProcessorTimeLimit);
+    std::signal(SIGPROF, onProcessorTimeLimit);
     std::set_new_handler(onNoMemory);
     try {
         setLimits(processorSeconds(), false);
         loadReaders();
+        if (!confineDecoder())
+            ::_exit(kDecoderNotConfined);
         for (;;) {
             DecoderRequestHead head;
             if (!readAll(&head, sizeof head))
-                return 0; // the program closed the channel, or ended
+                ::_exit(0); // the program closed the channel, or ended
             if (!serve(head))
-                return kDecoderChannelLost;
+                ::_exit(kDecoderChannelLost);
         }
     } catch (const std::bad_alloc&) {
-        return kDecoderOverAddressSpace;
+        ::_exit(kDecoderOverAddressSpace);
     }
 }

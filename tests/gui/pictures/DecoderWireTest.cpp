@@ -82,11 +82,13 @@ TEST(DecoderWireTest, AnOrderTravelsWhole) {
     order.kind = PictureKind::PickedPicture;
     order.fitTo = QSize(40, 25);
     order.onlyWhenLarger = true;
+    order.firstLook = true;
     DecodeOrder read;
     ASSERT_TRUE(orderFromHead(requestHeadFor(order, 1234), read));
     EXPECT_EQ(read.kind, order.kind);
     EXPECT_EQ(read.fitTo, order.fitTo);
     EXPECT_TRUE(read.onlyWhenLarger);
+    EXPECT_TRUE(read.firstLook);
     DecoderRequestHead unknownKind = requestHeadFor(order, 1);
     unknownKind.kind = 7;
     EXPECT_FALSE(orderFromHead(unknownKind, read));

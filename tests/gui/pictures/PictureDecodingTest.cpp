@@ -1,19 +1,36 @@
 // The decoding of a picture from outside as the decoder process does it: a JPEG's scans counted from its
 // markers as the decoder reads them, before anything is decoded; what each kind of picture takes (the
 // server's, a device's icon, the user's pick) by the size of its file, of its decoded picture and by its
-// scans; the reduction to the device's icon size, and when the limits of a large picture apply.
+// scans, and which bound refused one it does not take; the reduction to the device's icon size, when the
+// limits of a large picture apply, and a first look that sets a large picture aside.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <array>
+#include <functional>
 
 #include "gui/pictures/PictureDecoding.h"
 #include "tests/support/gui/TestPictures.h"
 
 namespace ZorivanLorix {
 namespace {
+
+DecodeOrder iconOrderOf(PictureKind kind) {
+    DecodeOrder order;
+    order.kind = kind;
+    order.fitTo = QSize(40, 25);
+    return order;
+}
+
+DecodedPicture decoded(const QByteArray& bytes, const DecodeOrder& order,
+                       const std::function<void(bool large)>& headerRead = {}) {
+    QBuffer data;
+    data.setData(bytes);
+    data.open(QIODevice::ReadOnly);
+    return decodeWithinBounds(data, order, headerRead);
+}
 
 int scansOf(const QByteArray& bytes, int stopAt = 1000) {
     QBuffer data;
@@ -142,11 +159,40 @@ TEST(PictureDecodingTest, EachKindTakesWhatItsBoundsAdmit) {
     }
 }
 
-DecodedPicture decoded(const QByteArray& bytes, const DecodeOrder& order) {
-    QBuffer data;
-    data.setData(bytes);
-    data.open(QIODevice::ReadOnly);
-    return decodeWithinBounds(data, order);
+// A picture not taken says which bound refused it, and one over its pixel bound what its header claims.
+TEST(PictureDecodingTest, APictureNotTakenNamesTheBoundThatRefusedIt) {
+    const QByteArray png = encodedPicture(filledPicture(400, 100), "png");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        PictureKind kind;
+        PictureRefusal refusal;
+        QSize claimed;
+    } rows[] = {
+        {"a banner's file over 2 MiB", png + QByteArray(2 * 1024 * 1024, '\0'), PictureKind::ServerPicture,
+         PictureRefusal::FileBound, QSize()},
+        {"a picture in a text format", encodedPicture(filledPicture(8, 8), "xpm"), PictureKind::DeviceIcon,
+         PictureRefusal::FormatNotTaken, QSize()},
+        {"no picture at all", QByteArray(1000, 'x'), PictureKind::PickedPicture,
+         PictureRefusal::FormatNotTaken, QSize()},
+        {"a JPEG of 33 scans", jpegWithScans(filledPicture(400, 100), 33), PictureKind::DeviceIcon,
+         PictureRefusal::ScanBound, QSize()},
+        {"a banner of 2049 x 2048", encodedPicture(filledPicture(2049, 2048), "png"),
+         PictureKind::ServerPicture, PictureRefusal::PixelBound, QSize(2049, 2048)},
+        {"an icon claiming 8193 x 8192", pngClaiming(8193, 8192), PictureKind::DeviceIcon,
+         PictureRefusal::PixelBound, QSize(8193, 8192)},
+        {"a PNG cut after its header", png.left(png.indexOf("IDAT") + 8), PictureKind::ServerPicture,
+         PictureRefusal::Unreadable, QSize()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        DecodeOrder order;
+        order.kind = row.kind;
+        const DecodedPicture picture = decoded(row.bytes, order);
+        EXPECT_FALSE(picture.loaded());
+        EXPECT_EQ(int(picture.refusal), int(row.refusal));
+        EXPECT_EQ(picture.claimed, row.claimed);
+    }
 }
 
 // The device shows icons of 40 x 25 pixels: a larger picture comes back at exactly that size, whatever its
@@ -218,6 +264,33 @@ TEST(PictureDecodingTest, TheLimitsOfALargePictureComeWithItsHeader) {
         });
         EXPECT_EQ(called, row.headerRead);
         EXPECT_EQ(large, row.large);
+    }
+}
+
+// A first look at a device's icon decodes only a small picture: a large one (over 4 MiB of file or 4
+// megapixels) comes back set aside before its pixels are decoded, and never gets the large limits.
+TEST(PictureDecodingTest, AFirstLookSetsALargePictureAsideBeforeDecodingIt) {
+    const QByteArray small = encodedPicture(filledPicture(400, 100), "png");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool setAside;
+    } rows[] = {
+        {"a small picture", small, false},
+        {"4 megapixels", encodedPicture(filledPicture(2048, 2048), "png"), false},
+        {"more pixels", encodedPicture(filledPicture(2049, 2048), "png"), true},
+        {"a file over 4 MiB", small + QByteArray(4 * 1024 * 1024, '\0'), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        DecodeOrder order = iconOrderOf(PictureKind::DeviceIcon);
+        order.firstLook = true;
+        bool limitsRaised = false;
+        const DecodedPicture picture = decoded(row.bytes, order, [&](bool) { limitsRaised = true; });
+        EXPECT_EQ(picture.setAside, row.setAside);
+        EXPECT_EQ(picture.loaded(), !row.setAside);
+        EXPECT_EQ(picture.image.size(), row.setAside ? QSize(0, 0) : QSize(40, 25));
+        EXPECT_EQ(limitsRaised, !row.setAside);
     }
 }
 

@@ -1,7 +1,8 @@
 // The program's picture worker: jobs run away from the window's thread, one at a time and in order, and
-// each end comes back on the asker's thread with its events; the user's pick runs beside the other
-// pictures, never behind them; a job whose asker is gone before it starts does not run, and the end of
-// one whose asker went while it ran is dropped. The worker's jobs are held on semaphores that the test
+// each end comes back on the asker's thread with its events; the user's pick and the server's pictures
+// run beside the device's icons, never behind them, and an icon's first look beside the icons set aside;
+// a job whose asker is gone, or whose visit ended, before it starts does not run, and the end of one whose
+// asker went while it ran is dropped. The worker's jobs are held on semaphores that the test
 // releases, and the test waits for the worker itself, never for a time.
 #include <gtest/gtest.h>
 
@@ -15,39 +16,47 @@
 #include <memory>
 #include <mutex>
 
+#include "gui/server/PictureVisit.h"
 #include "gui/server/PictureWorker.h"
 
 namespace ZorivanLorix {
 namespace {
 
+// Where a job goes: its kind, and for a device's icon whether it was set aside.
+struct Place {
+    PictureKind kind = PictureKind::DeviceIcon;
+    bool setAside = false;
+};
+
 class PictureWorkerTest : public ::testing::Test {
 protected:
     // Runs a job that records itself and whether it ran beside another, and an end that records itself.
     void give(const QString& name, QObject* asker, QSemaphore* started = nullptr, QSemaphore* hold = nullptr,
-              PictureKind kind = PictureKind::DeviceIcon) {
-        PictureWorker::current().run(
-            kind,
-            [this, name, started, hold] {
-                if (++running > 1)
-                    overlapped = true;
-                {
-                    const std::lock_guard<std::mutex> guard(mutex);
-                    jobs << name;
-                    if (QThread::currentThread() == QCoreApplication::instance()->thread())
-                        onWindowThread << name;
-                }
-                if (started)
-                    started->release();
-                if (hold)
-                    hold->acquire();
-                --running;
-            },
-            asker,
-            [this, name] {
-                ends << name;
-                if (QThread::currentThread() != QCoreApplication::instance()->thread())
-                    endsElsewhere << name;
-            });
+              Place place = Place(), std::shared_ptr<PictureVisit> visit = nullptr) {
+        PictureJob job;
+        job.kind = place.kind;
+        job.setAside = place.setAside;
+        job.visit = std::move(visit);
+        job.work = [this, name, started, hold] {
+            if (++running > 1)
+                overlapped = true;
+            {
+                const std::lock_guard<std::mutex> guard(mutex);
+                jobs << name;
+                if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                    onWindowThread << name;
+            }
+            if (started)
+                started->release();
+            if (hold)
+                hold->acquire();
+            --running;
+        };
+        PictureWorker::current().run(std::move(job), asker, [this, name] {
+            ends << name;
+            if (QThread::currentThread() != QCoreApplication::instance()->thread())
+                endsElsewhere << name;
+        });
     }
     void allEnded() {
         PictureWorker::waitForProgramWorker();
@@ -84,40 +93,81 @@ TEST_F(PictureWorkerTest, JobsRunAwayFromTheWindowOneAtATimeInOrderAndEndOnTheAs
     EXPECT_FALSE(overlapped);
 }
 
-// A device's icon or a server's picture being decoded, and others waiting behind it, hold no pick: the
-// pick starts and ends while they wait. Picks follow one another in turn.
-TEST_F(PictureWorkerTest, TheUsersPickGoesAheadOfEveryOtherPicture) {
+// A job held on one lane holds no job of another: the user's pick and the server's pictures (the banner,
+// the device's picture) never wait behind a device's icon, nor the first look at an icon behind an icon
+// set aside.
+TEST_F(PictureWorkerTest, APictureOfOneLaneNeverWaitsBehindAnother) {
+    const Place pick{PictureKind::PickedPicture, false};
+    const Place server{PictureKind::ServerPicture, false};
+    const Place firstLook{PictureKind::DeviceIcon, false};
+    const Place setAside{PictureKind::DeviceIcon, true};
+    const struct {
+        const char* what;
+        Place held;
+        Place next;
+    } rows[] = {
+        {"a pick behind an icon", firstLook, pick},
+        {"a server's picture behind an icon", firstLook, server},
+        {"a server's picture behind an icon set aside", setAside, server},
+        {"an icon's first look behind an icon set aside", setAside, firstLook},
+        {"a pick behind a server's picture", server, pick},
+    };
     QObject asker;
-    QSemaphore iconStarted;
-    QSemaphore iconHeld;
-    QSemaphore pickStarted;
-    QSemaphore pickHeld;
-    // However the test ends, no job is left held or running.
-    struct LetGo {
-        QSemaphore& icon;
-        QSemaphore& pick;
-        ~LetGo() {
-            icon.release();
-            pick.release();
-            PictureWorker::waitForProgramWorker();
-        }
-    } letGo{iconHeld, pickHeld};
-    give(QStringLiteral("icon"), &asker, &iconStarted, &iconHeld);
-    PictureWorker::current().run(
-        PictureKind::ServerPicture, [] {}, &asker, [this] { ends << QStringLiteral("banner"); });
-    iconStarted.acquire();
-    give(QStringLiteral("pick"), &asker, &pickStarted, &pickHeld, PictureKind::PickedPicture);
-    give(QStringLiteral("second pick"), &asker, nullptr, nullptr, PictureKind::PickedPicture);
-    // Within the time a test may wait for anything: a pick that waited for the icon would not start.
-    ASSERT_TRUE(pickStarted.tryAcquire(1, 30000)) << "the pick waits behind the icon";
-    EXPECT_TRUE(overlapped);
-    pickHeld.release();
-    // The second pick came after the first: it may run once the first has ended, still beside the icon.
-    const QStringList picks{QStringLiteral("pick"), QStringLiteral("second pick")};
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ends == picks; }, 30000)) << ends.join(u',').toStdString();
-    iconHeld.release();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QSemaphore heldStarted;
+        QSemaphore held;
+        QSemaphore nextStarted;
+        // However the row ends, no job is left held or running.
+        struct LetGo {
+            QSemaphore& held;
+            ~LetGo() {
+                held.release();
+                PictureWorker::waitForProgramWorker();
+            }
+        } letGo{held};
+        give(QStringLiteral("held"), &asker, &heldStarted, &held, row.held);
+        heldStarted.acquire();
+        give(QStringLiteral("next"), &asker, &nextStarted, nullptr, row.next);
+        // Within the time a test may wait for anything: a job that waited for the one held would not start.
+        ASSERT_TRUE(nextStarted.tryAcquire(1, 30000)) << "it waits behind the job held";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ends.contains(QStringLiteral("next")); }, 30000));
+        EXPECT_FALSE(ends.contains(QStringLiteral("held")));
+        held.release();
+        allEnded();
+        ends.clear();
+    }
+}
+
+// A page left: its visit's jobs that wait are not run and their ends never come; a job of no visit, or of
+// the next visit, is run as before.
+TEST_F(PictureWorkerTest, TheJobsOfAVisitThatEndedAreNotRun) {
+    QObject asker;
+    QSemaphore started;
+    QSemaphore hold;
+    const auto left = std::make_shared<PictureVisit>();
+    const auto next = std::make_shared<PictureVisit>();
+    const Place icon{PictureKind::DeviceIcon, false};
+    const Place setAside{PictureKind::DeviceIcon, true};
+    // Both lanes of the device's icons busy.
+    give(QStringLiteral("under way"), &asker, &started, &hold, icon);
+    give(QStringLiteral("under way, set aside"), &asker, &started, &hold, setAside);
+    started.acquire(2);
+    give(QStringLiteral("left"), &asker, nullptr, nullptr, icon, left);
+    give(QStringLiteral("left, set aside"), &asker, nullptr, nullptr, setAside, left);
+    give(QStringLiteral("no visit"), &asker, nullptr, nullptr, icon);
+    left->end();
+    give(QStringLiteral("next visit"), &asker, nullptr, nullptr, setAside, next);
+    hold.release(2);
     allEnded();
-    EXPECT_EQ(ends, (picks + QStringList{QStringLiteral("icon"), QStringLiteral("banner")}));
+    const QStringList ran{QStringLiteral("next visit"), QStringLiteral("no visit"),
+                          QStringLiteral("under way"), QStringLiteral("under way, set aside")};
+    QStringList sorted = jobs;
+    sorted.sort();
+    EXPECT_EQ(sorted, ran);
+    sorted = ends;
+    sorted.sort();
+    EXPECT_EQ(sorted, ran);
 }
 
 TEST_F(PictureWorkerTest, AnAskerGoneBeforeItsJobStartsOrWhileItRunsGetsNothing) {

@@ -262,7 +262,8 @@ TEST(PixmapFromUrlServiceTest, ThePictureIsDecodedOnTheWorkerAndANewDownloadDrop
 }
 
 // A page visited again, or refilled while its picture still comes, neither downloads nor decodes it again:
-// the download under way is joined, and the picture decoded is handed out again. Another address is asked.
+// the download under way is joined, and the picture decoded is handed out again, also by another of the
+// program's downloaders. Another address is asked.
 TEST(PixmapFromUrlServiceTest, ThePictureOfAnAddressIsDownloadedAndDecodedOnce) {
     AccountServerFixture server;
     ASSERT_TRUE(server.running());
@@ -295,6 +296,16 @@ TEST(PixmapFromUrlServiceTest, ThePictureOfAnAddressIsDownloadedAndDecodedOnce) 
     worker->runAll();
     EXPECT_EQ(pictures.last(), QStringLiteral("30 x 20"));
     EXPECT_EQ(fetched("other.png"), 1);
+
+    // Another of the program's downloaders (the my-system page's, after the start's) is handed the picture
+    // decoded before.
+    PixmapFromUrlService page(nullptr, nullptr);
+    ShownPictures onPage(page);
+    page.startDownload(device);
+    ASSERT_TRUE(onPage.next());
+    EXPECT_EQ(onPage.last(), QStringLiteral("52 x 34"));
+    EXPECT_EQ(fetched("device.png"), 1);
+    EXPECT_EQ(worker->ran(), 2);
 }
 
 // A server's picture within its bounds is taken; one over them (its file, its decoded size, a JPEG that

@@ -1,8 +1,8 @@
 #pragma once
 // A picture worker for tests: keeps the jobs it is given and runs them on the test's own thread only when
 // the test says, one at a time in the order they came whatever their kind, as the program's worker would
-// run those of one thread: a job whose asker is gone is not run, and an end whose asker is gone is
-// dropped. Registered while it lives.
+// run those of one thread: a job whose asker is gone or whose visit has ended is not run, and such a
+// job's end is dropped. Registered while it lives.
 
 #include <QObject>
 #include <QPointer>
@@ -12,23 +12,30 @@
 #include <utility>
 #include <vector>
 
+#include "gui/server/PictureVisit.h"
 #include "gui/server/PictureWorker.h"
 
 namespace ZorivanLorix {
 
 class PictureWorkerDouble : public IPictureWorker {
 public:
-    void run(PictureKind kind, std::function<void()> job, QObject* asker,
-             std::function<void()> done) override {
-        m_jobs.push_back({kind, std::move(job), QPointer<QObject>(asker), std::move(done)});
+    void run(PictureJob job, QObject* asker, std::function<void()> done) override {
+        m_jobs.push_back({std::move(job), QPointer<QObject>(asker), std::move(done)});
     }
     int waiting() const { return int(m_jobs.size()); }
     // The kind of each job still waiting, in order.
     std::vector<PictureKind> waitingKinds() const {
         std::vector<PictureKind> kinds;
         for (const Job& job : m_jobs)
-            kinds.push_back(job.kind);
+            kinds.push_back(job.job.kind);
         return kinds;
+    }
+    // Whether each job still waiting was set aside, in order.
+    std::vector<bool> waitingSetAside() const {
+        std::vector<bool> setAside;
+        for (const Job& job : m_jobs)
+            setAside.push_back(job.job.setAside);
+        return setAside;
     }
     // The first job and its end; false when none was waiting.
     bool runOne() {
@@ -36,11 +43,11 @@ public:
             return false;
         Job next = std::move(m_jobs.front());
         m_jobs.pop_front();
-        if (!next.asker)
+        if (!next.wanted())
             return true;
         ++m_ran;
-        next.job();
-        if (next.asker)
+        next.job.work();
+        if (next.wanted())
             next.done();
         return true;
     }
@@ -56,10 +63,10 @@ public:
 
 private:
     struct Job {
-        PictureKind kind;
-        std::function<void()> job;
+        PictureJob job;
         QPointer<QObject> asker;
         std::function<void()> done;
+        bool wanted() const { return asker && !(job.visit && job.visit->ended()); }
     };
     std::deque<Job> m_jobs;
     int m_ran = 0;

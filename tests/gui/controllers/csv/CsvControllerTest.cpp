@@ -384,6 +384,41 @@ TEST_F(CsvControllerTest, ARowsIconShowsOnceDecodedAndARowGoneFirstCostsNoDecode
     EXPECT_EQ(shown(0), QSize(40, 25));
 }
 
+// A row's icon that its first look sets aside (a large picture) is decoded in a turn of its own, which no
+// other row's first look waits behind, and shown as the device will show it. Leaving the page ends its
+// visit: the icons that wait are neither decoded nor shown.
+TEST_F(CsvControllerTest, AnIconSetAsideIsShownFromATurnOfItsOwnAndLeavingThePageDropsTheIconsWaiting) {
+    const QString folder = drives.internal() + QStringLiteral("/ZORIVAN/MyPOIs/");
+    picture(folder + QStringLiteral("Photo.png"), 2100, 2100);
+    picture(folder + QStringLiteral("Small.png"), 20, 10);
+    const QString answer = QStringLiteral("<GetFilesResponse>") + file(QStringLiteral("Photo"), 1) +
+                           file(QStringLiteral("Small"), 1) + QStringLiteral("</GetFilesResponse>");
+    const auto shown = [this](int index) {
+        return row(index)->findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap().size();
+    };
+    list(answer);
+    // The rows' first looks, and the check of the icons, which waits for nobody.
+    EXPECT_EQ(worker->waitingSetAside(), (std::vector<bool>{false, false, true}));
+    worker->runOne();
+    EXPECT_EQ(shown(0), QSize(0, 0));
+    EXPECT_EQ(worker->waitingSetAside(), (std::vector<bool>{false, true, true}));
+    worker->runOne();
+    EXPECT_EQ(shown(1), QSize(20, 10));
+    worker->runAll();
+    EXPECT_EQ(shown(0), QSize(40, 25));
+
+    picture(folder + QStringLiteral("Photo.png"), 2100, 2100);
+    list(answer);
+    // The rows are made with a turn of the event loop; a bounded number of turns, never a time.
+    for (int turn = 0; turn < 100 && worker->waiting() < 3; ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(worker->waiting(), 3);
+    controller.HideViews();
+    EXPECT_EQ(worker->runAll(), 0);
+    EXPECT_EQ(shown(1), QSize(0, 0));
+    EXPECT_EQ(sizeOf(folder + QStringLiteral("Photo.png")), QSize(2100, 2100));
+}
+
 TEST_F(CsvControllerTest, AFileIsDeletedAfterTheQuestionAndAgainOnRetry) {
     list(QStringLiteral("<GetFilesResponse>") + file(QStringLiteral("Fuel &amp; Food"), 3) +
          QStringLiteral("</GetFilesResponse>"));

@@ -1,0 +1,51 @@
+#include "gui/server/PictureVisit.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "gui/server/PictureDecoder.h"
+
+namespace ZorivanLorix {
+
+PictureVisit::PictureVisit(qint64 firstLooksMilliseconds, qint64 setAsideMilliseconds)
+    : m_left{firstLooksMilliseconds, setAsideMilliseconds} {}
+
+void PictureVisit::end() {
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    m_ended = true;
+    for (PictureDecoderProcess* decoder : m_decoding)
+        decoder->cancel(this);
+}
+
+bool PictureVisit::ended() const {
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    return m_ended;
+}
+
+qint64 PictureVisit::left(Pass pass) const {
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    return std::max<qint64>(0, m_left[int(pass)]);
+}
+
+bool PictureVisit::enter(PictureDecoderProcess* decoder) {
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    if (m_ended)
+        return false;
+    m_decoding.push_back(decoder);
+    return true;
+}
+
+void PictureVisit::leave(PictureDecoderProcess* decoder, Pass pass, qint64 spentMilliseconds) {
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    m_left[int(pass)] -= spentMilliseconds;
+    const auto at = std::find(m_decoding.begin(), m_decoding.end(), decoder);
+    if (at != m_decoding.end())
+        m_decoding.erase(at);
+}
+
+bool PictureVisit::firstFoundSpent(Pass pass) {
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    return !std::exchange(m_spentSaid[int(pass)], true);
+}
+
+} // namespace ZorivanLorix

@@ -1,0 +1,51 @@
+#pragma once
+// One visit of a page that shows a device's icons (the POI list), from its list shown to the page left or
+// the list shown anew. A hostile device may hold thousands of icons that each cost their decoder its whole
+// limits: the icons of a visit together get the decoder for a bounded time, their first looks
+// (PictureDecoding.h) 30 s in all and the pictures those set aside, with the check of the device's icons,
+// 30 s in all, each picture within its own limits too. Once a pass has spent its time its pictures are
+// not decoded (one line in the log says so). The visit's end drops its jobs that wait on the picture
+// worker (PictureWorker.h) and kills a decode under way for it at once.
+
+#include <QtGlobal>
+#include <mutex>
+#include <vector>
+
+namespace ZorivanLorix {
+
+class PictureDecoderProcess;
+
+class PictureVisit {
+public:
+    enum class Pass { FirstLooks, SetAside };
+    static constexpr qint64 kFirstLooksMilliseconds = 30000;
+    static constexpr qint64 kSetAsideMilliseconds = 30000;
+
+    // Tests give shorter times.
+    explicit PictureVisit(qint64 firstLooksMilliseconds = kFirstLooksMilliseconds,
+                          qint64 setAsideMilliseconds = kSetAsideMilliseconds);
+    PictureVisit(const PictureVisit&) = delete;
+    PictureVisit& operator=(const PictureVisit&) = delete;
+
+    // From any thread.
+    void end();
+    bool ended() const;
+    // The decoder time the pass has left, in milliseconds; 0 once spent.
+    qint64 left(Pass pass) const;
+
+    // For the decoder: a decode for the visit begins on that decoder (false once the visit has ended:
+    // nothing is decoded), and ends having spent that much decoder time.
+    bool enter(PictureDecoderProcess* decoder);
+    void leave(PictureDecoderProcess* decoder, Pass pass, qint64 spentMilliseconds);
+    // True once, the first time the pass is found spent.
+    bool firstFoundSpent(Pass pass);
+
+private:
+    mutable std::mutex m_mutex;
+    bool m_ended = false;
+    qint64 m_left[2];
+    bool m_spentSaid[2] = {false, false};
+    std::vector<PictureDecoderProcess*> m_decoding;
+};
+
+} // namespace ZorivanLorix
