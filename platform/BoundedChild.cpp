@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/ByteMover.h"
 #include "platform/Platform.h"
 
 namespace ZorivanLorix {
@@ -137,41 +138,20 @@ int reapChild(int pid) {
     return WEXITSTATUS(status);
 }
 
-namespace {
-// Moves exactly `size` bytes one way, waiting for the channel between the pieces until the deadline.
-template <typename Move>
-bool moveAll(int channel, char* at, std::size_t size, short ready, std::int64_t deadlineMilliseconds,
-             ChildErrors* errors, const Move& move) {
-    while (size > 0) {
-        const ssize_t moved = move(at, size);
-        if (moved > 0) {
-            at += moved;
-            size -= std::size_t(moved);
-        } else if (moved < 0 && errno == EINTR) {
-            continue;
-        } else if (moved < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitFor(channel, ready, deadlineMilliseconds, errors))
-                return false;
-        } else {
-            return false; // closed by the child, or failed
-        }
-    }
-    return true;
-}
-} // namespace
-
 bool sendAll(int channel, const void* data, std::size_t size, std::int64_t deadlineMilliseconds,
              ChildErrors* errors) {
-    return moveAll(channel, static_cast<char*>(const_cast<void*>(data)), size, POLLOUT, deadlineMilliseconds,
-                   errors, [channel](char* at, std::size_t left) {
-                       return ::send(channel, at, left, MSG_NOSIGNAL | MSG_DONTWAIT);
-                   });
+    return moveExactly(
+        static_cast<char*>(const_cast<void*>(data)), size,
+        [channel](char* at, std::size_t left) { return ::send(channel, at, left, MSG_NOSIGNAL | MSG_DONTWAIT); },
+        [&] { return waitFor(channel, POLLOUT, deadlineMilliseconds, errors); });
 }
 
 bool receiveAll(int channel, void* data, std::size_t size, std::int64_t deadlineMilliseconds,
                 ChildErrors* errors) {
-    return moveAll(channel, static_cast<char*>(data), size, POLLIN, deadlineMilliseconds, errors,
-                   [channel](char* at, std::size_t left) { return ::recv(channel, at, left, MSG_DONTWAIT); });
+    return moveExactly(
+        static_cast<char*>(data), size,
+        [channel](char* at, std::size_t left) { return ::recv(channel, at, left, MSG_DONTWAIT); },
+        [&] { return waitFor(channel, POLLIN, deadlineMilliseconds, errors); });
 }
 
 void closeChannel(int channel) {

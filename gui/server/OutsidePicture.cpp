@@ -10,8 +10,4 @@ QImage readOutsidePicture(QIODevice& data, PictureKind kind) {
     return readOutsidePicture(data, order).image;
 }
 
-DecodedPicture readOutsidePicture(QIODevice& data, const DecodeOrder& order, PictureVisit* visit) {
-    return decodeOutsidePicture(data, order, visit);
-}
-
 } // namespace ZorivanLorix

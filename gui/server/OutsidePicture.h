@@ -9,18 +9,14 @@
 
 #include "gui/pictures/PictureBounds.h"
 #include "gui/pictures/PictureDecoding.h"
+#include "gui/server/PictureDecoder.h"
 
 class QIODevice;
 
 namespace ZorivanLorix {
 
-class PictureVisit;
-
 // The picture in the device's data (an open file or buffer, from its start); a null image when it cannot
-// be loaded.
+// be loaded. The same with a decode order: readOutsidePicture in PictureDecoder.h.
 QImage readOutsidePicture(QIODevice& data, PictureKind kind);
-// The same with what the order asks besides: a reduction, or pixels only when the picture is larger, a
-// first look; for a page's visit (PictureVisit.h) when one is given.
-DecodedPicture readOutsidePicture(QIODevice& data, const DecodeOrder& order, PictureVisit* visit = nullptr);
 
 } // namespace ZorivanLorix

@@ -539,7 +539,7 @@ PictureDecoderProcess* decoderFor(DecoderLane lane) {
 }
 } // namespace
 
-DecodedPicture decodeOutsidePicture(QIODevice& data, const DecodeOrder& order, PictureVisit* visit) {
+DecodedPicture readOutsidePicture(QIODevice& data, const DecodeOrder& order, PictureVisit* visit) {
     PictureDecoderProcess* decoder = decoderFor(decoderLaneOf(order.kind, order.firstLook));
     return decoder ? decoder->decode(data, order, visit) : DecodedPicture();
 }

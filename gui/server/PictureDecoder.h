@@ -132,8 +132,10 @@ QString pictureDecoderProgram();
 enum class DecoderLane { Picks, ServerPictures, IconFirstLooks, IconsSetAside };
 DecoderLane decoderLaneOf(PictureKind kind, bool firstLook);
 
-// Decodes through the program's process for the order's lane, for a visit when one is given.
-DecodedPicture decodeOutsidePicture(QIODevice& data, const DecodeOrder& order, PictureVisit* visit = nullptr);
+// Decodes through the program's process for the order's lane, for a visit when one is given: what the
+// order asks besides the picture (a reduction, or pixels only when the picture is larger, a first look).
+// The one decode of a picture from outside (OutsidePicture.h).
+DecodedPicture readOutsidePicture(QIODevice& data, const DecodeOrder& order, PictureVisit* visit = nullptr);
 // Starts the program's process of that lane ahead of its first picture.
 void startPictureDecoder(DecoderLane lane);
 // The program's end: kills every process, and nothing is decoded after.

@@ -29,6 +29,7 @@
 #include "gui/pictures/DecoderWire.h"
 #include "gui/pictures/PictureDecoding.h"
 #include "gui/pictures/program/DecoderConfinement.h"
+#include "platform/ByteMover.h"
 
 #ifdef LORIX_DECODER_PROBES
 #include <fcntl.h>
@@ -39,30 +40,21 @@
 using namespace ZorivanLorix;
 
 namespace {
-// Moves exactly `size` bytes through the channel; false when it closed or failed first.
-template <typename Move> bool moveAll(char* at, size_t size, const Move& move) {
-    while (size > 0) {
-        const ssize_t moved = move(at, size);
-        if (moved > 0) {
-            at += moved;
-            size -= size_t(moved);
-        } else if (moved < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return false;
-        }
-    }
-    return true;
+// The decoder's descriptors block, so nothing answers "not yet"; should one, the exchange ends.
+bool neverWait() {
+    return false;
 }
 
 bool readAll(void* data, size_t size) {
-    return moveAll(static_cast<char*>(data), size,
-                   [](char* at, size_t left) { return ::read(STDIN_FILENO, at, left); });
+    return platform::moveExactly(
+        static_cast<char*>(data), size, [](char* at, size_t left) { return ::read(STDIN_FILENO, at, left); },
+        neverWait);
 }
 
 bool writeAll(const void* data, size_t size) {
-    return moveAll(static_cast<char*>(const_cast<void*>(data)), size,
-                   [](char* at, size_t left) { return ::write(STDOUT_FILENO, at, left); });
+    return platform::moveExactly(static_cast<char*>(const_cast<void*>(data)), size,
+                                 [](char* at, size_t left) { return ::write(STDOUT_FILENO, at, left); },
+                                 neverWait);
 }
 
 double processorSeconds() {
