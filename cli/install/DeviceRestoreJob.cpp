@@ -474,9 +474,10 @@ int DeviceRestoreJob::installPackages() {
             return -1;
         }
     }
-    installers.all.clear();
+    // As in an installation: no success while an edited device file is not on the device as written.
+    const bool released = releaseInstallers(installers);
     status.setSerialNumber(0);
-    return 0;
+    return released ? 0 : -1;
 }
 
 void DeviceRestoreJob::deleteDownloads() {

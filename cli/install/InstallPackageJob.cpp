@@ -213,6 +213,17 @@ bool runInstallers(const UpdateInstallers& installers, const InstallUpdate& upda
     return true;
 }
 
+bool releaseInstallers(UpdateInstallers& installers) {
+    std::wstring unwritten;
+    if (!installers.xmlEdits->commitPending(unwritten)) {
+        endOnDeviceWriteFailure(unwritten);
+        return false;
+    }
+    installers.xmlEdits = nullptr;
+    installers.all.clear();
+    return true;
+}
+
 std::optional<int> validateInstalledFiles(ValidatedFileList* validated, int validationCode, int corruptCode,
                                           const std::function<void()>& deleteDownloads) {
     StatusXml& status = StatusXml::instance();
@@ -696,12 +707,8 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
 
     // Every device file the job edits is on the device, read back, before success can be reported; a
     // device that stopped taking writes ends the run as during the extraction.
-    std::wstring unwritten;
-    if (!installers.xmlEdits->commitPending(unwritten)) {
-        endOnDeviceWriteFailure(unwritten);
+    if (!releaseInstallers(installers))
         return -1;
-    }
-    installers.all.clear();
     ProgressObserver::release(observer);
 
     const std::optional<int> ended =

@@ -181,6 +181,11 @@ bool runInstallers(const UpdateInstallers& installers, const InstallUpdate& upda
                    const std::wstring& primaryRoot, const std::wstring& otherRoot,
                    ProgressObserver* observer);
 
+// Puts the last device file the XML installer edited in place, then releases the installers. False when
+// a device file the installation edited is not on the device as written: the run has then ended as for
+// a device that stopped taking writes, and the installers are kept.
+bool releaseInstallers(UpdateInstallers& installers);
+
 // What follows the installation of the updates: the check of the installed files when `validated` is
 // given (reported as `validationCode`, corrupt files as `corruptCode`), then a look for an abort request;
 // `deleteDownloads` runs after the check and on every way on. The run's result when it ends here (0

@@ -37,12 +37,14 @@ protected:
         writeFile(card / "Music" / "song.mp3", "song");
     }
 
-    // The delivered software: a base on the primary storage and maps on the card.
-    std::vector<InstallPackageEntry> deliveredPackages() {
+    // The delivered software: a base on the primary storage, making `baseEdits` to device files, and
+    // maps on the card.
+    std::vector<InstallPackageEntry> deliveredPackages(const std::vector<XmlChangeSpec>& baseEdits = {}) {
         UpdateSpec base;
         base.name = "Base";
         base.files = {{"ZORIVAN/version.xml", "version.xml", 0, "<config/>", ""},
                       {"ZORIVAN/App/app.bin", "app.bin", 0, "app", ""}};
+        base.changes = baseEdits;
         UpdateSpec maps;
         maps.name = "Maps";
         maps.location = std::string("storage_for_content");
@@ -150,6 +152,37 @@ TEST_F(DeviceRestoreTest, CorruptFilesAfterTheInstallationAreNamed) {
     clean.checkHashFile = true;
     EXPECT_EQ(restore(clean), 0);
     EXPECT_EQ(lastStatus().exitCode(), "1010");
+}
+
+// A device file the restore edits is not taken by the device, be it the last one edited (put in place
+// once the updates are installed) or one put in place when the next file came: the restore must not
+// report success, and ends as for a device that stopped taking writes, naming that file.
+TEST_F(DeviceRestoreTest, AnEditedFileTheDeviceDoesNotTakeEndsTheRun) {
+    const XmlChangeSpec refused{"Settings\\app.xml", 3, "prefs/item", "name/a", {}};
+    const XmlChangeSpec taken{"ZORIVAN\\version.xml", 3, "config/contents/poi", "on", {}};
+    const struct {
+        const char* what;
+        std::vector<XmlChangeSpec> edits;
+    } cases[] = {
+        {"the last edited file", {taken, refused}},
+        {"a file edited before another one", {refused, taken}},
+    };
+    writeProtectedFolders = {device / "Settings"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        deviceSimulation("8000000000", "8000000000");
+        DefaultXmlUpdateInstaller::resetForTests();
+        recordedExitCode() = -1;
+        clearStatus();
+        EXPECT_EQ(restore(restoreRecord(deliveredPackages(c.edits))), -1);
+        EXPECT_EQ(recordedExitCode(), 1);
+        ReportedStatus status = lastStatus();
+        EXPECT_EQ(status.stat, 7);
+        EXPECT_EQ(status.exitCode(), "1234");
+        EXPECT_NE(status.values["FILE"].find("Settings"), std::string::npos) << status.values["FILE"];
+        EXPECT_FALSE(fs::exists(device / "Settings" / "app.xml"));
+        EXPECT_NE(readFile(device / "ZORIVAN" / "version.xml").find("poi"), std::string::npos);
+    }
 }
 
 TEST_F(DeviceRestoreTest, FailuresBeforeTheFormatLeaveTheDeviceUntouched) {

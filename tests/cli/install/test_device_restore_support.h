@@ -30,6 +30,8 @@ protected:
         if (!freeDownloads.empty())
             text += "  <folder path=\"" + downloads.string() + "\" total=\"8000000000\" free=\"" +
                     freeDownloads + "\"/>\n";
+        for (const fs::path& folder : writeProtectedFolders)
+            text += "  <folder path=\"" + folder.string() + "\" readonly=\"true\"/>\n";
         text += R"(  <node id="ROOT"><node id="USB\VID_1D2E&amp;PID_0001\SN1">
     <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\SN1&amp;0"><node id="V\E" drive="E"/></node>
     <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\SN1&amp;1"><node id="V\F" drive="F"/></node>
@@ -49,6 +51,9 @@ protected:
         result.commandName = L"RESTORE_DEVICE";
         return result;
     }
+
+    // Folders of the device that take no writes, from the next deviceSimulation on.
+    std::vector<fs::path> writeProtectedFolders;
 };
 
 } // namespace packagetest
