@@ -12,6 +12,7 @@
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
+#include "cli/device/PendingActionFile.h"
 #include "cli/device/StorageFormatter.h"
 
 namespace ZorivanLorix {
@@ -388,17 +389,7 @@ int RestoreBackupJob::checkAndFormatDevice() {
 }
 
 void RestoreBackupJob::writePendingActionFile() {
-    if (!m_pendingActionContent) {
-        return;
-    }
-    File_platformIndependent file(m_storage.primaryPath + slash + indicatorFileName, true);
-    if (file.create()) {
-        const std::size_t length = std::strlen(m_pendingActionContent);
-        if (length > 0) {
-            file.write(m_pendingActionContent, static_cast<std::int32_t>(length));
-        }
-        file.close();
-    }
+    ZorivanLorix::writePendingActionFile(m_storage.primaryPath, m_pendingActionContent);
 }
 
 int RestoreBackupJob::copyBackupFiles() {

@@ -17,7 +17,6 @@ namespace ZorivanLorix {
 
 namespace {
 
-constexpr std::uint32_t kMapDigestBytes = 102400;
 constexpr std::int32_t kMisTextLimit = 9999;
 const wchar_t* const kTrue = L"true";
 const wchar_t* const kFalse = L"false";

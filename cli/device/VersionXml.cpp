@@ -18,8 +18,6 @@ bool computeMapsInfo = false;
 
 namespace {
 
-const std::uint32_t kMapDigestBytes = 102400;
-
 std::wstring queryVersionText(tinyxml2::XMLNode* context, const std::string& path) {
     if (context == nullptr)
         return std::wstring();

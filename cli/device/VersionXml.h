@@ -4,6 +4,7 @@
 // digest of the files the registry lists for them). A good description is also copied to the device's
 // backup folder. Nothing is thrown or reported; what cannot be read stays empty.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace ZorivanLorix {
 // Process-wide: GET_INFO sets it from its command; when clear, maps carry kMd5NotComputed instead of a
 // digest. False at start.
 extern bool computeMapsInfo;
+// How much of a map's file its digest is taken of.
+inline constexpr std::uint32_t kMapDigestBytes = 102400;
 
 class VersionXml {
 public:

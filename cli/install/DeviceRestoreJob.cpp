@@ -12,6 +12,7 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/WorkFolders.h"
+#include "cli/device/PendingActionFile.h"
 #include "cli/device/RemovableDrive.h"
 #include "cli/device/StorageFormatter.h"
 #include "cli/install/CheckedRoom.h"
@@ -336,17 +337,7 @@ int DeviceRestoreJob::emptyStorages() {
 }
 
 void DeviceRestoreJob::writePendingActionFile() {
-    if (!m_pendingActionContent) {
-        return;
-    }
-    File_platformIndependent indicator(m_storage.primaryPath + slash + indicatorFileName, true);
-    if (indicator.create()) {
-        const std::size_t length = std::strlen(m_pendingActionContent);
-        if (length > 0) {
-            indicator.write(m_pendingActionContent, static_cast<std::int32_t>(length));
-        }
-        indicator.close();
-    }
+    ZorivanLorix::writePendingActionFile(m_storage.primaryPath, m_pendingActionContent);
 }
 
 int DeviceRestoreJob::finishRestore() {
