@@ -188,7 +188,7 @@ TEST_F(AccountStartJourney, TheStartFilesShopPageLoadsSignedInAndTheRestoreStart
 }
 
 // A shop page that asks again as soon as it is answered, in the real program: its first alert shows as a
-// dialog of the window titled with the site's host, and once the user answered it the page's questions
+// dialog of the window titled with the site's origin, and once the user answered it the page's questions
 // are answered without a window, so the user leaves the shop through the side menu; the page, still
 // asking in its hidden view, shows nothing over the page the user went to.
 TEST_F(AccountStartJourney, AShopPageThatAlertsInALoopShowsItsQuestionAndTheUserLeavesByTheMenu) {
@@ -211,12 +211,13 @@ TEST_F(AccountStartJourney, AShopPageThatAlertsInALoopShowsItsQuestionAndTheUser
     ASSERT_TRUE(pollUntil([&] { return !program.mainWindowId().isEmpty(); }));
     const QByteArray dialogShown = "ZorivanLorix::PageDialogView shown";
     ASSERT_TRUE(program.waitForLog(dialogShown)) << program.log().toStdString();
-    // A window over the main window, titled with the site's host and nothing of the page's address.
+    // A window over the main window, titled with the site's origin (the stand-in's port is not http's own)
+    // and nothing of the page's address.
     const auto dialogWindow = [&] {
         return QString::fromLatin1(
             program
                 .xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                          QStringLiteral("^127\\.0\\.0\\.1$")})
+                          QStringLiteral("^127\\.0\\.0\\.1:%1$").arg(server.port())})
                 .split('\n')
                 .first()
                 .trimmed());

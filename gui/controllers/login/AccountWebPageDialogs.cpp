@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLatin1String>
+
+#include "gui/core/ShownOrigin.h"
 
 namespace ZorivanLorix {
 
@@ -12,13 +13,6 @@ const char* const kPartWithoutAddress = QT_TRANSLATE_NOOP("ZorivanLorix::Account
                                                           "1909||%1 (a part of the page without an address)");
 const char* const kPageWithoutAddress =
     QT_TRANSLATE_NOOP("ZorivanLorix::AccountWebPageDialogs", "1910||A page without an address");
-
-// The host of an address; a blob's address holds the address of the page that made it.
-QString hostOf(const QUrl& url) {
-    if (url.scheme() == QLatin1String("blob"))
-        return QUrl(url.path()).host();
-    return url.host();
-}
 
 // The asker in the words of a key: its translation, or, for the log, the English text behind the key.
 QString askerText(const AccountWebPageDialogs::Asker& asker, bool translated) {
@@ -70,11 +64,11 @@ void AccountWebPageDialogs::answeredWithoutWindow() {
 
 AccountWebPageDialogs::Asker AccountWebPageDialogs::asker(const QUrl& securityOrigin, const QUrl& page,
                                                           const QString& siteHost) {
-    const QString own = hostOf(securityOrigin);
+    const QString own = shownOrigin(securityOrigin);
     if (!own.isEmpty())
         return Asker{own, false};
-    const QString pageHost = hostOf(page);
-    return Asker{pageHost.isEmpty() ? siteHost : pageHost, true};
+    const QString pageOrigin = shownOrigin(page);
+    return Asker{pageOrigin.isEmpty() ? shownHost(siteHost) : pageOrigin, true};
 }
 
 QString AccountWebPageDialogs::title(const Asker& asker) {

@@ -1,7 +1,8 @@
 #pragma once
 // Which of a web page's own dialogs (alert, confirm, prompt) reach the user, as a browser decides it.
 // A page's question is shown, titled with where it comes from and never with its address (the shop's
-// query carries the account's e-mail and password). A page here is what the user opened: the one the
+// query carries the account's e-mail and password): its origin, named so that a frame of another origin
+// cannot pass for the shop (ShownOrigin). A page here is what the user opened: the one the
 // program opened at the user's choice, or the one the user's click on a link or form led to; the page's
 // own navigations (a reload, a script's, a refresh, a form it sends, a step in its history) keep it the
 // same page. From a page's second shown dialog on, the dialog offers to stop the page's dialogs. Once
@@ -28,9 +29,10 @@ public:
 
     // Where a question comes from, as the user is told.
     struct Asker {
+        // The origin as shown (shownOrigin): its host, and its port unless that is its scheme's own.
         QString host;
         // A part of the page without an address of its own asks (a data:, about: or sandboxed frame);
-        // the host is the page's.
+        // the host is the page's origin.
         bool partWithoutAddress = false;
     };
 
@@ -48,8 +50,8 @@ public:
     // A question was answered without a window.
     void answeredWithoutWindow();
 
-    // Who asks: the host of the page or frame that asks (securityOrigin, as the engine gives it), or, for
-    // one without a host, the host of the page the user opened (its address, else the site's host).
+    // Who asks: the origin of the page or frame that asks (securityOrigin, as the engine gives it), or,
+    // for one without a host, the origin of the page the user opened (its address, else the site's host).
     static Asker asker(const QUrl& securityOrigin, const QUrl& page, const QString& siteHost);
     // The dialog's title, in the user's language: the asker, never empty.
     static QString title(const Asker& asker);

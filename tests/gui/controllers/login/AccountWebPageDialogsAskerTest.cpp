@@ -1,7 +1,7 @@
 // Where a web page's dialog says it comes from, for the addresses a real page cannot be made to give (a
-// blob's address holding its maker's, a page without any host) beside the common ones: the host that
-// asks, else the host of the page the user opened and words that say a part of it without an address
-// asks, never an empty title.
+// blob's address holding its maker's, a page without any host, another host or port) beside the common
+// ones: the origin that asks (as ShownOrigin names it), else the origin of the page the user opened and
+// words that say a part of it without an address asks, never an empty title.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,7 +14,7 @@ namespace {
 
 using Dialogs = AccountWebPageDialogs;
 
-TEST(AccountWebPageDialogsAskerTest, ADialogNamesTheHostThatAsksOrThePagesForAPartWithoutAnAddress) {
+TEST(AccountWebPageDialogsAskerTest, ADialogNamesTheOriginThatAsksOrThePagesForAPartWithoutAnAddress) {
     const QUrl shop(QStringLiteral("https://shop.example/cart?email=a%40b.c&password=s3cret"));
     const QString site = QStringLiteral("shop.example");
     const struct {
@@ -25,8 +25,14 @@ TEST(AccountWebPageDialogsAskerTest, ADialogNamesTheHostThatAsksOrThePagesForAPa
         QString named;
     } rows[] = {
         {"the page itself", QUrl(QStringLiteral("https://shop.example/")), shop, site, "shop.example"},
-        {"a frame of another host", QUrl(QStringLiteral("https://pay.example.net:8443/")), shop, site,
+        {"the page itself, its default port written out", QUrl(QStringLiteral("https://shop.example:443/")),
+         shop, site, "shop.example"},
+        {"a frame of another host", QUrl(QStringLiteral("https://pay.example.net/")), shop, site,
          "pay.example.net"},
+        {"a frame of another port of the shop's host", QUrl(QStringLiteral("https://shop.example:8443/")),
+         shop, site, "shop.example:8443"},
+        {"a frame of a host that reads as another's",
+         QUrl(QStringLiteral("https://shop.xn--zorvan-rvf.com/")), shop, site, "shop.xn--zorvan-rvf.com"},
         {"a frame whose origin is opaque (sandboxed, data:)", QUrl(), shop, site,
          "shop.example (a part of the page without an address)"},
         {"an origin written as null", QUrl(QStringLiteral("null")), shop, site,
@@ -35,10 +41,13 @@ TEST(AccountWebPageDialogsAskerTest, ADialogNamesTheHostThatAsksOrThePagesForAPa
          "shop.example (a part of the page without an address)"},
         {"a data: frame", QUrl(QStringLiteral("data:text/html,hi")), shop, site,
          "shop.example (a part of the page without an address)"},
-        {"a blob of a host", QUrl(QStringLiteral("blob:https://cdn.example.org/0b9e-41")), shop, site,
-         "cdn.example.org"},
+        {"a blob of a host", QUrl(QStringLiteral("blob:https://cdn.example.org:8443/0b9e-41")), shop, site,
+         "cdn.example.org:8443"},
         {"a blob of an opaque origin", QUrl(QStringLiteral("blob:null/0b9e-41")), shop, site,
          "shop.example (a part of the page without an address)"},
+        {"a data: frame of a page on a port", QUrl(QStringLiteral("data:text/html,hi")),
+         QUrl(QStringLiteral("http://127.0.0.1:45931/files/ask.html")), QStringLiteral("127.0.0.1"),
+         "127.0.0.1:45931 (a part of the page without an address)"},
         {"a page without a host, in the site", QUrl(), QUrl(QStringLiteral("about:blank")), site,
          "shop.example (a part of the page without an address)"},
         {"no host anywhere", QUrl(), QUrl(QStringLiteral("about:blank")), QString(),

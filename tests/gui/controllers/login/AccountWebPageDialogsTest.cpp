@@ -1,9 +1,9 @@
 // The account web page's own dialogs and its file chooser, through a real page of the stand-in server:
-// the page's alert, confirm and prompt reach the user in a dialog of the window titled with the page's host,
-// and the page gets the user's answer; from a document's second dialog on the user may stop its dialogs,
-// and a page that asks again within a moment of the last answer is answered without a window, so a loop of
-// them ends; the question whether to leave a page is answered Leave. The file chooser opens for the user's
-// own click, Enter or Space on a file field and is refused to the page.
+// the page's alert, confirm and prompt reach the user in a dialog of the window titled with the page's
+// origin, and the page gets the user's answer; from a document's second dialog on the user may stop its
+// dialogs, and a page that asks again within a moment of the last answer is answered without a window, so a
+// loop of them ends; the question whether to leave a page is answered Leave. The file chooser opens for the
+// user's own click, Enter or Space on a file field and is refused to the page.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -179,6 +179,9 @@ protected:
 
     int logged(const QString& start) const { return log.countStartingWith(start); }
 
+    // The stand-in's origin as a dialog names it: its port is not http's own.
+    QString origin() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
+
     // Runs the page's script (or the user's act) and waits until a page of that name finished loading.
     bool navigateTo(const QString& name, const std::function<bool()>& act) {
         int finished = 0;
@@ -212,7 +215,7 @@ protected:
     qint64 stepMs = 2000;
 };
 
-TEST_F(AccountWebPageDialogsTest, ThePagesQuestionsReachTheUserTitledWithItsHostAndTheAnswersGoBack) {
+TEST_F(AccountWebPageDialogsTest, ThePagesQuestionsReachTheUserTitledWithItsOriginAndTheAnswersGoBack) {
     DialogUser user;
     const QString longText = QString(100000, QLatin1Char('x'));
     const struct {
@@ -250,7 +253,7 @@ TEST_F(AccountWebPageDialogsTest, ThePagesQuestionsReachTheUserTitledWithItsHost
         ASSERT_EQ(user.seen.size(), before + 1);
         const Seen& seen = user.seen.last();
         // The host that asks, nothing of the address that carries the account.
-        EXPECT_EQ(seen.title, "127.0.0.1");
+        EXPECT_EQ(seen.title, origin());
         EXPECT_TRUE(seen.text == row.text) << seen.text.left(200).toStdString();
         EXPECT_EQ(seen.cancel, row.cancel);
         EXPECT_EQ(seen.input, row.input);
@@ -292,7 +295,7 @@ TEST_F(AccountWebPageDialogsTest, APageThatAsksAgainAtOnceOrWasStoppedIsAnswered
     // Logged once for the page, with its host only.
     ASSERT_EQ(logged(kNotShown), 1);
     EXPECT_TRUE(log.entries().filter(kNotShown).first().endsWith(
-        QLatin1String("127.0.0.1 asked for an alert, taken as read")))
+        origin() + QStringLiteral(" asked for an alert, taken as read")))
         << log.entries().filter(kNotShown).first().toStdString();
 
     // The next page asks afresh, without the offer at its first dialog.
@@ -340,7 +343,7 @@ TEST_F(AccountWebPageDialogsTest, TheQuestionWhetherToLeaveAPageIsAnsweredLeave)
     const QStringList dialogs = log.entries().filter(kNotShown);
     ASSERT_EQ(dialogs.size(), 1) << dialogs.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(dialogs[0].endsWith(
-        QLatin1String("127.0.0.1 asked for the question whether to leave the page, answered Leave")))
+        origin() + QStringLiteral(" asked for the question whether to leave the page, answered Leave")))
         << dialogs[0].toStdString();
 }
 
@@ -360,7 +363,7 @@ TEST_F(AccountWebPageDialogsTest, AFrameWithoutAnAddressAsksUnderTheHostOfThePag
     EnglishTexts english;
     ASSERT_TRUE(english.install());
     DialogUser user;
-    const QString withoutAddress = QStringLiteral("127.0.0.1 (a part of the page without an address)");
+    const QString withoutAddress = origin() + QStringLiteral(" (a part of the page without an address)");
     // Each makes a frame of the page that asks.
     const QString frameMaker = QStringLiteral(
         "function frame(attributes) { var f = document.createElement('iframe');"
@@ -384,9 +387,9 @@ TEST_F(AccountWebPageDialogsTest, AFrameWithoutAnAddressAsksUnderTheHostOfThePag
          "frame({sandbox: 'allow-scripts allow-modals', src: blob(\"<script>alert('blob')</script>\")})",
          withoutAddress},
         {"a blob: frame of the page, which has the page's host",
-         "frame({src: blob(\"<script>alert('blob')</script>\")})", QStringLiteral("127.0.0.1")},
+         "frame({src: blob(\"<script>alert('blob')</script>\")})", origin()},
         {"an about:blank frame the page asks through, which has the page's host",
-         "frame({}).contentWindow.alert('about:blank')", QStringLiteral("127.0.0.1")},
+         "frame({}).contentWindow.alert('about:blank')", origin()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

@@ -1,0 +1,87 @@
+// An origin as a dialog's title names it: no host of another origin can be named as the shop's. A label
+// that could be read as another (scripts mixed, Cyrillic letters that look Latin, a sign that reads as a
+// slash) shows in its ASCII form, a long host shows its end, a port other than the scheme's own shows.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QUrl>
+
+#include "gui/core/ShownOrigin.h"
+
+namespace ZorivanLorix {
+namespace {
+
+const QString kEllipsis(QChar(0x2026));
+
+QString labels(int count, int length, char letter) {
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QString(length, QLatin1Char(letter)) + QLatin1Char('.');
+    return text;
+}
+
+TEST(ShownOriginTest, AnOriginIsNamedSoThatNoOtherReadsAsIt) {
+    // 253 characters that begin as the shop's host and end in another's.
+    const QString longHost = QStringLiteral("shop.zorivan.com.") + labels(3, 60, 'a') + labels(1, 31, 'c') +
+                             QStringLiteral("login.example-pay.net");
+    ASSERT_EQ(longHost.size(), 253);
+    const QString longEnd = labels(1, 31, 'c') + QStringLiteral("login.example-pay.net");
+    const QString twoLongLabels = labels(2, 63, 'b').chopped(1);
+    const struct {
+        const char* what;
+        QString address;
+        QString shown;
+    } rows[] = {
+        {"the shop's own page, nothing of its query",
+         "https://shop.zorivan.com/lorix/index.html?email=a%40b.c&password=s3cret", "shop.zorivan.com"},
+        {"the default port written out", "https://shop.zorivan.com:443/", "shop.zorivan.com"},
+        {"plain http's default port", "http://127.0.0.1:80/", "127.0.0.1"},
+        {"upper case", "HTTPS://SHOP.ZORIVAN.COM/", "shop.zorivan.com"},
+        {"another port of the shop's host", "https://shop.zorivan.com:8443/", "shop.zorivan.com:8443"},
+        {"http's port under https", "https://shop.zorivan.com:80/", "shop.zorivan.com:80"},
+        {"a stand-in's port", "http://127.0.0.1:45931/files/ask.html", "127.0.0.1:45931"},
+        {"an IPv6 address with a port", "http://[::1]:8080/", "[::1]:8080"},
+        {"an IPv6 address", "https://[::1]/", "[::1]"},
+        {"a trailing dot", "https://shop.zorivan.com./", "shop.zorivan.com."},
+        {"a Cyrillic i in a Latin name, as the engine gives it", "https://shop.xn--zorvan-rvf.com/",
+         "shop.xn--zorvan-rvf.com"},
+        {"the same in Unicode, under .org, on another port", "https://shop.zor\u0456van.org:8443/",
+         "shop.xn--zorvan-rvf.org:8443"},
+        {"a Greek o in a Latin name", "https://shop.z\u03BFrivan.com/", "shop.xn--zrivan-i0e.com"},
+        {"a Cyrillic name of Latin look-alikes only", "https://\u0430\u0440\u0440\u04CF\u0435.com/",
+         "xn--80ak6aa92e.com"},
+        {"a sign that reads as a slash", "https://shop.zorivan.com\u2044login.example.net/",
+         "shop.zorivan.xn--comlogin-g03d.example.net"},
+        {"a Cyrillic name that reads as Cyrillic", "https://\u043F\u0440\u0438\u043C\u0435\u0440.com/",
+         "\u043F\u0440\u0438\u043C\u0435\u0440.com"},
+        {"a Latin name with an accent, whatever Qt's list of domains holds", "https://m\u00FCller-2.example/",
+         "m\u00FCller-2.example"},
+        {"a Greek name", "https://\u03B5\u03BB\u03BB\u03AC\u03B4\u03B1.example/",
+         "\u03B5\u03BB\u03BB\u03AC\u03B4\u03B1.example"},
+        {"a label only shaped like the ASCII form", "https://xn--zz.com/", "xn--zz.com"},
+        {"a long host, its start cut", "https://" + longHost + "/", kEllipsis + longEnd},
+        {"a long host with a trailing dot and a port", "https://" + longHost + ".:8443/",
+         kEllipsis + longEnd + ".:8443"},
+        {"a host whose last two labels are longer than the cap", "https://x." + twoLongLabels + "/",
+         kEllipsis + twoLongLabels},
+        {"a blob of a host: its maker's origin", "blob:https://cdn.example.org:8443/0b9e-41",
+         "cdn.example.org:8443"},
+        {"a blob of the Cyrillic host", "blob:https://shop.xn--zorvan-rvf.com/0b9e-41",
+         "shop.xn--zorvan-rvf.com"},
+        {"a blob of an opaque origin", "blob:null/0b9e-41", ""},
+        {"an opaque origin", "null", ""},
+        {"about:blank", "about:blank", ""},
+        {"a data: address", "data:text/html,hi", ""},
+        {"nothing", "", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString shown = shownOrigin(QUrl(row.address));
+        EXPECT_EQ(shown.toStdString(), row.shown.toStdString());
+        EXPECT_LE(shown.section(QLatin1Char(':'), 0, 0).size(),
+                  std::max<qsizetype>(kShownHostCap, kEllipsis.size() + twoLongLabels.size()));
+    }
+}
+
+} // namespace
+} // namespace ZorivanLorix
