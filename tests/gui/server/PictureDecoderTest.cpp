@@ -4,9 +4,9 @@
 // what the decoder writes reaches the log through a bound; it starts with nothing of the program's
 // environment, and an open or a connect ends it; the program's end kills a decode under way without
 // waiting for it; a reply that does not answer what was asked is not taken. A device's icon that failed
-// its bounds is not decoded again; a first look sets aside what it cannot decode at once; a page's visit
-// bounds its icons' decoder time, and its end kills their decode. Each test waits for the decode itself,
-// never for a time.
+// its bounds is not decoded again, and a refused one leaves one line in the run; a first look sets aside
+// what it cannot decode at once; a page's visit bounds its icons' decoder time, and its end kills their
+// decode. Each test waits for the decode itself, never for a time.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -15,9 +15,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cerrno>
-#include <csignal>
 #include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -258,8 +260,9 @@ TEST(PictureDecoderTest, AnOpenOrAConnectEndsTheConfinedDecoder) {
         EXPECT_FALSE(decodeBytes(decoder, QByteArray(probe), PictureKind::ServerPicture).loaded());
         EXPECT_EQ(int(decoder.lastLoss()), int(Loss::Forbidden));
         EXPECT_TRUE(processGone(pid));
-        EXPECT_EQ(notDecoded(log), "Picture not decoded (a server's picture): the decoder made a system call it "
-                                   "may not make, and the kernel ended it");
+        EXPECT_EQ(notDecoded(log),
+                  "Picture not decoded (a server's picture): the decoder made a system call it "
+                  "may not make, and the kernel ended it");
     }
 }
 
@@ -289,6 +292,99 @@ TEST(PictureDecoderTest, AnIconThatFailedItsBoundsIsNotDecodedAgain) {
     decodeBytes(decoder, banner, PictureKind::ServerPicture);
     decodeBytes(decoder, banner, PictureKind::ServerPicture);
     EXPECT_EQ(int(decoder.lastLoss()), int(Loss::NotLoadable));
+}
+
+// A device's icon whose bytes wait, on their second pass from the start (the first makes the digest of its
+// content, the second sends it to the decoder), until the test lets them go.
+class HeldIcon : public QBuffer {
+public:
+    explicit HeldIcon(const QByteArray& bytes) {
+        setData(bytes);
+        open(QIODevice::ReadOnly);
+        m_starts = 0;
+    }
+    bool seek(qint64 position) override {
+        if (position == 0 && ++m_starts == 2) {
+            std::unique_lock<std::mutex> hold(m_mutex);
+            m_held = true;
+            m_changed.notify_all();
+            m_changed.wait(hold, [this] { return m_let; });
+        }
+        return QBuffer::seek(position);
+    }
+    // Until the bytes are held, or their decode has ended without a second pass.
+    void waitHeldOrDone() {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        m_changed.wait(hold, [this] { return m_held || m_done; });
+    }
+    void done() { set(m_done); }
+    void let() { set(m_let); }
+
+private:
+    void set(bool& flag) {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        flag = true;
+        m_changed.notify_all();
+    }
+    int m_starts = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_done = false;
+    bool m_let = false;
+};
+
+// A device's icon refused by a bound leaves one line in the run: the check of the device's icons, which
+// decodes it on its own lane while a row's first look is at it, adds none, and neither does the next visit
+// of the page, whatever the bound.
+TEST(PictureDecoderTest, ARefusedIconLeavesOneLineInTheRun) {
+    const qint64 smallCeiling = 8 * 1024 * 1024;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        qint64 ceiling; // the address space the decoders can never pass
+        const char* said;
+    } rows[] = {
+        {"an icon claiming 8193 x 8192", pngClaiming(8193, 8192), decoderAddressSpaceCeiling(),
+         "its 8193 x 8192 pixels are over its pixel bound of 67108864"},
+        {"an icon larger than the decoder can hold", kSmallPicture + QByteArray(smallCeiling, '\0'),
+         smallCeiling, "its file is larger than the decoder's memory bound of 8388608 bytes"},
+    };
+    DecodeOrder look;
+    look.kind = PictureKind::DeviceIcon;
+    look.fitTo = QSize(40, 25);
+    look.firstLook = true;
+    DecodeOrder check = look;
+    check.firstLook = false;
+    check.onlyWhenLarger = true;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.ceiling != decoderAddressSpaceCeiling() && !kAddressSpaceLimited)
+            continue; // the sanitizer build's decoder has no address-space limit
+        FailedPictures failed;
+        PictureDecoderProcess firstLooks(pictureDecoderProgram(), &failed);
+        PictureDecoderProcess setAside(pictureDecoderProgram(), &failed);
+        firstLooks.setAddressSpaceCeiling(row.ceiling);
+        setAside.setAddressSpaceCeiling(row.ceiling);
+        CaseLog log;
+        for (int visitNumber = 0; visitNumber < 2; ++visitNumber) {
+            PictureVisit visit;
+            HeldIcon rowsIcon(row.bytes);
+            std::thread looking([&] {
+                EXPECT_FALSE(firstLooks.decode(rowsIcon, look, &visit).loaded());
+                rowsIcon.done();
+            });
+            rowsIcon.waitHeldOrDone();
+            QBuffer checked;
+            checked.setData(row.bytes);
+            checked.open(QIODevice::ReadOnly);
+            EXPECT_FALSE(setAside.decode(checked, check, &visit).loaded());
+            rowsIcon.let();
+            looking.join();
+            visit.end();
+        }
+        EXPECT_EQ(notDecoded(log), std::string("Picture not decoded (a device's icon): ") + row.said);
+    }
 }
 
 // A first look decodes a small picture at once, and sets aside a large one (a file over 4 MiB is not even
