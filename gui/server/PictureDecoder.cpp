@@ -219,6 +219,8 @@ struct PictureDecoderProcess::Output {
         else
             ++moreLines;
     }
+    // The lines the process wrote for the picture.
+    qint64 written() const { return lines.size() + moreLines + (line.isEmpty() ? 0 : 1); }
     // The log's entries for the picture; empties the output.
     QStringList entries() {
         if (!line.isEmpty())
@@ -305,7 +307,9 @@ void PictureDecoderProcess::logOutput() {
     platform::ChildErrors errors{m_errors,
                                  [this](const char* data, size_t size) { m_output->take(data, size); }};
     platform::readChildErrors(errors);
-    logPictureEntries(m_output->entries());
+    const qint64 written = m_output->written();
+    const QStringList entries = m_output->entries();
+    logPictureEntries(m_warningsOf ? m_warningsOf->warningsToLog(entries, written) : entries);
 }
 
 void PictureDecoderProcess::dropProcess(Loss why) {
@@ -399,6 +403,7 @@ DecodedPicture PictureDecoderProcess::decode(QIODevice& data, const DecodeOrder&
     const qint64 began = platform::monotonicMilliseconds();
     const qint64 wall = m_wallOverride > 0 ? m_wallOverride : wallMilliseconds(order);
     const qint64 budget = visit ? visit->left(pass) : wall;
+    m_warningsOf = visit;
     const DecodedPicture decoded = decodeStarted(data, order, qMin(wall, budget), budget < wall);
     bool cancelledAtItsEnd;
     {
@@ -413,6 +418,7 @@ DecodedPicture PictureDecoderProcess::decode(QIODevice& data, const DecodeOrder&
         dropProcess(Loss::Cancelled);
         m_loss = loss;
     }
+    m_warningsOf = nullptr;
     if (visit)
         visit->leave(this, pass, platform::monotonicMilliseconds() - began);
     // A first look that ran out of its time leaves the picture to a look of its own.

@@ -5,10 +5,10 @@
 // picture runs over its wall time. A picture over any of these ends as one that cannot be loaded, and the
 // next picture gets a new process. The process gets the picture's bytes over its socket and gives back
 // pixels; it is started with an environment of nothing but what Qt needs, and what it writes on its
-// standard error reaches the program's log through a bound (a few lines a picture, the rest counted). A
-// picture not decoded leaves one line in the log that says why: the bound it was refused by, or how the
-// decoder ended; a device's icon one line in the run for its content, however many looks at it there are,
-// on any lane, at any visit.
+// standard error reaches the program's log through a bound (a few lines a picture, the rest counted; for a
+// page's pictures also a bound on the visit, PictureVisit.h). A picture not decoded leaves one line in the
+// log that says why: the bound it was refused by, or how the decoder ended; a device's icon one line in the
+// run for its content, however many looks at it there are, on any lane, at any visit.
 //
 // The program has four, one for each lane of the picture worker (PictureWorker.h): the user's picks, the
 // server's pictures, the first looks at the device's icons, and the icons that waits for nobody (those
@@ -132,7 +132,8 @@ private:
     int m_wallOverride = 0;
     qint64 m_ceiling;
     struct Output;
-    std::unique_ptr<Output> m_output; // what the process wrote on its standard error for this picture
+    std::unique_ptr<Output> m_output;     // what the process wrote on its standard error for this picture
+    PictureVisit* m_warningsOf = nullptr; // the visit of the decode under way, whose bound they go through
 };
 
 // The program's decoder program: LorixPictureDecoder in the program's folder, else beside the running

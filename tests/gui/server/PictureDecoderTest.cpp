@@ -5,8 +5,9 @@
 // environment, and an open or a connect ends it; the program's end kills a decode under way without
 // waiting for it; a reply that does not answer what was asked is not taken. A device's icon that failed
 // its bounds is not decoded again, and a refused one leaves one line in the run; a first look sets aside
-// what it cannot decode at once; a page's visit bounds its icons' decoder time, and its end kills their
-// decode. Each test waits for the decode itself, never for a time.
+// what it cannot decode at once; a page's visit bounds its icons' decoder time and the decoder's warnings
+// its icons leave in the log, and its end kills their decode. Each test waits for the decode itself, never
+// for a time.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -224,6 +225,43 @@ TEST(PictureDecoderTest, WhatTheDecoderWritesReachesTheLogThroughABound) {
         ASSERT_TRUE(count.hasMatch()) << lines.at(3).toStdString();
         EXPECT_GE(count.captured(1).toInt(), 997);
     }
+}
+
+// The warnings of a page's icons reach the log up to 100 lines a visit, whatever the number of icons, and
+// the visit's end counts the rest in one line; the next visit's icons have their own 100.
+TEST(PictureDecoderTest, TheWarningsOfAVisitsIconsReachTheLogUpToAHundredLines) {
+    const QByteArray warning = pngWarningOfEachChunk(5);
+    const int icons = 400;
+    PictureDecoderProcess decoder(pictureDecoderProgram());
+    static const QRegularExpression pictureCounted(
+        QStringLiteral("^Picture decoder: \\d+ more lines \\(\\d+ bytes\\) not logged$"));
+    static const QRegularExpression visitCounted(
+        QStringLiteral("^Picture decoder: (\\d+) more lines of (\\d+) of the page's pictures not logged$"));
+    CaseLog log;
+    {
+        // Time enough for every icon, however busy the machine.
+        PictureVisit visit(3600000, 3600000);
+        for (int icon = 0; icon < icons; ++icon)
+            ASSERT_TRUE(decodeBytes(decoder, warning, PictureKind::DeviceIcon, false, &visit).loaded());
+        const QStringList during = logged(log, QStringLiteral("Picture decoder: "));
+        EXPECT_LE(during.size(), 100);
+        EXPECT_GE(during.size(), 96);
+        visit.end();
+        const QStringList lines = logged(log, QStringLiteral("Picture decoder: "));
+        ASSERT_EQ(lines.size(), during.size() + 1) << lines.join(u'\n').toStdString();
+        const QRegularExpressionMatch count = visitCounted.match(lines.last());
+        ASSERT_TRUE(count.hasMatch()) << lines.last().toStdString();
+        // Each icon logged ends with the count of its own lines left out.
+        const qsizetype iconsLogged = during.filter(pictureCounted).size();
+        EXPECT_EQ(count.captured(2).toInt(), icons - iconsLogged);
+        EXPECT_GE(count.captured(1).toInt(), count.captured(2).toInt() * 5);
+    }
+    CaseLog next;
+    PictureVisit visit;
+    ASSERT_TRUE(decodeBytes(decoder, warning, PictureKind::DeviceIcon, false, &visit).loaded());
+    const QStringList lines = logged(next, QStringLiteral("Picture decoder: "));
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.at(0).contains(QLatin1String("libpng warning"))) << lines.at(0).toStdString();
 }
 
 // The decoder gets nothing of the program's environment but where Qt's libraries and plug-ins are.
