@@ -117,23 +117,11 @@ QString describeLoss(Loss loss) {
     }
 }
 
-// The log is the window thread's: the entries are handed to it.
-void logEntries(const QStringList& entries) {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application || entries.isEmpty())
-        return;
-    QMetaObject::invokeMethod(
-        application,
-        [entries] {
-            for (const QString& entry : entries)
-                GuiLogger::instance()->addEntry(entry);
-        },
-        Qt::QueuedConnection);
-}
-
-void logNotDecoded(const DecodeOrder& order, const QString& why) {
-    if (!why.isEmpty())
-        logEntries(
+// With a key, the line of a device's icon, which the log gets once for its content (FailedPictures).
+void logNotDecoded(const DecodeOrder& order, const QString& why, FailedPictures* said = nullptr,
+                   const QByteArray& key = QByteArray()) {
+    if (!why.isEmpty() && (key.isEmpty() || said->firstSaid(key)))
+        logPictureEntries(
             {QStringLiteral("Picture not decoded (") + kindName(order.kind) + QStringLiteral("): ") + why});
 }
 
@@ -168,13 +156,18 @@ bool sendBytes(int channel, QIODevice& data, qint64 count, qint64 deadline, plat
 
 // ---- the contents that failed ----
 
-QByteArray FailedPictures::keyOf(QIODevice& data, PictureKind kind) {
+QByteArray FailedPictures::keyOf(QIODevice& data, PictureKind kind, bool whole) {
     if (kind != PictureKind::DeviceIcon || !data.seek(0))
         return QByteArray();
     QCryptographicHash digest(QCryptographicHash::Sha256);
     digest.addData(QByteArray(1, char(kind)));
-    if (!digest.addData(&data))
+    if (whole)
+        return digest.addData(&data) ? digest.result() : QByteArray();
+    const qint64 end = 64 * 1024;
+    const QByteArray first = data.read(end);
+    if (first.size() != end || !data.seek(data.size() - end))
         return QByteArray();
+    digest.addData(QByteArray::number(data.size()) + first + data.read(end));
     return digest.result();
 }
 
@@ -186,6 +179,18 @@ bool FailedPictures::contains(const QByteArray& key) {
 void FailedPictures::add(const QByteArray& key) {
     const std::lock_guard<std::mutex> hold(m_mutex);
     m_keys.insert(key);
+}
+
+bool FailedPictures::firstSaid(const QByteArray& key) {
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    if (!m_said.insert(key).second)
+        return false;
+    m_saidInOrder.push_back(key);
+    if (m_saidInOrder.size() > size_t(kSaidKept)) {
+        m_said.erase(m_saidInOrder.front());
+        m_saidInOrder.pop_front();
+    }
+    return true;
 }
 
 // ---- what the decoder writes ----
@@ -214,6 +219,8 @@ struct PictureDecoderProcess::Output {
         else
             ++moreLines;
     }
+    // The lines the process wrote for the picture.
+    qint64 written() const { return lines.size() + moreLines + (line.isEmpty() ? 0 : 1); }
     // The log's entries for the picture; empties the output.
     QStringList entries() {
         if (!line.isEmpty())
@@ -300,7 +307,9 @@ void PictureDecoderProcess::logOutput() {
     platform::ChildErrors errors{m_errors,
                                  [this](const char* data, size_t size) { m_output->take(data, size); }};
     platform::readChildErrors(errors);
-    logEntries(m_output->entries());
+    const qint64 written = m_output->written();
+    const QStringList entries = m_output->entries();
+    logPictureEntries(m_warningsOf ? m_warningsOf->warningsToLog(entries, written) : entries);
 }
 
 void PictureDecoderProcess::dropProcess(Loss why) {
@@ -362,7 +371,8 @@ DecodedPicture PictureDecoderProcess::decode(QIODevice& data, const DecodeOrder&
     if (kAddressSpaceLimited && data.size() > m_ceiling) {
         logNotDecoded(
             order,
-            QStringLiteral("its file is larger than the decoder's memory bound of %1 bytes").arg(m_ceiling));
+            QStringLiteral("its file is larger than the decoder's memory bound of %1 bytes").arg(m_ceiling),
+            m_failed, m_failed ? FailedPictures::keyOf(data, order.kind, false) : QByteArray());
         return lose(Loss::NotLoadable, PictureRefusal::FileBound);
     }
     // A large file is never a first look's: it is not sent for one.
@@ -375,7 +385,7 @@ DecodedPicture PictureDecoderProcess::decode(QIODevice& data, const DecodeOrder&
         order.firstLook ? PictureVisit::Pass::FirstLooks : PictureVisit::Pass::SetAside;
     if (visit && visit->left(pass) <= 0) {
         if (visit->firstFoundSpent(pass))
-            logEntries(
+            logPictureEntries(
                 {QStringLiteral("Pictures not decoded: the page's icons have spent their decoder time")});
         return lose(Loss::OverBudget);
     }
@@ -393,6 +403,7 @@ DecodedPicture PictureDecoderProcess::decode(QIODevice& data, const DecodeOrder&
     const qint64 began = platform::monotonicMilliseconds();
     const qint64 wall = m_wallOverride > 0 ? m_wallOverride : wallMilliseconds(order);
     const qint64 budget = visit ? visit->left(pass) : wall;
+    m_warningsOf = visit;
     const DecodedPicture decoded = decodeStarted(data, order, qMin(wall, budget), budget < wall);
     bool cancelledAtItsEnd;
     {
@@ -407,6 +418,7 @@ DecodedPicture PictureDecoderProcess::decode(QIODevice& data, const DecodeOrder&
         dropProcess(Loss::Cancelled);
         m_loss = loss;
     }
+    m_warningsOf = nullptr;
     if (visit)
         visit->leave(this, pass, platform::monotonicMilliseconds() - began);
     // A first look that ran out of its time leaves the picture to a look of its own.
@@ -415,10 +427,10 @@ DecodedPicture PictureDecoderProcess::decode(QIODevice& data, const DecodeOrder&
         return setAside();
     if (!key.isEmpty() && isPicturesFailure(m_loss))
         m_failed->add(key);
-    if (m_loss == Loss::NotLoadable)
-        logNotDecoded(order, describeRefusal(m_refusal, order, m_claimed));
-    else
-        logNotDecoded(order, describeLoss(m_loss));
+    logNotDecoded(order,
+                  m_loss == Loss::NotLoadable ? describeRefusal(m_refusal, order, m_claimed)
+                                              : describeLoss(m_loss),
+                  m_failed, key);
     return decoded;
 }
 
@@ -542,6 +554,19 @@ PictureDecoderProcess* decoderFor(DecoderLane lane) {
 DecodedPicture readOutsidePicture(QIODevice& data, const DecodeOrder& order, PictureVisit* visit) {
     PictureDecoderProcess* decoder = decoderFor(decoderLaneOf(order.kind, order.firstLook));
     return decoder ? decoder->decode(data, order, visit) : DecodedPicture();
+}
+
+void logPictureEntries(const QStringList& entries) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || entries.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        application,
+        [entries] {
+            for (const QString& entry : entries)
+                GuiLogger::instance()->addEntry(entry);
+        },
+        Qt::QueuedConnection);
 }
 
 void startPictureDecoder(DecoderLane lane) {

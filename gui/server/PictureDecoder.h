@@ -5,9 +5,10 @@
 // picture runs over its wall time. A picture over any of these ends as one that cannot be loaded, and the
 // next picture gets a new process. The process gets the picture's bytes over its socket and gives back
 // pixels; it is started with an environment of nothing but what Qt needs, and what it writes on its
-// standard error reaches the program's log through a bound (a few lines a picture, the rest counted). A
-// picture not decoded leaves one line in the log that says why: the bound it was refused by, or how the
-// decoder ended.
+// standard error reaches the program's log through a bound (a few lines a picture, the rest counted; for a
+// page's pictures also a bound on the visit, PictureVisit.h). A picture not decoded leaves one line in the
+// log that says why: the bound it was refused by, or how the decoder ended; a device's icon one line in the
+// run for its content, however many looks at it there are, on any lane, at any visit.
 //
 // The program has four, one for each lane of the picture worker (PictureWorker.h): the user's picks, the
 // server's pictures, the first looks at the device's icons, and the icons that waits for nobody (those
@@ -18,7 +19,9 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -31,18 +34,27 @@ class PictureVisit;
 struct DecoderReplyHead;
 
 // The contents of the device's icons that failed their bounds, for the run: each is refused at once when
-// it comes again. Shared by the program's decoders.
+// it comes again. And the last contents whose line the log got, so that it gets no second one: two lanes
+// may decode one icon at the same time (a row's look and the check of the device's icons), and a file too
+// large for the decoder is refused again at each look. Shared by the program's decoders.
 class FailedPictures {
 public:
+    static constexpr int kSaidKept = 4096;
+
     // The key of a picture's content (its kind and a digest of its bytes, read from the device's start);
     // empty for a kind that is not remembered (only the device's icons are) or data that cannot be read.
-    static QByteArray keyOf(QIODevice& data, PictureKind kind);
+    // Without `whole`, for a file too large to be read for its key, its size and its first and last 64 KiB.
+    static QByteArray keyOf(QIODevice& data, PictureKind kind, bool whole = true);
     bool contains(const QByteArray& key);
     void add(const QByteArray& key);
+    // True the first time the log is to get a line for that content, of the last kSaidKept contents.
+    bool firstSaid(const QByteArray& key);
 
 private:
     std::mutex m_mutex;
     std::set<QByteArray> m_keys;
+    std::set<QByteArray> m_said;
+    std::deque<QByteArray> m_saidInOrder;
 };
 
 class PictureDecoderProcess {
@@ -120,7 +132,8 @@ private:
     int m_wallOverride = 0;
     qint64 m_ceiling;
     struct Output;
-    std::unique_ptr<Output> m_output; // what the process wrote on its standard error for this picture
+    std::unique_ptr<Output> m_output;     // what the process wrote on its standard error for this picture
+    PictureVisit* m_warningsOf = nullptr; // the visit of the decode under way, whose bound they go through
 };
 
 // The program's decoder program: LorixPictureDecoder in the program's folder, else beside the running
@@ -136,6 +149,8 @@ DecoderLane decoderLaneOf(PictureKind kind, bool firstLook);
 // order asks besides the picture (a reduction, or pixels only when the picture is larger, a first look).
 // The one decode of a picture from outside (OutsidePicture.h).
 DecodedPicture readOutsidePicture(QIODevice& data, const DecodeOrder& order, PictureVisit* visit = nullptr);
+// Hands entries to the program's log, from any thread (the log is the window thread's).
+void logPictureEntries(const QStringList& entries);
 // Starts the program's process of that lane ahead of its first picture.
 void startPictureDecoder(DecoderLane lane);
 // The program's end: kills every process, and nothing is decoded after.

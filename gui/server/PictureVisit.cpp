@@ -1,5 +1,6 @@
 #include "gui/server/PictureVisit.h"
 
+#include <QString>
 #include <algorithm>
 #include <utility>
 
@@ -11,10 +12,18 @@ PictureVisit::PictureVisit(qint64 firstLooksMilliseconds, qint64 setAsideMillise
     : m_left{firstLooksMilliseconds, setAsideMilliseconds} {}
 
 void PictureVisit::end() {
-    const std::lock_guard<std::mutex> hold(m_mutex);
-    m_ended = true;
-    for (PictureDecoderProcess* decoder : m_decoding)
-        decoder->cancel(this);
+    QString leftOut;
+    {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        if (!std::exchange(m_ended, true) && m_picturesLeftOut > 0)
+            leftOut = QStringLiteral("Picture decoder: %1 more lines of %2 of the page's pictures not logged")
+                          .arg(m_linesLeftOut)
+                          .arg(m_picturesLeftOut);
+        for (PictureDecoderProcess* decoder : m_decoding)
+            decoder->cancel(this);
+    }
+    if (!leftOut.isEmpty())
+        logPictureEntries({leftOut});
 }
 
 bool PictureVisit::ended() const {
@@ -46,6 +55,20 @@ void PictureVisit::leave(PictureDecoderProcess* decoder, Pass pass, qint64 spent
 bool PictureVisit::firstFoundSpent(Pass pass) {
     const std::lock_guard<std::mutex> hold(m_mutex);
     return !std::exchange(m_spentSaid[int(pass)], true);
+}
+
+QStringList PictureVisit::warningsToLog(const QStringList& entries, qint64 written) {
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    if (m_ended || entries.isEmpty())
+        return QStringList();
+    // A picture's warnings are logged whole or not at all, and in the order the pictures came.
+    if (m_picturesLeftOut == 0 && m_warningsLogged + entries.size() <= kLoggedWarnings) {
+        m_warningsLogged += int(entries.size());
+        return entries;
+    }
+    m_linesLeftOut += written;
+    ++m_picturesLeftOut;
+    return QStringList();
 }
 
 } // namespace ZorivanLorix

@@ -4,9 +4,10 @@
 // what the decoder writes reaches the log through a bound; it starts with nothing of the program's
 // environment, and an open or a connect ends it; the program's end kills a decode under way without
 // waiting for it; a reply that does not answer what was asked is not taken. A device's icon that failed
-// its bounds is not decoded again; a first look sets aside what it cannot decode at once; a page's visit
-// bounds its icons' decoder time, and its end kills their decode. Each test waits for the decode itself,
-// never for a time.
+// its bounds is not decoded again, and a refused one leaves one line in the run; a first look sets aside
+// what it cannot decode at once; a page's visit bounds its icons' decoder time and the decoder's warnings
+// its icons leave in the log, and its end kills their decode. Each test waits for the decode itself, never
+// for a time.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -15,9 +16,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cerrno>
-#include <csignal>
 #include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -98,10 +101,12 @@ TEST(PictureDecoderTest, APictureOverItsLimitsIsNotLoadedAndTheNextPictureIs) {
         // About 4 GB inflated after the only row: seconds of processor time for a small picture's 2.
         {"image data that inflates on after the last row", pngInflatingOn(4 * 1024 * 1024 - 4096),
          PictureKind::DeviceIcon, decoderAddressSpaceCeiling(), Loss::OverProcessorTime, "processor time"},
-        // 1,500 chunks of text that inflate to 1 MiB each (in a file under the banner's 2 MiB): the reader
-        // keeps them, which the address space does not hold.
-        {"compressed text of gigabytes", pngWithCompressedText(1500, 1 << 20), PictureKind::ServerPicture,
-         decoderAddressSpaceCeiling(), Loss::OverMemory, "memory"},
+        // Chunks of text that inflate to 1 MiB each: the reader keeps them, which the address space does not
+        // hold. In a process that may not pass 160 MiB, 32 of them are twice what it holds, and inflating
+        // them takes a fraction of the processor time even on a busy machine (1,500 of them, in the whole
+        // address space, took a busy machine more than the 2 s before their memory ran out).
+        {"compressed text the address space does not hold", pngWithCompressedText(32, 1 << 20),
+         PictureKind::ServerPicture, 160 * 1024 * 1024, Loss::OverMemory, "memory"},
         // 64 MiB of pixels in a process that may not pass 160 MiB, which it maps 70 of to begin with.
         {"a picture larger than the address space left", encodedPicture(filledPicture(4096, 4096), "bmp"),
          PictureKind::PickedPicture, 160 * 1024 * 1024, Loss::NotLoadable, "memory"},
@@ -222,6 +227,43 @@ TEST(PictureDecoderTest, WhatTheDecoderWritesReachesTheLogThroughABound) {
     }
 }
 
+// The warnings of a page's icons reach the log up to 100 lines a visit, whatever the number of icons, and
+// the visit's end counts the rest in one line; the next visit's icons have their own 100.
+TEST(PictureDecoderTest, TheWarningsOfAVisitsIconsReachTheLogUpToAHundredLines) {
+    const QByteArray warning = pngWarningOfEachChunk(5);
+    const int icons = 400;
+    PictureDecoderProcess decoder(pictureDecoderProgram());
+    static const QRegularExpression pictureCounted(
+        QStringLiteral("^Picture decoder: \\d+ more lines \\(\\d+ bytes\\) not logged$"));
+    static const QRegularExpression visitCounted(
+        QStringLiteral("^Picture decoder: (\\d+) more lines of (\\d+) of the page's pictures not logged$"));
+    CaseLog log;
+    {
+        // Time enough for every icon, however busy the machine.
+        PictureVisit visit(3600000, 3600000);
+        for (int icon = 0; icon < icons; ++icon)
+            ASSERT_TRUE(decodeBytes(decoder, warning, PictureKind::DeviceIcon, false, &visit).loaded());
+        const QStringList during = logged(log, QStringLiteral("Picture decoder: "));
+        EXPECT_LE(during.size(), 100);
+        EXPECT_GE(during.size(), 96);
+        visit.end();
+        const QStringList lines = logged(log, QStringLiteral("Picture decoder: "));
+        ASSERT_EQ(lines.size(), during.size() + 1) << lines.join(u'\n').toStdString();
+        const QRegularExpressionMatch count = visitCounted.match(lines.last());
+        ASSERT_TRUE(count.hasMatch()) << lines.last().toStdString();
+        // Each icon logged ends with the count of its own lines left out.
+        const qsizetype iconsLogged = during.filter(pictureCounted).size();
+        EXPECT_EQ(count.captured(2).toInt(), icons - iconsLogged);
+        EXPECT_GE(count.captured(1).toInt(), count.captured(2).toInt() * 5);
+    }
+    CaseLog next;
+    PictureVisit visit;
+    ASSERT_TRUE(decodeBytes(decoder, warning, PictureKind::DeviceIcon, false, &visit).loaded());
+    const QStringList lines = logged(next, QStringLiteral("Picture decoder: "));
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.at(0).contains(QLatin1String("libpng warning"))) << lines.at(0).toStdString();
+}
+
 // The decoder gets nothing of the program's environment but where Qt's libraries and plug-ins are.
 TEST(PictureDecoderTest, TheDecoderStartsWithNothingOfTheProgramsEnvironment) {
     QTemporaryDir folder;
@@ -256,8 +298,9 @@ TEST(PictureDecoderTest, AnOpenOrAConnectEndsTheConfinedDecoder) {
         EXPECT_FALSE(decodeBytes(decoder, QByteArray(probe), PictureKind::ServerPicture).loaded());
         EXPECT_EQ(int(decoder.lastLoss()), int(Loss::Forbidden));
         EXPECT_TRUE(processGone(pid));
-        EXPECT_EQ(notDecoded(log), "Picture not decoded (a server's picture): the decoder made a system call it "
-                                   "may not make, and the kernel ended it");
+        EXPECT_EQ(notDecoded(log),
+                  "Picture not decoded (a server's picture): the decoder made a system call it "
+                  "may not make, and the kernel ended it");
     }
 }
 
@@ -289,6 +332,99 @@ TEST(PictureDecoderTest, AnIconThatFailedItsBoundsIsNotDecodedAgain) {
     EXPECT_EQ(int(decoder.lastLoss()), int(Loss::NotLoadable));
 }
 
+// A device's icon whose bytes wait, on their second pass from the start (the first makes the digest of its
+// content, the second sends it to the decoder), until the test lets them go.
+class HeldIcon : public QBuffer {
+public:
+    explicit HeldIcon(const QByteArray& bytes) {
+        setData(bytes);
+        open(QIODevice::ReadOnly);
+        m_starts = 0;
+    }
+    bool seek(qint64 position) override {
+        if (position == 0 && ++m_starts == 2) {
+            std::unique_lock<std::mutex> hold(m_mutex);
+            m_held = true;
+            m_changed.notify_all();
+            m_changed.wait(hold, [this] { return m_let; });
+        }
+        return QBuffer::seek(position);
+    }
+    // Until the bytes are held, or their decode has ended without a second pass.
+    void waitHeldOrDone() {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        m_changed.wait(hold, [this] { return m_held || m_done; });
+    }
+    void done() { set(m_done); }
+    void let() { set(m_let); }
+
+private:
+    void set(bool& flag) {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        flag = true;
+        m_changed.notify_all();
+    }
+    int m_starts = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_done = false;
+    bool m_let = false;
+};
+
+// A device's icon refused by a bound leaves one line in the run: the check of the device's icons, which
+// decodes it on its own lane while a row's first look is at it, adds none, and neither does the next visit
+// of the page, whatever the bound.
+TEST(PictureDecoderTest, ARefusedIconLeavesOneLineInTheRun) {
+    const qint64 smallCeiling = 8 * 1024 * 1024;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        qint64 ceiling; // the address space the decoders can never pass
+        const char* said;
+    } rows[] = {
+        {"an icon claiming 8193 x 8192", pngClaiming(8193, 8192), decoderAddressSpaceCeiling(),
+         "its 8193 x 8192 pixels are over its pixel bound of 67108864"},
+        {"an icon larger than the decoder can hold", kSmallPicture + QByteArray(smallCeiling, '\0'),
+         smallCeiling, "its file is larger than the decoder's memory bound of 8388608 bytes"},
+    };
+    DecodeOrder look;
+    look.kind = PictureKind::DeviceIcon;
+    look.fitTo = QSize(40, 25);
+    look.firstLook = true;
+    DecodeOrder check = look;
+    check.firstLook = false;
+    check.onlyWhenLarger = true;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.ceiling != decoderAddressSpaceCeiling() && !kAddressSpaceLimited)
+            continue; // the sanitizer build's decoder has no address-space limit
+        FailedPictures failed;
+        PictureDecoderProcess firstLooks(pictureDecoderProgram(), &failed);
+        PictureDecoderProcess setAside(pictureDecoderProgram(), &failed);
+        firstLooks.setAddressSpaceCeiling(row.ceiling);
+        setAside.setAddressSpaceCeiling(row.ceiling);
+        CaseLog log;
+        for (int visitNumber = 0; visitNumber < 2; ++visitNumber) {
+            PictureVisit visit;
+            HeldIcon rowsIcon(row.bytes);
+            std::thread looking([&] {
+                EXPECT_FALSE(firstLooks.decode(rowsIcon, look, &visit).loaded());
+                rowsIcon.done();
+            });
+            rowsIcon.waitHeldOrDone();
+            QBuffer checked;
+            checked.setData(row.bytes);
+            checked.open(QIODevice::ReadOnly);
+            EXPECT_FALSE(setAside.decode(checked, check, &visit).loaded());
+            rowsIcon.let();
+            looking.join();
+            visit.end();
+        }
+        EXPECT_EQ(notDecoded(log), std::string("Picture not decoded (a device's icon): ") + row.said);
+    }
+}
+
 // A first look decodes a small picture at once, and sets aside a large one (a file over 4 MiB is not even
 // sent) and one that takes longer than its time; a picture set aside is not one that failed.
 TEST(PictureDecoderTest, AFirstLookSetsAsideWhatItCannotDecodeAtOnce) {
@@ -298,7 +434,10 @@ TEST(PictureDecoderTest, AFirstLookSetsAsideWhatItCannotDecodeAtOnce) {
         bool setAside;
     } rows[] = {
         {"a device's icon", encodedPicture(filledPicture(40, 25), "bmp"), false},
-        {"a picture of 4 megapixels", encodedPicture(filledPicture(2048, 2048), "png"), false},
+        // In one bit a pixel: in colour, the 16 MiB a new process first takes from the system for it cost
+        // a busy machine more than the first look's 0.25 s of processor time.
+        {"a picture of 4 megapixels",
+         encodedPicture(filledPicture(2048, 2048).convertToFormat(QImage::Format_Mono), "png"), false},
         {"a picture of more", encodedPicture(filledPicture(2049, 2048), "png"), true},
         {"a file over 4 MiB", kSmallPicture + QByteArray(4 * 1024 * 1024, '\0'), true},
         // About a second of processor time.
