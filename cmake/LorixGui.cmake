@@ -8,6 +8,21 @@ endif()
 # The desktop's secret store for the account and proxy passwords (qtkeychain-qt6-dev).
 find_package(Qt6Keychain REQUIRED)
 
+# lorix_moc_follows_files(target): moc and uic run again over the target when one of its files comes or
+# goes, at the next build. In a Ninja build the autogen step runs again only when a file its last run
+# read has changed; a file the glob has just found is none of those (nor does a unity batch change when
+# the new file starts a batch of its own), so a new Q_OBJECT class never reached moc ("undefined
+# reference to vtable") nor a new form uic, however often CMake configured again. The target's list of
+# files, written as a header that autogen reads (and rewritten only when the list changes), is one.
+function(lorix_moc_follows_files target)
+    get_target_property(files ${target} SOURCES)
+    list(JOIN files "\n// " listed)
+    set(header ${CMAKE_CURRENT_BINARY_DIR}/${target}_files.h)
+    file(CONFIGURE OUTPUT ${header} CONTENT "// The files of ${target} (moc and uic run again when they change):\n// ${listed}\n"
+         @ONLY)
+    target_sources(${target} PRIVATE ${header})
+endfunction()
+
 # lorix_gui_library(target folder [RECURSE] [EXCEPT sub-folder...] LINKS ...): every .cpp/.h of the
 # folder (and of its sub-folders with RECURSE, but those that are libraries of their own), moc run over
 # them.
@@ -40,6 +55,7 @@ function(lorix_gui_library target folder)
     endif()
     add_library(${target} STATIC ${sources})
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+    lorix_moc_follows_files(${target})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_LINKS})
     target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS_FOR_TR QT_NO_CAST_FROM_BYTEARRAY)
