@@ -32,16 +32,12 @@ bool holds(File_platformIndependent& file, const char* content, std::size_t leng
 
 } // namespace
 
-std::wstring pendingActionFilePath(const std::wstring& primaryRoot) {
-    return primaryRoot + slash + indicatorFileName;
-}
-
 void writePendingActionFile(const std::wstring& primaryRoot, const char* content) {
     if (!content) {
         return;
     }
     const std::size_t length = std::strlen(content);
-    File_platformIndependent indicator(pendingActionFilePath(primaryRoot), true);
+    File_platformIndependent indicator(primaryRoot + slash + indicatorFileName, true);
     if (holds(indicator, content, length)) {
         return;
     }

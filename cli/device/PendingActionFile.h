@@ -8,9 +8,6 @@
 
 namespace ZorivanLorix {
 
-// The file's path under the internal storage's root.
-std::wstring pendingActionFilePath(const std::wstring& primaryRoot);
-
 // Puts `content` (when given) into the pending-action file under `primaryRoot`, unless the file already
 // holds exactly that: a record that stands is never opened again, so no moment finds it emptied. A file
 // that cannot be made is left out, as the run goes on without it.
