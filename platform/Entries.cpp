@@ -64,7 +64,19 @@ void addOwnerWrite(int folder, const char* name, const struct stat& own) {
 
 } // namespace
 
-bool detail::emptyFolderAt(int fd) {
+bool detail::removeEntryAt(int folder, const std::string& name) {
+    struct stat own {};
+    if (::fstatat(folder, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    addOwnerWrite(folder, name.c_str(), own);
+    if (S_ISDIR(own.st_mode)) {
+        const int child = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        return child >= 0 && emptyFolderAt(child) && ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0;
+    }
+    return ::unlinkat(folder, name.c_str(), 0) == 0;
+}
+
+bool detail::emptyFolderAt(int fd, const std::string& spared) {
     DIR* stream = ::fdopendir(fd);
     if (!stream) {
         ::close(fd);
@@ -73,25 +85,12 @@ bool detail::emptyFolderAt(int fd) {
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(stream)) {
         const char* name = entry->d_name;
-        if (!(name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))))
+        if (!(name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) && name != spared)
             names.emplace_back(name);
     }
     bool emptied = true;
-    for (const std::string& name : names) {
-        struct stat own {};
-        if (::fstatat(fd, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) {
-            emptied = emptied && errno == ENOENT;
-            continue;
-        }
-        addOwnerWrite(fd, name.c_str(), own);
-        if (S_ISDIR(own.st_mode)) {
-            const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            emptied = child >= 0 && emptyFolderAt(child) && ::unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0 &&
-                      emptied;
-        } else {
-            emptied = ::unlinkat(fd, name.c_str(), 0) == 0 && emptied;
-        }
-    }
+    for (const std::string& name : names)
+        emptied = removeEntryAt(fd, name) && emptied;
     ::closedir(stream);
     return emptied;
 }

@@ -89,8 +89,12 @@ void forgetWalkedFolders();
 void entryChecked(EntryChange change, const std::string& native);
 
 // Removes everything in the open folder `fd` (closed here) through its descriptor: read-only entries too,
-// links as links. The folder itself stays.
-bool emptyFolderAt(int fd);
+// links as links. The folder itself stays, and so does an entry of the folder named `spared` (when given).
+bool emptyFolderAt(int fd, const std::string& spared = std::string());
+
+// Removes the entry `name` of the open folder `folder` as emptyFolderAt removes each: a folder with all it
+// holds, read-only entries too, links as links. True when it is gone (also when it was not there).
+bool removeEntryAt(int folder, const std::string& name);
 
 } // namespace detail
 } // namespace platform

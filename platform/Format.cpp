@@ -127,18 +127,31 @@ bool formatStateKeepable(const Simulation& simulation, std::string& error) {
 }
 
 // Everything inside the folder goes, removed through the folder's own descriptor as every removal below a
-// root is (FolderWalk.h); the folder itself (the mount point) stays.
-bool emptyFolder(const std::string& folder, std::string& error) {
+// root is (FolderWalk.h), the entry `removedLast` after all others; the folder itself (the mount point)
+// stays.
+bool emptyFolder(const std::string& folder, const std::string& removedLast, std::string& error) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || !detail::emptyFolderAt(fd)) {
-        error = "cannot empty " + folder + ": " + std::strerror(errno);
+    // The emptying closes the descriptor it is given; the last removal needs the folder still.
+    const int last = fd < 0 || removedLast.empty() ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    bool emptied = false;
+    if (fd >= 0 && !removedLast.empty() && last < 0)
+        ::close(fd);
+    else if (fd >= 0)
+        emptied =
+            detail::emptyFolderAt(fd, removedLast) && (last < 0 || detail::removeEntryAt(last, removedLast));
+    const int failure = errno;
+    if (last >= 0)
+        ::close(last);
+    if (!emptied) {
+        error = "cannot empty " + folder + ": " + std::strerror(failure);
         return false;
     }
     return true;
 }
 
 int simulatedFormat(const std::shared_ptr<const Simulation>& simulation, char letter,
-                    const std::string& fileSystem, const std::string& label, std::string& error) {
+                    const std::string& fileSystem, const std::string& label, const std::string& removedLast,
+                    std::string& error) {
     const SimulatedDrive* simulated = simulation->drive(letter);
     std::optional<Drive> drive = presentDrive(letter);
     if (!simulated || !drive || !drive->media || drive->root.empty()) {
@@ -149,7 +162,7 @@ int simulatedFormat(const std::shared_ptr<const Simulation>& simulation, char le
         error = "the simulated format fails with " + std::to_string(simulated->format);
         return simulated->format;
     }
-    if (!formatStateKeepable(*simulation, error) || !emptyFolder(drive->root, error)) {
+    if (!formatStateKeepable(*simulation, error) || !emptyFolder(drive->root, removedLast, error)) {
         return -1;
     }
     FormatState state = loadFormatState(simulation);
@@ -227,10 +240,15 @@ bool isDeviceVolume(char letter) {
     return false;
 }
 
-int formatVolume(char letter, const std::string& fileSystem, const std::string& label, std::string& error) {
+int formatVolume(char letter, const std::string& fileSystem, const std::string& label, std::string& error,
+                 const std::string& removedLast) {
     error.clear();
     if (fileSystem != kFormatFat32 && fileSystem != kFormatFat) {
         error = "no format for the file system \"" + fileSystem + "\"";
+        return -1;
+    }
+    if (removedLast.find('/') != std::string::npos || removedLast == "." || removedLast == "..") {
+        error = "\"" + removedLast + "\" names no entry of a drive's root";
         return -1;
     }
     if (!isDeviceVolume(letter)) {
@@ -238,8 +256,9 @@ int formatVolume(char letter, const std::string& fileSystem, const std::string& 
         return -1;
     }
     if (std::shared_ptr<const Simulation> simulation = activeSimulation()) {
-        return simulatedFormat(simulation, letter, fileSystem, label, error);
+        return simulatedFormat(simulation, letter, fileSystem, label, removedLast, error);
     }
+    // mkfs makes the whole volume anew at once: nothing goes before anything else.
     return realFormat(letter, fileSystem, label, error);
 }
 

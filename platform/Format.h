@@ -30,7 +30,13 @@ inline constexpr char kFormatFat[] = "FAT";
 // when the volume was formatted, otherwise the failure number of the format step (non-zero), with
 // `error` saying why: -1 when the letter is no device volume, the file system is unknown, or a tool
 // cannot be run.
-int formatVolume(char letter, const std::string& fileSystem, const std::string& label, std::string& error);
+//
+// A real format makes the whole volume anew in one step; a simulated one removes the drive's entries one
+// by one. `removedLast`, a name at the drive's root, goes only after every other entry: a caller that
+// puts that file back at once after the format (a run's record of itself) never finds it missing while
+// the format is still at work, in the simulation as on a real volume.
+int formatVolume(char letter, const std::string& fileSystem, const std::string& label, std::string& error,
+                 const std::string& removedLast = std::string());
 
 namespace detail {
 // Label and file system a simulated format gave a drive; false when it was never formatted.

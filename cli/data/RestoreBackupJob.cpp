@@ -389,7 +389,7 @@ int RestoreBackupJob::checkAndFormatDevice() {
 }
 
 void RestoreBackupJob::writePendingActionFile() {
-    ZorivanLorix::writePendingActionFile(m_storage.primaryPath, m_pendingActionContent);
+    ZorivanLorix::writePendingActionFile(m_storage.primaryPath, m_storage.pendingActionContent);
 }
 
 int RestoreBackupJob::copyBackupFiles() {

@@ -14,8 +14,8 @@
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/data/BackupDescription.h"
-#include "cli/device/StorageFormatter.h"
 #include "cli/device/DeviceSoftwareInfo.h"
+#include "cli/device/StorageFormatter.h"
 
 namespace ZorivanLorix {
 
@@ -33,8 +33,9 @@ public:
     int init(const std::wstring& primary, const std::wstring& name, const std::wstring& card,
              bool primaryDisableFormat, bool cardDisableFormat, bool windows7);
     // The pending-action document of the command (NUL-terminated, kept by the caller for the whole
-    // run), written again after a format; null when the command carried none.
-    void setPendingActionContent(const char* content) { m_pendingActionContent = content; }
+    // run), whose file stays on the device while the storages are emptied and is back at once after a
+    // format; null when the command carried none.
+    void setPendingActionContent(const char* content) { m_storage.pendingActionContent = content; }
     // 0 after the success report; non-zero after a reported failure; -1 without a report when init
     // did not succeed.
     int restoreBackup();
@@ -73,7 +74,6 @@ private:
     ProgressObserver* m_progressObserver = nullptr;
     DeviceSoftwareInfo m_backupInfo;
     DeviceSoftwareInfo m_deviceIdentity;
-    const char* m_pendingActionContent = nullptr;
     std::wstring m_primaryDriveName;
     std::wstring m_cardDriveName;
 };

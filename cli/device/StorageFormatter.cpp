@@ -6,6 +6,7 @@
 #include "cli/core/Constants.h"
 #include "cli/core/SystemQueries.h"
 #include "cli/core/Utf8Text.h"
+#include "cli/device/PendingActionFile.h"
 #include "cli/device/usbDiskIdentifier.h"
 #include "platform/Format.h"
 
@@ -41,7 +42,10 @@ int StorageFormatter::formatWith(const std::wstring& storagePath, const char* fi
                                  const std::wstring& label) {
     const char letter = storageRootLetter(storagePath);
     std::string error;
-    const int result = letter ? platform::formatVolume(letter, fileSystem, toUtf8(label), error) : -1;
+    const std::string removedLast =
+        holdsPendingAction(storagePath) ? toUtf8(indicatorFileName) : std::string();
+    const int result =
+        letter ? platform::formatVolume(letter, fileSystem, toUtf8(label), error, removedLast) : -1;
     if (result != 0) {
         logLine(L"Format of " + storagePath + L" with " + fromUtf8(fileSystem) + L" failed: " +
                 fromUtf8(error));
@@ -68,15 +72,34 @@ StorageFormatter::Probe StorageFormatter::probe(const std::wstring& storagePath,
     return result;
 }
 
+bool StorageFormatter::holdsPendingAction(const std::wstring& storagePath) const {
+    return m_settings.pendingActionContent && storagePath == m_settings.primaryPath;
+}
+
+bool StorageFormatter::isPendingActionFile(const std::wstring& storagePath,
+                                           const std::wstring& filePath) const {
+    return holdsPendingAction(storagePath) && lastPathComponent(filePath) == indicatorFileName;
+}
+
 int StorageFormatter::formatStorage(const std::wstring& storagePath, bool fat32, const std::wstring& label) {
-    if (fat32 && formatWith(storagePath, platform::kFormatFat32, label) == 0) {
+    // Every attempt, a failed one too, may have taken the pending-action file: it is back before the next
+    // step, whatever that is.
+    auto attempt = [&](const char* fileSystem) {
+        const int result = formatWith(storagePath, fileSystem, label);
+        if (holdsPendingAction(storagePath)) {
+            writePendingActionFile(m_settings.primaryPath, m_settings.pendingActionContent);
+        }
+        return result;
+    };
+    if (fat32 && attempt(platform::kFormatFat32) == 0) {
         return 0;
     }
-    return formatWith(storagePath, platform::kFormatFat, label);
+    return attempt(platform::kFormatFat);
 }
 
 void StorageFormatter::emptyStorage(const std::wstring& storagePath, const DirectoryPtr& folder) {
-    // The storage's root is the drive itself: only what lies inside it goes.
+    // The storage's root is the drive itself: only what lies inside it goes, and never the run's
+    // pending-action file.
     Directory_new root = folder ? *folder : Directory_new(storagePath, true);
     std::vector<std::wstring> folders;
     std::vector<std::wstring> files;
@@ -86,12 +109,16 @@ void StorageFormatter::emptyStorage(const std::wstring& storagePath, const Direc
         Directory_new(path, true).remove();
     }
     for (const std::wstring& path : files) {
-        File_platformIndependent(path, true).remove();
+        if (!isPendingActionFile(storagePath, path)) {
+            File_platformIndependent(path, true).remove();
+        }
     }
     std::vector<std::wstring> left;
     root.listFilePaths(true, left);
     for (const std::wstring& path : left) {
-        logLine(L"File could not be removed: " + path);
+        if (!isPendingActionFile(storagePath, path)) {
+            logLine(L"File could not be removed: " + path);
+        }
     }
 }
 

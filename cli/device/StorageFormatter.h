@@ -6,6 +6,12 @@
 // Only a drive that the platform layer shows as a volume of a connected device is ever touched: a PC
 // folder given as a storage is refused before anything changes, as is a storage whose file system
 // cannot be told while formatting it is allowed.
+//
+// The run's pending-action file (at the primary storage's root) must be on the device at every moment, so
+// that a run cut off while the storages are emptied is reported at the next start: emptying file by file
+// leaves it alone, and a format, which cannot keep it, has it written again at once, before anything else.
+// A format takes the whole volume in one step, so the file is missing only between the format's end and
+// that write.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +28,9 @@ struct StorageFormatSettings {
     bool primaryDisableFormat = false;
     bool cardDisableFormat = false;
     bool windows7 = false;
+    // The run's pending-action document (NUL-terminated, kept by the caller), whose file stays on the
+    // primary storage throughout; null when the run has none, and then a file of that name goes too.
+    const char* pendingActionContent = nullptr;
 };
 
 class StorageFormatter {
@@ -64,6 +73,9 @@ private:
     Probe probe(const std::wstring& storagePath, const wchar_t* which);
     int formatStorage(const std::wstring& storagePath, bool fat32, const std::wstring& label);
     void emptyStorage(const std::wstring& storagePath, const DirectoryPtr& folder);
+    // Whether the storage holds the run's pending-action file.
+    bool holdsPendingAction(const std::wstring& storagePath) const;
+    bool isPendingActionFile(const std::wstring& storagePath, const std::wstring& filePath) const;
 
     StorageFormatSettings m_settings;
     std::wstring m_primaryLabel;

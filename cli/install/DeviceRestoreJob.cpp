@@ -337,7 +337,7 @@ int DeviceRestoreJob::emptyStorages() {
 }
 
 void DeviceRestoreJob::writePendingActionFile() {
-    ZorivanLorix::writePendingActionFile(m_storage.primaryPath, m_pendingActionContent);
+    ZorivanLorix::writePendingActionFile(m_storage.primaryPath, m_storage.pendingActionContent);
 }
 
 int DeviceRestoreJob::finishRestore() {

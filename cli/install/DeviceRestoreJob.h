@@ -2,8 +2,9 @@
 // RESTORE_DEVICE and CHECK_SIZE_RESTORE_DEVICE: bring a connected device back to its delivered state.
 // The packages the command lists must fit on the two storages once these are empty (the check places
 // every update on a storage, and that is all CHECK_SIZE_RESTORE_DEVICE does); then the packages are
-// downloaded, both storages are formatted (or emptied), the pending-action file is written back, and
-// every package is installed again with the file and XML installers, optionally checked by digest.
+// downloaded, both storages are formatted (or emptied) with the pending-action file kept on the device
+// throughout, and every package is installed again with the file and XML installers, optionally checked
+// by digest.
 //
 // Until the format nothing on the device changes: a failed check or download, or an abort before the
 // format, leaves it as it was.
@@ -35,8 +36,9 @@ public:
     // 0 when both storages are usable and every install description is valid; -1 after the report.
     int init(const CommandRecord& record);
     // The pending-action document of the command (NUL-terminated, kept by the caller for the whole
-    // run); null when the command carried none.
-    void setPendingActionContent(const char* content) { m_pendingActionContent = content; }
+    // run), whose file stays on the device while the storages are emptied and is back at once after a
+    // format; null when the command carried none.
+    void setPendingActionContent(const char* content) { m_storage.pendingActionContent = content; }
     // RESTORE_DEVICE: 0 when the device was restored or the user aborted outside a download (reported);
     // otherwise non-zero after the failing step's report; -1 without a report when init did not succeed.
     int run();
@@ -76,7 +78,8 @@ private:
                            bool checkOnly) const;
     // formatStorage, -1 after the report of a failed format.
     int emptyStorages();
-    // The pending-action document written back to the primary storage, which the format emptied.
+    // The pending-action file on the primary storage as the command gave it, written only when it is
+    // not there so.
     void writePendingActionFile();
     // After the installation: the check of the installed files when asked, the downloads removed and
     // the last report (an abort or the success).
@@ -93,7 +96,6 @@ private:
     std::int64_t m_neededPrimary = 0;
     std::int64_t m_neededCard = 0;
     ValidatedFileList m_validatedFiles;
-    const char* m_pendingActionContent = nullptr;
     std::wstring m_proxyHost;
     std::wstring m_proxyPort;
     std::wstring m_proxyUser;

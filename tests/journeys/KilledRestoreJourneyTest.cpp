@@ -1,70 +1,28 @@
 // A restore whose back end is killed part way, as the out-of-memory killer or the end of the session
-// would kill it. The user has created the device's backup (many files, so the restore takes a while)
-// and restores it. Once the back end reports that it restores the emptied device, the journey holds
-// the shared segment's lock: the back end stops at its next report, before it can say it succeeded, and
-// is killed there. The user sees the program's critical error and nothing else: no success message
-// comes, the account server hears of the error and of no restore, and Quit ends the program with exit
-// code 1. The device keeps the file of the unfinished restore, and the next start reports it.
-#include <QDeadlineTimer>
+// would kill it, while it empties the device. The user has created the device's backup (its card holds
+// many files) and restores it. The back end formats the internal memory and then the card; it is halted
+// once it has removed some of the card's files (a module loaded into it stops it there, whatever the
+// machine's speed) and killed. The user sees the program's critical error and nothing else: no success
+// message comes, the account server hears of the error and of no restore, and Quit ends the program with
+// exit code 1. The device keeps the file of the unfinished restore, and the next start reports it.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include "gui/core/Constants.h"
-#include "platform/SharedSegmentLayout.h"
 #include "tests/journeys/Journey.h"
 
 namespace ZorivanLorix {
 namespace {
 
-// Files the restore copies one by one: enough that it is still at work when the journey looks.
-constexpr int kBulkFiles = 3000;
-
-// The program's segment, mapped into the journey to hold its lock as the programs themselves take it.
-class SegmentGate {
-public:
-    explicit SegmentGate(const QString& path) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        void* mapped = ::mmap(nullptr, segment::kSegmentSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        ::close(fd);
-        if (mapped != MAP_FAILED)
-            m_base = static_cast<char*>(mapped);
-    }
-    ~SegmentGate() {
-        if (m_held)
-            release();
-        if (m_base)
-            ::munmap(m_base, segment::kSegmentSize);
-    }
-    bool mapped() const { return m_base != nullptr; }
-    // Takes the lock and reads the document under it; the lock stays held.
-    bool takeAndRead(QByteArray& text) {
-        if (!segment::acquireWithin(lockWord(), 1000))
-            return false;
-        m_held = true;
-        const char* area = m_base + segment::kLockSize;
-        text = QByteArray(area, int(::strnlen(area, segment::kTextAreaSize)));
-        return true;
-    }
-    void release() {
-        segment::release(lockWord());
-        m_held = false;
-    }
-
-private:
-    segment::LockWord* lockWord() const { return reinterpret_cast<segment::LockWord*>(m_base); }
-    char* m_base = nullptr;
-    bool m_held = false;
-};
+// The card's files, and how many of them the back end removes before it halts: the card is half emptied
+// when it is killed.
+constexpr int kBulkFiles = 400;
+constexpr int kRemovedBeforeTheKill = 200;
 
 bool write(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).path());
@@ -102,24 +60,29 @@ protected:
         }
         return 0;
     }
-    // Whether the process is gone or only waits to be reaped.
-    static bool dead(qint64 pid) {
+    // The process's state letter ("R", "S", "T" stopped, "Z" waiting to be reaped); "" when it is gone.
+    static QByteArray state(qint64 pid) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
-            return true;
+            return QByteArray();
         const QByteArray text = stat.readAll();
         const int close = text.lastIndexOf(')');
-        return close < 0 || text.mid(close + 2, 1) == "Z";
+        return close < 0 ? QByteArray() : text.mid(close + 2, 1);
     }
+    static bool dead(qint64 pid) { return state(pid).isEmpty() || state(pid) == "Z"; }
 };
 
-TEST_F(KilledRestoreJourney, TheBackEndKilledDuringARestoreEndsTheProgramAndTheNextStartReportsIt) {
+TEST_F(KilledRestoreJourney, TheBackEndKilledWhileItEmptiesTheDeviceEndsTheProgramAndTheNextStartReportsIt) {
+    const QString bulkFolder = card() + QStringLiteral("/ZORIVAN/Bulk");
     const QByteArray bulk = JourneyWorld::incompressible(16 * 1024);
     for (int i = 0; i < kBulkFiles; ++i)
-        ASSERT_TRUE(
-            write(card() + QStringLiteral("/ZORIVAN/Bulk/part%1.dat").arg(i, 4, 10, QLatin1Char('0')), bulk));
+        ASSERT_TRUE(write(bulkFolder + QStringLiteral("/part%1.dat").arg(i, 4, 10, QLatin1Char('0')), bulk));
 
-    start();
+    QProcessEnvironment halting;
+    halting.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LORIX_HALTING_REMOVALS));
+    halting.insert(QStringLiteral("LORIX_HALT_BELOW"), QFileInfo(bulkFolder).canonicalFilePath());
+    halting.insert(QStringLiteral("LORIX_HALT_AFTER_REMOVALS"), QString::number(kRemovedBeforeTheKill));
+    start({}, halting);
     reach("ZorivanLorix::WelcomeView");
     choose(places::mySystemMenu, "ZorivanLorix::MySystemView");
     choose(places::backupMenu, "ZorivanLorix::BackupManagerView");
@@ -132,30 +95,19 @@ TEST_F(KilledRestoreJourney, TheBackEndKilledDuringARestoreEndsTheProgramAndTheN
 
     choose(places::backupMenu, "ZorivanLorix::BackupManagerView");
     choose(places::restoreBackup, "ZorivanLorix::DeleteBackupView");
-    SegmentGate gate(world.segment());
-    ASSERT_TRUE(gate.mapped()) << world.segment().toStdString();
     markAction();
     ASSERT_TRUE(click(places::questionOk));
 
-    // Under way: the device has been emptied, holds the file of the pending restore and is being
-    // restored (5). From here the back end cannot report anything, its success included.
-    const QDeadlineTimer patience(kJourneyPatienceMs);
-    bool underWay = false;
-    QByteArray text;
-    while (!underWay && !patience.hasExpired()) {
-        if (!gate.takeAndRead(text))
-            continue;
-        underWay = text.contains("<LorixCLI") && text.contains("<stat>5</stat>");
-        if (!underWay)
-            gate.release();
-    }
-    ASSERT_TRUE(underWay) << text.left(400).constData();
-    EXPECT_FALSE(text.contains("<stat>9</stat>"));
-    const qint64 pid = backEnd();
-    ASSERT_GT(pid, 0);
+    // Halted in the middle of the card's emptying, after the internal memory's format: the record of the
+    // pending restore is on the device all the same.
+    qint64 pid = 0;
+    ASSERT_TRUE(pollUntil([&] { return (pid = backEnd()) > 0 && state(pid) == "T"; }, kJourneyPatienceMs))
+        << "the back end did not halt while it emptied the card";
+    EXPECT_EQ(QDir(bulkFolder).entryList(QDir::Files).size(), kBulkFiles - kRemovedBeforeTheKill);
+    EXPECT_FALSE(QFile::exists(internal() + QStringLiteral("/ZORIVAN")));
+    EXPECT_TRUE(QFile::exists(internal() + QLatin1Char('/') + kPendingActionFileName));
     ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
     ASSERT_TRUE(pollUntil([&] { return dead(pid); }, kJourneyPatienceMs));
-    gate.release();
 
     // The critical error, shown for real; the monitor stops following the restore under it.
     reach("ZorivanLorix::ErrorHandlerView");
@@ -167,7 +119,8 @@ TEST_F(KilledRestoreJourney, TheBackEndKilledDuringARestoreEndsTheProgramAndTheN
     EXPECT_FALSE(pagesSinceLastAction().contains(QStringLiteral("ZorivanLorix::GeneralConfirmationView")))
         << pagesSinceLastAction().join(' ').toStdString();
     EXPECT_FALSE(program->log().contains("RESTORE_BACKUP finish."));
-    EXPECT_TRUE(pollUntil([&] { return toldEvents().contains(QStringLiteral("LORIX_GUI CG2008")); }, kJourneyPatienceMs))
+    EXPECT_TRUE(pollUntil([&] { return toldEvents().contains(QStringLiteral("LORIX_GUI CG2008")); },
+                          kJourneyPatienceMs))
         << toldEvents().join(',').toStdString();
     for (const QString& event : toldEvents())
         EXPECT_FALSE(event.startsWith(QLatin1String("RESTORE_BACKUP"))) << event.toStdString();

@@ -184,6 +184,56 @@ TEST_F(StorageEmptyTest, APcFolderOrADriveOfNoDeviceIsNeverEmptied) {
     EXPECT_TRUE(fs::exists(tree / "loose" / "ZORIVAN" / "MAP" / "a.map"));
 }
 
+// A format takes the whole storage, the pending-action file with it. The file is back after every
+// attempt on the internal memory, a failed one too, before whatever comes next: the FAT attempt after a
+// failed FAT32 one, the card's format, the end of the run.
+TEST_F(StorageEmptyTest, ThePendingActionFileIsBackAfterEveryFormatOfTheInternalMemory) {
+    class WipingFormatter : public ScriptedFormatter {
+    public:
+        WipingFormatter(const StorageFormatSettings& settings, std::map<std::wstring, fs::path> roots)
+            : ScriptedFormatter(settings), m_roots(std::move(roots)) {}
+        std::vector<bool> recordAtCall;
+        fs::path record;
+
+    protected:
+        int formatWith(const std::wstring& path, const char* fileSystem, const std::wstring& label) override {
+            recordAtCall.push_back(fs::exists(record));
+            for (const auto& entry : fs::directory_iterator(m_roots.at(path)))
+                fs::remove_all(entry.path());
+            return ScriptedFormatter::formatWith(path, fileSystem, label);
+        }
+
+    private:
+        std::map<std::wstring, fs::path> m_roots;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> primaryResults;
+        int expected;
+        std::vector<bool> recordAtCall;
+    };
+    const std::vector<Case> cases = {
+        {"FAT32 fails, FAT works", {5, 0}, 0, {true, true, true}},
+        {"both fail", {5, 5}, -1, {true, true}},
+    };
+    const char* pending = "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText(internal / "lorix-action.xml", pending);
+        StorageFormatSettings settings;
+        settings.primaryPath = L"E:";
+        settings.cardPath = L"F:";
+        settings.pendingActionContent = pending;
+        WipingFormatter formatter(settings, {{L"E:", internal}, {L"F:", card}});
+        formatter.record = internal / "lorix-action.xml";
+        formatter.fileSystems = {{L"E:", L"FAT32"}, {L"F:", L"FAT32"}};
+        formatter.formatResults = {{L"E:", c.primaryResults}};
+        EXPECT_EQ(formatter.checkAndFormatDevice(), c.expected);
+        EXPECT_EQ(formatter.recordAtCall, c.recordAtCall);
+        EXPECT_EQ(readText(internal / "lorix-action.xml"), pending);
+    }
+}
+
 TEST(StorageFormatterTest, WithFormattingDisabledAnUnknownFileSystemDoesNotMatter) {
     StorageFormatSettings settings;
     settings.primaryPath = L"E:";

@@ -7,6 +7,7 @@
 
 #include "cli/data/RestoreBackupJob.h"
 #include "platform/Platform.h"
+#include "tests/harness/RecordWatch.h"
 #include "tests/harness/SwapFolderAtCheck.h"
 
 namespace ZorivanLorix {
@@ -153,6 +154,63 @@ TEST_F(RestoreBackupTest, FullBackupFormatsBothStoragesWithTheirLabels) {
     EXPECT_EQ(labelOf('F'), "ROREVAVID");
     // Without a pending-action text nothing is written back.
     EXPECT_FALSE(fs::exists(internal / "lorix-action.xml"));
+}
+
+// A full restore cut off at any moment of the emptying leaves the record of the unfinished run on the
+// device, whichever way each storage is emptied and whether there is a card: no change is made on either
+// storage while the record is missing. A file of the record's name on the card is not the record.
+TEST_F(RestoreBackupTest, TheRecordOfTheRunIsOnTheDeviceAtEveryStepOfTheEmptying) {
+    struct Case {
+        const char* what;
+        bool primaryDisableFormat, cardDisableFormat, withCard;
+    };
+    const std::vector<Case> cases = {
+        {"both formatted", false, false, true},
+        {"both emptied", true, true, true},
+        {"primary formatted, card emptied", false, true, true},
+        {"primary emptied, card formatted", true, false, true},
+        {"no card, formatted", false, false, false},
+        {"no card, emptied", true, true, false},
+    };
+    const char* pending = "<?xml version=\"1.0\"?>\n<pendingAction>restore</pendingAction>\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& storage : {internal, card}) {
+            fs::remove_all(storage);
+            fs::create_directories(storage);
+        }
+        fs::remove(tree / "sim.xml.format");
+        deviceSimulation();
+        std::vector<BackupFile> files = {
+            {"storage_for_software\\ZORIVAN\\version.xml", versionXml("HW-1", "UID-1")},
+            {"storage_for_software\\restored.txt", "restored"}};
+        if (c.withCard)
+            files.push_back({"storage_for_content\\Music\\song.mp3", "song"});
+        storeBackup("Full", "false", files);
+        writeText(internal / "ZORIVAN" / "version.xml", versionXml("HW-1", "UID-1"));
+        writeText(internal / "ZORIVAN" / "MAP" / "europe.map", "old map");
+        for (const char* name : {"a.txt", "m.txt", "z.txt"}) {
+            writeText(internal / name, name);
+            writeText(card / name, name);
+        }
+        writeText(card / "Photos" / "p.jpg", "photo");
+        writeText(card / "lorix-action.xml", "the card's own");
+        writeText(internal / "lorix-action.xml", pending);
+
+        harness::RecordWatch watch(internal / "lorix-action.xml", {internal, card});
+        ASSERT_EQ(
+            restore("Full", c.withCard ? L"F:" : L"", c.primaryDisableFormat, c.cardDisableFormat, pending),
+            0);
+        const harness::RecordWatch::Verdict verdict = watch.verdict();
+        ASSERT_TRUE(verdict.watched);
+        EXPECT_GE(verdict.removals, c.withCard ? 10 : 5);
+        EXPECT_EQ(verdict.unguarded, std::vector<std::string>());
+        EXPECT_EQ(readText(internal / "lorix-action.xml"), pending);
+        EXPECT_FALSE(fs::exists(internal / "z.txt"));
+        if (c.withCard) {
+            EXPECT_EQ(contentsOf(card), (std::map<std::string, std::string>{{"Music/song.mp3", "song"}}));
+        }
+    }
 }
 
 TEST_F(RestoreBackupTest, EmptyFullBackupStillEmptiesTheDeviceAndSucceeds) {

@@ -6,6 +6,7 @@
 
 #include "cli/core/Utf8Text.h"
 #include "platform/Platform.h"
+#include "tests/harness/RecordWatch.h"
 
 namespace packagetest {
 namespace {
@@ -98,6 +99,59 @@ TEST_F(DeviceRestoreTest, WithFormattingDisabledTheStoragesAreEmptiedAndKeepThei
     EXPECT_FALSE(fs::exists(card / "Music"));
     EXPECT_TRUE(fs::exists(card / "ZORIVAN" / "MAP" / "europe.map"));
     EXPECT_EQ(labelOf('E'), "ELABEL");
+}
+
+// A device restore cut off at any moment of the emptying leaves the record of the unfinished run on the
+// device, whichever way each storage is emptied and whether there is a card: no change is made on either
+// storage while the record is missing. A file of the record's name on the card is not the record.
+TEST_F(DeviceRestoreTest, TheRecordOfTheRunIsOnTheDeviceAtEveryStepOfTheEmptying) {
+    struct Case {
+        const char* what;
+        bool primaryDisableFormat, cardDisableFormat, withCard;
+    };
+    const std::vector<Case> cases = {
+        {"both formatted", false, false, true},
+        {"both emptied", true, true, true},
+        {"primary formatted, card emptied", false, true, true},
+        {"primary emptied, card formatted", true, false, true},
+        {"no card, formatted", false, false, false},
+        {"no card, emptied", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& storage : {device, card}) {
+            fs::remove_all(storage);
+            fs::create_directories(storage);
+        }
+        deviceSimulation("8000000000", "8000000000");
+        for (const char* name : {"a.txt", "m.txt", "z.txt"}) {
+            writeFile(device / name, name);
+            writeFile(card / name, name);
+        }
+        writeFile(device / "junk" / "old.map", "old");
+        writeFile(card / "Music" / "song.mp3", "song");
+        writeFile(card / "lorix-action.xml", "the card's own");
+        writeFile(device / "lorix-action.xml", kPending);
+        std::vector<InstallPackageEntry> packages = deliveredPackages();
+        if (!c.withCard)
+            packages.pop_back();
+        CommandRecord command = restoreRecord(packages, c.withCard);
+        command.disableFormatStorageCard = c.primaryDisableFormat;
+        command.disableFormatSecond = c.cardDisableFormat;
+
+        harness::RecordWatch watch(device / "lorix-action.xml", {device, card});
+        ASSERT_EQ(restore(command), 0);
+        const harness::RecordWatch::Verdict verdict = watch.verdict();
+        ASSERT_TRUE(verdict.watched);
+        EXPECT_GE(verdict.removals, c.withCard ? 10 : 5);
+        EXPECT_EQ(verdict.unguarded, std::vector<std::string>());
+        EXPECT_EQ(readFile(device / "lorix-action.xml"), kPending);
+        EXPECT_FALSE(fs::exists(device / "z.txt"));
+        if (c.withCard) {
+            EXPECT_EQ(contentsOf(card),
+                      (std::map<std::string, std::string>{{"ZORIVAN/MAP/europe.map", "europe"}}));
+        }
+    }
 }
 
 TEST_F(DeviceRestoreTest, PackagesAreInstalledInIndexOrderKeepingTheCommandOrderOfEqualIndexes) {

@@ -1,0 +1,82 @@
+// A back end halted in the middle of emptying a folder, for the journeys: loaded into the real programs
+// (LD_PRELOAD), it lets LorixCLI remove LORIX_HALT_AFTER_REMOVALS entries below the folder LORIX_HALT_BELOW
+// (a canonical path) and then stops that process (SIGSTOP) before it does anything more. A test then
+// finds the device exactly as a back end killed at that moment of its work leaves it, whatever the
+// machine's speed. Other programs, and removals elsewhere, go on as ever.
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+bool isBackEnd() {
+    return std::strcmp(program_invocation_short_name, "LorixCLI") == 0;
+}
+
+// The folder a descriptor (or the working folder) stands for; empty when it cannot be told.
+std::string folderOf(int fd) {
+    char path[PATH_MAX];
+    if (fd == AT_FDCWD)
+        return ::getcwd(path, sizeof path) ? std::string(path) : std::string();
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t size = ::readlink(link.c_str(), path, sizeof(path) - 1);
+    return size > 0 ? std::string(path, std::size_t(size)) : std::string();
+}
+
+bool watched(int fd, const char* name) {
+    const char* top = std::getenv("LORIX_HALT_BELOW");
+    if (!top || !*top || !name || !isBackEnd())
+        return false;
+    const std::string path = name[0] == '/' ? std::string(name) : folderOf(fd) + "/" + name;
+    const std::string folder = std::string(top) + "/";
+    return path.compare(0, folder.size(), folder) == 0;
+}
+
+std::atomic<long> g_removals{0};
+
+// After a removal below the folder: the last one allowed halts the process.
+void removed() {
+    const char* limit = std::getenv("LORIX_HALT_AFTER_REMOVALS");
+    if (limit && ++g_removals == std::atol(limit))
+        std::raise(SIGSTOP);
+}
+
+template <typename Call> Call realCall(const char* name) {
+    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int unlinkat(int fd, const char* name, int flags) {
+    static const auto real = realCall<int (*)(int, const char*, int)>("unlinkat");
+    const bool counts = watched(fd, name);
+    const int result = real(fd, name, flags);
+    if (counts && result == 0)
+        removed();
+    return result;
+}
+
+extern "C" int unlink(const char* path) {
+    static const auto real = realCall<int (*)(const char*)>("unlink");
+    const bool counts = watched(AT_FDCWD, path);
+    const int result = real(path);
+    if (counts && result == 0)
+        removed();
+    return result;
+}
+
+extern "C" int rmdir(const char* path) {
+    static const auto real = realCall<int (*)(const char*)>("rmdir");
+    const bool counts = watched(AT_FDCWD, path);
+    const int result = real(path);
+    if (counts && result == 0)
+        removed();
+    return result;
+}
