@@ -86,6 +86,12 @@ void RowsInView::clear() {
     m_list->clear();
     m_made.clear();
     m_list->setUniformItemSizes(true);
+    // A list filled anew shows from its top. The reset keeps the scroll bar's position until the list's
+    // next layout, and a refill before that layout (in the same turn, or while the list is hidden) keeps
+    // its range too: the new list would open where the old one was scrolled to, with no change of
+    // position to make the rows there (the rows made as it shows are those of its top, its items having
+    // no place until that layout).
+    m_list->verticalScrollBar()->setValue(m_list->verticalScrollBar()->minimum());
 }
 
 void RowsInView::showRowsInViewSoon() {

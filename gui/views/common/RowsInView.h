@@ -36,6 +36,7 @@ public:
     void appendMade(QWidget* row, const QSize& size);
     // Whether the rows the unscrolled list shows are made as they are appended, before the list shows.
     void setMakeFirstRowsAtOnce(bool atOnce) { m_firstRowsAtOnce = atOnce; }
+    // Lets go of every row; the list filled anew shows from its top.
     void clear();
     // Makes the widgets of the rows in view that have none and lets go of those out of reach.
     void showRowsInView();

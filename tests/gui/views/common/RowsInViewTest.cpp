@@ -1,5 +1,7 @@
 // The lazy row list under a fast wheel: the scroll position follows every step, the rows are made once
 // a turn of the event loop, for where the turn's steps have led, and before the paint that shows them.
+// A list scrolled, left and shown again, or filled anew, shows the rows of the items in view, and a list
+// filled anew shows from its top.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -168,6 +170,138 @@ TEST_F(RowsInViewTest, TheStepsOfATurnMakeTheRowsOnceWhereTheyLedBeforeThePaint)
             std::copy_if(made.cbegin(), made.cend(), std::back_inserter(outOfView),
                          [&](int row) { return !inView.contains(row); });
             EXPECT_EQ(outOfView, QVector<int>()) << "rows made out of view";
+        }
+    }
+}
+
+// The rows in view whose row the viewport does not show: none, another row's, or one hidden or placed
+// elsewhere than its item.
+QVector<int> rowsInViewNotShown(QListWidget& list) {
+    QVector<int> notShown;
+    for (const int row : rowsInView(list)) {
+        const QModelIndex index = list.model()->index(row, 0);
+        const auto* label = qobject_cast<QLabel*>(list.indexWidget(index));
+        if (!label || label->text() != QString::number(row) || !label->isVisible() ||
+            label->geometry() != list.visualRect(index))
+            notShown << row;
+    }
+    return notShown;
+}
+
+// A page of the window holding a content list, as the program's pages hold theirs: the page hides when
+// the user goes to another and shows when the user comes back; the list is filled as the controllers
+// fill theirs (cleared, then all its rows at once).
+class ListPage {
+public:
+    explicit ListPage(QAbstractItemView::ScrollMode mode) : page(new QWidget(&window)) {
+        window.resize(400, 400);
+        page->setGeometry(0, 0, 400, 400);
+        list = new ContBodyListWidget(page);
+        list->setVerticalScrollMode(mode);
+        list->setGeometry(10, 10, 300, kRowHeight * 21 / 2);
+        rows = new RowsInView(list, QSize(280, kRowHeight),
+                              [](int index) { return new QLabel(QString::number(index)); });
+    }
+    void fill(int count) {
+        rows->clear();
+        rows->append(count);
+    }
+
+    QWidget window;
+    QWidget* page;
+    ContBodyListWidget* list;
+    RowsInView* rows;
+};
+
+struct VisitCase {
+    const char* what;
+    std::function<void(ListPage&)> between; // from the scroll to the page shown again, in one turn
+    bool filledAnew;
+};
+
+TEST(RowsInViewVisitTest,
+     AListScrolledLeftAndShownAgainShowsTheRowsOfItsItemsInViewFromItsTopWhenFilledAnew) {
+    const std::pair<const char*, std::function<void(QListWidget&)>> scrolls[] = {
+        {"four notches of the wheel", [](QListWidget& l) { turnWheel(l, 4); }},
+        {"one notch of the wheel", [](QListWidget& l) { turnWheel(l, 1); }},
+        {"the scroll bar dragged to the end",
+         [](QListWidget& l) { l.verticalScrollBar()->setValue(l.verticalScrollBar()->maximum()); }},
+        // The list takes no keys (no focus, no current row): its scroll bar does.
+        {"two pages down by the keys",
+         [](QListWidget& l) {
+             QTest::keyClick(l.verticalScrollBar(), Qt::Key_PageDown);
+             QTest::keyClick(l.verticalScrollBar(), Qt::Key_PageDown);
+         }},
+    };
+    const VisitCase visits[] = {
+        {"filled anew while hidden",
+         [](ListPage& p) {
+             p.page->hide();
+             p.fill(kRows);
+             p.page->show();
+         },
+         true},
+        {"filled anew with a shorter list while hidden",
+         [](ListPage& p) {
+             p.page->hide();
+             p.fill(5);
+             p.page->show();
+         },
+         true},
+        {"filled anew and made taller while hidden",
+         [](ListPage& p) {
+             p.page->hide();
+             p.list->resize(300, kRowHeight * 25 / 2);
+             p.fill(kRows);
+             p.page->show();
+         },
+         true},
+        {"filled anew while shown", [](ListPage& p) { p.fill(kRows); }, true},
+        {"made taller while hidden",
+         [](ListPage& p) {
+             p.page->hide();
+             p.list->resize(300, kRowHeight * 25 / 2);
+             p.page->show();
+         },
+         false},
+        {"hidden and shown again",
+         [](ListPage& p) {
+             p.page->hide();
+             p.page->show();
+         },
+         false},
+    };
+    for (const auto mode : {QAbstractItemView::ScrollPerItem, QAbstractItemView::ScrollPerPixel}) {
+        for (const auto& scroll : scrolls) {
+            for (const VisitCase& visit : visits) {
+                SCOPED_TRACE(testing::Message()
+                             << scroll.first << ", " << visit.what
+                             << (mode == QAbstractItemView::ScrollPerItem ? ", per item" : ", per pixel"));
+                ListPage page(mode);
+                page.fill(kRows);
+                page.window.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.window));
+                QCoreApplication::processEvents();
+                scroll.second(*page.list);
+                QCoreApplication::processEvents();
+                ASSERT_GT(page.list->verticalScrollBar()->value(), 0);
+                ASSERT_EQ(rowsInViewNotShown(*page.list), QVector<int>());
+
+                QVector<int> atFirstPaint{-1};
+                {
+                    FirstPaint paint(page.list->viewport(),
+                                     [&] { atFirstPaint = rowsInViewNotShown(*page.list); });
+                    visit.between(page);
+                    QCoreApplication::processEvents();
+                }
+                EXPECT_EQ(atFirstPaint, QVector<int>()) << "rows in view not shown at the first paint";
+                EXPECT_EQ(rowsInViewNotShown(*page.list), QVector<int>()) << "rows in view not shown";
+                if (visit.filledAnew) {
+                    EXPECT_EQ(page.list->verticalScrollBar()->value(), 0);
+                    EXPECT_EQ(rowsInView(*page.list).value(0, -1), 0)
+                        << "the first row is not the first in view";
+                }
+            }
         }
     }
 }
