@@ -208,6 +208,8 @@ const Place kPlaces[] = {
     {"updateBackup", places::updateBackup, "BackupManagerView", "updateButton", backupList, 0},
     {"firstTrackDelete", places::firstTrackDelete, "KmlManagerView", "deleteButton", trackList, 0},
     {"firstTrackToPc", places::firstTrackToPc, "KmlManagerView", "copyKMLButton", trackList, 0},
+    {"trackListTopLeft", places::trackListTopLeft, "KmlManagerView", "listWidget", trackList},
+    {"trackListBottomRight", places::trackListBottomRight, "KmlManagerView", "listWidget", trackList},
     {"firstPoiDelete", places::firstPoiDelete, "CsvMainView", "deleteButton", poiList, 0},
     {"restoreFirstDriveRow", places::restoreFirstDriveRow, "DeviceRestoreSelectPath", nullptr, restoreDrives,
      0},

@@ -98,14 +98,18 @@ protected:
     }
     // From here on, reach() waits for what the user's next action brings.
     void markAction() { m_mark = program->log().size(); }
-    // A picture of the screen for the person who reviews the journey: screenshots/journeys/<journey>-<page>.png
-    // in the build tree (the pages README shows are copied from there by scripts/screenshots).
-    void picture(const QString& page) {
+    // A picture of the screen for the person who reviews the journey:
+    // screenshots/journeys/<journey>-<page>.png in the build tree (the pages README shows are copied from
+    // there by scripts/screenshots); its path.
+    QString picture(const QString& page) {
         const QString folder = QStringLiteral(LORIX_BUILD_DIR "/screenshots/journeys");
         QDir().mkpath(folder);
-        program->mainWindowScreenshot(folder + QLatin1Char('/') +
-                            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
-                            QLatin1Char('-') + page + QStringLiteral(".png"));
+        const QString path =
+            folder + QLatin1Char('/') +
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+            QLatin1Char('-') + page + QStringLiteral(".png");
+        program->mainWindowScreenshot(path);
+        return path;
     }
     // Presses the keys (X names, blank-separated) once the page is shown, after its picture.
     void pressOn(const QByteArray& page, const QString& keys, const QString& pictureName) {

@@ -52,7 +52,9 @@ void RowsInView::append(int count) {
     const int first = m_list->count();
     // One insertion for all of them: the view takes note of it once.
     m_list->addItems(QStringList(count));
-    if (m_firstRowsAtOnce)
+    m_layoutDue = true;
+    // A list read again where the user had scrolled it does not show its first rows.
+    if (m_firstRowsAtOnce && m_list->verticalScrollBar()->value() == m_list->verticalScrollBar()->minimum())
         makeFirstRows(first);
     showRowsInViewSoon();
 }
@@ -61,6 +63,7 @@ void RowsInView::appendMade(QWidget* row, const QSize& size) {
     auto* item = new QListWidgetItem;
     item->setSizeHint(size);
     m_list->addItem(item);
+    m_layoutDue = true;
     // The rows are no longer all of one size: the list asks each item for its own.
     if (size != m_itemSize)
         m_list->setUniformItemSizes(false);
@@ -82,10 +85,21 @@ void RowsInView::makeFirstRows(int from) {
 }
 
 void RowsInView::clear() {
+    // Filled anew while hidden, the list is that of a new visit of its page (the work area's reset hides
+    // the page before it opens, also when the user chooses the page that shows): it shows from its top.
+    // Filled anew while it shows, it is the same page's list read again after a copy, a replacement or a
+    // deletion: it stays where the user had scrolled it, as far as the new list reaches (its layout
+    // clamps the position).
+    const bool newVisit = !m_list->isVisible();
     // The list's reset lets go of the rows' widgets.
     m_list->clear();
     m_made.clear();
     m_list->setUniformItemSizes(true);
+    m_layoutDue = true;
+    // The reset keeps the scroll bar's position until the list's next layout, which a hidden list does
+    // not run: the top is set here.
+    if (newVisit)
+        m_list->verticalScrollBar()->setValue(m_list->verticalScrollBar()->minimum());
 }
 
 void RowsInView::showRowsInViewSoon() {
@@ -108,6 +122,14 @@ void RowsInView::showRowsInView() {
     m_showPending = false;
     if (!m_list->isVisible() || m_list->count() == 0)
         return;
+    // Items appended since the list's last layout have no place until it runs, and it runs from the
+    // event loop after this, or as the list shows, after its viewport (where this comes first): the rows
+    // would be made as if the list were at its top, wherever its position is. Laid out now, the list has
+    // its range and its clamped position, and the rows are made for where it really is.
+    if (m_layoutDue) {
+        m_layoutDue = false;
+        m_list->doItemsLayout();
+    }
     const QRect area = m_list->viewport()->rect();
     const QModelIndex first = m_list->indexAt(area.topLeft());
     const QModelIndex last = m_list->indexAt(QPoint(area.left(), area.bottom()));

@@ -36,6 +36,8 @@ public:
     void appendMade(QWidget* row, const QSize& size);
     // Whether the rows the unscrolled list shows are made as they are appended, before the list shows.
     void setMakeFirstRowsAtOnce(bool atOnce) { m_firstRowsAtOnce = atOnce; }
+    // Lets go of every row. The list filled anew while hidden (a new visit of its page) shows from its
+    // top; filled anew while it shows (the page's list read again), it keeps its position.
     void clear();
     // Makes the widgets of the rows in view that have none and lets go of those out of reach.
     void showRowsInView();
@@ -55,6 +57,7 @@ private:
     QVector<int> m_made; // the rows that have their widget
     bool m_showPending = false;
     bool m_firstRowsAtOnce = false;
+    bool m_layoutDue = false; // items appended since the rows were last made
 };
 
 } // namespace ZorivanLorix

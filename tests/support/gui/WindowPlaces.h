@@ -67,6 +67,9 @@ inline const QPoint createBackupNext(891, 247);
 inline const QPoint copyTrackToDevice(861, 655);
 inline const QPoint firstTrackDelete(755, 261);
 inline const QPoint firstTrackToPc(857, 261);
+// The tracks page's list: its top left and bottom right pixels.
+inline const QPoint trackListTopLeft(347, 247);
+inline const QPoint trackListBottomRight(971, 618);
 inline const QPoint addPoiFile(896, 655);
 inline const QPoint firstPoiDelete(920, 292);
 

@@ -1,5 +1,7 @@
 // The lazy row list under a fast wheel: the scroll position follows every step, the rows are made once
 // a turn of the event loop, for where the turn's steps have led, and before the paint that shows them.
+// A list scrolled, left and shown again, or filled anew, shows the rows of the items in view; a list
+// filled anew shows from its top on a new visit of its page and stays where it was when read again.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -168,6 +170,181 @@ TEST_F(RowsInViewTest, TheStepsOfATurnMakeTheRowsOnceWhereTheyLedBeforeThePaint)
             std::copy_if(made.cbegin(), made.cend(), std::back_inserter(outOfView),
                          [&](int row) { return !inView.contains(row); });
             EXPECT_EQ(outOfView, QVector<int>()) << "rows made out of view";
+        }
+    }
+}
+
+// The rows in view whose row the viewport does not show: none, another row's, or one hidden or placed
+// elsewhere than its item.
+QVector<int> rowsInViewNotShown(QListWidget& list) {
+    QVector<int> notShown;
+    for (const int row : rowsInView(list)) {
+        const QModelIndex index = list.model()->index(row, 0);
+        const auto* label = qobject_cast<QLabel*>(list.indexWidget(index));
+        if (!label || label->text() != QString::number(row) || !label->isVisible() ||
+            label->geometry() != list.visualRect(index))
+            notShown << row;
+    }
+    return notShown;
+}
+
+// A page of the window holding a content list, as the program's pages hold theirs: the page hides when
+// the user goes to another (or chooses it again) and shows when it opens; the list is filled as the
+// controllers fill theirs (cleared, then all its rows at once), on a new visit while the page is hidden,
+// when read again after a copy or a deletion while it shows. Every row made is noted.
+class ListPage {
+public:
+    ListPage(QAbstractItemView::ScrollMode mode, bool firstRowsAtOnce) : page(new QWidget(&window)) {
+        window.resize(400, 400);
+        page->setGeometry(0, 0, 400, 400);
+        list = new ContBodyListWidget(page);
+        list->setVerticalScrollMode(mode);
+        list->setGeometry(10, 10, 300, kRowHeight * 21 / 2);
+        rows = new RowsInView(list, QSize(280, kRowHeight), [this](int index) {
+            made << index;
+            return new QLabel(QString::number(index));
+        });
+        rows->setMakeFirstRowsAtOnce(firstRowsAtOnce);
+    }
+    void fill(int count) {
+        rows->clear();
+        rows->append(count);
+    }
+
+    QWidget window;
+    QWidget* page;
+    ContBodyListWidget* list;
+    RowsInView* rows;
+    QVector<int> made;
+};
+
+// What brings the page back to the user's eyes.
+enum class Return {
+    NewVisit,  // the list filled anew while the page is hidden: it shows from its top
+    ReadAgain, // the list filled anew while the page shows: it stays where it was, as far as it reaches
+    Uncovered, // the page hidden and shown again, its list as it was: it stays where it was
+};
+
+struct VisitCase {
+    const char* what;
+    std::function<void(ListPage&)> between; // from the scroll to the page shown again
+    Return back;
+};
+
+TEST(RowsInViewVisitTest, AListShowsTheRowsOfItsItemsInViewFromItsTopOnANewVisitAndWhereItWasWhenReadAgain) {
+    const std::pair<const char*, std::function<void(QListWidget&)>> scrolls[] = {
+        {"four notches of the wheel", [](QListWidget& l) { turnWheel(l, 4); }},
+        {"one notch of the wheel", [](QListWidget& l) { turnWheel(l, 1); }},
+        {"the scroll bar dragged to the end",
+         [](QListWidget& l) { l.verticalScrollBar()->setValue(l.verticalScrollBar()->maximum()); }},
+        // The list takes no keys (no focus, no current row): its scroll bar does.
+        {"two pages down by the keys",
+         [](QListWidget& l) {
+             QTest::keyClick(l.verticalScrollBar(), Qt::Key_PageDown);
+             QTest::keyClick(l.verticalScrollBar(), Qt::Key_PageDown);
+         }},
+    };
+    const VisitCase visits[] = {
+        // A new visit: the page hidden by the work area's reset, its list read and filled, the page shown.
+        {"filled anew while hidden",
+         [](ListPage& p) {
+             p.page->hide();
+             p.fill(kRows);
+             p.page->show();
+         },
+         Return::NewVisit},
+        {"filled anew with a shorter list while hidden",
+         [](ListPage& p) {
+             p.page->hide();
+             p.fill(5);
+             p.page->show();
+         },
+         Return::NewVisit},
+        {"filled anew and made taller while hidden",
+         [](ListPage& p) {
+             p.page->hide();
+             p.list->resize(300, kRowHeight * 25 / 2);
+             p.fill(kRows);
+             p.page->show();
+         },
+         Return::NewVisit},
+        {"hidden, then filled anew and shown turns later",
+         [](ListPage& p) {
+             p.page->hide();
+             QCoreApplication::processEvents();
+             p.fill(kRows);
+             p.page->show();
+         },
+         Return::NewVisit},
+        // The list read again while its page shows (under a wait view): the same count after a
+        // replacement, one row less after a deletion, one more after a copy.
+        {"filled anew while shown", [](ListPage& p) { p.fill(kRows); }, Return::ReadAgain},
+        {"filled anew with a row less while shown", [](ListPage& p) { p.fill(kRows - 1); },
+         Return::ReadAgain},
+        {"filled anew with a row more while shown", [](ListPage& p) { p.fill(kRows + 1); },
+         Return::ReadAgain},
+        {"filled anew with a shorter list while shown", [](ListPage& p) { p.fill(5); }, Return::ReadAgain},
+        {"made taller while hidden",
+         [](ListPage& p) {
+             p.page->hide();
+             p.list->resize(300, kRowHeight * 25 / 2);
+             p.page->show();
+         },
+         Return::Uncovered},
+        {"hidden and shown again",
+         [](ListPage& p) {
+             p.page->hide();
+             p.page->show();
+         },
+         Return::Uncovered},
+    };
+    for (const auto mode : {QAbstractItemView::ScrollPerItem, QAbstractItemView::ScrollPerPixel}) {
+        for (const bool firstRowsAtOnce : {false, true}) {
+            for (const auto& scroll : scrolls) {
+                for (const VisitCase& visit : visits) {
+                    SCOPED_TRACE(testing::Message()
+                                 << scroll.first << ", " << visit.what
+                                 << (mode == QAbstractItemView::ScrollPerItem ? ", per item" : ", per pixel")
+                                 << (firstRowsAtOnce ? ", first rows made at once" : ""));
+                    ListPage page(mode, firstRowsAtOnce);
+                    page.fill(kRows);
+                    page.window.show();
+                    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page.window));
+                    QCoreApplication::processEvents();
+                    scroll.second(*page.list);
+                    QCoreApplication::processEvents();
+                    QScrollBar* bar = page.list->verticalScrollBar();
+                    const int scrolledTo = bar->value();
+                    ASSERT_GT(scrolledTo, 0);
+                    ASSERT_EQ(rowsInViewNotShown(*page.list), QVector<int>());
+                    page.made.clear();
+
+                    QVector<int> atFirstPaint{-1};
+                    {
+                        FirstPaint paint(page.list->viewport(),
+                                         [&] { atFirstPaint = rowsInViewNotShown(*page.list); });
+                        visit.between(page);
+                        QCoreApplication::processEvents();
+                    }
+                    EXPECT_EQ(atFirstPaint, QVector<int>()) << "rows in view not shown at the first paint";
+                    EXPECT_EQ(rowsInViewNotShown(*page.list), QVector<int>()) << "rows in view not shown";
+                    if (visit.back == Return::NewVisit) {
+                        EXPECT_EQ(bar->value(), 0);
+                        EXPECT_EQ(rowsInView(*page.list).value(0, -1), 0)
+                            << "the first row is not the first in view";
+                        continue;
+                    }
+                    EXPECT_EQ(bar->value(), std::min(scrolledTo, bar->maximum())) << "the place is lost";
+                    if (visit.back == Return::ReadAgain) {
+                        // Made for where the list is, not for its top.
+                        const QVector<int> inView = rowsInView(*page.list);
+                        QVector<int> outOfView;
+                        std::copy_if(page.made.cbegin(), page.made.cend(), std::back_inserter(outOfView),
+                                     [&](int row) { return !inView.contains(row); });
+                        EXPECT_EQ(outOfView, QVector<int>()) << "rows made out of view";
+                    }
+                }
+            }
         }
     }
 }
