@@ -201,6 +201,8 @@ void DefaultFileUpdateInstaller::letGo(const std::wstring& root, const InstallFi
         return;
     holds->second.bytes -= held->second.bytes;
     holds->second.copies.erase(held);
+    if (holds->second.copies.empty())
+        m_holds.erase(holds);
 }
 
 int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const InstallFile& file) {
@@ -228,6 +230,8 @@ int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const I
     removeFile(root, replacement.client());
     holds->second.bytes -= held.bytes;
     copies.erase(other);
+    if (copies.empty())
+        m_holds.erase(holds);
     return 1;
 }
 

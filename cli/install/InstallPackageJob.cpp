@@ -705,6 +705,7 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
         return -1;
     removeRemovedFiles(primaryRoot, cardRoot);
     installers.files->holdReplacedCopies(m_creditedCopies, placements, primaryRoot, cardRoot);
+    std::vector<CreditedCopy>().swap(m_creditedCopies); // the installer holds what it needs of them
     if (!installPlacements(setup, placements, installers, primaryRoot, observer, *registration, *registry))
         return -1;
     // The clean-up reads the registry as it was written.
