@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
-"""Runs a program and reports what it wrote: the bytes it handed to write calls (`wchar` of
+"""Runs a program and reports what it wrote and read: the bytes it handed to write calls (`wchar` of
 /proc/<pid>/io), the number of those calls (`syscw`) and the bytes it sent towards the disk
-(`write_bytes`), read once the program has ended but before it is reaped, so that nothing it wrote at
-its end is missed.
+(`write_bytes`), and the same of its reads (`rchar`, `syscr`, `read_bytes`), read once the program has
+ended but before it is reaped, so that nothing it did at its end is missed.
 
 Usage: io_of.py REPORT [--limit SECONDS] -- PROGRAM [ARGUMENT...]
-REPORT gets one line "wchar syscw write_bytes ended": ended is 1, or 0 when the program still ran after
-SECONDS and was killed (the figures are then those up to that moment). The exit status is the
-program's, or 124 when it was killed.
+REPORT gets the line "wchar syscw write_bytes ended": ended is 1, or 0 when the program still ran after
+SECONDS and was killed (the figures are then those up to that moment); then the line "rchar syscr
+read_bytes". The exit status is the program's, or 124 when it was killed.
 """
 import os
 import signal
@@ -50,6 +50,7 @@ def main(argv):
     status = child.wait()
     with open(report, 'w') as out:
         out.write('%d %d %d %d\n' % (figures['wchar'], figures['syscw'], figures['write_bytes'], int(ended)))
+        out.write('%d %d %d\n' % (figures['rchar'], figures['syscr'], figures['read_bytes']))
     if not ended:
         return 124
     return status if status >= 0 else 128 - status

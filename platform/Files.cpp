@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -70,6 +71,14 @@ bool flushFileSystem(const std::string& path) {
 
 bool flushFile(const std::string& path) {
     return flushThrough(openOutsideFile(path, OpenUse::Read).fd, ::fsync);
+}
+
+std::int64_t allocatedBytes(const std::string& path) {
+    std::string native;
+    struct stat info {};
+    if (!toNativePathOfExisting(path, native) || ::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return static_cast<std::int64_t>(info.st_blocks) * 512;
 }
 
 namespace {

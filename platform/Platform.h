@@ -66,6 +66,11 @@ std::string mountPointOf(const std::string& native);
 bool flushFileSystem(const std::string& path);
 // Brings one file's data onto its disk. False when the path does not resolve or the flush fails.
 bool flushFile(const std::string& path);
+// The bytes a regular file's blocks take on its volume (st_blocks x 512): what removing it gives back,
+// which may be less than its size (a sparse file) or more (the rest of its last cluster). -1 when the
+// path does not resolve or names no regular file. A simulated drive is a folder of this machine: its
+// files take what they take there.
+std::int64_t allocatedBytes(const std::string& path);
 
 // Writes all `size` bytes at `offset` (a write cut short by a signal goes on); false when one fails.
 bool writeWholeAt(int fd, std::int64_t offset, const char* bytes, std::size_t size);

@@ -1,10 +1,12 @@
 #include "cli/install/DefaultFileUpdateInstaller.h"
 #include "cli/core/ResultCodes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <unordered_map>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/ConfinedPaths.h"
@@ -51,6 +53,11 @@ void removeFile(const std::wstring& root, const std::wstring& client) {
     File_platformIndependent file(joinDevicePath(root, client));
     if (file.exists())
         file.remove();
+}
+
+// Whether installing the file takes the place of a copy on the other storage too (0, 2, 3).
+bool replacesOtherCopy(std::int32_t flag) {
+    return flag == updateFlagReplace || flag == updateFlagReplaceToo || flag == updateFlagReplaceExisting;
 }
 
 // Whether installing the file writes it: a replacement (0, 2) always, a creation (1) where it is missing
@@ -127,12 +134,138 @@ bool DefaultFileUpdateInstaller::install(const InstallUpdate& update, const std:
         // Remove (4) and remove a tree (8) are carried out elsewhere.
         if (!extractsFile(file, targetRoot, otherRoot))
             continue;
-        if (file.updateFlag() == updateFlagReplaceExisting) {
-            removeFile(targetRoot, client);
-            removeFile(otherRoot, client);
-        }
-        if (!extract(file, archivePath, targetRoot, observer))
+        if (!extract(file, archivePath, targetRoot, otherRoot, observer))
             return false;
+    }
+    return true;
+}
+
+void DefaultFileUpdateInstaller::holdReplacedCopies(const std::vector<CreditedCopy>& credited,
+                                                    const std::vector<UpdatePlacement>& placements,
+                                                    const std::wstring& primaryRoot,
+                                                    const std::wstring& cardRoot) {
+    m_placements = placements;
+    m_holds.clear();
+    std::unordered_map<const InstallUpdate*, std::size_t> placementOf;
+    for (std::size_t i = 0; i < m_placements.size(); ++i)
+        placementOf.emplace(m_placements[i].update, i);
+    for (const CreditedCopy& copy : credited) {
+        // Removals (4) are carried out before any file is written.
+        const auto placed = placementOf.find(copy.update);
+        if (!copy.file || placed == placementOf.end() || !replacesOtherCopy(copy.file->updateFlag()))
+            continue;
+        const std::wstring& root = copy.onCard ? cardRoot : primaryRoot;
+        if (root.empty())
+            continue;
+        RootHolds& holds = m_holds[root];
+        holds.copies.emplace(deviceFileKeyHash(copy.file->client()),
+                             HeldCopy{copy.file, placed->second, copy.bytes});
+        holds.bytes += copy.bytes;
+    }
+}
+
+std::int64_t DefaultFileUpdateInstaller::heldBelow(const std::wstring& root) const {
+    const auto holds = m_holds.find(root);
+    return holds == m_holds.end() ? 0 : holds->second.bytes;
+}
+
+namespace {
+
+template <typename Copies>
+auto findHeld(Copies& copies, const InstallFile& file) -> decltype(copies.begin()) {
+    const auto range = copies.equal_range(deviceFileKeyHash(file.client()));
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second.file == &file ||
+            deviceFileKey(it->second.file->client()) == deviceFileKey(file.client()))
+            return it;
+    return copies.end();
+}
+
+} // namespace
+
+const DefaultFileUpdateInstaller::HeldCopy*
+DefaultFileUpdateInstaller::heldCopy(const std::wstring& root, const InstallFile& file) const {
+    const auto holds = m_holds.find(root);
+    if (holds == m_holds.end())
+        return nullptr;
+    const auto held = findHeld(holds->second.copies, file);
+    return held == holds->second.copies.end() ? nullptr : &held->second;
+}
+
+void DefaultFileUpdateInstaller::letGo(const std::wstring& root, const InstallFile& file) {
+    const auto holds = m_holds.find(root);
+    if (holds == m_holds.end())
+        return;
+    const auto held = findHeld(holds->second.copies, file);
+    if (held == holds->second.copies.end())
+        return;
+    holds->second.bytes -= held->second.bytes;
+    holds->second.copies.erase(held);
+    if (holds->second.copies.empty())
+        m_holds.erase(holds);
+}
+
+int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const InstallFile& file) {
+    const auto holds = m_holds.find(root);
+    if (holds == m_holds.end())
+        return 0;
+    std::unordered_multimap<std::uint64_t, HeldCopy>& copies = holds->second.copies;
+    const auto own = findHeld(copies, file);
+    auto other = copies.begin();
+    if (other == own)
+        ++other;
+    if (other == copies.end())
+        return 0;
+    const HeldCopy held = other->second;
+    const InstallFile& replacement = *held.file;
+    const UpdatePlacement& placed = m_placements[held.placement];
+    EntryChecks checks;
+    checks.declaredSize = declaredSizeOf(replacement);
+    checks.digest = replacement.hashKey();
+    if (!checkPackageEntry(placed.archivePath, replacement.local(), placed.targetRoot, replacement.client(),
+                           checks))
+        return -1;
+    logLine(L"Room below " + root + L" for " + file.client() + L": the copy of " + replacement.client() +
+            L" goes before its replacement, whose entry is whole");
+    removeFile(root, replacement.client());
+    holds->second.bytes -= held.bytes;
+    copies.erase(other);
+    if (copies.empty())
+        m_holds.erase(holds);
+    return 1;
+}
+
+bool DefaultFileUpdateInstaller::makeRoom(const InstallFile& file, const std::wstring& archivePath,
+                                          const std::wstring& targetRoot, bool replaces,
+                                          std::int64_t declaredSize, Road& road) {
+    road = replaces ? Road::beside : Road::direct;
+    const std::int64_t left = CheckedRoom::left(targetRoot);
+    if (left < 0)
+        return true;
+    const auto free = [&] { return left - heldBelow(targetRoot); };
+    // The extraction never writes more than the description declares; its archive may give less.
+    std::int64_t size = declaredSize;
+    if (size < 0 || free() < size) {
+        const std::int64_t entrySize = packageEntrySize(archivePath, file.local());
+        if (entrySize < 0) // not in the package: its extraction reports that
+            return true;
+        size = size < 0 ? entrySize : std::min(size, entrySize);
+    }
+    const HeldCopy* ownCopy = replaces ? heldCopy(targetRoot, file) : nullptr;
+    const std::int64_t own = ownCopy ? ownCopy->bytes : 0;
+    while (free() < size) {
+        if (replaces && free() + own >= size) {
+            road = Road::checkedFirst;
+            return true;
+        }
+        const int released = releaseAnother(targetRoot, file);
+        if (released < 0)
+            return false;
+        if (released == 0) {
+            logLine(L"The installation passes the room found below " + targetRoot + L": " + file.client());
+            reportDamagedEntry(targetRoot, forwardSlashes(file.client()));
+            return false;
+        }
     }
     return true;
 }
@@ -165,7 +298,8 @@ bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements) {
 }
 
 bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wstring& archivePath,
-                                         const std::wstring& targetRoot, ProgressObserver* observer) {
+                                         const std::wstring& targetRoot, const std::wstring& otherRoot,
+                                         ProgressObserver* observer) {
     if (observer && observer->position() < observer->phases().size()) {
         ProgressPhase& phase = observer->phases()[observer->position()];
         phase.primaryText = archivePath;
@@ -173,14 +307,42 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
     }
     std::wstring local = file.local();
     std::wstring client = file.client();
+    const bool replaces = clientFileExists(targetRoot, client);
+    // The copy on the other storage that the file takes the place of: where it replaces only an existing
+    // file (3), whatever stands there; otherwise the one the installation found there (a copy this
+    // installation wrote is no copy it replaces).
+    const bool movesCopy = (file.updateFlag() == updateFlagReplaceExisting || heldCopy(otherRoot, file)) &&
+                           replacesOtherCopy(file.updateFlag()) && clientFileExists(otherRoot, client);
+    EntryChecks checks;
+    checks.declaredSize = declaredSizeOf(file);
+    // What takes the place of a copy the user has must be what its description says, digest included.
+    if (replaces || movesCopy)
+        checks.digest = file.hashKey();
+    Road road = Road::direct;
+    if (!makeRoom(file, archivePath, targetRoot, replaces, checks.declaredSize, road))
+        return false;
+    if (road == Road::checkedFirst) {
+        // No room for both copies at once: the copy goes once the entry has been read whole.
+        if (!checkPackageEntry(archivePath, local, targetRoot, client, checks))
+            return false;
+        removeFile(targetRoot, client);
+        letGo(targetRoot, file);
+        checks.digest.clear();
+    }
+    checks.beside = road == Road::beside;
     // The extraction itself finds the written file in place after closing it.
     bool wroteFile = false;
     const std::wstring written =
-        extractPackage(archivePath, local, targetRoot, client, observer, &wroteFile, declaredSizeOf(file));
+        extractPackage(archivePath, local, targetRoot, client, observer, &wroteFile, checks);
     if (written.empty() || !wroteFile) {
         logLine(L"File not extracted!!!" + file.local());
         logLine(L"Path return by extractor: " + written);
         return false;
+    }
+    letGo(targetRoot, file);
+    if (movesCopy) {
+        removeFile(otherRoot, file.client());
+        letGo(otherRoot, file);
     }
     if (m_recordInstalled && m_installedFiles && !isVersionDescription(client))
         m_installedFiles->add(archivePath, targetRoot, file);

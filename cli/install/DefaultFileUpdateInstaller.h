@@ -4,10 +4,15 @@
 // Extracted files are recorded for the validation that follows the installation when the caller gave a
 // list.
 
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/install/IUpdateInstaller.h"
+#include "cli/install/UpdateDistributor.h"
 #include "cli/install/ValidatedFile.h"
 
 namespace ZorivanLorix {
@@ -27,6 +32,12 @@ struct UpdatePlacement {
 // archive does not hold is left to its extraction's report.
 bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements);
 
+// A file that takes the place of a copy on the device (on its storage, or on the other one) is put in place
+// only once whole and checked: its size, its checksum and the digest its description gives it. Where the
+// room its storage has left holds both copies at once, it is written beside the copy under a temporary
+// name and renamed over it; where it does not, its entry is read whole first and the copy goes only then.
+// Either way a damaged entry leaves the copy as it was, and the copy on the other storage goes only once
+// the file stands in place.
 class DefaultFileUpdateInstaller : public IFileUpdateInstaller {
 public:
     // Records nothing.
@@ -43,12 +54,47 @@ public:
                  const std::wstring& primaryRoot, const std::wstring& otherRoot,
                  ProgressObserver* observer) override;
 
+    // The copies that the space check counted as given back (`credited`, of the placement of the updates
+    // below `primaryRoot` and `cardRoot`) and that the updates of `placements` replace: the room they take
+    // is not there to write into until each is gone. One is removed early only where a file needs its
+    // room before its own replacement comes, and only once that replacement's entry has been read whole.
+    // The updates and their files must be the ones the installer is then given.
+    void holdReplacedCopies(const std::vector<CreditedCopy>& credited,
+                            const std::vector<UpdatePlacement>& placements, const std::wstring& primaryRoot,
+                            const std::wstring& cardRoot);
+
 private:
+    enum class Road { direct, beside, checkedFirst };
+    struct HeldCopy {
+        const InstallFile* file = nullptr; // the listing that replaces it
+        std::size_t placement = 0;         // of that listing's update in m_placements
+        std::int64_t bytes = 0;
+    };
+    // By deviceFileKeyHash of the path.
+    struct RootHolds {
+        std::int64_t bytes = 0;
+        std::unordered_multimap<std::uint64_t, HeldCopy> copies;
+    };
+
     bool extract(const InstallFile& file, const std::wstring& archivePath, const std::wstring& targetRoot,
-                 ProgressObserver* observer);
+                 const std::wstring& otherRoot, ProgressObserver* observer);
+    // How the file goes below `targetRoot`, once the room it takes is there to write into: false after the
+    // report of an entry not whole, or of files that pass the room the space check found.
+    bool makeRoom(const InstallFile& file, const std::wstring& archivePath, const std::wstring& targetRoot,
+                  bool replaces, std::int64_t declaredSize, Road& road);
+    // Removes one held copy below `root` other than that of `file`, once its replacement's entry is read
+    // whole: 1 when one went, 0 when there is none, -1 after the report of an entry not whole.
+    int releaseAnother(const std::wstring& root, const InstallFile& file);
+    std::int64_t heldBelow(const std::wstring& root) const;
+    // The held copy of `file`'s path below `root`, or null.
+    const HeldCopy* heldCopy(const std::wstring& root, const InstallFile& file) const;
+    // The copy of `file` below `root` is gone: its room is there to write into.
+    void letGo(const std::wstring& root, const InstallFile& file);
 
     bool m_recordInstalled = false;
     ValidatedFileList* m_installedFiles = nullptr;
+    std::vector<UpdatePlacement> m_placements;
+    std::map<std::wstring, RootHolds> m_holds; // by storage root
 };
 
 } // namespace ZorivanLorix

@@ -186,10 +186,10 @@ bool abortedWhilePreparing() {
 
 UpdateInstallers makeUpdateInstallers(ValidatedFileList* validated) {
     UpdateInstallers installers;
-    if (validated)
-        installers.all.push_back(std::make_unique<DefaultFileUpdateInstaller>(*validated));
-    else
-        installers.all.push_back(std::make_unique<DefaultFileUpdateInstaller>());
+    auto fileInstaller = validated ? std::make_unique<DefaultFileUpdateInstaller>(*validated)
+                                   : std::make_unique<DefaultFileUpdateInstaller>();
+    installers.files = fileInstaller.get();
+    installers.all.push_back(std::move(fileInstaller));
     auto xmlInstaller = std::make_unique<DefaultXmlUpdateInstaller>();
     installers.xmlEdits = xmlInstaller.get();
     installers.all.push_back(std::move(xmlInstaller));
@@ -220,6 +220,7 @@ bool releaseInstallers(UpdateInstallers& installers) {
         return false;
     }
     installers.xmlEdits = nullptr;
+    installers.files = nullptr;
     installers.all.clear();
     return true;
 }
@@ -285,6 +286,7 @@ int InstallPackageJob::reset() {
     m_validatedFiles.clear();
     m_roomPrimary = -1;
     m_roomCard = -1;
+    m_creditedCopies.clear();
     return 0;
 }
 
@@ -493,6 +495,7 @@ int InstallPackageJob::placePackages() {
         return reportLackOfSpace(missingPrimary, missingCard, netPrimary, netCard, false);
     m_roomPrimary = distributor.filesRoomPrimary;
     m_roomCard = distributor.filesRoomCard;
+    m_creditedCopies = std::move(distributor.creditedCopies);
     return 0;
 }
 
@@ -617,6 +620,7 @@ int InstallPackageJob::placeOlderPackage(std::int64_t total, int& placement) {
         m_roomPrimary = distributor.filesRoomPrimary;
     else
         m_roomCard = distributor.filesRoomCard;
+    m_creditedCopies = std::move(distributor.creditedCopies);
     placement = placed.placement;
     return 0;
 }
@@ -699,7 +703,9 @@ int InstallPackageJob::runPhase(const PhaseSetup& setup) {
     const std::vector<UpdatePlacement> placements = placeUpdates(setup, primaryRoot, cardRoot);
     if (!entriesFitTheirRoom(placements))
         return -1;
-    removeReplacedFiles(primaryRoot, cardRoot);
+    removeRemovedFiles(primaryRoot, cardRoot);
+    installers.files->holdReplacedCopies(m_creditedCopies, placements, primaryRoot, cardRoot);
+    std::vector<CreditedCopy>().swap(m_creditedCopies); // the installer holds what it needs of them
     if (!installPlacements(setup, placements, installers, primaryRoot, observer, *registration, *registry))
         return -1;
     // The clean-up reads the registry as it was written.
@@ -748,12 +754,11 @@ bool InstallPackageJob::registryKeepsInstallation(UpdatesXml& registration,
     return false;
 }
 
-void InstallPackageJob::removeReplacedFiles(const std::wstring& primaryRoot,
-                                            const std::wstring& cardRoot) const {
+void InstallPackageJob::removeRemovedFiles(const std::wstring& primaryRoot,
+                                           const std::wstring& cardRoot) const {
     for (const InstallUpdate* update : m_updates) {
         for (const InstallFile& file : update->fileList()) {
-            const std::int32_t flag = file.updateFlag();
-            if (flag != updateFlagReplace && flag != updateFlagReplaceToo && flag != updateFlagRemove)
+            if (file.updateFlag() != updateFlagRemove)
                 continue;
             if (!isConfinedClientPath(file.client()))
                 continue;

@@ -117,8 +117,9 @@ private:
     // Each update with its package and the roots it goes below and comes off.
     std::vector<UpdatePlacement> placeUpdates(const PhaseSetup& setup, const std::wstring& primaryRoot,
                                               const std::wstring& cardRoot) const;
-    // The files that the packages replace or remove go first, on both storages.
-    void removeReplacedFiles(const std::wstring& primaryRoot, const std::wstring& cardRoot) const;
+    // The files that the packages remove go first, on both storages. Those they replace stay until their
+    // replacements stand in place (DefaultFileUpdateInstaller).
+    void removeRemovedFiles(const std::wstring& primaryRoot, const std::wstring& cardRoot) const;
     // Every placed update installed by every installer and registered before the next one is installed;
     // false after the failure's log or report.
     bool installPlacements(const PhaseSetup& setup, const std::vector<UpdatePlacement>& placements,
@@ -153,6 +154,8 @@ private:
     // (UpdateDistributor::filesRoomPrimary); -1: not measured.
     std::int64_t m_roomPrimary = -1;
     std::int64_t m_roomCard = -1;
+    // The copies the space check counted as given back (UpdateDistributor::creditedCopies).
+    std::vector<CreditedCopy> m_creditedCopies;
 };
 
 // The registry entry of one installed update.
@@ -171,6 +174,7 @@ bool abortedWhilePreparing();
 struct UpdateInstallers {
     std::vector<std::unique_ptr<IUpdateInstaller>> all;
     DefaultXmlUpdateInstaller* xmlEdits = nullptr;
+    DefaultFileUpdateInstaller* files = nullptr;
 };
 UpdateInstallers makeUpdateInstallers(ValidatedFileList* validated);
 

@@ -7,13 +7,16 @@
 #include <utility>
 #include <vector>
 
+#include "cli/core/ConfinedPaths.h"
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/NativePaths.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/TextEdits.h"
+#include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "cli/device/DevicePaths.h"
+#include "platform/Platform.h"
 
 namespace ZorivanLorix {
 
@@ -26,6 +29,8 @@ struct Presence {
     std::int64_t size = 0;
 };
 
+// `size` is what removing the file would give back: the space its blocks take, which a sparse file's size
+// overstates.
 Presence lookAt(const std::wstring& root, const std::wstring& client) {
     Presence presence;
     File_platformIndependent file(joinDevicePath(root, client));
@@ -33,7 +38,7 @@ Presence lookAt(const std::wstring& root, const std::wstring& client) {
     const std::int64_t size = file.size();
     presence.exists = size >= 0;
     if (presence.exists) {
-        presence.size = size;
+        presence.size = std::max<std::int64_t>(0, platform::allocatedBytes(toDiskName(file.path())));
         return presence;
     }
     std::int32_t code = 0;
@@ -134,6 +139,20 @@ std::int64_t roomForFiles(std::int64_t free, std::int64_t freed, std::int64_t ex
 
 std::int64_t clusterSlackOf(std::int64_t size) {
     return distributionAllocationUnit - (size % distributionAllocationUnit);
+}
+
+std::wstring deviceFileKey(const std::wstring& client) {
+    return toUpperAscii(clientPathForm(client));
+}
+
+std::uint64_t deviceFileKeyHash(const std::wstring& client) {
+    // FNV-1a over the key's characters.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const wchar_t c : deviceFileKey(client)) {
+        hash ^= static_cast<std::uint32_t>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
 }
 
 UpdateDistributor::UpdateDistributor() = default;
@@ -267,6 +286,9 @@ struct UpdateDistributor::UpdateNeed {
     std::int64_t slack = 0;
     std::int64_t replacedOnPrimary = 0;
     std::int64_t replacedOnCard = 0;
+    // Those copies themselves; they count on the storage the update goes to.
+    std::vector<CreditedCopy> replacedCopiesPrimary;
+    std::vector<CreditedCopy> replacedCopiesCard;
 };
 
 // What the updates placed on one storage need there, and what the existing copies their replacements
@@ -276,9 +298,13 @@ struct UpdateDistributor::PlacedSums {
     std::int64_t sum = 0;
     std::int64_t replaced = 0;
 
-    void place(InstallUpdate& update, const UpdateNeed& need, bool software) {
+    void place(InstallUpdate& update, const UpdateNeed& need, bool software,
+               std::vector<CreditedCopy>& credited) {
         sum += (software ? need.onPrimary : need.onCard) + need.slack;
         replaced += software ? need.replacedOnPrimary : need.replacedOnCard;
+        const std::vector<CreditedCopy>& copies =
+            software ? need.replacedCopiesPrimary : need.replacedCopiesCard;
+        credited.insert(credited.end(), copies.begin(), copies.end());
         setOnlyFlag(update, software);
     }
     // What the files written there may take, given what the check lets their need take.
@@ -287,12 +313,50 @@ struct UpdateDistributor::PlacedSums {
     }
 };
 
+bool UpdateDistributor::firstCount(const InstallUpdate& update, const InstallFile& file, bool onCard,
+                                   std::int64_t bytes, CreditedCopy& copy) {
+    if (!m_countedKeys[onCard ? 1 : 0].insert(deviceFileKeyHash(file.client())).second)
+        return false;
+    copy.update = &update;
+    copy.file = &file;
+    copy.onCard = onCard;
+    copy.bytes = bytes;
+    return true;
+}
+
+void UpdateDistributor::forgetCounts() {
+    creditedCopies.clear();
+    m_countedKeys[0].clear();
+    m_countedKeys[1].clear();
+}
+
 int UpdateDistributor::fileSpace(InstallUpdate& update, std::int64_t& freedPrimary, std::int64_t& freedCard,
                                  UpdateNeed& need) {
     std::int64_t& neededPrimary = need.onPrimary;
     std::int64_t& neededCard = need.onCard;
     std::int64_t& slack = need.slack;
     const bool withCard = !cardPath.empty();
+    // A copy that removing or replacing gives back, counted the first time the updates list it.
+    const auto giveBack = [this, &update](const InstallFile& file, bool onCard, const Presence& found,
+                                          std::int64_t& freed) {
+        CreditedCopy copy;
+        if (!firstCount(update, file, onCard, found.size, copy))
+            return;
+        freed += found.size;
+        creditedCopies.push_back(std::move(copy));
+    };
+    // A copy that a replacement takes the place of on the storage it goes to (with a card named), counted
+    // off the need there instead, once.
+    const auto replaced = [this, &update](const InstallFile& file, bool onCard, const Presence& found,
+                                          std::int64_t& needed, std::int64_t& replacedBytes,
+                                          std::vector<CreditedCopy>& copies) {
+        CreditedCopy copy;
+        if (!firstCount(update, file, onCard, found.size, copy))
+            return;
+        needed -= found.size;
+        replacedBytes += found.size;
+        copies.push_back(std::move(copy));
+    };
     for (const InstallFile& file : update.fileList()) {
         const std::int32_t c = file.updateFlag();
         const std::int64_t s = file.fileSize();
@@ -304,7 +368,7 @@ int UpdateDistributor::fileSpace(InstallUpdate& update, std::int64_t& freedPrima
                 if (c == updateFlagReplaceExisting)
                     slack += clusterSlackOf(s);
                 if (writesFile(c) || c == updateFlagReplaceExisting || c == updateFlagRemove)
-                    freedPrimary += primary.size;
+                    giveBack(file, false, primary, freedPrimary);
                 else if (c == updateFlagCreateOnly)
                     neededPrimary -= s;
             } else {
@@ -326,13 +390,12 @@ int UpdateDistributor::fileSpace(InstallUpdate& update, std::int64_t& freedPrima
                 counted = true;
             }
             if (writesFile(c) || c == updateFlagRemove)
-                freedPrimary += primary.size;
+                giveBack(file, false, primary, freedPrimary);
             else if (c == updateFlagCreateOnly)
                 neededPrimary -= s;
-            else if (c == updateFlagReplaceExisting) {
-                neededPrimary -= primary.size;
-                need.replacedOnPrimary += primary.size;
-            }
+            else if (c == updateFlagReplaceExisting)
+                replaced(file, false, primary, neededPrimary, need.replacedOnPrimary,
+                         need.replacedCopiesPrimary);
         } else {
             if (primary.checkFailed && rootGone(primaryPath))
                 return -1;
@@ -347,13 +410,11 @@ int UpdateDistributor::fileSpace(InstallUpdate& update, std::int64_t& freedPrima
             if (c == updateFlagReplaceExisting && !counted)
                 slack += clusterSlackOf(s);
             if (writesFile(c) || c == updateFlagRemove)
-                freedCard += card.size;
+                giveBack(file, true, card, freedCard);
             else if (c == updateFlagCreateOnly)
                 neededCard -= s;
-            else if (c == updateFlagReplaceExisting) {
-                neededCard -= card.size;
-                need.replacedOnCard += card.size;
-            }
+            else if (c == updateFlagReplaceExisting)
+                replaced(file, true, card, neededCard, need.replacedOnCard, need.replacedCopiesCard);
         } else {
             if (card.checkFailed && rootGone(cardPath))
                 return -1;
@@ -377,12 +438,12 @@ struct UpdateDistributor::Placement {
 
     // The updates that may go to either storage, in list order: to the primary storage while they fit
     // there beside what it holds already, else to the card.
-    void placeWaiting(std::int64_t forFilesPrimary) {
+    void placeWaiting(std::int64_t forFilesPrimary, std::vector<CreditedCopy>& credited) {
         for (const auto& [update, need] : waiting) {
             if (need.slack + need.onPrimary + primary.sum < forFilesPrimary)
-                primary.place(*update, need, true);
+                primary.place(*update, need, true, credited);
             else
-                card.place(*update, need, false);
+                card.place(*update, need, false, credited);
         }
     }
 };
@@ -427,11 +488,11 @@ int UpdateDistributor::placeByLocation(const std::vector<InstallUpdate*>& update
             return -1;
         }
         if (!withCard)
-            placement.primary.place(*update, need, true);
+            placement.primary.place(*update, need, true, creditedCopies);
         else if (update->toContentStorage())
-            placement.card.place(*update, need, false);
+            placement.card.place(*update, need, false, creditedCopies);
         else if (update->toSoftwareStorage())
-            placement.primary.place(*update, need, true);
+            placement.primary.place(*update, need, true, creditedCopies);
         else
             placement.waiting.emplace_back(update, need);
     }
@@ -451,6 +512,7 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
     fits = false;
     filesRoomPrimary = -1;
     filesRoomCard = -1;
+    forgetCounts();
     std::int64_t freePrimary = 0, freeCard = 0;
     bool cardMeasured = false;
     if (measureStorages(freePrimary, freeCard, cardMeasured, missingPrimary, missingCard) != 0)
@@ -463,7 +525,7 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
         roomForFiles(freePrimary, placement.freedPrimary, extraSpacePrimary, temporaryPrimary);
     const std::int64_t forFilesCard =
         roomForFiles(freeCard, placement.freedCard, extraSpaceCard, temporaryCard);
-    placement.placeWaiting(forFilesPrimary);
+    placement.placeWaiting(forFilesPrimary, creditedCopies);
 
     const PlacedSums& primary = placement.primary;
     const PlacedSums& card = placement.card;
@@ -491,17 +553,25 @@ int UpdateDistributor::distribute(const std::vector<InstallUpdate*>& updates, bo
 
 void UpdateDistributor::freedSpace(InstallUpdate& update, std::int64_t& freedPrimary,
                                    std::int64_t& freedCard) {
+    const auto giveBack = [this, &update](const InstallFile& file, bool onCard, std::int64_t bytes,
+                                          std::int64_t& freed) {
+        CreditedCopy copy;
+        if (!firstCount(update, file, onCard, bytes, copy))
+            return;
+        freed += bytes;
+        creditedCopies.push_back(std::move(copy));
+    };
     for (const InstallFile& file : update.fileList()) {
         const std::int32_t c = file.updateFlag();
         if (!writesFile(c) && c != updateFlagRemove)
             continue;
         const Presence primary = lookAt(primaryPath, file.client());
         if (primary.exists)
-            freedPrimary += primary.size;
+            giveBack(file, false, primary.size, freedPrimary);
         if (!cardPath.empty()) {
             const Presence card = lookAt(cardPath, file.client());
             if (card.exists)
-                freedCard += card.size;
+                giveBack(file, true, card.size, freedCard);
         }
     }
 }
@@ -518,6 +588,7 @@ int UpdateDistributor::distributeAsOne(const std::vector<InstallUpdate*>& update
     placement = -1;
     filesRoomPrimary = -1;
     filesRoomCard = -1;
+    forgetCounts();
 
     bool cardMeasured = false;
     const int measured = measureStorages(freePrimary, freeCard, cardMeasured, missingPrimary, missingCard);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "cli/core/PackageEntries.h"
@@ -21,6 +22,25 @@ inline constexpr std::int64_t distributionAllocationUnit = 32768;
 // Rounding allowance of one file: the unit minus the remainder; an exact multiple (also 0) gains a whole
 // unit.
 std::int64_t clusterSlackOf(std::int64_t size);
+
+// The one text of a device path under which every spelling of it names the same file on the device's FAT
+// file system: its one form (either separator, no trailing dots and blanks of a step, no empty or "."
+// steps) with ASCII letters in upper case, as that file system compares names.
+std::wstring deviceFileKey(const std::wstring& client);
+// A digest of that text. Two paths whose digests agree count as one file: where they are not, that only
+// ever counts less room given back.
+std::uint64_t deviceFileKeyHash(const std::wstring& client);
+
+// A copy on a storage that the room of a placement counts as given back: a file that an update removes or
+// replaces, counted once however often and however spelt the updates list it, by what its blocks take.
+// It names the update and the listing of it that counted the copy; they stay valid while the updates'
+// lists stay as the placement left them.
+struct CreditedCopy {
+    const InstallUpdate* update = nullptr;
+    const InstallFile* file = nullptr;
+    bool onCard = false;
+    std::int64_t bytes = 0;
+};
 
 // The figures of a placement: what lacks on either storage (where it does not fit), what the updates
 // take there net of what they give back, and the free bytes found there.
@@ -78,6 +98,9 @@ public:
     // installation counts what it writes against it.
     std::int64_t filesRoomPrimary = -1;
     std::int64_t filesRoomCard = -1;
+    // The copies the last placement counts as given back on the storages, in the order the updates list
+    // them: the installation removes none of them before it may.
+    std::vector<CreditedCopy> creditedCopies;
 
 private:
     struct UpdateNeed;
@@ -95,8 +118,16 @@ private:
     int fileSpace(InstallUpdate& update, std::int64_t& freedPrimary, std::int64_t& freedCard,
                   UpdateNeed& need);
     void freedSpace(InstallUpdate& update, std::int64_t& freedPrimary, std::int64_t& freedCard);
+    // Whether the copy of `file` found on the storage (the card when `onCard`) is still to be counted
+    // there: false when the updates listed it before, in any spelling. `copy` gets it when it is.
+    bool firstCount(const InstallUpdate& update, const InstallFile& file, bool onCard, std::int64_t bytes,
+                    CreditedCopy& copy);
+    void forgetCounts();
     void expandOnStorage(const std::wstring& root, const std::wstring& client,
                          std::vector<InstallFile>& created);
+
+    // The keys (deviceFileKeyHash) of the copies counted so far on either storage (0 primary, 1 card).
+    std::unordered_set<std::uint64_t> m_countedKeys[2];
 };
 
 } // namespace ZorivanLorix

@@ -22,10 +22,12 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/MD5.h"
 #include "cli/core/NativePaths.h"
 #include "cli/core/Numbers.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
+#include "cli/core/TextEdits.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/install/ArchiveEntryIndex.h"
 #include "cli/install/CheckedRoom.h"
@@ -325,11 +327,18 @@ struct EntryTarget {
     std::wstring folder;
     std::wstring path;
     std::wstring full;
+    // The file written: `path`, or its name beside it (below the same folder), renamed to `path` at the
+    // end. The two forms below are those of the file written.
+    std::wstring writtenPath;
     std::string diskTarget;
     std::string nativeFolder;
     std::string nativeTarget;
     // The folder was found usable earlier in this run, not now.
     bool checkedBefore = false;
+
+    bool besideDestination() const { return writtenPath != path; }
+    // The file written is `written` (below the folder) from now on.
+    void writeTo(const std::wstring& written);
 
     // Checks the folder afresh before anything is made below it on the strength of the earlier check;
     // false after the report (the caller then drops the archive).
@@ -347,7 +356,7 @@ bool EntryTarget::confirmFolder() {
         return true;
     g_archive.checkedNativeFolder.clear();
     nativeFolder = nativePath(folder);
-    nativeTarget = joinNative(folder, path, true);
+    nativeTarget = joinNative(folder, writtenPath, true);
     if (!isUsableFolder(nativeFolder) || nativeTarget.empty()) {
         reportMissingFolder(folder);
         return false;
@@ -356,10 +365,28 @@ bool EntryTarget::confirmFolder() {
     return true;
 }
 
-// The target of `path` below `folder`; false after the report, the archive dropped: the folder is gone,
-// or the target is refused (the texts of the extraction are then reported as unusable).
+// The name a file is written under beside `path`, in its folder: its own name with the suffix, or the
+// suffix alone where that would pass the longest name a file system keeps (255 bytes, which in UTF-8 is
+// never more than the 255 characters of a FAT long name).
+std::wstring besideName(const std::wstring& path) {
+    const std::size_t slash = path.rfind(L'/');
+    const std::size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
+    const std::wstring name = path.substr(nameStart) + kBesideSuffix;
+    return path.substr(0, nameStart) + (toUtf8(name).size() <= 255 ? name : std::wstring(kBesideSuffix));
+}
+
+void EntryTarget::writeTo(const std::wstring& written) {
+    writtenPath = written;
+    diskTarget = joinedDiskPath(folder, writtenPath);
+    nativeTarget = joinNative(folder, writtenPath, !checkedBefore);
+}
+
+// The target of `path` below `folder`, the file written there or, with `beside`, beside it; false after
+// the report, the archive dropped: the folder is gone, or the target is refused (the texts of the
+// extraction are then reported as unusable). What stands at the destination itself is not looked at
+// when the file is written beside it: the rename puts the file in its place, whatever it is.
 bool locateTarget(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,
-                  const std::wstring& path, EntryTarget& target) {
+                  const std::wstring& path, bool beside, EntryTarget& target) {
     target.folder = folder;
     target.path = path;
     target.checkedBefore =
@@ -377,8 +404,7 @@ bool locateTarget(const std::wstring& archive, const std::wstring& entry, const 
         }
     }
     target.full = folder + L"/" + path;
-    target.diskTarget = joinedDiskPath(folder, path);
-    target.nativeTarget = joinNative(folder, path, !target.checkedBefore);
+    target.writeTo(beside ? besideName(path) : path);
     if (!target.nativeTarget.empty())
         return true;
     dropCachedArchive();
@@ -390,23 +416,39 @@ bool locateTarget(const std::wstring& archive, const std::wstring& entry, const 
 }
 
 // What the index tells of an entry: its stored date, whether it is a folder, its archive's size and what
-// it may write (that size, no more than its description declares).
+// it may write (that size, no more than its description declares), and the digest its bytes must have
+// (upper case; empty: none asked for).
 struct EntryFigures {
     std::uint32_t storedDate = 0;
     bool folder = false;
     std::uint64_t ownSize = 0;
     std::uint64_t sizeLimit = 0;
+    std::string digest;
 };
 
-EntryFigures figuresOf(const IndexedEntry& indexed, std::int64_t declaredSize) {
+EntryFigures figuresOf(const IndexedEntry& indexed, const EntryChecks& checks) {
     EntryFigures figures;
     figures.storedDate = indexed.dosDate;
     figures.folder = indexed.folder;
     figures.ownSize = indexed.size;
     figures.sizeLimit = figures.ownSize;
-    if (declaredSize >= 0 && static_cast<std::uint64_t>(declaredSize) < figures.sizeLimit)
-        figures.sizeLimit = static_cast<std::uint64_t>(declaredSize);
+    if (checks.declaredSize >= 0 && static_cast<std::uint64_t>(checks.declaredSize) < figures.sizeLimit)
+        figures.sizeLimit = static_cast<std::uint64_t>(checks.declaredSize);
+    figures.digest = toUtf8(toUpperAscii(checks.digest));
     return figures;
+}
+
+// Whether the bytes of an entry, their digest in `md5`, have the digest its description asks for; logs
+// the two where they differ.
+bool hasAskedDigest(setup2::MD5& md5, const EntryFigures& figures, const std::wstring& path) {
+    if (figures.digest.empty())
+        return true;
+    const std::string computed = md5.hexDigest();
+    if (computed == figures.digest)
+        return true;
+    logLine(L"The entry's digest " + fromUtf8(computed) + L" is not the " + fromUtf8(figures.digest) +
+            L" its description gives: " + path);
+    return false;
 }
 
 // A folder entry asked for by name: the folder stands where the file was asked for. Its full path, or
@@ -432,6 +474,7 @@ struct EntryOutcome {
     int error = UNZ_OK;
     bool notWritten = false;      // the device did not take the file
     bool entryReadFailed = false; // the archive did not give the entry as its directory says
+    setup2::MD5 md5;              // of the bytes written, where a digest is asked for
 };
 
 // The target file, made first; its missing folders only when that fails (once per folder of a package).
@@ -504,6 +547,8 @@ void copyEntry(unzFile zip, std::FILE* out, char* buffer, const EntryFigures& fi
             break;
         }
         written += static_cast<std::uint64_t>(n);
+        if (!figures.digest.empty())
+            outcome.md5.update(reinterpret_cast<const unsigned char*>(buffer), static_cast<std::uint32_t>(n));
         if (static_cast<std::size_t>(n) == kCopyBufferSize && std::fflush(out) != 0) {
             logLine(L"ERROR in flushing file " + path);
             outcome.notWritten = true;
@@ -569,6 +614,10 @@ bool writeFileEntry(unzFile zip, EntryTarget& target, char* buffer, const EntryF
         closeEntryFile(out, figures.storedDate, target.path, outcome);
     }
     closeArchiveEntry(zip, target.path, outcome);
+    // Whole by its checksum, the file must also have the digest its description gives it.
+    if (outcome.error == UNZ_OK && !outcome.notWritten && !outcome.entryReadFailed &&
+        !hasAskedDigest(outcome.md5, figures, target.path))
+        outcome.entryReadFailed = true;
     return true;
 }
 
@@ -592,6 +641,15 @@ std::wstring settleFileEntry(const EntryTarget& target, EntryOutcome outcome, bo
         dropCachedArchive();
         return std::wstring();
     }
+    // Whole and checked: the file takes the place of the one it replaces in one step.
+    if (target.besideDestination() &&
+        !platform::renameEntry(target.diskTarget, joinedDiskPath(target.folder, target.path))) {
+        logLine(L"ERROR in putting the file written beside in place: " + target.path);
+        removeExtractedFile(target.nativeTarget, target.diskTarget);
+        dropCachedArchive();
+        endOnDeviceWriteFailure(target.full);
+        return std::wstring();
+    }
     if (!g_keepArchiveOpen)
         dropCachedArchive();
     if (wroteFile)
@@ -604,6 +662,14 @@ std::wstring settleFileEntry(const EntryTarget& target, EntryOutcome outcome, bo
 std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
                             std::wstring& path, ProgressObserver* observer, bool* wroteFile,
                             std::int64_t declaredSize) {
+    EntryChecks checks;
+    checks.declaredSize = declaredSize;
+    return extractPackage(archive, entry, folder, path, observer, wroteFile, checks);
+}
+
+std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
+                            std::wstring& path, ProgressObserver* observer, bool* wroteFile,
+                            const EntryChecks& checks) {
     if (wroteFile)
         *wroteFile = false;
     toForwardSlashes(entry);
@@ -618,14 +684,14 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
     if (!zip)
         return std::wstring();
     EntryTarget target;
-    if (!locateTarget(archive, entry, folder, path, target))
+    if (!locateTarget(archive, entry, folder, path, checks.beside, target))
         return std::wstring();
 
     // The index read the entry's header when it was built: its date and whether it is a folder.
     const IndexedEntry* indexed = findPackageEntry(entry, target.full);
     if (!indexed)
         return std::wstring();
-    const EntryFigures figures = figuresOf(*indexed, declaredSize);
+    const EntryFigures figures = figuresOf(*indexed, checks);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
     if (!buffer) {
         StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target.full},
@@ -634,8 +700,17 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
         dropCachedArchive();
         return std::wstring();
     }
-    if (figures.folder)
+    if (figures.folder) {
+        // A folder is made where it was asked for.
+        if (target.besideDestination())
+            target.writeTo(path);
+        if (target.nativeTarget.empty()) {
+            dropCachedArchive();
+            reportInvalidInformation(archive, entry, folder, path);
+            return std::wstring();
+        }
         return makeFolderEntry(target);
+    }
 
     EntryOutcome outcome;
     if (!writeFileEntry(zip, target, buffer.get(), figures, observer, outcome))
@@ -721,6 +796,60 @@ bool readPackageEntry(const std::wstring& archive, const std::wstring& entry, co
     if (error != UNZ_OK) {
         StatusXml::instance().reportFailure({100, L"File could not be extracted: " + full},
                                             exitCodeExtractEntryUnreadable, fileValues);
+        dropCachedArchive();
+        return false;
+    }
+    if (!g_keepArchiveOpen)
+        dropCachedArchive();
+    return true;
+}
+
+bool checkPackageEntry(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,
+                       const std::wstring& path, const EntryChecks& checks) {
+    std::wstring name = entry;
+    std::wstring shown = path;
+    toForwardSlashes(name);
+    toForwardSlashes(shown);
+    if (!usableTexts(archive, name, folder, shown)) {
+        reportInvalidInformation(archive, name, folder, shown);
+        return false;
+    }
+    unzFile zip = openPackageArchive(archive);
+    if (!zip)
+        return false;
+    const IndexedEntry* indexed = findPackageEntry(name, folder + L"/" + shown);
+    if (!indexed)
+        return false;
+    const EntryFigures figures = figuresOf(*indexed, checks);
+    bool whole = true;
+    if (!figures.folder) {
+        std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kCopyBufferSize]);
+        setup2::MD5 md5;
+        std::uint64_t read = 0;
+        whole = buffer && unzOpenCurrentFilePassword(zip, nullptr) == UNZ_OK;
+        while (whole) {
+            const int n = unzReadCurrentFile(zip, buffer.get(), static_cast<unsigned>(kCopyBufferSize));
+            if (n <= 0) {
+                whole = n == 0 && read == figures.ownSize;
+                break;
+            }
+            read += static_cast<std::uint64_t>(n);
+            if (read > figures.sizeLimit) {
+                logLine(L"Entry inflates past its size of " +
+                        formatInt64(static_cast<std::int64_t>(figures.sizeLimit)) + L" bytes: " + shown);
+                whole = false;
+                break;
+            }
+            if (!figures.digest.empty())
+                md5.update(buffer.get(), static_cast<std::uint32_t>(n));
+        }
+        // Closing the entry after a whole read compares its checksum.
+        const int closed = unzCloseCurrentFile(zip);
+        whole = whole && closed == UNZ_OK && hasAskedDigest(md5, figures, shown);
+    }
+    if (!whole) {
+        logLine(L"The entry is not whole: " + shown);
+        reportDamagedEntry(folder, shown);
         dropCachedArchive();
         return false;
     }

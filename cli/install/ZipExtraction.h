@@ -29,6 +29,34 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
                             std::wstring& path, ProgressObserver* observer, bool* wroteFile = nullptr,
                             std::int64_t declaredSize = -1);
 
+// What an entry must be, besides whole (its checksum) and the size its archive gives it, and how its file
+// takes the place of one standing at its destination.
+struct EntryChecks {
+    // The size its install description gives it; negative: none given.
+    std::int64_t declaredSize = -1;
+    // The digest its install description gives it (hexadecimal, either case); empty: none asked for. An
+    // entry whose bytes have another is not what its description says (1126).
+    std::wstring digest;
+    // The file is written beside its destination under a temporary name (kBesideSuffix) and renamed over
+    // what stands there only once whole and checked; whatever fails before leaves what stood there, and
+    // no temporary file.
+    bool beside = false;
+};
+
+// The name in the destination's folder under which a file is written beside the one it replaces.
+inline constexpr wchar_t kBesideSuffix[] = L".lorix-new";
+
+// As above, with the checks of `checks`.
+std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
+                            std::wstring& path, ProgressObserver* observer, bool* wroteFile,
+                            const EntryChecks& checks);
+
+// Reads the entry `entry` of the archive at `archive` whole, as `extractPackage` would extract it to
+// `folder` + "/" + `path`, writing nothing: true when it would pass every check of the extraction and of
+// `checks`. Otherwise false after the extraction's own report, which names that file.
+bool checkPackageEntry(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,
+                       const std::wstring& path, const EntryChecks& checks);
+
 // Reads the entry `entry` of the archive at `archive` as `extractPackage` would extract it to `folder` + "/"
 // + `path`, writing nothing: its bytes go to `take` in order as they are inflated. False after the
 // extraction's own report when the texts, the archive or the entry fail it (its reports name that file);

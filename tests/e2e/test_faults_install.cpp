@@ -4,9 +4,11 @@
 // on the device is lost, and a second run installs the package completely.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,7 +53,9 @@ protected:
     // `xmlEdits`: xmlentry elements the update applies to device files.
     std::string command(const std::string& xmlEdits = std::string()) {
         std::string description = "<install version=\"1\"><update install_location=\"storage_for_software\" "
-                                  "update_size=\"8400000\"><company>Zorivan</company><name>Poi</name>"
+                                  "update_size=\"" +
+                                  std::to_string(updateSize) +
+                                  "\"><company>Zorivan</company><name>Poi</name>"
                                   "<version>1.0</version><update>0</update><uninstall>1</uninstall>" +
                                   xmlEdits;
         for (const auto& file : files)
@@ -115,6 +119,7 @@ protected:
     BackendRun run{tree};
     std::string device, card;
     std::vector<std::pair<std::string, std::string>> files;
+    std::int64_t updateSize = 8400000;
     std::map<std::string, std::string> before;
 };
 
@@ -145,6 +150,125 @@ TEST_F(InstallFaultsTest, KilledMidInstallASecondRunInstalls) {
     expectNothingLost();
 
     expectSecondRunInstalls();
+}
+
+// The position among a traced run's opens (from 1) of the one that makes or empties `target` to write
+// it; 0 when there is none. The open names the target in its folder's descriptor, as strace's -y shows.
+int writingOpenNumberOf(const std::string& log, const std::string& target) {
+    const std::size_t cut = target.find_last_of('/');
+    const std::string folder = fs::weakly_canonical(target.substr(0, cut)).string();
+    const std::string inFolder = folder + ">, \"" + target.substr(cut + 1) + "\"";
+    std::istringstream lines(readFile(log));
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("open") == std::string::npos || line.find(" resumed>") != std::string::npos)
+            continue;
+        ++number;
+        if (line.find(inFolder) != std::string::npos && line.find("O_CREAT") != std::string::npos)
+            return number;
+    }
+    return 0;
+}
+
+// A package whose entry for a file the user has (the map) is damaged ends as a damaged package and leaves
+// the user's copy as it was, with no temporary file beside it, whether the device holds both copies at
+// once (the new one is then written beside the old) or only one (the entry is then read whole before the
+// old copy goes). Where only one fits, a whole package still installs; and a run killed in that last step,
+// the old copy gone and the new one not yet whole, leaves the pending-action file for the next start.
+TEST_F(InstallFaultsTest, ADamagedEntryLeavesTheFileItWasToReplace) {
+    const std::string map = "ZORIVAN/MAP/europe.map";
+    const std::string fresh = noise(3 * 1024 * 1024, 9);
+    files = {{map, fresh}};
+    updateSize = static_cast<std::int64_t>(fresh.size());
+    const std::string zip = tree.path("packages/Poi.zip");
+    struct stat old {};
+    ASSERT_EQ(::stat((device + "/" + map).c_str(), &old), 0);
+    // The room the check finds for the new map once the old one is counted as given back, but not for both
+    // copies at once: the margin, the new map and its rounding allowance, less the old map's blocks.
+    constexpr std::int64_t M = 10485760;
+    const std::string nearlyFull = std::to_string(M + updateSize + 32768 - old.st_blocks * 512);
+    const struct {
+        const char* name;
+        std::optional<packagetest::EntryDamage> damage;
+        bool roomForBoth;
+        bool killedInTheLastStep;
+    } cases[] = {
+        {"deflated bytes damaged, room for both", packagetest::EntryDamage::deflateBytes, true, false},
+        {"checksum damaged, room for both", packagetest::EntryDamage::checksum, true, false},
+        {"deflated bytes damaged, room for one", packagetest::EntryDamage::deflateBytes, false, false},
+        {"checksum damaged, room for one", packagetest::EntryDamage::checksum, false, false},
+        {"whole, room for one", std::nullopt, false, false},
+        {"whole, room for one, killed in the last step", std::nullopt, false, true},
+    };
+    const std::map<std::string, std::string> start = deviceFiles();
+    const std::string log = tree.path("strace.log");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(device);
+        for (const auto& file : start)
+            tree.writeFile("device/" + file.first, file.second);
+        Simulation simulation;
+        simulation.drives = {{"E", device, {}}, {"F", card, {}}};
+        if (!c.roomForBoth)
+            simulation.drives[0].attributes = {{"total", "8000000000"}, {"free", nearlyFull}};
+        simulation.nodes.push_back(deviceTree("SN0001", "E", "F"));
+        simulation.processes.push_back("Lorix");
+        run.setSimulation(simulation);
+        if (c.damage)
+            ASSERT_TRUE(packagetest::writeDamagedZip(zip, map, fresh, *c.damage));
+        else
+            ASSERT_TRUE(packagetest::writeZip(zip, {{map, fresh}}));
+
+        ChildFaults faults;
+        if (c.killedInTheLastStep) {
+            // A run without faults tells which of its opens writes the map: the run is killed there.
+            ChildFaults traced;
+            traced.launcher = straceLauncher({"-y", "-e", "trace=open,openat"}, log);
+            if (traced.launcher.empty())
+                GTEST_SKIP() << "strace is missing or cannot trace here";
+            ASSERT_EQ(run.runFileMode(command(), traced).exitCode, 0);
+            const int number = writingOpenNumberOf(log, device + "/" + map);
+            ASSERT_GT(number, 0) << readFile(log);
+            fs::remove_all(device);
+            for (const auto& file : start)
+                tree.writeFile("device/" + file.first, file.second);
+            faults.launcher =
+                straceLauncher({"-e", "trace=open,openat", "-e",
+                                "inject=open,openat:signal=SIGKILL:when=" + std::to_string(number)},
+                               log);
+        }
+        const ProcessResult result = run.runFileMode(command(), faults);
+        std::vector<std::string> names;
+        for (const auto& item : fs::directory_iterator(device + "/ZORIVAN/MAP"))
+            names.push_back(item.path().filename().string());
+        if (c.killedInTheLastStep) {
+            EXPECT_TRUE(result.signaled) << result.exitCode;
+            EXPECT_FALSE(readFile(device + "/" + map) == start.at(map)); // the old copy went in that step
+            EXPECT_EQ(readFile(device + "/lorix-action.xml"), kIndicator);
+            // The next run installs the package and ends the pending action; the old copy's room is free.
+            simulation.drives[0].attributes = {{"total", "8000000000"},
+                                               {"free", std::to_string(M + updateSize + 32768)}};
+            run.setSimulation(simulation);
+            ASSERT_EQ(run.runFileMode(command()).exitCode, 0);
+            EXPECT_TRUE(readFile(device + "/" + map) == fresh);
+            EXPECT_FALSE(pendingActionFile());
+            continue;
+        }
+        XmlSummary status = run.status();
+        if (!c.damage) {
+            EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+            EXPECT_EQ(status.exitCode(), "1010");
+            EXPECT_TRUE(readFile(device + "/" + map) == fresh);
+            EXPECT_EQ(names, std::vector<std::string>{"europe.map"});
+            continue;
+        }
+        EXPECT_EQ(result.exitCode, 255) << result.errorOutput;
+        EXPECT_EQ(status.stat(), 7);
+        EXPECT_EQ(status.exitCode(), "1126");
+        EXPECT_NE(status.text("FILE").find(map), std::string::npos);
+        EXPECT_EQ(names, std::vector<std::string>{"europe.map"});
+        expectNothingLost();
+    }
 }
 
 // The position among a traced run's renames (from 1) of the one that puts `target` in place; 0 when

@@ -1,12 +1,13 @@
 // The real LorixCLI given a package that is not what its description says: an entry that inflates past
 // the size its description declares or its archive gives it, or files that together pass the room the
 // space check found because the description let it count less. Each ends as a damaged package before
-// more is written, and its file is not left on the device.
+// more is written, and its file is not left on the device; a copy it was to replace stays.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,8 @@ protected:
 
 // Where the archive's own directory already shows an entry past its declared size or past the room, the
 // package is refused before anything is written or removed: the user's copies of the files it would
-// replace stay as they were. An archive that understates the entry is found out only while it inflates.
+// replace stay as they were. An archive that understates the entry is found out only while it inflates,
+// beside the user's copy of that file, which stays too.
 TEST_F(InstallSizesRunTest, AnEntryOrPackageLargerThanDeclaredEndsAsDamagedBeforeItIsWritten) {
     const std::string inflated(3 << 20, '\0'); // a few kilobytes in the archive
     const std::string small = "poi\n";
@@ -135,12 +137,11 @@ TEST_F(InstallSizesRunTest, AnEntryOrPackageLargerThanDeclaredEndsAsDamagedBefor
         EXPECT_EQ(status.description(0), "100");
         EXPECT_EQ(status.exitCode(), "1126");
         EXPECT_NE(status.text("FILE").find("ZORIVAN/POI/big.bin"), std::string::npos);
-        if (row.directoryShowsIt) {
-            EXPECT_EQ(readFile(device + "/ZORIVAN/POI/a.poi"), "old a");
-            EXPECT_EQ(readFile(device + "/ZORIVAN/POI/big.bin"), "old big");
-        } else {
-            EXPECT_FALSE(fileExists(device + "/ZORIVAN/POI/big.bin"));
-        }
+        // The file before it, whole, is in place where the archive did not show the damage.
+        EXPECT_EQ(readFile(device + "/ZORIVAN/POI/a.poi"), row.directoryShowsIt ? "old a" : "poi\n");
+        EXPECT_EQ(readFile(device + "/ZORIVAN/POI/big.bin"), "old big");
+        EXPECT_EQ(std::distance(fs::directory_iterator(device + "/ZORIVAN/POI"), fs::directory_iterator()), 2)
+            << "no temporary file";
         EXPECT_LT(bytesOnDevice(), 64u * 1024u);
     }
 }

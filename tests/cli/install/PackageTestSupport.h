@@ -224,7 +224,7 @@ inline std::string zipBombBytes(const fs::path& scratch, const std::string& head
 // archive lies about an entry.
 inline bool writeLyingZip(const fs::path& path, const std::string& name, const std::string& data,
                           std::uint64_t claimedSize, std::uint32_t claimedCrc,
-                          const std::vector<ZipEntry>& others = {}) {
+                          const std::vector<ZipEntry>& others = {}, std::size_t flippedByte = 0) {
     std::string packed(compressBound(static_cast<uLong>(data.size())) + 64, '\0');
     z_stream stream{};
     if (deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -236,8 +236,10 @@ inline bool writeLyingZip(const fs::path& path, const std::string& name, const s
     const bool deflated = deflate(&stream, Z_FINISH) == Z_STREAM_END;
     packed.resize(stream.total_out);
     deflateEnd(&stream);
-    if (!deflated)
+    if (!deflated || flippedByte > packed.size())
         return false;
+    if (flippedByte > 0)
+        packed[flippedByte - 1] = static_cast<char>(packed[flippedByte - 1] ^ 0x5A);
     fs::create_directories(path.parent_path());
     if (!others.empty() && !writeZip(path, others))
         return false;
@@ -255,6 +257,24 @@ inline bool writeLyingZip(const fs::path& path, const std::string& name, const s
 inline std::uint32_t crcOf(const std::string& data) {
     return static_cast<std::uint32_t>(
         crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+// What a package's entry may have suffered on its way: a byte of its deflated bytes flipped, its checksum
+// alone wrong, or its size in the archive not what it inflates to.
+enum class EntryDamage { deflateBytes, checksum, size };
+
+// A zip whose one deflated entry `name` holds `data`, damaged as said (`others` come first, honest).
+inline bool writeDamagedZip(const fs::path& path, const std::string& name, const std::string& data,
+                            EntryDamage damage, const std::vector<ZipEntry>& others = {}) {
+    switch (damage) {
+    case EntryDamage::deflateBytes:
+        return writeLyingZip(path, name, data, data.size(), crcOf(data), others, 40);
+    case EntryDamage::checksum:
+        return writeLyingZip(path, name, data, data.size(), crcOf(data) ^ 1u, others);
+    case EntryDamage::size:
+        return writeLyingZip(path, name, data, data.size() - 1, crcOf(data), others);
+    }
+    return false;
 }
 
 // ---- the process end, replaced ----

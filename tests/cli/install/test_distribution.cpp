@@ -1,6 +1,7 @@
 // The distributor: where each update goes and the space figures, with free space from the simulation
 // file. Every expected figure is written as the arithmetic that gives it (M is the 10 MB margin; a file
-// of s bytes brings 32768 - s % 32768 bytes of rounding allowance).
+// of s bytes brings 32768 - s % 32768 bytes of rounding allowance; a file on the device of s bytes gives
+// back what its blocks take, allocated(s)).
 
 #include <algorithm>
 #include <set>
@@ -201,9 +202,9 @@ TEST_F(DistributionTest, FiguresAndPlacements) {
          (10000 - 4000) + (32768 - 3000),
          0,
          "P"},
-        {"code 3 without a card: the existing file's size comes back, a missing one lowers the need",
+        {"code 3 without a card: the existing file's blocks come back, a missing one lowers the need",
          false,
-         M + (8000 - 2000) + (32768 - 8000) - 5000,
+         M + (8000 - 2000) + (32768 - 8000) - allocated(5000),
          -1,
          0,
          0,
@@ -212,12 +213,12 @@ TEST_F(DistributionTest, FiguresAndPlacements) {
          true,
          kUntouched,
          kUntouched,
-         (8000 - 2000) + (32768 - 8000) - 5000,
+         (8000 - 2000) + (32768 - 8000) - allocated(5000),
          0,
          "P"},
-        {"code 3 with a card: the primary need drops by the existing size",
+        {"code 3 with a card: the primary need drops by the existing file's blocks",
          true,
-         M + (8000 - 5000) + (32768 - 8000),
+         M + (8000 - allocated(5000)) + (32768 - 8000),
          50000000,
          0,
          0,
@@ -226,12 +227,12 @@ TEST_F(DistributionTest, FiguresAndPlacements) {
          true,
          kUntouched,
          kUntouched,
-         (8000 - 5000) + (32768 - 8000),
+         (8000 - allocated(5000)) + (32768 - 8000),
          0,
          "P"},
         {"code 4 gives room back; one that another update writes (other case and slash) is dropped",
          false,
-         M + 3000 + (32768 - 3000) - 7000 - 1,
+         M + 3000 + (32768 - 3000) - allocated(7000) - 1,
          -1,
          0,
          0,
@@ -241,7 +242,7 @@ TEST_F(DistributionTest, FiguresAndPlacements) {
          false,
          1,
          0,
-         3000 + (32768 - 3000) - 7000,
+         3000 + (32768 - 3000) - allocated(7000),
          0,
          "PP"},
     };
@@ -327,7 +328,7 @@ TEST_F(DistributionTest, TheRoomForFilesIsTheRoomTheCheckCompared) {
          {{'E', "ZORIVAN/r.bin", 2000000}},
          {"software", 2000000, {{3, 2000000, "ZORIVAN/r.bin"}}},
          true,
-         100000 + 2000000,
+         100000 + allocated(2000000),
          cardFree - M},
         {"a replacement without a card: the copy it replaces is room given back",
          false,
@@ -337,7 +338,7 @@ TEST_F(DistributionTest, TheRoomForFilesIsTheRoomTheCheckCompared) {
          {{'E', "ZORIVAN/r.bin", 2000000}},
          {"software", 2000000, {{3, 2000000, "ZORIVAN/r.bin"}}},
          true,
-         100000 + 2000000,
+         100000 + allocated(2000000),
          -1},
         {"less free than the margin",
          false,
@@ -370,6 +371,78 @@ TEST_F(DistributionTest, TheRoomForFilesIsTheRoomTheCheckCompared) {
         EXPECT_EQ(fits, c.fits);
         EXPECT_EQ(distributor.filesRoomPrimary, c.filesRoomPrimary);
         EXPECT_EQ(distributor.filesRoomCard, c.filesRoomCard);
+    }
+}
+
+// A copy on the device gives its room back once, however often and however spelt the updates list it,
+// and by what its blocks take: a package that fits only by counting a removal again, or a sparse file by
+// its size, does not fit, and the copies counted are the ones the installation may hold to.
+TEST_F(DistributionTest, ACopyGivesBackItsBlocksOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> present; // files of 300,000 bytes on E
+        bool sparse;                      // the first one instead 20 MiB with no data
+        std::vector<FileSpec> listed;     // besides the written file
+        std::size_t counted;              // copies counted
+    };
+    const std::vector<FileSpec> removalOnce = {{4, 0, "ZORIVAN/old.map"}};
+    std::vector<FileSpec> removalFortyTimes;
+    for (int i = 0; i < 40; ++i)
+        removalFortyTimes.push_back({4, 0, "ZORIVAN/old.map"});
+    const std::vector<Case> cases = {
+        {"a removal listed once", {"ZORIVAN/old.map"}, false, removalOnce, 1},
+        {"a removal listed 40 times", {"ZORIVAN/old.map"}, false, removalFortyTimes, 1},
+        {"a removal in two spellings",
+         {"ZORIVAN/old.map"},
+         false,
+         {{4, 0, "ZORIVAN/old.map"}, {4, 0, "ZORIVAN\\old.map"}},
+         1},
+        // Two names the device's FAT file system takes for one file.
+        {"a removal in two letter cases",
+         {"ZORIVAN/old.map", "zorivan/OLD.MAP"},
+         false,
+         {{4, 0, "ZORIVAN/old.map"}, {4, 0, "zorivan/OLD.MAP"}},
+         1},
+        {"a replacement listed twice and removed",
+         {"ZORIVAN/old.map"},
+         false,
+         {{3, 1000, "ZORIVAN/old.map"}, {0, 1000, "ZORIVAN\\old.map"}, {4, 0, "ZORIVAN/old.map"}},
+         1},
+        {"a sparse file removed", {"ZORIVAN/old.map"}, true, removalOnce, 1},
+    };
+    const std::int64_t written = 5000000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(device / "ZORIVAN", ignored);
+        fs::remove_all(device / "zorivan", ignored);
+        for (const std::string& client : c.present)
+            put('E', client, 300000);
+        if (c.sparse)
+            fs::resize_file(device / c.present.front(), 20 * 1024 * 1024);
+        const std::int64_t givenBack = blocksOf(device / c.present.front());
+        std::vector<FileSpec> files = {{0, written, "ZORIVAN/new.map"}};
+        files.insert(files.end(), c.listed.begin(), c.listed.end());
+        // Every written file brings its rounding allowance (code 3 too: its copy is there).
+        std::int64_t slack = 0;
+        for (const FileSpec& file : files)
+            if (file.flag == 0 || file.flag == 3)
+                slack += clusterSlackOf(file.size);
+        // One byte short of what the new file needs once the copy is counted once.
+        simulate(M + written + slack - givenBack - 1, -1);
+        updates = {makeUpdate({"software", written, files})};
+        UpdateDistributor distributor;
+        ASSERT_EQ(distributor.setPaths(L"E:", L""), 0);
+        bool fits = true;
+        std::int64_t missingPrimary = kUntouched, missingCard = kUntouched, netPrimary = 0, netCard = 0;
+        ASSERT_EQ(distributor.distribute(pointers(), fits, missingPrimary, missingCard, netPrimary, netCard),
+                  0);
+        EXPECT_FALSE(fits);
+        EXPECT_EQ(missingPrimary, 1);
+        EXPECT_EQ(netPrimary, written + slack - givenBack);
+        ASSERT_EQ(distributor.creditedCopies.size(), c.counted);
+        EXPECT_EQ(distributor.creditedCopies[0].bytes, givenBack);
+        EXPECT_EQ(distributor.creditedCopies[0].file, &updates[0].fileList()[1]);
     }
 }
 
@@ -438,8 +511,9 @@ TEST_F(DistributionTest, FolderTreeRemovalExpandsOnBothStorages) {
 TEST_F(DistributionTest, ExpandedRemovalsGiveTheirRoomBack) {
     put('E', "ZORIVAN/Old/a.bin", 4000);
     put('E', "ZORIVAN/Old/Sub/c.bin", 6000);
-    // Need: M + 0 (update size) - (4000 + 6000) freed: fits in exactly M - 10000 free bytes.
-    simulate(M - 10000, -1);
+    // Need: M + 0 (update size) - the blocks of both freed: fits in exactly that less than M free bytes.
+    const std::int64_t freed = allocated(4000) + allocated(6000);
+    simulate(M - freed, -1);
     updates = {makeUpdate({"software", 0, {{8, 0, "ZORIVAN/Old"}}})};
     UpdateDistributor distributor;
     ASSERT_EQ(distributor.setPaths(L"E:", L""), 0);
@@ -447,7 +521,7 @@ TEST_F(DistributionTest, ExpandedRemovalsGiveTheirRoomBack) {
     std::int64_t missingPrimary = kUntouched, missingCard = kUntouched, netPrimary = 0, netCard = 0;
     ASSERT_EQ(distributor.distribute(pointers(), fits, missingPrimary, missingCard, netPrimary, netCard), 0);
     EXPECT_TRUE(fits);
-    EXPECT_EQ(netPrimary, 0 - (4000 + 6000));
+    EXPECT_EQ(netPrimary, 0 - freed);
 }
 
 TEST_F(DistributionTest, Failures) {
@@ -529,14 +603,14 @@ TEST_F(DistributionTest, EverythingOnOneStorage) {
          kUntouched},
         {"a replaced file's room counts",
          true,
-         M + 1000000 - 4000,
+         M + 1000000 - allocated(4000),
          0,
          {{'E', "ZORIVAN/big.bin", 4000}},
          1000000,
          0,
          kUntouched,
          kUntouched,
-         1000000 - 4000,
+         1000000 - allocated(4000),
          kUntouched},
         {"the card when the primary storage is short",
          true,

@@ -5,6 +5,7 @@
 // updates built in code.
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "cli/core/BackendLogger.h"
@@ -108,6 +109,22 @@ protected:
     // A file of `size` bytes on a storage ('E' or 'F').
     void put(char storage, const std::string& client, std::size_t size, char fill = 'x') {
         writeFile((storage == 'E' ? device : card) / client, std::string(size, fill));
+    }
+
+    // What a file takes on the test's file system (its blocks, st_blocks x 512): the room its removal
+    // gives back.
+    static std::int64_t blocksOf(const fs::path& file) {
+        struct stat info {};
+        EXPECT_EQ(::stat(file.c_str(), &info), 0);
+        return static_cast<std::int64_t>(info.st_blocks) * 512;
+    }
+    // The same for a file of `size` bytes written by put.
+    std::int64_t allocated(std::size_t size) {
+        const fs::path sample = root / "allocation-sample";
+        writeFile(sample, std::string(size, 'x'));
+        const std::int64_t bytes = blocksOf(sample);
+        fs::remove(sample);
+        return bytes;
     }
 
     std::vector<std::string> logEntries() const {

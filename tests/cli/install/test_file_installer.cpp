@@ -2,10 +2,13 @@
 // updates that leave the device untouched, and a failed extraction.
 
 #include <deque>
+#include <functional>
 
 #include "cli/core/ProcessEnd.h"
 #include "cli/core/ProgressObserver.h"
+#include "cli/install/CheckedRoom.h"
 #include "cli/install/DefaultFileUpdateInstaller.h"
+#include "platform/Platform.h"
 #include "tests/cli/install/test_distribution_support.h"
 
 namespace installtest {
@@ -40,10 +43,63 @@ protected:
     }
     std::string onDevice(const std::string& client) const { return readFile(device / client); }
 
+    // Installs one update of `package` onto E, the copies that the space check counted as given back
+    // there (`credited`, by client path and bytes) held until their replacements stand.
+    bool installHolding(DefaultFileUpdateInstaller& installer, const fs::path& package,
+                        const UpdateSpec& wanted,
+                        const std::vector<std::pair<std::string, std::int64_t>>& credited) {
+        const ZorivanLorix::InstallUpdate& update = updates.emplace_back(makeUpdate(wanted));
+        std::vector<ZorivanLorix::CreditedCopy> copies;
+        for (const auto& [client, bytes] : credited)
+            for (const ZorivanLorix::InstallFile& file : update.fileList())
+                if (file.client() == wide(client))
+                    copies.push_back({&update, &file, false, bytes});
+        const std::wstring packagePath = wide(package.string());
+        installer.holdReplacedCopies(copies, {{&update, packagePath, L"E:", L"F:"}}, L"E:", L"F:");
+        return installer.install(update, packagePath, L"E:", L"E:", L"F:", nullptr);
+    }
+
+    // What is made, renamed and removed on the device while `run` runs, as "File name", "Rename name" or
+    // "Removal name".
+    std::vector<std::string> changesDuring(const std::function<void()>& run) {
+        std::vector<std::string> changes;
+        ZorivanLorix::platform::setEntryCheckedHook(
+            [&changes](ZorivanLorix::platform::EntryChange change, const std::string& native) {
+                const char* kind = change == ZorivanLorix::platform::EntryChange::File      ? "File "
+                                   : change == ZorivanLorix::platform::EntryChange::Rename  ? "Rename "
+                                   : change == ZorivanLorix::platform::EntryChange::Removal ? "Removal "
+                                                                                            : "Folder ";
+                changes.push_back(kind + fs::path(native).filename().string());
+            });
+        run();
+        ZorivanLorix::platform::setEntryCheckedHook(nullptr);
+        return changes;
+    }
+
+    // The files of a device folder, by name.
+    static std::vector<std::string> namesIn(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& item : fs::directory_iterator(folder))
+            names.push_back(item.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     fs::path archive;
     std::deque<ZorivanLorix::InstallUpdate> updates;
     ValidatedFileList records;
 };
+
+// Text that deflates, of `size` bytes.
+std::string mapBytes(std::size_t size, unsigned seed) {
+    std::string text;
+    std::uint32_t state = seed * 2654435761u + 1;
+    while (text.size() < size) {
+        state = state * 1103515245u + 12345u;
+        text += "segment " + std::to_string((state >> 16) % 5000) + ";";
+    }
+    return text.substr(0, size);
+}
 
 TEST_F(FileInstallerTest, WritingFlagsExtractAndRecord) {
     DefaultFileUpdateInstaller installer(records);
@@ -179,6 +235,123 @@ TEST_F(FileInstallerTest, ProgressPhaseNamesTheFile) {
     EXPECT_EQ(observer->phases()[0].secondaryText, L"E:\\ZORIVAN/a.bin");
     EXPECT_EQ(observer->done(), 4);
     ZorivanLorix::ProgressObserver::release(observer);
+}
+
+// A file that takes the place of the user's copy (code 0 in any case, 3 where the copy stands) is put in
+// place only whole and checked: whatever is wrong with its entry (its deflated bytes, its checksum alone,
+// its size, a digest other than its description's, more than its description declares), the user's copy
+// stays as it was and no temporary file is left. Where the room its storage has left holds both copies
+// the new one is written beside the old and renamed over it; where it holds only one, the entry is read
+// whole before the old copy goes.
+TEST_F(FileInstallerTest, AFileThatFailsItsChecksLeavesTheCopyItWasToReplace) {
+    const std::string fresh = mapBytes(300000, 3);
+    const std::string old(200000, 'o');
+    const fs::path packages = root / "packages";
+    ASSERT_TRUE(writeZip(packages / "good.zip", {{"map/europe.map", fresh}}));
+    ASSERT_TRUE(
+        writeDamagedZip(packages / "deflate.zip", "map/europe.map", fresh, EntryDamage::deflateBytes));
+    ASSERT_TRUE(writeDamagedZip(packages / "checksum.zip", "map/europe.map", fresh, EntryDamage::checksum));
+    ASSERT_TRUE(writeDamagedZip(packages / "size.zip", "map/europe.map", fresh, EntryDamage::size));
+    const std::int64_t size = static_cast<std::int64_t>(fresh.size());
+    const std::string digest = md5Of(fresh);
+    const struct Kind {
+        const char* name;
+        const char* package;
+        std::int64_t declared;
+        std::string digest;
+        bool whole;
+    } kinds[] = {
+        {"a whole entry", "good.zip", size, digest, true},
+        {"a whole entry, no digest given", "good.zip", size, "", true},
+        {"deflated bytes damaged", "deflate.zip", size, digest, false},
+        {"its checksum alone damaged", "checksum.zip", size, digest, false},
+        {"its size not its archive's", "size.zip", size, digest, false},
+        {"a digest other than its description's", "good.zip", size, md5Of("another map"), false},
+        {"more than its description declares", "good.zip", size - 1, digest, false},
+    };
+    const std::string client = "ZORIVAN/MAP/europe.map";
+    for (const int flag : {0, 3}) {
+        for (const bool nearlyFull : {false, true}) {
+            for (const Kind& kind : kinds) {
+                SCOPED_TRACE(std::string(kind.name) + ", code " + std::to_string(flag) +
+                             (nearlyFull ? ", nearly full" : ", roomy"));
+                put('E', client, old.size(), 'o');
+                const std::int64_t oldBytes = allocated(old.size());
+                clearStatus();
+                ZorivanLorix::CheckedRoom room;
+                // The check counted the old copy as given back: with it still there, the room holds the new
+                // copy beside it, or one byte less.
+                room.set(L"E:", (nearlyFull ? size - 1 : size + 1000000) + oldBytes);
+                DefaultFileUpdateInstaller installer(records);
+                bool installed = false;
+                const std::vector<std::string> changes = changesDuring([&] {
+                    installed = installHolding(
+                        installer, packages / kind.package,
+                        {"software", 0, {{flag, kind.declared, client, "map/europe.map", kind.digest}}},
+                        {{client, oldBytes}});
+                });
+                EXPECT_EQ(namesIn(device / "ZORIVAN/MAP"), std::vector<std::string>{"europe.map"});
+                EXPECT_EQ(recordedExitCode(), 0); // the package's fault, not the device's
+                const bool renamed =
+                    std::find(changes.begin(), changes.end(), "Rename europe.map") != changes.end();
+                if (kind.whole) {
+                    EXPECT_TRUE(installed);
+                    EXPECT_TRUE(onDevice(client) == fresh);
+                    EXPECT_EQ(renamed, !nearlyFull);
+                    EXPECT_EQ(ZorivanLorix::CheckedRoom::left(L"E:"), (nearlyFull ? -1 : 1000000) + oldBytes);
+                    continue;
+                }
+                EXPECT_FALSE(installed);
+                EXPECT_EQ(lastStatus().exitCode(), "1126");
+                EXPECT_TRUE(onDevice(client) == old);
+                EXPECT_FALSE(renamed);
+            }
+        }
+    }
+}
+
+// A file that needs the room of a copy a later file replaces takes it only once that later file's entry
+// has been read whole: a package accepted for the room its replacements give back installs whatever the
+// order of its files, and a damaged later entry costs the user nothing.
+TEST_F(FileInstallerTest, RoomNeededBeforeItsReplacementComesIsTakenOnlyFromAWholeEntry) {
+    const std::string added = mapBytes(150000, 5);
+    const std::string fresh = mapBytes(100000, 6);
+    const std::string old(120000, 'o');
+    const fs::path packages = root / "packages";
+    ASSERT_TRUE(writeZip(packages / "good.zip", {{"added.poi", added}, {"map.map", fresh}}));
+    ASSERT_TRUE(writeDamagedZip(packages / "damaged.zip", "map.map", fresh, EntryDamage::checksum,
+                                {{"added.poi", added}}));
+    const std::int64_t oldBytes = allocated(old.size());
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "the later entry whole" : "the later entry damaged");
+        std::error_code ignored;
+        fs::remove_all(device / "ZORIVAN", ignored);
+        put('E', "ZORIVAN/map.map", old.size(), 'o');
+        clearStatus();
+        ZorivanLorix::CheckedRoom room;
+        // Both new files, the old copy counted as given back (the new one is smaller): with the old copy
+        // still there, the added file alone passes what is free.
+        const std::int64_t both = static_cast<std::int64_t>(added.size() + fresh.size());
+        room.set(L"E:", both);
+        ASSERT_LT(both - oldBytes, static_cast<std::int64_t>(added.size()));
+        DefaultFileUpdateInstaller installer(records);
+        const bool installed =
+            installHolding(installer, packages / (whole ? "good.zip" : "damaged.zip"),
+                           {"software",
+                            0,
+                            {{0, static_cast<std::int64_t>(added.size()), "ZORIVAN/added.poi", "added.poi"},
+                             {0, static_cast<std::int64_t>(fresh.size()), "ZORIVAN/map.map", "map.map"}}},
+                           {{"ZORIVAN/map.map", oldBytes}});
+        EXPECT_EQ(installed, whole);
+        if (whole) {
+            EXPECT_TRUE(onDevice("ZORIVAN/added.poi") == added);
+            EXPECT_TRUE(onDevice("ZORIVAN/map.map") == fresh);
+            continue;
+        }
+        EXPECT_EQ(lastStatus().exitCode(), "1126");
+        EXPECT_TRUE(onDevice("ZORIVAN/map.map") == old);
+        EXPECT_FALSE(fs::exists(device / "ZORIVAN/added.poi"));
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "InstallJobTestSupport.h"
 
 #include <set>
+#include <sys/stat.h>
 
 #include "cli/core/MD5.h"
 #include "cli/core/Utf8Text.h"
@@ -207,6 +208,51 @@ TEST_F(InstallPackageJobTest, LackOfSpaceIsReportedWithItsFiguresAndChangesNothi
     status.values.erase("executionTime");
     EXPECT_EQ(status.values, expected);
     EXPECT_EQ(treeOf(device), before);
+}
+
+// A removal counts the room it gives back once, by what the removed file's blocks take: a package that
+// fits only by counting its removal 40 times, or a sparse file by its size, is refused as it is when the
+// removal is listed once, before anything on the device changes.
+TEST_F(InstallPackageJobTest, ARemovalCountedMoreThanItGivesBackIsRefusedBeforeAnythingChanges) {
+    const struct {
+        const char* name;
+        int listings;
+        bool sparse;
+    } cases[] = {
+        {"listed once", 1, false},
+        {"listed 40 times", 40, false},
+        {"a sparse file listed once", 1, true},
+    };
+    const std::string fresh = noise(1500000, 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(device / "ZORIVAN/MAP");
+        fs::remove_all(device / "ZORIVAN/POI");
+        writeFile(device / "ZORIVAN/POI/a.poi", "the user's points");
+        const fs::path removed = device / "ZORIVAN/MAP/old.map";
+        if (c.sparse) {
+            writeFile(removed, "");
+            fs::resize_file(removed, 20000000);
+        } else {
+            writeFile(removed, noise(300000, 5));
+        }
+        struct stat blocks {};
+        ASSERT_EQ(::stat(removed.c_str(), &blocks), 0);
+        const std::int64_t givenBack = static_cast<std::int64_t>(blocks.st_blocks) * 512;
+        UpdateSpec update;
+        update.files = {{"ZORIVAN/POI/a.poi", "a.poi", 3, fresh, md5Of(fresh)}};
+        for (int i = 0; i < c.listings; ++i)
+            update.files.push_back({"ZORIVAN/MAP/old.map", "", 4, "", ""});
+        // 100,000 bytes short of what the new file and the margin need once the removal gives its blocks
+        // back once.
+        writeSimulation(std::to_string(10485760 + 1500000 - 100000 - givenBack), "", "");
+        const auto before = treeOf(device);
+        clearStatus();
+        EXPECT_EQ(runJob(record({localPackage("p.zip", {update})}, false)), 2);
+        EXPECT_EQ(lastStatus().stat, 10);
+        EXPECT_EQ(lastStatus().exitCode(), "1100");
+        EXPECT_EQ(treeOf(device), before);
+    }
 }
 
 TEST_F(InstallPackageJobTest, LackOfSpaceOnTheCardOnly) {
