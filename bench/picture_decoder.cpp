@@ -13,6 +13,7 @@
 
 #include "gui/pictures/PictureDecoding.h"
 #include "gui/server/PictureDecoder.h"
+#include "gui/server/PictureDecoderProcess.h"
 #include "tests/support/gui/TestPictures.h"
 
 using namespace ZorivanLorix;

@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include "gui/core/ServerRecords.h"
+#include "gui/server/IBannerPixmapTarget.h"
 
 namespace ZorivanLorix {
 
@@ -14,7 +15,7 @@ class IQueryManager;
 class IStatusProgress;
 class PixmapFromUrlService;
 
-class BannerService : public QObject {
+class BannerService : public QObject, public IBannerPixmapTarget {
     Q_OBJECT
 public:
     // Without a query manager, the first request takes the program's.
@@ -27,7 +28,7 @@ public:
     QString getBannerLink();
     // Null when there is no picture; a pixmap without a picture after a failed download.
     QPixmap* getBannerPixmap();
-    void setBannerPixmap(QPixmap* pixmap);
+    void setBannerPixmap(QPixmap* pixmap) override;
     void clearBannerMedia();
     void loadBannerPixmap();
     // The caller has stopped waiting for the picture under way: the network wait ends now (the window's

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "gui/server/PictureDecoder.h"
+#include "gui/server/IVisitDecoder.h"
+#include "gui/server/PictureLog.h"
 
 namespace ZorivanLorix {
 
@@ -19,7 +20,7 @@ void PictureVisit::end() {
             leftOut = QStringLiteral("Picture decoder: %1 more lines of %2 of the page's pictures not logged")
                           .arg(m_linesLeftOut)
                           .arg(m_picturesLeftOut);
-        for (PictureDecoderProcess* decoder : m_decoding)
+        for (IVisitDecoder* decoder : m_decoding)
             decoder->cancel(this);
     }
     if (!leftOut.isEmpty())
@@ -36,7 +37,7 @@ qint64 PictureVisit::left(Pass pass) const {
     return std::max<qint64>(0, m_left[int(pass)]);
 }
 
-bool PictureVisit::enter(PictureDecoderProcess* decoder) {
+bool PictureVisit::enter(IVisitDecoder* decoder) {
     const std::lock_guard<std::mutex> hold(m_mutex);
     if (m_ended)
         return false;
@@ -44,7 +45,7 @@ bool PictureVisit::enter(PictureDecoderProcess* decoder) {
     return true;
 }
 
-void PictureVisit::leave(PictureDecoderProcess* decoder, Pass pass, qint64 spentMilliseconds) {
+void PictureVisit::leave(IVisitDecoder* decoder, Pass pass, qint64 spentMilliseconds) {
     const std::lock_guard<std::mutex> hold(m_mutex);
     m_left[int(pass)] -= spentMilliseconds;
     const auto at = std::find(m_decoding.begin(), m_decoding.end(), decoder);

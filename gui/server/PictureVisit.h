@@ -17,7 +17,7 @@
 
 namespace ZorivanLorix {
 
-class PictureDecoderProcess;
+class IVisitDecoder;
 
 class PictureVisit {
 public:
@@ -40,8 +40,8 @@ public:
 
     // For the decoder: a decode for the visit begins on that decoder (false once the visit has ended:
     // nothing is decoded), and ends having spent that much decoder time.
-    bool enter(PictureDecoderProcess* decoder);
-    void leave(PictureDecoderProcess* decoder, Pass pass, qint64 spentMilliseconds);
+    bool enter(IVisitDecoder* decoder);
+    void leave(IVisitDecoder* decoder, Pass pass, qint64 spentMilliseconds);
     // True once, the first time the pass is found spent.
     bool firstFoundSpent(Pass pass);
     // Of one picture's warnings (the log's entries for the `written` lines the decoder wrote), those that
@@ -57,7 +57,7 @@ private:
     int m_warningsLogged = 0;
     qint64 m_linesLeftOut = 0;
     qint64 m_picturesLeftOut = 0;
-    std::vector<PictureDecoderProcess*> m_decoding;
+    std::vector<IVisitDecoder*> m_decoding;
 };
 
 } // namespace ZorivanLorix

@@ -12,7 +12,7 @@
 #include "gui/core/GuiLogger.h"
 #include "gui/core/ProgramEnvironment.h"
 #include "gui/core/ServerFlow.h"
-#include "gui/server/BannerService.h"
+#include "gui/server/IBannerPixmapTarget.h"
 #include "gui/server/OutsidePicture.h"
 #include "gui/server/PictureWorker.h"
 #include "gui/server/ReplyLimits.h"
@@ -66,7 +66,7 @@ private:
     QVector<Kept> m_pictures;
 };
 
-PixmapFromUrlService::PixmapFromUrlService(QObject* parent, BannerService* target)
+PixmapFromUrlService::PixmapFromUrlService(QObject* parent, IBannerPixmapTarget* target)
     : QObject(parent), m_request(QUrl()), m_target(target), m_noDataTimer(new QTimer(this)),
       m_answerDeadline(this,
                        [this] {
@@ -130,25 +130,31 @@ void PixmapFromUrlService::startDownload(QString url) {
     m_stalled = false;
     m_request.setUrl(QUrl(url));
     const bool accepted = ApplicationSettingsFiles::isAcceptedAddress(url);
-    if (!accepted || ServerFlow::isGone(m_request.url())) {
-        // Asked for nowhere: the download fails as one the server refused, after the caller has
-        // started waiting for it.
-        GuiLogger::instance()->addEntry(
-            (accepted
-                 ? QStringLiteral("Picture not asked for (its server did not answer in time in this flow): ")
-                 : QStringLiteral("Picture address not taken (https, or http to this machine only): ")) +
-            url);
-        const quint64 refusedDownload = m_downloads;
-        QMetaObject::invokeMethod(
-            this,
-            [this, refusedDownload]() {
-                // A later download, or an empty address, has taken its place meanwhile.
-                if (refusedDownload == m_downloads)
-                    refused();
-            },
-            Qt::QueuedConnection);
-        return;
-    }
+    if (!accepted || ServerFlow::isGone(m_request.url()))
+        refuseAfterwards(url, accepted);
+    else
+        requestPicture(url);
+}
+
+// Asked for nowhere: the download fails as one the server refused, after the caller has started waiting
+// for it.
+void PixmapFromUrlService::refuseAfterwards(const QString& url, bool accepted) {
+    GuiLogger::instance()->addEntry(
+        (accepted ? QStringLiteral("Picture not asked for (its server did not answer in time in this flow): ")
+                  : QStringLiteral("Picture address not taken (https, or http to this machine only): ")) +
+        url);
+    const quint64 refusedDownload = m_downloads;
+    QMetaObject::invokeMethod(
+        this,
+        [this, refusedDownload]() {
+            // A later download, or an empty address, has taken its place meanwhile.
+            if (refusedDownload == m_downloads)
+                refused();
+        },
+        Qt::QueuedConnection);
+}
+
+void PixmapFromUrlService::requestPicture(const QString& url) {
     m_flow = ServerFlow::current();
     m_runningUrl = url;
     m_networkManager.reset(new QNetworkAccessManager);
@@ -215,7 +221,11 @@ void PixmapFromUrlService::Load() {
         saved(newPixmap());
         return;
     }
-    // Decoded away from the window, however long the picture takes within its bounds.
+    decodeAway(bytes);
+}
+
+// Decoded away from the window, however long the picture takes within its bounds.
+void PixmapFromUrlService::decodeAway(const std::shared_ptr<QByteArray>& bytes) {
     const quint64 download = m_downloads;
     auto picture = std::make_shared<QImage>();
     PictureJob job;

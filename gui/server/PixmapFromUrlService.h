@@ -32,14 +32,15 @@ class QTimer;
 
 namespace ZorivanLorix {
 
-class BannerService;
+class IBannerPixmapTarget;
 class KeptPictures;
 
 class PixmapFromUrlService : public QObject {
     Q_OBJECT
 public:
-    // The target, when given, receives every completed picture through setBannerPixmap.
-    PixmapFromUrlService(QObject* parent, BannerService* target);
+    // The target, when given (the banner, BannerService.h), receives every completed picture through
+    // setBannerPixmap.
+    PixmapFromUrlService(QObject* parent, IBannerPixmapTarget* target);
     ~PixmapFromUrlService() override;
 
     // Starts a download and returns at once; pixmapSaved follows, but not for an empty url (which only
@@ -67,7 +68,7 @@ private:
     QNetworkRequest m_request;
     QPixmap* m_pixmap = nullptr;
     std::vector<std::unique_ptr<QPixmap>> m_pixmaps; // every picture handed out
-    BannerService* m_target;
+    IBannerPixmapTarget* m_target;
     QTimer* m_noDataTimer;
     AnswerDeadline m_answerDeadline;
     bool m_stalled = false;
@@ -78,6 +79,9 @@ private:
     std::shared_ptr<KeptPictures> m_kept; // shared by the downloaders alive
 
     void dropRunningDownload();
+    void refuseAfterwards(const QString& url, bool accepted);
+    void requestPicture(const QString& url);
+    void decodeAway(const std::shared_ptr<QByteArray>& bytes);
     void endStalled(const QString& why);
     QPixmap* newPixmap();
     void decoded(quint64 download, const QImage& picture);

@@ -24,7 +24,9 @@
 #include <string>
 #include <thread>
 
+#include "gui/server/FailedPictures.h"
 #include "gui/server/PictureDecoder.h"
+#include "gui/server/PictureDecoderProcess.h"
 #include "gui/server/PictureVisit.h"
 #include "platform/Platform.h"
 #include "tests/support/gui/HostilePictures.h"
