@@ -3,11 +3,13 @@
 #include <QMap>
 #include <QScreen>
 #include <QTranslator>
+#include <cstdlib>
 
 #include "gui/core/Constants.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/ProcessList.h"
 #include "gui/core/ProgramEnvironment.h"
+#include "gui/shell/EndSignals.h"
 #include "gui/shell/LorixApplication.h"
 #include "gui/shell/LorixSplash.h"
 #include "gui/shell/UserInteractionManager.h"
@@ -35,11 +37,19 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto* application = new LorixApplication(argc, argv);
     QDir::setCurrent(programFolder());
+    // The end of the desktop session, a hang-up, Ctrl+C: the program ends through its normal end below.
+    EndSignals endSignals;
+    // The loss of the display ends the process from inside Qt (exit code 1), past every step below: the
+    // log is finished on the way out all the same. The logger is made first, so that it is still there
+    // when the process's last steps run this.
+    GuiLogger::instance();
+    std::atexit([] { GuiLogger::finishProcessLog(); });
 
     auto* splash = new LorixSplash;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect geometry = screen->geometry();
-        splash->move(geometry.width() / 2 - splash->width() / 2, geometry.height() / 2 - splash->height() / 2);
+        splash->move(geometry.width() / 2 - splash->width() / 2,
+                     geometry.height() / 2 - splash->height() / 2);
     }
     splash->show();
     splash->raise();
@@ -55,18 +65,22 @@ int main(int argc, char** argv) {
                         installTranslator(*application, kDefaultLanguageCode));
 
     const char* startFile = argc >= 2 ? argv[1] : nullptr;
-    UserInteractionManager* manager = UserInteractionManager::instance(translators, splash, kWorkFolderName, startFile);
+    UserInteractionManager* manager =
+        UserInteractionManager::instance(translators, splash, kWorkFolderName, startFile);
+    QObject::connect(&endSignals, &EndSignals::endRequested, manager, &UserInteractionManager::endOnSignal);
     int exitCode = 0;
     if (manager->init())
         exitCode = application->exec();
 
+    // The end is under way: a signal that comes now is dropped, never cuts it short.
+    endSignals.stopTelling();
     UserInteractionManager::destroy();
     // The window and what else the manager scheduled for deletion go before the application.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete application;
     // Every way out through here (File > Exit, the window's close, the installer's start, a start that
-    // ended early) ends the log: the program's managers hold the logger until the process ends, so its
-    // own end would never come.
+    // ended early, a signal of the system) ends the log: the program's managers hold the logger until the
+    // process ends, so its own end would never come.
     GuiLogger::finishProcessLog();
     return exitCode;
 }
