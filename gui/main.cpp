@@ -2,7 +2,9 @@
 #include <QGuiApplication>
 #include <QMap>
 #include <QScreen>
+#include <QThread>
 #include <QTranslator>
+#include <cstdio>
 #include <cstdlib>
 
 #include "gui/core/Constants.h"
@@ -17,6 +19,23 @@
 using namespace ZorivanLorix;
 
 namespace {
+QtMessageHandler qtMessages = nullptr;
+
+// When the display goes (the X server dies), Qt's display connection warns that it broke and ends the
+// process with exit code 1 at once: no step of the program's own end comes, and the static teardown that
+// exit runs, with the program's threads still at work, can crash it. The warning is the last moment the
+// program has: there the log is finished, and the process ends as a critical error ends it.
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    qtMessages(type, context, text);
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke")) && application &&
+        QThread::currentThread() == application->thread()) {
+        GuiLogger::finishProcessLog();
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+}
+
 QTranslator* installTranslator(LorixApplication& application, const std::string& code) {
     auto* translator = new QTranslator;
     // A missing file leaves the translator empty; texts then come from the next one.
@@ -40,9 +59,10 @@ int main(int argc, char** argv) {
     // The end of the desktop session, a hang-up, Ctrl+C: the program ends through its normal end below.
     EndSignals endSignals;
     // The loss of the display ends the process from inside Qt (exit code 1), past every step below: the
-    // log is finished on the way out all the same. The logger is made first, so that it is still there
-    // when the process's last steps run this.
+    // log is finished on the way out all the same, at Qt's warning, else (a warning worded otherwise) as
+    // the process's last steps run. The logger is made first, so that it is still there then.
     GuiLogger::instance();
+    qtMessages = qInstallMessageHandler(onQtMessage);
     std::atexit([] { GuiLogger::finishProcessLog(); });
 
     auto* splash = new LorixSplash;

@@ -93,9 +93,13 @@ TEST_F(SessionEndJourney, AnInstallationUnderWayIsAskedToStopAndWaitedFor) {
 }
 
 // Qt's display connection ends the process itself when the X server goes (exit code 1), past the
-// program's normal end: the log is finished on the way out all the same. An X server of the journey's
-// own, so that the journeys after this one keep theirs.
+// program's normal end: the log is finished on the way out all the same, also while a server's answer is
+// still on its way (held at the server here). An X server of the journey's own, so that the journeys after
+// this one keep theirs.
 TEST_F(SessionEndJourney, TheDisplaysLossStillEndsTheLog) {
+    world.extendScenario(QJsonObject{
+        {QStringLiteral("getSoftwareVersion2"),
+         QJsonObject{{QStringLiteral("result"), QStringLiteral("103")}, {QStringLiteral("hold"), true}}}});
     QProcess xServer;
     xServer.start(QStringLiteral("Xvfb"),
                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
@@ -106,12 +110,13 @@ TEST_F(SessionEndJourney, TheDisplaysLossStillEndsTheLog) {
     ASSERT_TRUE(pollUntil([&] { return xServer.canReadLine() || xServer.waitForReadyRead(100); }, 30000));
     const QString display = QLatin1Char(':') + QString::fromLatin1(xServer.readLine().trimmed());
     program.reset(new Program(world.settingsFolder(), display));
-    ASSERT_TRUE(program->waitForLog("ZorivanLorix::WelcomeView shown")) << program->log().toStdString();
-    ASSERT_TRUE(pollUntil([&] { return !program->mainWindowId().isEmpty(); }));
+    ASSERT_TRUE(program->waitForLog("Starting query GET_SOFTWARE_VERSION2")) << program->log().toStdString();
     xServer.kill();
     xServer.waitForFinished(30000);
     EXPECT_EQ(program->waitForExit(), 1) << program->log().toStdString();
     EXPECT_EQ(program->lastEntry().toStdString(), "Log file end!");
+    world.extendScenario(QJsonObject{{QStringLiteral("getSoftwareVersion2"),
+                                      QJsonObject{{QStringLiteral("result"), QStringLiteral("103")}}}});
     EXPECT_TRUE(pollUntil([&] { return world.leftRunning().isEmpty(); }, 30000))
         << world.leftRunning().join(QLatin1Char(',')).toStdString();
 }
