@@ -78,16 +78,12 @@ TEST_F(SessionEndJourney, AnInstallationUnderWayIsAskedToStopAndWaitedFor) {
     ASSERT_TRUE(pollUntil([&] { return world.held(QStringLiteral("/Alps.zip")); }, kJourneyPatienceMs));
 
     ASSERT_NO_FATAL_FAILURE(endTheSession());
-    // Asked to stop as the user's Cancel asks: the abort file the back end reads at its next step. Held
-    // at the server, the back end cannot have taken it yet.
+    // Asked to stop as the user's Cancel asks (its abort file, which the back end checks while it waits
+    // for the package too); it stops, or past the end's bound it is ended: either way the program ends the
+    // normal way and leaves no back end behind.
     ASSERT_TRUE(program->waitForLog("The back end is asked to stop")) << program->log().toStdString();
-    const QString abortFile =
-        qEnvironmentVariable("TMP") + QStringLiteral("/ZORIVANLorix_tmp/ud_LorixCLI_abort.xml");
-    EXPECT_TRUE(world.read(abortFile).contains("<abortFlag>true</abortFlag>")) << abortFile.toStdString();
-    // The package comes: the back end reads the file and stops (or, past the end's bound, has been
-    // ended); either way the program ends the normal way and leaves no back end behind.
-    world.release(QStringLiteral("/Alps.zip"));
     expectTheNormalEnd();
+    world.release(QStringLiteral("/Alps.zip"));
     // The map never became the device's.
     EXPECT_FALSE(world.read(drive + QStringLiteral("/ZORIVAN/updates.xml")).contains("<name>Alps</name>"));
 }
