@@ -2,12 +2,16 @@
 #include <QGuiApplication>
 #include <QMap>
 #include <QScreen>
+#include <QThread>
 #include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
 
 #include "gui/core/Constants.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/ProcessList.h"
 #include "gui/core/ProgramEnvironment.h"
+#include "gui/shell/EndSignals.h"
 #include "gui/shell/LorixApplication.h"
 #include "gui/shell/LorixSplash.h"
 #include "gui/shell/UserInteractionManager.h"
@@ -15,6 +19,23 @@
 using namespace ZorivanLorix;
 
 namespace {
+QtMessageHandler qtMessages = nullptr;
+
+// When the display goes (the X server dies), Qt's display connection warns that it broke and ends the
+// process with exit code 1 at once: no step of the program's own end comes, and the static teardown that
+// exit runs, with the program's threads still at work, can crash it. The warning is the last moment the
+// program has: there the log is finished, and the process ends as a critical error ends it.
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    qtMessages(type, context, text);
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke")) && application &&
+        QThread::currentThread() == application->thread()) {
+        GuiLogger::finishProcessLog();
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+}
+
 QTranslator* installTranslator(LorixApplication& application, const std::string& code) {
     auto* translator = new QTranslator;
     // A missing file leaves the translator empty; texts then come from the next one.
@@ -35,11 +56,20 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto* application = new LorixApplication(argc, argv);
     QDir::setCurrent(programFolder());
+    // The end of the desktop session, a hang-up, Ctrl+C: the program ends through its normal end below.
+    EndSignals endSignals;
+    // The loss of the display ends the process from inside Qt (exit code 1), past every step below: the
+    // log is finished on the way out all the same, at Qt's warning, else (a warning worded otherwise) as
+    // the process's last steps run. The logger is made first, so that it is still there then.
+    GuiLogger::instance();
+    qtMessages = qInstallMessageHandler(onQtMessage);
+    std::atexit([] { GuiLogger::finishProcessLog(); });
 
     auto* splash = new LorixSplash;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect geometry = screen->geometry();
-        splash->move(geometry.width() / 2 - splash->width() / 2, geometry.height() / 2 - splash->height() / 2);
+        splash->move(geometry.width() / 2 - splash->width() / 2,
+                     geometry.height() / 2 - splash->height() / 2);
     }
     splash->show();
     splash->raise();
@@ -55,18 +85,22 @@ int main(int argc, char** argv) {
                         installTranslator(*application, kDefaultLanguageCode));
 
     const char* startFile = argc >= 2 ? argv[1] : nullptr;
-    UserInteractionManager* manager = UserInteractionManager::instance(translators, splash, kWorkFolderName, startFile);
+    UserInteractionManager* manager =
+        UserInteractionManager::instance(translators, splash, kWorkFolderName, startFile);
+    QObject::connect(&endSignals, &EndSignals::endRequested, manager, &UserInteractionManager::endOnSignal);
     int exitCode = 0;
     if (manager->init())
         exitCode = application->exec();
 
+    // The end is under way: a signal that comes now is dropped, never cuts it short.
+    endSignals.stopTelling();
     UserInteractionManager::destroy();
     // The window and what else the manager scheduled for deletion go before the application.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete application;
     // Every way out through here (File > Exit, the window's close, the installer's start, a start that
-    // ended early) ends the log: the program's managers hold the logger until the process ends, so its
-    // own end would never come.
+    // ended early, a signal of the system) ends the log: the program's managers hold the logger until the
+    // process ends, so its own end would never come.
     GuiLogger::finishProcessLog();
     return exitCode;
 }

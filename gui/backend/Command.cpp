@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <boost/interprocess/exceptions.hpp>
 
 #include "gui/backend/CommandManager.h"
@@ -26,6 +27,8 @@ namespace {
 
 // One back end at a time, whichever command started it.
 bool backendBusy = false;
+// The command whose back end was started last (its run goes on while backendBusy is set).
+QPointer<Command> lastStarted;
 
 const QString kCommandSequenceRoot = QStringLiteral("CommandSequence");
 const QString kCommandElement = QStringLiteral("Command");
@@ -69,6 +72,11 @@ bool Command::isBackendBusy() {
     return backendBusy;
 }
 
+void Command::killRunningBackend() {
+    if (backendBusy && lastStarted)
+        lastStarted->killProcess_slot();
+}
+
 bool Command::execute() {
     m_name = m_commandManager->getCurrentCommandName();
     // Under a critical error's dialog nothing new starts: the program ends when it closes.
@@ -78,6 +86,7 @@ bool Command::execute() {
         return false;
     }
     backendBusy = true;
+    lastStarted = this;
     m_logger->addEntry(QStringLiteral("Starting ") + m_name);
     loadEnvironment();
 

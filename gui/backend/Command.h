@@ -45,12 +45,14 @@ public:
 
     // Whether any back end started by a command runs now.
     static bool isBackendBusy();
+    // Ends the back end that runs now at once, as the download watchdog's kill does (for the program's
+    // end on a signal, once the run asked to stop has not).
+    static void killRunningBackend();
 
     virtual void fillCommandElement() = 0;
     virtual void createProcess();
     virtual void releaseProcess();
     virtual void loadEnvironment();
-
 
 Q_SIGNALS:
     void commandExecution_finished();

@@ -105,6 +105,7 @@ bool StatusProgress::init(IProgressView* progressView, IWaitView* waitView, ISet
     m_logger = GuiLogger::instance();
     m_progressView = progressView;
     m_waitView = waitView;
+    m_waitView->setClosing(isExitWaiting());
     // A page without a cancel button has no signal source.
     if (QObject* source = progressView->signalSource())
         connect(source, SIGNAL(cancelButtonPressed_signal()), this, SLOT(abortOperation()));
@@ -173,9 +174,7 @@ void StatusProgress::startOperation(int type, QString moreInfo) {
     m_backendName = general.backendBaseName.isEmpty() ? kBackendBaseName : general.backendBaseName;
     m_statusFilePath = m_workFolder + QStringLiteral("/") + kAbortFilePrefix + m_backendName + kXmlSuffix;
 
-    m_progressView->hideMoreInfo();
-    if (!moreInfo.isEmpty())
-        m_progressView->showMoreInfo(moreInfo);
+    showMoreInfoLine();
     if (type == OperationInstallPackage || type == OperationRestoreDevice)
         m_waitView->showView();
     const char* title = operationInfo(type).title;
@@ -332,7 +331,7 @@ void StatusProgress::process() {
         return;
     }
     if (m_operationType == OperationMoveBackupFolder) {
-        m_progressView->showMoreInfo(m_moreInfo);
+        m_progressView->showMoreInfo(moreInfoLine());
         m_progressView->setTitle(statusProgressText(operationInfo(m_operationType).title));
         if (m_record.stat == 12) {
             m_progressView->showStep(m_display.stepNumber,
@@ -449,6 +448,9 @@ void StatusProgress::endOperation(EndVariant variant) {
     m_operationName.clear();
     m_operationType = OperationNone;
     Q_EMIT operationFinish_signal(m_record.exitCode);
+    // The operation's own flow has heard of its end first; one it began from there keeps the program busy.
+    if (!m_busy)
+        Q_EMIT busyEnded_signal();
 }
 
 void StatusProgress::progressNotChangedTimeout() {
@@ -504,7 +506,7 @@ void StatusProgress::runNetworkOperationFinish() {
         m_work->enableAllButtons();
     if (m_waitView)
         m_waitView->hideView();
-    Q_EMIT networkOperationFinish_signal();
+    Q_EMIT busyEnded_signal();
 }
 
 void StatusProgress::checkBackendStatus(BackendStatusRecord& out) {
@@ -534,6 +536,33 @@ void StatusProgress::showWaitView() {
 void StatusProgress::hideWaitView() {
     if (m_waitView)
         m_waitView->hideView();
+}
+
+void StatusProgress::setExitWaiting(bool waiting) {
+    if (waiting == isExitWaiting())
+        return;
+    IStatusProgress::setExitWaiting(waiting);
+    log(waiting ? QStringLiteral("Exit waits for the step under way") : QStringLiteral("Exit waits no more"));
+    // Said at once, on what shows now: the wait view, or the progress page of an operation.
+    if (m_waitView)
+        m_waitView->setClosing(waiting);
+    if (m_progressView && m_operationType != OperationNone)
+        showMoreInfoLine();
+}
+
+QString StatusProgress::moreInfoLine() {
+    if (!isExitWaiting())
+        return m_moreInfo;
+    const QString closing = statusProgressText(
+        QT_TRANSLATE_NOOP("ZorivanLorix::StatusProgress", "1911||Closing when this step ends..."));
+    return m_moreInfo.isEmpty() ? closing : m_moreInfo + QStringLiteral("\n\n") + closing;
+}
+
+void StatusProgress::showMoreInfoLine() {
+    m_progressView->hideMoreInfo();
+    const QString line = moreInfoLine();
+    if (!line.isEmpty())
+        m_progressView->showMoreInfo(line);
 }
 
 void StatusProgress::setCommandFinnishedFlag() {

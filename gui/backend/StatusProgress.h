@@ -59,6 +59,7 @@ public:
     void setAbortDisabledWhileDownloading(bool disabled) override;
     void showWaitView() override;
     void hideWaitView() override;
+    void setExitWaiting(bool waiting) override;
 
     // The display's clock (tests).
     ProgressDisplay& display() { return m_display; }
@@ -86,6 +87,11 @@ private:
     void feedWatchdog(qint64 downloaded);
     void stopWatchdog();
     void raiseWaitView();
+    // The progress page's line under its title: the operation's own text, and below it, while a close
+    // waits, that the program closes once the operation ends (no wait view covers the page and its
+    // Cancel for it).
+    QString moreInfoLine();
+    void showMoreInfoLine();
     void log(const QString& text);
     QString abortFilePath() const;
 

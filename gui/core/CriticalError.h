@@ -23,9 +23,10 @@ public:
 // Calls the registered raiser, which throws; throws UnhandledCriticalError should it return.
 [[noreturn]] void raiseCriticalError(const QString& code);
 
-// Set while a critical error's dialog is up: the program ends when the dialog closes, and until then
-// nothing goes on under it (no back end starts, no operation is followed to its end). Tests whose
-// stand-in dialog returns clear it again.
+// Set while a critical error's dialog is up, and once the system has asked the program to end (a
+// signal): the program ends when the dialog closes, or the end's wait for a running back end is over,
+// and until then nothing goes on under it (no back end starts, no operation is followed to its end).
+// Tests whose stand-in dialog returns clear it again.
 void setProgramEnding(bool ending);
 bool isProgramEnding();
 

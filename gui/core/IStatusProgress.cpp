@@ -32,5 +32,11 @@ bool IStatusProgress::isNetworkOperationRunning() {
 void IStatusProgress::setAbortDisabledWhileDownloading(bool) {}
 void IStatusProgress::showWaitView() {}
 void IStatusProgress::hideWaitView() {}
+void IStatusProgress::setExitWaiting(bool waiting) {
+    m_exitWaiting = waiting;
+}
+bool IStatusProgress::isExitWaiting() {
+    return m_exitWaiting;
+}
 
 } // namespace ZorivanLorix

@@ -36,17 +36,27 @@ public:
     virtual void setAbortDisabledWhileDownloading(bool disabled);
     virtual void showWaitView();
     virtual void hideWaitView();
+    // A close of the program that came while it was busy waits for the busy state to end, and the exit
+    // that follows goes on under it until the exit ends the program or is given up. While it is set, the
+    // flows stop at the step under way (no further step of the start, no further state of a device
+    // machine), and the wait view says that the program closes once the step ends.
+    virtual void setExitWaiting(bool waiting);
+    virtual bool isExitWaiting();
 
 Q_SIGNALS:
     // Once at the end of every followed operation, with the last status's exit code (-1 when none).
     void operationFinish_signal(int exitCode);
-    // At the end of every busy state of a server exchange (runNetworkOperationFinish).
-    void networkOperationFinish_signal();
+    // At every end of a busy state, a server exchange's or a back-end operation's, whichever ended it:
+    // the program is idle then unless another one began meanwhile.
+    void busyEnded_signal();
     void disableLorixMainWindowsButtons_signal();
     void enableLorixMainWindowsButtons_signal();
     // The monitor's request to end the running install or restore back end (its download watchdog);
     // the command manager points it at the command that runs.
     void killBackendProcess_signal();
+
+private:
+    bool m_exitWaiting = false;
 };
 
 } // namespace ZorivanLorix

@@ -16,6 +16,9 @@ public:
     // Animation on and visible / hidden and animation off.
     virtual void showView() = 0;
     virtual void hideView() = 0;
+    // While set, the box says that the program closes once the step under way ends, in place of its
+    // "Please wait"; the caller's line stays.
+    virtual void setClosing(bool closing) = 0;
 };
 
 } // namespace ZorivanLorix

@@ -94,6 +94,9 @@ int StartRoad::runLoginDialog() {
 }
 
 void StartRoad::runMainStartWorkflow() {
+    // A close asked for during the steps before goes first: the device is not read for it.
+    if (m_monitor->isExitWaiting())
+        return;
     m_views.menu->DeselectMenuEntry();
     m_window.disableRegisterNewDeviceAction();
     m_work.hideAllPages();
@@ -124,6 +127,10 @@ void StartRoad::runMainStartWorkflow() {
     refreshDeviceInformation();
     if (unreadable)
         sayWhyNoDeviceIsShown(unreadable);
+    // With a close waiting the report of an unfinished operation waits for the next start (its record
+    // stays on the device); its dialog would come before the close.
+    if (m_monitor->isExitWaiting())
+        return;
     checkPendingActionFile();
 }
 

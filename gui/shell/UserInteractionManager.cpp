@@ -4,6 +4,7 @@
 #include <QTranslator>
 #include <cstdio>
 
+#include "gui/backend/Command.h"
 #include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/backend/StatusProgress.h"
@@ -95,6 +96,20 @@ UserInteractionManager::UserInteractionManager(QMap<QString, QTranslator*>* tran
     m_accountFlows.reset(new AccountFlows(*this, *m_pages, *m_window, m_pages->views()));
     m_deviceFlows.reset(new DeviceFlows(*this, *m_pages, *m_window, m_pages->views()));
     setGroupSelectionStopFlag(1);
+    OrderlyEnd::BackendRun backend;
+    backend.running = &Command::isBackendBusy;
+    backend.abort = [this]() {
+        if (auto* monitor = qobject_cast<StatusProgress*>(m_statusProgress))
+            monitor->abortOperation();
+    };
+    backend.kill = &Command::killRunningBackend;
+    m_end.reset(new OrderlyEnd(backend, [this]() {
+        setExitRequested();
+        // The flows stop at the step under way and no back end starts: what still runs of them ends
+        // with the event loops.
+        IStatusProgress::instance()->setExitWaiting(true);
+        setProgramEnding(true);
+    }));
     theManager = this;
     IUserInteractionManager::registerInstance(this);
 }
@@ -172,6 +187,13 @@ void UserInteractionManager::createManagers() {
     CommandManager* commandManager = CommandManager::instance();
     m_commandManager = commandManager;
     commandManager->setWorkArea(m_pages.get());
+    // The end on a signal waits for the back end's run to end, whichever command it is.
+    for (void (ICommandManager::*ended)() : {&ICommandManager::getInfo_CommandExecutionFinished,
+                                             &ICommandManager::uploadFiles_CommandExecutionFinished})
+        connect(commandManager, ended, m_end.get(), &OrderlyEnd::backendRunEnded);
+    for (void (CommandManager::*ended)() :
+         {&CommandManager::getKml_CommandExecutionFinished, &CommandManager::commandExecutionFinished})
+        connect(commandManager, ended, m_end.get(), &OrderlyEnd::backendRunEnded);
     // Registers itself: the query manager's init takes it from there.
     DeviceManager* deviceManager = DeviceManager::instance();
     deviceManager->setWorkArea(m_pages.get());

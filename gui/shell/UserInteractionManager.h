@@ -28,6 +28,7 @@
 #include "gui/shell/IUpdateFlowsHost.h"
 #include "gui/shell/IWorkflowHost.h"
 #include "gui/shell/MenuTable.h"
+#include "gui/shell/OrderlyEnd.h"
 #include "gui/shell/PageSwitcher.h"
 #include "gui/shell/ShellViews.h"
 #include "gui/shell/StartRoad.h"
@@ -131,6 +132,8 @@ public Q_SLOTS:
     void Logout() override { m_accountFlows->logout(); }
     void ShowLogin() { m_accountFlows->showLogin(); }
     void FactoryDeviceRestore() override { m_menus.choose(MenuChoice::DeviceRestore); }
+    // The system asks the program to end (EndSignals): it ends through its normal end (OrderlyEnd).
+    void endOnSignal(int signalNumber) { m_end->end(signalNumber); }
 
 private:
     // Tests look at the window, its views and the busy count through it.
@@ -191,6 +194,7 @@ private:
 
     WorkflowController* m_workflowController = nullptr; // a child of the manager
     std::unique_ptr<SharedMemoryChannelOwner> m_segmentOwner;
+    std::unique_ptr<OrderlyEnd> m_end;
 };
 
 } // namespace ZorivanLorix

@@ -5,6 +5,7 @@
 #include "gui/core/IDeviceHelperFactory.h"
 #include "gui/core/IDeviceManager.h"
 #include "gui/core/IFeaturePage.h"
+#include "gui/core/IStatusProgress.h"
 #include "gui/core/IWorkArea.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/errors/ExceptionHandling.h"
@@ -34,9 +35,11 @@ void WorkflowController::init(IWorkflowHost* host, IWorkArea* work, const Progra
                               StartFileReader* startFile) {
     m_host = host;
     m_work = work;
-    const ProgramPeers peers = managers.filled(ProgramPeers::Devices | ProgramPeers::Accounts);
+    const ProgramPeers peers =
+        managers.filled(ProgramPeers::Devices | ProgramPeers::Accounts | ProgramPeers::Progress);
     m_devices = peers.devices;
     m_accounts = peers.accounts;
+    m_progress = peers.progress;
     m_startFile = startFile ? startFile : StartFileReader::instance(QString());
     m_startTable = {
         {StartFileReader::Main, &WorkflowController::startMain},
@@ -91,9 +94,17 @@ void WorkflowController::open(IFeaturePage& page) {
 void WorkflowController::RunInitialialization() {
     const int check = m_host->checkProgramVersionSync();
     if (check == 0) {
-        m_host->resolveSiteSync();
-        m_host->RunBannerService();
-        m_host->initialLogin();
+        // A close asked for meanwhile ends the start with the step under way: each step waits for the
+        // server or the back end, and the close comes as soon as that wait is over.
+        for (void (IWorkflowHost::*step)() :
+             {&IWorkflowHost::resolveSiteSync, &IWorkflowHost::RunBannerService,
+              &IWorkflowHost::initialLogin}) {
+            if (m_progress->isExitWaiting())
+                return;
+            (m_host->*step)();
+        }
+        if (m_progress->isExitWaiting())
+            return;
         GetInfoRequestFlag::set(true);
         runStartEntry(startAction());
         return;
@@ -101,7 +112,7 @@ void WorkflowController::RunInitialialization() {
     // An offered program update (or a failed check) holds the start back; a file handed to the program
     // is still transferred, since that is all the user asked for. After Quit the program is ending and
     // touches the device no more.
-    if (check != ViewResultQuit && !m_startFile->getPath().isEmpty() &&
+    if (check != ViewResultQuit && !m_progress->isExitWaiting() && !m_startFile->getPath().isEmpty() &&
         startAction() == StartFileReader::TransferFile)
         runStartEntry(StartFileReader::TransferFile);
 }

@@ -19,6 +19,7 @@ namespace ZorivanLorix {
 class IAccountManager;
 class IDeviceManager;
 class IFeaturePage;
+class IStatusProgress;
 class IDeviceStateMachine;
 class IWorkArea;
 class StartFileReader;
@@ -86,6 +87,7 @@ private:
     IWorkArea* m_work = nullptr;
     IDeviceManager* m_devices = nullptr;
     IAccountManager* m_accounts = nullptr;
+    IStatusProgress* m_progress = nullptr;
     StartFileReader* m_startFile = nullptr;
     std::map<int, IFeaturePage*> m_startEntries;
     IFeaturePage* m_softwareOffer = nullptr;

@@ -35,6 +35,8 @@ during a run. Per cmd ("default" applies to every cmd without an entry of its ow
   serverTime  the server's time, an ISO date-time put into the status element (default: none)
   status      HTTP status (default 200)
   delay       seconds to wait before answering
+  hold        true: no answer while the scenario says so; the answer goes out (as the scenario then says)
+              once the test takes the hold away: a server as slow as the test needs, on a busy machine too
   noAnswer    true: read the request and never answer (until the peer goes)
   cut         true: announce a longer body, send part of it and close the connection
   endless     true: answer 200 with a body that never ends (until the peer goes); also for "files/<name>"
@@ -645,6 +647,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_body(400, ("protocol error: %s\n" % entry["protocolError"]).encode("utf-8"), "text/plain")
 
     def answer(self, cmd, site, fields=()):
+        while scenario_for(cmd).get("hold") and not STOPPING.is_set():
+            STOPPING.wait(0.05)
         s = scenario_for(cmd)
         if not site and credentials_refused(cmd, fields):
             # Checked before the scenario's behaviour: no scenario accepts a credential no account has.

@@ -3,6 +3,8 @@
 
 import json
 import os
+import threading
+import time
 import unittest
 import urllib.error
 import urllib.parse
@@ -18,12 +20,19 @@ class AccountServerTest(ServerTestCase):
     @classmethod
     def setUpClass(cls):
         cls.make_folder()
-        scenario = os.path.join(cls.dir.name, "scenario.json")
-        with open(scenario, "w", encoding="utf-8") as out:
-            json.dump({"accounts": [ACCOUNT], "getSoftwareVersion2": {"result": "103"},
-                       "getClientInfo": {"results": ["201", "100", "203"]},
-                       "getContentList": {"longList": {"items": 5000, "packages": 3, "releaseNotes": True}}}, out)
-        cls.start_server("account_server.py", ["--scenario", scenario])
+        cls.scenario = os.path.join(cls.dir.name, "scenario.json")
+        cls.write_scenario({})
+        cls.start_server("account_server.py", ["--scenario", cls.scenario])
+
+    @classmethod
+    def write_scenario(cls, more):
+        scenario = {"accounts": [ACCOUNT], "getSoftwareVersion2": {"result": "103"},
+                    "getClientInfo": {"results": ["201", "100", "203"]},
+                    "getContentList": {"longList": {"items": 5000, "packages": 3, "releaseNotes": True}}}
+        scenario.update(more)
+        with open(cls.scenario + ".new", "w", encoding="utf-8") as out:
+            json.dump(scenario, out)
+        os.replace(cls.scenario + ".new", cls.scenario)
 
     def post(self, fields, path="/upd/api/client"):
         body = urllib.parse.urlencode(fields).encode("ascii")
@@ -77,6 +86,29 @@ class AccountServerTest(ServerTestCase):
                 self.assertEqual(status, 200)
                 self.assertEqual(self.code(body), expected)
                 self.assertNotIn("protocolError", self.last_logged())
+
+    def test_a_held_query_is_answered_once_the_hold_is_taken_away(self):
+        self.write_scenario({"resolveSite": {"hold": True}})
+        answers = []
+        asking = threading.Thread(target=lambda: answers.append(self.get("/resolveSite", [("locale", "en_GB")])))
+        asking.start()
+        try:
+            deadline = time.monotonic() + 30
+            while not any(r.get("path") == "/resolveSite" for r in self.logged()) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertTrue(asking.is_alive(), "answered while held")
+        finally:
+            self.write_scenario({})
+        asking.join(30)
+        self.assertEqual(len(answers), 1)
+        self.assertEqual(answers[0][0], 200)
+        self.assertIn("<websiteResponse>", answers[0][1])
+
+    def logged(self):
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log, encoding="utf-8") as source:
+            return [json.loads(line) for line in source.read().splitlines() if line.strip()]
 
     def test_a_results_list_answers_request_by_request_and_then_keeps_its_last(self):
         fields = [("cmd", "getClientInfo"), ("clientType", "ZORIVAN_NX4"), ("clientVersion", "7.2")]

@@ -1,5 +1,6 @@
 #include "gui/controllers/device/StateHandlerTable.h"
 
+#include "gui/core/IStatusProgress.h"
 #include "gui/errors/ViewResult.h"
 
 namespace ZorivanLorix {
@@ -9,6 +10,10 @@ void StateHandlerTable::add(int state, Handler handler) {
 }
 
 int StateHandlerTable::run(int state) const {
+    // A close of the program waits for the step under way: no further state runs, and the machine gives
+    // up as over an operation that did not start, so that the close comes right after that step.
+    if (IStatusProgress::instance()->isExitWaiting())
+        return ViewResultNone;
     const auto found = m_handlers.find(state);
     return found == m_handlers.end() ? ViewResultCancel : found->second();
 }

@@ -12,7 +12,8 @@ public:
     using Handler = std::function<int()>;
 
     void add(int state, Handler handler);
-    // Runs the state's handler; a state without one ends the run as a cancel would.
+    // Runs the state's handler; a state without one ends the run as a cancel would. While a close of the
+    // program waits for the step under way, no handler runs: the result is None (the run gives up).
     int run(int state) const;
 
 private:

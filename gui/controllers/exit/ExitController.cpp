@@ -78,37 +78,56 @@ void ExitController::requestExit() {
     // controls for good, and the one on screen answers this request too.
     if (!isExitViewHidden())
         return;
-    // Never in the middle of a server exchange: its answer would reach a program being torn down. The
-    // request is kept for the exchange's end (the start's exchanges follow one another: it waits for
-    // the last).
+    // Never in the middle of a server exchange or a back-end operation: an answer would reach a program
+    // being torn down, a device be left half written. The request is kept for the busy state's end.
     if (m_peers.progress->isNetworkOperationRunning()) {
-        waitForServerExchange();
+        keepUntilIdle();
         return;
     }
     startExit(m_peers.settings->getUserSettings().askOnExit);
 }
 
-void ExitController::waitForServerExchange() {
-    if (m_exitWaiting)
+void ExitController::keepUntilIdle() {
+    // Said at once (the wait view's word), and the flows stop at the step under way, so that the busy
+    // state ends with it.
+    m_peers.progress->setExitWaiting(true);
+    if (m_kept)
         return;
-    m_exitWaiting = true;
-    // Queued: the exchange's end is left to finish, and an exchange that follows at once is waited for.
-    m_exchangeEnded = connect(m_peers.progress, &IStatusProgress::networkOperationFinish_signal, this,
-                              &ExitController::serverExchangeEnded, Qt::QueuedConnection);
+    m_kept = true;
+    // Queued: the step's own flow hears of its end first, and stops there.
+    m_busyEnded = connect(m_peers.progress, &IStatusProgress::busyEnded_signal, this,
+                          &ExitController::busyEnded, Qt::QueuedConnection);
 }
 
-void ExitController::serverExchangeEnded() {
-    disconnect(m_exchangeEnded);
-    if (!m_exitWaiting)
+void ExitController::busyEnded() {
+    if (!m_kept)
         return;
-    m_exitWaiting = false;
-    requestExit();
+    // Another busy state began as the last one ended: the request waits for that one, unless a later
+    // choice of the user's has overtaken it meanwhile.
+    const bool overtaken = !m_peers.progress->isExitWaiting();
+    if (!overtaken && m_peers.progress->isNetworkOperationRunning())
+        return;
+    m_kept = false;
+    disconnect(m_busyEnded);
+    if (overtaken)
+        return;
+    // Acted on once. The question already on screen (asked for again as the busy state ended) answers it
+    // too. The word stays while the exit goes on (a question, a device's removal) and the flows stay
+    // stopped: it goes when the exit is given up, or with the user's next choice.
+    if (isExitViewHidden())
+        startExit(m_peers.settings->getUserSettings().askOnExit);
+}
+
+void ExitController::exitGivenUp() {
+    m_peers.progress->setExitWaiting(false);
 }
 
 void ExitController::startExit(bool ask) {
     setUp();
-    if (!m_setUp || !m_exitView || !m_exitViewRemoveDevice)
+    if (!m_setUp || !m_exitView || !m_exitViewRemoveDevice) {
+        exitGivenUp();
         return;
+    }
     if (ask) {
         m_work.disableAllButtons();
         QWidget* window = m_exitView->window();
@@ -145,6 +164,7 @@ bool ExitController::isExitViewHidden() {
 }
 
 void ExitController::cancelButton_slot() {
+    exitGivenUp();
     m_work.enableAllButtons();
     Hide();
 }
@@ -178,6 +198,9 @@ void ExitController::removeDeviceAndExit() {
         m_removeFinished = connect(m_peers.progress, &IStatusProgress::operationFinish_signal, this,
                                    &ExitController::removeDeviceFinish);
         m_peers.progress->startOperation(kRemoveDeviceOperation, QString());
+    } else {
+        // Refused (another run goes on): the program goes on as well.
+        exitGivenUp();
     }
     Hide();
 }
@@ -197,7 +220,10 @@ void ExitController::removeDeviceFinish(int) {
     }
     if (choice == ViewResultRetry) {
         removeDeviceAndExit();
-    } else if (choice != ViewResultNone) {
+        return;
+    }
+    exitGivenUp();
+    if (choice != ViewResultNone) {
         cancelButton_slot();
         m_work.forceEnableAllButtons();
     }

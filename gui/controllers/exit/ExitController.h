@@ -24,8 +24,8 @@ public:
                    const ControllerPeers& managers);
     ~ExitController() override;
 
-    // Asks (or ends the program) as the setting says; a request made during a server exchange is
-    // acted on when the exchange has ended.
+    // Asks (or ends the program) as the setting says; a request made while the program is busy (a server
+    // exchange, a back-end operation) is kept and acted on once, when the busy state has ended.
     void requestExit() override;
     // Asks first (with ask) or ends the program at once.
     void startExit(bool ask);
@@ -46,8 +46,10 @@ public Q_SLOTS:
 private:
     void setUp();
     bool devicePresent();
-    void waitForServerExchange();
-    void serverExchangeEnded();
+    void keepUntilIdle();
+    void busyEnded();
+    // The exit that went on under the busy state's word ends here without ending the program.
+    void exitGivenUp();
 
     // The window's children: gone with the window, whichever ends first.
     QPointer<ExitView> m_exitView;
@@ -58,9 +60,9 @@ private:
     ControllerPeers m_peers;
     bool m_setUp = false;
     QMetaObject::Connection m_removeFinished;
-    // A request to exit waits for the end of a server exchange.
-    bool m_exitWaiting = false;
-    QMetaObject::Connection m_exchangeEnded;
+    // A request kept for the busy state's end, and the wait for that end.
+    bool m_kept = false;
+    QMetaObject::Connection m_busyEnded;
 };
 
 } // namespace ZorivanLorix

@@ -1,8 +1,8 @@
 #pragma once
 // The way out of the program: the exit flow with the window's two questions (the plain one and the one
 // that also removes the connected device). The menu's Exit and the window's close request both lead
-// into it; neither asks while a question is already on screen, and one made while a server exchange
-// runs is acted on once the exchange has ended.
+// into it; neither asks while a question is already on screen, and one made while the program is busy
+// (a server exchange, a back-end operation) is acted on once that has ended.
 
 #include <QPointer>
 #include <memory>

@@ -8,8 +8,8 @@ class IExitController {
 public:
     virtual ~IExitController() = default;
 
-    // Asks first or ends the program at once, as the user's setting says; nothing while a server exchange
-    // runs or an exit question is already on screen.
+    // Asks first or ends the program at once, as the user's setting says; nothing while an exit question
+    // is already on screen, and only once the step under way has ended while the program is busy.
     virtual void requestExit() = 0;
 };
 

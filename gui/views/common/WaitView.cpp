@@ -1,5 +1,6 @@
 #include "gui/views/common/WaitView.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMovie>
 
@@ -28,6 +29,20 @@ void WaitView::setAdditionalInfo(const QString& text) {
     m_ui->aditionalInfoLabel->setText(text);
 }
 
+void WaitView::setClosing(bool closing) {
+    m_closing = closing;
+    showFirstLine();
+}
+
+void WaitView::showFirstLine() {
+    // Otherwise the form's own first line, as its retranslation sets it.
+    if (m_closing)
+        m_ui->label->setText(
+            QCoreApplication::translate("ZorivanLorix::WaitView", "1911||Closing when this step ends..."));
+    else
+        m_ui->label->setText(QCoreApplication::translate("WaitView", "1378||Please wait"));
+}
+
 void WaitView::setMovie(const QString& fileName) {
     m_movieFileName = fileName;
     if (fileName.isEmpty())
@@ -50,8 +65,10 @@ void WaitView::hide() {
 
 void WaitView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         m_ui->retranslateUi(this);
+        showFirstLine();
+    }
 }
 
 } // namespace ZorivanLorix

@@ -1,6 +1,7 @@
 #pragma once
 // The please-wait overlay of the main window: a grey layer over the central area with a small box, an
-// animation, "Please wait" and one line that the caller sets. Its owner shows and hides it.
+// animation, "Please wait" and one line that the caller sets. Its owner shows and hides it. While a close
+// of the program waits for the step under way, its first line says so in place of "Please wait".
 
 #include <QString>
 #include <memory>
@@ -33,6 +34,7 @@ public:
     void raiseView() override { raise(); }
     void showView() override { show(); }
     void hideView() override { hide(); }
+    void setClosing(bool closing) override;
 
 Q_SIGNALS:
     void shown();
@@ -47,9 +49,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The box's first line: "Please wait", or while the program closes once the step ends, that.
+    void showFirstLine();
+
     std::unique_ptr<Ui::WaitView> m_ui;
     std::unique_ptr<QMovie> m_animation;
     QString m_movieFileName;
+    bool m_closing = false;
 };
 
 } // namespace ZorivanLorix

@@ -33,6 +33,8 @@ public:
         visible = false;
         onTop = false;
     }
+    bool closing = false;
+    void setClosing(bool shown) override { closing = shown; }
 };
 
 class ProgressViewDouble : public QObject, public IProgressView {
@@ -254,6 +256,7 @@ TEST_F(StatusProgressTest, AnOperationStartedBeforeTheLastOneEndedGivesItsContro
 // seen the end: the operation's end must not take the server wait's view away, or the page under it is
 // clickable while the query runs (a choice made then is refused as another query runs).
 TEST_F(StatusProgressTest, AServerWaitBegunBeforeTheOperationEndedKeepsItsViewUntilItEnds) {
+    QSignalSpy busyEnded(&monitor, &IStatusProgress::busyEnded_signal);
     script({status(9, QStringLiteral("<exitCode>1010</exitCode>")), await(QStringLiteral("end"))});
     const auto serverWaitBegins = [&] {
         EXPECT_TRUE(waitUntil([&] { return record().stat == 9; }));
@@ -266,18 +269,40 @@ TEST_F(StatusProgressTest, AServerWaitBegunBeforeTheOperationEndedKeepsItsViewUn
     EXPECT_TRUE(waitView.visible);
     EXPECT_EQ(waitView.text, QStringLiteral("1271||Getting server information"));
     EXPECT_TRUE(monitor.isNetworkOperationRunning());
-    // What waited for the server wait's end (an exit the user asked for) hears of it.
-    QSignalSpy serverWaitEnded(&monitor, &IStatusProgress::networkOperationFinish_signal);
+    // What waits for the busy state's end (an exit the user asked for) hears of it once the server wait
+    // that took over from the operation has ended, not before.
+    EXPECT_EQ(busyEnded.size(), 0);
     monitor.runNetworkOperationFinish();
     EXPECT_FALSE(waitView.visible);
     EXPECT_FALSE(monitor.isNetworkOperationRunning());
-    EXPECT_EQ(serverWaitEnded.size(), 1);
+    EXPECT_EQ(busyEnded.size(), 1);
 
-    // Without a server wait the operation's end takes the view away as before.
+    // Without a server wait the operation's end takes the view away as before, and ends the busy state.
     script({status(9, QStringLiteral("<exitCode>1010</exitCode>"))});
     EXPECT_EQ(follow(3, [&] { return manager->deleteBackup(QStringLiteral("b2")); }), 1010);
     EXPECT_FALSE(waitView.visible);
     EXPECT_FALSE(monitor.isNetworkOperationRunning());
+    EXPECT_EQ(busyEnded.size(), 2);
+}
+
+// A close that waits for the step under way is said at once on what shows: the wait view, and the
+// progress page of an operation (the wait view is not put over the page and its Cancel for it). Given up,
+// both say what they said before.
+TEST_F(StatusProgressTest, ACloseThatWaitsIsSaidOnTheWaitViewAndTheProgressPage) {
+    const QString closing = QStringLiteral("1911||Closing when this step ends...");
+    monitor.startOperation(7, QStringLiteral("Europe Maps"));
+    EXPECT_EQ(progressView.moreInfo, QStringLiteral("Europe Maps"));
+    monitor.setExitWaiting(true);
+    EXPECT_TRUE(monitor.isExitWaiting());
+    EXPECT_TRUE(waitView.closing);
+    EXPECT_EQ(progressView.moreInfo, QStringLiteral("Europe Maps\n\n") + closing);
+    // An operation that begins meanwhile (the device's removal on the way out) says it from its start.
+    monitor.startOperation(19, QString());
+    EXPECT_EQ(progressView.moreInfo, closing);
+    monitor.startOperation(7, QStringLiteral("Europe Maps"));
+    monitor.setExitWaiting(false);
+    EXPECT_FALSE(waitView.closing);
+    EXPECT_EQ(progressView.moreInfo, QStringLiteral("Europe Maps"));
 }
 
 TEST_F(StatusProgressTest, AFinalStatusWaitsForTheProcessToEnd) {

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "gui/core/ActionXml.h"
+#include "gui/core/IStatusProgress.h"
 #include "gui/core/SettingsManager.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/server/AccountManager.h"
@@ -281,6 +282,37 @@ TEST_F(StartRoadTest, TheMainStartWorkflowReadsTheDeviceShowsItAndThenReportsAnU
         EXPECT_EQ(panelPart("deviceInfoToHide")->isHidden(), !row.goesOn);
         EXPECT_EQ(headerTitle(), text(row.title));
         EXPECT_FALSE(actionEnabled("actionRegister_New_Device"));
+    }
+}
+
+// A close of the program that waits for the step under way: the main start workflow reads no device
+// for it, and one that came during the device read ends the workflow with the read (the report of an
+// unfinished operation, a dialog, waits for the next start: its record stays on the device).
+TEST_F(StartRoadTest, ACloseThatWaitsEndsTheMainStartWorkflowWithTheStepUnderWay) {
+    start();
+    const struct {
+        const char* name;
+        bool before;
+        QStringList runs;
+    } rows[] = {
+        {"asked for before", true, {}},
+        {"asked for during the device read", false, {"device initializer"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        connectDevice();
+        placePendingAction(drives.internal(), QStringLiteral("INSTALL_PACKAGE"));
+        machines.runs.clear();
+        dialog->shown.clear();
+        if (row.before)
+            IStatusProgress::instance()->setExitWaiting(true);
+        machines.onRun = [](const QString&) { IStatusProgress::instance()->setExitWaiting(true); };
+        manager->runMainStartWorkflow();
+        machines.onRun = nullptr;
+        IStatusProgress::instance()->setExitWaiting(false);
+        EXPECT_EQ(machines.runs, row.runs);
+        EXPECT_TRUE(dialog->shown.isEmpty());
+        EXPECT_TRUE(QFile::exists(drives.internal() + QStringLiteral("/lorix-action.xml")));
     }
 }
 

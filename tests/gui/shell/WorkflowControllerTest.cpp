@@ -14,6 +14,7 @@
 #include "tests/support/gui/DeviceHelperFactoryDouble.h"
 #include "tests/support/gui/DeviceManagerDouble.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
+#include "tests/support/gui/FeatureDoubles.h"
 #include "tests/support/gui/FeaturePageDouble.h"
 #include "tests/support/gui/WorkflowHostDouble.h"
 
@@ -394,6 +395,57 @@ TEST_F(WorkflowControllerTest, TheStartGoesOnByTheStartFileOnlyWhenTheProgramIsC
         controller->RunInitialialization();
         EXPECT_EQ(host.calls, (row.check == 0 ? current : QStringList{"program check"}) + row.entry);
         EXPECT_EQ(machines.runs, row.runs);
+    }
+}
+
+// A close asked for while a step of the start waits for the server: the start ends with that step, so
+// that the close comes as soon as its wait is over, not after the rest of the start.
+TEST_F(WorkflowControllerTest, ACloseAskedForDuringAStartStepEndsTheStartWithThatStep) {
+    const struct {
+        const char* name;
+        const char* file;
+        int check;
+        const char* closeDuring; // none: no close
+        QStringList calls;
+    } rows[] = {
+        {"no close",
+         nullptr,
+         0,
+         nullptr,
+         {"program check", "site", "banner", "initial login", "main start +flag"}},
+        {"during the site query", nullptr, 0, "site", {"program check", "site"}},
+        {"during the banner", nullptr, 0, "banner", {"program check", "site", "banner"}},
+        {"during the saved sign-in",
+         nullptr,
+         0,
+         "initial login",
+         {"program check", "site", "banner", "initial login"}},
+        {"during the version check, an update offered, a route file",
+         "trip.lorixroute",
+         1,
+         "program check",
+         {"program check"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FeatureProgressDouble progress;
+        if (row.file)
+            useStartFile(QLatin1String(row.file), "x");
+        controller.reset(new WorkflowController);
+        controller->init(&host, &host,
+                         ProgramPeers{nullptr, &progress, nullptr, &devices, nullptr, &accounts},
+                         row.file ? ownStartFile.get() : &startFile);
+        giveStartEntries();
+        host.programCheck = row.check;
+        host.calls.clear();
+        GetInfoRequestFlag::set(false);
+        host.duringStep = [&](const QString& step) {
+            if (row.closeDuring && step == QLatin1String(row.closeDuring))
+                progress.setExitWaiting(true);
+        };
+        controller->RunInitialialization();
+        EXPECT_EQ(host.calls, row.calls);
+        host.duringStep = nullptr;
     }
 }
 

@@ -32,6 +32,7 @@ public:
     QStringList calls;
     int registrationsCleared = 0;
     std::function<void()> onRegistrationList; // runs while the list is "asked for" (a test unplugs there)
+    std::function<void()> onSoftwareVersion;  // runs while the server is "asked" (a close comes there)
 
     DeviceSummary getDeviceSummary() override { return summary; }
     int queryRegistrationList(ServerListResult<RegistrationRecord>& out) override {
@@ -43,6 +44,8 @@ public:
     }
     int checkSoftwareVersion() override {
         calls << QStringLiteral("software version");
+        if (onSoftwareVersion)
+            onSoftwareVersion();
         return softwareVersionResult;
     }
     int queryClientInfo() override {

@@ -118,10 +118,10 @@ public:
     void getBackendStatus(BackendStatusRecord& out) override { out = last; }
     bool networkRunning = false; // a server query runs
     bool isNetworkOperationRunning() override { return networkRunning; }
-    // The server query's end, as the monitor ends it.
-    void endServerExchange() {
+    // The end of the busy state (a server query's, a back-end operation's), as the monitor ends it.
+    void endBusyState() {
         networkRunning = false;
-        Q_EMIT networkOperationFinish_signal();
+        Q_EMIT busyEnded_signal();
     }
     void checkBackendStatus(BackendStatusRecord& out) override {
         const Outcome outcome = outcomes.isEmpty() ? Outcome{0, 1010} : outcomes.takeFirst();

@@ -41,6 +41,7 @@ public:
     void raiseView() override {}
     void showView() override {}
     void hideView() override {}
+    void setClosing(bool) override {}
 };
 
 } // namespace ZorivanLorix

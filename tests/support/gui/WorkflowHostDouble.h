@@ -22,6 +22,8 @@ public:
     AccountDouble* accounts = nullptr;
     int programCheck = 0;
     std::function<void()> onLogin;
+    // Runs within each start-up step, with the step's name as recorded (what happens while it waits).
+    std::function<void(const QString&)> duringStep;
 
     int runLoginDialog() override {
         calls << QStringLiteral("login");
@@ -32,17 +34,24 @@ public:
         return loginAnswers.isEmpty() ? int(ViewResultCancel) : loginAnswers.takeFirst();
     }
     int checkProgramVersionSync() override {
-        calls << QStringLiteral("program check");
+        step(QStringLiteral("program check"));
         return programCheck;
     }
-    void resolveSiteSync() override { calls << QStringLiteral("site"); }
-    void RunBannerService() override { calls << QStringLiteral("banner"); }
-    void initialLogin() override { calls << QStringLiteral("initial login"); }
+    void resolveSiteSync() override { step(QStringLiteral("site")); }
+    void RunBannerService() override { step(QStringLiteral("banner")); }
+    void initialLogin() override { step(QStringLiteral("initial login")); }
     void runMainStartWorkflow() override {
         const bool mapsAsked = *GetInfoRequestFlag::get();
-        calls << (mapsAsked ? QStringLiteral("main start +flag") : QStringLiteral("main start"));
+        step(mapsAsked ? QStringLiteral("main start +flag") : QStringLiteral("main start"));
     }
     void FactoryDeviceRestore() override { calls << QStringLiteral("device restore"); }
+
+private:
+    void step(const QString& name) {
+        calls << name;
+        if (duringStep)
+            duringStep(name);
+    }
 };
 
 } // namespace ZorivanLorix

@@ -71,6 +71,23 @@ TEST_F(CurrentDeviceInitializerTest, AnUnfinishedOperationOnADeviceWithoutSoftwa
     EXPECT_EQ(dialog.shown.size(), 1);
 }
 
+// A close of the program that waits for the step under way: the machine gives up after that step, so
+// that the close comes right after it, and never runs another (no device read, no further query).
+TEST_F(CurrentDeviceInitializerTest, ACloseThatWaitsEndsTheRunWithTheStepUnderWay) {
+    answerGetInfo({withSoftware("E:", "U1")});
+    progress.setExitWaiting(true);
+    EXPECT_EQ(CurrentDeviceInitializer().run(), ViewResultNone);
+    EXPECT_EQ(getInfoRuns(), 0);
+    EXPECT_TRUE(serverSteps().isEmpty());
+
+    progress.setExitWaiting(false);
+    deviceManager->onSoftwareVersion = [this] { progress.setExitWaiting(true); };
+    EXPECT_EQ(CurrentDeviceInitializer().run(), ViewResultNone);
+    EXPECT_EQ(getInfoRuns(), 1);
+    EXPECT_EQ(serverSteps(), QStringList{QStringLiteral("software version")});
+    progress.setExitWaiting(false);
+}
+
 TEST_F(CurrentDeviceInitializerTest, ARefusedGetInfoGivesUpAtOnce) {
     script({await(QStringLiteral("refused")), QStringLiteral("exit 0")});
     ASSERT_TRUE(manager->getBackups());

@@ -128,6 +128,25 @@ TEST(WaitViewTest, TheAnimationRunsWhileShown) {
               QStringLiteral("1379||Aditional Information"));
 }
 
+// While a close of the program waits for the step under way, the box's first line says so in place of
+// "Please wait", through a change of language too; the caller's line stays.
+TEST(WaitViewTest, WhileACloseWaitsTheFirstLineSaysSo) {
+    QWidget window;
+    WaitView view(&window);
+    auto* first = view.findChild<QLabel*>(QStringLiteral("label"));
+    auto* second = view.findChild<QLabel*>(QStringLiteral("aditionalInfoLabel"));
+    EXPECT_EQ(first->text(), QStringLiteral("1378||Please wait"));
+    view.setAdditionalInfo(QStringLiteral("1271||Getting server information"));
+    view.setClosing(true);
+    EXPECT_EQ(first->text(), QStringLiteral("1911||Closing when this step ends..."));
+    EXPECT_EQ(second->text(), QStringLiteral("1271||Getting server information"));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&view, &change);
+    EXPECT_EQ(first->text(), QStringLiteral("1911||Closing when this step ends..."));
+    view.setClosing(false);
+    EXPECT_EQ(first->text(), QStringLiteral("1378||Please wait"));
+}
+
 // The two views as the user sees them in the window, English texts and the default style sheet.
 TEST(ProgressScreenshots, ProgressAndWaitViews) {
     QTranslator english;
@@ -175,6 +194,12 @@ TEST(ProgressScreenshots, ProgressAndWaitViews) {
     wait->show();
     QApplication::processEvents();
     window.grab().save(QStringLiteral(LORIX_BUILD_DIR "/screenshots/wait-view.png"));
+    // A close asked for meanwhile: the program closes once the step ends.
+    wait->setAdditionalInfo(
+        QCoreApplication::translate("ZorivanLorix::StatusProgress", "1271||Getting server information"));
+    wait->setClosing(true);
+    QApplication::processEvents();
+    window.grab().save(QStringLiteral(LORIX_BUILD_DIR "/screenshots/wait-view-closing.png"));
 
     qApp->setStyleSheet(QString());
     QApplication::removeTranslator(&english);
