@@ -152,22 +152,18 @@ TEST_F(InstallFaultsTest, KilledMidInstallASecondRunInstalls) {
     expectSecondRunInstalls();
 }
 
-// The position among a traced run's opens (from 1) of the one that makes or empties `target` to write
-// it; 0 when there is none. The open names the target in its folder's descriptor, as strace's -y shows.
-int writingOpenNumberOf(const std::string& log, const std::string& target) {
-    const std::size_t cut = target.find_last_of('/');
-    const std::string folder = fs::weakly_canonical(target.substr(0, cut)).string();
-    const std::string inFolder = folder + ">, \"" + target.substr(cut + 1) + "\"";
-    std::istringstream lines(readFile(log));
-    int number = 0;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("open") == std::string::npos || line.find(" resumed>") != std::string::npos)
-            continue;
-        ++number;
-        if (line.find(inFolder) != std::string::npos && line.find("O_CREAT") != std::string::npos)
-            return number;
-    }
-    return 0;
+// The folder that holds `target`, as strace names it. Runs that look for a call on the target, or
+// inject a fault into one, trace only the calls on that folder (strace -P): which of those a call is
+// does not change with what else the run opens or renames (status files, temporary files, logs).
+std::string tracedFolderOf(const std::string& target) {
+    return fs::weakly_canonical(target.substr(0, target.find_last_of('/'))).string();
+}
+
+// The open in a traced run that makes or empties `target` to write it. The open names the target in its
+// folder's descriptor, as strace's -y shows.
+TracedCall writingOpenOf(const std::string& log, const std::string& target) {
+    const std::string name = target.substr(target.find_last_of('/') + 1);
+    return tracedCallWith(log, {tracedFolderOf(target) + ">, \"" + name + "\"", "O_CREAT"});
 }
 
 // A package whose entry for a file the user has (the map) is damaged ends as a damaged package and leaves
@@ -223,19 +219,20 @@ TEST_F(InstallFaultsTest, ADamagedEntryLeavesTheFileItWasToReplace) {
         if (c.killedInTheLastStep) {
             // A run without faults tells which of its opens writes the map: the run is killed there.
             ChildFaults traced;
-            traced.launcher = straceLauncher({"-y", "-e", "trace=open,openat"}, log);
+            traced.launcher = straceLauncher(
+                {"-y", "-P", tracedFolderOf(device + "/" + map), "-e", "trace=open,openat"}, log);
             if (traced.launcher.empty())
                 GTEST_SKIP() << "strace is missing or cannot trace here";
             ASSERT_EQ(run.runFileMode(command(), traced).exitCode, 0);
-            const int number = writingOpenNumberOf(log, device + "/" + map);
-            ASSERT_GT(number, 0) << readFile(log);
+            const TracedCall open = writingOpenOf(log, device + "/" + map);
+            ASSERT_GT(open.number, 0) << readFile(log);
             fs::remove_all(device);
             for (const auto& file : start)
                 tree.writeFile("device/" + file.first, file.second);
-            faults.launcher =
-                straceLauncher({"-e", "trace=open,openat", "-e",
-                                "inject=open,openat:signal=SIGKILL:when=" + std::to_string(number)},
-                               log);
+            faults.launcher = straceLauncher(
+                {"-P", tracedFolderOf(device + "/" + map), "-e", "trace=" + open.name, "-e",
+                 "inject=" + open.name + ":signal=SIGKILL:when=" + std::to_string(open.number)},
+                log);
         }
         const ProcessResult result = run.runFileMode(command(), faults);
         std::vector<std::string> names;
@@ -271,22 +268,11 @@ TEST_F(InstallFaultsTest, ADamagedEntryLeavesTheFileItWasToReplace) {
     }
 }
 
-// The position among a traced run's renames (from 1) of the one that puts `target` in place; 0 when
-// there is none. The rename names the target in its folder's descriptor, whose path strace's -y shows.
-int renameNumberOf(const std::string& log, const std::string& target) {
-    const std::size_t cut = target.find_last_of('/');
-    const std::string folder = fs::weakly_canonical(target.substr(0, cut)).string();
-    const std::string inFolder = folder + ">, \"" + target.substr(cut + 1) + "\")";
-    std::istringstream lines(readFile(log));
-    int number = 0;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("rename") == std::string::npos || line.find(" resumed>") != std::string::npos)
-            continue;
-        ++number;
-        if (line.find(inFolder) != std::string::npos)
-            return number;
-    }
-    return 0;
+// The rename in a traced run that puts `target` in place. The rename names the target in its folder's
+// descriptor, whose path strace's -y shows.
+TracedCall renameOf(const std::string& log, const std::string& target) {
+    const std::string name = target.substr(target.find_last_of('/') + 1);
+    return tracedCallWith(log, {tracedFolderOf(target) + ">, \"" + name + "\")"});
 }
 
 // The package's files are all on the device, but a device file the installation edits cannot be
@@ -321,18 +307,20 @@ TEST_F(InstallFaultsTest, DeviceFileNotWrittenBackEndsTheRunAndKeepsThePendingAc
         // A run without faults tells which of its renames puts the file in place.
         restoreDevice();
         ChildFaults traced;
-        traced.launcher = straceLauncher({"-y", "-e", "trace=rename,renameat,renameat2"}, log);
+        traced.launcher = straceLauncher(
+            {"-y", "-P", tracedFolderOf(device + "/" + c.file), "-e", "trace=rename,renameat,renameat2"},
+            log);
         if (traced.launcher.empty())
             GTEST_SKIP() << "strace is missing or cannot trace here";
         ASSERT_EQ(run.runFileMode(command(c.xmlEdits), traced).exitCode, 0);
-        const int number = renameNumberOf(log, device + "/" + c.file);
-        ASSERT_GT(number, 0) << readFile(log);
+        const TracedCall rename = renameOf(log, device + "/" + c.file);
+        ASSERT_GT(rename.number, 0) << readFile(log);
 
         restoreDevice();
         ChildFaults failing;
         failing.launcher =
-            straceLauncher({"-e", "trace=rename,renameat,renameat2", "-e",
-                            "inject=rename,renameat,renameat2:error=EIO:when=" + std::to_string(number)},
+            straceLauncher({"-P", tracedFolderOf(device + "/" + c.file), "-e", "trace=" + rename.name, "-e",
+                            "inject=" + rename.name + ":error=EIO:when=" + std::to_string(rename.number)},
                            log);
         const ProcessResult result = run.runFileMode(command(c.xmlEdits), failing);
         EXPECT_FALSE(result.signaled) << result.errorOutput;

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
@@ -449,6 +451,30 @@ std::vector<std::string> straceLauncher(const std::vector<std::string>& options,
         std::vector<std::string> launcher = {candidate, "-f", "-o", log, "-E", "ASAN_OPTIONS=detect_leaks=0"};
         launcher.insert(launcher.end(), options.begin(), options.end());
         return launcher;
+    }
+    return {};
+}
+
+TracedCall tracedCallWith(const std::string& log, const std::vector<std::string>& texts) {
+    std::ifstream in(log);
+    std::map<std::pair<std::string, std::string>, int> calls; // (thread, system call) -> calls seen
+    for (std::string line; std::getline(in, line);) {
+        // "<thread> <name>(<arguments>...": a call's start, finished on its line or "<unfinished ...>".
+        // A "<... name resumed>" line ends a call counted at its start; signals and exits are no calls.
+        const std::size_t space = line.find(' ');
+        const std::size_t open = line.find('(', space);
+        if (space == std::string::npos || open == std::string::npos)
+            continue;
+        const std::string name = line.substr(space + 1, open - space - 1);
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) {
+                return std::islower(static_cast<unsigned char>(c)) ||
+                       std::isdigit(static_cast<unsigned char>(c)) || c == '_';
+            }))
+            continue;
+        const int number = ++calls[{line.substr(0, space), name}];
+        if (std::all_of(texts.begin(), texts.end(),
+                        [&](const std::string& text) { return line.find(text) != std::string::npos; }))
+            return {name, number};
     }
     return {};
 }

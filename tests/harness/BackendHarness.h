@@ -107,6 +107,15 @@ struct ProcessResult {
 
 // Runs the program with exactly these arguments (no shell) and the current environment changed by
 // `environment` (an empty value removes the variable). Both outputs are drained while it runs.
+// A call in a trace that strace wrote with -f: its system call's name, and which of its thread's calls
+// of that system call it was (from 1), as an injection's when=N counts them. Other threads' calls, and
+// calls of other system calls, do not count.
+struct TracedCall {
+    std::string name;
+    int number = 0; // 0: no line matched
+};
+// The first call in `log` whose line holds every one of `texts`.
+TracedCall tracedCallWith(const std::string& log, const std::vector<std::string>& texts);
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment, int timeoutSeconds = 120);
 
