@@ -72,6 +72,7 @@ void probeChannel(const std::wstring& source) {
 
 int run(int argc, char** argv) {
     platform::setErrorMode(kFailCriticalErrors);
+    StatusXml::takeEndSignalsAsAbort();
     if (argc < 2) {
         showWrongParameters();
         return -1;

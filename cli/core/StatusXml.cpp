@@ -1,6 +1,7 @@
 #include "cli/core/StatusXml.h"
 #include "cli/core/Constants.h"
 
+#include <csignal>
 #include <memory>
 #include <sys/stat.h>
 
@@ -21,6 +22,14 @@ namespace {
 std::unique_ptr<StatusXml>& statusSlot() {
     static std::unique_ptr<StatusXml> status;
     return status;
+}
+
+// The number of the first end signal that came, 0 while none did. Written by the handler only.
+volatile sig_atomic_t endSignal = 0;
+
+void onEndSignal(int number) {
+    if (endSignal == 0)
+        endSignal = number;
 }
 
 bool isFinal(int status) {
@@ -203,10 +212,34 @@ bool StatusXml::reportStatus() {
     return false;
 }
 
+void StatusXml::takeEndSignalsAsAbort() {
+    struct sigaction action = {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    // The calls the signal interrupts go on as if it had not come; the next one has the default effect.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (const int number : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(number, &action, nullptr);
+}
+
+bool StatusXml::endSignalled() {
+    static bool logged = false;
+    if (endSignal == 0)
+        return false;
+    if (!logged)
+        logLine(L"Abort asked for by signal " + formatInt(endSignal));
+    logged = true;
+    return true;
+}
+
 void StatusXml::checkAbortRequest() {
     // The long loops look here between their steps: a kept report that has come due is written.
     if (!m_keptReport.empty() && fileReportNow() - m_fileWrittenAt >= kFileReportMilliseconds)
         writeKeptReport();
+    if (endSignalled()) {
+        m_abortRequested = true;
+        return;
+    }
     const std::wstring path = abortFilePath();
     // A copy looks after every chunk of every file: the request file's native place is worked out again
     // when its path changed or a moment has passed, as the platform layer keeps its own looks.

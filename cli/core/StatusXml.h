@@ -68,6 +68,13 @@ public:
     bool reportStatus();
     void checkAbortRequest();
     bool abortRequested() const { return m_abortRequested; }
+    // From here on the system's requests to end the process (SIGTERM at the end of a desktop session,
+    // SIGHUP, Ctrl+C's SIGINT) count as the GUI's abort request: the next check finds it, and the
+    // operation stops at a step where it may, as for the abort file, instead of dying in the middle of a
+    // write. A second such signal ends the process at once.
+    static void takeEndSignalsAsAbort();
+    // Whether such a signal came; the first time it is found, the log tells which.
+    static bool endSignalled();
     static std::wstring statusName(int status);
 
     void setSerialNumber(std::uint32_t serial) { m_serialNumber = serial; }

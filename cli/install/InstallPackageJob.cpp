@@ -167,6 +167,8 @@ UpdateEntry makeUpdatesXmlEntry(const InstallUpdate& update) {
 
 bool waitForAbortRequest() {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (StatusXml::endSignalled())
+        return true;
     File_platformIndependent request(StatusXml::instance().abortFilePath(), false);
     if (!request.exists())
         return false;

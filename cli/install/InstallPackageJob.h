@@ -162,7 +162,7 @@ private:
 UpdateEntry makeUpdatesXmlEntry(const InstallUpdate& update);
 
 // Waits 200 ms, then looks for the GUI's abort request file; a file found is deleted and counts as a
-// request whatever it holds.
+// request whatever it holds. A signal to end the process counts as one too.
 bool waitForAbortRequest();
 
 // Reports that the installation is being prepared, then looks for an abort request: one found is

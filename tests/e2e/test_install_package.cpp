@@ -148,18 +148,53 @@ TEST_F(InstallPackageRunTest, AClientPathNamingAFolderMakesTheFolderHoweverItIsS
     }
 }
 
+// An abort asked for before the installation, by the GUI's abort file or by the system's request to end
+// the process (a desktop session's end, a hang-up, Ctrl+C, here sent as the command document is read):
+// the run ends in order as an abort, with the log's end written, and changes nothing.
 TEST_F(InstallPackageRunTest, AbortBeforeTheInstallationChangesNothing) {
-    tree.writeFile(
-        "tmp/ZORIVANLorix_tmp/ud_LorixCLI_abort.xml",
-        "<lorixCLIAbortSequence><Command><abortFlag>true</abortFlag></Command></lorixCLIAbortSequence>");
-    const ProcessResult result = run.runFileMode(installCommand({localContent(poi)}, true, false));
-    EXPECT_EQ(result.exitCode, 0);
-    XmlSummary status = run.status();
-    EXPECT_EQ(status.stat(), 8);
-    EXPECT_FALSE(status.has("exitCode"));
-    EXPECT_FALSE(fileExists(device + "/ZORIVAN/POI/a.poi"));
-    EXPECT_FALSE(fileExists(device + "/ZORIVAN/updates.xml"));
-    EXPECT_FALSE(pendingActionFile());
+    const struct {
+        const char* name;
+        const char* signal; // nullptr: the abort file
+        int number;
+    } cases[] = {{"abort file", nullptr, 0},
+                 {"SIGTERM", "SIGTERM", SIGTERM},
+                 {"SIGHUP", "SIGHUP", SIGHUP},
+                 {"SIGINT", "SIGINT", SIGINT}};
+    const std::string abortFile = "tmp/ZORIVANLorix_tmp/ud_LorixCLI_abort.xml";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildFaults faults;
+        if (c.signal) {
+            fs::remove(tree.path(abortFile));
+            faults.launcher = straceLauncher({"-P", tree.path("commands.xml"), "-e", "trace=openat", "-e",
+                                              std::string("inject=openat:signal=") + c.signal + ":when=1"},
+                                             tree.path("strace.log"));
+            if (faults.launcher.empty())
+                GTEST_SKIP() << "strace is missing or cannot trace here";
+        } else {
+            tree.writeFile(abortFile, "<lorixCLIAbortSequence><Command><abortFlag>true</abortFlag></Command>"
+                                      "</lorixCLIAbortSequence>");
+        }
+        const ProcessResult result =
+            run.runFileMode(installCommand({localContent(poi)}, true, false), faults);
+        EXPECT_FALSE(result.signaled);
+        EXPECT_EQ(result.exitCode, 0);
+        XmlSummary status = run.status();
+        EXPECT_EQ(status.stat(), 8);
+        EXPECT_FALSE(status.has("exitCode"));
+        EXPECT_FALSE(fileExists(device + "/ZORIVAN/POI/a.poi"));
+        EXPECT_FALSE(fileExists(device + "/ZORIVAN/updates.xml"));
+        EXPECT_FALSE(pendingActionFile());
+        const std::vector<std::string> log = run.logEntries();
+        EXPECT_NE(std::find(log.begin(), log.end(), "Backend finish!"), log.end());
+        if (c.signal) {
+            EXPECT_NE(readFile(tree.path("strace.log")).find(std::string("--- ") + c.signal),
+                      std::string::npos);
+            EXPECT_NE(
+                std::find(log.begin(), log.end(), "Abort asked for by signal " + std::to_string(c.number)),
+                log.end());
+        }
+    }
 }
 
 TEST_F(InstallPackageRunTest, UninstallRemovesFilesXmlChangesAndTheRegistration) {

@@ -461,11 +461,13 @@ TracedCall tracedCallWith(const std::string& log, const std::vector<std::string>
     for (std::string line; std::getline(in, line);) {
         // "<thread> <name>(<arguments>...": a call's start, finished on its line or "<unfinished ...>".
         // A "<... name resumed>" line ends a call counted at its start; signals and exits are no calls.
+        // strace pads a short thread number with spaces.
         const std::size_t space = line.find(' ');
-        const std::size_t open = line.find('(', space);
-        if (space == std::string::npos || open == std::string::npos)
+        const std::size_t start = line.find_first_not_of(' ', space);
+        const std::size_t open = line.find('(', start);
+        if (space == std::string::npos || start == std::string::npos || open == std::string::npos)
             continue;
-        const std::string name = line.substr(space + 1, open - space - 1);
+        const std::string name = line.substr(start, open - start);
         if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) {
                 return std::islower(static_cast<unsigned char>(c)) ||
                        std::isdigit(static_cast<unsigned char>(c)) || c == '_';
