@@ -179,6 +179,45 @@ TEST_F(DownloadInstallationTest, TheSizeCheckShowsTheFillOrTheMissingSpaceAndWai
     progress.setExitWaiting(false);
 }
 
+// The size checks are the download's first step, and they repeat: a close asked for while one runs is kept
+// for its end, and neither the Retry of its error nor the page's next tick starts another (each would keep
+// the close waiting). The close's question comes, once; given up, the page checks again.
+TEST_F(DownloadInstallationTest, ACloseKeptDuringTheSizeCheckStartsNoFurtherCheck) {
+    SharedMemoryChannelOwner segment(
+        QStringLiteral("lorix-test-size-close-%1").arg(QCoreApplication::applicationPid()));
+    auto* question = new ExitView(&area);
+    auto* removalQuestion = new ExitView(&area, ExitView::Question::CloseAndRemoveDevice);
+    ExitController exit(work, question, removalQuestion, {&commands, &progress, &settings, &devices});
+    settings.user.askOnExit = true;
+    progress.followsBusyState = true;
+    const auto asked = [&] { return question->isVisible() || removalQuestion->isVisible(); };
+    group->showContentItem(item, groupShortDescription(item));
+    ASSERT_EQ(commands.calls, QStringList{"checkSize"});
+    exit.requestExit();
+    answer();
+    EXPECT_FALSE(asked()) << "kept for the check's end";
+
+    sharedMemoryChannel()->open();
+    sharedMemoryChannel()->write("<?xml version=\"1.0\"?><LorixCLI><stat>10</stat><exitCode>1149</exitCode>"
+                                 "<neededSpaceContentStorage>2097152</neededSpaceContentStorage></LorixCLI>");
+    errors.answers = {ViewResultRetry};
+    progress.outcomes = {{10, 1149}};
+    progress.finish();
+    group->sizeCheckPending = false;
+    download->CallCheckSize_slot(item.id, {QStringLiteral("pack P2")});
+    answer();
+    EXPECT_EQ(errors.shown, QStringList{"CB1149"});
+    EXPECT_EQ(commands.calls, QStringList{"checkSize"});
+    EXPECT_TRUE(group->sizeCheckPending) << "still due";
+    EXPECT_TRUE(asked());
+    EXPECT_EQ(work.calls.count(QStringLiteral("busy")), 1);
+
+    exit.cancelButton_slot();
+    EXPECT_FALSE(progress.isExitWaiting());
+    download->CallCheckSize_slot(item.id, {QStringLiteral("pack P2")});
+    EXPECT_EQ(commands.calls, (QStringList{"checkSize", "checkSize"}));
+}
+
 TEST_F(DownloadInstallationTest, TheSelectedPageShowsTheChosenDownloadAndItsIntegrityNote) {
     const struct {
         const char* name;
