@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <utility>
 
+#include "gui/controllers/FlowSteps.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/core/ActionXml.h"
 #include "gui/core/BackendNumbers.h"
@@ -142,6 +143,10 @@ void BackupRestoreController::requestBackups(bool fromDownload) {
 }
 
 void BackupRestoreController::startListing() {
+    if (closeStopsFlow(*m_peers.progress, "the backup list")) {
+        m_waitView->hideView();
+        return;
+    }
     // The device check that opens this page may still be followed by the monitor, which ends it at its
     // next poll; a new operation started before that would leave the window's controls disabled.
     if (m_peers.progress->isNetworkOperationRunning()) {
@@ -241,6 +246,10 @@ void BackupRestoreController::callUpdateBackup_slot(QString name) {
 }
 
 void BackupRestoreController::callCreateBackup_slot(QString name) {
+    if (closeStopsFlow(*m_peers.progress, "the backup")) {
+        m_updateFlag = false;
+        return;
+    }
     m_currentBackupName = name;
     m_updateQuestion->questionWidget()->hide();
     const QString wait =
@@ -356,6 +365,8 @@ QString BackupRestoreController::buildRestorePendingAction(const QString& name) 
 }
 
 void BackupRestoreController::callRestoreBackup_slot(QString name) {
+    if (closeStopsFlow(*m_peers.progress, "the backup's restore"))
+        return;
     m_currentBackupName = name;
     m_waitView->showView();
     m_restoreQuestion->questionWidget()->hide();
@@ -396,6 +407,8 @@ void BackupRestoreController::restoreBackupFinish_slot() {
 // ---- delete ----
 
 void BackupRestoreController::callDeleteBackup_slot(QString name) {
+    if (closeStopsFlow(*m_peers.progress, "the backup's deletion"))
+        return;
     m_currentBackupName = name;
     m_waitView->showView();
     m_deleteQuestion->questionWidget()->hide();

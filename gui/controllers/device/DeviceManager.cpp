@@ -7,6 +7,7 @@
 
 #include "gui/backend/DeviceInformation.h"
 #include "gui/controllers/DeviceInformationHolder.h"
+#include "gui/controllers/FlowSteps.h"
 #include "gui/core/ActionXml.h"
 #include "gui/core/BackendNumbers.h"
 #include "gui/core/ClientEvent.h"
@@ -473,6 +474,8 @@ QString DeviceManager::buildSoftwareUpdateAction() {
 }
 
 void DeviceManager::InstallLatestVersion() {
+    if (closeStopsFlow(*m_progress, "the software update"))
+        return;
     const SoftwareVersionInfo offer = getSoftwareUpdateInfo();
     m_downloadPackageIDList = offer.package.id;
     QVector<DownloadPackage_T> packages{offer.package};
@@ -553,6 +556,8 @@ bool DeviceManager::checkInstallationStatus(int& viewResult) {
 }
 
 void DeviceManager::requestRenewedOffer() {
+    if (closeStopsFlow(*m_progress, "the software update's new address"))
+        return;
     startQuery(GET_SOFTWARE_VERSION2, {}, &DeviceManager::RenewExpiredUrlSlot);
 }
 

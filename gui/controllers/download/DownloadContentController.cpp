@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "gui/backend/BackendAnswer.h"
+#include "gui/controllers/FlowSteps.h"
 #include "gui/controllers/download/DownloadInstallation.h"
 #include "gui/controllers/download/DownloadListRules.h"
 #include "gui/controllers/download/DownloadQueryAnswer.h"
@@ -166,7 +167,7 @@ void DownloadContentController::requestContentList() {
 }
 
 void DownloadContentController::startContentListQuery() {
-    if (!m_peers.queries)
+    if (!m_peers.queries || closeStopsFlow(*m_peers.progress, "the content list"))
         return;
     m_peers.progress->startNetworkOperation();
     queryOnce(
@@ -309,8 +310,9 @@ QWidget* DownloadContentController::makeRow(bool purchased, int position) {
 void DownloadContentController::CallCheckSize_slot(QString itemId, QVector<QString> packageNames) {
     m_checkSizeItemId = itemId;
     m_checkSizePackageNames = packageNames;
-    if (m_peers.progress->isNetworkOperationRunning()) {
-        // Due while the server is asked: the next tick of the size checks asks again.
+    // Due while the server is asked, or left for after the close (given up, the page asks again).
+    if (m_peers.progress->isNetworkOperationRunning() ||
+        closeStopsFlow(*m_peers.progress, "the size check")) {
         if (m_productGroupSelectionView)
             m_productGroupSelectionView->sizeCheckPending = true;
         return;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gui/backend/CommandManager.h"
+#include "gui/controllers/FlowSteps.h"
 #include "gui/controllers/device/CurrentDeviceUpdater.h"
 #include "gui/controllers/download/DownloadQueryAnswer.h"
 #include "gui/controllers/download/DownloadStepRules.h"
@@ -110,6 +111,11 @@ void DownloadInstallation::HideViews() {
 // ---- the package addresses and the selected-download page ----
 
 void DownloadInstallation::RequestContentUrl_slot(QString itemId, QVector<QString> packageIds) {
+    // The installation that new addresses were to be retried with is not retried either.
+    if (closeStopsFlow(*m_peers.progress, "the package addresses")) {
+        m_renewUrlsBeforeRetry = false;
+        return;
+    }
     m_contentItemId = itemId;
     m_urlPackageIds = packageIds;
     m_downloadPackageIds = packageIds;
@@ -190,6 +196,8 @@ void DownloadInstallation::fillSelectedDownloadPage(const ContentItem& item) {
 void DownloadInstallation::selectDownloadViewNext_slot() {
     disconnect(this, &DownloadInstallation::checkMapVersionRetrySignal, this,
                &DownloadInstallation::selectDownloadViewNext_slot);
+    if (closeStopsFlow(*m_peers.progress, "the map version check"))
+        return;
     Q_EMIT hideInfoView();
     m_peers.progress->startNetworkOperation();
     QStringList digests;
@@ -239,7 +247,7 @@ void DownloadInstallation::checkMapVersionFinish_slot() {
 
 void DownloadInstallation::UpgradeProductSlot() {
     const ContentItem* item = findItem(m_contentItemId);
-    if (!item)
+    if (!item || closeStopsFlow(*m_peers.progress, "the installation"))
         return;
     if (item->upgradeProduct != QLatin1String("true")) {
         startInstallation(false);
@@ -275,6 +283,11 @@ void DownloadInstallation::UpgradeProductFinishSlot() {
 
 void DownloadInstallation::startInstallation(bool upgrade) {
     m_renewUrlsBeforeRetry = false;
+    // As after the integrity question's Cancel: the user is back on the selected page.
+    if (closeStopsFlow(*m_peers.progress, "the installation")) {
+        m_peers.progress->hideWaitView();
+        return;
+    }
     m_deviceUpgrade = upgrade;
     const QString waitText =
         installationText(QT_TRANSLATE_NOOP("ZorivanLorix::DownloadContentController",
@@ -328,6 +341,9 @@ QString DownloadInstallation::buildPendingActionDocument() const {
 }
 
 void DownloadInstallation::CallInstallPackageFromRetrySlot() {
+    // Neither the installation nor the request to reconnect the device for it.
+    if (closeStopsFlow(*m_peers.progress, "the installation"))
+        return;
     // The device the installation started on, not the one read since: another device in its drive is
     // no reconnection.
     if (sameDeviceConnected(m_installationDevice)) {

@@ -6,6 +6,7 @@
 #include "gui/backend/BackendAnswer.h"
 #include "gui/backend/BackendResultCheck.h"
 #include "gui/backend/GetInfoParser.h"
+#include "gui/controllers/FlowSteps.h"
 #include "gui/controllers/device/DeviceDisplayNameQuery.h"
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
 #include "gui/core/BackendNumbers.h"
@@ -124,6 +125,8 @@ void DeviceDetectionController::setInstructionTexts() {
 void DeviceDetectionController::SendGetInfoCommand() {
     if (!m_initialised)
         init();
+    if (closeStopsFlow(*m_peers.progress, "the device read"))
+        return;
     m_peers.commands->getInfo(true);
     // Another back-end run is going: the message page stays.
     if (m_peers.commands->getStatus())

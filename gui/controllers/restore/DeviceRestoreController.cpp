@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "gui/controllers/FlowSteps.h"
 #include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
 #include "gui/controllers/restore/DrfPackagesSelectionController.h"
@@ -190,6 +191,11 @@ DeviceRestoreController::buildDrfQueryParameters(const RegistrationRecord& regis
 void DeviceRestoreController::StartInstallation() {
     if (!m_storage || !m_registration || !m_storage->getDrive())
         return;
+    // The restore that new addresses were to be retried with is not retried either.
+    if (closeStopsFlow(*m_peers.progress, "the restore's packages")) {
+        m_refetch = false;
+        return;
+    }
     endQueryWait();
     m_peers.progress->startNetworkOperation();
     const QMetaObject::Connection waiting = queryOnce(
@@ -368,6 +374,11 @@ void DeviceRestoreController::InstallPackages() {
     GETINFORESPONSEFORDRIVE_T* device = m_storage ? m_storage->getDrive() : nullptr;
     if (!device)
         return;
+    // As after the integrity question's Cancel: the device is not erased, the user stays where they were.
+    if (closeStopsFlow(*m_peers.progress, "the restore")) {
+        m_peers.progress->hideWaitView();
+        return;
+    }
     m_peers.progress->showWaitView();
     disableAllButtons();
     m_refetch = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "gui/backend/BackendAnswer.h"
+#include "gui/controllers/FlowSteps.h"
 #include "gui/controllers/download/DownloadListRules.h"
 #include "gui/controllers/download/GroupSelectionStopFlag.h"
 #include "gui/controllers/download/GroupSizeChecks.h"
@@ -95,8 +96,10 @@ void DrfPackagesSelectionController::endWait() {
 }
 
 void DrfPackagesSelectionController::SendCheckSizeCommand(QString, QVector<QString> packageNames) {
-    // A check that cannot run now stays due: the next tick of the size checks asks again.
-    if (m_peers.progress->isNetworkOperationRunning() || m_pendingCheck) {
+    // A check that cannot run now stays due: the next tick of the size checks asks again (after a close
+    // that waited, once it is given up).
+    if (m_peers.progress->isNetworkOperationRunning() || m_pendingCheck ||
+        closeStopsFlow(*m_peers.progress, "the restore's size check")) {
         m_view->sizeCheckPending = true;
         return;
     }

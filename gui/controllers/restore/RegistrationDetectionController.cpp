@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gui/backend/DeviceInformation.h"
+#include "gui/controllers/FlowSteps.h"
 #include "gui/controllers/restore/DeviceRestoreDataStorage.h"
 #include "gui/core/DevicePath.h"
 #include "gui/core/FeatureFlags.h"
@@ -124,6 +125,8 @@ void RegistrationDetectionController::endWait() {
 template <class Start>
 void RegistrationDetectionController::query(Start start, void (RegistrationDetectionController::*slot)()) {
     endWait();
+    if (closeStopsFlow(*m_peers.progress, "the registration's query"))
+        return;
     bool refused = false;
     m_pendingWait = queryOnce(
         *m_peers.queries, this, start, [this, slot]() { (this->*slot)(); }, [&refused]() { refused = true; });

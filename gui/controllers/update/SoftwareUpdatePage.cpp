@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "gui/controllers/FlowSteps.h"
 #include "gui/controllers/PageViews.h"
 #include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/controllers/update/UpdateSoftwareController.h"
@@ -74,6 +75,8 @@ SoftwareUpdatePage::~SoftwareUpdatePage() {
 }
 
 void SoftwareUpdatePage::open() {
+    if (closeStopsFlow(*m_peers.progress, "the software check"))
+        return;
     if (m_roads.updateDeviceActions)
         m_roads.updateDeviceActions();
     m_peers.progress->startNetworkOperation();

@@ -111,10 +111,26 @@ public:
     int networkStarts = 0;
     int networkEnds = 0;
 
+    // Set: the busy state follows the calls as the monitor's does (a server wait or an operation begins
+    // it, their end ends it and says so, unless the operation's own flow began another meanwhile).
+    bool followsBusyState = false;
+
     FeatureProgressDouble() { last.exitCode = 1010; }
-    void startOperation(int type, QString text) override { operations.append({type, text}); }
-    void startNetworkOperation() override { ++networkStarts; }
-    void runNetworkOperationFinish() override { ++networkEnds; }
+    void startOperation(int type, QString text) override {
+        operations.append({type, text});
+        if (followsBusyState)
+            networkRunning = true;
+    }
+    void startNetworkOperation() override {
+        ++networkStarts;
+        if (followsBusyState)
+            networkRunning = true;
+    }
+    void runNetworkOperationFinish() override {
+        ++networkEnds;
+        if (followsBusyState)
+            endBusyState();
+    }
     void getBackendStatus(BackendStatusRecord& out) override { out = last; }
     bool networkRunning = false; // a server query runs
     bool isNetworkOperationRunning() override { return networkRunning; }
@@ -143,7 +159,11 @@ public:
         last.stat = outcome.stat;
         last.exitCode = outcome.exitCode;
         last.previousStat = outcome.previous;
+        if (followsBusyState)
+            networkRunning = false;
         Q_EMIT operationFinish_signal(outcome.exitCode);
+        if (followsBusyState && !networkRunning)
+            Q_EMIT busyEnded_signal();
     }
 };
 

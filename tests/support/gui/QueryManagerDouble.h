@@ -30,6 +30,8 @@ public:
     std::function<void()> upgradeFailure;    // UPGRADE_PRODUCT
     SoftwareVersionInfo softwareVersion2;    // the GET_SOFTWARE_VERSION2 answer
     std::function<void()> softwareVersion2Failure;
+    // Runs while a query just sent is under way, with its type (a test closes the program there).
+    std::function<void(int)> duringQuery;
 
     // The program's own server client registers itself once per process: the ones that follow in the
     // same process need it back.
@@ -134,6 +136,8 @@ private:
             return false;
         started.append({type, extra});
         QTimer::singleShot(0, this, [this]() { Q_EMIT ServerReplyFinish_signal(); });
+        if (duringQuery)
+            duringQuery(type);
         return true;
     }
 };

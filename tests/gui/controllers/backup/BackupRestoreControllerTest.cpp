@@ -571,6 +571,49 @@ TEST_F(BackupRestoreControllerTest, ADeleteEndsOnTheWelcomePageWithItsMessageAnd
     EXPECT_EQ(successText(), QStringLiteral("1144||Delete backup completed successfully!"));
 }
 
+// A close of the program asked for while it was busy is kept for the busy state's end, and the backups start
+// no further back-end run then: not the list of a page opened as the device read ended (its wait box goes),
+// nor the repeat of a failed update, restore or deletion the user retries (its report goes out: the
+// failure was real).
+TEST_F(BackupRestoreControllerTest, ACloseKeptWhileBusyStartsNoFurtherBackEndRun) {
+    devices.device.driveLetter = QStringLiteral("E:");
+    devices.device.software.serialNumber = 0x1A2B3C4D;
+    progress.setExitWaiting(true);
+    controller.requestBackups(false);
+    EXPECT_TRUE(commands.calls.isEmpty());
+    EXPECT_FALSE(wait.isVisible());
+    progress.setExitWaiting(false);
+
+    const struct {
+        const char* name;
+        DeleteBackupView* question;
+        const char* run;
+        int events;
+    } rows[] = {
+        {"an update", &updateQuestion, "makeBackup mine", 1},
+        {"a restore", &restoreQuestion, "restoreBackup mine", 1},
+        {"a deletion", &deleteQuestion, "deleteBackup mine", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        commands.calls.clear();
+        queries.started.clear();
+        dialog.shown.clear();
+        dialog.answers = {ViewResultRetry};
+        progress.outcomes = {{7, 1043}};
+        Q_EMIT row.question->callBackupOperation_signal(QStringLiteral("mine"));
+        progress.setExitWaiting(true);
+        progress.finish();
+        if (row.events) {
+            ASSERT_TRUE(waitUntilAnswered());
+        }
+        EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1043")});
+        EXPECT_EQ(commands.calls, QStringList{QLatin1String(row.run)});
+        EXPECT_EQ(queries.events().size(), row.events);
+        progress.setExitWaiting(false);
+    }
+}
+
 TEST_F(BackupRestoreControllerTest, ARefusedStartADisabledFeatureAndABadAnswerEndQuietlyOrWithCB1028) {
     commands.refuse = true;
     controller.requestBackups(false);

@@ -5,16 +5,19 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QWidget>
 
 #include "gui/backend/DeviceInformation.h"
 #include "gui/controllers/device/DeviceManager.h"
+#include "gui/controllers/exit/ExitController.h"
 #include "gui/errors/ExceptionFactories.h"
+#include "gui/views/common/ExitView.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
 #include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/QueryManagerDouble.h"
-#include "tests/support/gui/WorkAreaDouble.h"
 #include "tests/support/gui/ServerPeersDouble.h"
+#include "tests/support/gui/WorkAreaDouble.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -181,6 +184,70 @@ TEST_F(DeviceSoftwareUpdateTest, ARetryRenewsAnExpiredAddressOrInstallsAgain) {
     finish({7, 1234});
     EXPECT_EQ(installs(), 5);
     EXPECT_EQ(commands.installedPackages[0].id, "S2");
+}
+
+// A close asked for while a step of the update waits (for the server, or the back end) is kept for that
+// step's end, and the update starts no further step then: no installation after the renewal of an expired
+// address, and none, nor a renewal, after an installation whose failure the user retries (its report goes
+// out: the failure was real). The close's question comes, once. Without a close the update goes on.
+TEST_F(DeviceSoftwareUpdateTest, ACloseKeptDuringAStepEndsTheUpdateBeforeItsNextStep) {
+    QWidget window;
+    window.show();
+    auto* question = new ExitView(&window);
+    auto* removalQuestion = new ExitView(&window, ExitView::Question::CloseAndRemoveDevice);
+    ExitController exit(work, question, removalQuestion, {&commands, &progress, &settings, &manager});
+    settings.user.askOnExit = true;
+    progress.followsBusyState = true;
+    const auto asked = [&] { return question->isVisible() || removalQuestion->isVisible(); };
+    constexpr int kNone = -1;
+    constexpr int kInstallation = -2;
+    const struct {
+        const char* name;
+        int closeDuring; // the query the close comes during, or the installation, or none
+        Outcome outcome; // the first installation's
+        int installs;
+        int renewals;
+    } rows[] = {
+        {"no close", kNone, {7, 1142}, 2, 1},
+        {"during the renewal of the expired address", GET_SOFTWARE_VERSION2, {7, 1142}, 1, 1},
+        {"during the installation, its expired address retried", kInstallation, {7, 1142}, 1, 0},
+        {"during the installation, its failure retried", kInstallation, {7, 1234}, 1, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        manager.setSoftwareUpdateInfo(offer(QStringLiteral("7.7.0"), QStringLiteral("S1")));
+        queries.softwareVersion2 = offer(QStringLiteral("7.7.1"), QStringLiteral("S2"));
+        commands.calls.clear();
+        queries.started.clear();
+        errors.shown.clear();
+        work.calls.clear();
+        queries.duringQuery = [&](int type) {
+            if (type == row.closeDuring)
+                exit.requestExit();
+        };
+        manager.InstallLatestVersion();
+        if (row.closeDuring == kInstallation)
+            exit.requestExit();
+        errors.answers = {ViewResultRetry};
+        errors.result = ViewResultCancel;
+        finish(row.outcome);
+        queries.duringQuery = nullptr;
+
+        EXPECT_EQ(installs(), row.installs);
+        EXPECT_EQ(queries.of(GET_SOFTWARE_VERSION2).size(), row.renewals);
+        EXPECT_EQ(errors.shown, QStringList{QStringLiteral("CB%1").arg(row.outcome.exitCode)});
+        EXPECT_EQ(queries.events().size(), 1);
+        if (row.closeDuring == kNone) {
+            EXPECT_FALSE(asked());
+            finish({0, 1010});
+            continue;
+        }
+        // The close is acted on, once: its question takes the controls.
+        EXPECT_TRUE(asked());
+        EXPECT_EQ(work.calls.count(QStringLiteral("busy")), 1);
+        exit.cancelButton_slot();
+        EXPECT_FALSE(progress.isExitWaiting());
+    }
 }
 
 } // namespace

@@ -17,9 +17,11 @@
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/controllers/download/DownloadContentController.h"
 #include "gui/controllers/download/DownloadListRules.h"
+#include "gui/controllers/exit/ExitController.h"
 #include "gui/core/StartFileReader.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/views/common/DeleteBackupView.h"
+#include "gui/views/common/ExitView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/IntegrityCheckPopUp.h"
 #include "gui/views/common/OperationalInformationView.h"
@@ -163,13 +165,57 @@ TEST_F(DownloadInstallationTest, TheSizeCheckShowsTheFillOrTheMissingSpaceAndWai
     EXPECT_EQ(commands.calls, (QStringList{"checkSize", "checkSize"}));
     EXPECT_EQ(commands.checkedPackages.size(), 2) << "the retry checks the same selection";
 
-    // While the server is asked, no check starts; the page's next tick asks again.
-    commands.calls.clear();
-    progress.networkRunning = true;
+    // While the server is asked, no check starts; the page's next tick asks again. Nor while a close of the
+    // program waits for the step under way: a check then would keep the close waiting.
+    for (const bool serverAsked : {true, false}) {
+        commands.calls.clear();
+        progress.networkRunning = serverAsked;
+        progress.setExitWaiting(!serverAsked);
+        group->sizeCheckPending = false;
+        download->CallCheckSize_slot(item.id, {});
+        EXPECT_TRUE(commands.calls.isEmpty());
+        EXPECT_TRUE(group->sizeCheckPending);
+    }
+    progress.setExitWaiting(false);
+}
+
+// The size checks are the download's first step, and they repeat: a close asked for while one runs is kept
+// for its end, and neither the Retry of its error nor the page's next tick starts another (each would keep
+// the close waiting). The close's question comes, once; given up, the page checks again.
+TEST_F(DownloadInstallationTest, ACloseKeptDuringTheSizeCheckStartsNoFurtherCheck) {
+    SharedMemoryChannelOwner segment(
+        QStringLiteral("lorix-test-size-close-%1").arg(QCoreApplication::applicationPid()));
+    auto* question = new ExitView(&area);
+    auto* removalQuestion = new ExitView(&area, ExitView::Question::CloseAndRemoveDevice);
+    ExitController exit(work, question, removalQuestion, {&commands, &progress, &settings, &devices});
+    settings.user.askOnExit = true;
+    progress.followsBusyState = true;
+    const auto asked = [&] { return question->isVisible() || removalQuestion->isVisible(); };
+    group->showContentItem(item, groupShortDescription(item));
+    ASSERT_EQ(commands.calls, QStringList{"checkSize"});
+    exit.requestExit();
+    answer();
+    EXPECT_FALSE(asked()) << "kept for the check's end";
+
+    sharedMemoryChannel()->open();
+    sharedMemoryChannel()->write("<?xml version=\"1.0\"?><LorixCLI><stat>10</stat><exitCode>1149</exitCode>"
+                                 "<neededSpaceContentStorage>2097152</neededSpaceContentStorage></LorixCLI>");
+    errors.answers = {ViewResultRetry};
+    progress.outcomes = {{10, 1149}};
+    progress.finish();
     group->sizeCheckPending = false;
-    download->CallCheckSize_slot(item.id, {});
-    EXPECT_TRUE(commands.calls.isEmpty());
-    EXPECT_TRUE(group->sizeCheckPending);
+    download->CallCheckSize_slot(item.id, {QStringLiteral("pack P2")});
+    answer();
+    EXPECT_EQ(errors.shown, QStringList{"CB1149"});
+    EXPECT_EQ(commands.calls, QStringList{"checkSize"});
+    EXPECT_TRUE(group->sizeCheckPending) << "still due";
+    EXPECT_TRUE(asked());
+    EXPECT_EQ(work.calls.count(QStringLiteral("busy")), 1);
+
+    exit.cancelButton_slot();
+    EXPECT_FALSE(progress.isExitWaiting());
+    download->CallCheckSize_slot(item.id, {QStringLiteral("pack P2")});
+    EXPECT_EQ(commands.calls, (QStringList{"checkSize", "checkSize"}));
 }
 
 TEST_F(DownloadInstallationTest, TheSelectedPageShowsTheChosenDownloadAndItsIntegrityNote) {
@@ -500,6 +546,86 @@ TEST_F(DownloadInstallationTest, AnUpgradeItemUpgradesTheRegistrationFirstAndEnd
     EXPECT_EQ(errors.shown, QStringList{"FS205"});
     EXPECT_EQ(welcome.count(), 1);
     EXPECT_EQ(installs(), 1);
+}
+
+// A close asked for while a step of the download waits (for the server, or the back end) is kept for that
+// step's end: the download starts no further step then, quietly (no dialog, no report, the page stays as
+// after the integrity question's Cancel), and the close's question comes, once. A step under way goes to
+// its end: an installation, and its report. Without a close the download goes on as ever.
+TEST_F(DownloadInstallationTest, ACloseKeptDuringAStepEndsTheDownloadBeforeItsNextStep) {
+    auto* question = new ExitView(&area);
+    auto* removalQuestion = new ExitView(&area, ExitView::Question::CloseAndRemoveDevice);
+    ExitController exit(work, question, removalQuestion, {&commands, &progress, &settings, &devices});
+    settings.user.askOnExit = true;
+    progress.followsBusyState = true;
+    const auto asked = [&] { return question->isVisible() || removalQuestion->isVisible(); };
+    constexpr int kNone = -1;
+    constexpr int kInstallation = -2;
+    const struct {
+        const char* name;
+        bool upgrade;
+        int closeDuring; // the query the close comes during, or the installation, or none
+        Outcome outcome; // the installation's, when one ran
+        int installs;
+        QStringList shown;
+        int events;
+        int addressQueries; // after the first installation's end
+    } rows[] = {
+        {"no close", false, kNone, {0, 1010}, 1, {}, 1, 0},
+        {"during the map version check", false, CHECK_MAP_VERSION, {}, 0, {}, 0, 0},
+        // The close comes during the installation: its failure and report are real; the user's Retry in the
+        // dialog starts nothing more.
+        {"installing, an expired address retried", false, kInstallation, {7, 1142}, 1, {"CB1142"}, 1, 0},
+        {"installing, a failure retried", false, kInstallation, {7, 1234}, 1, {"CB1234"}, 1, 0},
+        // Last: the item stays one that upgrades the device.
+        {"during the upgrade of the registration", true, UPGRADE_PRODUCT, {}, 0, {}, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.upgrade) {
+            item.upgradeProduct = QStringLiteral("true");
+            queries.contentList.items = {item};
+            download->RunDownloadProcess();
+            answer();
+        }
+        download->HideViews();
+        choose({QStringLiteral("P1")});
+        queries.started.clear();
+        commands.calls.clear();
+        errors.shown.clear();
+        work.calls.clear();
+        queries.duringQuery = [&](int type) {
+            if (type == row.closeDuring)
+                exit.requestExit();
+        };
+        next();
+        if (row.closeDuring == kInstallation) {
+            ASSERT_EQ(installs(), 1);
+            exit.requestExit();
+        }
+        errors.answers = {ViewResultRetry};
+        if (installs())
+            finish(row.outcome);
+        answer();
+        queries.duringQuery = nullptr;
+
+        EXPECT_EQ(installs(), row.installs);
+        EXPECT_EQ(errors.shown, row.shown);
+        EXPECT_EQ(queries.events().size(), row.events);
+        EXPECT_EQ(queries.of(GET_CONTENT_URL).size(), row.addressQueries);
+        if (row.closeDuring == kNone) {
+            EXPECT_FALSE(asked());
+            continue;
+        }
+        if (!row.installs) {
+            EXPECT_TRUE(select->isVisible()) << "back on the selected page";
+        }
+        // The close is acted on, once: its question takes the controls.
+        EXPECT_TRUE(asked());
+        EXPECT_EQ(work.calls.count(QStringLiteral("busy")), 1);
+        exit.cancelButton_slot();
+        EXPECT_FALSE(progress.isExitWaiting());
+    }
 }
 
 } // namespace

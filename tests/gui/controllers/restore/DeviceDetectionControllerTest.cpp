@@ -184,6 +184,18 @@ TEST_F(DeviceDetectionControllerTest, TheOfferedRecordsAreCompletedInPlaceBefore
     FeatureFlags::set(false, false, false, false);
 }
 
+// A close of the program that waits (the device read it came during has ended without a device): the
+// error is shown, and its Retry reads the devices no more.
+TEST_F(DeviceDetectionControllerTest, ARetryWhileACloseWaitsReadsTheDevicesNoMore) {
+    dialog.answers = {ViewResultRetry};
+    progress.setExitWaiting(true);
+    step->setDeviceLists({}, {});
+    step->SelectDrive();
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("device CG2001")});
+    EXPECT_TRUE(progress.operations.isEmpty());
+    progress.setExitWaiting(false);
+}
+
 TEST_F(DeviceDetectionControllerTest, AFailedGetInfoIsShownWithItsExitCodeAndValues) {
     const struct {
         const char* document;

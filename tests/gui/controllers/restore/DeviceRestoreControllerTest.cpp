@@ -287,6 +287,51 @@ TEST_F(DeviceRestoreControllerTest, EveryOutcomeOfTheRestoreLeadsToItsPage) {
     }
 }
 
+// A close of the program asked for while a step of the restore waits is kept for that step's end, and the
+// restore starts no further step then: the device is not erased after the package answer, and after a
+// restore whose failure the user retries there is neither a new package query nor another restore (its
+// report goes out: the failure was real). Without a close the answer leads straight to the restore.
+TEST_F(DeviceRestoreControllerTest, ACloseKeptDuringAStepStartsNoFurtherStepOfTheRestore) {
+    const struct {
+        const char* name;
+        bool duringQuery; // the close comes while the packages are asked for, else during the restore
+        int exitCode;     // the restore's failure, retried; 0: no close at all
+        int restores, packageQueries, events;
+    } rows[] = {
+        {"no close", false, 0, 1, 1, 0},
+        {"during the package query", true, 0, 0, 1, 0},
+        {"during the restore, its refused address retried", false, 1142, 1, 1, 1},
+        {"during the restore, its failure retried", false, 1234, 1, 1, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        makeStep();
+        accountServer.started.clear();
+        commands.restores.clear();
+        dialog.shown.clear();
+        dialog.answers = {ViewResultRetry};
+        accountServer.duringQuery = [&](int type) {
+            if (row.duringQuery && type == GET_DRF_PACKAGE_FOR_REGISTRATION)
+                monitor.setExitWaiting(true);
+        };
+        runStep();
+        if (row.exitCode) {
+            monitor.setExitWaiting(true);
+            endRestore(7, row.exitCode);
+            EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB%1").arg(row.exitCode)});
+        }
+        accountServer.duringQuery = nullptr;
+        EXPECT_EQ(commands.restores.size(), row.restores);
+        EXPECT_EQ(accountServer.sent(GET_DRF_PACKAGE_FOR_REGISTRATION).size(), row.packageQueries);
+        EXPECT_EQ(accountServer.events().size(), row.events);
+        EXPECT_EQ(monitor.networkStarts, monitor.networkEnds);
+        if (row.exitCode || row.duringQuery) {
+            EXPECT_FALSE(shown(step->reconnectView()));
+        }
+        monitor.setExitWaiting(false);
+    }
+}
+
 TEST_F(DeviceRestoreControllerTest, ARetryAfterARefusedAddressKeepsTheMapsTheUserChose) {
     accountServer.answer.packages << restorePackage("M1", "Alps", false, 1024) << restorePackage("M2", "Coast", false, 1024);
     dialog.answers = {ViewResultRetry};

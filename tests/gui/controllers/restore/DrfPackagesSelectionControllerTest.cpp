@@ -126,6 +126,8 @@ TEST_F(DrfPackagesSelectionControllerTest, ACheckThatCannotRunNowStaysDue) {
         {"a server query runs", [this] { monitor.networkRunning = true; }},
         {"the back end refuses", [this] { commands.refuse = true; }},
         {"the last check still runs", [this] { choice->SendCheckSizeCommand(QString(), {}); }},
+        // A check then would keep the close waiting for it.
+        {"a close of the program waits for the step under way", [this] { monitor.setExitWaiting(true); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +139,7 @@ TEST_F(DrfPackagesSelectionControllerTest, ACheckThatCannotRunNowStaysDue) {
         EXPECT_EQ(commands.checks.size(), before);
         EXPECT_TRUE(view->sizeCheckPending);
         monitor.networkRunning = false;
+        monitor.setExitWaiting(false);
         commands.refuse = false;
         choice->abandonCheck();
     }

@@ -2,6 +2,7 @@
 // device does not name itself, the automatic registration, the messages of an empty account and of an
 // unknown device software, the disconnection message, the confirmation page, and the texts it makes.
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -87,6 +88,42 @@ TEST_F(RegistrationDetectionControllerTest, TheRegistrationThatBelongsToTheDevic
     // A row the server cannot restore cannot be chosen.
     QTest::mouseClick(step->registrationView()->rows().first(), Qt::LeftButton);
     EXPECT_FALSE(step->registrationView()->rows().first()->isChecked());
+}
+
+// A close of the program asked for while one of the step's queries waits is kept for its end, and the
+// step asks the server nothing more then: neither the list after the device's type, nor the registration
+// of a device the list lacks.
+TEST_F(RegistrationDetectionControllerTest, ACloseKeptDuringAQueryAsksTheServerNothingMore) {
+    registrations.account = {registration(QStringLiteral("R1"), QStringLiteral("Van"),
+                                          QStringLiteral("QX9_EU"), QStringLiteral("U1"),
+                                          QStringLiteral("H1"))};
+    const struct {
+        const char* name;
+        int closeDuring;
+        QList<int> sent;
+    } rows[] = {
+        {"during the device type's query", GET_CLIENT_INFO, {GET_CLIENT_INFO}},
+        {"during the list, which lacks it", GET_REGISTRATION_LIST, {GET_CLIENT_INFO, GET_REGISTRATION_LIST}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        registrations.started.clear();
+        registrations.duringQuery = [&](int type) {
+            if (type == row.closeDuring)
+                progress.setExitWaiting(true);
+        };
+        storage->setDrive(named(QStringLiteral("U5"), QStringLiteral("H5")));
+        step->run(storage);
+        // Each answer comes from the event loop, and each query from the answer before.
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(page(), QStringLiteral("none"));
+        registrations.duringQuery = nullptr;
+        EXPECT_EQ(registrations.types(), row.sent);
+        EXPECT_TRUE(registrations.registered.isEmpty());
+        progress.setExitWaiting(false);
+        step->HideViews();
+    }
 }
 
 TEST_F(RegistrationDetectionControllerTest, AnUnregisteredDeviceIsRegisteredAndThenFound) {

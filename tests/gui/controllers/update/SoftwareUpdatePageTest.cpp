@@ -144,6 +144,21 @@ TEST_F(SoftwareUpdatePageTest, AFailedCheckIsShownAndItsAnswerDecidesWhatFollows
     }
 }
 
+// A close asked for while the check waits for the server is kept for the check's end: the error it ended
+// with is shown, and its Retry asks the server no more (the close comes then, not after another check).
+TEST_F(SoftwareUpdatePageTest, ACloseKeptDuringTheCheckEndsItWithoutAnotherOne) {
+    queries.softwareVersion2Failure = []() {
+        throw createServerException(makeErrorCode(QStringLiteral("FS204")), false);
+    };
+    queries.duringQuery = [this](int) { monitor.setExitWaiting(true); };
+    dialog.answers = {ViewResultRetry, ViewResultCancel};
+    page->open();
+    EXPECT_EQ(dialog.shown, QStringList{"FS204"});
+    EXPECT_EQ(versionQueries(), 1);
+    EXPECT_FALSE(offer->isVisible());
+    monitor.setExitWaiting(false);
+}
+
 TEST_F(SoftwareUpdatePageTest, TheGatesOfferShowsTheReadsAnswerWithoutAskingAgain) {
     const std::unique_ptr<IFeaturePage> entry = page->offerEntry();
     EXPECT_EQ(entry->gate(), IFeaturePage::Gate::None);
