@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Checks every #include of the GUI's code, its tests and the speed programs under bench/ against the
-order of its layers.
+order of its layers, and the includes of the whole program (the GUI, the back end under cli/ and the
+platform layer) for units that need each other. The name is the GUI's from when it checked the GUI alone;
+the ctests that run it (GuiIncludeDirection, GuiIncludeDirectionCatchesWrongIncludes) keep it.
 
 Every GUI library publishes the repository root as its include folder, so a header-only include of a
 higher layer compiles and links; only this check stops it. A file may include its own layer and the
@@ -8,13 +10,20 @@ layers below it; an include of a higher layer, or of a sibling of the same heigh
 fails. The contacts wizard's pages and controller sit above the controllers, whose result page and
 factories they use. Inside the controllers, the files of the ground floor (gui/controllers/*: the view
 factory, the dialogs' maker's interface, the page views, the controllers' program-wide peers) lie under
-every feature folder, so they include none of them. Inside the shell no unit (a header and its source,
-one name) reaches itself again through the units it includes: two that include each other, directly or
-through others, have no order of their own, and the one that should lie below is what a third file
-needs from both.
+every feature folder, so they include none of them.
+
+No unit (a header and its source, one name) of the program reaches itself again through the units it
+includes: two that include each other, directly or through others, have no order of their own, and the
+one that should lie below is what a third file needs from both. In the GUI a cycle across layers takes
+an upward include, which the layer order fails already; the units of one layer are looked at together
+(its folder, or all the feature folders of views/features, controllers or contacts). The back end and
+the platform layer have no order of folders: all their units are looked at together, so a cycle through
+several of their folders, or from one into the other, counts too. Tests and speed programs are not
+looked at for cycles.
 
 Usage: GuiIncludeDirection.py [ROOT]   (ROOT defaults to the repository this script lies in)
-Exit code 0 when every include keeps the order, 1 otherwise (each wrong include on a line of its own).
+Exit code 0 when every include keeps the order, 1 otherwise (each wrong include, and each cycle with its
+way round, on a line of its own).
 """
 
 import sys
@@ -54,7 +63,8 @@ TEST_LAYERS.append(("bench/", 7, "shell"))
 SUPPORT = "tests/support/gui/"
 SUPPORT_SOURCE_LAYER = (SUPPORT, 0, "core")
 
-SCANNED = ["gui", "tests/gui", "tests/inprocess", "tests/journeys", "tests/support/gui", "bench"]
+# The back end and the platform layer are read for cycles only: the layer order is the GUI's.
+SCANNED = ["gui", "tests/gui", "tests/inprocess", "tests/journeys", "tests/support/gui", "bench", "cli", "platform"]
 
 
 def layer_of(path):
@@ -98,8 +108,20 @@ def judge_floor(path, target):
     return None
 
 
-# The folders whose units may not include each other in a cycle.
-ACYCLIC = ["gui/shell/"]
+# The program's code that is looked at for cycles, and where no cycle may run: a GUI layer's units, or
+# all the units of the back end and the platform layer together (they have no layer order).
+CYCLE_FREE = ["gui/", "cli/", "platform/"]
+WITHOUT_LAYERS = "cli/ and platform/"
+
+
+def cycle_scope(path):
+    """The units among which a cycle through the path's unit is looked for, by name; None: none."""
+    if not path.startswith(tuple(CYCLE_FREE)):
+        return None
+    if path.startswith("gui/"):
+        layer = layer_of(path)
+        return "gui/" + layer[2] if layer else None
+    return WITHOUT_LAYERS
 
 
 def unit_of(path):
@@ -108,21 +130,26 @@ def unit_of(path):
 
 
 def cycles(files, includes):
-    """Each cycle of includes between the units of one folder of ACYCLIC, as the units on it in order,
+    """Each cycle of includes between the units of one scope (cycle_scope), as the units on it in order,
     each with the include that leads on to the next one."""
     found = []
-    for folder in ACYCLIC:
+    scopes = {}
+    for path in files:
+        scope = cycle_scope(path)
+        if scope is not None:
+            scopes.setdefault(scope, []).append(path)
+    for scope in sorted(scopes):
         # unit -> {unit it includes: the first "path:line" that includes it}
         edges = {}
-        for path in files:
-            if not path.startswith(folder):
-                continue
+        for path in scopes[scope]:
             unit = unit_of(path)
             edges.setdefault(unit, {})
             for number, target in includes[path]:
-                if target.startswith(folder) and unit_of(target) != unit:
+                if cycle_scope(target) == scope and unit_of(target) != unit:
                     edges[unit].setdefault(unit_of(target), "%s:%d" % (path, number))
-        # Strongly connected components (Tarjan): a component of more than one unit holds a cycle.
+        # Strongly connected components (Tarjan): a component of more than one unit holds a cycle. The
+        # walk goes as deep as the longest chain of includes, which may be longer than Python's default.
+        sys.setrecursionlimit(max(sys.getrecursionlimit(), 2 * len(edges) + 100))
         index, low, stack, on_stack, components = {}, {}, [], set(), []
 
         def visit(unit):
@@ -210,4 +237,4 @@ def check(root):
 
 
 if __name__ == "__main__":
-    sys.exit(SourceTreeCheck.main(sys.argv, check, "include(s) against the layer order of the GUI"))
+    sys.exit(SourceTreeCheck.main(sys.argv, check, "include(s) against the layer order of the GUI or in a cycle"))

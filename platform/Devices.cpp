@@ -3,16 +3,14 @@
 #include "platform/Devices.h"
 
 #include "platform/DriveTable.h"
-#include "platform/PathText.h"
+#include "platform/SimulationState.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <map>
-#include <mutex>
-#include <set>
-#include <sys/stat.h>
-#include <tinyxml2.h>
-#include <unistd.h>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace ZorivanLorix {
 namespace platform {
@@ -29,109 +27,6 @@ int checkVolume(char letter, bool fixErrors, bool forceDismount, bool recoverBad
 } // namespace linuxdevices
 
 namespace {
-
-// What ejections and checks changed on the simulated machine.
-struct SimulationState {
-    std::map<std::uint32_t, int> ejectRequests; // node handle -> requests made so far
-    std::set<char> ejected;                     // drives gone with their device
-    std::set<char> cleaned;                     // drives whose dirty flag a repairing check cleared
-};
-
-std::string stateFileOf(const Simulation& simulation) {
-    return simulation.file + ".state";
-}
-
-char letterAttribute(const tinyxml2::XMLElement* element) {
-    const char* text = element->Attribute("drive");
-    std::string letter = upperAscii(text ? text : "");
-    return letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'Z' ? letter[0] : 0;
-}
-
-SimulationState parseState(const std::string& file) {
-    SimulationState state;
-    tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
-    if (document.LoadFile(file.c_str()) != tinyxml2::XML_SUCCESS || !document.RootElement()) {
-        return state;
-    }
-    for (const tinyxml2::XMLElement* element = document.RootElement()->FirstChildElement(); element;
-         element = element->NextSiblingElement()) {
-        const std::string name = element->Name();
-        if (name == "ejectRequests") {
-            state.ejectRequests[element->UnsignedAttribute("node")] = element->IntAttribute("count");
-        } else if (name == "ejected" && letterAttribute(element)) {
-            state.ejected.insert(letterAttribute(element));
-        } else if (name == "cleaned" && letterAttribute(element)) {
-            state.cleaned.insert(letterAttribute(element));
-        }
-    }
-    return state;
-}
-
-// The drive table asks for the ejected drives on every path it resolves: the file is parsed again only
-// when it changed.
-struct StateCache {
-    std::mutex mutex;
-    std::string file;
-    bool exists = false;
-    struct timespec modified {};
-    off_t size = 0;
-    SimulationState state;
-};
-
-StateCache& stateCache() {
-    static StateCache cache;
-    return cache;
-}
-
-SimulationState loadState(const Simulation& simulation) {
-    const std::string file = stateFileOf(simulation);
-    struct stat info {};
-    const bool exists = ::stat(file.c_str(), &info) == 0;
-    StateCache& cache = stateCache();
-    std::lock_guard<std::mutex> lock(cache.mutex);
-    if (cache.file == file && cache.exists == exists &&
-        (!exists || (cache.size == info.st_size && cache.modified.tv_sec == info.st_mtim.tv_sec &&
-                     cache.modified.tv_nsec == info.st_mtim.tv_nsec))) {
-        return cache.state;
-    }
-    cache.file = file;
-    cache.exists = exists;
-    cache.size = exists ? info.st_size : 0;
-    cache.modified = exists ? info.st_mtim : timespec{};
-    cache.state = exists ? parseState(file) : SimulationState();
-    return cache.state;
-}
-
-bool saveState(const Simulation& simulation, const SimulationState& state) {
-    tinyxml2::XMLDocument document;
-    document.InsertEndChild(document.NewDeclaration());
-    tinyxml2::XMLElement* root = document.NewElement("simulationState");
-    document.InsertEndChild(root);
-    for (const auto& [node, count] : state.ejectRequests) {
-        tinyxml2::XMLElement* element = document.NewElement("ejectRequests");
-        element->SetAttribute("node", node);
-        element->SetAttribute("count", count);
-        root->InsertEndChild(element);
-    }
-    for (const auto& [name, letters] :
-         {std::make_pair("ejected", &state.ejected), std::make_pair("cleaned", &state.cleaned)}) {
-        for (char letter : *letters) {
-            tinyxml2::XMLElement* element = document.NewElement(name);
-            element->SetAttribute("drive", std::string(1, letter).c_str());
-            root->InsertEndChild(element);
-        }
-    }
-    const std::string file = stateFileOf(simulation);
-    {
-        // File times are too coarse to tell two quick saves apart: read the file again next time.
-        StateCache& cache = stateCache();
-        std::lock_guard<std::mutex> lock(cache.mutex);
-        cache.file.clear();
-    }
-    const bool saved = saveStateDocument(document, file);
-    noteDriveTableChange();
-    return saved;
-}
 
 DeviceTree simulatedTree(const Simulation& simulation) {
     DeviceTree tree;
@@ -208,7 +103,9 @@ bool simulatedEject(const Simulation& simulation, std::uint32_t device, std::str
             }
         }
     }
-    if (!saveState(simulation, state)) {
+    const bool saved = saveState(simulation, state);
+    noteDriveTableChange();
+    if (!saved) {
         vetoReason = "cannot keep the simulation's state in " + stateFileOf(simulation);
         return false;
     }
@@ -305,7 +202,9 @@ int checkVolume(char letter, bool fixErrors, bool forceDismount, bool recoverBad
         if (fixErrors && drive->chkdsk == 0) {
             SimulationState state = loadState(*simulation);
             state.cleaned.insert(drive->letter);
-            if (!saveState(*simulation, state)) {
+            const bool saved = saveState(*simulation, state);
+            noteDriveTableChange();
+            if (!saved) {
                 error = "cannot keep the simulation's state in " + stateFileOf(*simulation);
                 return -1;
             }
@@ -314,13 +213,6 @@ int checkVolume(char letter, bool fixErrors, bool forceDismount, bool recoverBad
     }
     return linuxdevices::checkVolume(letter, fixErrors, forceDismount, recoverBadSectors, error);
 }
-
-namespace detail {
-std::vector<char> ejectedSimulatedDrives(const Simulation& simulation) {
-    const SimulationState state = loadState(simulation);
-    return std::vector<char>(state.ejected.begin(), state.ejected.end());
-}
-} // namespace detail
 
 } // namespace platform
 } // namespace ZorivanLorix

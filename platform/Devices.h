@@ -4,9 +4,9 @@
 // flag, disk check).
 //
 // Simulated: the tree is the simulation file's <node> elements in document order; ejection and the
-// disk check keep what they changed in a state file beside the simulation file ("<file>.state"), so a
-// later call, in this process or the next, sees an ejected device's drives gone and a checked volume
-// clean.
+// disk check keep what they changed in a state file beside the simulation file ("<file>.state",
+// SimulationState.h), so a later call, in this process or the next, sees an ejected device's drives gone
+// and a checked volume clean.
 //
 // Real Linux: the tree holds one node per USB device that carries a mass-storage volume, below it one
 // node per logical unit (disk) and below that one node per volume, with device instance identifiers of
@@ -61,11 +61,6 @@ int volumeDirtyState(char letter, std::string& error);
 // repaired), 1 locked and left for later, 2 or more failed; -1 when the check could not be run
 // (`error` says why). Without `fixErrors` the volume is only read.
 int checkVolume(char letter, bool fixErrors, bool forceDismount, bool recoverBadSectors, std::string& error);
-
-namespace detail {
-// Letters the simulation's ejections removed (upper case); read by the drive table.
-std::vector<char> ejectedSimulatedDrives(const Simulation& simulation);
-} // namespace detail
 
 } // namespace platform
 } // namespace ZorivanLorix

@@ -1,10 +1,9 @@
 #include "platform/DriveTable.h"
 
-#include "platform/Devices.h"
-#include "platform/Format.h"
 #include "platform/LinuxVolumes.h"
 #include "platform/PathText.h"
 #include "platform/Simulation.h"
+#include "platform/SimulationState.h"
 
 #include <algorithm>
 #include <atomic>
@@ -151,5 +150,13 @@ std::vector<SpaceArea> recentAreasHolding(const std::string& path) {
 }
 
 } // namespace detail
+
+// The drive table is where both machines meet: it forgets what it read of each.
+void reloadForTests() {
+    detail::forgetActiveSimulation();
+    detail::forgetUsbVolumes();
+    detail::noteDriveTableChange();
+}
+
 } // namespace platform
 } // namespace ZorivanLorix

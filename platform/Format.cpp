@@ -5,6 +5,7 @@
 #include "platform/FolderWalk.h"
 #include "platform/LinuxVolumes.h"
 #include "platform/PathText.h"
+#include "platform/SimulationState.h"
 #include "platform/Tools.h"
 
 #include <cerrno>
@@ -12,10 +13,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <map>
-#include <mutex>
-#include <tinyxml2.h>
+#include <memory>
+#include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace ZorivanLorix {
 namespace platform {
@@ -23,82 +24,6 @@ namespace platform {
 using namespace detail;
 
 namespace {
-
-struct Formatted {
-    std::string label;
-    std::string fileSystem;
-};
-using FormatState = std::map<char, Formatted>;
-
-std::string formatStateFileOf(const Simulation& simulation) {
-    return simulation.file + ".format";
-}
-
-FormatState parseFormatState(const std::string& file) {
-    FormatState state;
-    tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
-    if (document.LoadFile(file.c_str()) != tinyxml2::XML_SUCCESS || !document.RootElement()) {
-        return state;
-    }
-    for (const tinyxml2::XMLElement* element = document.RootElement()->FirstChildElement("formatted");
-         element; element = element->NextSiblingElement("formatted")) {
-        const std::string letter = upperAscii(element->Attribute("drive") ? element->Attribute("drive") : "");
-        if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z') {
-            continue;
-        }
-        const char* label = element->Attribute("label");
-        const char* fileSystem = element->Attribute("filesystem");
-        state[letter[0]] = Formatted{label ? label : "", fileSystem ? fileSystem : ""};
-    }
-    return state;
-}
-
-// Every path resolution asks for the drives. Only a format changes the file while a simulation is in
-// force (a later process reads it afresh), so it is read once per simulation and after each save.
-struct FormatStateCache {
-    std::mutex mutex;
-    std::weak_ptr<const Simulation> simulation;
-    bool valid = false;
-    FormatState state;
-};
-
-FormatStateCache& formatStateCache() {
-    static FormatStateCache cache;
-    return cache;
-}
-
-FormatState loadFormatState(const std::shared_ptr<const Simulation>& simulation) {
-    FormatStateCache& cache = formatStateCache();
-    std::lock_guard<std::mutex> lock(cache.mutex);
-    if (cache.valid && cache.simulation.lock() == simulation) {
-        return cache.state;
-    }
-    cache.simulation = simulation;
-    cache.valid = true;
-    cache.state = parseFormatState(formatStateFileOf(*simulation));
-    return cache.state;
-}
-
-bool saveFormatState(const Simulation& simulation, const FormatState& state) {
-    tinyxml2::XMLDocument document;
-    document.InsertEndChild(document.NewDeclaration());
-    tinyxml2::XMLElement* root = document.NewElement("formatState");
-    document.InsertEndChild(root);
-    for (const auto& [letter, formatted] : state) {
-        tinyxml2::XMLElement* element = document.NewElement("formatted");
-        element->SetAttribute("drive", std::string(1, letter).c_str());
-        element->SetAttribute("label", formatted.label.c_str());
-        element->SetAttribute("filesystem", formatted.fileSystem.c_str());
-        root->InsertEndChild(element);
-    }
-    const std::string file = formatStateFileOf(simulation);
-    {
-        FormatStateCache& cache = formatStateCache();
-        std::lock_guard<std::mutex> lock(cache.mutex);
-        cache.valid = false;
-    }
-    return saveStateDocument(document, file);
-}
 
 // Emptying the drive cannot be undone, so before it starts the format makes sure its state can be kept:
 // a file can be made beside the state file (the save writes there and renames), and nothing but a file
@@ -261,20 +186,6 @@ int formatVolume(char letter, const std::string& fileSystem, const std::string& 
     // mkfs makes the whole volume anew at once: nothing goes before anything else.
     return realFormat(letter, fileSystem, label, error);
 }
-
-namespace detail {
-bool simulatedFormatOf(const std::shared_ptr<const Simulation>& simulation, char letter, std::string& label,
-                       std::string& fileSystem) {
-    const FormatState state = loadFormatState(simulation);
-    auto found = state.find(upperAscii(std::string(1, letter))[0]);
-    if (found == state.end()) {
-        return false;
-    }
-    label = found->second.label;
-    fileSystem = found->second.fileSystem;
-    return true;
-}
-} // namespace detail
 
 } // namespace platform
 } // namespace ZorivanLorix

@@ -3,17 +3,14 @@
 // shows on a connected device is ever formatted, never a PC folder.
 //
 // Simulated: the drive's folder is emptied (the folder itself stays) and the new label and file system
-// are kept in a state file beside the simulation file ("<file>.format"), so later volume queries, in
-// this process or the next, report them; the answer is the drive's `format` attribute, and a failing
-// format changes nothing.
+// are kept in a state file beside the simulation file ("<file>.format", SimulationState.h), so later
+// volume queries, in this process or the next, report them; the answer is the drive's `format`
+// attribute, and a failing format changes nothing.
 //
 // Real Linux: the volume is unmounted (udisksctl), made anew with mkfs.fat keeping its volume serial
 // (so the drive keeps its letter), and mounted again. Tools run from PATH with an argument vector,
 // never through a shell.
 
-#include "platform/Simulation.h"
-
-#include <memory>
 #include <string>
 
 namespace ZorivanLorix {
@@ -37,12 +34,6 @@ inline constexpr char kFormatFat[] = "FAT";
 // the format is still at work, in the simulation as on a real volume.
 int formatVolume(char letter, const std::string& fileSystem, const std::string& label, std::string& error,
                  const std::string& removedLast = std::string());
-
-namespace detail {
-// Label and file system a simulated format gave a drive; false when it was never formatted.
-bool simulatedFormatOf(const std::shared_ptr<const Simulation>& simulation, char letter, std::string& label,
-                       std::string& fileSystem);
-} // namespace detail
 
 } // namespace platform
 } // namespace ZorivanLorix

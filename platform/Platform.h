@@ -16,6 +16,10 @@
 namespace ZorivanLorix {
 namespace platform {
 
+// Forgets everything read so far (simulation choice, drive table cache, environment overrides), so the
+// next call reads LORIX_PLATFORM and the other LORIX_* variables again. For tests only.
+void reloadForTests();
+
 // ---- Paths ---------------------------------------------------------------------------------------
 
 // Turns a path of either form into a native path: "X:..." (letter case-insensitive) maps the letter to

@@ -1,7 +1,5 @@
 #include "platform/Simulation.h"
 
-#include "platform/DriveTable.h"
-#include "platform/LinuxVolumes.h"
 #include "platform/PathText.h"
 
 #include <cstdio>
@@ -223,16 +221,14 @@ std::shared_ptr<const Simulation> activeSimulation() {
     return current.simulation;
 }
 
-void reloadForTests() {
-    {
-        State& current = state();
-        std::lock_guard<std::mutex> lock(current.mutex);
-        current.chosen = false;
-        current.simulation.reset();
-    }
-    detail::forgetUsbVolumes();
-    detail::noteDriveTableChange();
+namespace detail {
+void forgetActiveSimulation() {
+    State& current = state();
+    std::lock_guard<std::mutex> lock(current.mutex);
+    current.chosen = false;
+    current.simulation.reset();
 }
+} // namespace detail
 
 bool saveStateDocument(tinyxml2::XMLDocument& document, const std::string& file) {
     const std::string temporary = file + "." + std::to_string(::getpid()) + ".tmp";

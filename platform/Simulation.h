@@ -87,9 +87,11 @@ Simulation loadSimulation(const std::string& file, std::string* error = nullptr)
 // The serial a drive gets when its description names none: FNV-1a of the root path.
 std::uint32_t defaultSerialFor(const std::string& root);
 
-// Forgets everything read so far (simulation choice, drive table cache, environment overrides), so the
-// next call reads LORIX_PLATFORM and the other LORIX_* variables again. For tests only.
-void reloadForTests();
+namespace detail {
+// Forgets the simulation chosen so far: the next activeSimulation reads LORIX_PLATFORM again (a part of
+// reloadForTests, Platform.h).
+void forgetActiveSimulation();
+} // namespace detail
 
 // Saves a state document (of the simulation, or the drive letters the machine remembers) beside `file`
 // and renames it over it, so that a reader (this or another process) never sees half a file. False,

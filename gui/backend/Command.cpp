@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <boost/interprocess/exceptions.hpp>
 
-#include "gui/backend/CommandManager.h"
 #include "gui/backend/SharedMemoryChannel.h"
 #include "gui/backend/SharedMemoryChannelOwner.h"
 #include "gui/core/Constants.h"
@@ -62,7 +61,7 @@ Command::~Command() {
     }
 }
 
-void Command::init(CommandManager* manager) {
+void Command::init(ICommandOwner* manager) {
     m_commandManager = manager;
     m_logger = GuiLogger::instance();
     m_settingsManager = manager->settingsManager();

@@ -11,27 +11,14 @@
 #include <QString>
 #include <boost/shared_ptr.hpp>
 
+#include "gui/backend/ICommandOwner.h"
+
 namespace ZorivanLorix {
 
 class ApplicationException;
-class CommandManager;
 class CriticalApplicationException;
 class IGuiLogger;
 class ISettingsManager;
-
-// What a run needs of the settings and the current device, fetched anew for every run.
-struct CommandEnvironment {
-    QString tempFolder;        // the user's temp folder: must exist; second argument field
-    QString backupFolder;      // the user's backup folder: must exist; third argument field
-    QString templateFolder;    // where the templates are
-    QString workFolder;        // the system work folder (the abort file lies there)
-    QString workFolderAgain;   // the same again
-    QString driveLetter;       // the current device's drive letter
-    QString secondDriveLetter; // and its second one
-    QString backendPath;       // the program that is started
-    QString pathSeparator;     // "/"
-    QString fieldSeparator;    // "|"
-};
 
 class Command : public QObject {
     Q_OBJECT
@@ -39,7 +26,8 @@ public:
     Command();
     ~Command() override;
 
-    void init(CommandManager* manager);
+    // The manager that owns the command (the command manager).
+    void init(ICommandOwner* manager);
     // True when the back end was started; false when the run was refused or failed while preparing.
     bool execute();
 
@@ -80,7 +68,7 @@ protected:
     // A new IndicatorFileContent (base64 of the pending-action content, also when empty) as last child.
     void appendIndicatorFileContent(const QString& content);
 
-    CommandManager* m_commandManager = nullptr;
+    ICommandOwner* m_commandManager = nullptr;
     ISettingsManager* m_settingsManager = nullptr;
     QFile m_templateFile;
     QDomDocument m_document;

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "gui/backend/Command.h"
+#include "gui/backend/ICommandOwner.h"
 #include "gui/core/ICommandManager.h"
 
 namespace ZorivanLorix {
@@ -42,7 +43,7 @@ class RestoreBackupCommand;
 class UninstallPackageCommand;
 class UploadFilesCommand;
 
-class CommandManager : public ICommandManager {
+class CommandManager : public ICommandManager, public ICommandOwner {
     Q_OBJECT
 public:
     // The program's one manager, created on first use.
@@ -89,14 +90,14 @@ public:
     bool getStatus() override;
     void setStatus(bool refused) override;
 
-    void setLastCommandOk(bool ok);
-    QString getCurrentCommandName();
-    CommandEnvironment getCommandEnvironment();
-    // After a failed command: the welcome page, the controls back.
-    void backToWelcomePage();
-    // The work area of those two; the shell gives it and takes it back when it goes.
+    // What the commands read and set.
+    void setLastCommandOk(bool ok) override;
+    QString getCurrentCommandName() override;
+    CommandEnvironment getCommandEnvironment() override;
+    void backToWelcomePage() override;
+    ISettingsManager* settingsManager() const override { return m_settingsManager; }
+    // The work area of the welcome page and the controls; the shell gives it and takes it back when it goes.
     void setWorkArea(IWorkArea* work) { m_work = work; }
-    ISettingsManager* settingsManager() const { return m_settingsManager; }
 
     // The command object of a name as the last request left it (null for GET_INFO and UPLOAD_FILES
     // before their first request); for the progress monitor's tests and the contract test.

@@ -19,7 +19,6 @@
 #include "gui/core/ISettingsManager.h"
 #include "gui/core/IUserInteractionManager.h"
 #include "gui/core/ProgramEnvironment.h"
-#include "gui/core/ProgramPeers.h"
 #include "gui/core/SettingsFolders.h"
 
 namespace ZorivanLorix {
@@ -79,8 +78,7 @@ enum class NewFile { Made, NameTaken, Failed };
 
 // An empty file made where nothing holds its name; whatever does is left as it is.
 NewFile makeNewFile(const QString& path) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
         ::close(fd);
         return NewFile::Made;
@@ -139,7 +137,13 @@ void GuiLogger::finishProcessLog() {
 }
 
 bool GuiLogger::start() {
-    ISettingsManager* settings = givenOrOwn(m_settings);
+    // The store lies above the log, which it writes to: the program's own is the registered one.
+    ISettingsManager* settings = m_settings ? m_settings : ISettingsManager::registered();
+    if (!settings) {
+        m_loggingOn = false;
+        m_guiLogPath.clear();
+        return false;
+    }
     const GeneralSettingsRecord general = settings->getGeneralSettings();
     m_detailedGuiLogging = general.detailedGuiLogging;
     if (!general.logFile && !general.detailedGuiLogging) {
@@ -189,7 +193,8 @@ bool GuiLogger::start() {
 bool GuiLogger::claimFileNames(const QString& folder, const GeneralSettingsRecord& general,
                                const QString& started, const QString& suffix) {
     for (int counter = 1; counter <= kMaxStartsPerStamp; ++counter) {
-        const QString tail = started + (counter > 1 ? QLatin1Char('_') + QString::number(counter) : QString()) +
+        const QString tail = started +
+                             (counter > 1 ? QLatin1Char('_') + QString::number(counter) : QString()) +
                              suffix + kXmlSuffix;
         const QString guiLog = folder + general.guiBaseName + tail;
         if (nameTaken(guiLog))

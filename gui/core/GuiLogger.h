@@ -30,7 +30,8 @@ public:
     // default on the next call.
     static void setInstance(const boost::shared_ptr<IGuiLogger>& logger);
 
-    // Without a store, start takes the program's settings store. `hook` goes to the writer (tests).
+    // Without a store, start takes the program's settings store (the registered one; without one the log
+    // stays off). `hook` goes to the writer (tests).
     explicit GuiLogger(ISettingsManager* settings = nullptr,
                        GuiLogWriter::StepHook hook = GuiLogWriter::StepHook());
     // Finishes the log (within kEndWaitMs).

@@ -1,6 +1,7 @@
 #pragma once
 // The settings store as every GUI component sees it: copies of the settings, the user's settings to
-// change, the lookup tables and the program's folders.
+// change, the lookup tables and the program's folders. The program's one store registers itself when it
+// is made (SettingsManager::instance), so that what lies below the store (its log) reaches it here.
 
 #include <QDomNode>
 #include <QMap>
@@ -9,11 +10,12 @@
 #include <QTranslator>
 #include <boost/shared_ptr.hpp>
 
+#include "gui/core/Registration.h"
 #include "gui/core/SettingsRecords.h"
 
 namespace ZorivanLorix {
 
-class ISettingsManager : public QObject {
+class ISettingsManager : public QObject, public Registration<ISettingsManager> {
     Q_OBJECT
 public:
     ~ISettingsManager() override = default;

@@ -29,7 +29,12 @@ const QString kEnglish = QStringLiteral("1");
 } // namespace
 
 SettingsManager* SettingsManager::instance(const QString& workFolderName, const QString& startFilePath) {
-    static SettingsManager* store = new SettingsManager(workFolderName, startFilePath);
+    // Registered as the program's own, which the log takes when it starts (GuiLogger.h).
+    static SettingsManager* store = [&] {
+        auto* made = new SettingsManager(workFolderName, startFilePath);
+        registerInstance(made);
+        return made;
+    }();
     return store;
 }
 

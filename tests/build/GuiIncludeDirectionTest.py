@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The include-direction check on small planted trees: it must fail on each wrong include and pass the
-right ones, or the ctest that runs it on the real tree proves nothing."""
+"""The include-direction check on small planted trees: it must fail on each wrong include and each cycle of
+units in the GUI, the back end or the platform layer, and pass the right ones, or the ctest that runs it
+on the real tree proves nothing."""
 
 import unittest
 
@@ -81,6 +82,44 @@ CASES = [
     ("a flow below both units that used to include each other",
      {"gui/shell/Table.cpp": '#include "gui/shell/Request.h"', "gui/shell/Wiring.cpp":
       '#include "gui/shell/Table.h"\n#include "gui/shell/Request.h"', "gui/shell/Request.h": ""}, []),
+    # Every folder of the program keeps its units in one direction; the back end's and the platform's
+    # folders have no layers, so a cycle through several of them counts.
+    ("the settings store and its log in the core include each other",
+     {"gui/core/Store.cpp": '#include "gui/core/Store.h"\n#include "gui/core/Log.h"', "gui/core/Store.h": "",
+      "gui/core/Log.cpp": '#include "gui/core/Log.h"\n#include "gui/core/Peers.h"',
+      "gui/core/Peers.cpp": '#include "gui/core/Store.h"'},
+     ["gui/core/Log and gui/core/Peers and gui/core/Store include each other: Log -> Peers -> Store -> Log",
+      "gui/core/Log.cpp:2; gui/core/Peers.cpp:1; gui/core/Store.cpp:2"]),
+    ("a row and its list in one feature folder of the views",
+     {"gui/views/features/x/Row.cpp": '#include "gui/views/features/x/List.h"',
+      "gui/views/features/x/List.cpp": '#include "gui/views/features/x/Row.h"'},
+     ["List -> Row -> List"]),
+    ("two feature folders of the controllers through each other",
+     {"gui/controllers/device/D.cpp": '#include "gui/controllers/login/L.h"',
+      "gui/controllers/login/L.h": '#include "gui/controllers/device/D.h"'},
+     ["gui/controllers/device/D and gui/controllers/login/L include each other"]),
+    ("a back-end folder and another through each other",
+     {"cli/install/Job.cpp": '#include "cli/core/Status.h"',
+      "cli/core/Status.cpp": '#include "cli/install/Job.h"'},
+     ["cli/core/Status and cli/install/Job include each other: Status -> Job -> Status",
+      "cli/core/Status.cpp:1; cli/install/Job.cpp:1"]),
+    ("the platform layer's units",
+     {"platform/Table.cpp": '#include "platform/Machine.h"', "platform/Machine.cpp": '#include "platform/Table.h"'},
+     ["platform/Machine and platform/Table include each other"]),
+    ("the platform layer back into the back end",
+     {"cli/core/Files.cpp": '#include "platform/Platform.h"', "platform/Platform.h": '#include "cli/core/Files.h"'},
+     ["cli/core/Files and platform/Platform include each other"]),
+    ("back-end units in one direction across folders, with the platform below",
+     {"cli/install/Job.cpp": '#include "cli/install/Job.h"\n#include "cli/core/Status.h"',
+      "cli/install/Job.h": '#include "cli/core/Status.h"',
+      "cli/core/Status.cpp": '#include "cli/core/Status.h"\n#include "platform/Platform.h"',
+      "platform/Platform.h": "", "platform/Files.cpp": '#include "platform/Platform.h"'}, []),
+    ("core units in one direction, a unit without a source and one without a header",
+     {"gui/core/Log.cpp": '#include "gui/core/ILog.h"\n#include "gui/core/Store.h"', "gui/core/ILog.h": "",
+      "gui/core/Store.cpp": '#include "gui/core/ILog.h"', "gui/core/Store.h": '#include "gui/core/ILog.h"'}, []),
+    ("tests that include each other's headers",
+     {"tests/gui/core/ATest.cpp": '#include "tests/gui/core/B.h"', "tests/gui/core/B.cpp": '#include "tests/gui/core/ATest.h"',
+      "tests/cli/A.cpp": '#include "tests/cli/B.h"', "tests/cli/B.cpp": '#include "tests/cli/A.h"'}, []),
 ]
 
 
@@ -97,6 +136,17 @@ class GuiIncludeDirectionTest(unittest.TestCase):
                                   "gui/backend/B.h": '#include "gui/server/Q.h"'})
         self.assertEqual(code, 1)
         self.assertEqual(sum(1 for line in report.splitlines() if " includes " in line), 3, report)
+
+    def test_a_knot_of_cycles_is_reported_once(self):
+        # A and B, B and C include each other: one knot of three units, one line with the shortest way
+        # round from its first unit.
+        code, report = run_check({"platform/A.cpp": '#include "platform/B.h"',
+                                  "platform/B.cpp": '#include "platform/A.h"\n#include "platform/C.h"',
+                                  "platform/C.h": '#include "platform/B.h"'})
+        self.assertEqual(code, 1)
+        cycles = [line for line in report.splitlines() if " include each other: " in line]
+        self.assertEqual(len(cycles), 1, report)
+        self.assertIn("platform/A and platform/B include each other: A -> B -> A", cycles[0])
 
 
 if __name__ == "__main__":

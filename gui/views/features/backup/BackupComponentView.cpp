@@ -2,17 +2,13 @@
 
 #include <QEvent>
 
-#include "gui/views/features/backup/BackupManagerView.h"
 #include "gui/views/features/backup/ui_BackupComponentView.h"
 
 namespace ZorivanLorix {
 
-BackupComponentView::BackupComponentView(BackupManagerView* parent)
+BackupComponentView::BackupComponentView(QWidget* parent)
     : BaseWidget(parent), m_ui(new Ui::BackupComponentView) {
     m_ui->setupUi(this);
-    connect(this, &BackupComponentView::deleteButton_clicked, parent, &BackupManagerView::deleteBackup);
-    connect(this, &BackupComponentView::restoreButton_clicked, parent, &BackupManagerView::restoreBackup);
-    connect(this, &BackupComponentView::updateButton_clicked, parent, &BackupManagerView::updateBackup);
 }
 
 BackupComponentView::~BackupComponentView() = default;

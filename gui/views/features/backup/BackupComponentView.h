@@ -1,6 +1,7 @@
 #pragma once
 // One backup in the backup overview: its name and date, and Delete, Restore and Update, which ask the
-// overview's questions for this backup.
+// overview's questions for this backup (the overview, its parent, connects them: the row knows nothing of
+// it).
 
 #include <QString>
 #include <memory>
@@ -13,12 +14,10 @@ class BackupComponentView;
 
 namespace ZorivanLorix {
 
-class BackupManagerView;
-
 class BackupComponentView : public BaseWidget {
     Q_OBJECT
 public:
-    explicit BackupComponentView(BackupManagerView* parent);
+    explicit BackupComponentView(QWidget* parent);
     ~BackupComponentView() override;
 
     void setName(const QString& name);

@@ -58,6 +58,9 @@ void BackupManagerView::addBackupEntries(const QVector<BackupRow>& backups) {
 QWidget* BackupManagerView::makeBackupRow(int index) {
     const BackupRow& backup = m_backups.at(index);
     auto* row = new BackupComponentView(this);
+    connect(row, &BackupComponentView::deleteButton_clicked, this, &BackupManagerView::deleteBackup);
+    connect(row, &BackupComponentView::restoreButton_clicked, this, &BackupManagerView::restoreBackup);
+    connect(row, &BackupComponentView::updateButton_clicked, this, &BackupManagerView::updateBackup);
     row->setName(backup.name);
     row->setDate(backup.date);
     row->setRestoreEnabled(backup.restoreEnabled);

@@ -3,24 +3,15 @@
 #include <QEvent>
 
 #include "gui/core/DiskName.h"
-#include "gui/views/features/kml/KmlManagerView.h"
 #include "gui/views/features/kml/ui_KmlComponentView.h"
 
 namespace ZorivanLorix {
 
-KmlComponentView::KmlComponentView(KmlManagerView* owner)
-    : BaseWidget(owner), m_ui(new Ui::KmlComponentView), m_owner(owner) {
+KmlComponentView::KmlComponentView(QWidget* owner) : BaseWidget(owner), m_ui(new Ui::KmlComponentView) {
     m_ui->setupUi(this);
-    if (m_owner)
-        connect(this, &KmlComponentView::deleteButton_signal, m_owner,
-                &KmlManagerView::deleteKmlClicked_slot);
 }
 
-KmlComponentView::~KmlComponentView() {
-    if (m_owner)
-        disconnect(this, &KmlComponentView::deleteButton_signal, m_owner,
-                   &KmlManagerView::deleteKmlClicked_slot);
-}
+KmlComponentView::~KmlComponentView() = default;
 
 void KmlComponentView::setName(const QString& name) {
     m_name = name;

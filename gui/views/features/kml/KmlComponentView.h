@@ -1,6 +1,6 @@
 #pragma once
 // One track of the recorded-tracks list: its name and date, Delete (asked by the owning list) and the
-// copy of the track to the PC.
+// copy of the track to the PC. The list, its owner and parent, connects both: the row knows nothing of it.
 
 #include <QString>
 #include <memory>
@@ -13,12 +13,10 @@ class KmlComponentView;
 
 namespace ZorivanLorix {
 
-class KmlManagerView;
-
 class KmlComponentView : public BaseWidget {
     Q_OBJECT
 public:
-    explicit KmlComponentView(KmlManagerView* owner);
+    explicit KmlComponentView(QWidget* owner);
     ~KmlComponentView() override;
 
     void setName(const QString& name);
@@ -41,7 +39,6 @@ protected:
 private:
     std::unique_ptr<Ui::KmlComponentView> m_ui;
     QString m_name;
-    KmlManagerView* m_owner;
 };
 
 } // namespace ZorivanLorix

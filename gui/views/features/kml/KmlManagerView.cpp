@@ -51,6 +51,7 @@ void KmlManagerView::addKmlEntries(const QVector<QPair<QString, QString>>& track
 QWidget* KmlManagerView::makeRow(int index) {
     const QPair<QString, QString>& track = m_tracks.at(index);
     auto* row = new KmlComponentView(this);
+    connect(row, &KmlComponentView::deleteButton_signal, this, &KmlManagerView::deleteKmlClicked_slot);
     connect(row, &KmlComponentView::setKmlFileNameForCopy_signal, this,
             &KmlManagerView::fileSelectedForCopyToDevice);
     const QString caption = m_captions.value(index);
