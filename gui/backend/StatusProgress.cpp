@@ -61,8 +61,7 @@ StatusProgress::StatusProgress() {
 }
 
 StatusProgress::~StatusProgress() {
-    if (m_progressView && m_progressView->signalSource())
-        disconnect(m_progressView->signalSource(), nullptr, this, nullptr);
+    disconnect(m_cancelConnection);
     if (m_commandManager)
         disconnect(m_commandManager, nullptr, this, nullptr);
     m_progressView = nullptr;
@@ -83,8 +82,7 @@ void StatusProgress::releaseViews() {
     m_busy = false;
     m_serverWaitInOperation = false;
     m_finishSeen = false;
-    if (m_progressView && m_progressView->signalSource())
-        disconnect(m_progressView->signalSource(), nullptr, this, nullptr);
+    disconnect(m_cancelConnection);
     m_progressView = nullptr;
     m_waitView = nullptr;
     m_work = nullptr;
@@ -106,9 +104,8 @@ bool StatusProgress::init(IProgressView* progressView, IWaitView* waitView, ISet
     m_progressView = progressView;
     m_waitView = waitView;
     m_waitView->setClosing(isExitWaiting());
-    // A page without a cancel button has no signal source.
-    if (QObject* source = progressView->signalSource())
-        connect(source, SIGNAL(cancelButtonPressed_signal()), this, SLOT(abortOperation()));
+    disconnect(m_cancelConnection);
+    m_cancelConnection = progressView->connectCancel(this, [this]() { abortOperation(); });
     connect(commandManager, &CommandManager::getInfo_CommandExecutionFinished, this,
             &StatusProgress::setCommandFinnishedFlag);
     connect(commandManager, &CommandManager::getKml_CommandExecutionFinished, this,

@@ -6,6 +6,7 @@
 // queries.
 
 #include <QElapsedTimer>
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -99,6 +100,7 @@ private:
     QPointer<CommandManager> m_commandManager;
     boost::shared_ptr<IGuiLogger> m_logger;
     IProgressView* m_progressView = nullptr;
+    QMetaObject::Connection m_cancelConnection;
     IWaitView* m_waitView = nullptr;
     IWorkArea* m_work = nullptr;
     int m_pollTimer = -1;

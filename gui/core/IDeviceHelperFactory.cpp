@@ -46,8 +46,7 @@ private:
 
 IDeviceHelperFactory* IDeviceHelperFactory::instance() {
     static StandInFactory standIn;
-    IDeviceHelperFactory* factory = registered();
-    return factory ? factory : &standIn;
+    return registeredOr(standIn);
 }
 
 } // namespace ZorivanLorix

@@ -75,8 +75,10 @@ public:
 
 Q_SIGNALS:
     // The end of an InstallLatestVersion installation: success; the check of the installed files
-    // cancelled by the user; that check failed (the package's name).
+    // cancelled by the user; that check failed (the package's name). Between them, checkLatestMap's
+    // success: the account server took the latest map for the registration.
     void installationCompleted();
+    void latestMapUpdated();
     void installationCompletedCanceledIntegrityCheck();
     void installationCompletedFailedIntegrityCheck(QString packageName);
 

@@ -2,7 +2,9 @@
 // What the progress monitor drives of the progress page. The page lives with the widgets; the monitor
 // sits below them and reaches it only through this interface.
 
+#include <QMetaObject>
 #include <QString>
+#include <functional>
 
 class QObject;
 
@@ -30,8 +32,9 @@ public:
     // Above its sibling pages and visible / hidden as a whole.
     virtual void raiseAndShowView() = 0;
     virtual void hideView() = 0;
-    // The object that emits cancelButtonPressed_signal(); null for a page without a cancel button.
-    virtual QObject* signalSource() = 0;
+    // Runs cancel on every cancelButtonPressed_signal() of the page, until the connection is cut or the
+    // receiver goes; an empty connection for a page without a cancel button.
+    virtual QMetaObject::Connection connectCancel(QObject* receiver, std::function<void()> cancel) = 0;
 };
 
 } // namespace ZorivanLorix

@@ -137,7 +137,7 @@ std::string encodeArgument(const std::string& source, const std::string& tempRoo
     return base64(text);
 }
 
-// ---- Simulation ----
+// ---- Command documents ----
 
 namespace {
 std::string escapeXml(const std::string& text) {
@@ -162,70 +162,7 @@ std::string escapeXml(const std::string& text) {
     }
     return out;
 }
-
-void writeNode(std::ostringstream& out, const SimNode& node, int depth) {
-    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
-    out << indent << "<node id=\"" << escapeXml(node.id) << "\"";
-    if (!node.drive.empty())
-        out << " drive=\"" << escapeXml(node.drive) << "\"";
-    if (node.ejectVetoes >= 0)
-        out << " ejectVetoes=\"" << node.ejectVetoes << "\"";
-    if (node.children.empty()) {
-        out << "/>\n";
-        return;
-    }
-    out << ">\n";
-    for (const SimNode& child : node.children)
-        writeNode(out, child, depth + 1);
-    out << indent << "</node>\n";
-}
 } // namespace
-
-std::string Simulation::toXml() const {
-    std::ostringstream out;
-    out << "<platform>\n";
-    for (const SimDrive& drive : drives) {
-        out << "  <drive letter=\"" << escapeXml(drive.letter) << "\" root=\"" << escapeXml(drive.root)
-            << "\"";
-        for (const auto& attribute : drive.attributes)
-            out << " " << attribute.first << "=\"" << escapeXml(attribute.second) << "\"";
-        out << "/>\n";
-    }
-    for (const SimFolder& folder : folders) {
-        out << "  <folder path=\"" << escapeXml(folder.path) << "\"";
-        for (const auto& attribute : folder.attributes)
-            out << " " << attribute.first << "=\"" << escapeXml(attribute.second) << "\"";
-        out << "/>\n";
-    }
-    for (const SimNode& node : nodes)
-        writeNode(out, node, 1);
-    for (const std::string& process : processes)
-        out << "  <process name=\"" << escapeXml(process) << "\"/>\n";
-    out << "</platform>\n";
-    return out.str();
-}
-
-void Simulation::write(const std::string& path) const {
-    writeFileAt(path, toXml());
-}
-
-SimNode deviceTree(const std::string& serial, const std::string& internalDrive,
-                   const std::string& cardDrive) {
-    SimNode usb{"USB\\VID_1D2E&PID_0001\\" + serial, "", -1, {}};
-    SimNode internal{"USBSTOR\\DISK&VEN_ZORIVAN&PROD_NAVI&REV_1.00\\" + serial + "&0", "", -1, {}};
-    internal.children.push_back(SimNode{"STORAGE\\VOLUME\\1&" + internalDrive, internalDrive, -1, {}});
-    usb.children.push_back(internal);
-    if (!cardDrive.empty()) {
-        SimNode card{"USBSTOR\\DISK&VEN_ZORIVAN&PROD_CARD&REV_1.00\\" + serial + "&1", "", -1, {}};
-        card.children.push_back(SimNode{"STORAGE\\VOLUME\\1&" + cardDrive, cardDrive, -1, {}});
-        usb.children.push_back(card);
-    }
-    SimNode root{"ROOT", "", -1, {}};
-    root.children.push_back(usb);
-    return root;
-}
-
-// ---- Command documents ----
 
 std::string commandDocument(const std::vector<Command>& commands) {
     std::ostringstream out;

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/SimulationFile.h"
+
 namespace ZorivanLorix {
 namespace harness {
 
@@ -48,41 +50,7 @@ std::string encodeArgument(const std::string& source, const std::string& tempRoo
                            const std::string& backupRoot,
                            const std::optional<std::string>& logPath = std::nullopt);
 
-// ---- Simulation file (LORIX_PLATFORM) ----
-
-struct SimDrive {
-    std::string letter;
-    std::string root;
-    // Optional attributes as the simulation names them: type, label, serial, filesystem, total, free,
-    // readonly, media, dirty, chkdsk, format.
-    std::map<std::string, std::string> attributes;
-};
-
-struct SimNode {
-    std::string id;
-    std::string drive;    // the volume drive this node carries, or empty
-    int ejectVetoes = -1; // -1: not written
-    std::vector<SimNode> children;
-};
-
-struct SimFolder {
-    std::string path;
-    std::map<std::string, std::string> attributes; // free, total, readonly
-};
-
-struct Simulation {
-    std::vector<SimDrive> drives;
-    std::vector<SimFolder> folders;
-    std::vector<SimNode> nodes; // top-level nodes, usually one "ROOT"
-    std::vector<std::string> processes;
-
-    std::string toXml() const;
-    void write(const std::string& path) const;
-};
-
-// One USB device with an internal drive and, when cardDrive is given, a card drive, under "ROOT".
-SimNode deviceTree(const std::string& serial, const std::string& internalDrive,
-                   const std::string& cardDrive = std::string());
+// ---- Simulation file (LORIX_PLATFORM): tests/support/SimulationFile.h ----
 
 // ---- Command documents ----
 

@@ -17,6 +17,7 @@
 #include "gui/controllers/mysystem/MySystemController.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/shell/UserInteractionManager.h"
+#include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/common/LorixMainWindow.h"
@@ -27,10 +28,10 @@
 #include "gui/views/features/backup/CreateBackupView.h"
 #include "gui/views/features/mysystem/MySystemComponentView.h"
 #include "gui/views/features/mysystem/MySystemView.h"
+#include "tests/support/gui/ShellProbe.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/SimulatedDevice.h"
 #include "tests/support/gui/SimulatedDrives.h"
-#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {

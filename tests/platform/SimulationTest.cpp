@@ -1,5 +1,7 @@
 #include "PlatformFixture.h"
 
+#include "tests/support/SimulationFile.h"
+
 #include <csignal>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -169,18 +171,10 @@ TEST_F(SimulationTest, ReadOnlyDrivesAndFolders) {
 }
 
 TEST_F(SimulationTest, DeviceTreeHandlesAndLinks) {
-    simulate(R"(
-        <node id="ROOT">
-          <node id="USB\VID_1D2E&amp;PID_0001\SN0001" ejectVetoes="2">
-            <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\SN0001&amp;0">
-              <node id="STORAGE\VOLUME\1&amp;E" drive="E"/>
-            </node>
-            <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\SN0001&amp;1">
-              <node id="STORAGE\VOLUME\1&amp;F" drive="f"/>
-            </node>
-          </node>
-        </node>
-        <node id="SECOND"/>)");
+    harness::SimNode root = harness::deviceTree("SN0001", "E", "F", 2);
+    // A volume may name its drive in lower case.
+    root.children[0].children[1].children[0].drive = "f";
+    simulate(harness::nodeXml(root) + harness::nodeXml(harness::simNode("SECOND")));
 
     std::shared_ptr<const Simulation> simulation = activeSimulation();
     ASSERT_NE(simulation, nullptr);

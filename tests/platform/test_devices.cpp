@@ -5,6 +5,7 @@
 
 #include "platform/Devices.h"
 #include "platform/LinuxVolumes.h"
+#include "tests/support/SimulationFile.h"
 
 #include <algorithm>
 
@@ -28,30 +29,21 @@ protected:
         for (const char* folder : {"E", "F", "G", "R"}) {
             makeDir(folder);
         }
+        // The maker's device and another maker's with a stick (H, unplugged) and a network drive (R).
+        harness::SimNode tree = harness::deviceTree("SN0001", "E", "F", 2);
+        tree.children.push_back(
+            harness::simNode("USB\\VID_0A5C&PID_6300\\X1",
+                             {harness::simNode("USBSTOR\\DISK&VEN_GENERIC&PROD_STICK&REV_1\\X1&0",
+                                               {harness::simVolume("STORAGE\\VOLUME\\1&H", "H")}),
+                              harness::simNode("USBSTOR\\DISK&VEN_GENERIC&PROD_NET&REV_1\\X1&1",
+                                               {harness::simVolume("STORAGE\\VOLUME\\1&R", "R")})}));
         simulate(R"(
   <drive letter="E" root="@DIR@/E"/>
   <drive letter="F" root="@DIR@/F" dirty="true" chkdsk="0"/>
   <drive letter="G" root="@DIR@/G" dirty="true" chkdsk="2"/>
   <drive letter="H" root="@DIR@/H"/>
   <drive letter="R" root="@DIR@/R" type="remote"/>
-  <node id="ROOT">
-    <node id="USB\VID_1D2E&amp;PID_0001\SN0001" ejectVetoes="2">
-      <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\SN0001&amp;0">
-        <node id="STORAGE\VOLUME\1&amp;E" drive="E"/>
-      </node>
-      <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\SN0001&amp;1">
-        <node id="STORAGE\VOLUME\1&amp;F" drive="F"/>
-      </node>
-    </node>
-    <node id="USB\VID_0A5C&amp;PID_6300\X1">
-      <node id="USBSTOR\DISK&amp;VEN_GENERIC&amp;PROD_STICK&amp;REV_1\X1&amp;0">
-        <node id="STORAGE\VOLUME\1&amp;H" drive="H"/>
-      </node>
-      <node id="USBSTOR\DISK&amp;VEN_GENERIC&amp;PROD_NET&amp;REV_1\X1&amp;1">
-        <node id="STORAGE\VOLUME\1&amp;R" drive="R"/>
-      </node>
-    </node>
-  </node>)");
+)" + harness::nodeXml(tree));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "PlatformFixture.h"
 
 #include "platform/Format.h"
+#include "tests/support/SimulationFile.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -27,16 +28,7 @@ protected:
   <drive letter="E" root="@DIR@/E" label="NAVI" filesystem="FAT32"/>
   <drive letter="F" root="@DIR@/F" label="CARD" format="3"/>
   <drive letter="G" root="@DIR@/G" label="LOOSE"/>
-  <node id="ROOT">
-    <node id="USB\VID_1D2E&amp;PID_0001\SN0001">
-      <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\SN0001&amp;0">
-        <node id="STORAGE\VOLUME\1&amp;E" drive="E"/>
-      </node>
-      <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\SN0001&amp;1">
-        <node id="STORAGE\VOLUME\1&amp;F" drive="F"/>
-      </node>
-    </node>
-  </node>)");
+)" + harness::nodeXml(harness::deviceTree("SN0001", "E", "F")));
         for (const char* drive : {"E", "F", "G"}) {
             writeFile(std::string(drive) + "/ZORIVAN/version.xml", "v");
             writeFile(std::string(drive) + "/.hidden", "h");

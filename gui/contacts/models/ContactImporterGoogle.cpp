@@ -210,27 +210,27 @@ void ContactImporterGoogle::end() {
 }
 
 void ContactImporterGoogle::send(const QNetworkRequest& request, const QByteArray* body,
-                                 const char* finishSlot) {
+                                 FinishSlot finishSlot) {
     m_reply = body ? m_network->post(request, *body) : m_network->get(request);
     limitReply(*m_reply, kWebAccountReplyCap);
-    connect(m_reply, SIGNAL(readyRead()), this, SLOT(readyRead()), Qt::QueuedConnection);
-    connect(m_reply, SIGNAL(errorOccurred(QNetworkReply::NetworkError)), this,
-            SLOT(slotError(QNetworkReply::NetworkError)), Qt::QueuedConnection);
-    connect(m_reply, SIGNAL(finished()), this, finishSlot, Qt::QueuedConnection);
+    connect(m_reply, &QNetworkReply::readyRead, this, &ContactImporterGoogle::readyRead,
+            Qt::QueuedConnection);
+    connect(m_reply, &QNetworkReply::errorOccurred, this, &ContactImporterGoogle::slotError,
+            Qt::QueuedConnection);
+    connect(m_reply, &QNetworkReply::finished, this, finishSlot, Qt::QueuedConnection);
     m_timeoutTimer = startTimer(timeoutMilliseconds(kTimeoutMs));
 }
 
-int ContactImporterGoogle::finishReply(const char* finishSlot) {
+int ContactImporterGoogle::finishReply(FinishSlot finishSlot) {
     if (m_timeoutTimer != -1) {
         killTimer(m_timeoutTimer);
         m_timeoutTimer = -1;
     }
     if (!m_reply)
         return 0;
-    disconnect(m_reply, SIGNAL(readyRead()), this, SLOT(readyRead()));
-    disconnect(m_reply, SIGNAL(errorOccurred(QNetworkReply::NetworkError)), this,
-               SLOT(slotError(QNetworkReply::NetworkError)));
-    disconnect(m_reply, SIGNAL(finished()), this, finishSlot);
+    disconnect(m_reply, &QNetworkReply::readyRead, this, &ContactImporterGoogle::readyRead);
+    disconnect(m_reply, &QNetworkReply::errorOccurred, this, &ContactImporterGoogle::slotError);
+    disconnect(m_reply, &QNetworkReply::finished, this, finishSlot);
     // Queued signals may still be on their way: what the reply holds now is the rest of the answer,
     // and an error it ended with counts even when its signal has not arrived yet.
     takeWithinCap();
@@ -309,11 +309,11 @@ void ContactImporterGoogle::requestToken() {
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     const QByteArray body = "Email=" + QUrl::toPercentEncoding(m_email) +
                             "&Passwd=" + QUrl::toPercentEncoding(m_password) + "&service=cp";
-    send(request, &body, SLOT(commandFinishedGetToken()));
+    send(request, &body, &ContactImporterGoogle::commandFinishedGetToken);
 }
 
 void ContactImporterGoogle::commandFinishedGetToken() {
-    const int status = finishReply(SLOT(commandFinishedGetToken()));
+    const int status = finishReply(&ContactImporterGoogle::commandFinishedGetToken);
     // The sign-in answer holds the token: only its status and length reach the log.
     const QString answer = QStringLiteral("HTTP %1, %2 bytes").arg(status).arg(m_buffer.size());
     if (m_errorFlag || m_buffer.isEmpty()) {
@@ -343,7 +343,7 @@ void ContactImporterGoogle::requestContacts() {
     QNetworkRequest request(QUrl::fromEncoded(address, QUrl::StrictMode));
     request.setRawHeader("Authorization", "GoogleLogin auth=" + m_token.toUtf8());
     request.setRawHeader("GData-Version", "3.0");
-    send(request, nullptr, SLOT(commandFinishGetContacts()));
+    send(request, nullptr, &ContactImporterGoogle::commandFinishGetContacts);
 }
 
 void ContactImporterGoogle::commandFinishGetContacts() {
@@ -353,7 +353,7 @@ void ContactImporterGoogle::commandFinishGetContacts() {
         QTimer::singleShot(0, this, &ContactImporterGoogle::commandFinishGetContacts);
         return;
     }
-    const int status = finishReply(SLOT(commandFinishGetContacts()));
+    const int status = finishReply(&ContactImporterGoogle::commandFinishGetContacts);
     if (!m_errorFlag && !m_buffer.isEmpty()) {
         parseFeed();
         return;
@@ -403,11 +403,11 @@ void ContactImporterGoogle::RequestParsedAddress() {
     location.replace(' ', '+');
     const QByteArray address = m_geocodeAddress.toUtf8() + kGeocodePath + location + kGeocodeQuery;
     send(QNetworkRequest(QUrl::fromEncoded(address, QUrl::StrictMode)), nullptr,
-         SLOT(CommandFinishRequestParsedAddress()));
+         &ContactImporterGoogle::CommandFinishRequestParsedAddress);
 }
 
 void ContactImporterGoogle::CommandFinishRequestParsedAddress() {
-    finishReply(SLOT(CommandFinishRequestParsedAddress()));
+    finishReply(&ContactImporterGoogle::CommandFinishRequestParsedAddress);
     if (!m_errorFlag) {
         parseGeocodeResponse();
         m_buffer.clear();

@@ -62,11 +62,13 @@ private:
     // The contact of the current entry at the first complete address of the answer.
     void parseGeocodeResponse();
 
+    // The step a reply's end goes to.
+    using FinishSlot = void (ContactImporterGoogle::*)();
     // Sends the request (a POST when a body is given) with the time-out, its end going to `finishSlot`.
-    void send(const QNetworkRequest& request, const QByteArray* body, const char* finishSlot);
+    void send(const QNetworkRequest& request, const QByteArray* body, FinishSlot finishSlot);
     // The start of every finish slot: the reply's connections gone, the time-out stopped, the rest of
     // the answer read, the reply closed. The reply's HTTP status for the log.
-    int finishReply(const char* finishSlot);
+    int finishReply(FinishSlot finishSlot);
     // Quits the loop and ends the busy state, once per import.
     void end();
     // Reads one slice of what the reply holds into the answer buffer; true when more is left. A large

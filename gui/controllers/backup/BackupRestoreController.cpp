@@ -27,6 +27,7 @@
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
+#include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/features/backup/BackupManagerView.h"
@@ -92,12 +93,12 @@ void BackupRestoreController::init(IQuestionView* deleteQuestion, IQuestionView*
     m_updateQuestion = updateQuestion;
     m_waitView = waitView;
     m_messageView = messageView;
-    connect(deleteQuestion->questionWidget(), SIGNAL(callBackupOperation_signal(QString)), this,
-            SLOT(callDeleteBackup_slot(QString)));
-    connect(restoreQuestion->questionWidget(), SIGNAL(callBackupOperation_signal(QString)), this,
-            SLOT(callRestoreBackup_slot(QString)));
-    connect(updateQuestion->questionWidget(), SIGNAL(callBackupOperation_signal(QString)), this,
-            SLOT(callUpdateBackup_slot(QString)));
+    connect(deleteQuestion->questionWidget(), &DeleteBackupView::callBackupOperation_signal, this,
+            &BackupRestoreController::callDeleteBackup_slot);
+    connect(restoreQuestion->questionWidget(), &DeleteBackupView::callBackupOperation_signal, this,
+            &BackupRestoreController::callRestoreBackup_slot);
+    connect(updateQuestion->questionWidget(), &DeleteBackupView::callBackupOperation_signal, this,
+            &BackupRestoreController::callUpdateBackup_slot);
 }
 
 void BackupRestoreController::HideViews() {

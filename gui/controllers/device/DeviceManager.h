@@ -74,10 +74,6 @@ public:
     // The pending-action document of a device software update.
     QString buildSoftwareUpdateAction();
 
-Q_SIGNALS:
-    // The account server took the latest map for the registration.
-    void latestMapUpdated();
-
 public Q_SLOTS:
     int SaveNewDeviceInfo();
     int SaveClientInfo();

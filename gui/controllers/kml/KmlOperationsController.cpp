@@ -18,6 +18,7 @@
 #include "gui/errors/ExceptionHandling.h"
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
+#include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/FileChooser.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/IQuestionView.h"
@@ -179,7 +180,7 @@ void KmlOperationsController::ImportKmlFinish_slot(int exitCode) {
                                   "want to overwrite "
                                   "this file?"))
                 .replace(QStringLiteral("[FileName]"), name.toHtmlEscaped()),
-            m_chosenFile, SLOT(OverwriteFileOnDevice(QString)));
+            m_chosenFile, &KmlOperationsController::OverwriteFileOnDevice);
         return;
     }
     commonStart();
@@ -214,7 +215,7 @@ void KmlOperationsController::callExportKml_slot(QString folder) {
                                   "to overwrite this "
                                   "file?"))
                 .replace(QStringLiteral("[FileName]"), readableDiskName(m_exportName).toHtmlEscaped()),
-            m_exportName, SLOT(SendExportKmlCommand()));
+            m_exportName, &KmlOperationsController::SendExportKmlCommand);
         return;
     }
     SendExportKmlCommand();
@@ -265,21 +266,23 @@ void KmlOperationsController::DeleteKmlFinish_slot(int) {
         requestKmlFiles();
 }
 
-void KmlOperationsController::ask(const QString& question, const QString& argument, const char* slot) {
+template <class Slot>
+void KmlOperationsController::ask(const QString& question, const QString& argument, Slot slot) {
     if (!m_question)
         return;
     // An earlier question the user left unanswered must not act on this one's OK.
     forgetQuestion();
     m_question->setQuestionText(question);
     m_question->setOperationArgument(argument);
-    connect(m_question->questionWidget(), SIGNAL(callBackupOperation_signal(QString)), this, slot);
+    connect(m_question->questionWidget(), &DeleteBackupView::callBackupOperation_signal, this, slot);
     m_question->questionWidget()->raise();
     m_question->questionWidget()->show();
 }
 
 void KmlOperationsController::forgetQuestion() {
     if (m_question)
-        disconnect(m_question->questionWidget(), SIGNAL(callBackupOperation_signal(QString)), this, nullptr);
+        disconnect(m_question->questionWidget(), &DeleteBackupView::callBackupOperation_signal, this,
+                   nullptr);
 }
 
 } // namespace ZorivanLorix

@@ -63,8 +63,8 @@ private:
     void stopFollowing(void (KmlOperationsController::*finish)(int));
     // Shows the welcome page when the device went away during the operation; the last exit code.
     int commonStart();
-    // Asks the question, whose OK goes to slot alone.
-    void ask(const QString& text, const QString& argument, const char* slot);
+    // Asks the question, whose OK goes to slot alone (a slot without a parameter leaves the argument).
+    template <class Slot> void ask(const QString& text, const QString& argument, Slot slot);
     void forgetQuestion();
 
     // The command manager, the progress monitor and the settings store; init takes the program's own for

@@ -20,6 +20,7 @@
 #include "gui/errors/Exceptions.h"
 #include "gui/errors/ViewResult.h"
 #include "gui/server/PixmapFromUrlService.h"
+#include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/features/mysystem/MySystemView.h"
 
@@ -79,10 +80,10 @@ MySystemController::MySystemController(QWidget* workArea, IQuestionView* deleteQ
     connect(m_view, &MySystemView::backButton_clicked, this, &MySystemController::return_clicked);
     connect(m_view, &MySystemView::backButton_clicked, this, &MySystemController::HideView);
     connect(m_view, &MySystemView::lmgButton_clicked, this, &MySystemController::CheckLatestMap);
-    connect(m_deleteQuestion->questionWidget(), SIGNAL(callBackupOperation_signal(QString)), this,
-            SLOT(deleteComponent_slot(QString)));
-    connect(m_latestMapQuestion->questionWidget(), SIGNAL(callBackupOperation_signal(QString)), this,
-            SIGNAL(DownloadMap()));
+    connect(m_deleteQuestion->questionWidget(), &DeleteBackupView::callBackupOperation_signal, this,
+            &MySystemController::deleteComponent_slot);
+    connect(m_latestMapQuestion->questionWidget(), &DeleteBackupView::callBackupOperation_signal, this,
+            &MySystemController::DownloadMap);
 }
 
 MySystemController::~MySystemController() {
@@ -217,13 +218,14 @@ void MySystemController::CheckLatestMap() {
             return;
         break;
     }
-    connect(m_peers.devices, SIGNAL(latestMapUpdated()), this, SLOT(ConfirmUpdateNow()),
+    connect(m_peers.devices, &IDeviceManager::latestMapUpdated, this, &MySystemController::ConfirmUpdateNow,
             Qt::UniqueConnection);
     m_peers.devices->checkLatestMap();
 }
 
 void MySystemController::ConfirmUpdateNow() {
-    disconnect(m_peers.devices, SIGNAL(latestMapUpdated()), this, SLOT(ConfirmUpdateNow()));
+    disconnect(m_peers.devices, &IDeviceManager::latestMapUpdated, this,
+               &MySystemController::ConfirmUpdateNow);
     m_latestMapQuestion->setQuestionText(mySystemText(QT_TRANSLATE_NOOP(
         "ZorivanLorix::MySystemController",
         "1247||Latest map for the connected device is activated. You can download it from 'Download Maps & "

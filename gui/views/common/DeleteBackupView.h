@@ -28,7 +28,7 @@ public:
     void setCancelButtonText(const QString& caption) override;
     // Kept until the next caller replaces it.
     void setOperationArgument(const QString& argument) override;
-    QWidget* questionWidget() override { return this; }
+    DeleteBackupView* questionWidget() override { return this; }
 
 Q_SIGNALS:
     void callBackupOperation_signal(QString argument);

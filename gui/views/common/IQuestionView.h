@@ -6,9 +6,9 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace ZorivanLorix {
+
+class DeleteBackupView;
 
 class IQuestionView {
 public:
@@ -17,8 +17,9 @@ public:
     virtual void setOkButtonText(const QString& caption) = 0;
     virtual void setCancelButtonText(const QString& caption) = 0;
     virtual void setOperationArgument(const QString& argument) = 0;
-    // The page itself: shown, raised and hidden by its owner, and the sender of the two signals.
-    virtual QWidget* questionWidget() = 0;
+    // The page itself: shown, raised and hidden by its owner, and the sender of the two signals, typed so
+    // that its receivers are connected to them by member pointer.
+    virtual DeleteBackupView* questionWidget() = 0;
 };
 
 } // namespace ZorivanLorix

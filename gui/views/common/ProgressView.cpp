@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QProgressBar>
+#include <utility>
 
 #include "ui_ProgressView.h"
 
@@ -104,6 +105,10 @@ void ProgressView::raiseAndShowView() {
 
 void ProgressView::hideView() {
     hide();
+}
+
+QMetaObject::Connection ProgressView::connectCancel(QObject* receiver, std::function<void()> cancel) {
+    return connect(this, &ProgressView::cancelButtonPressed_signal, receiver, std::move(cancel));
 }
 
 void ProgressView::on_cancelButton_clicked() {

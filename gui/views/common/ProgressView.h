@@ -34,7 +34,7 @@ public:
     void setCancelButtonDisabled(bool disabled) override;
     void raiseAndShowView() override;
     void hideView() override;
-    QObject* signalSource() override { return this; }
+    QMetaObject::Connection connectCancel(QObject* receiver, std::function<void()> cancel) override;
 
 Q_SIGNALS:
     void cancelButtonPressed_signal();

@@ -19,7 +19,7 @@ protected:
         // E clean, F dirty and repairable, G dirty and beyond repair.
         simulate(driveXml('E') + driveXml('F', "dirty=\"true\"") +
                      driveXml('G', "dirty=\"true\" chkdsk=\"2\"") + driveXml('H', "chkdsk=\"1\""),
-                 "");
+                 {});
         devtest::restartLog();
     }
     // Runs CHECK_DISK; the executor's result, with the status document in `status`.

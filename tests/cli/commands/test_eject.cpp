@@ -20,8 +20,7 @@ class EjectTest : public devicetest::SimulatedMachine {
 protected:
     void device(int vetoes) {
         giveVersionFile('E');
-        simulate(driveXml('E') + driveXml('F') + driveXml('G'),
-                 makerDevice("SN1", "E", "F", "ejectVetoes=\"" + std::to_string(vetoes) + "\""));
+        simulate(driveXml('E') + driveXml('F') + driveXml('G'), {makerDevice("SN1", "E", "F", vetoes)});
     }
     // Runs REMOVE_DEVICE for the drive; the executor's result.
     bool removeDevice(const std::wstring& drive) {

@@ -21,7 +21,7 @@ protected:
 };
 
 TEST_F(GetInfoCommandTest, AnAnswerThatCannotBeDeliveredFailsTheCommand) {
-    simulate(driveXml('E'), "");
+    simulate(driveXml('E'), {});
     devtest::restartLog();
     devicetest::fs::remove_all(answerPath());
     devicetest::fs::create_directories(answerPath()); // the file's place is taken

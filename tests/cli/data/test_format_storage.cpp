@@ -5,6 +5,7 @@
 #include "test_backup_support.h"
 
 #include "cli/device/StorageFormatter.h"
+#include "tests/support/SimulationFile.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -140,11 +141,7 @@ protected:
         BackupTest::SetUp();
         fs::create_directories(tree / "loose");
         writeSimulation(R"(  <drive letter="G" root=")" + (tree / "loose").string() + R"(" filesystem=""/>
-  <node id="ROOT"><node id="USB\VID_1D2E&amp;PID_0001\SN1">
-    <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\SN1&amp;0"><node id="V\E" drive="E"/></node>
-    <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\SN1&amp;1"><node id="V\F" drive="F"/></node>
-  </node></node>
-)");
+)" + harness::nodeXml(harness::deviceTree("SN1", "E", "F")));
         for (const fs::path& root : {internal, card, tree / "loose"}) {
             writeText(root / "ZORIVAN" / "MAP" / "a.map", "map");
             writeText(root / ".hidden", "h");

@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "tests/harness/RecordWatch.h"
 #include "tests/harness/SwapFolderAtCheck.h"
+#include "tests/support/SimulationFile.h"
 
 namespace ZorivanLorix {
 namespace {
@@ -31,18 +32,6 @@ std::string labelOf(char letter) {
     return platform::volumeInformation(letter, info) ? info.label : std::string("?");
 }
 
-const char* const kDeviceTree = R"(  <node id="ROOT">
-    <node id="USB\VID_1D2E&amp;PID_0001\SN0001">
-      <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\SN0001&amp;0">
-        <node id="STORAGE\VOLUME\1&amp;E" drive="E"/>
-      </node>
-      <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\SN0001&amp;1">
-        <node id="STORAGE\VOLUME\1&amp;F" drive="F"/>
-      </node>
-    </node>
-  </node>
-)";
-
 class RestoreBackupTest : public BackupTest {
 protected:
     void SetUp() override {
@@ -58,7 +47,8 @@ protected:
         writeText(file, "<platform>\n  <drive letter=\"E\" root=\"" + internal.string() +
                             "\" label=\"NAVI\" " + primaryAttributes + "/>\n  <drive letter=\"F\" root=\"" +
                             card.string() + "\" label=\"CARD\" " + cardAttributes + "/>\n" +
-                            (withTree ? kDeviceTree : "") + "</platform>\n");
+                            (withTree ? harness::nodeXml(harness::deviceTree("SN0001", "E", "F")) : "") +
+                            "</platform>\n");
         setenv("LORIX_PLATFORM", file.c_str(), 1);
         platform::reloadForTests();
     }

@@ -2,6 +2,8 @@
 
 #include "test_detection_support.h"
 
+#include <utility>
+
 #include "cli/core/Utf8Text.h"
 #include "cli/device/usbDiskIdentifier.h"
 
@@ -9,6 +11,9 @@ namespace {
 
 using namespace ZorivanLorix;
 using devicetest::makerDevice;
+using devicetest::SimNode;
+using harness::simNode;
+using harness::simVolume;
 
 std::string summary(const DiskInfo& info) {
     return "int=" + toUtf8(info.internalLetter) + " ext=" + toUtf8(info.externalLetter) +
@@ -28,10 +33,10 @@ std::vector<std::string> detect(bool windows7) {
 }
 
 // A maker's volume in the form Windows 7 gives it: the disk identifier embedded with "#" separators.
-std::string windows7Volume(const std::string& serial, int lun, const std::string& letter) {
-    return "<node id=\"STORAGE\\VOLUME\\_??_USBSTOR#DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00#" +
-           serial + "&amp;" + std::to_string(lun) + "#{53F56307-B6BF-11D0-94F2-00A0C91EFB8B}\" drive=\"" +
-           letter + "\"/>";
+SimNode windows7Volume(const std::string& serial, int lun, const std::string& letter) {
+    return simVolume("STORAGE\\VOLUME\\_??_USBSTOR#DISK&VEN_ZORIVAN&PROD_NAVI&REV_1.00#" + serial + "&" +
+                         std::to_string(lun) + "#{53F56307-B6BF-11D0-94F2-00A0C91EFB8B}",
+                     letter);
 }
 
 class DetectionTest : public devicetest::SimulatedMachine {};
@@ -39,60 +44,52 @@ class DetectionTest : public devicetest::SimulatedMachine {};
 TEST_F(DetectionTest, TableOfSimulatedTrees) {
     struct Case {
         const char* name;
-        std::string nodes;
+        std::vector<SimNode> devices;
         std::vector<char> internalDrives; // drives holding a version description
         bool windows7;
         std::vector<std::string> expected;
     };
-    const std::string cardFirst =
-        "<node id=\"USB\\VID_1D2E&amp;PID_0001\\SN1\">"
-        "<node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\\SN1&amp;1\">"
-        "<node id=\"V1\" drive=\"F\"/></node>"
-        "<node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\\SN1&amp;0\">"
-        "<node id=\"V0\" drive=\"E\"/></node></node>";
-    const std::string vendorFirst = "<node id=\"USB\\X\"><node id=\"ZORIVAN\\DISK\\SN1&amp;0\">"
-                                    "<node id=\"ZORIVAN_VOLUME&amp;0\" drive=\"E\"/></node></node>";
-    const std::string lowerCase = "<node id=\"USB\\X\"><node id=\"USBSTOR\\DISK&amp;VEN_zorivan\\SN1&amp;0\">"
-                                  "<node id=\"V\" drive=\"E\"/></node></node>";
-    const std::string volumeManager = "<node id=\"ROOT\\VOLMGR\\0000\">" + windows7Volume("SN0001", 0, "E") +
-                                      windows7Volume("SN0002", 0, "G") + windows7Volume("SN0001", 1, "F") +
-                                      "</node>";
+    SimNode cardFirst = makerDevice("SN1", "E", "F");
+    std::swap(cardFirst.children[0], cardFirst.children[1]);
+    const SimNode vendorFirst =
+        simNode("USB\\X", {simNode("ZORIVAN\\DISK\\SN1&0", {simVolume("ZORIVAN_VOLUME&0", "E")})});
+    const SimNode lowerCase =
+        simNode("USB\\X", {simNode("USBSTOR\\DISK&VEN_zorivan\\SN1&0", {simVolume("V", "E")})});
+    const SimNode volumeManager =
+        simNode("ROOT\\VOLMGR\\0000", {windows7Volume("SN0001", 0, "E"), windows7Volume("SN0002", 0, "G"),
+                                       windows7Volume("SN0001", 1, "F")});
     // Outside windows7 mode only the last character counts: "&0#{...}" ends in "}".
     const std::vector<Case> cases = {
         {"internal and card",
-         makerDevice("SN1", "E", "F"),
+         {makerDevice("SN1", "E", "F")},
          {'E'},
          false,
          {"int=E ext=F l0= l1=F has=1 rep=0 lun=0"}},
-        {"card met first", cardFirst, {'E'}, false, {"int=E ext=F l0= l1=F has=1 rep=0 lun=0"}},
-        {"internal only",
-         makerDevice("SN1", "E", ""),
-         {'E'},
-         false,
-         {"int=E ext= l0= l1= has=0 rep=0 lun=0"}},
+        {"card met first", {cardFirst}, {'E'}, false, {"int=E ext=F l0= l1=F has=1 rep=0 lun=0"}},
+        {"internal only", {makerDevice("SN1", "E")}, {'E'}, false, {"int=E ext= l0= l1= has=0 rep=0 lun=0"}},
         {"two devices",
-         makerDevice("SN1", "E", "F") + makerDevice("SN2", "G", ""),
+         {makerDevice("SN1", "E", "F"), makerDevice("SN2", "G")},
          {'E', 'G'},
          false,
          {"int=E ext=F l0= l1=F has=1 rep=0 lun=0", "int=G ext= l0= l1= has=0 rep=0 lun=0"}},
         {"no version description anywhere",
-         makerDevice("SN1", "E", "F"),
+         {makerDevice("SN1", "E", "F")},
          {},
          false,
          {"int= ext=F l0=E l1=F has=1 rep=0 lun=0"}},
         {"lone volume without description is a card",
-         makerDevice("SN1", "E", ""),
+         {makerDevice("SN1", "E")},
          {},
          false,
          {"int= ext=E l0=E l1= has=1 rep=0 lun=0"}},
-        {"vendor word at the start", vendorFirst, {'E'}, false, {}},
-        {"vendor word in lower case", lowerCase, {'E'}, false, {}},
+        {"vendor word at the start", {vendorFirst}, {'E'}, false, {}},
+        {"vendor word in lower case", {lowerCase}, {'E'}, false, {}},
         {"windows7 merges by revision",
-         volumeManager,
+         {volumeManager},
          {'E', 'G'},
          true,
          {"int=E ext=F l0= l1=F has=1 rep=0 lun=0", "int=G ext= l0= l1= has=0 rep=0 lun=0"}},
-        {"windows7 identifiers outside windows7 mode", volumeManager, {'E', 'G'}, false, {}},
+        {"windows7 identifiers outside windows7 mode", {volumeManager}, {'E', 'G'}, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +97,7 @@ TEST_F(DetectionTest, TableOfSimulatedTrees) {
             devicetest::fs::remove_all(drive(letter));
         for (char letter : c.internalDrives)
             giveVersionFile(letter);
-        simulate(driveXml('E') + driveXml('F') + driveXml('G'), c.nodes);
+        simulate(driveXml('E') + driveXml('F') + driveXml('G'), c.devices);
         EXPECT_EQ(detect(c.windows7), c.expected);
     }
 }
@@ -109,7 +106,7 @@ TEST_F(DetectionTest, QueriesAnswerForEveryFormOfTheDrive) {
     giveVersionFile('E', "QX6");
     giveVersionFile('G');
     simulate(driveXml('E') + driveXml('F') + driveXml('G'),
-             makerDevice("SN1", "E", "F") + makerDevice("SN2", "G", ""));
+             {makerDevice("SN1", "E", "F"), makerDevice("SN2", "G")});
     testing::internal::CaptureStdout();
     usbDiskIdentifier devices(std::wstring(), false);
     testing::internal::GetCapturedStdout();
@@ -136,8 +133,8 @@ TEST_F(DetectionTest, QueriesAnswerForEveryFormOfTheDrive) {
 }
 
 TEST_F(DetectionTest, NoDeviceAnswersEmptyEverywhere) {
-    simulate(driveXml('E'), "<node id=\"USB\\X\"><node id=\"USBSTOR\\DISK&amp;VEN_OTHER\\1&amp;0\">"
-                            "<node id=\"V\" drive=\"E\"/></node></node>");
+    simulate(driveXml('E'),
+             {simNode("USB\\X", {simNode("USBSTOR\\DISK&VEN_OTHER\\1&0", {simVolume("V", "E")})})});
     testing::internal::CaptureStdout();
     usbDiskIdentifier devices(std::wstring(), false);
     testing::internal::GetCapturedStdout();
@@ -149,7 +146,7 @@ TEST_F(DetectionTest, NoDeviceAnswersEmptyEverywhere) {
 }
 
 TEST_F(DetectionTest, HintMakesADriveInternalWithoutDescription) {
-    simulate(driveXml('E') + driveXml('F'), makerDevice("SN1", "E", "F"));
+    simulate(driveXml('E') + driveXml('F'), {makerDevice("SN1", "E", "F")});
     testing::internal::CaptureStdout();
     usbDiskIdentifier devices(L"E:\\", false);
     const std::string trace = testing::internal::GetCapturedStdout();
@@ -161,12 +158,10 @@ TEST_F(DetectionTest, HintMakesADriveInternalWithoutDescription) {
 TEST_F(DetectionTest, ACardLetterWhoseDriveIsGoneIsReplacedAndFlagged) {
     giveVersionFile('E');
     // F is an empty card slot (its letter stays, its folder cannot be entered); G the card now.
-    const std::string nodes =
-        "<node id=\"USB\\VID_1D2E&amp;PID_0001\\SN1\">"
-        "<node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\\SN1&amp;0\">"
-        "<node id=\"V0\" drive=\"E\"/></node>"
-        "<node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\\SN1&amp;1\">"
-        "<node id=\"V1\" drive=\"F\"/><node id=\"V2\" drive=\"G\"/></node></node>";
+    // The card's disk carries both letters.
+    SimNode device = makerDevice("SN1", "E", "F");
+    device.children[1].children.push_back(simVolume("STORAGE\\VOLUME\\1&G", "G"));
+    const std::vector<SimNode> nodes = {device};
     simulate(driveXml('E') + driveXml('F', "media=\"false\"") + driveXml('G'), nodes);
     EXPECT_EQ(detect(false), std::vector<std::string>{"int=E ext=G l0= l1=G has=1 rep=1 lun=0"});
 
@@ -216,7 +211,7 @@ TEST_F(DetectionTest, SameDeviceByRevision) {
 
 TEST_F(DetectionTest, WalkPrintsItsTrace) {
     giveVersionFile('E');
-    simulate(driveXml('E') + driveXml('F'), makerDevice("SN1", "E", "F"));
+    simulate(driveXml('E') + driveXml('F'), {makerDevice("SN1", "E", "F")});
     testing::internal::CaptureStdout();
     usbDiskIdentifier devices(std::wstring(), false);
     const std::string trace = testing::internal::GetCapturedStdout();

@@ -13,25 +13,14 @@
 
 #include "platform/Simulation.h"
 #include "tests/harness/TestIsolation.h"
+#include "tests/support/SimulationFile.h"
 
 namespace devicetest {
 
 namespace fs = std::filesystem;
 
-// One maker's device under a USB node: an internal volume on LUN 0 and, when given, a card on LUN 1.
-// Extra attributes go on the USB node (ejectVetoes="2").
-inline std::string makerDevice(const std::string& serial, const std::string& internal,
-                               const std::string& card, const std::string& usbAttributes = "") {
-    std::string xml = "<node id=\"USB\\VID_1D2E&amp;PID_0001\\" + serial + "\" " + usbAttributes + ">";
-    if (!internal.empty())
-        xml += "<node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\\" + serial +
-               "&amp;0\"><node id=\"STORAGE\\VOLUME\\1&amp;" + internal + "\" drive=\"" + internal +
-               "\"/></node>";
-    if (!card.empty())
-        xml += "<node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\\" + serial +
-               "&amp;1\"><node id=\"STORAGE\\VOLUME\\1&amp;" + card + "\" drive=\"" + card + "\"/></node>";
-    return xml + "</node>";
-}
+using ZorivanLorix::harness::makerDevice;
+using ZorivanLorix::harness::SimNode;
 
 class SimulatedMachine : public ::testing::Test {
 protected:
@@ -68,10 +57,12 @@ protected:
         return "<drive letter=\"" + std::string(1, letter) + "\" root=\"" + drive(letter) + "\" " +
                attributes + "/>";
     }
-    // Writes the simulation file and switches the platform to it.
-    void simulate(const std::string& drives, const std::string& nodes) const {
+    // Writes the simulation file with these devices under the tree's root and switches the platform to it.
+    void simulate(const std::string& drives, const std::vector<SimNode>& devices) const {
         writeFile(m_dir + "/sim.xml",
-                  "<platform>\n" + drives + "\n<node id=\"ROOT\">" + nodes + "</node>\n</platform>\n");
+                  "<platform>\n" + drives + "\n" +
+                      ZorivanLorix::harness::nodeXml(ZorivanLorix::harness::simNode("ROOT", devices)) +
+                      "</platform>\n");
         ::setenv("LORIX_PLATFORM", (m_dir + "/sim.xml").c_str(), 1);
         ZorivanLorix::platform::reloadForTests();
     }

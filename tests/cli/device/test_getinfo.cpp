@@ -89,14 +89,14 @@ protected:
             driveXml('E', "label=\"NAVI\" serial=\"1A2B3C4D\" total=\"8000000000\" free=\"5000000000\"") +
                 driveXml('F', "label=\"CARD\" serial=\"00C0FFEE\" total=\"4000000000\" free=\"3000000000\"") +
                 extraDrives,
-            makerDevice("SN1", "E", "F"));
+            {makerDevice("SN1", "E", "F")});
     }
 
     std::string m_trace;
 };
 
 TEST_F(GetInfoTest, NoDeviceGivesTheEmptyRoot) {
-    simulate(driveXml('E', "type=\"fixed\""), "");
+    simulate(driveXml('E', "type=\"fixed\""), {});
     EXPECT_EQ(getInfo(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + rootName() + "/>\n");
 }
 
@@ -258,7 +258,7 @@ TEST_F(GetInfoTest, SingleVolumeDeviceAndWriteProtectedCard) {
     simulate(driveXml('E', "total=\"100\" free=\"40\"") +
                  driveXml('F', "readonly=\"true\" total=\"50\" free=\"10\"") +
                  driveXml('G', "serial=\"0000000A\" total=\"7\" free=\"3\" label=\"SOLO\""),
-             makerDevice("SN1", "E", "F") + makerDevice("SN2", "G", ""));
+             {makerDevice("SN1", "E", "F"), makerDevice("SN2", "G")});
     tinyxml2::XMLDocument document;
     ASSERT_TRUE(parseXmlText(document, getInfo()));
     const tinyxml2::XMLElement* first = document.RootElement()->FirstChildElement("removable");
@@ -292,15 +292,12 @@ TEST_F(GetInfoTest, SingleVolumeDeviceAndWriteProtectedCard) {
 
 TEST_F(GetInfoTest, AReplacedCardStartsADeviceOfItsOwn) {
     writeFile(drive('E') + "/ZORIVAN/version.xml", kVersionXml);
-    const std::string nodes =
-        "<node id=\"USB\\VID_1D2E&amp;PID_0001\\SN1\">"
-        "<node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\\SN1&amp;0\">"
-        "<node id=\"V0\" drive=\"E\"/></node>"
-        "<node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\\SN1&amp;1\">"
-        "<node id=\"V1\" drive=\"F\"/><node id=\"V2\" drive=\"G\"/></node></node>";
+    // The card's disk carries both letters.
+    devicetest::SimNode device = makerDevice("SN1", "E", "F");
+    device.children[1].children.push_back(harness::simVolume("STORAGE\\VOLUME\\1&G", "G"));
     simulate(driveXml('E', "total=\"100\" free=\"40\"") + driveXml('F', "media=\"false\"") +
                  driveXml('G', "total=\"20\" free=\"5\""),
-             nodes);
+             {device});
     tinyxml2::XMLDocument document;
     ASSERT_TRUE(parseXmlText(document, getInfo()));
     const tinyxml2::XMLElement* pair = document.RootElement()->FirstChildElement("removable");
@@ -327,7 +324,7 @@ TEST_F(GetInfoTest, MarkersAreLeftAloneWhenInPlaceAndRecreatedOtherwise) {
     writeFile(e + "/.metadata_never_index", "");
     writeFile(e + "/.fseventsd/no_log", "");
     writeFile(e + "/.fseventsd/other", "kept while the markers are in place");
-    simulate(driveXml('E'), "");
+    simulate(driveXml('E'), {});
     GetInfoXml::createDeviceMarkers(L"E:\\");
     EXPECT_TRUE(devtest::fileExists(e + "/.fseventsd/other"));
 

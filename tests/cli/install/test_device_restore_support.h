@@ -6,6 +6,7 @@
 #include "InstallJobTestSupport.h"
 
 #include "cli/install/DeviceRestoreJob.h"
+#include "tests/support/SimulationFile.h"
 
 namespace packagetest {
 
@@ -32,13 +33,8 @@ protected:
                     freeDownloads + "\"/>\n";
         for (const fs::path& folder : writeProtectedFolders)
             text += "  <folder path=\"" + folder.string() + "\" readonly=\"true\"/>\n";
-        text += R"(  <node id="ROOT"><node id="USB\VID_1D2E&amp;PID_0001\SN1">
-    <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\SN1&amp;0"><node id="V\E" drive="E"/></node>
-    <node id="USBSTOR\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\SN1&amp;1"><node id="V\F" drive="F"/></node>
-  </node></node>
-  <process name="Lorix"/>
-</platform>
-)";
+        text += ZorivanLorix::harness::nodeXml(ZorivanLorix::harness::deviceTree("SN1", "E", "F")) +
+                "  <process name=\"Lorix\"/>\n</platform>\n";
         writeFile(root / "sim.xml", text);
         std::error_code ignored;
         fs::remove(root / "sim.xml.format", ignored);

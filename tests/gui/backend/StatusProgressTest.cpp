@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "gui/backend/BackendResultCheck.h"
 #include "gui/backend/ProgressDisplay.h"
@@ -81,7 +83,9 @@ public:
             wait->onTop = false;
     }
     void hideView() override { visible = false; }
-    QObject* signalSource() override { return this; }
+    QMetaObject::Connection connectCancel(QObject* receiver, std::function<void()> cancel) override {
+        return connect(this, &ProgressViewDouble::cancelButtonPressed_signal, receiver, std::move(cancel));
+    }
     void pressCancel() { Q_EMIT cancelButtonPressed_signal(); }
 
 Q_SIGNALS:

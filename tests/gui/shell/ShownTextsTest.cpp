@@ -20,13 +20,13 @@
 #include "gui/contacts/SyncApplicationsList.h"
 #include "gui/contacts/SyncConfirmationView.h"
 #include "gui/contacts/models/ImportersFactory.h"
-#include "gui/controllers/dialogs/DialogControllerFactory.h"
 #include "gui/controllers/ViewFactory.h"
 #include "gui/controllers/csv/CsvController.h"
 #include "gui/controllers/device/DeviceManager.h"
 #include "gui/controllers/device/PendingActionCheck.h"
 #include "gui/controllers/device/RegisterNewDeviceController.h"
 #include "gui/controllers/device/RegisterNewDevicePage.h"
+#include "gui/controllers/dialogs/DialogControllerFactory.h"
 #include "gui/controllers/download/DownloadListRules.h"
 #include "gui/controllers/download/InstallationResultPage.h"
 #include "gui/controllers/errors/ErrorHandlerController.h"
@@ -42,6 +42,7 @@
 #include "gui/shell/MenuTable.h"
 #include "gui/shell/UserInteractionManager.h"
 #include "gui/views/common/BetaWelcomeView.h"
+#include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/ExitView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/GeneralInfoView.h"
@@ -78,9 +79,9 @@
 #include "gui/views/features/update/UpdateSoftwareView.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FileChooserDouble.h"
+#include "tests/support/gui/ShellProbe.h"
 #include "tests/support/gui/ShellProgramTree.h"
 #include "tests/support/gui/ShownTexts.h"
-#include "tests/support/gui/ShellProbe.h"
 
 namespace ZorivanLorix {
 namespace {

@@ -4,7 +4,9 @@
 // cancel button.
 
 #include <QList>
+#include <QMetaObject>
 #include <QStringList>
+#include <functional>
 
 #include "gui/core/IProgressView.h"
 #include "gui/core/IWaitView.h"
@@ -32,7 +34,7 @@ public:
     void setCancelButtonDisabled(bool) override {}
     void raiseAndShowView() override {}
     void hideView() override {}
-    QObject* signalSource() override { return nullptr; }
+    QMetaObject::Connection connectCancel(QObject*, std::function<void()>) override { return {}; }
 };
 
 class QuietWaitView : public IWaitView {

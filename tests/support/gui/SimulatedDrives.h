@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QString>
 
+#include <string>
+
 #include "platform/Simulation.h"
+#include "tests/support/SimulationFile.h"
 #include "tests/support/gui/SettingsTestTree.h"
 
 namespace ZorivanLorix {
@@ -14,28 +17,20 @@ namespace ZorivanLorix {
 // One drive of a simulated machine, as a line of its sim.xml.
 inline QString simulatedDriveLine(QChar letter, const QString& root, const QString& label, const QString& serial,
                                   qint64 total, qint64 free) {
-    return QStringLiteral(" <drive letter=\"%1\" root=\"%2\" label=\"%3\" serial=\"%4\" total=\"%5\" free=\"%6\"/>\n")
-        .arg(letter)
-        .arg(root, label, serial)
-        .arg(total)
-        .arg(free);
+    harness::SimDrive drive{QString(letter).toStdString(), root.toStdString(), {}};
+    drive.attributes = {{"label", label.toStdString()},
+                        {"serial", serial.toStdString()},
+                        {"total", std::to_string(total)},
+                        {"free", std::to_string(free)}};
+    return QString::fromStdString(harness::driveXml(drive));
 }
 
 // A navigation device on USB in a simulated machine's device tree: its internal memory and its card on
 // the two drive letters. `serial` tells devices apart; `ejectVetoes`: how many eject requests for it are
 // vetoed before one succeeds.
 inline QString simulatedDeviceNode(const QString& serial, QChar internal, QChar card, int ejectVetoes = 0) {
-    return QStringLiteral(
-               "<node id=\"USB\\VID_1D2E&amp;PID_0001\\%1\" ejectVetoes=\"%4\">\n"
-               "  <node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\\%1&amp;0\">"
-               "<node id=\"STORAGE\\VOLUME\\1&amp;%2\" drive=\"%2\"/></node>\n"
-               "  <node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_CARD&amp;REV_1.00\\%1&amp;1\">"
-               "<node id=\"STORAGE\\VOLUME\\1&amp;%3\" drive=\"%3\"/></node>\n"
-               " </node>")
-        .arg(serial)
-        .arg(internal)
-        .arg(card)
-        .arg(ejectVetoes);
+    return QString::fromStdString(harness::nodeXml(harness::makerDevice(
+        serial.toStdString(), QString(internal).toStdString(), QString(card).toStdString(), ejectVetoes)));
 }
 
 class SimulatedDrives {
@@ -48,13 +43,13 @@ public:
         QDir().mkpath(card());
         const QString sim =
             QStringLiteral("<platform>\n") +
-            simulatedDriveLine(u'E', internal(), QStringLiteral("NAVI"), QStringLiteral("1A2B3C4D"), 8000000000,
-                               5000000000) +
+            simulatedDriveLine(u'E', internal(), QStringLiteral("NAVI"), QStringLiteral("1A2B3C4D"),
+                               8000000000, 5000000000) +
             simulatedDriveLine(u'F', card(), QStringLiteral("CARD"), QStringLiteral("00C0FFEE"), 4000000000,
                                1000000000) +
-            QString(extraDrives).replace(QStringLiteral("%1"), root()) + QStringLiteral(" <node id=\"ROOT\">") +
-            simulatedDeviceNode(QStringLiteral("SN0001"), u'E', u'F', ejectVetoes) +
-            QStringLiteral("</node>\n</platform>\n");
+            QString(extraDrives).replace(QStringLiteral("%1"), root()) +
+            QString::fromStdString(harness::nodeXml(harness::deviceTree("SN0001", "E", "F", ejectVetoes))) +
+            QStringLiteral("</platform>\n");
         tree.write(QStringLiteral("sim/sim.xml"), sim.toUtf8());
         tree.set("LORIX_PLATFORM", tree.path(QStringLiteral("sim/sim.xml")));
         platform::reloadForTests();

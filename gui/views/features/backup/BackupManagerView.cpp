@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QSize>
 
+#include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/common/RowsInView.h"
 #include "gui/views/features/backup/BackupComponentView.h"

@@ -6,6 +6,7 @@
 #include <QSize>
 
 #include "gui/core/IWaitView.h"
+#include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/common/RowsInView.h"
 #include "gui/views/features/kml/KmlComponentView.h"
@@ -22,8 +23,8 @@ KmlManagerView::KmlManagerView(QWidget* parent, IQuestionView* deleteQuestion, I
     setAccessibleName(QStringLiteral("KmlFilesView"));
     setWindowTitle(QString());
     if (m_deleteQuestion)
-        connect(m_deleteQuestion->questionWidget(), SIGNAL(callBackupOperation_signal(QString)), this,
-                SLOT(callDeleteKml_slot(QString)));
+        connect(m_deleteQuestion->questionWidget(), &DeleteBackupView::callBackupOperation_signal, this,
+                &KmlManagerView::callDeleteKml_slot);
 }
 
 KmlManagerView::~KmlManagerView() = default;

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <cmath>
 
+#include "gui/views/common/DeleteBackupView.h"
 #include "gui/views/common/IQuestionView.h"
 #include "gui/views/features/mysystem/MySystemComponentView.h"
 #include "gui/views/features/mysystem/ui_MySystemView.h"

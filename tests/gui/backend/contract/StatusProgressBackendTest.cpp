@@ -13,6 +13,7 @@
 #include "gui/backend/StatusProgress.h"
 #include "gui/core/GuiLogger.h"
 #include "gui/core/SettingsManager.h"
+#include "tests/support/SimulationFile.h"
 #include "tests/support/gui/BackendDoubles.h"
 #include "tests/support/gui/QuietProgressViews.h"
 #include "tests/support/gui/SettingsTestTree.h"
@@ -35,14 +36,14 @@ protected:
         for (int i = 0; i < 20; ++i)
             writeAt(root + QStringLiteral("/E/ZORIVAN/MAP/m%1.map").arg(i),
                     QByteArray(64 * 1024, char('a' + i)));
-        writeAt(root + "/sim.xml",
-                ("<platform><drive letter=\"E\" root=\"" + root +
-                 "/E\" label=\"NAVI\" free=\"5000000000\" total=\"8000000000\"/><folder path=\"" + root +
-                 "\" free=\"50000000000\"/><node id=\"ROOT\"><node id=\"USB\\VID_1D2E&amp;PID_0001\\SN0001\">"
-                 "<node id=\"USBSTOR\\DISK&amp;VEN_ZORIVAN&amp;PROD_NAVI&amp;REV_1.00\\SN0001&amp;0\">"
-                 "<node id=\"STORAGE\\VOLUME\\1&amp;E\" drive=\"E\"/></node></node></node>"
-                 "<process name=\"Lorix\"/></platform>")
-                    .toUtf8());
+        harness::Simulation simulation;
+        simulation.drives.push_back({"E",
+                                     (root + "/E").toStdString(),
+                                     {{"label", "NAVI"}, {"free", "5000000000"}, {"total", "8000000000"}}});
+        simulation.folders.push_back({root.toStdString(), {{"free", "50000000000"}}});
+        simulation.nodes.push_back(harness::deviceTree("SN0001", "E"));
+        simulation.processes.push_back("Lorix");
+        simulation.write((root + "/sim.xml").toStdString());
         tree.set("LORIX_PLATFORM", root + "/sim.xml");
 
         store = std::make_unique<SettingsManager>(QStringLiteral("ZORIVANLorix_tmp"), QString());

@@ -31,8 +31,6 @@ class LatestMapDevices : public DeviceManagerDouble {
     Q_OBJECT
 public:
     void activate() { Q_EMIT latestMapUpdated(); }
-Q_SIGNALS:
-    void latestMapUpdated();
 };
 
 DeviceMapRecord entry(const char* name, const char* size, const char* deletable,
