@@ -221,7 +221,6 @@ int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const I
     const UpdatePlacement& placed = m_placements[held.placement];
     EntryChecks checks;
     checks.declaredSize = declaredSizeOf(replacement);
-    checks.digest = replacement.hashKey();
     if (!checkPackageEntry(placed.archivePath, replacement.local(), placed.targetRoot, replacement.client(),
                            checks))
         return -1;
@@ -315,9 +314,6 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
                            replacesOtherCopy(file.updateFlag()) && clientFileExists(otherRoot, client);
     EntryChecks checks;
     checks.declaredSize = declaredSizeOf(file);
-    // What takes the place of a copy the user has must be what its description says, digest included.
-    if (replaces || movesCopy)
-        checks.digest = file.hashKey();
     Road road = Road::direct;
     if (!makeRoom(file, archivePath, targetRoot, replaces, checks.declaredSize, road))
         return false;
@@ -327,7 +323,6 @@ bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wst
             return false;
         removeFile(targetRoot, client);
         letGo(targetRoot, file);
-        checks.digest.clear();
     }
     checks.beside = road == Road::beside;
     // The extraction itself finds the written file in place after closing it.

@@ -33,7 +33,8 @@ struct UpdatePlacement {
 bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements);
 
 // A file that takes the place of a copy on the device (on its storage, or on the other one) is put in place
-// only once whole and checked: its size, its checksum and the digest its description gives it. Where the
+// only once whole and checked: its size and its checksum (a digest its description gives it that differs
+// is left to the validation of the installed files, which compares the copy with the package's). Where the
 // room its storage has left holds both copies at once, it is written beside the copy under a temporary
 // name and renamed over it; where it does not, its entry is read whole first and the copy goes only then.
 // Either way a damaged entry leaves the copy as it was, and the copy on the other storage goes only once

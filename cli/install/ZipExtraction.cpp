@@ -22,7 +22,6 @@
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/File_platformIndependent.h"
-#include "cli/core/MD5.h"
 #include "cli/core/NativePaths.h"
 #include "cli/core/Numbers.h"
 #include "cli/core/ProgressObserver.h"
@@ -416,14 +415,12 @@ bool locateTarget(const std::wstring& archive, const std::wstring& entry, const 
 }
 
 // What the index tells of an entry: its stored date, whether it is a folder, its archive's size and what
-// it may write (that size, no more than its description declares), and the digest its bytes must have
-// (upper case; empty: none asked for).
+// it may write (that size, no more than its description declares).
 struct EntryFigures {
     std::uint32_t storedDate = 0;
     bool folder = false;
     std::uint64_t ownSize = 0;
     std::uint64_t sizeLimit = 0;
-    std::string digest;
 };
 
 EntryFigures figuresOf(const IndexedEntry& indexed, const EntryChecks& checks) {
@@ -434,21 +431,7 @@ EntryFigures figuresOf(const IndexedEntry& indexed, const EntryChecks& checks) {
     figures.sizeLimit = figures.ownSize;
     if (checks.declaredSize >= 0 && static_cast<std::uint64_t>(checks.declaredSize) < figures.sizeLimit)
         figures.sizeLimit = static_cast<std::uint64_t>(checks.declaredSize);
-    figures.digest = toUtf8(toUpperAscii(checks.digest));
     return figures;
-}
-
-// Whether the bytes of an entry, their digest in `md5`, have the digest its description asks for; logs
-// the two where they differ.
-bool hasAskedDigest(setup2::MD5& md5, const EntryFigures& figures, const std::wstring& path) {
-    if (figures.digest.empty())
-        return true;
-    const std::string computed = md5.hexDigest();
-    if (computed == figures.digest)
-        return true;
-    logLine(L"The entry's digest " + fromUtf8(computed) + L" is not the " + fromUtf8(figures.digest) +
-            L" its description gives: " + path);
-    return false;
 }
 
 // A folder entry asked for by name: the folder stands where the file was asked for. Its full path, or
@@ -474,7 +457,6 @@ struct EntryOutcome {
     int error = UNZ_OK;
     bool notWritten = false;      // the device did not take the file
     bool entryReadFailed = false; // the archive did not give the entry as its directory says
-    setup2::MD5 md5;              // of the bytes written, where a digest is asked for
 };
 
 // The target file, made first; its missing folders only when that fails (once per folder of a package).
@@ -547,8 +529,6 @@ void copyEntry(unzFile zip, std::FILE* out, char* buffer, const EntryFigures& fi
             break;
         }
         written += static_cast<std::uint64_t>(n);
-        if (!figures.digest.empty())
-            outcome.md5.update(reinterpret_cast<const unsigned char*>(buffer), static_cast<std::uint32_t>(n));
         if (static_cast<std::size_t>(n) == kCopyBufferSize && std::fflush(out) != 0) {
             logLine(L"ERROR in flushing file " + path);
             outcome.notWritten = true;
@@ -614,10 +594,6 @@ bool writeFileEntry(unzFile zip, EntryTarget& target, char* buffer, const EntryF
         closeEntryFile(out, figures.storedDate, target.path, outcome);
     }
     closeArchiveEntry(zip, target.path, outcome);
-    // Whole by its checksum, the file must also have the digest its description gives it.
-    if (outcome.error == UNZ_OK && !outcome.notWritten && !outcome.entryReadFailed &&
-        !hasAskedDigest(outcome.md5, figures, target.path))
-        outcome.entryReadFailed = true;
     return true;
 }
 
@@ -824,7 +800,6 @@ bool checkPackageEntry(const std::wstring& archive, const std::wstring& entry, c
     bool whole = true;
     if (!figures.folder) {
         std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kCopyBufferSize]);
-        setup2::MD5 md5;
         std::uint64_t read = 0;
         whole = buffer && unzOpenCurrentFilePassword(zip, nullptr) == UNZ_OK;
         while (whole) {
@@ -840,12 +815,10 @@ bool checkPackageEntry(const std::wstring& archive, const std::wstring& entry, c
                 whole = false;
                 break;
             }
-            if (!figures.digest.empty())
-                md5.update(buffer.get(), static_cast<std::uint32_t>(n));
         }
         // Closing the entry after a whole read compares its checksum.
         const int closed = unzCloseCurrentFile(zip);
-        whole = whole && closed == UNZ_OK && hasAskedDigest(md5, figures, shown);
+        whole = whole && closed == UNZ_OK;
     }
     if (!whole) {
         logLine(L"The entry is not whole: " + shown);

@@ -30,13 +30,12 @@ std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, co
                             std::int64_t declaredSize = -1);
 
 // What an entry must be, besides whole (its checksum) and the size its archive gives it, and how its file
-// takes the place of one standing at its destination.
+// takes the place of one standing at its destination. The digest its install description gives it is not
+// among them: a wrong one alone is no fault of the package's copy, which the validation of the installed
+// files tells apart.
 struct EntryChecks {
     // The size its install description gives it; negative: none given.
     std::int64_t declaredSize = -1;
-    // The digest its install description gives it (hexadecimal, either case); empty: none asked for. An
-    // entry whose bytes have another is not what its description says (1126).
-    std::wstring digest;
     // The file is written beside its destination under a temporary name (kBesideSuffix) and renamed over
     // what stands there only once whole and checked; whatever fails before leaves what stood there, and
     // no temporary file.

@@ -239,10 +239,11 @@ TEST_F(FileInstallerTest, ProgressPhaseNamesTheFile) {
 
 // A file that takes the place of the user's copy (code 0 in any case, 3 where the copy stands) is put in
 // place only whole and checked: whatever is wrong with its entry (its deflated bytes, its checksum alone,
-// its size, a digest other than its description's, more than its description declares), the user's copy
-// stays as it was and no temporary file is left. Where the room its storage has left holds both copies
-// the new one is written beside the old and renamed over it; where it holds only one, the entry is read
-// whole before the old copy goes.
+// its size, more than its description declares), the user's copy stays as it was and no temporary file is
+// left. A digest in the description that the entry does not have is no fault of the entry: the package's
+// copy goes in place, and telling a wrong digest from a damaged copy is the validation's. Where the room
+// its storage has left holds both copies the new one is written beside the old and renamed over it; where
+// it holds only one, the entry is read whole before the old copy goes.
 TEST_F(FileInstallerTest, AFileThatFailsItsChecksLeavesTheCopyItWasToReplace) {
     const std::string fresh = mapBytes(300000, 3);
     const std::string old(200000, 'o');
@@ -266,7 +267,7 @@ TEST_F(FileInstallerTest, AFileThatFailsItsChecksLeavesTheCopyItWasToReplace) {
         {"deflated bytes damaged", "deflate.zip", size, digest, false},
         {"its checksum alone damaged", "checksum.zip", size, digest, false},
         {"its size not its archive's", "size.zip", size, digest, false},
-        {"a digest other than its description's", "good.zip", size, md5Of("another map"), false},
+        {"a whole entry, another digest given", "good.zip", size, md5Of("another map"), true},
         {"more than its description declares", "good.zip", size - 1, digest, false},
     };
     const std::string client = "ZORIVAN/MAP/europe.map";
