@@ -55,6 +55,15 @@ void CommandQueue::appendRecord(CommandRecord&& record) {
     m_records.push_back(std::move(record));
 }
 
+bool CommandQueue::readDrivesOnly(tinyxml2::XMLElement* command, const std::wstring& error, int exitCode) {
+    CommandRecord record = newRecord(command);
+    readDrives(command, record);
+    if (record.storageCardDrive.empty())
+        return reportReadError(error, exitCode);
+    appendRecord(record);
+    return true;
+}
+
 tinyxml2::XMLElement* CommandQueue::uploadSettings() const {
     return m_uploadSettings ? m_uploadSettings->FirstChildElement() : nullptr;
 }
