@@ -9,6 +9,7 @@
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/NativePaths.h"
+#include "cli/core/PathText.h"
 #include "cli/core/ResultCodes.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
@@ -74,7 +75,7 @@ std::wstring CommandQueue::indicatorFilePath() const {
     const std::wstring& drive = m_records.front().storageCardDrive;
     if (!isDriveRoot(drive) || nativePath(drive).empty())
         return std::wstring();
-    return drive.substr(0, 2) + slash + indicatorFileName;
+    return joinDevicePath(drive.substr(0, 2), indicatorFileName, PathJoin::slash);
 }
 
 void CommandQueue::writeIndicatorFile(const std::string& indicatorBase64) {
