@@ -226,7 +226,8 @@ void DeviceFilesJob::readPoiLimits() {
     m_maxPois.clear();
     m_maxPoiFiles.clear();
     tinyxml2::XMLDocument document;
-    if (!loadXmlFile(document, m_primaryDrive + L"\\ZORIVAN\\Settings/ApplicationSettings.xml")) {
+    if (!loadXmlFile(document,
+                     joinDevicePath(m_primaryDrive, L"ZORIVAN\\Settings/ApplicationSettings.xml"))) {
         return;
     }
     tinyxml2::XMLElement* root = document.RootElement();

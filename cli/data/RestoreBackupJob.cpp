@@ -376,7 +376,7 @@ bool RestoreBackupJob::destinationOf(const std::wstring& relativePath, std::wstr
     if (root->empty() || rest.size() < 2 || !isPathSeparator(rest[0])) {
         return false;
     }
-    destination = withoutTrailingSeparator(*root) + rest;
+    destination = joinDevicePath(withoutTrailingSeparator(*root), rest.substr(1));
     return true;
 }
 
