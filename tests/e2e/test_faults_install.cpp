@@ -152,22 +152,37 @@ TEST_F(InstallFaultsTest, KilledMidInstallASecondRunInstalls) {
     expectSecondRunInstalls();
 }
 
-// The position among a traced run's opens (from 1) of the one that makes or empties `target` to write
-// it; 0 when there is none. The open names the target in its folder's descriptor, as strace's -y shows.
-int writingOpenNumberOf(const std::string& log, const std::string& target) {
+// The open of a traced run that makes or empties `target` to write it: its call (open or openat) and its
+// position (from 1) among the calls of that name in its thread, as strace counts the calls it injects a
+// fault into (a sanitized build opens files by both names, and from a thread of its own); position 0 when
+// there is none. The open names the target
+// in its folder's descriptor, as strace's -y shows.
+struct WritingOpen {
+    std::string call;
+    int number = 0;
+};
+WritingOpen writingOpenOf(const std::string& log, const std::string& target) {
     const std::size_t cut = target.find_last_of('/');
     const std::string folder = fs::weakly_canonical(target.substr(0, cut)).string();
     const std::string inFolder = folder + ">, \"" + target.substr(cut + 1) + "\"";
     std::istringstream lines(readFile(log));
-    int number = 0;
+    std::map<std::string, int> numbers;
     for (std::string line; std::getline(lines, line);) {
-        if (line.find("open") == std::string::npos || line.find(" resumed>") != std::string::npos)
+        const std::size_t paren = line.find('(');
+        if (paren == std::string::npos || line.find(" resumed>") != std::string::npos)
             continue;
-        ++number;
+        // A line of a traced thread begins with its id; strace counts the calls of each thread apart.
+        const std::size_t space = line.find(' ');
+        const bool threadFirst = space < paren && line.find_first_not_of("0123456789") == space;
+        const std::string call =
+            line.substr(threadFirst ? space + 1 : 0, paren - (threadFirst ? space + 1 : 0));
+        if (call != "open" && call != "openat")
+            continue;
+        const int number = ++numbers[line.substr(0, paren)];
         if (line.find(inFolder) != std::string::npos && line.find("O_CREAT") != std::string::npos)
-            return number;
+            return {call, number};
     }
-    return 0;
+    return {};
 }
 
 // A package whose entry for a file the user has (the map) is damaged ends as a damaged package and leaves
@@ -227,15 +242,15 @@ TEST_F(InstallFaultsTest, ADamagedEntryLeavesTheFileItWasToReplace) {
             if (traced.launcher.empty())
                 GTEST_SKIP() << "strace is missing or cannot trace here";
             ASSERT_EQ(run.runFileMode(command(), traced).exitCode, 0);
-            const int number = writingOpenNumberOf(log, device + "/" + map);
-            ASSERT_GT(number, 0) << readFile(log);
+            const WritingOpen writing = writingOpenOf(log, device + "/" + map);
+            ASSERT_GT(writing.number, 0) << readFile(log);
             fs::remove_all(device);
             for (const auto& file : start)
                 tree.writeFile("device/" + file.first, file.second);
-            faults.launcher =
-                straceLauncher({"-e", "trace=open,openat", "-e",
-                                "inject=open,openat:signal=SIGKILL:when=" + std::to_string(number)},
-                               log);
+            faults.launcher = straceLauncher(
+                {"-e", "trace=open,openat", "-e",
+                 "inject=" + writing.call + ":signal=SIGKILL:when=" + std::to_string(writing.number)},
+                log);
         }
         const ProcessResult result = run.runFileMode(command(), faults);
         std::vector<std::string> names;
