@@ -172,13 +172,12 @@ WritingOpen writingOpenOf(const std::string& log, const std::string& target) {
         if (paren == std::string::npos || line.find(" resumed>") != std::string::npos)
             continue;
         // A line of a traced thread begins with its id; strace counts the calls of each thread apart.
-        const std::size_t space = line.find(' ');
-        const bool threadFirst = space < paren && line.find_first_not_of("0123456789") == space;
-        const std::string call =
-            line.substr(threadFirst ? space + 1 : 0, paren - (threadFirst ? space + 1 : 0));
+        const std::size_t digits = line.find_first_not_of("0123456789");
+        const std::size_t start = digits > 0 && digits < paren ? line.find_first_not_of(' ', digits) : 0;
+        const std::string call = line.substr(start, paren - start);
         if (call != "open" && call != "openat")
             continue;
-        const int number = ++numbers[line.substr(0, paren)];
+        const int number = ++numbers[line.substr(0, digits < paren ? digits : 0) + call];
         if (line.find(inFolder) != std::string::npos && line.find("O_CREAT") != std::string::npos)
             return {call, number};
     }
