@@ -9,6 +9,7 @@
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/NativePaths.h"
+#include "cli/core/PathText.h"
 #include "cli/core/ResultCodes.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
@@ -55,6 +56,15 @@ void CommandQueue::appendRecord(CommandRecord&& record) {
     m_records.push_back(std::move(record));
 }
 
+bool CommandQueue::readDrivesOnly(tinyxml2::XMLElement* command, const std::wstring& error, int exitCode) {
+    CommandRecord record = newRecord(command);
+    readDrives(command, record);
+    if (record.storageCardDrive.empty())
+        return reportReadError(error, exitCode);
+    appendRecord(record);
+    return true;
+}
+
 tinyxml2::XMLElement* CommandQueue::uploadSettings() const {
     return m_uploadSettings ? m_uploadSettings->FirstChildElement() : nullptr;
 }
@@ -65,7 +75,7 @@ std::wstring CommandQueue::indicatorFilePath() const {
     const std::wstring& drive = m_records.front().storageCardDrive;
     if (!isDriveRoot(drive) || nativePath(drive).empty())
         return std::wstring();
-    return drive.substr(0, 2) + slash + indicatorFileName;
+    return joinDevicePath(drive.substr(0, 2), indicatorFileName, PathJoin::slash);
 }
 
 void CommandQueue::writeIndicatorFile(const std::string& indicatorBase64) {

@@ -105,7 +105,7 @@ public:
     bool readUploadFilesParameters(tinyxml2::XMLElement* command);
     bool executeInstallLorix(std::size_t index);
     bool executeUploadFiles(std::size_t index);
-    // CommandReaders.cpp: a command that carries only the device's drives, the first of them required.
+    // A command that carries only the device's drives, the first of them required.
     bool readDrivesOnly(tinyxml2::XMLElement* command, const std::wstring& error, int exitCode);
 
 private:

@@ -5,7 +5,6 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "cli/commands/CommandQueue.h"
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Base64.h"
 #include "cli/core/ConfinedPaths.h"
@@ -182,16 +181,6 @@ CommandRecord newRecord(tinyxml2::XMLElement* command) {
 void readDrives(tinyxml2::XMLElement* command, CommandRecord& record) {
     record.storageCardDrive = readBase64Parameter(command, "/Command/StorageCardDriveLetter");
     record.secondDrive = readBase64Parameter(command, "/Command/SecondDriveLetter");
-}
-
-// A command that carries only the device's drives, the first of them required.
-bool CommandQueue::readDrivesOnly(tinyxml2::XMLElement* command, const std::wstring& error, int exitCode) {
-    CommandRecord record = newRecord(command);
-    readDrives(command, record);
-    if (record.storageCardDrive.empty())
-        return reportReadError(error, exitCode);
-    appendRecord(record);
-    return true;
 }
 
 } // namespace ZorivanLorix

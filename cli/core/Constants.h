@@ -55,7 +55,7 @@ inline constexpr wchar_t incompleteSuffix[] = L"_INCOMPLETE.xml";
 // The pending-action file at the root of the device's first drive.
 inline constexpr wchar_t indicatorFileName[] = L"lorix-action.xml";
 // The contacts file below a drive.
-inline constexpr wchar_t contactsFileBelowDrive[] = L"/ZORIVAN/Contacts/contacts.txt";
+inline constexpr wchar_t contactsFileBelowDrive[] = L"ZORIVAN/Contacts/contacts.txt";
 inline constexpr char contactsGroupName[] = "[Lorix imported contacts]";
 // Volume labels given when the first drive and the memory card are formatted.
 inline constexpr char internalVolumeLabel[] = "ZORIVAN";

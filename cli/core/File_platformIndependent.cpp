@@ -40,14 +40,6 @@ bool isMissingError(const std::error_code& ec) {
     return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
 }
 
-// The caller's path text joined with "\" and a relative component: listings must keep the prefix the
-// caller gave, whatever the native form is.
-std::wstring joinCallerPath(const std::wstring& base, const std::wstring& relative) {
-    if (!base.empty() && isPathSeparator(base.back()))
-        return base + relative;
-    return base + L"\\" + relative;
-}
-
 // One look at a file for exists(), size(), openForRead() and remove(): true when the native path (empty
 // when the path did not resolve) is a regular file, whose size `bytes` then receives. A failure other
 // than a missing entry is logged and leaves -1 in `errorCode`.
@@ -149,7 +141,7 @@ bool listEntries(const std::wstring& callerPath, const std::string& native, bool
     const int folder = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return false;
-    return walkFolder(folder, joinCallerPath(callerPath, std::wstring()), recursive, kind, paths, sizes);
+    return walkFolder(folder, joinDevicePath(callerPath, std::wstring()), recursive, kind, paths, sizes);
 }
 
 // The files opened for a look-ahead, kept open for the read that follows: that read then neither walks
@@ -640,7 +632,7 @@ bool Directory_new::create() {
 bool Directory_new::isWriteProtected() {
     if (!exists())
         return false;
-    File_platformIndependent probe(joinCallerPath(m_path, kWriteTestFileName));
+    File_platformIndependent probe(joinDevicePath(m_path, kWriteTestFileName));
     if (!probe.create())
         return true;
     probe.close();

@@ -31,7 +31,9 @@ bool isSingleName(const std::wstring& name) {
     return true;
 }
 
-std::wstring joinDevicePath(const std::wstring& root, const std::wstring& relative) {
+std::wstring joinDevicePath(const std::wstring& root, const std::wstring& relative, PathJoin form) {
+    if (form == PathJoin::slash)
+        return root + L"/" + relative;
     if (!root.empty() && isPathSeparator(root.back()))
         return root + relative;
     return root + L"\\" + relative;

@@ -9,6 +9,7 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Base64.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/PathText.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/Utf8Text.h"
@@ -62,7 +63,7 @@ std::wstring childText(tinyxml2::XMLElement* contact, const char* path) {
 } // namespace
 
 std::wstring contactsFilePath(const std::wstring& drive) {
-    return drive + contactsFileBelowDrive;
+    return joinDevicePath(drive, contactsFileBelowDrive, PathJoin::slash);
 }
 
 // ---- ContactRecord ----------------------------------------------------------------------------

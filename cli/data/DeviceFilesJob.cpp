@@ -1,5 +1,6 @@
 #include "cli/data/DeviceFilesJob.h"
 #include "cli/core/Constants.h"
+#include "cli/core/PathText.h"
 #include "cli/core/ResultCodes.h"
 
 #include <algorithm>
@@ -108,7 +109,7 @@ bool DeviceFilesJob::parametersConfined(const wchar_t* commandName, int exitCode
 }
 
 std::wstring DeviceFilesJob::poiFolder(const std::wstring& storage) const {
-    return storage + L"/" + m_searchingFolder;
+    return joinDevicePath(storage, m_searchingFolder, PathJoin::slash);
 }
 
 void DeviceFilesJob::removeLeftoverCopies() const {
@@ -122,7 +123,12 @@ void DeviceFilesJob::removeLeftoverCopies() const {
 
 std::wstring DeviceFilesJob::setFilePath(const std::wstring& storage, const std::wstring& base,
                                          const std::wstring& extension) const {
-    return poiFolder(storage) + L"/" + base + L"." + extension;
+    return joinDevicePath(poiFolder(storage), base + L"." + extension, PathJoin::slash);
+}
+
+std::wstring DeviceFilesJob::optionalFilePath(const std::wstring& storage, const std::wstring& base) const {
+    const std::wstring folder = joinDevicePath(storage, m_optionalSearchingFolder, PathJoin::slash);
+    return joinDevicePath(folder, base + L"." + m_optionalDeleteExtension, PathJoin::slash);
 }
 
 std::wstring DeviceFilesJob::findIcon(const std::wstring& storage, const std::wstring& base) const {
@@ -220,7 +226,8 @@ void DeviceFilesJob::readPoiLimits() {
     m_maxPois.clear();
     m_maxPoiFiles.clear();
     tinyxml2::XMLDocument document;
-    if (!loadXmlFile(document, m_primaryDrive + L"\\ZORIVAN\\Settings/ApplicationSettings.xml")) {
+    if (!loadXmlFile(document,
+                     joinDevicePath(m_primaryDrive, L"ZORIVAN\\Settings/ApplicationSettings.xml"))) {
         return;
     }
     tinyxml2::XMLElement* root = document.RootElement();
@@ -335,7 +342,7 @@ int DeviceFilesJob::deleteFiles(std::wstring storageCardDrive, std::wstring seco
         for (const std::wstring& extension : m_extensions) {
             File_platformIndependent file(setFilePath(storage.first, m_sourceBase, extension), true);
             if (!file.remove()) {
-                const std::wstring folder = storage.first + L"/" + m_searchingFolder;
+                const std::wstring folder = poiFolder(storage.first);
                 StatusXml::instance().reportFailure(
                     {100, L"An error occurred when trying to delete the files."}, storage.second,
                     {{pathKey, folder}, {driveKey, driveOfPath(folder)}});
@@ -344,8 +351,7 @@ int DeviceFilesJob::deleteFiles(std::wstring storageCardDrive, std::wstring seco
         }
         removeOtherIcons(storage.first, m_sourceBase, std::wstring());
         if (!m_optionalDeleteExtension.empty() && !m_optionalSearchingFolder.empty()) {
-            removeIfPresent(storage.first + L"/" + m_optionalSearchingFolder + L"/" + m_sourceBase + L"." +
-                            m_optionalDeleteExtension);
+            removeIfPresent(optionalFilePath(storage.first, m_sourceBase));
         }
     }
     if (!found) {
@@ -584,8 +590,7 @@ int DeviceFilesJob::importFiles(std::wstring storageCardDrive, std::wstring seco
     }
     // The device rebuilds its derived file from the new POI file.
     if (!m_optionalDeleteExtension.empty() && !m_optionalSearchingFolder.empty()) {
-        removeIfPresent(target + L"/" + m_optionalSearchingFolder + L"/" + name + L"." +
-                        m_optionalDeleteExtension);
+        removeIfPresent(optionalFilePath(target, name));
     }
     StatusXml::instance().reportCode(statSuccess, m_iconFromSource || m_deviceIconKept
                                                       ? exitCodeAddFileWithOwnIcon

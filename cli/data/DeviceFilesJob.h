@@ -59,6 +59,8 @@ private:
     void removeLeftoverCopies() const;
     std::wstring setFilePath(const std::wstring& storage, const std::wstring& base,
                              const std::wstring& extension) const;
+    // The file of the name that the device derives from a POI file, in its optional folder.
+    std::wstring optionalFilePath(const std::wstring& storage, const std::wstring& base) const;
     std::wstring findIcon(const std::wstring& storage, const std::wstring& base) const;
     // A set has one icon: removes every icon of the name on the storage but `kept` (all of them when it
     // is empty).

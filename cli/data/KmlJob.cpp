@@ -1,5 +1,6 @@
 #include "cli/data/KmlJob.h"
 #include "cli/core/Constants.h"
+#include "cli/core/PathText.h"
 #include "cli/core/ResultCodes.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ std::wstring pcJoin(const std::wstring& folder, const std::wstring& name) {
 }
 
 std::wstring trackPath(const std::wstring& drive, const std::wstring& fileName) {
-    return KmlJob::tracksFolder(drive) + L"\\" + fileName;
+    return joinDevicePath(KmlJob::tracksFolder(drive), fileName);
 }
 
 } // namespace
@@ -50,7 +51,7 @@ KmlJob::~KmlJob() {
 }
 
 std::wstring KmlJob::tracksFolder(const std::wstring& drive) {
-    return drive + L"\\ZORIVAN\\Tracks";
+    return joinDevicePath(drive, L"ZORIVAN\\Tracks");
 }
 
 bool KmlJob::isDeviceConnected(std::wstring drive) {

@@ -1,4 +1,5 @@
 #include "cli/data/RestoreBackupJob.h"
+#include "cli/core/PathText.h"
 #include "cli/core/ResultCodes.h"
 
 #include <cstring>
@@ -116,7 +117,7 @@ int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name
     }
     m_storage.cardPath = card;
 
-    Directory_new primaryTest(primary + slash + writeTestName, true);
+    Directory_new primaryTest(joinDevicePath(primary, writeTestName, PathJoin::slash), true);
     if (!primaryTest.create()) {
         StatusXml::instance().reportFailure({100, L"The media is write protected!"},
                                             exitCodeRestoreBackupPrimaryWriteProtected,
@@ -125,7 +126,7 @@ int RestoreBackupJob::init(const std::wstring& primary, const std::wstring& name
     }
     primaryTest.remove();
     if (!m_storage.cardPath.empty()) {
-        Directory_new cardTest(m_storage.cardPath + slash + writeTestName, true);
+        Directory_new cardTest(joinDevicePath(m_storage.cardPath, writeTestName, PathJoin::slash), true);
         if (!cardTest.create()) {
             StatusXml::instance().reportFailure({100, L"The media is write protected!"},
                                                 exitCodeRestoreBackupCardWriteProtected);
@@ -153,12 +154,8 @@ int RestoreBackupJob::restoreBackup() {
     if ((result = checkCompatibility()) != 0) {
         return result;
     }
-    for (const auto& entry : m_backupFiles) {
-        if (contains(entry.first, storageForContent) && m_storage.cardPath.empty()) {
-            StatusXml::instance().reportFailure({100, L"This backup required the card to be inserted!"},
-                                                exitCodeRestoreBackupNeedsCard);
-            return -1;
-        }
+    if ((result = checkCardGiven()) != 0) {
+        return result;
     }
     if ((result = checkSpace()) != 0) {
         return result;
@@ -166,29 +163,10 @@ int RestoreBackupJob::restoreBackup() {
     if ((result = checkCopyPaths()) != 0) {
         return result;
     }
-
-    if (isFullBackup()) {
-        StatusXml& report = StatusXml::instance();
-        report.setStatus(statDeleteInProgress);
-        report.setStatusValue(exitCodeKey, formatInt(exitCodeRestoreBackupEmptyingStorage));
-        report.reportStatus();
-        switch (checkAndFormatDevice()) {
-        case StorageFormatter::formatDone:
-            break;
-        case StorageFormatter::primaryFormatFailed:
-            StatusXml::instance().reportFailure({100}, exitCodePrimaryFormatFailed);
-            return -1;
-        case StorageFormatter::cardFormatFailed:
-            StatusXml::instance().reportFailure({100}, exitCodeCardFormatFailed);
-            return -1;
-        default:
-            StatusXml::instance().reportFailure(
-                {100, L"An error occurred when try to format your device. Please retry."},
-                exitCodeFormatFailed);
-            return -1;
-        }
+    if (isFullBackup() && emptyStorages() != 0) {
+        return -1;
     }
-    writePendingActionFile();
+    ZorivanLorix::writePendingActionFile(m_storage.primaryPath, m_storage.pendingActionContent);
 
     if ((result = copyBackupFiles()) != 0) {
         return result;
@@ -198,6 +176,38 @@ int RestoreBackupJob::restoreBackup() {
     m_progressObserver = nullptr;
     StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     return 0;
+}
+
+int RestoreBackupJob::checkCardGiven() {
+    for (const auto& entry : m_backupFiles) {
+        if (contains(entry.first, storageForContent) && m_storage.cardPath.empty()) {
+            StatusXml::instance().reportFailure({100, L"This backup required the card to be inserted!"},
+                                                exitCodeRestoreBackupNeedsCard);
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int RestoreBackupJob::emptyStorages() {
+    StatusXml& report = StatusXml::instance();
+    report.setStatus(statDeleteInProgress);
+    report.setStatusValue(exitCodeKey, formatInt(exitCodeRestoreBackupEmptyingStorage));
+    report.reportStatus();
+    switch (checkAndFormatDevice()) {
+    case StorageFormatter::formatDone:
+        return 0;
+    case StorageFormatter::primaryFormatFailed:
+        report.reportFailure({100}, exitCodePrimaryFormatFailed);
+        return -1;
+    case StorageFormatter::cardFormatFailed:
+        report.reportFailure({100}, exitCodeCardFormatFailed);
+        return -1;
+    default:
+        report.reportFailure({100, L"An error occurred when try to format your device. Please retry."},
+                             exitCodeFormatFailed);
+        return -1;
+    }
 }
 
 int RestoreBackupJob::readBackupDescription() {
@@ -254,8 +264,8 @@ int RestoreBackupJob::readDeviceIdentity() {
     };
     for (const Source& source : {Source{deviceFolderName, "software"}, Source{qx6FolderName, "qx6"}}) {
         tinyxml2::XMLDocument document;
-        if (!loadXmlFile(document,
-                         m_storage.primaryPath + slash + source.folder + slash + versionXmlFileName)) {
+        const std::wstring folder = joinDevicePath(m_storage.primaryPath, source.folder, PathJoin::slash);
+        if (!loadXmlFile(document, joinDevicePath(folder, versionXmlFileName, PathJoin::slash))) {
             continue;
         }
         const std::string base = std::string("/config/") + source.block + "/";
@@ -366,7 +376,7 @@ bool RestoreBackupJob::destinationOf(const std::wstring& relativePath, std::wstr
     if (root->empty() || rest.size() < 2 || !isPathSeparator(rest[0])) {
         return false;
     }
-    destination = withoutTrailingSeparator(*root) + rest;
+    destination = joinDevicePath(withoutTrailingSeparator(*root), rest.substr(1));
     return true;
 }
 
@@ -386,10 +396,6 @@ int RestoreBackupJob::checkCopyPaths() {
 int RestoreBackupJob::checkAndFormatDevice() {
     StorageFormatter formatter(m_storage);
     return formatter.checkAndFormatDevice();
-}
-
-void RestoreBackupJob::writePendingActionFile() {
-    ZorivanLorix::writePendingActionFile(m_storage.primaryPath, m_storage.pendingActionContent);
 }
 
 int RestoreBackupJob::copyBackupFiles() {

@@ -64,7 +64,11 @@ private:
     int checkCompatibility();
     int checkSpace();
     int checkCopyPaths();
-    void writePendingActionFile();
+    // 0 unless a file of the backup belongs on a card the command names none of (reported, -1).
+    int checkCardGiven();
+    // The storages formatted (or emptied) for a full backup, the pending-action file kept; -1 after the
+    // report of a failed format.
+    int emptyStorages();
 
     // The storages' paths and folders, and how they may be formatted.
     StorageFormatSettings m_storage;

@@ -4,6 +4,7 @@
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/Numbers.h"
+#include "cli/core/PathText.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/SystemQueries.h"
 #include "cli/core/Utf8Text.h"
@@ -326,7 +327,7 @@ void GetInfoXml::createDeviceMarkers(const std::wstring& root) {
     const std::wstring trashes = joinDevicePath(root, L".Trashes");
     const std::wstring neverIndex = joinDevicePath(root, L".metadata_never_index");
     const std::wstring eventsFolder = joinDevicePath(root, L".fseventsd");
-    const std::wstring noLog = eventsFolder + L"/no_log";
+    const std::wstring noLog = joinDevicePath(eventsFolder, L"no_log", PathJoin::slash);
     const std::wstring markers[] = {trashes, neverIndex, noLog};
 
     bool allInPlace = true;

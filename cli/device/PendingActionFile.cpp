@@ -6,6 +6,7 @@
 
 #include "cli/core/Constants.h"
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/PathText.h"
 
 namespace ZorivanLorix {
 
@@ -37,7 +38,7 @@ void writePendingActionFile(const std::wstring& primaryRoot, const char* content
         return;
     }
     const std::size_t length = std::strlen(content);
-    File_platformIndependent indicator(primaryRoot + slash + indicatorFileName, true);
+    File_platformIndependent indicator(joinDevicePath(primaryRoot, indicatorFileName, PathJoin::slash), true);
     if (holds(indicator, content, length)) {
         return;
     }

@@ -63,7 +63,8 @@ RemovableDrive::RemovableDrive(const std::wstring& folderPath, const std::wstrin
     readFromFolders();
 }
 
-void RemovableDrive::readVersionDescription(ClientVersionXmlFile& versionFile, const std::wstring& secondRoot) {
+void RemovableDrive::readVersionDescription(ClientVersionXmlFile& versionFile,
+                                            const std::wstring& secondRoot) {
     ClientUpdatesXmlFile updatesFile(versionFile.getRootPath(), false);
     VersionXml version(&versionFile, &updatesFile, secondRoot);
     m_description.setSoftware(version.software());
@@ -106,7 +107,7 @@ void RemovableDrive::readFromDrives() {
         }
     }
 
-    const std::wstring tracks = std::wstring(deviceFolderName) + L"\\" + tracksFolderName;
+    const std::wstring tracks = joinDevicePath(deviceFolderName, tracksFolderName);
     m_description.setHasTracks(Directory_new(joinDevicePath(p.root, tracks)).exists() ||
                                (s.isSet() && Directory_new(joinDevicePath(s.root, tracks)).exists()));
     m_description.setMisText(readMisText(joinDevicePath(p.root, deviceFolderName)));

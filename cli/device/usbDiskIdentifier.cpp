@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/core/File_platformIndependent.h"
+#include "cli/core/PathText.h"
 #include "cli/core/Utf8Text.h"
 #include "platform/Devices.h"
 #include "platform/Platform.h"
@@ -117,8 +118,11 @@ usbDiskIdentifier::usbDiskIdentifier(const std::wstring& internalDriveHint, bool
                 info.volumeDeviceId = ownId;
                 info.lunType = lunType;
                 bool internal = false;
-                if (File_platformIndependent(driveText + L"/QX6/version.xml").exists() ||
-                    File_platformIndependent(driveText + L"/ZORIVAN/version.xml").exists()) {
+                if (File_platformIndependent(joinDevicePath(driveText, L"QX6/version.xml", PathJoin::slash))
+                        .exists() ||
+                    File_platformIndependent(
+                        joinDevicePath(driveText, L"ZORIVAN/version.xml", PathJoin::slash))
+                        .exists()) {
                     trace("Found version!\n");
                     internal = true;
                 } else if (matchesDriveLetter(internalDriveHint, letter)) {

@@ -18,6 +18,7 @@
 #include "cli/core/StatusXml.h"
 #include "cli/device/DevicePaths.h"
 #include "cli/install/CheckedRoom.h"
+#include "cli/install/InstallRun.h"
 #include "cli/install/ZipExtraction.h"
 
 namespace ZorivanLorix {
@@ -91,10 +92,10 @@ bool isVersionDescription(const std::wstring& client) {
 
 } // namespace
 
-DefaultFileUpdateInstaller::DefaultFileUpdateInstaller() = default;
+DefaultFileUpdateInstaller::DefaultFileUpdateInstaller(InstallRun& run) : m_run(&run) {}
 
-DefaultFileUpdateInstaller::DefaultFileUpdateInstaller(ValidatedFileList& installedFiles)
-    : m_recordInstalled(true), m_installedFiles(&installedFiles) {}
+DefaultFileUpdateInstaller::DefaultFileUpdateInstaller(InstallRun& run, ValidatedFileList& installedFiles)
+    : m_run(&run), m_recordInstalled(true), m_installedFiles(&installedFiles) {}
 
 std::unique_ptr<IUpdateInstaller> DefaultFileUpdateInstaller::clone() const {
     return std::make_unique<DefaultFileUpdateInstaller>(*this);
@@ -219,11 +220,9 @@ int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const I
     const HeldCopy held = other->second;
     const InstallFile& replacement = *held.file;
     const UpdatePlacement& placed = m_placements[held.placement];
-    EntryChecks checks;
-    checks.declaredSize = declaredSizeOf(replacement);
-    checks.digest = replacement.hashKey();
-    if (!checkPackageEntry(placed.archivePath, replacement.local(), placed.targetRoot, replacement.client(),
-                           checks))
+    PackageEntryRequest whole{placed.archivePath, replacement.local(), placed.targetRoot,
+                              replacement.client(), EntryChecks{declaredSizeOf(replacement), false}};
+    if (!checkPackageEntry(whole, m_run))
         return -1;
     logLine(L"Room below " + root + L" for " + file.client() + L": the copy of " + replacement.client() +
             L" goes before its replacement, whose entry is whole");
@@ -239,14 +238,14 @@ bool DefaultFileUpdateInstaller::makeRoom(const InstallFile& file, const std::ws
                                           const std::wstring& targetRoot, bool replaces,
                                           std::int64_t declaredSize, Road& road) {
     road = replaces ? Road::beside : Road::direct;
-    const std::int64_t left = CheckedRoom::left(targetRoot);
+    const std::int64_t left = m_run->room.left(targetRoot);
     if (left < 0)
         return true;
     const auto free = [&] { return left - heldBelow(targetRoot); };
     // The extraction never writes more than the description declares; its archive may give less.
     std::int64_t size = declaredSize;
     if (size < 0 || free() < size) {
-        const std::int64_t entrySize = packageEntrySize(archivePath, file.local());
+        const std::int64_t entrySize = packageEntrySize(archivePath, file.local(), m_run);
         if (entrySize < 0) // not in the package: its extraction reports that
             return true;
         size = size < 0 ? entrySize : std::min(size, entrySize);
@@ -270,7 +269,7 @@ bool DefaultFileUpdateInstaller::makeRoom(const InstallFile& file, const std::ws
     return true;
 }
 
-bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements) {
+bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements, InstallRun& run) {
     std::map<std::wstring, std::int64_t> written; // by storage root
     for (const UpdatePlacement& placed : placements) {
         if (!placed.update || placed.targetRoot.empty())
@@ -279,13 +278,13 @@ bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements) {
             if (!isConfinedRelativePath(file.client()) ||
                 !extractsFile(file, placed.targetRoot, placed.otherRoot))
                 continue;
-            const std::int64_t size = packageEntrySize(placed.archivePath, file.local());
+            const std::int64_t size = packageEntrySize(placed.archivePath, file.local(), &run);
             if (size < 0)
                 continue;
             const std::int64_t declared = declaredSizeOf(file);
             std::int64_t& total = written[placed.targetRoot];
             total += size;
-            const std::int64_t room = CheckedRoom::left(placed.targetRoot);
+            const std::int64_t room = run.room.left(placed.targetRoot);
             if ((declared >= 0 && size > declared) || (room >= 0 && total > room)) {
                 logLine(L"The package's directory gives " + file.local() + L" " + formatInt64(size) +
                         L" bytes, past its declared size or the room found below " + placed.targetRoot);
@@ -297,54 +296,57 @@ bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements) {
     return true;
 }
 
-bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wstring& archivePath,
-                                         const std::wstring& targetRoot, const std::wstring& otherRoot,
-                                         ProgressObserver* observer) {
+namespace {
+
+// The progress shows the package and the file being written.
+void showFileInProgress(ProgressObserver* observer, const std::wstring& archivePath,
+                        const std::wstring& file) {
     if (observer && observer->position() < observer->phases().size()) {
         ProgressPhase& phase = observer->phases()[observer->position()];
         phase.primaryText = archivePath;
-        phase.secondaryText = joinDevicePath(targetRoot, file.client());
+        phase.secondaryText = file;
     }
-    std::wstring local = file.local();
-    std::wstring client = file.client();
+}
+
+} // namespace
+
+bool DefaultFileUpdateInstaller::extract(const InstallFile& file, const std::wstring& archivePath,
+                                         const std::wstring& targetRoot, const std::wstring& otherRoot,
+                                         ProgressObserver* observer) {
+    const std::wstring client = file.client();
+    showFileInProgress(observer, archivePath, joinDevicePath(targetRoot, client));
     const bool replaces = clientFileExists(targetRoot, client);
     // The copy on the other storage that the file takes the place of: where it replaces only an existing
     // file (3), whatever stands there; otherwise the one the installation found there (a copy this
     // installation wrote is no copy it replaces).
     const bool movesCopy = (file.updateFlag() == updateFlagReplaceExisting || heldCopy(otherRoot, file)) &&
                            replacesOtherCopy(file.updateFlag()) && clientFileExists(otherRoot, client);
-    EntryChecks checks;
-    checks.declaredSize = declaredSizeOf(file);
-    // What takes the place of a copy the user has must be what its description says, digest included.
-    if (replaces || movesCopy)
-        checks.digest = file.hashKey();
+    PackageEntryRequest request{archivePath, file.local(), targetRoot, client,
+                                EntryChecks{declaredSizeOf(file), false}};
     Road road = Road::direct;
-    if (!makeRoom(file, archivePath, targetRoot, replaces, checks.declaredSize, road))
+    if (!makeRoom(file, archivePath, targetRoot, replaces, request.checks.declaredSize, road))
         return false;
     if (road == Road::checkedFirst) {
         // No room for both copies at once: the copy goes once the entry has been read whole.
-        if (!checkPackageEntry(archivePath, local, targetRoot, client, checks))
+        if (!checkPackageEntry(request, m_run))
             return false;
         removeFile(targetRoot, client);
         letGo(targetRoot, file);
-        checks.digest.clear();
     }
-    checks.beside = road == Road::beside;
+    request.checks.beside = road == Road::beside;
     // The extraction itself finds the written file in place after closing it.
-    bool wroteFile = false;
-    const std::wstring written =
-        extractPackage(archivePath, local, targetRoot, client, observer, &wroteFile, checks);
-    if (written.empty() || !wroteFile) {
+    const ExtractedEntry extracted = extractPackage(request, m_run, observer);
+    if (extracted.written.empty() || !extracted.wroteFile) {
         logLine(L"File not extracted!!!" + file.local());
-        logLine(L"Path return by extractor: " + written);
+        logLine(L"Path return by extractor: " + extracted.written);
         return false;
     }
     letGo(targetRoot, file);
     if (movesCopy) {
-        removeFile(otherRoot, file.client());
+        removeFile(otherRoot, client);
         letGo(otherRoot, file);
     }
-    if (m_recordInstalled && m_installedFiles && !isVersionDescription(client))
+    if (m_recordInstalled && m_installedFiles && !isVersionDescription(extracted.path))
         m_installedFiles->add(archivePath, targetRoot, file);
     return true;
 }

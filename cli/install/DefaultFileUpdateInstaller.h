@@ -17,6 +17,8 @@
 
 namespace ZorivanLorix {
 
+struct InstallRun;
+
 // One update as the install phase hands it to the installers: its package and the storage roots.
 struct UpdatePlacement {
     const InstallUpdate* update = nullptr;
@@ -28,22 +30,24 @@ struct UpdatePlacement {
 // What the packages' own directories show of the files the file installer would write for the updates,
 // looked at before any of them is written or any copy they replace is removed: false after the report of
 // a damaged package (1126) for the first entry larger than its description declares, or with which the
-// entries going below one storage root would pass the room left there (CheckedRoom.h). An entry the
-// archive does not hold is left to its extraction's report.
-bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements);
+// entries going below one storage root would pass the room the run has left there. An entry the archive
+// does not hold is left to its extraction's report.
+bool entriesFitTheirRoom(const std::vector<UpdatePlacement>& placements, InstallRun& run);
 
 // A file that takes the place of a copy on the device (on its storage, or on the other one) is put in place
-// only once whole and checked: its size, its checksum and the digest its description gives it. Where the
+// only once whole and checked: its size and its checksum (a digest its description gives it that differs
+// is left to the validation of the installed files, which compares the copy with the package's). Where the
 // room its storage has left holds both copies at once, it is written beside the copy under a temporary
 // name and renamed over it; where it does not, its entry is read whole first and the copy goes only then.
 // Either way a damaged entry leaves the copy as it was, and the copy on the other storage goes only once
 // the file stands in place.
 class DefaultFileUpdateInstaller : public IFileUpdateInstaller {
 public:
-    // Records nothing.
-    DefaultFileUpdateInstaller();
-    // Appends one record per extracted file to the caller's list, which must outlive the installer.
-    explicit DefaultFileUpdateInstaller(ValidatedFileList& installedFiles);
+    // Installs within `run` (its room and its package archive), which must outlive the installer; records
+    // nothing.
+    explicit DefaultFileUpdateInstaller(InstallRun& run);
+    // Appends one record per extracted file to the caller's list too, which must outlive the installer.
+    DefaultFileUpdateInstaller(InstallRun& run, ValidatedFileList& installedFiles);
 
     std::unique_ptr<IUpdateInstaller> clone() const override;
     // All update flags and device paths of the update are checked before anything is written. An
@@ -91,6 +95,7 @@ private:
     // The copy of `file` below `root` is gone: its room is there to write into.
     void letGo(const std::wstring& root, const InstallFile& file);
 
+    InstallRun* m_run;
     bool m_recordInstalled = false;
     ValidatedFileList* m_installedFiles = nullptr;
     std::vector<UpdatePlacement> m_placements;

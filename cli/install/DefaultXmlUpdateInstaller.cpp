@@ -3,22 +3,20 @@
 #include <tinyxml2.h>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/ConfinedPaths.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/Numbers.h"
+#include "cli/core/PathText.h"
 #include "cli/core/TextEdits.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
 #include "cli/device/DevicePaths.h"
-#include "cli/install/ZipExtraction.h"
+#include "cli/install/InstallRun.h"
 
 namespace ZorivanLorix {
 
 namespace {
-
-std::wstring g_lastXmlTarget;
-// A device file whose changes could not be written back in this process; empty while all went well.
-std::wstring g_unwrittenXmlTarget;
 
 using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
@@ -96,7 +94,7 @@ bool findMatch(XMLDocument& document, const std::wstring& base, const std::wstri
 
 } // namespace
 
-DefaultXmlUpdateInstaller::DefaultXmlUpdateInstaller() = default;
+DefaultXmlUpdateInstaller::DefaultXmlUpdateInstaller(InstallRun& run) : m_run(&run) {}
 
 DefaultXmlUpdateInstaller::DefaultXmlUpdateInstaller(const DefaultXmlUpdateInstaller& other) = default;
 
@@ -104,7 +102,7 @@ DefaultXmlUpdateInstaller::~DefaultXmlUpdateInstaller() {
     if (!m_workingCopy.empty() && !m_targetFile.empty()) {
         commitWorkingCopy(m_workingCopy, m_targetFile);
         m_workingCopy.clear();
-        g_lastXmlTarget.clear();
+        m_run->lastXmlTarget.clear();
     }
     for (const std::wstring& path : m_tempFiles) {
         File_platformIndependent file(path, false);
@@ -120,21 +118,22 @@ std::unique_ptr<IUpdateInstaller> DefaultXmlUpdateInstaller::clone() const {
 bool DefaultXmlUpdateInstaller::commitPending(std::wstring& unwritten) {
     if (!m_workingCopy.empty() && !m_targetFile.empty()) {
         if (!commitWorkingCopy(m_workingCopy, m_targetFile))
-            g_unwrittenXmlTarget = m_targetFile;
+            m_run->unwrittenXmlTarget = m_targetFile;
         m_workingCopy.clear();
-        g_lastXmlTarget.clear();
+        m_run->lastXmlTarget.clear();
     }
-    unwritten = g_unwrittenXmlTarget;
+    unwritten = m_run->unwrittenXmlTarget;
     return unwritten.empty();
 }
 
-std::wstring DefaultXmlUpdateInstaller::lastXmlTarget() {
-    return g_lastXmlTarget;
-}
-
-void DefaultXmlUpdateInstaller::resetForTests() {
-    g_lastXmlTarget.clear();
-    g_unwrittenXmlTarget.clear();
+void DefaultXmlUpdateInstaller::commitOnNewTarget() {
+    std::wstring& lastXmlTarget = m_run->lastXmlTarget;
+    if (m_targetFile == lastXmlTarget)
+        return;
+    if (!m_workingCopy.empty() && !commitWorkingCopy(m_workingCopy, lastXmlTarget))
+        m_run->unwrittenXmlTarget = lastXmlTarget;
+    m_workingCopy.clear();
+    lastXmlTarget = m_targetFile;
 }
 
 bool DefaultXmlUpdateInstaller::install(const InstallUpdate& update, const std::wstring& /*archivePath*/,
@@ -150,13 +149,7 @@ bool DefaultXmlUpdateInstaller::install(const InstallUpdate& update, const std::
         m_base = entry.base();
         m_condition = entry.condition();
         m_alters = entry.alters();
-
-        if (m_targetFile != g_lastXmlTarget) {
-            if (!m_workingCopy.empty() && !commitWorkingCopy(m_workingCopy, g_lastXmlTarget))
-                g_unwrittenXmlTarget = g_lastXmlTarget;
-            m_workingCopy.clear();
-            g_lastXmlTarget = m_targetFile;
-        }
+        commitOnNewTarget();
 
         switch (m_creationFlag) {
         case 1:

@@ -3,7 +3,8 @@
 // never edited in place: the changes go to a working copy in the temp folder, and the device file is
 // replaced by the finished copy in one step, when the next change concerns another file or when the
 // installer is destroyed. Until then the device file is unchanged; a replacement that fails leaves it
-// as it was.
+// as it was. The device file a pending working copy belongs to is the run's (InstallRun::lastXmlTarget),
+// shared by the installers of the run.
 
 #include <string>
 #include <vector>
@@ -12,9 +13,12 @@
 
 namespace ZorivanLorix {
 
+struct InstallRun;
+
 class DefaultXmlUpdateInstaller : public IXmlUpdateInstaller {
 public:
-    DefaultXmlUpdateInstaller();
+    // Edits within `run`, which must outlive the installer.
+    explicit DefaultXmlUpdateInstaller(InstallRun& run);
     DefaultXmlUpdateInstaller(const DefaultXmlUpdateInstaller& other);
     DefaultXmlUpdateInstaller& operator=(const DefaultXmlUpdateInstaller&) = delete;
     // Puts the pending working copy in place, then deletes the working copies it made.
@@ -36,19 +40,17 @@ public:
     bool applyRemove(const std::wstring& path);
 
     // Puts the pending working copy in place now. False, with the device file in `unwritten`, when it
-    // or any earlier change of this process could not be written back and read back.
+    // or any earlier change of the run could not be written back and read back.
     bool commitPending(std::wstring& unwritten);
-
-    // The device file the pending working copy belongs to; shared by all installers of the process.
-    static std::wstring lastXmlTarget();
-    // Tests only: forget the pending target of an installer that was abandoned.
-    static void resetForTests();
 
 private:
     std::wstring makeWorkingCopy(bool mayCreate);
     static bool commitWorkingCopy(const std::wstring& copy, const std::wstring& device);
+    // The working copy of the device file before goes in place when the change concerns another one.
+    void commitOnNewTarget();
     bool ensureWorkingCopy(bool mayCreate);
 
+    InstallRun* m_run;
     std::wstring m_workingCopy;
     std::wstring m_targetFile;
     std::int32_t m_creationFlag = 0;

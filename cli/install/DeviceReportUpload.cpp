@@ -1,5 +1,6 @@
 #include "cli/install/DeviceReportUpload.h"
 #include "cli/core/Constants.h"
+#include "cli/core/PathText.h"
 #include "cli/core/ResultCodes.h"
 
 #include <filesystem>
@@ -136,12 +137,12 @@ int readUploaderSettings(const std::wstring& settingsPath, const std::string& ro
 int collectUploadFiles(const std::wstring& drive, const UploadFileList& files,
                        const UploadFolderList& folders, CollectedUploads& uploads) {
     for (const auto& [relative, keep] : files) {
-        const std::wstring full = drive + L"/" + relative;
+        const std::wstring full = joinDevicePath(drive, relative, PathJoin::slash);
         if (File_platformIndependent(full, false).exists() && !isSymbolicLink(full))
             uploads.emplace(full, keep);
     }
     for (const std::wstring& relative : folders) {
-        Directory_new folder(drive + L"/" + relative, false);
+        Directory_new folder(joinDevicePath(drive, relative, PathJoin::slash), false);
         if (!folder.exists() || isSymbolicLink(folder.path()))
             continue;
         std::vector<std::wstring> paths;

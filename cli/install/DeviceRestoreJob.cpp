@@ -18,8 +18,8 @@
 #include "cli/install/CheckedRoom.h"
 #include "cli/install/DownloadItem.h"
 #include "cli/install/HttpUpdateZipDownloader.h"
-#include "cli/install/InstallPackageJob.h"
-#include "cli/install/ZipExtraction.h"
+#include "cli/install/InstallRun.h"
+#include "cli/install/InstallSteps.h"
 
 namespace ZorivanLorix {
 
@@ -263,21 +263,23 @@ int DeviceRestoreJob::run() {
     if (emptyStorages() != 0) {
         return -1;
     }
-    writePendingActionFile();
+    ZorivanLorix::writePendingActionFile(m_storage.primaryPath, m_storage.pendingActionContent);
+    return reinstall();
+}
 
-    // The installers and the check read many entries of each package: opening it and indexing its entries
-    // afresh for each of them takes time that grows with the square of their number.
-    const KeptExtractionArchive keptArchive;
-    // The files may take what the check found on each formatted storage, less its margin.
-    CheckedRoom checkedRoom;
-    checkedRoom.set(m_storage.primaryPath, CheckedRoom::forFiles(availablePrimary()));
+int DeviceRestoreJob::reinstall() {
+    // The installers and the check read many entries of each package, which the run holds open for them
+    // (opening it and indexing its entries afresh for each would take time that grows with the square of
+    // their number). The files may take what the check found on each formatted storage, less its margin.
+    InstallRun run;
+    run.room.set(m_storage.primaryPath, CheckedRoom::forFiles(availablePrimary()));
     if (!m_storage.cardPath.empty())
-        checkedRoom.set(m_storage.cardPath, CheckedRoom::forFiles(availableCard()));
-    const int installed = installPackages();
+        run.room.set(m_storage.cardPath, CheckedRoom::forFiles(availableCard()));
+    const int installed = installPackages(run);
     if (installed != 0) {
         return installed;
     }
-    return finishRestore();
+    return finishRestore(run);
 }
 
 int DeviceRestoreJob::checkBeforeDownload() {
@@ -336,14 +338,11 @@ int DeviceRestoreJob::emptyStorages() {
     }
 }
 
-void DeviceRestoreJob::writePendingActionFile() {
-    ZorivanLorix::writePendingActionFile(m_storage.primaryPath, m_storage.pendingActionContent);
-}
-
-int DeviceRestoreJob::finishRestore() {
-    const std::optional<int> ended = validateInstalledFiles(
-        m_checkHashFile ? &m_validatedFiles : nullptr, exitCodeRestoreDeviceHashValidation,
-        exitCodeRestoreDeviceCorruptFiles, [this] { deleteDownloads(); });
+int DeviceRestoreJob::finishRestore(InstallRun& run) {
+    const std::optional<int> ended =
+        validateInstalledFiles(run, m_checkHashFile ? &m_validatedFiles : nullptr,
+                               {exitCodeRestoreDeviceHashValidation, exitCodeRestoreDeviceCorruptFiles},
+                               [this] { deleteDownloads(); });
     if (ended) {
         return *ended;
     }
@@ -429,20 +428,29 @@ int DeviceRestoreJob::formatStorage() {
     return formatter.checkAndFormatDevice();
 }
 
-int DeviceRestoreJob::installPackages() {
-    ProgressObserver* observer = ProgressObserver::instance();
+namespace {
+
+// One progress phase per package, sized by its updates.
+std::vector<ProgressPhase> installPhases(const std::vector<InstallPackageEntry>& packages) {
     std::vector<ProgressPhase> phases;
-    for (const InstallPackageEntry& package : m_packages) {
+    for (const InstallPackageEntry& package : packages) {
         ProgressPhase phase;
         for (const InstallUpdate& update : package.installXml->updates()) {
             phase.total += update.updateSize();
         }
         phases.push_back(phase);
     }
-    observer->setPhases(phases);
+    return phases;
+}
+
+} // namespace
+
+int DeviceRestoreJob::installPackages(InstallRun& run) {
+    ProgressObserver* observer = ProgressObserver::instance();
+    observer->setPhases(installPhases(m_packages));
     observer->setPosition(0);
 
-    UpdateInstallers installers = makeUpdateInstallers(m_checkHashFile ? &m_validatedFiles : nullptr);
+    UpdateInstallers installers = makeUpdateInstallers(run, m_checkHashFile ? &m_validatedFiles : nullptr);
 
     StatusXml& status = StatusXml::instance();
     const std::uint32_t serial = volumeSerialNumber(m_storage.primaryPath);
@@ -472,8 +480,6 @@ int DeviceRestoreJob::installPackages() {
 }
 
 void DeviceRestoreJob::deleteDownloads() {
-    // The extraction may still hold a package open; its room on the disk only comes back once closed.
-    keepExtractionArchiveOpen(false);
     for (const std::wstring& path : m_downloadedFiles) {
         File_platformIndependent(path, true).remove();
         File_platformIndependent(path + incompleteSuffix, true).remove();

@@ -22,6 +22,7 @@
 namespace ZorivanLorix {
 
 class StatusXml;
+struct InstallRun;
 
 // The cluster every file's last part fills up on a freshly formatted storage.
 inline constexpr std::int64_t kRestoreClusterSize = 32768;
@@ -56,7 +57,8 @@ public:
     int checkStorageSpace(std::int64_t& missingPrimary, std::int64_t& missingCard);
     int downloadPackages();
     int formatStorage();
-    int installPackages();
+    // Every update installed within `run`.
+    int installPackages(InstallRun& run);
     void deleteDownloads();
 
     const std::vector<InstallPackageEntry>& packages() const { return m_packages; }
@@ -78,12 +80,11 @@ private:
                            bool checkOnly) const;
     // formatStorage, -1 after the report of a failed format.
     int emptyStorages();
-    // The pending-action file on the primary storage as the command gave it, written only when it is
-    // not there so.
-    void writePendingActionFile();
-    // After the installation: the check of the installed files when asked, the downloads removed and
-    // the last report (an abort or the success).
-    int finishRestore();
+    // The packages installed again on the emptied storages, the files taking no more than the check found
+    // room for; then the check of the installed files when asked, the downloads removed and the last
+    // report (an abort or the success).
+    int reinstall();
+    int finishRestore(InstallRun& run);
 
     bool m_initialized = false;
     bool m_localInstall = false;

@@ -1,19 +1,17 @@
 #include "cli/install/InstallPackageJob.h"
 #include "cli/core/ResultCodes.h"
 
-#include <chrono>
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Constants.h"
 #include "cli/core/Numbers.h"
+#include "cli/core/PathText.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/WorkFolders.h"
@@ -21,13 +19,12 @@
 #include "cli/device/ClientUpdatesXmlFile.h"
 #include "cli/device/DevicePaths.h"
 #include "cli/device/UpdatesXml.h"
-#include "cli/install/CheckedRoom.h"
 #include "cli/install/DefaultFileUpdateInstaller.h"
-#include "cli/install/DefaultXmlUpdateInstaller.h"
 #include "cli/install/DownloadItem.h"
 #include "cli/install/HttpUpdateZipDownloader.h"
+#include "cli/install/InstallRun.h"
+#include "cli/install/InstallSteps.h"
 #include "cli/install/MapMover.h"
-#include "cli/install/PackageValidator.h"
 #include "cli/install/UpdateDistributor.h"
 #include "cli/install/UpdatesCleanup.h"
 #include "cli/install/ZipExtraction.h"
@@ -105,30 +102,16 @@ void removeIfThere(const std::wstring& path) {
 
 } // namespace
 
-// The differences between the install phase of the usual run and that of a package of the older kind.
-struct InstallPackageJob::PhaseSetup {
-    bool olderPackage = false;
-    // The older package: the storage it went to (0 primary, 1 card), its roots and its package path.
-    int storageIndex = 0;
-    std::wstring targetRoot;
-    std::wstring otherRoot;
-    std::wstring packagePath;
-    std::int64_t progressTotal = 0;
-    // Reports of the phase.
-    const wchar_t* registryFileText = L"Finding a valid updates.xml file on the device failed!";
-    int registryFileCode = exitCodeInstallUpdatesXmlNotFound;
-    const wchar_t* registryModelText = L"Failed to open updates.xml file. Update was not serialized!";
-    int registryModelCode = exitCodeInstallUpdatesXmlNotOpened;
-    int cleanupInitCode = exitCodeInstallCleanupInitFailed;
-    int cleanupRunCode = exitCodeInstallCleanupRunFailed;
+int InstallPhaseSetup::reportRegistryUnusable() const {
+    StatusXml::instance().reportFailure({100, registryModelText}, registryModelCode);
+    return -1;
+}
 
-    // An older package's updates are registered under the storage card when it went there.
-    bool olderOnCard() const { return olderPackage && storageIndex == 1; }
-    // A registry that cannot keep this installation's entries (read whole, or written): reported; -1.
-    int reportRegistryUnusable() const {
-        StatusXml::instance().reportFailure({100, registryModelText}, registryModelCode);
-        return -1;
-    }
+// The device's registry during the install phase: the file, worked on in a copy written back at the end,
+// and the model each installed update is registered in.
+struct InstallPackageJob::PhaseRegistry {
+    std::shared_ptr<ClientUpdatesXmlFile> file;
+    std::unique_ptr<UpdatesXml> registration;
 };
 
 // An older package placed as one whole: the storage chosen (0 primary, 1 card, -1 neither) and the
@@ -163,96 +146,6 @@ UpdateEntry makeUpdatesXmlEntry(const InstallUpdate& update) {
     entry.setFiles(std::move(files));
     entry.setXmlEntries(xmlEntries);
     return entry;
-}
-
-bool waitForAbortRequest() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    if (StatusXml::endSignalled())
-        return true;
-    File_platformIndependent request(StatusXml::instance().abortFilePath(), false);
-    if (!request.exists())
-        return false;
-    request.remove();
-    return true;
-}
-
-bool abortedWhilePreparing() {
-    StatusXml& status = StatusXml::instance();
-    status.reportCode(statPreparing, exitCodePreparing);
-    if (!waitForAbortRequest())
-        return false;
-    status.setStatus(statAbort);
-    status.reportStatus();
-    return true;
-}
-
-UpdateInstallers makeUpdateInstallers(ValidatedFileList* validated) {
-    UpdateInstallers installers;
-    auto fileInstaller = validated ? std::make_unique<DefaultFileUpdateInstaller>(*validated)
-                                   : std::make_unique<DefaultFileUpdateInstaller>();
-    installers.files = fileInstaller.get();
-    installers.all.push_back(std::move(fileInstaller));
-    auto xmlInstaller = std::make_unique<DefaultXmlUpdateInstaller>();
-    installers.xmlEdits = xmlInstaller.get();
-    installers.all.push_back(std::move(xmlInstaller));
-    return installers;
-}
-
-bool runInstallers(const UpdateInstallers& installers, const InstallUpdate& update,
-                   const std::wstring& archivePath, const std::wstring& targetRoot,
-                   const std::wstring& primaryRoot, const std::wstring& otherRoot,
-                   ProgressObserver* observer) {
-    for (const std::unique_ptr<IUpdateInstaller>& installer : installers.all) {
-        if (!installer->install(update, archivePath, targetRoot, primaryRoot, otherRoot, observer)) {
-            logLine(L"An error occured while trying to install an update.");
-            logLine(archivePath);
-            logLine(targetRoot);
-            logLine(primaryRoot);
-            logLine(otherRoot);
-            return false;
-        }
-    }
-    return true;
-}
-
-bool releaseInstallers(UpdateInstallers& installers) {
-    std::wstring unwritten;
-    if (!installers.xmlEdits->commitPending(unwritten)) {
-        endOnDeviceWriteFailure(unwritten);
-        return false;
-    }
-    installers.xmlEdits = nullptr;
-    installers.files = nullptr;
-    installers.all.clear();
-    return true;
-}
-
-std::optional<int> validateInstalledFiles(ValidatedFileList* validated, int validationCode, int corruptCode,
-                                          const std::function<void()>& deleteDownloads) {
-    StatusXml& status = StatusXml::instance();
-    if (validated) {
-        status.reportCode(statHaskValidation, validationCode);
-        PackageValidator validator(*validated);
-        const int validation = validator.validatePackageFiles();
-        deleteDownloads();
-        if (validation == PackageValidator::filesUnreadable)
-            return -1;
-        if (validation == PackageValidator::aborted)
-            return 0;
-        if (validation == PackageValidator::filesCorrupt) {
-            status.setStatusValue(fileNameKey, logCorruptFiles(validator.corruptFiles()));
-            StatusXml::instance().reportFailure({100}, corruptCode);
-            return -1;
-        }
-    }
-
-    if (waitForAbortRequest()) {
-        deleteDownloads();
-        status.reportCode(statAbort, exitCodeAborted);
-        return 0;
-    }
-    deleteDownloads();
-    return std::nullopt;
 }
 
 void cleanTemporaryLocation(const std::wstring& folder) {
@@ -327,8 +220,6 @@ bool InstallPackageJob::packagesContainMapFile() const {
 }
 
 int InstallPackageJob::deleteDownloadedFiles() {
-    // The extraction may still hold a package open; its room on the disk only comes back once closed.
-    keepExtractionArchiveOpen(false);
     for (const std::wstring& path : m_downloadedFiles) {
         removeIfThere(path);
         removeIfThere(path + incompleteSuffix);
@@ -426,22 +317,12 @@ int InstallPackageJob::installPackages() {
 
     const std::wstring& primaryRoot = m_parameters.storageCardDrive;
     const std::wstring& cardRoot = m_parameters.secondDrive;
-    cleanTemporaryLocation(primaryRoot + L"/" + temporaryLocationFolderName);
+    cleanTemporaryLocation(joinDevicePath(primaryRoot, temporaryLocationFolderName, PathJoin::slash));
     if (!cardRoot.empty())
-        cleanTemporaryLocation(cardRoot + L"/" + temporaryLocationFolderName);
+        cleanTemporaryLocation(joinDevicePath(cardRoot, temporaryLocationFolderName, PathJoin::slash));
 
     for (InstallPackageEntry& package : m_parameters.packages) {
-        InstallXml& description = *package.installXml;
-        m_extraSpaceSoftware += description.extraSpaceSoftware();
-        m_extraSpaceContent += description.extraSpaceContent();
-        m_temporarySoftwareSize += description.temporarySoftwareSize();
-        m_temporaryContentSize += description.temporaryContentSize();
-        const std::wstring packagePath =
-            m_parameters.localInstall ? package.content.url : downloadedPackagePath(package.content.url);
-        for (InstallUpdate& update : description.updates()) {
-            update.setPackageFile(packagePath);
-            m_updates.push_back(&update);
-        }
+        gatherPackage(package);
         if (!m_updates.empty() && !hasInstallLocation(*m_updates.front()))
             return installOlderPackage();
     }
@@ -453,6 +334,20 @@ int InstallPackageJob::installPackages() {
     if (downloaded != 0)
         return downloaded;
     return runInstallPhase();
+}
+
+void InstallPackageJob::gatherPackage(InstallPackageEntry& package) {
+    InstallXml& description = *package.installXml;
+    m_extraSpaceSoftware += description.extraSpaceSoftware();
+    m_extraSpaceContent += description.extraSpaceContent();
+    m_temporarySoftwareSize += description.temporarySoftwareSize();
+    m_temporaryContentSize += description.temporaryContentSize();
+    const std::wstring packagePath =
+        m_parameters.localInstall ? package.content.url : downloadedPackagePath(package.content.url);
+    for (InstallUpdate& update : description.updates()) {
+        update.setPackageFile(packagePath);
+        m_updates.push_back(&update);
+    }
 }
 
 int InstallPackageJob::placePackages() {
@@ -577,8 +472,8 @@ int InstallPackageJob::placeAsOne(UpdateDistributor& distributor, std::int64_t t
                                        figures.freePrimary, figures.freeCard, total);
 }
 
-InstallPackageJob::PhaseSetup InstallPackageJob::olderPhaseSetup(int placement, std::int64_t total) const {
-    PhaseSetup setup;
+InstallPhaseSetup InstallPackageJob::olderPhaseSetup(int placement, std::int64_t total) const {
+    InstallPhaseSetup setup;
     setup.olderPackage = true;
     setup.storageIndex = placement;
     setup.targetRoot = placement == 0 ? m_primaryFolder->path() : m_cardFolder->path();
@@ -637,7 +532,7 @@ int InstallPackageJob::installOlderPackage() {
     if (placeResult != 0)
         return placeResult;
 
-    PhaseSetup setup = olderPhaseSetup(placement, content.fileSizeUncompressed);
+    InstallPhaseSetup setup = olderPhaseSetup(placement, content.fileSizeUncompressed);
     if (!m_parameters.localInstall) {
         ProgressObserver* observer = ProgressObserver::instance();
         ProgressPhase phase;
@@ -649,10 +544,10 @@ int InstallPackageJob::installOlderPackage() {
             return -1;
     }
     setup.packagePath = content.url;
-    return runPhase(setup);
+    return runInstallPhase(setup);
 }
 
-std::vector<UpdatePlacement> InstallPackageJob::placeUpdates(const PhaseSetup& setup,
+std::vector<UpdatePlacement> InstallPackageJob::placeUpdates(const InstallPhaseSetup& setup,
                                                              const std::wstring& primaryRoot,
                                                              const std::wstring& cardRoot) const {
     std::vector<UpdatePlacement> placements;
@@ -669,65 +564,82 @@ std::vector<UpdatePlacement> InstallPackageJob::placeUpdates(const PhaseSetup& s
     return placements;
 }
 
-int InstallPackageJob::runInstallPhase() {
-    return runPhase(PhaseSetup());
+namespace {
+
+std::wstring rootOf(const DirectoryPtr& folder) {
+    return folder ? folder->path() : std::wstring();
 }
 
-int InstallPackageJob::runPhase(const PhaseSetup& setup) {
-    // The installers and the validation read many entries of each package: the extraction keeps the
-    // package open for them, but not beyond the phase, however it ends.
-    const KeptExtractionArchive keptArchive;
-    const std::wstring primaryRoot = m_primaryFolder ? m_primaryFolder->path() : std::wstring();
-    const std::wstring cardRoot = m_cardFolder ? m_cardFolder->path() : std::wstring();
-    // What the files may take on each storage, as the space check figured it.
-    CheckedRoom checkedRoom;
-    checkedRoom.set(primaryRoot, m_roomPrimary);
-    checkedRoom.set(cardRoot, m_roomCard);
+} // namespace
+
+int InstallPackageJob::runInstallPhase(const InstallPhaseSetup& setup) {
+    // What the files may take on each storage, as the space check figured it, and the package held open
+    // for the installers and the check of the installed files, closed however the phase ends.
+    InstallRun run;
+    const std::wstring primaryRoot = rootOf(m_primaryFolder);
+    const std::wstring cardRoot = rootOf(m_cardFolder);
+    run.room.set(primaryRoot, m_roomPrimary);
+    run.room.set(cardRoot, m_roomCard);
     ProgressObserver* observer = ProgressObserver::instance();
     setPhaseProgress(setup, *observer);
-    UpdateInstallers installers = makeUpdateInstallers(m_checkHashFile ? &m_validatedFiles : nullptr);
+    UpdateInstallers installers = makeUpdateInstallers(run, m_checkHashFile ? &m_validatedFiles : nullptr);
     if (abortedWhilePreparing())
         return 0;
 
-    // The registry is opened before anything on the device is deleted: when it cannot be, the device
-    // stays as it was.
-    auto registry = std::make_shared<ClientUpdatesXmlFile>(primaryRoot, true);
-    if (registry->getFilePath().empty()) {
-        StatusXml::instance().reportFailure({100, setup.registryFileText}, setup.registryFileCode);
-        return -1;
-    }
-    auto registration = std::make_unique<UpdatesXml>(std::static_pointer_cast<IUpdatesXmlFile>(registry));
-    if (!registryKeepsInstallation(*registration, *registry, setup.olderOnCard()))
-        return setup.reportRegistryUnusable();
-
-    // Where the package's own directory already shows that it is not what its description says, nothing
-    // of the user's is removed for it.
-    const std::vector<UpdatePlacement> placements = placeUpdates(setup, primaryRoot, cardRoot);
-    if (!entriesFitTheirRoom(placements))
-        return -1;
-    removeRemovedFiles(primaryRoot, cardRoot);
-    installers.files->holdReplacedCopies(m_creditedCopies, placements, primaryRoot, cardRoot);
-    std::vector<CreditedCopy>().swap(m_creditedCopies); // the installer holds what it needs of them
-    if (!installPlacements(setup, placements, installers, primaryRoot, observer, *registration, *registry))
-        return -1;
-    // The clean-up reads the registry as it was written.
-    registration.reset();
-
-    // Every device file the job edits is on the device, read back, before success can be reported; a
-    // device that stopped taking writes ends the run as during the extraction.
-    if (!releaseInstallers(installers))
+    PhaseRegistry registry;
+    if (!openRegistry(setup, primaryRoot, registry) ||
+        !installUpdates(setup, run, installers, registry, observer))
         return -1;
     ProgressObserver::release(observer);
 
-    const std::optional<int> ended =
-        validateInstalledFiles(m_checkHashFile ? &m_validatedFiles : nullptr, exitCodeInstallHashValidation,
-                               exitCodeInstallCorruptFiles, [this] { deleteDownloadedFiles(); });
+    const std::optional<int> ended = validateInstalledFiles(
+        run, m_checkHashFile ? &m_validatedFiles : nullptr,
+        {exitCodeInstallHashValidation, exitCodeInstallCorruptFiles}, [this] { deleteDownloadedFiles(); });
     if (ended)
         return *ended;
-    return cleanUpRegistry(setup, registry, primaryRoot, cardRoot);
+    return cleanUpRegistry(setup, registry.file, primaryRoot, cardRoot);
 }
 
-void InstallPackageJob::setPhaseProgress(const PhaseSetup& setup, ProgressObserver& observer) const {
+bool InstallPackageJob::openRegistry(const InstallPhaseSetup& setup, const std::wstring& primaryRoot,
+                                     PhaseRegistry& registry) const {
+    registry.file = std::make_shared<ClientUpdatesXmlFile>(primaryRoot, true);
+    if (registry.file->getFilePath().empty()) {
+        StatusXml::instance().reportFailure({100, setup.registryFileText}, setup.registryFileCode);
+        return false;
+    }
+    registry.registration =
+        std::make_unique<UpdatesXml>(std::static_pointer_cast<IUpdatesXmlFile>(registry.file));
+    if (!registryKeepsInstallation(*registry.registration, *registry.file, setup.olderOnCard())) {
+        setup.reportRegistryUnusable();
+        return false;
+    }
+    return true;
+}
+
+bool InstallPackageJob::installUpdates(const InstallPhaseSetup& setup, InstallRun& run,
+                                       UpdateInstallers& installers, PhaseRegistry& registry,
+                                       ProgressObserver* observer) {
+    const std::wstring primaryRoot = rootOf(m_primaryFolder);
+    const std::wstring cardRoot = rootOf(m_cardFolder);
+    // Where the package's own directory already shows that it is not what its description says, nothing
+    // of the user's is removed for it.
+    const std::vector<UpdatePlacement> placements = placeUpdates(setup, primaryRoot, cardRoot);
+    if (!entriesFitTheirRoom(placements, run))
+        return false;
+    removeRemovedFiles(primaryRoot, cardRoot);
+    installers.files->holdReplacedCopies(m_creditedCopies, placements, primaryRoot, cardRoot);
+    std::vector<CreditedCopy>().swap(m_creditedCopies); // the installer holds what it needs of them
+    if (!installPlacements(setup, placements, installers, primaryRoot, observer, *registry.registration,
+                           *registry.file))
+        return false;
+    // The clean-up reads the registry as it was written.
+    registry.registration.reset();
+    // Every device file the job edits is on the device, read back, before success can be reported; a
+    // device that stopped taking writes ends the run as during the extraction.
+    return releaseInstallers(installers);
+}
+
+void InstallPackageJob::setPhaseProgress(const InstallPhaseSetup& setup, ProgressObserver& observer) const {
     std::vector<ProgressPhase> phases;
     if (setup.olderPackage) {
         ProgressPhase phase;
@@ -771,7 +683,7 @@ void InstallPackageJob::removeRemovedFiles(const std::wstring& primaryRoot,
     }
 }
 
-bool InstallPackageJob::installPlacements(const PhaseSetup& setup,
+bool InstallPackageJob::installPlacements(const InstallPhaseSetup& setup,
                                           const std::vector<UpdatePlacement>& placements,
                                           const UpdateInstallers& installers, const std::wstring& primaryRoot,
                                           ProgressObserver* observer, UpdatesXml& registration,
@@ -794,7 +706,7 @@ bool InstallPackageJob::installPlacements(const PhaseSetup& setup,
     return true;
 }
 
-int InstallPackageJob::cleanUpRegistry(const PhaseSetup& setup,
+int InstallPackageJob::cleanUpRegistry(const InstallPhaseSetup& setup,
                                        const std::shared_ptr<ClientUpdatesXmlFile>& registry,
                                        const std::wstring& primaryRoot, const std::wstring& cardRoot) {
     UpdatesCleanup cleanup;

@@ -9,31 +9,52 @@
 // a whole on whichever storage holds it; it must be the only package of its command.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/core/CommandRecord.h"
 #include "cli/core/File_platformIndependent.h"
 #include "cli/core/PackageEntries.h"
+#include "cli/core/ResultCodes.h"
 #include "cli/device/UpdateEntry.h"
 #include "cli/install/DefaultFileUpdateInstaller.h"
-#include "cli/install/IUpdateInstaller.h"
 #include "cli/install/InstallXml.h"
+#include "cli/install/UpdateDistributor.h"
 #include "cli/install/ValidatedFile.h"
 
 namespace ZorivanLorix {
 
 class ClientUpdatesXmlFile;
-class DefaultXmlUpdateInstaller;
 class DownloadItem;
 class IUpdatesXmlFile;
 class ProgressObserver;
-class UpdateDistributor;
 class UpdatesXml;
+struct InstallRun;
 struct UpdateInstallers;
+
+// The differences between the install phase of the usual run and that of a package of the older kind.
+struct InstallPhaseSetup {
+    bool olderPackage = false;
+    // The older package: the storage it went to (0 primary, 1 card), its roots and its package path.
+    int storageIndex = 0;
+    std::wstring targetRoot;
+    std::wstring otherRoot;
+    std::wstring packagePath;
+    std::int64_t progressTotal = 0;
+    // Reports of the phase.
+    const wchar_t* registryFileText = L"Finding a valid updates.xml file on the device failed!";
+    int registryFileCode = exitCodeInstallUpdatesXmlNotFound;
+    const wchar_t* registryModelText = L"Failed to open updates.xml file. Update was not serialized!";
+    int registryModelCode = exitCodeInstallUpdatesXmlNotOpened;
+    int cleanupInitCode = exitCodeInstallCleanupInitFailed;
+    int cleanupRunCode = exitCodeInstallCleanupRunFailed;
+
+    // An older package's updates are registered under the storage card when it went there.
+    bool olderOnCard() const { return olderPackage && storageIndex == 1; }
+    // A registry that cannot keep this installation's entries (read whole, or written): reported; -1.
+    int reportRegistryUnusable() const;
+};
 
 class InstallPackageJob {
 public:
@@ -58,8 +79,9 @@ public:
     void setInstallInput(const std::vector<InstallUpdate*>& updates,
                          const std::vector<std::wstring>& downloadedFiles);
     // Installs, registers, validates, deletes the downloads and cleans the registry up; reports success.
-    // 0 on success and after an abort; -1 after a failure; the clean-up's own result when it fails.
-    int runInstallPhase();
+    // 0 on success and after an abort; -1 after a failure; the clean-up's own result when it fails. The
+    // phase of the usual run, or with `setup` that of a package of the older kind.
+    int runInstallPhase(const InstallPhaseSetup& setup = InstallPhaseSetup());
 
     // True when a file of any gathered update is a map (client path ending exactly in ".map").
     bool packagesContainMapFile() const;
@@ -72,21 +94,24 @@ public:
     const ValidatedFileList& validatedFiles() const { return m_validatedFiles; }
 
 private:
-    struct PhaseSetup;
     struct WholePlacement;
+    struct PhaseRegistry;
     enum class MapMove { none, moved, storagesLost };
 
-    // Moves a map from the primary storage to the card to make `missingPrimary` bytes of room, where the
-    // command allows it, both storages are given, the card has that room and no package brings a map of
-    // its own; logs `startText` first. `moved` asks the caller to place the updates again;
-    // `storagesLost` comes after the report that a storage is no longer usable.
     // The updates of the usual run placed on the two storages, a map moved to the card first where that
     // makes the room, and each storage's room for the files noted. 0; otherwise the result
     // `installPackages` gives for the failing check.
     int placePackages();
+    // The package's updates added to the update list with the file they are installed from, and its
+    // space figures to the job's sums.
+    void gatherPackage(InstallPackageEntry& package);
     // Every package downloaded, unless the command installs from local files; 0, or -1 after the
     // downloader's report. The progress has one phase per package either way.
     int downloadPackages();
+    // Moves a map from the primary storage to the card to make `missingPrimary` bytes of room, where the
+    // command allows it, both storages are given, the card has that room and no package brings a map of
+    // its own; logs `startText` first. `moved` asks the caller to place the updates again;
+    // `storagesLost` comes after the report that a storage is no longer usable.
     MapMove moveMapForRoom(std::int64_t missingPrimary, const wchar_t* startText);
     // Downloads the package of `content` as `item` into the download folder and points `content` at the
     // download, which is deleted with the others; false after the downloader's report.
@@ -105,30 +130,37 @@ private:
     // distribution's result.
     int placeAsOne(UpdateDistributor& distributor, std::int64_t total, WholePlacement& placed) const;
     // The phase of an older package placed on storage `placement` (0 primary, 1 card), `total` bytes.
-    PhaseSetup olderPhaseSetup(int placement, std::int64_t total) const;
+    InstallPhaseSetup olderPhaseSetup(int placement, std::int64_t total) const;
 
     // ---- The steps of the install phase ----
-    int runPhase(const PhaseSetup& setup);
+    // The device's registry opened, and found able to keep this installation's entries, before anything
+    // on the device is deleted; false after the report.
+    bool openRegistry(const InstallPhaseSetup& setup, const std::wstring& primaryRoot,
+                      PhaseRegistry& registry) const;
+    // Every update installed within `run` and registered, and every device file edited put in place;
+    // false after the failure's log or report.
+    bool installUpdates(const InstallPhaseSetup& setup, InstallRun& run, UpdateInstallers& installers,
+                        PhaseRegistry& registry, ProgressObserver* observer);
     // One progress phase per package, sized by its updates; for an older package one of its whole size.
-    void setPhaseProgress(const PhaseSetup& setup, ProgressObserver& observer) const;
+    void setPhaseProgress(const InstallPhaseSetup& setup, ProgressObserver& observer) const;
     // Whether the registry can keep this installation's entries; logs why not.
     bool registryKeepsInstallation(UpdatesXml& registration, const ClientUpdatesXmlFile& registry,
                                    bool olderOnCard) const;
     // Each update with its package and the roots it goes below and comes off.
-    std::vector<UpdatePlacement> placeUpdates(const PhaseSetup& setup, const std::wstring& primaryRoot,
+    std::vector<UpdatePlacement> placeUpdates(const InstallPhaseSetup& setup, const std::wstring& primaryRoot,
                                               const std::wstring& cardRoot) const;
     // The files that the packages remove go first, on both storages. Those they replace stay until their
     // replacements stand in place (DefaultFileUpdateInstaller).
     void removeRemovedFiles(const std::wstring& primaryRoot, const std::wstring& cardRoot) const;
     // Every placed update installed by every installer and registered before the next one is installed;
     // false after the failure's log or report.
-    bool installPlacements(const PhaseSetup& setup, const std::vector<UpdatePlacement>& placements,
+    bool installPlacements(const InstallPhaseSetup& setup, const std::vector<UpdatePlacement>& placements,
                            const UpdateInstallers& installers, const std::wstring& primaryRoot,
                            ProgressObserver* observer, UpdatesXml& registration,
                            const IUpdatesXmlFile& registry) const;
     // The registry cleaned up against the device and written back to it, then the success reported. 0;
     // the clean-up's own result after its report; -1 when the device no longer takes the registry.
-    int cleanUpRegistry(const PhaseSetup& setup, const std::shared_ptr<ClientUpdatesXmlFile>& registry,
+    int cleanUpRegistry(const InstallPhaseSetup& setup, const std::shared_ptr<ClientUpdatesXmlFile>& registry,
                         const std::wstring& primaryRoot, const std::wstring& cardRoot);
 
     bool commandMixesOlderPackage() const;
@@ -160,42 +192,6 @@ private:
 
 // The registry entry of one installed update.
 UpdateEntry makeUpdatesXmlEntry(const InstallUpdate& update);
-
-// Waits 200 ms, then looks for the GUI's abort request file; a file found is deleted and counts as a
-// request whatever it holds. A signal to end the process counts as one too.
-bool waitForAbortRequest();
-
-// Reports that the installation is being prepared, then looks for an abort request: one found is
-// reported as the status of an abort, and true.
-bool abortedWhilePreparing();
-
-// The installers of an install phase, the file installer first; that one records what it extracts in
-// `validated` when given. `xmlEdits` is the XML installer among them.
-struct UpdateInstallers {
-    std::vector<std::unique_ptr<IUpdateInstaller>> all;
-    DefaultXmlUpdateInstaller* xmlEdits = nullptr;
-    DefaultFileUpdateInstaller* files = nullptr;
-};
-UpdateInstallers makeUpdateInstallers(ValidatedFileList* validated);
-
-// Installs `update` with every installer in turn; false after the first failure, which is logged with
-// the package and the roots.
-bool runInstallers(const UpdateInstallers& installers, const InstallUpdate& update,
-                   const std::wstring& archivePath, const std::wstring& targetRoot,
-                   const std::wstring& primaryRoot, const std::wstring& otherRoot,
-                   ProgressObserver* observer);
-
-// Puts the last device file the XML installer edited in place, then releases the installers. False when
-// a device file the installation edited is not on the device as written: the run has then ended as for
-// a device that stopped taking writes, and the installers are kept.
-bool releaseInstallers(UpdateInstallers& installers);
-
-// What follows the installation of the updates: the check of the installed files when `validated` is
-// given (reported as `validationCode`, corrupt files as `corruptCode`), then a look for an abort request;
-// `deleteDownloads` runs after the check and on every way on. The run's result when it ends here (0
-// after an abort), nothing when it goes on to its last steps.
-std::optional<int> validateInstalledFiles(ValidatedFileList* validated, int validationCode, int corruptCode,
-                                          const std::function<void()>& deleteDownloads);
 
 // Removes the folder an interrupted map move left behind, but only when it holds at least one file.
 void cleanTemporaryLocation(const std::wstring& folder);

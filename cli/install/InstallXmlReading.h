@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "cli/install/InstallXml.h"
+#include "cli/install/InstallRecords.h"
 
 namespace ZorivanLorix {
 

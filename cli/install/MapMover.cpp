@@ -79,6 +79,29 @@ std::wstring MapMover::findMapOnPrimary() {
     return findOptimalMap(joinDevicePath(m_primaryRoot, mapFolderPath));
 }
 
+bool MapMover::transferToCard(const std::wstring& mapPath, const std::wstring& destination) {
+    // Hidden by its dot-name; nothing else is needed to keep it out of sight.
+    const std::wstring hidden = joinDevicePath(m_cardRoot, temporaryLocationFolderName, PathJoin::slash);
+    Directory_new hiddenFolder(hidden, false);
+    hiddenFolder.create();
+    const std::wstring partial = joinDevicePath(hidden, mapTemporaryFileName, PathJoin::slash);
+    if (copyFileBuffered(mapPath, partial) != 0) {
+        logLine(L"Transfer map FAIL! Copy error!");
+        removeFileIfThere(partial);
+        hiddenFolder.remove();
+        return false;
+    }
+    Directory_new(File_platformIndependent(destination, false).parentPath(), false).create();
+    if (!moveOnCard(partial, destination)) {
+        logLine(L"Transfer map FAIL! Rename error!");
+        removeFileIfThere(partial);
+        hiddenFolder.remove();
+        return false;
+    }
+    hiddenFolder.remove();
+    return true;
+}
+
 int MapMover::moveMap() {
     const std::wstring mapPath = forwardSlashes(findMapOnPrimary());
     const std::wstring root = forwardSlashes(m_primaryRoot);
@@ -89,28 +112,10 @@ int MapMover::moveMap() {
     }
     logLine(L"FOUND map on primary! Path: " + mapPath);
 
-    // Hidden by its dot-name; nothing else is needed to keep it out of sight.
-    const std::wstring hidden = m_cardRoot + L"/" + temporaryLocationFolderName;
-    Directory_new hiddenFolder(hidden, false);
-    hiddenFolder.create();
-    const std::wstring partial = hidden + L"/" + mapTemporaryFileName;
     const std::wstring relative = withoutLeadingSeparators(mapPath.substr(root.size()));
     const std::wstring destination = forwardSlashes(joinDevicePath(m_cardRoot, relative));
-
-    if (copyFileBuffered(mapPath, partial) != 0) {
-        logLine(L"Transfer map FAIL! Copy error!");
-        removeFileIfThere(partial);
-        hiddenFolder.remove();
+    if (!transferToCard(mapPath, destination))
         return -1;
-    }
-    Directory_new(File_platformIndependent(destination, false).parentPath(), false).create();
-    if (!moveOnCard(partial, destination)) {
-        logLine(L"Transfer map FAIL! Rename error!");
-        removeFileIfThere(partial);
-        hiddenFolder.remove();
-        return -1;
-    }
-    hiddenFolder.remove();
     // The map leaves the primary storage only once its copy on the card is whole.
     if (File_platformIndependent(destination, false).size() !=
         File_platformIndependent(mapPath, false).size()) {

@@ -29,6 +29,9 @@ public:
 private:
     std::wstring findOptimalMap(const std::wstring& folder);
     void updateMapEntry(const std::wstring& mapPath);
+    // The map copied into the hidden folder on the card and moved from there to `destination`, the hidden
+    // folder removed either way; false after the failure's log.
+    bool transferToCard(const std::wstring& mapPath, const std::wstring& destination);
 
     std::wstring m_primaryRoot;
     std::wstring m_cardRoot;

@@ -25,7 +25,7 @@ std::wstring backslashes(std::wstring text) {
 
 } // namespace
 
-PackageValidator::PackageValidator(ValidatedFileList& files) : m_files(files) {
+PackageValidator::PackageValidator(ValidatedFileList& files, InstallRun* run) : m_files(files), m_run(run) {
     logLine(L"START validation!");
 }
 
@@ -45,23 +45,49 @@ void PackageValidator::reportProgress(std::size_t number) {
     status.reportStatus();
 }
 
+namespace {
+
+// The report of a listed file that is not on the device: missing, or its storage gone.
+void reportMissingFile(const std::wstring& targetRoot, const std::wstring& devicePath) {
+    const std::wstring shown = backslashes(devicePath);
+    if (Directory_new(targetRoot).exists())
+        StatusXml::instance().reportError(100, L"File not exists" + shown, exitCodeValidationFileMissing);
+    else
+        StatusXml::instance().reportError(
+            100, L"Your device seems to be disconnected. Lorix was not able to access file: " + shown,
+            exitCodeValidationFileNotAccessible);
+}
+
+} // namespace
+
+std::wstring PackageValidator::packageMd5(std::size_t index, const std::wstring& client) {
+    // The package's copy is read as its extraction to the working folder would read it, and digested as
+    // it comes: writing it there, reading it back and removing it cost more than the check itself.
+    const std::size_t slash = client.rfind(L'/');
+    const std::wstring name = slash == std::wstring::npos ? client : client.substr(slash + 1);
+    const PackageEntryRequest packageCopy{m_files.packagePath(index), m_files.archiveEntry(index),
+                                          tempFolder(), name, EntryChecks()};
+    setup2::MD5 md5;
+    md5.init();
+    const auto digest = [&md5](const unsigned char* bytes, std::size_t count) {
+        md5.update(bytes, static_cast<std::uint32_t>(count));
+    };
+    if (!readPackageEntry(packageCopy, digest, m_run))
+        return std::wstring();
+    const std::string hex = md5.hexDigest();
+    return std::wstring(hex.begin(), hex.end());
+}
+
 int PackageValidator::validateFile(std::size_t index) {
     const std::wstring client = m_files.clientPath(index);
-    const std::wstring devicePath = m_files.targetRoot(index) + L"/" + client;
+    const std::wstring devicePath = m_files.devicePath(index);
     // Records come from the installer, which only extracts below the storage root; one that does not
     // stay there is treated like a missing file rather than read from elsewhere.
     const bool confined = isConfinedRelativePath(client);
     // Read first: only a file that gives no digest is looked for (one look less per installed file).
     const std::wstring digest = confined ? md5OfFile(devicePath) : std::wstring();
     if (!confined || (digest.empty() && !File_platformIndependent(devicePath, false).exists())) {
-        const bool rootThere = Directory_new(m_files.targetRoot(index)).exists();
-        const std::wstring shown = backslashes(devicePath);
-        if (rootThere)
-            StatusXml::instance().reportError(100, L"File not exists" + shown, exitCodeValidationFileMissing);
-        else
-            StatusXml::instance().reportError(
-                100, L"Your device seems to be disconnected. Lorix was not able to access file: " + shown,
-                exitCodeValidationFileNotAccessible);
+        reportMissingFile(m_files.targetRoot(index), devicePath);
         return -1;
     }
 
@@ -72,21 +98,9 @@ int PackageValidator::validateFile(std::size_t index) {
 
     m_files.noteDeviceMd5(index, deviceMd5);
     m_installDescriptionProblems.push_back(index);
-
-    // The package's copy is read as its extraction to the working folder would read it, and digested as
-    // it comes: writing it there, reading it back and removing it cost more than the check itself.
-    const std::size_t slash = client.rfind(L'/');
-    const std::wstring name = slash == std::wstring::npos ? client : client.substr(slash + 1);
-    setup2::MD5 md5;
-    md5.init();
-    const bool read = readPackageEntry(m_files.packagePath(index), m_files.archiveEntry(index), tempFolder(),
-                                       name, [&md5](const unsigned char* bytes, std::size_t count) {
-                                           md5.update(bytes, static_cast<std::uint32_t>(count));
-                                       });
-    if (!read)
+    const std::wstring packageMd5 = this->packageMd5(index, client);
+    if (packageMd5.empty())
         return -1;
-    const std::string hex = md5.hexDigest();
-    const std::wstring packageMd5(hex.begin(), hex.end());
     if (packageMd5 != deviceMd5) {
         m_files.notePackageMd5(index, packageMd5);
         m_corruptFiles.push_back(index);
@@ -137,7 +151,7 @@ std::wstring logCorruptFiles(const std::vector<ValidatedFile>& corrupt) {
             L" md5 not match! Files: ");
     std::wstring names;
     for (const ValidatedFile& file : corrupt) {
-        const std::wstring path = file.targetRoot + L"/" + file.clientPath;
+        const std::wstring path = joinDevicePath(file.targetRoot, file.clientPath, PathJoin::slash);
         logLine(L"File: " + path);
         logLine(L"Local md5: " + file.expectedMd5);
         logLine(L"Device md5: " + file.deviceMd5);

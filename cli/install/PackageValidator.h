@@ -12,10 +12,13 @@
 
 namespace ZorivanLorix {
 
+struct InstallRun;
+
 class PackageValidator {
 public:
-    // The list stays the caller's and must outlive the validator.
-    explicit PackageValidator(ValidatedFileList& files);
+    // The list stays the caller's and must outlive the validator; so does `run`, when given, within which
+    // the packages are read (the one held open is read on).
+    explicit PackageValidator(ValidatedFileList& files, InstallRun* run = nullptr);
     ~PackageValidator();
     PackageValidator(const PackageValidator&) = delete;
     PackageValidator& operator=(const PackageValidator&) = delete;
@@ -36,10 +39,14 @@ public:
 
 private:
     int validateFile(std::size_t index);
+    // The MD5 of the package's own copy of the file at `index` (its path below its root `client`), in
+    // upper case; empty after the extraction's report that it cannot be read.
+    std::wstring packageMd5(std::size_t index, const std::wstring& client);
     void reportProgress(std::size_t number);
     void logInstallDescriptionProblems() const;
 
     ValidatedFileList& m_files;
+    InstallRun* m_run;
     // Positions in the list: a description without digests has every file among its problems.
     std::vector<std::size_t> m_corruptFiles;
     std::vector<std::size_t> m_installDescriptionProblems;

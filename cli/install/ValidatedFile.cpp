@@ -94,7 +94,7 @@ ValidatedFile ValidatedFileList::operator[](std::size_t index) const {
 }
 
 std::wstring ValidatedFileList::devicePath(std::size_t index) const {
-    return targetRoot(index) + L"/" + clientPath(index);
+    return joinDevicePath(targetRoot(index), clientPath(index), PathJoin::slash);
 }
 
 std::wstring ValidatedFileList::archiveEntry(std::size_t index) const {

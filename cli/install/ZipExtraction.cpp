@@ -21,16 +21,16 @@
 #include <minizip/unzip.h>
 
 #include "cli/core/BackendLogger.h"
-#include "cli/core/File_platformIndependent.h"
-#include "cli/core/MD5.h"
 #include "cli/core/NativePaths.h"
 #include "cli/core/Numbers.h"
+#include "cli/core/PathText.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/StatusXml.h"
-#include "cli/core/TextEdits.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/install/ArchiveEntryIndex.h"
 #include "cli/install/CheckedRoom.h"
+#include "cli/install/InstallRun.h"
+#include "cli/install/PackageArchive.h"
 #include "cli/install/ZipFileReader.h"
 #include "platform/Platform.h"
 
@@ -44,12 +44,6 @@ const int kNameBufferSize = 256;
 
 using Values = std::vector<std::pair<std::wstring, std::wstring>>;
 using IndexedEntry = ArchiveEntryIndex::Entry;
-
-void toForwardSlashes(std::wstring& text) {
-    for (wchar_t& c : text)
-        if (c == L'\\')
-            c = L'/';
-}
 
 std::wstring parentOf(const std::wstring& path) {
     std::size_t last = path.find_last_of(L"/\\");
@@ -76,16 +70,17 @@ std::string parentOfDiskPath(const std::string& path) {
     return last == std::string::npos ? std::string() : path.substr(0, last);
 }
 
-// Native path of a relative path below a folder; empty when the platform layer refuses it (a link on
-// the way leads out of the folder's root), as it refuses a ".." that climbs out. `fresh` as for
-// nativePath: a target whose folders may be made after a failed open was resolved afresh.
-std::string joinNative(const std::wstring& folder, const std::wstring& relative, bool fresh) {
-    std::wstring rest = relative;
-    toForwardSlashes(rest);
-    while (!rest.empty() && rest.front() == L'/')
-        rest.erase(0, 1);
-    const std::wstring joined = rest.empty() ? folder : folder + L"/" + rest;
-    return fresh ? nativePath(joined) : nativePathOfExisting(joined);
+// A path below a folder in the two forms the extraction works with: the caller's form, which the one open
+// of outside files resolves and holds to the folder's root, and its native path, empty when the platform
+// layer refuses it (a link on the way leads out of the folder's root, a ".." that climbs out). `fresh` as
+// for nativePath: a target whose folders may be made after a failed open is resolved afresh.
+struct PlaceBelow {
+    std::string disk;
+    std::string native;
+};
+PlaceBelow placeBelow(const std::wstring& folder, const std::wstring& relative, bool fresh) {
+    const std::wstring joined = joinDevicePath(folder, relative);
+    return {toDiskName(joined), fresh ? nativePath(joined) : nativePathOfExisting(joined)};
 }
 
 bool isRegularFile(const std::string& native) {
@@ -107,16 +102,6 @@ bool isUsableFolder(const std::string& native) {
 void removeExtractedFile(const std::string& native, const std::string& diskPath) {
     if (isRegularFile(native))
         platform::removeEntry(diskPath);
-}
-
-// The caller-form path of a relative path below a folder (its leading separators dropped), which the
-// one open of outside files resolves and holds to the folder's root.
-std::string joinedDiskPath(const std::wstring& folder, const std::wstring& relative) {
-    std::wstring rest = relative;
-    toForwardSlashes(rest);
-    while (!rest.empty() && rest.front() == L'/')
-        rest.erase(0, 1);
-    return toDiskName(rest.empty() ? folder : folder + L"/" + rest);
 }
 
 // An extracted file, opened (made or emptied) for writing raw bytes the one way files on a device are
@@ -141,68 +126,24 @@ std::FILE* createDestination(const std::string& diskPath) {
     return file;
 }
 
-// ---- the archive kept open between extractions ----
+// What one call reads and writes against: the run's package archive, held open between its extractions,
+// and the room its space check found; outside a run an archive of the call's own, closed when the call
+// ends, and no room to keep to.
+class CallScope {
+    // Made before the reference that may name it.
+    PackageArchive m_own;
 
-// Installing a package extracts its entries one call at a time. Opening the archive and searching its
-// central directory from the start for every entry costs time that grows with the square of the entry
-// count, so while a caller asks for it the archive read last stays open with an index of its entries,
-// built once. It is used again only while the file is the same one (path, inode, size and times
-// unchanged). Outside such a run every extraction opens and closes the archive itself.
-struct CachedArchive {
-    std::string path;
-    bool identityKnown = false;
-    struct stat identity {};
-    unzFile zip = nullptr;
-    ArchiveEntryIndex index;
-    // The destination folder found usable in this run, with its native path: the entries of a package go
-    // to one or two storage roots, which need one check per run, not one per entry. A file that cannot
-    // be created there has the folder checked afresh before anything is made.
-    std::wstring checkedFolder;
-    std::string checkedNativeFolder;
+public:
+    explicit CallScope(InstallRun* run)
+        : archive(run ? run->archive : m_own), room(run ? &run->room : nullptr) {}
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+    PackageArchive& archive;
+    CheckedRoom* const room;
 };
 
-CachedArchive g_archive;
-bool g_keepArchiveOpen = false;
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
-void dropCachedArchive() {
-    if (g_archive.zip)
-        unzClose(g_archive.zip);
-    g_archive = CachedArchive();
-}
-
-// The open archive at `native`: the kept one when it is still the same file, else a newly opened one,
-// which is then kept. Null when the archive cannot be opened. `seen` is a look at the file the caller
-// has just taken: the kept archive answers only for the very file it was opened on, and a new one is
-// opened (and judged) on its own descriptor.
-unzFile openCachedArchive(const std::string& native, const struct stat& seen) {
-    if (g_archive.zip && g_archive.identityKnown && g_archive.path == native &&
-        sameFile(seen, g_archive.identity))
-        return g_archive.zip;
-    dropCachedArchive();
-    struct stat opened {};
-    unzFile zip = openZipForReading(native, &opened);
-    if (!zip)
-        return nullptr;
-    g_archive.zip = zip;
-    g_archive.path = native;
-    g_archive.identityKnown = true;
-    g_archive.identity = opened;
-    return zip;
-}
-
 } // namespace
-
-void keepExtractionArchiveOpen(bool keep) {
-    g_keepArchiveOpen = keep;
-    if (!keep)
-        dropCachedArchive();
-}
 
 void endOnDeviceWriteFailure(const std::wstring& file) {
     StatusXml::instance().reportFailure(
@@ -268,14 +209,34 @@ void reportInvalidInformation(const std::wstring& archive, const std::wstring& e
                                         exitCodeExtractInformationInvalid, {{fileNameKey, path}});
 }
 
-bool usableTexts(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,
-                 const std::wstring& path) {
-    return !archive.empty() && !entry.empty() && !folder.empty() && !path.empty() &&
-           isConfinedRelativePath(path);
+// The texts of a request as the extraction works with them: the entry's name with "/" separators, the
+// destination path in its form, and the file it becomes, `full` (folder + "/" + path).
+struct EntryTexts {
+    std::wstring archive;
+    std::wstring entry;
+    std::wstring folder;
+    std::wstring path;
+    std::wstring full;
+};
+
+// False after the report when a text is missing or the path would leave the folder.
+bool takeTexts(const PackageEntryRequest& request, EntryTexts& texts) {
+    texts.archive = request.archive;
+    texts.entry = forwardSlashes(request.entry);
+    texts.folder = request.folder;
+    if (texts.archive.empty() || texts.entry.empty() || texts.folder.empty() || request.path.empty() ||
+        !isConfinedRelativePath(request.path)) {
+        reportInvalidInformation(texts.archive, texts.entry, texts.folder, forwardSlashes(request.path));
+        return false;
+    }
+    // Whether the path names a file or a folder is decided on its one form.
+    texts.path = clientPathForm(request.path);
+    texts.full = joinDevicePath(texts.folder, texts.path, PathJoin::slash);
+    return true;
 }
 
-// The package archive, open (the kept one or a new one); null after the failure's report.
-unzFile openPackageArchive(const std::wstring& archive) {
+// The package archive, open (the one held or a new one); null after the failure's report.
+unzFile openPackageArchive(const std::wstring& archive, PackageArchive& held) {
     const std::string nativeArchive = nativePath(archive);
     const std::wstring archiveFolder = parentOf(archive);
     const std::string nativeArchiveFolder = parentOfNative(nativeArchive);
@@ -298,7 +259,7 @@ unzFile openPackageArchive(const std::wstring& archive) {
         }
     }
 
-    unzFile zip = openCachedArchive(nativeArchive, archiveInfo);
+    unzFile zip = held.open(nativeArchive, archiveInfo);
     if (!zip) {
         logLine(nameOf(archive));
         StatusXml::instance().reportFailure({100, L"Could not open the zip file!"},
@@ -308,17 +269,25 @@ unzFile openPackageArchive(const std::wstring& archive) {
 }
 
 // The named entry of the open archive made the current one; null after the failure's report, which names
-// the file `full` the entry was to become (the archive is dropped then).
-const IndexedEntry* findPackageEntry(const std::wstring& entry, const std::wstring& full) {
+// the file `full` the entry was to become (the archive is let go of then).
+const IndexedEntry* findPackageEntry(PackageArchive& held, const std::wstring& entry,
+                                     const std::wstring& full) {
     const IndexedEntry* indexed = nullptr;
-    if (g_archive.index.locate(g_archive.zip, toUtf8(entry), indexed) == UNZ_OK && indexed)
+    if (held.index().locate(held.zip(), toUtf8(entry), indexed) == UNZ_OK && indexed)
         return indexed;
     // Found in the index but its header could not be read again: the entry is there, unreadable.
     const int exitCode = indexed ? exitCodeExtractEntryInfoUnreadable : exitCodeExtractEntryNotFound;
     StatusXml::instance().reportFailure({100, L"File could not be extracted: " + full}, exitCode,
                                         {{fileKey, full}, {fileNameKey, full}});
-    dropCachedArchive();
+    held.close();
     return nullptr;
+}
+
+// The archive opened and the entry of the texts found in it; null after the failure's report.
+const IndexedEntry* openPackageEntry(const EntryTexts& texts, PackageArchive& held) {
+    if (!openPackageArchive(texts.archive, held))
+        return nullptr;
+    return findPackageEntry(held, texts.entry, texts.full);
 }
 
 // Where one entry goes: its destination folder, checked for this run already or now, and the target's
@@ -341,8 +310,8 @@ struct EntryTarget {
     void writeTo(const std::wstring& written);
 
     // Checks the folder afresh before anything is made below it on the strength of the earlier check;
-    // false after the report (the caller then drops the archive).
-    bool confirmFolder();
+    // false after the report (the caller then lets go of the archive).
+    bool confirmFolder(PackageArchive& held);
 };
 
 void reportMissingFolder(const std::wstring& folder) {
@@ -351,17 +320,17 @@ void reportMissingFolder(const std::wstring& folder) {
                                         exitCodeExtractDestinationMissing, {{fileNameKey, folder}});
 }
 
-bool EntryTarget::confirmFolder() {
+bool EntryTarget::confirmFolder(PackageArchive& held) {
     if (!checkedBefore)
         return true;
-    g_archive.checkedNativeFolder.clear();
+    held.forgetCheckedFolder();
     nativeFolder = nativePath(folder);
-    nativeTarget = joinNative(folder, writtenPath, true);
+    nativeTarget = placeBelow(folder, writtenPath, true).native;
     if (!isUsableFolder(nativeFolder) || nativeTarget.empty()) {
         reportMissingFolder(folder);
         return false;
     }
-    g_archive.checkedNativeFolder = nativeFolder;
+    held.noteCheckedFolder(folder, nativeFolder);
     return true;
 }
 
@@ -377,53 +346,56 @@ std::wstring besideName(const std::wstring& path) {
 
 void EntryTarget::writeTo(const std::wstring& written) {
     writtenPath = written;
-    diskTarget = joinedDiskPath(folder, writtenPath);
-    nativeTarget = joinNative(folder, writtenPath, !checkedBefore);
+    const PlaceBelow place = placeBelow(folder, writtenPath, !checkedBefore);
+    diskTarget = place.disk;
+    nativeTarget = place.native;
 }
 
-// The target of `path` below `folder`, the file written there or, with `beside`, beside it; false after
-// the report, the archive dropped: the folder is gone, or the target is refused (the texts of the
-// extraction are then reported as unusable). What stands at the destination itself is not looked at
-// when the file is written beside it: the rename puts the file in its place, whatever it is.
-bool locateTarget(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,
-                  const std::wstring& path, bool beside, EntryTarget& target) {
-    target.folder = folder;
-    target.path = path;
-    target.checkedBefore =
-        g_keepArchiveOpen && !g_archive.checkedNativeFolder.empty() && g_archive.checkedFolder == folder;
-    target.nativeFolder = target.checkedBefore ? g_archive.checkedNativeFolder : nativePath(folder);
-    if (!target.checkedBefore) {
-        if (!isUsableFolder(target.nativeFolder)) {
-            reportMissingFolder(folder);
-            dropCachedArchive();
-            return false;
-        }
-        if (g_keepArchiveOpen) {
-            g_archive.checkedFolder = folder;
-            g_archive.checkedNativeFolder = target.nativeFolder;
-        }
+// The destination folder of the texts, found usable earlier in this run or now; false after the report
+// that it is gone.
+bool locateFolder(const EntryTexts& texts, PackageArchive& held, EntryTarget& target) {
+    target.checkedBefore = held.checkedFolder(texts.folder, target.nativeFolder);
+    if (target.checkedBefore)
+        return true;
+    target.nativeFolder = nativePath(texts.folder);
+    if (!isUsableFolder(target.nativeFolder)) {
+        reportMissingFolder(texts.folder);
+        return false;
     }
-    target.full = folder + L"/" + path;
-    target.writeTo(beside ? besideName(path) : path);
+    held.noteCheckedFolder(texts.folder, target.nativeFolder);
+    return true;
+}
+
+// The target of the texts, the file written there or, with `beside`, beside it; false after the report,
+// the archive let go of: the folder is gone, or the target is refused (the texts of the extraction are
+// then reported as unusable). What stands at the destination itself is not looked at when the file is
+// written beside it: the rename puts the file in its place, whatever it is.
+bool locateTarget(const EntryTexts& texts, bool beside, PackageArchive& held, EntryTarget& target) {
+    target.folder = texts.folder;
+    target.path = texts.path;
+    target.full = texts.full;
+    if (!locateFolder(texts, held, target)) {
+        held.close();
+        return false;
+    }
+    target.writeTo(beside ? besideName(texts.path) : texts.path);
     if (!target.nativeTarget.empty())
         return true;
-    dropCachedArchive();
-    if (!isUsableFolder(nativePath(folder)))
-        reportMissingFolder(folder);
+    held.close();
+    if (!isUsableFolder(nativePath(texts.folder)))
+        reportMissingFolder(texts.folder);
     else
-        reportInvalidInformation(archive, entry, folder, path);
+        reportInvalidInformation(texts.archive, texts.entry, texts.folder, texts.path);
     return false;
 }
 
 // What the index tells of an entry: its stored date, whether it is a folder, its archive's size and what
-// it may write (that size, no more than its description declares), and the digest its bytes must have
-// (upper case; empty: none asked for).
+// it may write (that size, no more than its description declares).
 struct EntryFigures {
     std::uint32_t storedDate = 0;
     bool folder = false;
     std::uint64_t ownSize = 0;
     std::uint64_t sizeLimit = 0;
-    std::string digest;
 };
 
 EntryFigures figuresOf(const IndexedEntry& indexed, const EntryChecks& checks) {
@@ -434,38 +406,22 @@ EntryFigures figuresOf(const IndexedEntry& indexed, const EntryChecks& checks) {
     figures.sizeLimit = figures.ownSize;
     if (checks.declaredSize >= 0 && static_cast<std::uint64_t>(checks.declaredSize) < figures.sizeLimit)
         figures.sizeLimit = static_cast<std::uint64_t>(checks.declaredSize);
-    figures.digest = toUtf8(toUpperAscii(checks.digest));
     return figures;
-}
-
-// Whether the bytes of an entry, their digest in `md5`, have the digest its description asks for; logs
-// the two where they differ.
-bool hasAskedDigest(setup2::MD5& md5, const EntryFigures& figures, const std::wstring& path) {
-    if (figures.digest.empty())
-        return true;
-    const std::string computed = md5.hexDigest();
-    if (computed == figures.digest)
-        return true;
-    logLine(L"The entry's digest " + fromUtf8(computed) + L" is not the " + fromUtf8(figures.digest) +
-            L" its description gives: " + path);
-    return false;
 }
 
 // A folder entry asked for by name: the folder stands where the file was asked for. Its full path, or
 // the empty text after the report.
-std::wstring makeFolderEntry(EntryTarget& target) {
-    if (!target.confirmFolder()) {
-        dropCachedArchive();
+std::wstring makeFolderEntry(EntryTarget& target, PackageArchive& held) {
+    if (!target.confirmFolder(held)) {
+        held.close();
         return std::wstring();
     }
     makeDirectoryPath(target.diskTarget);
     if (!isDirectory(target.nativeTarget)) {
-        dropCachedArchive();
+        held.close();
         endOnDeviceWriteFailure(target.full);
         return std::wstring();
     }
-    if (!g_keepArchiveOpen)
-        dropCachedArchive();
     return target.full;
 }
 
@@ -474,17 +430,16 @@ struct EntryOutcome {
     int error = UNZ_OK;
     bool notWritten = false;      // the device did not take the file
     bool entryReadFailed = false; // the archive did not give the entry as its directory says
-    setup2::MD5 md5;              // of the bytes written, where a digest is asked for
 };
 
 // The target file, made first; its missing folders only when that fails (once per folder of a package).
 // `out` is null when the device gives no file there. False after the report when the folder, checked
 // afresh, is gone.
-bool openEntryFile(EntryTarget& target, std::FILE*& out) {
+bool openEntryFile(EntryTarget& target, PackageArchive& held, std::FILE*& out) {
     out = openTarget(target.diskTarget);
     if (!out) {
         const std::string triedTarget = target.nativeTarget;
-        if (!target.confirmFolder())
+        if (!target.confirmFolder(held))
             return false;
         if (target.nativeTarget != triedTarget) // the storage is mounted elsewhere now
             out = openTarget(target.diskTarget);
@@ -499,62 +454,75 @@ bool openEntryFile(EntryTarget& target, std::FILE*& out) {
     return true;
 }
 
+// Whether `n` more bytes may be written after `written`: nothing is written past the size the entry was
+// given, nor past the room its storage was found to have (the package is not what its description said).
+bool mayWrite(std::uint64_t written, int n, const EntryFigures& figures, const EntryTarget& target,
+              CheckedRoom* room) {
+    if (written + static_cast<std::uint64_t>(n) > figures.sizeLimit) {
+        logLine(L"Entry inflates past its size of " +
+                formatInt64(static_cast<std::int64_t>(figures.sizeLimit)) + L" bytes: " + target.path);
+        return false;
+    }
+    if (room && !room->take(target.folder, n)) {
+        logLine(L"The installation passes the room found below " + target.folder + L": " + target.path);
+        return false;
+    }
+    return true;
+}
+
+// The end of the entry's data after `written` bytes: an entry shorter than its archive says was cut,
+// and its checksum is then not compared when it is closed.
+void noteEntryEnd(std::uint64_t written, const EntryFigures& figures, const std::wstring& path,
+                  EntryOutcome& outcome) {
+    if (written == figures.ownSize)
+        return;
+    logLine(L"Entry ends at " + formatInt64(static_cast<std::int64_t>(written)) + L" bytes of its " +
+            formatInt64(static_cast<std::int64_t>(figures.ownSize)) + L": " + path);
+    outcome.error = UNZ_BADZIPFILE;
+    outcome.entryReadFailed = true;
+}
+
+// Writes one chunk; false after the failure is noted (the device did not take it).
+bool writeChunk(std::FILE* out, const char* buffer, int n, const std::wstring& path, EntryOutcome& outcome) {
+    if (std::fwrite(buffer, 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n)) {
+        logLine(L"ERROR in writing extracted file " + path);
+        outcome.notWritten = true;
+        outcome.error = -1;
+        return false;
+    }
+    if (static_cast<std::size_t>(n) == kCopyBufferSize && std::fflush(out) != 0) {
+        logLine(L"ERROR in flushing file " + path);
+        outcome.notWritten = true;
+        outcome.error = -1;
+        return false;
+    }
+    return true;
+}
+
 // The extraction's entry loop: the open entry of `zip` inflated chunk by chunk into `out`, each chunk
 // counted as progress.
 void copyEntry(unzFile zip, std::FILE* out, char* buffer, const EntryFigures& figures,
-               const EntryTarget& target, ProgressObserver* observer, EntryOutcome& outcome) {
-    const std::wstring& path = target.path;
+               const EntryTarget& target, CheckedRoom* room, ProgressObserver* observer,
+               EntryOutcome& outcome) {
     std::uint64_t written = 0;
     for (;;) {
         int n = unzReadCurrentFile(zip, buffer, static_cast<unsigned>(kCopyBufferSize));
         if (n < 0) {
-            logLine(L"Error " + formatInt(n) + L" with zipfile in unzReadCurrentFile " + path);
+            logLine(L"Error " + formatInt(n) + L" with zipfile in unzReadCurrentFile " + target.path);
             outcome.error = n;
             outcome.entryReadFailed = true;
-            break;
+            return;
         }
-        if (n == 0) {
-            // An entry shorter than its archive says was cut, and its checksum is then not
-            // compared when it is closed.
-            if (written != figures.ownSize) {
-                logLine(L"Entry ends at " + formatInt64(static_cast<std::int64_t>(written)) +
-                        L" bytes of its " + formatInt64(static_cast<std::int64_t>(figures.ownSize)) + L": " +
-                        path);
-                outcome.error = UNZ_BADZIPFILE;
-                outcome.entryReadFailed = true;
-            }
-            break;
-        }
-        // Nothing is written past the size the entry was given, nor past the room its storage
-        // was found to have: the package is not what its description said.
-        if (written + static_cast<std::uint64_t>(n) > figures.sizeLimit) {
-            logLine(L"Entry inflates past its size of " +
-                    formatInt64(static_cast<std::int64_t>(figures.sizeLimit)) + L" bytes: " + path);
+        if (n == 0)
+            return noteEntryEnd(written, figures, target.path, outcome);
+        if (!mayWrite(written, n, figures, target, room)) {
             outcome.error = UNZ_BADZIPFILE;
             outcome.entryReadFailed = true;
-            break;
+            return;
         }
-        if (!CheckedRoom::take(target.folder, n)) {
-            logLine(L"The installation passes the room found below " + target.folder + L": " + path);
-            outcome.error = UNZ_BADZIPFILE;
-            outcome.entryReadFailed = true;
-            break;
-        }
-        if (std::fwrite(buffer, 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n)) {
-            logLine(L"ERROR in writing extracted file " + path);
-            outcome.notWritten = true;
-            outcome.error = -1;
-            break;
-        }
+        if (!writeChunk(out, buffer, n, target.path, outcome))
+            return;
         written += static_cast<std::uint64_t>(n);
-        if (!figures.digest.empty())
-            outcome.md5.update(reinterpret_cast<const unsigned char*>(buffer), static_cast<std::uint32_t>(n));
-        if (static_cast<std::size_t>(n) == kCopyBufferSize && std::fflush(out) != 0) {
-            logLine(L"ERROR in flushing file " + path);
-            outcome.notWritten = true;
-            outcome.error = -1;
-            break;
-        }
         if (observer)
             observer->addProgress(n, statInstalllnProgress);
     }
@@ -591,9 +559,10 @@ void closeArchiveEntry(unzFile zip, const std::wstring& path, EntryOutcome& outc
 }
 
 // The file entry written to its target, how it went in `outcome`; false after the report that the
-// folder is gone (the entry closed and the archive dropped).
-bool writeFileEntry(unzFile zip, EntryTarget& target, char* buffer, const EntryFigures& figures,
+// folder is gone (the entry closed and the archive let go of).
+bool writeFileEntry(CallScope& scope, EntryTarget& target, char* buffer, const EntryFigures& figures,
                     ProgressObserver* observer, EntryOutcome& outcome) {
+    unzFile zip = scope.archive.zip();
     outcome.error = unzOpenCurrentFilePassword(zip, nullptr);
     if (outcome.error != UNZ_OK) {
         unzCloseCurrentFile(zip);
@@ -601,262 +570,336 @@ bool writeFileEntry(unzFile zip, EntryTarget& target, char* buffer, const EntryF
         return true;
     }
     std::FILE* out = nullptr;
-    if (!openEntryFile(target, out)) {
+    if (!openEntryFile(target, scope.archive, out)) {
         unzCloseCurrentFile(zip);
-        dropCachedArchive();
+        scope.archive.close();
         return false;
     }
     if (!out) {
         logLine(L"Error opening " + target.path);
         outcome.notWritten = true;
     } else {
-        copyEntry(zip, out, buffer, figures, target, observer, outcome);
+        copyEntry(zip, out, buffer, figures, target, scope.room, observer, outcome);
         closeEntryFile(out, figures.storedDate, target.path, outcome);
     }
     closeArchiveEntry(zip, target.path, outcome);
-    // Whole by its checksum, the file must also have the digest its description gives it.
-    if (outcome.error == UNZ_OK && !outcome.notWritten && !outcome.entryReadFailed &&
-        !hasAskedDigest(outcome.md5, figures, target.path))
-        outcome.entryReadFailed = true;
     return true;
 }
 
 // The end of a file entry: the file is found in place, else the device did not take it; a file the
-// device did not take or a damaged entry leaves no file behind. The full path, or the empty text after
-// the report.
-std::wstring settleFileEntry(const EntryTarget& target, EntryOutcome outcome, bool* wroteFile) {
+// device did not take or a damaged entry leaves no file behind. True when the file stands in place.
+bool settleFileEntry(const EntryTarget& target, EntryOutcome outcome, PackageArchive& held) {
     if (!outcome.notWritten && !outcome.entryReadFailed && !isRegularFile(target.nativeTarget))
         outcome.notWritten = true;
 
     if (outcome.notWritten) {
         removeExtractedFile(target.nativeTarget, target.diskTarget);
-        dropCachedArchive();
+        held.close();
         endOnDeviceWriteFailure(target.full);
-        return std::wstring();
+        return false;
     }
     if (outcome.entryReadFailed) {
         // A damaged or unreadable entry is the package's fault, not the device's: no half file stays.
         removeExtractedFile(target.nativeTarget, target.diskTarget);
         reportDamagedEntry(target.folder, target.path);
-        dropCachedArchive();
-        return std::wstring();
+        held.close();
+        return false;
     }
     // Whole and checked: the file takes the place of the one it replaces in one step.
     if (target.besideDestination() &&
-        !platform::renameEntry(target.diskTarget, joinedDiskPath(target.folder, target.path))) {
+        !platform::renameEntry(target.diskTarget, placeBelow(target.folder, target.path, true).disk)) {
         logLine(L"ERROR in putting the file written beside in place: " + target.path);
         removeExtractedFile(target.nativeTarget, target.diskTarget);
-        dropCachedArchive();
+        held.close();
         endOnDeviceWriteFailure(target.full);
-        return std::wstring();
+        return false;
     }
-    if (!g_keepArchiveOpen)
-        dropCachedArchive();
-    if (wroteFile)
-        *wroteFile = true;
-    return target.full;
+    return true;
 }
 
-} // namespace
-
-std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
-                            std::wstring& path, ProgressObserver* observer, bool* wroteFile,
-                            std::int64_t declaredSize) {
-    EntryChecks checks;
-    checks.declaredSize = declaredSize;
-    return extractPackage(archive, entry, folder, path, observer, wroteFile, checks);
-}
-
-std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
-                            std::wstring& path, ProgressObserver* observer, bool* wroteFile,
-                            const EntryChecks& checks) {
-    if (wroteFile)
-        *wroteFile = false;
-    toForwardSlashes(entry);
-    toForwardSlashes(path);
-    if (!usableTexts(archive, entry, folder, path)) {
-        reportInvalidInformation(archive, entry, folder, path);
-        return std::wstring();
-    }
-    // Whether the path names a file or a folder is decided on its one form.
-    path = clientPathForm(path);
-    unzFile zip = openPackageArchive(archive);
-    if (!zip)
-        return std::wstring();
-    EntryTarget target;
-    if (!locateTarget(archive, entry, folder, path, checks.beside, target))
-        return std::wstring();
-
-    // The index read the entry's header when it was built: its date and whether it is a folder.
-    const IndexedEntry* indexed = findPackageEntry(entry, target.full);
-    if (!indexed)
-        return std::wstring();
-    const EntryFigures figures = figuresOf(*indexed, checks);
+// The entry written (a file) or made (a folder) at its target; the full path, or the empty text after the
+// report.
+std::wstring writeEntry(CallScope& scope, const EntryTexts& texts, EntryTarget& target,
+                        const EntryFigures& figures, ProgressObserver* observer, bool& wroteFile) {
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
     if (!buffer) {
         StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target.full},
                                             exitCodeExtractNoBuffer,
                                             {{fileKey, target.full}, {fileNameKey, target.full}});
-        dropCachedArchive();
+        scope.archive.close();
         return std::wstring();
     }
     if (figures.folder) {
         // A folder is made where it was asked for.
         if (target.besideDestination())
-            target.writeTo(path);
+            target.writeTo(target.path);
         if (target.nativeTarget.empty()) {
-            dropCachedArchive();
-            reportInvalidInformation(archive, entry, folder, path);
+            scope.archive.close();
+            reportInvalidInformation(texts.archive, texts.entry, texts.folder, texts.path);
             return std::wstring();
         }
-        return makeFolderEntry(target);
+        return makeFolderEntry(target, scope.archive);
     }
-
     EntryOutcome outcome;
-    if (!writeFileEntry(zip, target, buffer.get(), figures, observer, outcome))
+    if (!writeFileEntry(scope, target, buffer.get(), figures, observer, outcome))
         return std::wstring();
     buffer.reset();
-    return settleFileEntry(target, outcome, wroteFile);
+    wroteFile = settleFileEntry(target, outcome, scope.archive);
+    return wroteFile ? target.full : std::wstring();
+}
+
+} // namespace
+
+ExtractedEntry extractPackage(const PackageEntryRequest& request, InstallRun* run,
+                              ProgressObserver* observer) {
+    ExtractedEntry result;
+    EntryTexts texts;
+    if (!takeTexts(request, texts))
+        return result;
+    result.entry = texts.entry;
+    result.path = texts.path;
+    CallScope scope(run);
+    if (!openPackageArchive(texts.archive, scope.archive))
+        return result;
+    EntryTarget target;
+    if (!locateTarget(texts, request.checks.beside, scope.archive, target))
+        return result;
+    // The index read the entry's header when it was built: its date and whether it is a folder.
+    const IndexedEntry* indexed = findPackageEntry(scope.archive, texts.entry, texts.full);
+    if (!indexed)
+        return result;
+    result.written =
+        writeEntry(scope, texts, target, figuresOf(*indexed, request.checks), observer, result.wroteFile);
+    return result;
 }
 
 void reportDamagedEntry(const std::wstring& folder, const std::wstring& path) {
-    const std::wstring full = folder + L"/" + path;
+    const std::wstring full = joinDevicePath(folder, path, PathJoin::slash);
     StatusXml::instance().reportFailure({100, L"File could not be extracted: " + full},
                                         exitCodeExtractEntryUnreadable,
                                         {{fileKey, full}, {fileNameKey, full}});
 }
 
-std::int64_t packageEntrySize(const std::wstring& archive, const std::wstring& entry) {
+std::int64_t packageEntrySize(const std::wstring& archive, const std::wstring& entry, InstallRun* run) {
     const std::string native = nativePath(archive);
     struct stat seen {};
     if (native.empty() || ::stat(native.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode))
         return -1;
-    std::wstring name = entry;
-    toForwardSlashes(name);
+    CallScope scope(run);
     const IndexedEntry* indexed = nullptr;
-    const unzFile zip = openCachedArchive(native, seen);
-    const bool found = zip && g_archive.index.locate(zip, toUtf8(name), indexed) == UNZ_OK && indexed;
+    const unzFile zip = scope.archive.open(native, seen);
+    const bool found =
+        zip && scope.archive.index().locate(zip, toUtf8(forwardSlashes(entry)), indexed) == UNZ_OK && indexed;
     const std::uint64_t largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    const std::int64_t size = !found            ? -1
-                              : indexed->folder ? 0
-                                                : static_cast<std::int64_t>(std::min(indexed->size, largest));
-    if (!g_keepArchiveOpen)
-        dropCachedArchive();
-    return size;
+    return !found ? -1 : indexed->folder ? 0 : static_cast<std::int64_t>(std::min(indexed->size, largest));
 }
 
-bool readPackageEntry(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,
-                      const std::wstring& path, const EntryBytes& take) {
-    std::wstring name = entry;
-    std::wstring shown = path;
-    toForwardSlashes(name);
-    toForwardSlashes(shown);
-    if (!usableTexts(archive, name, folder, shown)) {
-        reportInvalidInformation(archive, name, folder, shown);
-        return false;
-    }
-    unzFile zip = openPackageArchive(archive);
-    if (!zip)
-        return false;
-    const std::wstring full = folder + L"/" + shown;
-    const IndexedEntry* indexed = findPackageEntry(name, full);
-    if (!indexed)
-        return false;
-    if (indexed->folder) { // it would make a folder, no file to compare
-        if (!g_keepArchiveOpen)
-            dropCachedArchive();
-        return false;
-    }
-    const Values fileValues = {{fileKey, full}, {fileNameKey, full}};
-    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kMemoryCopyBufferSize]);
-    if (!buffer) {
-        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + full},
-                                            exitCodeExtractNoBuffer, fileValues);
-        dropCachedArchive();
-        return false;
-    }
-    const bool opened = unzOpenCurrentFilePassword(zip, nullptr) == UNZ_OK;
-    int error = opened ? UNZ_OK : UNZ_ERRNO;
+namespace {
+
+// The open entry of the archive read to its end, each chunk handed to `take`; UNZ_OK, or the error that
+// ended the read (logged). Closing the entry compares its checksum: a damaged entry fails there when its
+// reads did not.
+int readOpenEntry(unzFile zip, unsigned char* buffer, const std::wstring& path, const EntryBytes& take) {
+    int error = unzOpenCurrentFilePassword(zip, nullptr) == UNZ_OK ? UNZ_OK : UNZ_ERRNO;
     while (error == UNZ_OK) {
-        const int n = unzReadCurrentFile(zip, buffer.get(), static_cast<unsigned>(kMemoryCopyBufferSize));
+        const int n = unzReadCurrentFile(zip, buffer, static_cast<unsigned>(kMemoryCopyBufferSize));
         if (n < 0) {
-            logLine(L"Error " + formatInt(n) + L" with zipfile in unzReadCurrentFile " + shown);
+            logLine(L"Error " + formatInt(n) + L" with zipfile in unzReadCurrentFile " + path);
             error = n;
         }
         if (n <= 0)
             break;
-        take(buffer.get(), static_cast<std::size_t>(n));
+        take(buffer, static_cast<std::size_t>(n));
     }
-    // Closing the entry compares its checksum: a damaged entry fails here when its reads did not.
     const int closed = unzCloseCurrentFile(zip);
     if (error == UNZ_OK && closed != UNZ_OK) {
-        logLine(L"Error " + formatInt(closed) + L" with zipfile in unzCloseCurrentFile " + shown);
+        logLine(L"Error " + formatInt(closed) + L" with zipfile in unzCloseCurrentFile " + path);
         error = closed;
     }
-    if (error != UNZ_OK) {
-        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + full},
-                                            exitCodeExtractEntryUnreadable, fileValues);
-        dropCachedArchive();
+    return error;
+}
+
+// The open entry read whole within the size its figures let it have; false when it is not whole.
+bool readWhole(unzFile zip, const EntryFigures& figures, const std::wstring& path) {
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kCopyBufferSize]);
+    std::uint64_t read = 0;
+    bool whole = buffer && unzOpenCurrentFilePassword(zip, nullptr) == UNZ_OK;
+    while (whole) {
+        const int n = unzReadCurrentFile(zip, buffer.get(), static_cast<unsigned>(kCopyBufferSize));
+        if (n <= 0) {
+            whole = n == 0 && read == figures.ownSize;
+            break;
+        }
+        read += static_cast<std::uint64_t>(n);
+        if (read > figures.sizeLimit) {
+            logLine(L"Entry inflates past its size of " +
+                    formatInt64(static_cast<std::int64_t>(figures.sizeLimit)) + L" bytes: " + path);
+            whole = false;
+        }
+    }
+    // Closing the entry after a whole read compares its checksum.
+    const int closed = unzCloseCurrentFile(zip);
+    return whole && closed == UNZ_OK;
+}
+
+} // namespace
+
+bool readPackageEntry(const PackageEntryRequest& request, const EntryBytes& take, InstallRun* run) {
+    EntryTexts texts;
+    if (!takeTexts(request, texts))
+        return false;
+    CallScope scope(run);
+    const IndexedEntry* indexed = openPackageEntry(texts, scope.archive);
+    if (!indexed)
+        return false;
+    if (indexed->folder) // it would make a folder, no file to compare
+        return false;
+    const Values fileValues = {{fileKey, texts.full}, {fileNameKey, texts.full}};
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kMemoryCopyBufferSize]);
+    const int exitCode = !buffer ? exitCodeExtractNoBuffer
+                         : readOpenEntry(scope.archive.zip(), buffer.get(), texts.path, take) != UNZ_OK
+                             ? exitCodeExtractEntryUnreadable
+                             : 0;
+    if (exitCode != 0) {
+        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + texts.full}, exitCode,
+                                            fileValues);
+        scope.archive.close();
         return false;
     }
-    if (!g_keepArchiveOpen)
-        dropCachedArchive();
     return true;
 }
 
-bool checkPackageEntry(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,
-                       const std::wstring& path, const EntryChecks& checks) {
-    std::wstring name = entry;
-    std::wstring shown = path;
-    toForwardSlashes(name);
-    toForwardSlashes(shown);
-    if (!usableTexts(archive, name, folder, shown)) {
-        reportInvalidInformation(archive, name, folder, shown);
+bool checkPackageEntry(const PackageEntryRequest& request, InstallRun* run) {
+    EntryTexts texts;
+    if (!takeTexts(request, texts))
         return false;
-    }
-    unzFile zip = openPackageArchive(archive);
-    if (!zip)
-        return false;
-    const IndexedEntry* indexed = findPackageEntry(name, folder + L"/" + shown);
+    CallScope scope(run);
+    const IndexedEntry* indexed = openPackageEntry(texts, scope.archive);
     if (!indexed)
         return false;
-    const EntryFigures figures = figuresOf(*indexed, checks);
-    bool whole = true;
-    if (!figures.folder) {
-        std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kCopyBufferSize]);
-        setup2::MD5 md5;
-        std::uint64_t read = 0;
-        whole = buffer && unzOpenCurrentFilePassword(zip, nullptr) == UNZ_OK;
-        while (whole) {
-            const int n = unzReadCurrentFile(zip, buffer.get(), static_cast<unsigned>(kCopyBufferSize));
-            if (n <= 0) {
-                whole = n == 0 && read == figures.ownSize;
-                break;
-            }
-            read += static_cast<std::uint64_t>(n);
-            if (read > figures.sizeLimit) {
-                logLine(L"Entry inflates past its size of " +
-                        formatInt64(static_cast<std::int64_t>(figures.sizeLimit)) + L" bytes: " + shown);
-                whole = false;
-                break;
-            }
-            if (!figures.digest.empty())
-                md5.update(buffer.get(), static_cast<std::uint32_t>(n));
-        }
-        // Closing the entry after a whole read compares its checksum.
-        const int closed = unzCloseCurrentFile(zip);
-        whole = whole && closed == UNZ_OK && hasAskedDigest(md5, figures, shown);
-    }
-    if (!whole) {
-        logLine(L"The entry is not whole: " + shown);
-        reportDamagedEntry(folder, shown);
-        dropCachedArchive();
+    const EntryFigures figures = figuresOf(*indexed, request.checks);
+    if (!figures.folder && !readWhole(scope.archive.zip(), figures, texts.path)) {
+        logLine(L"The entry is not whole: " + texts.path);
+        reportDamagedEntry(texts.folder, texts.path);
+        scope.archive.close();
         return false;
     }
-    if (!g_keepArchiveOpen)
-        dropCachedArchive();
     return true;
 }
+
+namespace {
+
+// The archive of the program's own update, opened where it lies; null after the failure's report.
+unzFile openArchiveBeside(const std::wstring& archive) {
+    const std::string nativeArchive = nativePath(archive);
+    const std::string nativeArchiveFolder = parentOfNative(nativeArchive);
+    if (!isRegularFile(nativeArchive) && !isDirectory(nativeArchiveFolder)) {
+        StatusXml::instance().reportFailure({105, archive}, exitCodePackageArchiveMissing);
+        return nullptr;
+    }
+    if (!isUsableFolder(nativeArchiveFolder)) {
+        StatusXml::instance().reportFailure({100, L"Could not access path " + parentOf(archive) + L"!"},
+                                            exitCodePackageArchiveFolderNotAccessible);
+        return nullptr;
+    }
+    unzFile zip = openZipForReading(nativeArchive);
+    if (!zip)
+        StatusXml::instance().reportFailure({100, L"Could not open the zip file!"},
+                                            exitCodePackageZipNotOpened);
+    return zip;
+}
+
+// The first entry of an archive and the file it becomes beside the archive.
+struct FirstEntry {
+    unz_file_info64 info{};
+    std::wstring stored;
+    std::wstring target;
+    PlaceBelow place;
+};
+
+void reportFirstEntry(const FirstEntry& first, int exitCode) {
+    StatusXml::instance().reportFailure({100, L"File could not be extracted: " + first.target}, exitCode);
+}
+
+// The first entry of the open archive, the current one after opening; false when the archive holds none
+// (nothing reported) or after the report that it cannot be read or would leave the archive's folder.
+bool readFirstEntry(unzFile zip, const std::wstring& folder, FirstEntry& first) {
+    unz_global_info64 global;
+    if (unzGetGlobalInfo64(zip, &global) != UNZ_OK || global.number_entry == 0)
+        return false;
+    char storedName[kNameBufferSize + 1] = {0};
+    const int infoResult =
+        unzGetCurrentFileInfo64(zip, &first.info, storedName, kNameBufferSize, nullptr, 0, nullptr, 0);
+    first.stored = fromUtf8Chars(storedName);
+    first.target = joinDevicePath(folder, first.stored, PathJoin::slash);
+    if (infoResult != UNZ_OK) {
+        reportFirstEntry(first, exitCodePackageEntryInfoUnreadable);
+        return false;
+    }
+    // The entry's stored name decides where the file goes: it must stay beside the archive, also where
+    // the folders on the way are links.
+    if (!first.stored.empty() && isConfinedRelativePath(first.stored))
+        first.place = placeBelow(folder, first.stored, true);
+    if (first.place.native.empty()) {
+        reportFirstEntry(first, exitCodePackageFileNotExtracted);
+        return false;
+    }
+    return true;
+}
+
+// The open entry copied to its file; UNZ_OK, or the error that ended it (the entry closed either way).
+int copyFirstEntry(unzFile zip, const FirstEntry& first, char* buffer) {
+    std::FILE* out = createDestination(first.place.disk);
+    if (!out)
+        return unzCloseCurrentFile(zip);
+    int error = UNZ_OK;
+    for (;;) {
+        const int n = unzReadCurrentFile(zip, buffer, static_cast<unsigned>(kCopyBufferSize));
+        if (n <= 0) {
+            error = n;
+            break;
+        }
+        if (std::fwrite(buffer, 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n)) {
+            error = -1;
+            break;
+        }
+    }
+    // The stored date goes on through the open file, after its last byte is out.
+    if (error == UNZ_OK && std::fflush(out) == 0)
+        setDescriptorTimeFromDosDate(fileno(out), static_cast<std::uint32_t>(first.info.dosDate));
+    if (std::fclose(out) != 0 && error == UNZ_OK)
+        error = -1;
+    if (error != UNZ_OK) {
+        unzCloseCurrentFile(zip);
+        return error;
+    }
+    return unzCloseCurrentFile(zip);
+}
+
+// The first entry of the open archive written to `folder`; its path when it stands there afterwards,
+// else the empty text (after the report of a failure that has one).
+std::wstring extractFirstEntry(unzFile zip, const std::wstring& folder) {
+    FirstEntry first;
+    if (!readFirstEntry(zip, folder, first))
+        return std::wstring();
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
+    if (!buffer) {
+        reportFirstEntry(first, exitCodePackageExtractNoBuffer);
+        return std::wstring();
+    }
+    if (unzOpenCurrentFilePassword(zip, nullptr) != UNZ_OK) {
+        unzCloseCurrentFile(zip);
+        reportFirstEntry(first, exitCodePackageFileNotExtracted);
+        return std::wstring();
+    }
+    if (copyFirstEntry(zip, first, buffer.get()) != UNZ_OK) {
+        reportFirstEntry(first, exitCodePackageFileNotExtracted);
+        return std::wstring();
+    }
+    return isRegularFile(first.place.native) ? first.target : std::wstring();
+}
+
+} // namespace
 
 std::wstring extractPackageFiles(const std::wstring& archive) {
     if (archive.empty()) {
@@ -864,103 +907,12 @@ std::wstring extractPackageFiles(const std::wstring& archive) {
                                             exitCodePackageArchiveNameEmpty);
         return std::wstring();
     }
-    const std::string nativeArchive = nativePath(archive);
-    const std::string nativeArchiveFolder = parentOfNative(nativeArchive);
-    const std::wstring archiveFolder = parentOf(archive);
-    if (!isRegularFile(nativeArchive) && !isDirectory(nativeArchiveFolder)) {
-        StatusXml::instance().reportFailure({105, archive}, exitCodePackageArchiveMissing);
+    unzFile zip = openArchiveBeside(archive);
+    if (!zip)
         return std::wstring();
-    }
-    if (!isUsableFolder(nativeArchiveFolder)) {
-        StatusXml::instance().reportFailure({100, L"Could not access path " + archiveFolder + L"!"},
-                                            exitCodePackageArchiveFolderNotAccessible);
-        return std::wstring();
-    }
-    unzFile zip = openZipForReading(nativeArchive);
-    if (!zip) {
-        StatusXml::instance().reportFailure({100, L"Could not open the zip file!"},
-                                            exitCodePackageZipNotOpened);
-        return std::wstring();
-    }
-    unz_global_info64 global;
-    if (unzGetGlobalInfo64(zip, &global) != UNZ_OK || global.number_entry == 0) {
-        unzClose(zip);
-        return std::wstring();
-    }
-    unz_file_info64 info;
-    char storedName[kNameBufferSize + 1] = {0};
-    int infoResult = unzGetCurrentFileInfo64(zip, &info, storedName, kNameBufferSize, nullptr, 0, nullptr, 0);
-    const std::wstring stored = fromUtf8Chars(storedName);
-    const std::wstring target = archiveFolder + L"/" + stored;
-    if (infoResult != UNZ_OK) {
-        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},
-                                            exitCodePackageEntryInfoUnreadable);
-        unzClose(zip);
-        return std::wstring();
-    }
-    // The entry's stored name decides where the file goes: it must stay beside the archive, also where
-    // the folders on the way are links.
-    const std::string nativeTarget = stored.empty() || !isConfinedRelativePath(stored)
-                                         ? std::string()
-                                         : joinNative(archiveFolder, stored, true);
-    if (nativeTarget.empty()) {
-        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},
-                                            exitCodePackageFileNotExtracted);
-        unzClose(zip);
-        return std::wstring();
-    }
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
-    if (!buffer) {
-        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},
-                                            exitCodePackageExtractNoBuffer);
-        unzClose(zip);
-        return std::wstring();
-    }
-    if (unzOpenCurrentFilePassword(zip, nullptr) != UNZ_OK) {
-        unzCloseCurrentFile(zip);
-        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},
-                                            exitCodePackageFileNotExtracted);
-        unzClose(zip);
-        return std::wstring();
-    }
-    int error = UNZ_OK;
-    std::FILE* out = createDestination(joinedDiskPath(archiveFolder, stored));
-    if (!out) {
-        error = unzCloseCurrentFile(zip);
-    } else {
-        for (;;) {
-            int n = unzReadCurrentFile(zip, buffer.get(), static_cast<unsigned>(kCopyBufferSize));
-            if (n < 0) {
-                error = n;
-                break;
-            }
-            if (n == 0)
-                break;
-            if (std::fwrite(buffer.get(), 1, static_cast<std::size_t>(n), out) !=
-                static_cast<std::size_t>(n)) {
-                error = -1;
-                break;
-            }
-        }
-        // The stored date goes on through the open file, after its last byte is out.
-        if (error == UNZ_OK && std::fflush(out) == 0)
-            setDescriptorTimeFromDosDate(fileno(out), static_cast<std::uint32_t>(info.dosDate));
-        if (std::fclose(out) != 0 && error == UNZ_OK)
-            error = -1;
-        if (error == UNZ_OK) {
-            error = unzCloseCurrentFile(zip);
-        } else {
-            unzCloseCurrentFile(zip);
-        }
-    }
-    if (error != UNZ_OK) {
-        StatusXml::instance().reportFailure({100, L"File could not be extracted: " + target},
-                                            exitCodePackageFileNotExtracted);
-        unzClose(zip);
-        return std::wstring();
-    }
+    const std::wstring written = extractFirstEntry(zip, parentOf(archive));
     unzClose(zip);
-    return isRegularFile(nativeTarget) ? target : std::wstring();
+    return written;
 }
 
 } // namespace ZorivanLorix

@@ -10,33 +10,20 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace ZorivanLorix {
 
 class ProgressObserver;
-
-// Writes the entry `entry` of the archive at `archive` to `folder` + "/" + `path`; both `entry` and `path`
-// get forward slashes in the caller's own texts. Returns that full path, or the empty text after a
-// reported failure. A destination file that cannot be created, written, flushed or closed means the
-// device is gone: the failure is reported and the back end ends with exit code 1. `wroteFile`, when
-// given, tells whether the path returned is a file the entry was written to (a folder entry makes a
-// folder there instead); the file was found in place after it was closed.
-// An entry is the size its archive gives it and never more than `declaredSize` (the size its install
-// description gives it; negative: none given), nor more than what is left of the room a space check
-// found below `folder` (CheckedRoom.h): one that inflates past either, or ends short of its archive's
-// size, is a damaged package (1126) and its partial file is removed.
-std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
-                            std::wstring& path, ProgressObserver* observer, bool* wroteFile = nullptr,
-                            std::int64_t declaredSize = -1);
+struct InstallRun;
 
 // What an entry must be, besides whole (its checksum) and the size its archive gives it, and how its file
-// takes the place of one standing at its destination.
+// takes the place of one standing at its destination. The digest its install description gives it is not
+// among them: a wrong one alone is no fault of the package's copy, which the validation of the installed
+// files tells apart.
 struct EntryChecks {
     // The size its install description gives it; negative: none given.
     std::int64_t declaredSize = -1;
-    // The digest its install description gives it (hexadecimal, either case); empty: none asked for. An
-    // entry whose bytes have another is not what its description says (1126).
-    std::wstring digest;
     // The file is written beside its destination under a temporary name (kBesideSuffix) and renamed over
     // what stands there only once whole and checked; whatever fails before leaves what stood there, and
     // no temporary file.
@@ -46,48 +33,64 @@ struct EntryChecks {
 // The name in the destination's folder under which a file is written beside the one it replaces.
 inline constexpr wchar_t kBesideSuffix[] = L".lorix-new";
 
-// As above, with the checks of `checks`.
-std::wstring extractPackage(const std::wstring& archive, std::wstring& entry, const std::wstring& folder,
-                            std::wstring& path, ProgressObserver* observer, bool* wroteFile,
-                            const EntryChecks& checks);
+// One entry of a package and where it goes: the entry `entry` of the archive at `archive` (either
+// separator; names compare without regard to ASCII letter case), to `path` below `folder`.
+struct PackageEntryRequest {
+    PackageEntryRequest(std::wstring archivePath, std::wstring entryName, std::wstring destinationFolder,
+                        std::wstring destinationPath, EntryChecks entryChecks = EntryChecks())
+        : archive(std::move(archivePath)), entry(std::move(entryName)), folder(std::move(destinationFolder)),
+          path(std::move(destinationPath)), checks(entryChecks) {}
 
-// Reads the entry `entry` of the archive at `archive` whole, as `extractPackage` would extract it to
-// `folder` + "/" + `path`, writing nothing: true when it would pass every check of the extraction and of
-// `checks`. Otherwise false after the extraction's own report, which names that file.
-bool checkPackageEntry(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,
-                       const std::wstring& path, const EntryChecks& checks);
+    std::wstring archive;
+    std::wstring entry;
+    std::wstring folder;
+    std::wstring path;
+    EntryChecks checks;
+};
 
-// Reads the entry `entry` of the archive at `archive` as `extractPackage` would extract it to `folder` + "/"
-// + `path`, writing nothing: its bytes go to `take` in order as they are inflated. False after the
-// extraction's own report when the texts, the archive or the entry fail it (its reports name that file);
-// false without a report for a folder entry, which holds no bytes.
+// What an extraction wrote.
+struct ExtractedEntry {
+    // folder + "/" + path: the file written (or the folder a folder entry made), or the empty text after a
+    // reported failure.
+    std::wstring written;
+    // The request's entry with "/" separators, and its path in its form (clientPathForm), as written.
+    std::wstring entry;
+    std::wstring path;
+    // `written` names a file the entry was written to, found in place after it was closed.
+    bool wroteFile = false;
+};
+
+// Writes the requested entry. A destination file that cannot be created, written, flushed or closed means
+// the device is gone: the failure is reported and the back end ends with exit code 1. An entry is the
+// size its archive gives it and never more than `checks.declaredSize`, nor, in a run, more than what is
+// left of the room its space check found below `folder`: one that inflates past either, or ends short of
+// its archive's size, is a damaged package (1126) and its partial file is removed. In a run the archive
+// stays open for the next entry; outside one the call opens and closes it. Each written block is added to
+// `observer` when given.
+ExtractedEntry extractPackage(const PackageEntryRequest& request, InstallRun* run = nullptr,
+                              ProgressObserver* observer = nullptr);
+
+// Reads the requested entry whole, as `extractPackage` would extract it, writing nothing: true when it
+// would pass every check of the extraction. Otherwise false after the extraction's own report, which names
+// the file it was to become.
+bool checkPackageEntry(const PackageEntryRequest& request, InstallRun* run = nullptr);
+
+// Reads the requested entry as `extractPackage` would extract it, writing nothing: its bytes go to `take`
+// in order as they are inflated. False after the extraction's own report when the texts, the archive or
+// the entry fail it (its reports name the file it was to become); false without a report for a folder
+// entry, which holds no bytes.
 using EntryBytes = std::function<void(const unsigned char* bytes, std::size_t count)>;
-bool readPackageEntry(const std::wstring& archive, const std::wstring& entry, const std::wstring& folder,
-                      const std::wstring& path, const EntryBytes& take);
+bool readPackageEntry(const PackageEntryRequest& request, const EntryBytes& take, InstallRun* run = nullptr);
 
 // The size the directory of the archive at `archive` gives its entry `entry` inflated (0 for a folder
 // entry); -1, with nothing reported, when the archive cannot be opened or holds no such entry, which the
 // extraction of that entry reports.
-std::int64_t packageEntrySize(const std::wstring& archive, const std::wstring& entry);
+std::int64_t packageEntrySize(const std::wstring& archive, const std::wstring& entry,
+                              InstallRun* run = nullptr);
 
 // The report of a package whose entry, to become `folder` + "/" + `path`, is not what its description
 // says (1126).
 void reportDamagedEntry(const std::wstring& folder, const std::wstring& path);
-
-// With `keep` set, the archive `extractPackage` read last stays open, with an index of its entries, for
-// the next extraction from it (a run over the many entries of one package); clearing it closes the
-// archive. Off at first: each extraction then opens and closes the archive itself.
-void keepExtractionArchiveOpen(bool keep);
-
-// Keeps the archive open as above for the extractions of a scope (an installation and its check) and
-// closes it when the scope ends, however it ends.
-class KeptExtractionArchive {
-public:
-    KeptExtractionArchive() { keepExtractionArchiveOpen(true); }
-    ~KeptExtractionArchive() { keepExtractionArchiveOpen(false); }
-    KeptExtractionArchive(const KeptExtractionArchive&) = delete;
-    KeptExtractionArchive& operator=(const KeptExtractionArchive&) = delete;
-};
 
 // Writes the first entry of the archive beside the archive; returns its full path when it exists
 // afterwards, else the empty text.

@@ -42,11 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string archive = sandbox.write("usertemp/ZORIVANLorix_tmp/package.zip", bytes);
 
-    for (const std::string& name : entryNames(archive)) {
-        std::wstring entry = fromUtf8(name);
-        std::wstring path = fromUtf8(name);
-        extractPackage(fromUtf8(archive), entry, L"E:", path, nullptr);
-    }
+    for (const std::string& name : entryNames(archive))
+        extractPackage({fromUtf8(archive), fromUtf8(name), L"E:", fromUtf8(name)});
     extractPackageFiles(fromUtf8(archive));
 
     // However far the entry would inflate, the text stops at the limit.

@@ -13,8 +13,6 @@
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
-#include "cli/install/DefaultFileUpdateInstaller.h"
-#include "cli/install/DefaultXmlUpdateInstaller.h"
 #include "cli/install/HttpUpdateZipDownloader.h"
 #include "cli/install/InstallXml.h"
 
@@ -104,7 +102,6 @@ protected:
         ZorivanLorix::setUserTempRoot(ZorivanLorix::fromUtf8(root.string()));
         ZorivanLorix::setProcessExitStandIn(recordExit);
         ZorivanLorix::HttpUpdateZipDownloader::setRetryPauseMilliseconds(1);
-        ZorivanLorix::DefaultXmlUpdateInstaller::resetForTests();
         recordedExitCode() = -1;
     }
     void TearDown() override {

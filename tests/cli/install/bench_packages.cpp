@@ -63,11 +63,11 @@ TEST_F(PackageBench, DISABLED_DownloadAndExtract) {
 
     fs::path target = root / "device";
     fs::create_directories(target);
-    std::wstring entryText = fromUtf8(entry);
-    std::wstring path = entryText;
     start = std::chrono::steady_clock::now();
     ASSERT_FALSE(
-        extractPackage(fromUtf8(archive), entryText, fromUtf8(target.string()), path, observer).empty());
+        extractPackage({fromUtf8(archive), fromUtf8(entry), fromUtf8(target.string()), fromUtf8(entry)},
+                       nullptr, observer)
+            .written.empty());
     std::printf("BENCH extract %.3f s\n", secondsSince(start));
     std::printf("BENCH peak-rss %ld KiB\n", peakResidentKiB());
     ProgressObserver::release(observer);

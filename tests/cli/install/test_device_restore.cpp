@@ -225,7 +225,6 @@ TEST_F(DeviceRestoreTest, AnEditedFileTheDeviceDoesNotTakeEndsTheRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         deviceSimulation("8000000000", "8000000000");
-        DefaultXmlUpdateInstaller::resetForTests();
         recordedExitCode() = -1;
         clearStatus();
         EXPECT_EQ(restore(restoreRecord(deliveredPackages(c.edits))), -1);

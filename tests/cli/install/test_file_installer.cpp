@@ -6,8 +6,8 @@
 
 #include "cli/core/ProcessEnd.h"
 #include "cli/core/ProgressObserver.h"
-#include "cli/install/CheckedRoom.h"
 #include "cli/install/DefaultFileUpdateInstaller.h"
+#include "cli/install/InstallRun.h"
 #include "platform/Platform.h"
 #include "tests/cli/install/test_distribution_support.h"
 
@@ -88,6 +88,7 @@ protected:
     fs::path archive;
     std::deque<ZorivanLorix::InstallUpdate> updates;
     ValidatedFileList records;
+    ZorivanLorix::InstallRun installRun;
 };
 
 // Text that deflates, of `size` bytes.
@@ -102,7 +103,7 @@ std::string mapBytes(std::size_t size, unsigned seed) {
 }
 
 TEST_F(FileInstallerTest, WritingFlagsExtractAndRecord) {
-    DefaultFileUpdateInstaller installer(records);
+    DefaultFileUpdateInstaller installer(installRun, records);
     ASSERT_TRUE(install(installer, {"software",
                                     0,
                                     {{0, 4, "ZORIVAN/a.bin", "bin/a.bin", "hashA"},
@@ -129,7 +130,7 @@ TEST_F(FileInstallerTest, ConditionalAndRemovingFlags) {
     fs::create_directories(card / "ZORIVAN/Empty/Other");
     put('E', "ZORIVAN/Full/Sub/file.bin", 3); // flag 7 on a folder that holds a file
     fs::create_directories(device / "ZORIVAN/Tree/Sub");
-    DefaultFileUpdateInstaller installer(records);
+    DefaultFileUpdateInstaller installer(installRun, records);
     ASSERT_TRUE(install(installer, {"software",
                                     0,
                                     {{1, 4, "ZORIVAN/keep.bin", "bin/a.bin"},
@@ -154,7 +155,7 @@ TEST_F(FileInstallerTest, ConditionalAndRemovingFlags) {
 }
 
 TEST_F(FileInstallerTest, VersionDescriptionInAFolderIsNotRecorded) {
-    DefaultFileUpdateInstaller installer(records);
+    DefaultFileUpdateInstaller installer(installRun, records);
     ASSERT_TRUE(install(installer, {"software",
                                     0,
                                     {{0, 9, "ZORIVAN\\version.xml", "bin/version.xml"},
@@ -166,7 +167,7 @@ TEST_F(FileInstallerTest, VersionDescriptionInAFolderIsNotRecorded) {
 }
 
 TEST_F(FileInstallerTest, WithoutAListNothingIsRecorded) {
-    DefaultFileUpdateInstaller installer;
+    DefaultFileUpdateInstaller installer(installRun);
     std::unique_ptr<ZorivanLorix::IUpdateInstaller> clone = installer.clone();
     ASSERT_TRUE(clone->install(makeUpdate({"software", 0, {{0, 4, "ZORIVAN/a.bin", "bin/a.bin"}}}),
                                wide(archive.string()), L"E:", L"E:", L"F:", nullptr));
@@ -182,7 +183,7 @@ TEST_F(FileInstallerTest, UnsupportedFlagRefusesTheWholeUpdateBeforeWriting) {
         recordedExitCode() = 0;
         records.clear();
         put('F', "ZORIVAN/other.bin", 2);
-        DefaultFileUpdateInstaller installer(records);
+        DefaultFileUpdateInstaller installer(installRun, records);
         EXPECT_FALSE(install(installer, {"software",
                                          0,
                                          {{0, 4, "ZORIVAN/a.bin", "bin/a.bin"},
@@ -200,7 +201,7 @@ TEST_F(FileInstallerTest, UnsupportedFlagRefusesTheWholeUpdateBeforeWriting) {
 }
 
 TEST_F(FileInstallerTest, DevicePathLeavingTheStorageIsRefused) {
-    DefaultFileUpdateInstaller installer(records);
+    DefaultFileUpdateInstaller installer(installRun, records);
     EXPECT_FALSE(install(
         installer,
         {"software", 0, {{0, 4, "ZORIVAN/a.bin", "bin/a.bin"}, {0, 4, "ZORIVAN/../../x.bin", "bin/b.bin"}}}));
@@ -210,7 +211,7 @@ TEST_F(FileInstallerTest, DevicePathLeavingTheStorageIsRefused) {
 }
 
 TEST_F(FileInstallerTest, MissingArchiveEntryStopsTheUpdate) {
-    DefaultFileUpdateInstaller installer(records);
+    DefaultFileUpdateInstaller installer(installRun, records);
     EXPECT_FALSE(install(installer, {"software",
                                      0,
                                      {{0, 4, "ZORIVAN/a.bin", "bin/a.bin"},
@@ -228,7 +229,7 @@ TEST_F(FileInstallerTest, ProgressPhaseNamesTheFile) {
     ZorivanLorix::ProgressPhase phase;
     phase.total = 100;
     ASSERT_TRUE(observer->setPhases({phase}));
-    DefaultFileUpdateInstaller installer;
+    DefaultFileUpdateInstaller installer(installRun);
     ASSERT_TRUE(installer.install(makeUpdate({"software", 0, {{0, 4, "ZORIVAN/a.bin", "bin/a.bin"}}}),
                                   wide(archive.string()), L"E:", L"E:", L"", observer));
     EXPECT_EQ(observer->phases()[0].primaryText, wide(archive.string()));
@@ -239,10 +240,11 @@ TEST_F(FileInstallerTest, ProgressPhaseNamesTheFile) {
 
 // A file that takes the place of the user's copy (code 0 in any case, 3 where the copy stands) is put in
 // place only whole and checked: whatever is wrong with its entry (its deflated bytes, its checksum alone,
-// its size, a digest other than its description's, more than its description declares), the user's copy
-// stays as it was and no temporary file is left. Where the room its storage has left holds both copies
-// the new one is written beside the old and renamed over it; where it holds only one, the entry is read
-// whole before the old copy goes.
+// its size, more than its description declares), the user's copy stays as it was and no temporary file is
+// left. A digest in the description that the entry does not have is no fault of the entry: the package's
+// copy goes in place, and telling a wrong digest from a damaged copy is the validation's. Where the room
+// its storage has left holds both copies the new one is written beside the old and renamed over it; where
+// it holds only one, the entry is read whole before the old copy goes.
 TEST_F(FileInstallerTest, AFileThatFailsItsChecksLeavesTheCopyItWasToReplace) {
     const std::string fresh = mapBytes(300000, 3);
     const std::string old(200000, 'o');
@@ -266,7 +268,7 @@ TEST_F(FileInstallerTest, AFileThatFailsItsChecksLeavesTheCopyItWasToReplace) {
         {"deflated bytes damaged", "deflate.zip", size, digest, false},
         {"its checksum alone damaged", "checksum.zip", size, digest, false},
         {"its size not its archive's", "size.zip", size, digest, false},
-        {"a digest other than its description's", "good.zip", size, md5Of("another map"), false},
+        {"a whole entry, another digest given", "good.zip", size, md5Of("another map"), true},
         {"more than its description declares", "good.zip", size - 1, digest, false},
     };
     const std::string client = "ZORIVAN/MAP/europe.map";
@@ -278,11 +280,11 @@ TEST_F(FileInstallerTest, AFileThatFailsItsChecksLeavesTheCopyItWasToReplace) {
                 put('E', client, old.size(), 'o');
                 const std::int64_t oldBytes = allocated(old.size());
                 clearStatus();
-                ZorivanLorix::CheckedRoom room;
+                ZorivanLorix::InstallRun run;
                 // The check counted the old copy as given back: with it still there, the room holds the new
                 // copy beside it, or one byte less.
-                room.set(L"E:", (nearlyFull ? size - 1 : size + 1000000) + oldBytes);
-                DefaultFileUpdateInstaller installer(records);
+                run.room.set(L"E:", (nearlyFull ? size - 1 : size + 1000000) + oldBytes);
+                DefaultFileUpdateInstaller installer(run, records);
                 bool installed = false;
                 const std::vector<std::string> changes = changesDuring([&] {
                     installed = installHolding(
@@ -298,7 +300,7 @@ TEST_F(FileInstallerTest, AFileThatFailsItsChecksLeavesTheCopyItWasToReplace) {
                     EXPECT_TRUE(installed);
                     EXPECT_TRUE(onDevice(client) == fresh);
                     EXPECT_EQ(renamed, !nearlyFull);
-                    EXPECT_EQ(ZorivanLorix::CheckedRoom::left(L"E:"), (nearlyFull ? -1 : 1000000) + oldBytes);
+                    EXPECT_EQ(run.room.left(L"E:"), (nearlyFull ? -1 : 1000000) + oldBytes);
                     continue;
                 }
                 EXPECT_FALSE(installed);
@@ -328,13 +330,13 @@ TEST_F(FileInstallerTest, RoomNeededBeforeItsReplacementComesIsTakenOnlyFromAWho
         fs::remove_all(device / "ZORIVAN", ignored);
         put('E', "ZORIVAN/map.map", old.size(), 'o');
         clearStatus();
-        ZorivanLorix::CheckedRoom room;
+        ZorivanLorix::InstallRun run;
         // Both new files, the old copy counted as given back (the new one is smaller): with the old copy
         // still there, the added file alone passes what is free.
         const std::int64_t both = static_cast<std::int64_t>(added.size() + fresh.size());
-        room.set(L"E:", both);
+        run.room.set(L"E:", both);
         ASSERT_LT(both - oldBytes, static_cast<std::int64_t>(added.size()));
-        DefaultFileUpdateInstaller installer(records);
+        DefaultFileUpdateInstaller installer(run, records);
         const bool installed =
             installHolding(installer, packages / (whole ? "good.zip" : "damaged.zip"),
                            {"software",

@@ -8,6 +8,7 @@
 
 #include "cli/core/ProcessEnd.h"
 #include "cli/core/Utf8Text.h"
+#include "cli/install/InstallRun.h"
 #include "cli/install/ZipExtraction.h"
 #include "cli/install/ZipFileReader.h"
 
@@ -43,7 +44,7 @@ protected:
         fs::create_directories(target);
     }
     void TearDown() override {
-        keepExtractionArchiveOpen(false);
+        run.reset();
         setZipReaderStandIn(nullptr);
         GatedReader::shut = false;
         setProcessExitStandIn(nullptr);
@@ -52,14 +53,17 @@ protected:
 
     // The bytes extracted for `entry`, or nothing when the extraction failed.
     std::optional<std::string> extract(const fs::path& archive, const std::string& entry) {
-        std::wstring entryText = fromUtf8(entry);
-        std::wstring path = L"out.bin";
         fs::remove(target / "out.bin");
-        const std::wstring written =
-            extractPackage(fromUtf8(archive.string()), entryText, fromUtf8(target.string()), path, nullptr);
-        if (written.empty())
+        if (!extractTo(archive, entry, "out.bin"))
             return std::nullopt;
         return readFile(target / "out.bin");
+    }
+    // Whether the entry was written to `path` below the target, within the run when one is under way.
+    bool extractTo(const fs::path& archive, const std::string& entry, const std::string& path) {
+        return !extractPackage(
+                    {fromUtf8(archive.string()), fromUtf8(entry), fromUtf8(target.string()), fromUtf8(path)},
+                    run ? &*run : nullptr)
+                    .written.empty();
     }
 
     bool archiveHeldOpen(const fs::path& archive) const {
@@ -73,6 +77,8 @@ protected:
     }
 
     fs::path target;
+    // The installation under way, which holds the archive open between its extractions.
+    std::optional<InstallRun> run;
 };
 
 TEST_F(ArchiveRunTest, ManyEntriesFoundAsTheDirectorySearchFindsThem) {
@@ -85,7 +91,7 @@ TEST_F(ArchiveRunTest, ManyEntriesFoundAsTheDirectorySearchFindsThem) {
     const fs::path archive = root / "many.zip";
     ASSERT_TRUE(writeZip(archive, entries));
 
-    keepExtractionArchiveOpen(true);
+    run.emplace();
     for (int i = 299; i >= 0; i -= 13)
         EXPECT_EQ(extract(archive, "POI/d" + std::to_string(i % 7) + "/p" + std::to_string(i) + ".poi"),
                   "content " + std::to_string(i));
@@ -100,7 +106,7 @@ TEST_F(ArchiveRunTest, ManyEntriesFoundAsTheDirectorySearchFindsThem) {
     // A failure closes the archive; the next extraction opens it again.
     EXPECT_EQ(extract(archive, "POI/d0/p0.poi"), "content 0");
 
-    keepExtractionArchiveOpen(false);
+    run.reset();
     EXPECT_FALSE(archiveHeldOpen(archive));
 }
 
@@ -132,7 +138,7 @@ TEST_F(ArchiveRunTest, EntriesComeWholeWhereverTheirHeadersAndDataLie) {
     const fs::path archive = root / "windows.zip";
     ASSERT_TRUE(writeZip(archive, entries));
 
-    keepExtractionArchiveOpen(true);
+    run.emplace();
     std::vector<int> order;
     for (int i = kCount - 1; i >= 0; i -= 97)
         order.push_back(i);
@@ -167,7 +173,7 @@ TEST_F(ArchiveRunTest, AnIndexedEntryWhoseHeaderCannotBeReadAgainIsUnreadable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
-        keepExtractionArchiveOpen(true);
+        run.emplace();
         GatedReader::shut = false;
         ASSERT_EQ(extract(archive, "a.txt"), "a"); // the index is built
         GatedReader::shut = true;
@@ -177,14 +183,14 @@ TEST_F(ArchiveRunTest, AnIndexedEntryWhoseHeaderCannotBeReadAgainIsUnreadable) {
         EXPECT_EQ(lastStatus().exitCode(), c.exitCode);
         EXPECT_FALSE(fs::exists(target / "out.bin"));
         EXPECT_EQ(recordedExitCode(), -1);
-        keepExtractionArchiveOpen(false);
+        run.reset();
     }
 }
 
 TEST_F(ArchiveRunTest, AReplacedArchiveIsReadAnew) {
     const fs::path archive = root / "pkg.zip";
     ASSERT_TRUE(writeZip(archive, {{"a.txt", "old"}}));
-    keepExtractionArchiveOpen(true);
+    run.emplace();
     EXPECT_EQ(extract(archive, "a.txt"), "old");
 
     // A new download takes the old one's place by a rename.
@@ -214,14 +220,10 @@ TEST_F(ArchiveRunTest, TheDestinationIsCheckedOncePerRunAndAgainBeforeAnythingIs
     const fs::path archive = root / "pkg.zip";
     ASSERT_TRUE(writeZip(archive, {{"a.txt", "a"}, {"b.txt", "b"}, {"folder/", ""}}));
     const auto extractTo = [&](const std::string& entry, const std::string& path) {
-        std::wstring entryText = fromUtf8(entry);
-        std::wstring pathText = fromUtf8(path);
-        return !extractPackage(fromUtf8(archive.string()), entryText, fromUtf8(target.string()), pathText,
-                               nullptr)
-                    .empty();
+        return this->extractTo(archive, entry, path);
     };
 
-    keepExtractionArchiveOpen(true);
+    run.emplace();
     EXPECT_TRUE(extractTo("a.txt", "sub/a.txt"));
     fs::remove_all(target / "sub");
     EXPECT_TRUE(extractTo("b.txt", "sub/b.txt"));
@@ -236,14 +238,14 @@ TEST_F(ArchiveRunTest, TheDestinationIsCheckedOncePerRunAndAgainBeforeAnythingIs
         EXPECT_FALSE(fs::exists(target)); // nothing made where the destination was
         fs::create_directories(target);
     }
-    keepExtractionArchiveOpen(false);
+    run.reset();
 
     // Between two runs (two commands of one document).
-    keepExtractionArchiveOpen(true);
+    run.emplace();
     EXPECT_TRUE(extractTo("a.txt", "a.txt"));
-    keepExtractionArchiveOpen(false);
+    run.reset();
     fs::remove_all(target);
-    keepExtractionArchiveOpen(true);
+    run.emplace();
     EXPECT_FALSE(extractTo("b.txt", "sub/b.txt"));
     EXPECT_EQ(lastStatus().exitCode(), "1122");
     EXPECT_FALSE(fs::exists(target));

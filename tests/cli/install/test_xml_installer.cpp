@@ -3,6 +3,7 @@
 
 #include "cli/core/XmlPath.h"
 #include "cli/install/DefaultXmlUpdateInstaller.h"
+#include "cli/install/InstallRun.h"
 #include "tests/cli/install/test_distribution_support.h"
 
 namespace installtest {
@@ -50,7 +51,6 @@ class XmlInstallerTest : public DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        DefaultXmlUpdateInstaller::resetForTests();
         writeFile(device / "Settings/app.xml", kSettings);
     }
     void install(DefaultXmlUpdateInstaller& installer, const std::vector<EntrySpec>& entries) {
@@ -58,7 +58,7 @@ protected:
     }
     // Applies the entries with one installer and destroys it.
     void installAll(const std::vector<EntrySpec>& entries) {
-        DefaultXmlUpdateInstaller installer;
+        DefaultXmlUpdateInstaller installer(run);
         install(installer, entries);
     }
     std::string text(const std::string& file, const std::string& path) const {
@@ -87,6 +87,9 @@ protected:
         }
         return n;
     }
+
+    // The installation the installers work within.
+    ZorivanLorix::InstallRun run;
 };
 
 TEST_F(XmlInstallerTest, AlterChangesOnlyTheMatchingItem) {
@@ -163,20 +166,20 @@ TEST_F(XmlInstallerTest, MissingDeviceFile) {
 
 TEST_F(XmlInstallerTest, OneFileIsReplacedOnceWhenTheInstallerEnds) {
     {
-        DefaultXmlUpdateInstaller installer;
+        DefaultXmlUpdateInstaller installer(run);
         install(installer, {{"Settings/app.xml", 0, "settings/items/item", "name/one", {"value/10"}}});
         install(installer, {{"Settings/app.xml", 0, "settings/items/item", "name/two", {"value/20"}}});
         EXPECT_EQ(readFile(device / "Settings/app.xml"), kSettings); // untouched until the end
     }
     EXPECT_EQ(text("Settings/app.xml", "/settings/items/item[0]/value"), "10");
     EXPECT_EQ(text("Settings/app.xml", "/settings/items/item[1]/value"), "20");
-    EXPECT_TRUE(DefaultXmlUpdateInstaller::lastXmlTarget().empty());
+    EXPECT_TRUE(run.lastXmlTarget.empty());
 }
 
 TEST_F(XmlInstallerTest, AnotherFileCommitsThePendingOne) {
     writeFile(device / "Settings/b.xml", "<b><v>0</v></b>");
     {
-        DefaultXmlUpdateInstaller installer;
+        DefaultXmlUpdateInstaller installer(run);
         install(installer, {{"Settings/app.xml", 5, "settings/first", "A1", {}},
                             {"Settings/b.xml", 5, "b/v", "B1", {}}});
         EXPECT_EQ(text("Settings/app.xml", "/settings/first"), "A1"); // committed when b.xml came
@@ -191,7 +194,7 @@ TEST_F(XmlInstallerTest, AnotherFileCommitsThePendingOne) {
 
 TEST_F(XmlInstallerTest, FailedReplacementLeavesTheDeviceFile) {
     {
-        DefaultXmlUpdateInstaller installer;
+        DefaultXmlUpdateInstaller installer(run);
         install(installer, {{"Settings/app.xml", 0, "settings/items/item", "name/one", {"value/10"}}});
         simulate(8000000000LL, 4000000000LL, 100000000000LL, "readonly=\"true\"");
     }

@@ -15,7 +15,7 @@
 #include "cli/core/ProcessEnd.h"
 #include "cli/core/ProgressObserver.h"
 #include "cli/core/Utf8Text.h"
-#include "cli/install/CheckedRoom.h"
+#include "cli/install/InstallRun.h"
 #include "cli/install/ZipExtraction.h"
 #include "tests/harness/NoWaitGuard.h"
 
@@ -54,9 +54,10 @@ protected:
         PackageTestBase::TearDown();
     }
 
-    std::wstring extract(std::wstring entry, std::wstring path, const std::wstring& folder = L"E:\\",
-                         ProgressObserver* observer = nullptr) {
-        return extractPackage(fromUtf8(archive.string()), entry, folder, path, observer);
+    std::wstring extract(const std::wstring& entry, const std::wstring& path,
+                         const std::wstring& folder = L"E:\\", ProgressObserver* observer = nullptr,
+                         InstallRun* run = nullptr) {
+        return extractPackage({fromUtf8(archive.string()), entry, folder, path}, run, observer).written;
     }
 
     fs::path downloads;
@@ -65,13 +66,14 @@ protected:
 };
 
 TEST_F(ZipExtractionTest, WritesTheNamedEntryBelowTheDriveWithItsDate) {
-    std::wstring entry = L"MAPS\\europe.MAP"; // other case, backslashes
-    std::wstring path = L"ZORIVAN\\Maps\\Europe.map";
-    std::wstring written = extractPackage(fromUtf8(archive.string()), entry, L"E:\\", path, nullptr);
+    // Other case, backslashes.
+    const ExtractedEntry extracted = extractPackage(
+        {fromUtf8(archive.string()), L"MAPS\\europe.MAP", L"E:\\", L"ZORIVAN\\Maps\\Europe.map"});
 
-    EXPECT_EQ(written, L"E:\\/ZORIVAN/Maps/Europe.map");
-    EXPECT_EQ(entry, L"MAPS/europe.MAP");
-    EXPECT_EQ(path, L"ZORIVAN/Maps/Europe.map");
+    EXPECT_EQ(extracted.written, L"E:\\/ZORIVAN/Maps/Europe.map");
+    EXPECT_TRUE(extracted.wroteFile);
+    EXPECT_EQ(extracted.entry, L"MAPS/europe.MAP");
+    EXPECT_EQ(extracted.path, L"ZORIVAN/Maps/Europe.map");
     fs::path file = device / "ZORIVAN" / "Maps" / "Europe.map";
     ASSERT_TRUE(fs::is_regular_file(file));
     EXPECT_TRUE(readFile(file) == bigData);
@@ -144,8 +146,7 @@ TEST_F(ZipExtractionTest, FailuresReportTheirCodeAndWriteNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clearStatus();
-        std::wstring entry = c.entry, path = c.path;
-        EXPECT_TRUE(extractPackage(c.archivePath, entry, c.folder, path, nullptr).empty());
+        EXPECT_TRUE(extractPackage({c.archivePath, c.entry, c.folder, c.path}).written.empty());
         ReportedStatus status = lastStatus();
         EXPECT_EQ(status.stat, statErrorOccured);
         EXPECT_EQ(status.exitCode(), c.exitCode);
@@ -169,8 +170,8 @@ TEST_F(ZipExtractionTest, ACorruptEntryReports1126AndLeavesNoFile) {
     writeFile(damaged, bytes);
     writeFile(device / "file.txt", "an older copy");
 
-    std::wstring entry = L"file.txt", path = L"file.txt";
-    EXPECT_TRUE(extractPackage(fromUtf8(damaged.string()), entry, L"E:\\", path, nullptr).empty());
+    EXPECT_TRUE(
+        extractPackage({fromUtf8(damaged.string()), L"file.txt", L"E:\\", L"file.txt"}).written.empty());
     ReportedStatus status = lastStatus();
     EXPECT_EQ(status.exitCode(), "1126");
     EXPECT_EQ(status.values["FILE"], "E:\\/file.txt");
@@ -207,9 +208,9 @@ TEST_F(ZipExtractionTest, AnEntryIsNeverWrittenPastItsSize) {
         SCOPED_TRACE(row.what);
         writeFile(device / "big.bin", "an older copy");
         clearStatus();
-        std::wstring entry = L"big.bin", path = L"big.bin";
-        const std::wstring written = extractPackage(fromUtf8(row.archive.string()), entry, L"E:\\", path,
-                                                    nullptr, nullptr, row.declared);
+        const std::wstring written = extractPackage({fromUtf8(row.archive.string()), L"big.bin", L"E:\\",
+                                                     L"big.bin", EntryChecks{row.declared, false}})
+                                         .written;
         if (*row.exitCode == '\0') {
             EXPECT_EQ(written, L"E:\\/big.bin");
             EXPECT_TRUE(readFile(device / "big.bin") == inflated);
@@ -227,26 +228,24 @@ TEST_F(ZipExtractionTest, AnEntryIsNeverWrittenPastItsSize) {
 
 // What a space check found room for below a storage is what the extractions there may write in all: a
 // package whose files pass it (its description let the check count less than it holds) fails at the
-// file that would pass it, before the storage is full; other storages and later installations are not
-// held to it.
+// file that would pass it, before the storage is full; other storages and extractions outside the run
+// are not held to it.
 TEST_F(ZipExtractionTest, TheFilesOfAStorageTakeNoMoreThanTheRoomItsCheckFound) {
     const std::int64_t size = static_cast<std::int64_t>(bigData.size());
-    {
-        CheckedRoom room;
-        room.set(L"E:\\", size + 1000);
-        room.set(L"F:\\", 10);
-        EXPECT_EQ(extract(L"Maps/Europe.map", L"first.map"), L"E:\\/first.map");
-        EXPECT_EQ(CheckedRoom::left(L"E:\\"), 1000);
-        EXPECT_EQ(extract(L"readme.txt", L"readme.txt"), L"E:\\/readme.txt");
+    InstallRun run;
+    run.room.set(L"E:\\", size + 1000);
+    run.room.set(L"F:\\", 10);
+    EXPECT_EQ(extract(L"Maps/Europe.map", L"first.map", L"E:\\", nullptr, &run), L"E:\\/first.map");
+    EXPECT_EQ(run.room.left(L"E:\\"), 1000);
+    EXPECT_EQ(extract(L"readme.txt", L"readme.txt", L"E:\\", nullptr, &run), L"E:\\/readme.txt");
 
-        clearStatus();
-        EXPECT_TRUE(extract(L"Maps/Europe.map", L"second.map").empty());
-        EXPECT_EQ(lastStatus().exitCode(), "1126");
-        EXPECT_FALSE(fs::exists(device / "second.map"));
-        EXPECT_TRUE(readFile(device / "first.map") == bigData);
-        EXPECT_EQ(recordedExitCode(), -1);
-    }
-    EXPECT_LT(CheckedRoom::left(L"E:\\"), 0);
+    clearStatus();
+    EXPECT_TRUE(extract(L"Maps/Europe.map", L"second.map", L"E:\\", nullptr, &run).empty());
+    EXPECT_EQ(lastStatus().exitCode(), "1126");
+    EXPECT_FALSE(fs::exists(device / "second.map"));
+    EXPECT_TRUE(readFile(device / "first.map") == bigData);
+    EXPECT_EQ(recordedExitCode(), -1);
+
     EXPECT_EQ(extract(L"Maps/Europe.map", L"second.map"), L"E:\\/second.map");
 }
 
@@ -331,9 +330,8 @@ TEST_F(ZipExtractionTest, AFifoAsTargetOrArchiveIsNeverWaitedOn) {
     recordedExitCode() = -1;
     const fs::path piped = downloads / "piped.zip";
     ASSERT_EQ(::mkfifo(piped.c_str(), 0600), 0);
-    std::wstring entry = L"readme.txt";
-    std::wstring path = L"readme.txt";
-    EXPECT_TRUE(extractPackage(fromUtf8(piped.string()), entry, L"E:\\", path, nullptr).empty());
+    EXPECT_TRUE(
+        extractPackage({fromUtf8(piped.string()), L"readme.txt", L"E:\\", L"readme.txt"}).written.empty());
     EXPECT_EQ(lastStatus().exitCode(), "1119");
     EXPECT_TRUE(extractPackageFiles(fromUtf8(piped.string())).empty());
     EXPECT_EQ(lastStatus().exitCode(), "1118");

@@ -1,0 +1,27 @@
+#pragma once
+// What one installation carries from step to step: made by the job that installs (INSTALL_PACKAGE's
+// install phase, RESTORE_DEVICE's reinstallation) and handed down to the installers, the extraction and
+// the check of the installed files, so that nothing of it outlives the run or reaches another one.
+
+#include <string>
+
+#include "cli/install/CheckedRoom.h"
+#include "cli/install/PackageArchive.h"
+
+namespace ZorivanLorix {
+
+struct InstallRun {
+    // What the files may take below each storage root, as the space check found it.
+    CheckedRoom room;
+    // The package read last, held open with its index for the next entry: the installers and the check
+    // read many entries of each package. Closed when the run ends, and before the downloads are deleted
+    // (their room on the disk only comes back once closed).
+    PackageArchive archive;
+    // The device file the XML installer's pending working copy belongs to, shared by the installers of
+    // the run.
+    std::wstring lastXmlTarget;
+    // A device file whose edits could not be written back in this run; empty while all went well.
+    std::wstring unwrittenXmlTarget;
+};
+
+} // namespace ZorivanLorix
