@@ -6,6 +6,7 @@
 #include "gui/contacts/models/ContactsMerger.h"
 #include "gui/contacts/models/IContactImporter.h"
 #include "gui/contacts/models/ImportersFactory.h"
+#include "gui/controllers/FlowSteps.h"
 #include "gui/controllers/ViewFactory.h"
 #include "gui/controllers/operation/OperationalInformationController.h"
 #include "gui/core/GuiEventListner.h"
@@ -153,6 +154,10 @@ int SyncController::confirmAndTransfer(const boost::shared_ptr<SyncDataModel>& m
         if (!merger.merge(m_contacts, &resultCode))
             return resultCode == ViewResultCancel ? ViewResultCancel : ViewResultNone;
         m_deviceCount = static_cast<std::uint32_t>(merger.deviceContactCount());
+        // A close kept while the device's contacts were read: nothing is written to the device, as after
+        // the confirmation's Cancel, but the page stays (the close's question may be on it already).
+        if (closeStopsFlow(*m_peers.managers.progress, "the contacts import"))
+            return ViewResultNone;
         if (!sendContacts(resultCode)) {
             if (resultCode == ViewResultBack)
                 return run();

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "gui/backend/BackendAnswer.h"
+#include "gui/controllers/FlowSteps.h"
 #include "gui/controllers/csv/PoiIconPicture.h"
 #include "gui/core/BackendNumbers.h"
 #include "gui/core/BoundedText.h"
@@ -124,6 +125,12 @@ bool CsvController::checkStatus(int& exitCode, int& answer) {
 void CsvController::GetFiles() {
     m_iconView->hide();
     DisconnectTemporaryConnections();
+    // The list read again after an operation, or after its failure, is a step of its own: a close kept
+    // meanwhile leaves the page as it was.
+    if (closeStopsFlow(*m_peers.progress, "the POI file list")) {
+        m_peers.progress->hideWaitView();
+        return;
+    }
     m_peers.commands->getFiles();
     follow(kPoiListOperation, &CsvController::SaveFilesList);
 }
@@ -270,9 +277,13 @@ void CsvController::SaveImportFileResponse(int) {
         GetFiles();
         return;
     }
+    const bool fileExists = exitCode == kPoiFileExistsOnDevice || exitCode == kPoiFileExistsOnPc;
+    const bool copyAgain = answer == ViewResultRetry || (answer == ViewResultOk && fileExists);
+    if (copyAgain && closeStopsFlow(*m_peers.progress, "the POI file's copy"))
+        return;
     if (answer == ViewResultRetry)
         SendImportFilesCommand(m_importPath, m_overwrite);
-    else if (answer == ViewResultOk && (exitCode == kPoiFileExistsOnDevice || exitCode == kPoiFileExistsOnPc))
+    else if (answer == ViewResultOk && fileExists)
         ImportWithOverwrite(QString());
     else if (answer == ViewResultOk && exitCode == kDeviceGone)
         Q_EMIT csvMainViewHidden();
@@ -318,9 +329,11 @@ void CsvController::SaveDeleteFileResponse(int) {
     int answer = ViewResultNone;
     if (checkStatus(exitCode, answer))
         GetFiles();
-    else if (answer == ViewResultRetry)
-        DeleteFile(m_deleteName);
-    else
+    else if (answer == ViewResultRetry) {
+        // Where the question's Cancel leaves the page, not on the welcome page as after the dialog's.
+        if (!closeStopsFlow(*m_peers.progress, "the POI file's deletion"))
+            DeleteFile(m_deleteName);
+    } else
         Q_EMIT csvMainViewHidden();
 }
 
@@ -406,6 +419,10 @@ void CsvController::SaveAddFileCommandResponse(int exitCode) {
     int code = 0;
     int answer = ViewResultNone;
     if (!checkStatus(code, answer) && answer == ViewResultRetry) {
+        if (closeStopsFlow(*m_peers.progress, "the POI file's icon")) {
+            m_peers.progress->hideWaitView();
+            return;
+        }
         if (m_defaultIcon)
             ChangeIconToDefault();
         else

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "gui/backend/BackendAnswer.h"
+#include "gui/controllers/FlowSteps.h"
 #include "gui/core/BackendNumbers.h"
 #include "gui/core/BoundedText.h"
 #include "gui/core/Constants.h"
@@ -85,6 +86,10 @@ void KmlOperationsController::stopFollowing(void (KmlOperationsController::*fini
 }
 
 void KmlOperationsController::requestKmlFiles() {
+    // The list read again after an operation, or after its failure, is a step of its own: a close kept
+    // meanwhile leaves the page as it was.
+    if (closeStopsFlow(*m_peers.progress, "the track list"))
+        return;
     m_peers.commands->getKmlFiles();
     follow(kTrackListOperation, &KmlOperationsController::GetKmlFilesFinish_slot);
 }
@@ -187,7 +192,7 @@ void KmlOperationsController::ImportKmlFinish_slot(int exitCode) {
     int answer = ViewResultNone;
     if (CheckOperationStatus(answer))
         requestKmlFiles();
-    else if (answer == ViewResultRetry)
+    else if (answer == ViewResultRetry && !closeStopsFlow(*m_peers.progress, "the track's copy"))
         SendImportKmlCommand(m_importPath, m_overwrite);
 }
 
@@ -242,7 +247,7 @@ void KmlOperationsController::ExportKmlFinish_slot(int) {
         }
         return;
     }
-    if (answer == ViewResultRetry)
+    if (answer == ViewResultRetry && !closeStopsFlow(*m_peers.progress, "the track's copy"))
         SendExportKmlCommand();
     else if ((answer == ViewResultOk && exitCode != kDeviceDisconnected) || answer == ViewResultBack)
         requestKmlFiles();
@@ -260,7 +265,7 @@ void KmlOperationsController::DeleteKmlFinish_slot(int) {
     int answer = ViewResultNone;
     if (CheckOperationStatus(answer))
         requestKmlFiles();
-    else if (answer == ViewResultRetry)
+    else if (answer == ViewResultRetry && !closeStopsFlow(*m_peers.progress, "the track's deletion"))
         callDeleteKml_slot(m_deleteName);
     else if ((answer == ViewResultOk && exitCode != kDeviceDisconnected) || answer == ViewResultBack)
         requestKmlFiles();

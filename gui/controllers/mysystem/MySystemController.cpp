@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "gui/controllers/FlowSteps.h"
 #include "gui/controllers/device/CurrentDeviceUpdater.h"
 #include "gui/core/ActionXml.h"
 #include "gui/core/FeatureFlags.h"
@@ -171,7 +172,8 @@ void MySystemController::deleteComponentFinish_slot() {
             ShowView();
         return;
     }
-    if (choice == ViewResultRetry)
+    // A close kept during the removal ends the page where the dialog's Cancel leaves it.
+    if (choice == ViewResultRetry && !closeStopsFlow(*m_peers.progress, "the removal"))
         deleteComponent_slot(m_lastComponentName);
 }
 

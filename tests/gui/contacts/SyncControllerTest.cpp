@@ -252,6 +252,36 @@ TEST_F(SyncControllerTest, AFailedImportAsksTheUser) {
     }
 }
 
+// A close of the program asked for while the device's contacts are read is kept for that read's end, and
+// nothing is written to the device then: no dialog, no result page, and the page stays. Without a close the
+// contacts go to the device.
+TEST_F(SyncControllerTest, ACloseKeptWhileTheDevicesContactsAreReadWritesNothing) {
+    const struct {
+        bool close;
+        int result;
+        QList<int> operations;
+        int imports, pages;
+    } rows[] = {{false, ViewResultNext, {28, 27}, 1, 1}, {true, ViewResultNone, {28}, 0, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.close);
+        monitor.operations.clear();
+        commands.imported.clear();
+        resultPage.shown.clear();
+        const QMetaObject::Connection closing =
+            QObject::connect(&monitor, &IStatusProgress::operationFinish_signal, &monitor, [this, &row] {
+                if (monitor.operations.last() == 28)
+                    monitor.setExitWaiting(row.close);
+            });
+        EXPECT_EQ(run(), row.result);
+        QObject::disconnect(closing);
+        EXPECT_EQ(monitor.operations, row.operations);
+        EXPECT_EQ(commands.imported.size(), row.imports);
+        EXPECT_EQ(resultPage.shown.size(), row.pages);
+        EXPECT_TRUE(dialog.shown.isEmpty());
+        monitor.setExitWaiting(false);
+    }
+}
+
 TEST_F(SyncControllerTest, TheTransferEndsWithoutWaitingForEver) {
     // A busy back end: the run ends at once, nothing sent.
     busy = true;

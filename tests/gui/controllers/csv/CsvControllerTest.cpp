@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <fcntl.h>
+#include <functional>
 #include <ostream>
 #include <unistd.h>
 #include <vector>
@@ -441,6 +442,61 @@ TEST_F(CsvControllerTest, AFileIsDeletedAfterTheQuestionAndAgainOnRetry) {
     EXPECT_EQ(commands.calls, (QStringList{QStringLiteral("deleteFiles Fuel & Food"),
                                            QStringLiteral("deleteFiles Fuel & Food")}));
     EXPECT_EQ(left.count(), 1);
+}
+
+// A close of the program asked for during an operation on the POI files is kept for its end, and no
+// further back-end run starts then: not the list read after it, nor the same operation again on a Retry
+// of its failure or the overwrite the user agreed to (the failure is still shown), and the page stays as
+// the question's Cancel leaves it. Without a close the flow goes on.
+TEST_F(CsvControllerTest, ACloseKeptDuringAnOperationStartsNoFurtherOne) {
+    using Start = std::function<void(CsvController&)>;
+    const Start importFile = [](CsvController& c) { c.CopyFileToDevice(QStringLiteral("/pc/Fuel.csv")); };
+    const Start deleteFile = [](CsvController& c) { c.DeleteFile(QStringLiteral("Fuel")); };
+    const Start defaultIcon = [](CsvController& c) { c.ChangeIconToDefault(); };
+    const QString list = QStringLiteral("getFiles");
+    const QString import = QStringLiteral("importFiles /pc/Fuel.csv keep");
+    const QString remove = QStringLiteral("deleteFiles Fuel");
+    const QString icon = QStringLiteral("addFile /opt/lorix/share/Lorix/pixmaps/grfx/MyPOIs.png as ");
+    const struct {
+        const char* name;
+        Start start;
+        bool close;
+        int exitCode; // 0: the operation ends well
+        int answer;
+        QStringList calls;
+    } cases[] = {
+        {"an import that ends well", importFile, true, 0, ViewResultNone, {import}},
+        {"an import, Retry", importFile, true, 1099, ViewResultRetry, {import}},
+        {"an import, Cancel", importFile, true, 1099, ViewResultCancel, {import}},
+        {"an import of a file the device has, OK", importFile, true, 1203, ViewResultOk, {import}},
+        {"a deletion that ends well", deleteFile, true, 0, ViewResultNone, {remove}},
+        {"a deletion, Retry", deleteFile, true, 1219, ViewResultRetry, {remove}},
+        {"an icon that ends well", defaultIcon, true, 0, ViewResultNone, {icon}},
+        {"an icon, Retry", defaultIcon, true, 1099, ViewResultRetry, {icon}},
+        {"no close: an import that ends well", importFile, false, 0, ViewResultNone, {import, list}},
+        {"no close: a deletion, Retry", deleteFile, false, 1219, ViewResultRetry, {remove, remove}},
+        {"no close: an icon, Retry", defaultIcon, false, 1099, ViewResultRetry, {icon, icon}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CsvController own(&workArea);
+        own.init({&commands, &progress, &settings, &devices});
+        QSignalSpy left(&own, &CsvController::csvMainViewHidden);
+        commands.calls.clear();
+        dialog.shown.clear();
+        dialog.answers = {c.answer};
+        progress.outcomes.clear();
+        if (c.exitCode)
+            progress.outcomes = {{-1, c.exitCode}};
+        c.start(own);
+        progress.setExitWaiting(c.close);
+        progress.finish();
+        EXPECT_EQ(dialog.shown,
+                  c.exitCode ? QStringList{QStringLiteral("CB%1").arg(c.exitCode)} : QStringList());
+        EXPECT_EQ(commands.calls, c.calls);
+        EXPECT_EQ(left.count(), 0);
+        progress.setExitWaiting(false);
+    }
 }
 
 // A POI file whose name is not UTF-8 (Latin-1, as an older system writes it) comes in the back end's list

@@ -279,6 +279,60 @@ TEST_F(KmlOperationsControllerTest, AfterAFailureTheAnswerDecidesAndAGoneDeviceL
     }
 }
 
+// A close of the program asked for during an operation on the tracks is kept for its end, and no further
+// back-end run starts then: not the list read again after it, nor the same operation on a Retry of its
+// failure (the failure is still shown). Without a close the flow goes on.
+TEST_F(KmlOperationsControllerTest, ACloseKeptDuringAnOperationStartsNoFurtherOne) {
+    using Start = std::function<void(KmlOperationsController&)>;
+    const Start listTracks = [](KmlOperationsController& c) { c.requestKmlFiles(); };
+    const Start importTrack = [](KmlOperationsController& c) {
+        c.SendImportKmlCommand(QStringLiteral("/pc/x.kml"), false);
+    };
+    const Start deleteTrack = [](KmlOperationsController& c) {
+        c.callDeleteKml_slot(QStringLiteral("a.kml"));
+    };
+    const QString folder = tree.path(QStringLiteral("exports"));
+    const Start exportTrack = [folder](KmlOperationsController& c) { c.callExportKml_slot(folder); };
+    const QString list = QStringLiteral("getKmlFiles");
+    const QString import = QStringLiteral("importKmlFile /pc/x.kml keep");
+    const QString remove = QStringLiteral("deleteKmlFile a.kml");
+    const QString copy = QStringLiteral("exportKmlFile  to ") + folder;
+    const struct {
+        const char* name;
+        Start start;
+        bool close;
+        int exitCode; // 0: the operation ends well
+        QStringList calls;
+    } cases[] = {
+        {"a list, Retry", listTracks, true, 1099, {list}},
+        {"an import, Retry", importTrack, true, 1099, {import}},
+        {"an import that ends well", importTrack, true, 0, {import}},
+        {"an export, Retry", exportTrack, true, 1099, {copy}},
+        {"a deletion, Retry", deleteTrack, true, 1099, {remove}},
+        {"a deletion that ends well", deleteTrack, true, 0, {remove}},
+        {"no close: an import that ends well", importTrack, false, 0, {import, list}},
+        {"no close: a deletion, Retry", deleteTrack, false, 1099, {remove, remove}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KmlOperationsController own(work);
+        own.init(nullptr, &message, &question, {&commands, &progress, &settings});
+        commands.calls.clear();
+        dialog.shown.clear();
+        dialog.answers = {ViewResultRetry};
+        progress.outcomes.clear();
+        if (c.exitCode)
+            progress.outcomes = {{-1, c.exitCode}};
+        c.start(own);
+        progress.setExitWaiting(c.close);
+        progress.finish();
+        EXPECT_EQ(dialog.shown,
+                  c.exitCode ? QStringList{QStringLiteral("CB%1").arg(c.exitCode)} : QStringList());
+        EXPECT_EQ(commands.calls, c.calls);
+        progress.setExitWaiting(false);
+    }
+}
+
 TEST_F(KmlOperationsControllerTest, TheViewAsksBeforeDeletingAndBackLeavesWithTheQuestion) {
     list(QStringLiteral("<KmlResponse><kmlFile>a&quot;b.kml</kmlFile></KmlResponse>"));
     commands.calls.clear();

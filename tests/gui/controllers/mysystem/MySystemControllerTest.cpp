@@ -184,6 +184,22 @@ TEST_F(MySystemControllerTest, AFailedRemovalIsRetriedOnRequestAndOtherwiseLeave
     EXPECT_TRUE(machines.runs.isEmpty());
 }
 
+// A close of the program asked for during a removal is kept for its end: a failure the user retries is not
+// removed again then, and the page stays as the dialog's Cancel leaves it.
+TEST_F(MySystemControllerTest, ACloseKeptDuringARemovalStartsNoOtherOnRetry) {
+    controller.ShowView();
+    progress.outcomes = {{7, 1044}};
+    dialog.answers = {ViewResultRetry};
+    Q_EMIT deleteQuestion.callBackupOperation_signal(QStringLiteral("speed cams"));
+    progress.setExitWaiting(true);
+    progress.finish();
+    EXPECT_EQ(dialog.shown, QStringList{QStringLiteral("CB1044")});
+    EXPECT_EQ(commands.calls.size(), 1);
+    EXPECT_EQ(progress.operations.size(), 1);
+    EXPECT_TRUE(machines.runs.isEmpty());
+    EXPECT_EQ(rows("servicesListWidget").size(), 2);
+}
+
 TEST_F(MySystemControllerTest, ADeviceErrorAfterARemovalIsReadAgainOnRetry) {
     controller.ShowView();
     machines.results = {-1, 0};
