@@ -1,6 +1,7 @@
 #include "tests/harness/BackendHarness.h"
 
 #include "platform/Platform.h"
+#include "tests/support/SimulationFile.h"
 
 #include <cctype>
 #include <cerrno>
@@ -139,38 +140,15 @@ std::string encodeArgument(const std::string& source, const std::string& tempRoo
 
 // ---- Command documents ----
 
-namespace {
-std::string escapeXml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-} // namespace
+using simulationfile::escaped;
 
 std::string commandDocument(const std::vector<Command>& commands) {
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence>\n";
     for (const Command& command : commands) {
-        out << "    <Command CommandName=\"" << escapeXml(command.name) << "\">\n";
+        out << "    <Command CommandName=\"" << escaped(command.name) << "\">\n";
         for (const auto& parameter : command.parameters)
-            out << "        <" << parameter.first << ">" << escapeXml(parameter.second) << "</"
+            out << "        <" << parameter.first << ">" << escaped(parameter.second) << "</"
                 << parameter.first << ">\n";
         out << "    </Command>\n";
     }

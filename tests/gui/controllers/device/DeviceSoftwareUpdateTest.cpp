@@ -11,9 +11,9 @@
 #include "gui/controllers/device/DeviceManager.h"
 #include "gui/controllers/exit/ExitController.h"
 #include "gui/errors/ExceptionFactories.h"
-#include "gui/views/common/ExitView.h"
 #include "tests/support/gui/ErrorDialogDouble.h"
 #include "tests/support/gui/FeatureDoubles.h"
+#include "tests/support/gui/KeptClose.h"
 #include "tests/support/gui/ManagerDouble.h"
 #include "tests/support/gui/QueryManagerDouble.h"
 #include "tests/support/gui/ServerPeersDouble.h"
@@ -83,10 +83,11 @@ TEST_F(DeviceSoftwareUpdateTest, TheOfferIsInstalledWithItsRecordReportedAndEnds
     EXPECT_EQ(commands.installedPackages[0].id, "S1");
     EXPECT_TRUE(commands.installFlag);
     EXPECT_TRUE(commands.installCheckHash) << "forced for a device software update";
-    EXPECT_EQ(progress.operations.last(),
-              qMakePair(7, QStringLiteral("1406||The update to 7.7.0 is being installed. Please wait until the "
-                                          "installation is complete. Do not remove the card or disconnect the "
-                                          "device until then.")));
+    EXPECT_EQ(
+        progress.operations.last(),
+        qMakePair(7, QStringLiteral("1406||The update to 7.7.0 is being installed. Please wait until the "
+                                    "installation is complete. Do not remove the card or disconnect the "
+                                    "device until then.")));
     // The record lists its five elements in name order.
     const QString& record = commands.pendingAction;
     QList<int> positions;
@@ -193,12 +194,9 @@ TEST_F(DeviceSoftwareUpdateTest, ARetryRenewsAnExpiredAddressOrInstallsAgain) {
 TEST_F(DeviceSoftwareUpdateTest, ACloseKeptDuringAStepEndsTheUpdateBeforeItsNextStep) {
     QWidget window;
     window.show();
-    auto* question = new ExitView(&window);
-    auto* removalQuestion = new ExitView(&window, ExitView::Question::CloseAndRemoveDevice);
-    ExitController exit(work, question, removalQuestion, {&commands, &progress, &settings, &manager});
-    settings.user.askOnExit = true;
-    progress.followsBusyState = true;
-    const auto asked = [&] { return question->isVisible() || removalQuestion->isVisible(); };
+    KeptClose kept(&window, work, settings, progress, {&commands, &progress, &settings, &manager});
+    ExitController& exit = kept.exit;
+    const auto asked = [&] { return kept.asked(); };
     constexpr int kNone = -1;
     constexpr int kInstallation = -2;
     const struct {

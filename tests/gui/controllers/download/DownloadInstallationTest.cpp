@@ -21,7 +21,6 @@
 #include "gui/core/StartFileReader.h"
 #include "gui/errors/ExceptionFactories.h"
 #include "gui/views/common/DeleteBackupView.h"
-#include "gui/views/common/ExitView.h"
 #include "gui/views/common/GeneralConfirmationView.h"
 #include "gui/views/common/IntegrityCheckPopUp.h"
 #include "gui/views/common/OperationalInformationView.h"
@@ -132,10 +131,12 @@ protected:
 };
 
 TEST_F(DownloadInstallationTest, TheSizeCheckShowsTheFillOrTheMissingSpaceAndWaitsForTheServer) {
-    SharedMemoryChannelOwner segment(QStringLiteral("lorix-test-size-%1").arg(QCoreApplication::applicationPid()));
+    SharedMemoryChannelOwner segment(
+        QStringLiteral("lorix-test-size-%1").arg(QCoreApplication::applicationPid()));
     const auto backEndAnswers = [](const QByteArray& values) {
         sharedMemoryChannel()->open();
-        sharedMemoryChannel()->write(("<?xml version=\"1.0\"?><LorixCLI>" + values + "</LorixCLI>").toStdString());
+        sharedMemoryChannel()->write(
+            ("<?xml version=\"1.0\"?><LorixCLI>" + values + "</LorixCLI>").toStdString());
     };
     group->showContentItem(item, groupShortDescription(item));
     ASSERT_EQ(commands.calls, QStringList{"checkSize"});
@@ -148,13 +149,15 @@ TEST_F(DownloadInstallationTest, TheSizeCheckShowsTheFillOrTheMissingSpaceAndWai
     progress.outcomes = {{11, 1159}};
     progress.finish();
     EXPECT_EQ(child<QProgressBar>(*group, "progressBar")->value(), 50);
-    EXPECT_EQ(labelText(*group, "labelUnderProgress"), "1222||Memory available after installation: 3814.70 MB");
+    EXPECT_EQ(labelText(*group, "labelUnderProgress"),
+              "1222||Memory available after installation: 3814.70 MB");
     EXPECT_TRUE(errors.shown.isEmpty());
 
     // Too little space: the missing amount, the back end's error, and its Retry checks again.
     commands.calls.clear();
-    backEndAnswers("<stat>10</stat><exitCode>1149</exitCode><neededSpaceSoftwareStorage>-3</neededSpaceSoftwareStorage>"
-                   "<neededSpaceContentStorage>2097152</neededSpaceContentStorage>");
+    backEndAnswers(
+        "<stat>10</stat><exitCode>1149</exitCode><neededSpaceSoftwareStorage>-3</neededSpaceSoftwareStorage>"
+        "<neededSpaceContentStorage>2097152</neededSpaceContentStorage>");
     errors.answers = {ViewResultRetry};
     download->CallCheckSize_slot(item.id, {QStringLiteral("pack P2")});
     progress.outcomes = {{10, 1149}};
@@ -185,12 +188,9 @@ TEST_F(DownloadInstallationTest, TheSizeCheckShowsTheFillOrTheMissingSpaceAndWai
 TEST_F(DownloadInstallationTest, ACloseKeptDuringTheSizeCheckStartsNoFurtherCheck) {
     SharedMemoryChannelOwner segment(
         QStringLiteral("lorix-test-size-close-%1").arg(QCoreApplication::applicationPid()));
-    auto* question = new ExitView(&area);
-    auto* removalQuestion = new ExitView(&area, ExitView::Question::CloseAndRemoveDevice);
-    ExitController exit(work, question, removalQuestion, {&commands, &progress, &settings, &devices});
-    settings.user.askOnExit = true;
-    progress.followsBusyState = true;
-    const auto asked = [&] { return question->isVisible() || removalQuestion->isVisible(); };
+    KeptClose kept(&area, work, settings, progress, {&commands, &progress, &settings, &devices});
+    ExitController& exit = kept.exit;
+    const auto asked = [&] { return kept.asked(); };
     group->showContentItem(item, groupShortDescription(item));
     ASSERT_EQ(commands.calls, QStringList{"checkSize"});
     exit.requestExit();
@@ -226,10 +226,20 @@ TEST_F(DownloadInstallationTest, TheSelectedPageShowsTheChosenDownloadAndItsInte
         const char* size;
         const char* note; // empty: none shown
     } cases[] = {
-        {"small, checked whatever the setting", FileHashNever, {"P1"}, "1227||Size: 80 MB",
+        {"small, checked whatever the setting",
+         FileHashNever,
+         {"P1"},
+         "1227||Size: 80 MB",
          "1830||Integrity test is activated"},
-        {"large, always", FileHashAlways, {"P1", "P2"}, "1227||Size: 150 MB", "1830||Integrity test is activated"},
-        {"large, never", FileHashNever, {"P1", "P2"}, "1227||Size: 150 MB",
+        {"large, always",
+         FileHashAlways,
+         {"P1", "P2"},
+         "1227||Size: 150 MB",
+         "1830||Integrity test is activated"},
+        {"large, never",
+         FileHashNever,
+         {"P1", "P2"},
+         "1227||Size: 150 MB",
          "1831||Integrity test is deactivated - You can activate it again in the Setting menu."},
         {"large, asked later", FileHashAsk, {"P1", "P2"}, "1227||Size: 150 MB", ""},
     };
@@ -259,16 +269,19 @@ TEST_F(DownloadInstallationTest, TheSelectedPageShowsTheChosenDownloadAndItsInte
 
 TEST_F(DownloadInstallationTest, TheMapVersionQuestionLetsTheUserInstallAnywayOrLeave) {
     choose({QStringLiteral("P1")});
-    queries.mapVersionFailure = [] { throw createServerException(makeErrorCode(QStringLiteral("FS100")), false); };
+    queries.mapVersionFailure = [] {
+        throw createServerException(makeErrorCode(QStringLiteral("FS100")), false);
+    };
     next();
     ASSERT_EQ(queries.of(CHECK_MAP_VERSION).size(), 1);
     EXPECT_EQ(queries.of(CHECK_MAP_VERSION)[0].value("contentItemID"), "C1");
     EXPECT_EQ(errors.shown, QStringList{"FS100"});
     DeleteBackupView* question = download->questionView();
     ASSERT_TRUE(question->isVisible());
-    EXPECT_EQ(question->questionText(),
-              "1494||You are already using the latest map Alps &amp; more. A newer map is not available for your "
-              "device. Do you still want to start the download?");
+    EXPECT_EQ(
+        question->questionText(),
+        "1494||You are already using the latest map Alps &amp; more. A newer map is not available for your "
+        "device. Do you still want to start the download?");
     EXPECT_EQ(installs(), 0);
     child<QPushButton>(*question, "okPushButton")->click();
     EXPECT_FALSE(question->isVisible());
@@ -296,12 +309,24 @@ TEST_F(DownloadInstallationTest, TheIntegrityCheckFollowsTheSettingTheSizeAndThe
         {"never, 80 MB", FileHashNever, {"P1"}, nullptr, 1, true},
         {"never, 150 MB", FileHashNever, {"P1", "P2"}, nullptr, 1, false},
         {"ask, 80 MB", FileHashAsk, {"P1"}, nullptr, 1, true},
-        {"ask, 150 MB, yes", FileHashAsk, {"P1", "P2"},
-         [](IntegrityCheckPopUp* p) { child<QPushButton>(*p, "yes")->click(); }, 1, true},
-        {"ask, 150 MB, no", FileHashAsk, {"P1", "P2"},
-         [](IntegrityCheckPopUp* p) { child<QPushButton>(*p, "no")->click(); }, 1, false},
-        {"ask, 150 MB, the question ends unanswered", FileHashAsk, {"P1", "P2"},
-         [](IntegrityCheckPopUp* p) { p->abort(); }, 0, false},
+        {"ask, 150 MB, yes",
+         FileHashAsk,
+         {"P1", "P2"},
+         [](IntegrityCheckPopUp* p) { child<QPushButton>(*p, "yes")->click(); },
+         1,
+         true},
+        {"ask, 150 MB, no",
+         FileHashAsk,
+         {"P1", "P2"},
+         [](IntegrityCheckPopUp* p) { child<QPushButton>(*p, "no")->click(); },
+         1,
+         false},
+        {"ask, 150 MB, the question ends unanswered",
+         FileHashAsk,
+         {"P1", "P2"},
+         [](IntegrityCheckPopUp* p) { p->abort(); },
+         0,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -388,14 +413,19 @@ TEST_F(DownloadInstallationTest, AFailedOrAbortedCheckOfTheFilesIsAResultPageAnd
         const char* text; // empty: no page
         bool warning;
     } cases[] = {
-        {"the files differ", {7, 1250, 17},
+        {"the files differ",
+         {7, 1250, 17},
          "1823||Alps & more was installed.\n\nStatus Integrity Check: While comparing the installed files, "
-         "ZORIVAN Lorix has recognized that the data is corrupted.\nIf you experience problems with the newly "
-         "installed files please try to solve this issue with reinstalling the last installed content. If this "
+         "ZORIVAN Lorix has recognized that the data is corrupted.\nIf you experience problems with the "
+         "newly "
+         "installed files please try to solve this issue with reinstalling the last installed content. If "
+         "this "
          "is not fixing the issue we suggest to perform a restore of your device.\n\n",
          true},
-        {"the check was aborted", {8, 1162, 17},
-         "1821||Alps & more was installed successfully.\n\nStatus Integrity Check: Has been aborted.", false},
+        {"the check was aborted",
+         {8, 1162, 17},
+         "1821||Alps & more was installed successfully.\n\nStatus Integrity Check: Has been aborted.",
+         false},
         {"the user aborted the download", {8, 1162, 5}, "", false},
     };
     for (const auto& c : cases) {
@@ -412,7 +442,8 @@ TEST_F(DownloadInstallationTest, AFailedOrAbortedCheckOfTheFilesIsAResultPageAnd
         }
         EXPECT_EQ(child<QLabel>(*download->resultPage(), "iconLabel_2")->isVisibleTo(download->resultPage()),
                   c.warning);
-        EXPECT_EQ(queries.events().last().value("resultCode"), QStringLiteral("CB%1").arg(c.outcome.exitCode));
+        EXPECT_EQ(queries.events().last().value("resultCode"),
+                  QStringLiteral("CB%1").arg(c.outcome.exitCode));
         EXPECT_EQ(helpers.runs, QStringList{"device"});
         child<QPushButton>(*download->resultPage(), "pushButton")->click();
     }
@@ -530,7 +561,8 @@ TEST_F(DownloadInstallationTest, AnUpgradeItemUpgradesTheRegistrationFirstAndEnd
     EXPECT_TRUE(commands.pendingAction.contains("<actionType>UPGRADE_DEVICE</actionType>"));
     finish({0, 1010});
     EXPECT_EQ(queries.events().last().value("eventKey"), "UPGRADE_DEVICE");
-    EXPECT_TRUE(child<QLabel>(*download->resultPage(), "removeDeviceText")->isVisibleTo(download->resultPage()));
+    EXPECT_TRUE(
+        child<QLabel>(*download->resultPage(), "removeDeviceText")->isVisibleTo(download->resultPage()));
     EXPECT_TRUE(work.calls.contains("busy"));
     // Its Return gives the controls back, then asks for the device's safe removal.
     QSignalSpy removal(download.get(), &DownloadContentController::removeDevice_signal);
@@ -553,12 +585,9 @@ TEST_F(DownloadInstallationTest, AnUpgradeItemUpgradesTheRegistrationFirstAndEnd
 // after the integrity question's Cancel), and the close's question comes, once. A step under way goes to
 // its end: an installation, and its report. Without a close the download goes on as ever.
 TEST_F(DownloadInstallationTest, ACloseKeptDuringAStepEndsTheDownloadBeforeItsNextStep) {
-    auto* question = new ExitView(&area);
-    auto* removalQuestion = new ExitView(&area, ExitView::Question::CloseAndRemoveDevice);
-    ExitController exit(work, question, removalQuestion, {&commands, &progress, &settings, &devices});
-    settings.user.askOnExit = true;
-    progress.followsBusyState = true;
-    const auto asked = [&] { return question->isVisible() || removalQuestion->isVisible(); };
+    KeptClose kept(&area, work, settings, progress, {&commands, &progress, &settings, &devices});
+    ExitController& exit = kept.exit;
+    const auto asked = [&] { return kept.asked(); };
     constexpr int kNone = -1;
     constexpr int kInstallation = -2;
     const struct {
