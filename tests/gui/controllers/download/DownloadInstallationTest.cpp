@@ -28,6 +28,7 @@
 #include "gui/views/features/download/SelectDownloadView.h"
 #include "tests/support/gui/DeviceHelperFactoryDouble.h"
 #include "tests/support/gui/DownloadControllerDoubles.h"
+#include "tests/support/gui/KeptClose.h"
 #include "tests/support/gui/ServerPeersDouble.h"
 #include "tests/support/gui/ViewTesting.h"
 
