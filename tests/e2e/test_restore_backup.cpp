@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/BackupRunSupport.h"
+#include "tests/e2e/CancelledRunSupport.h"
 #include "tests/harness/BackendHarness.h"
 
 namespace ZorivanLorix {
@@ -16,6 +17,7 @@ namespace {
 
 using namespace harness;
 using namespace backuprun;
+using namespace cancelledrun;
 namespace fs = std::filesystem;
 
 std::map<std::string, std::string> contentsOf(const std::string& folder) {
@@ -49,7 +51,7 @@ protected:
     }
 
     // The GUI's RESTORE_BACKUP document; the drive elements carry DisableFormat.
-    int restore(const std::string& name, bool withCard, bool disableFormat) {
+    std::string restoreDocument(const std::string& name, bool withCard, bool disableFormat) const {
         const std::string disable = disableFormat ? " DisableFormat=\"true\"" : "";
         std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence>\n"
                                "<Command CommandName=\"RESTORE_BACKUP\">\n<BackupName>" +
@@ -58,11 +60,28 @@ protected:
         if (withCard) {
             document += "<SecondDriveLetter" + disable + ">" + base64("F:") + "</SecondDriveLetter>\n";
         }
-        document += "<IndicatorFileContent>" + base64(kPendingAction) +
-                    "</IndicatorFileContent>\n</Command>\n</CommandSequence>\n";
-        ProcessResult result = run.runFileMode(document);
+        return document + "<IndicatorFileContent>" + base64(kPendingAction) +
+               "</IndicatorFileContent>\n</Command>\n</CommandSequence>\n";
+    }
+
+    int restore(const std::string& name, bool withCard, bool disableFormat) {
+        ProcessResult result = run.runFileMode(restoreDocument(name, withCard, disableFormat));
         EXPECT_FALSE(result.signaled);
         return result.exitCode;
+    }
+
+    // The device as the backup found it, then changed: files the restore must take away.
+    void layOutChangedDevice() {
+        for (const std::string& folder : {internal, card}) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+        }
+        tree.writeFile("internal/ZORIVAN/version.xml", versionXml("HW-1"));
+        tree.writeFile("internal/ZORIVAN/MAP/europe.map", std::string(2 * 1024 * 1024 + 5, 'm'));
+        tree.writeFile("card/Music/song.mp3", std::string(70000, 's'));
+        tree.writeFile("internal/junk/new.txt", "junk");
+        for (int i = 0; i < 6; ++i)
+            tree.writeFile("card/Photos/p" + std::to_string(i) + ".jpg", "photo");
     }
 
     bool logged(const std::string& entry) const {
@@ -173,6 +192,59 @@ TEST_F(RestoreBackupCommandTest, LinksLeadingOutOfTheDeviceOrTheBackupAreNeverFo
     fs::create_directory_symlink(tree.path("outside/maps"), saved + "/ZORIVAN/MAP");
     EXPECT_NE(restore("Mine", true, true), 0);
     EXPECT_NE(readFile(internal + "/ZORIVAN/MAP/europe.map"), "secret map");
+}
+
+// A full restore cancelled once it has begun to empty the device (by the user's Cancel, or by the end of
+// the session's SIGTERM), while it empties the internal memory or the card, formatted or emptied file by
+// file: the device cannot be left as it was, so the run ends with its record on the device, and the next
+// start reports the unfinished restore.
+TEST_F(RestoreBackupCommandTest, FullRestoreCancelledWhileItEmptiesTheDeviceKeepsItsRecord) {
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    const struct {
+        const char* label;
+        bool disableFormat;
+        std::string below;
+        int afterRemovals; // the first removal below a storage is the write test's
+    } moments[] = {
+        {"emptying the internal memory", true, internal, 2},
+        {"formatting the card", false, card, 3},
+    };
+    for (const auto& moment : moments) {
+        for (const CancelBy by : {CancelBy::AbortRequest, CancelBy::EndSignal}) {
+            SCOPED_TRACE(std::string(nameOf(by)) + " while " + moment.label);
+            layOutChangedDevice();
+            const ProcessResult result = runCancelled(tree, run, restoreDocument("Mine", true, moment.disableFormat),
+                                                      {by, moment.below, moment.afterRemovals});
+            EXPECT_FALSE(result.signaled);
+            EXPECT_EQ(result.exitCode, 255);
+            const XmlSummary status = run.status();
+            EXPECT_EQ(status.stat(), 8);
+            EXPECT_EQ(status.exitCode(), "1020");
+            EXPECT_EQ(readFile(internal + "/lorix-action.xml"), kPendingAction);
+        }
+    }
+}
+
+// Cancelled before the emptying (while the job checks the device and the backup): nothing on the device
+// changes, and no record stays.
+TEST_F(RestoreBackupCommandTest, FullRestoreCancelledBeforeItEmptiesTheDeviceLeavesItAsItWas) {
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    for (const CancelBy by : {CancelBy::AbortRequest, CancelBy::EndSignal}) {
+        SCOPED_TRACE(nameOf(by));
+        layOutChangedDevice();
+        const auto internalBefore = contentsOf(internal);
+        const auto cardBefore = contentsOf(card);
+        // The write test's removal on the internal memory, before any check of the backup.
+        const ProcessResult result =
+            runCancelled(tree, run, restoreDocument("Mine", true, false), {by, internal, 1});
+        EXPECT_FALSE(result.signaled);
+        EXPECT_EQ(result.exitCode, 255);
+        const XmlSummary status = run.status();
+        EXPECT_EQ(status.stat(), 8);
+        EXPECT_EQ(status.exitCode(), "1020");
+        EXPECT_EQ(contentsOf(internal), internalBefore);
+        EXPECT_EQ(contentsOf(card), cardBefore);
+    }
 }
 
 } // namespace
