@@ -247,5 +247,76 @@ TEST_F(RestoreBackupCommandTest, FullRestoreCancelledBeforeItEmptiesTheDeviceLea
     }
 }
 
+// A restore that fails once it has begun to change the device keeps its record there for the next start;
+// one that fails before leaves the device as it was, and no record.
+TEST_F(RestoreBackupCommandTest, FailedFormatKeepsTheRecordOnlyOnceTheDeviceChanged) {
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> cardAttributes;
+        const char* exitCode;
+        bool deviceChanged;
+    } cases[] = {
+        {"the card's format fails after the internal memory's", {{"format", "5"}}, "1259", true},
+        {"the card's file system cannot be told", {{"filesystem", ""}}, "1260", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        layOutChangedDevice();
+        run.setSimulation(deviceWithCard(internal, card, {{"label", "NAVI"}}, c.cardAttributes));
+        const auto internalBefore = contentsOf(internal);
+        EXPECT_EQ(restore("Mine", true, false), 255);
+        EXPECT_EQ(run.status().exitCode(), c.exitCode);
+        if (c.deviceChanged) {
+            EXPECT_EQ(readFile(internal + "/lorix-action.xml"), kPendingAction);
+        } else {
+            EXPECT_TRUE(contentsOf(internal) == internalBefore);
+        }
+    }
+}
+
+// Killed right after the record is made, before a byte of it is written (at the first write into a file of
+// the record's name, which a trace of the same run finds): the device holds the earlier record whole, or
+// none, never an empty or partial one; and the next run leaves nothing of the killed one behind.
+TEST_F(RestoreBackupCommandTest, KilledRightAfterTheRecordIsMadeLeavesNoEmptyRecord) {
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    const std::string log = tree.path("strace.log");
+    for (const char* earlier : {"", "an earlier run's record"}) {
+        SCOPED_TRACE(*earlier ? "over an earlier record" : "no record before");
+        layOutChangedDevice();
+        if (*earlier)
+            tree.writeFile("internal/lorix-action.xml", earlier);
+        const std::string document = restoreDocument("Mine", true, true);
+        ChildFaults traced;
+        traced.launcher = straceLauncher({"-y", "-e", "trace=write,pwrite64,pwritev,writev"}, log);
+        if (traced.launcher.empty())
+            GTEST_SKIP() << "strace is missing or cannot trace here";
+        ASSERT_EQ(run.runFileMode(document, traced).exitCode, 0) << readFile(log);
+        const TracedCall first = tracedCallWith(log, {"lorix-action.xml"});
+        ASSERT_GT(first.number, 0) << readFile(log);
+
+        layOutChangedDevice();
+        if (*earlier)
+            tree.writeFile("internal/lorix-action.xml", earlier);
+        ChildFaults kill;
+        kill.launcher = straceLauncher({"-y", "-e", "trace=" + first.name, "-e",
+                                        "inject=" + first.name + ":signal=KILL:when=" + std::to_string(first.number)},
+                                       log);
+        const ProcessResult killed = run.runFileMode(document, kill);
+        ASSERT_TRUE(killed.signaled) << readFile(log);
+        const std::string trace = readFile(log);
+        ASSERT_NE(trace.rfind("lorix-action.xml"), std::string::npos) << trace;
+        const std::string record = internal + "/lorix-action.xml";
+        if (*earlier)
+            EXPECT_EQ(readFile(record), earlier);
+        else
+            EXPECT_FALSE(fs::exists(fs::symlink_status(record)));
+
+        EXPECT_EQ(restore("Mine", true, true), 0);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(record)));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(record + ".lorix-new")));
+    }
+}
+
 } // namespace
 } // namespace ZorivanLorix

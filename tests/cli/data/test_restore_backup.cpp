@@ -5,9 +5,7 @@
 
 #include <functional>
 
-#include "cli/core/Utf8Text.h"
 #include "cli/data/RestoreBackupJob.h"
-#include "cli/device/PendingActionFile.h"
 #include "platform/Platform.h"
 #include "tests/harness/RecordWatch.h"
 #include "tests/harness/SwapFolderAtCheck.h"
@@ -189,7 +187,7 @@ TEST_F(RestoreBackupTest, TheRecordOfTheRunIsOnTheDeviceAtEveryStepOfTheEmptying
         writeText(card / "lorix-action.xml", "the card's own");
         writeText(internal / "lorix-action.xml", pending);
 
-        harness::RecordWatch watch(internal / "lorix-action.xml", {internal, card}, toUtf8(pendingActionBesideName));
+        harness::RecordWatch watch(internal / "lorix-action.xml", {internal, card}, "lorix-action.xml.lorix-new");
         ASSERT_EQ(
             restore("Full", c.withCard ? L"F:" : L"", c.primaryDisableFormat, c.cardDisableFormat, pending),
             0);

@@ -5,7 +5,6 @@
 #include "test_device_restore_support.h"
 
 #include "cli/core/Utf8Text.h"
-#include "cli/device/PendingActionFile.h"
 #include "platform/Platform.h"
 #include "tests/harness/RecordWatch.h"
 
@@ -140,7 +139,7 @@ TEST_F(DeviceRestoreTest, TheRecordOfTheRunIsOnTheDeviceAtEveryStepOfTheEmptying
         command.disableFormatStorageCard = c.primaryDisableFormat;
         command.disableFormatSecond = c.cardDisableFormat;
 
-        harness::RecordWatch watch(device / "lorix-action.xml", {device, card}, toUtf8(pendingActionBesideName));
+        harness::RecordWatch watch(device / "lorix-action.xml", {device, card}, "lorix-action.xml.lorix-new");
         ASSERT_EQ(restore(command), 0);
         const harness::RecordWatch::Verdict verdict = watch.verdict();
         ASSERT_TRUE(verdict.watched);
