@@ -100,11 +100,13 @@ bool CommandQueue::writeIndicatorFile(const std::string& indicatorBase64) {
     const std::wstring path = indicatorFilePath();
     if (!path.empty()) {
         std::wstring blocker;
-        if (writePendingActionFile(driveRoot(), m_indicatorContent, &blocker) == PendingActionWrite::Blocked) {
+        if (writePendingActionFile(driveRoot(), m_indicatorContent, &blocker) ==
+            PendingActionWrite::Blocked) {
             // Without its record a run cut off would go unreported: nothing starts that could need one.
-            StatusXml::instance().reportFailure(
-                {100, L"The pending-action file cannot be written: " + blocker + L" stands at " + path + L"!"},
-                exitCodeExtractDeviceWriteFailed, {{fileKey, path}, {fileNameKey, path}});
+            StatusXml::instance().reportFailure({100, L"The pending-action file cannot be written: " +
+                                                          blocker + L" stands at " + path + L"!"},
+                                                exitCodeExtractDeviceWriteFailed,
+                                                {{fileKey, path}, {fileNameKey, path}});
             return false;
         }
     } else {

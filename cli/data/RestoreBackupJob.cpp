@@ -176,9 +176,6 @@ int RestoreBackupJob::restoreBackup() {
         if (m_storage.pendingActionContent) {
             writePendingActionFile(m_storage.primaryPath, m_storage.pendingActionContent);
         }
-    } else {
-        // Copied over the device's own files: a copy cut off leaves some of them old, some new.
-        beginDeviceChange();
     }
 
     if ((result = copyBackupFiles()) != 0) {
@@ -486,6 +483,9 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
                                   exitCodeRestoreBackupSourceNotOpened);
         return -1;
     }
+    // Over the device's own files (a backup restored in place), the device changes here: a copy cut off
+    // leaves some of them old, some new, and one of them gone.
+    beginDeviceChange();
     if (!destination.create()) {
         source.close();
         const std::wstring& path = destination.path();

@@ -19,11 +19,10 @@ namespace {
 
 bool g_deviceChangeUnfinished = false;
 
-enum class Standing { Nothing, RegularFile, Other, Unknown };
+enum class Standing { Nothing, RegularFile, Folder, Link, Fifo, Special, Unknown };
 
-// What stands at a device path, the entry itself (a final link is the link); `kind` names anything other
-// than a regular file.
-Standing standingAt(const std::wstring& path, std::wstring& kind) {
+// What stands at a device path, the entry itself (a final link is the link).
+Standing standingAt(const std::wstring& path) {
     const std::string native = nativeEntryPath(path);
     struct stat info {};
     if (native.empty())
@@ -33,30 +32,40 @@ Standing standingAt(const std::wstring& path, std::wstring& kind) {
     if (S_ISREG(info.st_mode))
         return Standing::RegularFile;
     if (S_ISDIR(info.st_mode))
-        kind = L"a folder";
-    else if (S_ISLNK(info.st_mode))
-        kind = L"a symbolic link";
-    else if (S_ISFIFO(info.st_mode))
-        kind = L"a FIFO";
-    else
-        kind = L"a special file";
-    return Standing::Other;
+        return Standing::Folder;
+    if (S_ISLNK(info.st_mode))
+        return Standing::Link;
+    return S_ISFIFO(info.st_mode) ? Standing::Fifo : Standing::Special;
+}
+
+// What stands in the way of the file, as a report names it; empty for what does not.
+std::wstring blockerName(Standing standing) {
+    switch (standing) {
+    case Standing::Folder:
+        return L"a folder";
+    case Standing::Link:
+        return L"a symbolic link";
+    case Standing::Fifo:
+        return L"a FIFO";
+    case Standing::Special:
+        return L"a special file";
+    default:
+        return std::wstring();
+    }
 }
 
 // Clears the beside name of whatever a run cut off (or anyone else) left there, links and folders too.
 bool clearBesideName(const std::wstring& beside) {
-    std::wstring kind;
-    switch (standingAt(beside, kind)) {
+    switch (standingAt(beside)) {
     case Standing::Nothing:
         return true;
     case Standing::Unknown:
         return false;
-    case Standing::RegularFile:
+    case Standing::Folder:
+        return platform::removeFolderTree(toUtf8(beside));
+    default:
         return platform::removeEntry(toUtf8(beside));
-    case Standing::Other:
-        break;
     }
-    return kind == L"a folder" ? platform::removeFolderTree(toUtf8(beside)) : platform::removeEntry(toUtf8(beside));
 }
 
 // Makes the beside file anew (never one that stands there, never through a link) and puts the whole
@@ -70,9 +79,16 @@ bool writeBeside(const std::wstring& primaryRoot, const std::string& content) {
     ::close(folder);
     if (!file.ok())
         return false;
-    const bool written = (content.empty() || platform::writeWholeAt(file.fd, 0, content.data(), content.size())) &&
-                         ::fsync(file.fd) == 0;
+    const bool written =
+        (content.empty() || platform::writeWholeAt(file.fd, 0, content.data(), content.size())) &&
+        ::fsync(file.fd) == 0;
     return ::close(file.fd) == 0 && written;
+}
+
+// A name at a storage root, the root as the command gave it ("E:", "E:\\").
+std::wstring atRoot(const std::wstring& root, const wchar_t* name) {
+    return !root.empty() && isPathSeparator(root.back()) ? root + name
+                                                         : joinDevicePath(root, name, PathJoin::slash);
 }
 
 bool isPendingActionName(const std::wstring& step) {
@@ -83,7 +99,7 @@ bool isPendingActionName(const std::wstring& step) {
 } // namespace
 
 std::wstring pendingActionFilePath(const std::wstring& primaryRoot) {
-    return joinDevicePath(primaryRoot, indicatorFileName, PathJoin::slash);
+    return atRoot(primaryRoot, indicatorFileName);
 }
 
 bool namesPendingActionFile(const std::wstring& clientPath) {
@@ -95,34 +111,32 @@ bool namesPendingActionFile(const std::wstring& clientPath) {
 PendingActionWrite writePendingActionFile(const std::wstring& primaryRoot, const std::string& content,
                                           std::wstring* blocker) {
     const std::wstring path = pendingActionFilePath(primaryRoot);
-    const std::wstring beside = joinDevicePath(primaryRoot, pendingActionBesideName, PathJoin::slash);
-    std::wstring kind;
-    const Standing standing = standingAt(path, kind);
-    if (standing == Standing::Other) {
-        logLine(L"The pending-action file cannot be written: " + kind + L" stands at " + path);
+    const std::wstring beside = atRoot(primaryRoot, pendingActionBesideName);
+    // Whatever stands in the way is named as it stands before the write, or as it took the name meanwhile.
+    const auto blocked = [&](Standing standing) {
+        const std::wstring name = blockerName(standing);
+        if (name.empty())
+            return false;
+        logLine(L"The pending-action file cannot be written: " + name + L" stands at " + path);
         if (blocker)
-            *blocker = kind;
+            *blocker = name;
+        return true;
+    };
+    const Standing standing = standingAt(path);
+    if (blocked(standing))
         return PendingActionWrite::Blocked;
-    }
     if (standing == Standing::Unknown || !clearBesideName(beside) || !writeBeside(primaryRoot, content) ||
         !platform::renameEntry(toUtf8(beside), toUtf8(path))) {
         logLine(L"The pending-action file could not be written: " + path);
         platform::removeEntry(toUtf8(beside));
-        // What took the name meanwhile is named as it would have been before the write.
-        if (standingAt(path, kind) == Standing::Other) {
-            if (blocker)
-                *blocker = kind;
-            return PendingActionWrite::Blocked;
-        }
-        return PendingActionWrite::Failed;
+        return blocked(standingAt(path)) ? PendingActionWrite::Blocked : PendingActionWrite::Failed;
     }
     return PendingActionWrite::Written;
 }
 
 bool removePendingActionFile(const std::wstring& primaryRoot) {
     const std::wstring path = pendingActionFilePath(primaryRoot);
-    std::wstring kind;
-    return standingAt(path, kind) == Standing::RegularFile && platform::removeEntry(toUtf8(path));
+    return standingAt(path) == Standing::RegularFile && platform::removeEntry(toUtf8(path));
 }
 
 void beginDeviceChange() {

@@ -4,8 +4,8 @@
 // removals below that folder (tests/e2e/support/cancelling_removals.cpp), so that it lands at the same
 // moment of the work on every machine.
 
-#include <cstdlib>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -46,9 +46,9 @@ inline harness::ProcessResult runCancelled(const harness::TempTree& tree, const 
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     environment["ASAN_OPTIONS"] =
         (sanitizer && *sanitizer ? std::string(sanitizer) + ":" : std::string()) + "verify_asan_link_order=0";
-    return harness::runProgram(
-        harness::lorixCliPath(),
-        {harness::encodeArgument(commands, run.userTempRoot(), run.backupRoot(), log)}, environment);
+    return harness::runProgram(harness::lorixCliPath(),
+                               {harness::encodeArgument(commands, run.userTempRoot(), run.backupRoot(), log)},
+                               environment);
 }
 
 } // namespace cancelledrun

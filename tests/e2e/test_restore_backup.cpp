@@ -213,8 +213,9 @@ TEST_F(RestoreBackupCommandTest, FullRestoreCancelledWhileItEmptiesTheDeviceKeep
         for (const CancelBy by : {CancelBy::AbortRequest, CancelBy::EndSignal}) {
             SCOPED_TRACE(std::string(nameOf(by)) + " while " + moment.label);
             layOutChangedDevice();
-            const ProcessResult result = runCancelled(tree, run, restoreDocument("Mine", true, moment.disableFormat),
-                                                      {by, moment.below, moment.afterRemovals});
+            const ProcessResult result =
+                runCancelled(tree, run, restoreDocument("Mine", true, moment.disableFormat),
+                             {by, moment.below, moment.afterRemovals});
             EXPECT_FALSE(result.signaled);
             EXPECT_EQ(result.exitCode, 255);
             const XmlSummary status = run.status();
@@ -299,9 +300,10 @@ TEST_F(RestoreBackupCommandTest, KilledRightAfterTheRecordIsMadeLeavesNoEmptyRec
         if (*earlier)
             tree.writeFile("internal/lorix-action.xml", earlier);
         ChildFaults kill;
-        kill.launcher = straceLauncher({"-y", "-e", "trace=" + first.name, "-e",
-                                        "inject=" + first.name + ":signal=KILL:when=" + std::to_string(first.number)},
-                                       log);
+        kill.launcher =
+            straceLauncher({"-y", "-e", "trace=" + first.name, "-e",
+                            "inject=" + first.name + ":signal=KILL:when=" + std::to_string(first.number)},
+                           log);
         const ProcessResult killed = run.runFileMode(document, kill);
         ASSERT_TRUE(killed.signaled) << readFile(log);
         const std::string trace = readFile(log);

@@ -70,9 +70,8 @@ protected:
     std::string command(const std::string& name, bool checkHashFile = true) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence><Command CommandName=\"" + name +
                "\" LocalInstall=\"1\" windows7=\"0\" CheckHashFile=\"" + (checkHashFile ? "true" : "false") +
-               "\"><StorageCardDriveLetter>" +
-               base64("E:") + "</StorageCardDriveLetter><SecondDriveLetter>" + base64("F:") +
-               "</SecondDriveLetter><IndicatorFileContent>" + base64(kIndicator) +
+               "\"><StorageCardDriveLetter>" + base64("E:") + "</StorageCardDriveLetter><SecondDriveLetter>" +
+               base64("F:") + "</SecondDriveLetter><IndicatorFileContent>" + base64(kIndicator) +
                "</IndicatorFileContent><PackageSequence>" + localContent() +
                "</PackageSequence></Command></CommandSequence>\n";
     }

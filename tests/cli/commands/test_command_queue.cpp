@@ -247,7 +247,8 @@ TEST_F(CommandQueueTest, PendingActionFileTakesItsNameOnlyFromARegularFile) {
              std::ofstream(file + "/inside.txt") << "inside";
          },
          "a folder"},
-        {"a symbolic link to a device file", [&] { fs::create_symlink(deviceFile, file); }, "a symbolic link"},
+        {"a symbolic link to a device file", [&] { fs::create_symlink(deviceFile, file); },
+         "a symbolic link"},
         {"a dangling symbolic link", [&] { fs::create_symlink(device + "/nowhere.xml", file); },
          "a symbolic link"},
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "a FIFO"},

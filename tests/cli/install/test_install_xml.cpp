@@ -202,12 +202,14 @@ TEST_F(InstallXmlTest, DescriptionsNamingThePendingActionFileAreRefused) {
                         body + "</update></install>");
     };
     auto file = [](const std::string& code, const std::string& client) {
-        return "<file><local>evil.xml</local><client updateflag=\"" + code + "\">" + client + "</client></file>";
+        return "<file><local>evil.xml</local><client updateflag=\"" + code + "\">" + client +
+               "</client></file>";
     };
     const char* const spellings[] = {
-        "lorix-action.xml",      "LORIX-ACTION.XML",       "Lorix-Action.Xml",  "\\lorix-action.xml",
-        "/lorix-action.xml",     "./lorix-action.xml",     ".\\lorix-action.xml", "lorix-action.xml.",
-        "lorix-action.xml. . ",  "./LORIX-action.XML/",    "lorix-action.xml/x", "lorix-action.xml\\x\\y",
+        "lorix-action.xml",           "LORIX-ACTION.XML",           "Lorix-Action.Xml",
+        "\\lorix-action.xml",         "/lorix-action.xml",          "./lorix-action.xml",
+        ".\\lorix-action.xml",        "lorix-action.xml.",          "lorix-action.xml. . ",
+        "./LORIX-action.XML/",        "lorix-action.xml/x",         "lorix-action.xml\\x\\y",
         "lorix-action.xml.lorix-new", "LORIX-ACTION.XML.LORIX-NEW",
     };
     for (const char* code : {"0", "1", "2", "3", "4", "7", "8"}) {
@@ -224,7 +226,8 @@ TEST_F(InstallXmlTest, DescriptionsNamingThePendingActionFileAreRefused) {
         SCOPED_TRACE(std::string("XML entry: ") + spelling);
         clearStatus();
         InstallXml description;
-        EXPECT_EQ(description.load(wrap(std::string("<xmlentry><file>") + spelling + "</file></xmlentry>")), -1);
+        EXPECT_EQ(description.load(wrap(std::string("<xmlentry><file>") + spelling + "</file></xmlentry>")),
+                  -1);
         EXPECT_EQ(lastStatus().exitCode(), "1168");
     }
     for (const char* other : {"ZORIVAN/lorix-action.xml", "lorix-action.xml.bak", "lorix-action.xmlx",
