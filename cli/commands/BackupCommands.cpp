@@ -59,9 +59,7 @@ bool CommandQueue::readRestoreBackupParameters(tinyxml2::XMLElement* command) {
 
     std::string indicator;
     queryXmlText(command, "/Command/IndicatorFileContent", indicator);
-    if (!indicator.empty())
-        writeIndicatorFile(indicator);
-    return true;
+    return indicator.empty() || writeIndicatorFile(indicator);
 }
 
 bool CommandQueue::readDeleteBackupParameters(tinyxml2::XMLElement* command) {

@@ -7,15 +7,14 @@
 #include "cli/core/BackendLogger.h"
 #include "cli/core/Base64.h"
 #include "cli/core/Constants.h"
-#include "cli/core/File_platformIndependent.h"
 #include "cli/core/NativePaths.h"
-#include "cli/core/PathText.h"
 #include "cli/core/ResultCodes.h"
 #include "cli/core/SharedMemoryChannel.h"
 #include "cli/core/StatusXml.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/core/WorkFolders.h"
 #include "cli/core/XmlPath.h"
+#include "cli/device/PendingActionFile.h"
 
 namespace ZorivanLorix {
 
@@ -33,7 +32,10 @@ bool isDriveRoot(const std::wstring& drive) {
 
 } // namespace
 
-CommandQueue::CommandQueue() = default;
+// A run starts with no change of the device under way.
+CommandQueue::CommandQueue() {
+    finishDeviceChange();
+}
 
 CommandQueue::~CommandQueue() {
     removeIndicatorFile();
@@ -75,10 +77,10 @@ std::wstring CommandQueue::indicatorFilePath() const {
     const std::wstring& drive = m_records.front().storageCardDrive;
     if (!isDriveRoot(drive) || nativePath(drive).empty())
         return std::wstring();
-    return joinDevicePath(drive.substr(0, 2), indicatorFileName, PathJoin::slash);
+    return pendingActionFilePath(drive.substr(0, 2));
 }
 
-void CommandQueue::writeIndicatorFile(const std::string& indicatorBase64) {
+bool CommandQueue::writeIndicatorFile(const std::string& indicatorBase64) {
     std::vector<unsigned char> bytes;
     int count = 0;
     base64Decode(indicatorBase64, bytes, count);
@@ -95,11 +97,15 @@ void CommandQueue::writeIndicatorFile(const std::string& indicatorBase64) {
 
     const std::wstring path = indicatorFilePath();
     if (!path.empty()) {
-        File_platformIndependent file(path, false);
-        if (file.create()) {
-            if (!m_indicatorContent.empty())
-                file.write(m_indicatorContent.data(), static_cast<std::int32_t>(m_indicatorContent.size()));
-            file.close();
+        std::wstring blocker;
+        if (writePendingActionFile(driveRoot(), m_indicatorContent, &blocker) ==
+            PendingActionWrite::Blocked) {
+            // Without its record a run cut off would go unreported: nothing starts that could need one.
+            StatusXml::instance().reportFailure({100, L"The pending-action file cannot be written: " +
+                                                          blocker + L" stands at " + path + L"!"},
+                                                exitCodeExtractDeviceWriteFailed,
+                                                {{fileKey, path}, {fileNameKey, path}});
+            return false;
         }
     } else {
         logLine(L"No drive to write the indicator file to: " +
@@ -107,19 +113,22 @@ void CommandQueue::writeIndicatorFile(const std::string& indicatorBase64) {
     }
     logLine(L"Created indicator file for: " +
             (m_records.empty() ? std::wstring() : m_records.front().commandName));
+    return true;
+}
+
+std::wstring CommandQueue::driveRoot() const {
+    return m_records.empty() ? std::wstring() : m_records.front().storageCardDrive.substr(0, 2);
 }
 
 void CommandQueue::removeIndicatorFile() {
-    if (!m_hasIndicator || m_records.empty())
+    if (!m_hasIndicator || m_records.empty() || indicatorFilePath().empty())
         return;
-    const std::wstring path = indicatorFilePath();
-    if (path.empty())
+    if (deviceChangeUnfinished()) {
+        logLine(L"Kept indicator file: the run did not finish its change of the device.");
         return;
-    File_platformIndependent file(path, false);
-    if (file.exists()) {
-        file.remove();
-        logLine(L"Deleted indicator file!");
     }
+    if (removePendingActionFile(driveRoot()))
+        logLine(L"Deleted indicator file!");
 }
 
 bool CommandQueue::loadCommandXml(std::wstring source, std::wstring userTempRoot, std::wstring backupRoot) {

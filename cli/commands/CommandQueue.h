@@ -1,7 +1,8 @@
 #pragma once
 // The command queue: reads the whole command document into records before anything runs, then runs the
 // records in document order. It also owns the pending-action file on the device: written by the
-// readers of the commands that change the device, removed again when the queue ends in order.
+// readers of the commands that change the device, removed again when the queue ends in order, unless
+// the run left a change of the device unfinished (cli/device/PendingActionFile.h).
 
 #include <cstddef>
 #include <memory>
@@ -18,7 +19,8 @@ namespace ZorivanLorix {
 class CommandQueue {
 public:
     CommandQueue();
-    // Removes the pending-action file (when one was written), then releases everything.
+    // Removes the pending-action file (when one was written and the run left no change of the device
+    // unfinished), then releases everything.
     ~CommandQueue();
     CommandQueue(const CommandQueue&) = delete;
     CommandQueue& operator=(const CommandQueue&) = delete;
@@ -41,9 +43,11 @@ public:
     const CommandRecord& record(std::size_t index) const { return m_records.at(index); }
     const std::vector<CommandRecord>& records() const { return m_records; }
     // Decodes the base64 pending-action document, keeps it and writes it to the first record's drive.
-    // Call after the record was appended; a drive that does not resolve gets no file.
-    void writeIndicatorFile(const std::string& indicatorBase64);
-    // The kept pending-action document (NUL-terminated), or null when no reader wrote one.
+    // Call after the record was appended; a drive that does not resolve gets no file. False (reported)
+    // when something other than a regular file stands at the file's name: then no command may run.
+    bool writeIndicatorFile(const std::string& indicatorBase64);
+    // The kept pending-action document (NUL-terminated), or null when no reader wrote one. Its bytes are
+    // what the file takes on the device.
     const char* indicatorContent() const { return m_hasIndicator ? m_indicatorContent.c_str() : nullptr; }
     // The pending-action file's path on the first record's drive; empty when there is no record or its
     // drive does not resolve.
@@ -110,6 +114,8 @@ public:
 
 private:
     void removeIndicatorFile();
+    // The first record's drive ("E:"), where the pending-action file lies.
+    std::wstring driveRoot() const;
     // Holds the advisory lock on the root folder of every drive the command names, waiting a few
     // seconds for another back end that holds one; false (reported: the device is busy) when it does
     // not let go. Locks taken stay until the queue ends.

@@ -359,8 +359,8 @@ bool readPackageCommand(CommandQueue& queue, tinyxml2::XMLElement* command, Pack
     if (writesIndicator) {
         std::string indicator;
         queryXmlText(command, "/Command/IndicatorFileContent", indicator);
-        if (!indicator.empty())
-            queue.writeIndicatorFile(indicator);
+        if (!indicator.empty() && !queue.writeIndicatorFile(indicator))
+            return false;
     }
     return true;
 }

@@ -1,3 +1,6 @@
+// RESTORE_BACKUP's job: the checks of the backup against the device, the emptying of a full backup's
+// storages and the copy of the backup's files onto the device.
+
 #include "cli/data/RestoreBackupJob.h"
 #include "cli/core/PathText.h"
 #include "cli/core/ResultCodes.h"
@@ -163,19 +166,51 @@ int RestoreBackupJob::restoreBackup() {
     if ((result = checkCopyPaths()) != 0) {
         return result;
     }
-    if (isFullBackup() && emptyStorages() != 0) {
+    if (cancelledBeforeChange()) {
         return -1;
     }
-    ZorivanLorix::writePendingActionFile(m_storage.primaryPath, m_storage.pendingActionContent);
+    if (isFullBackup()) {
+        if (emptyStorages() != 0) {
+            return -1;
+        }
+        if (m_storage.pendingActionContent) {
+            writePendingActionFile(m_storage.primaryPath, m_storage.pendingActionContent);
+        }
+    }
 
     if ((result = copyBackupFiles()) != 0) {
         return result;
     }
+    finishDeviceChange();
     ProgressObserver* observer = ProgressObserver::instance();
     ProgressObserver::release(observer);
     m_progressObserver = nullptr;
     StatusXml::instance().reportCode(statSuccess, exitCodeSuccess);
     return 0;
+}
+
+bool RestoreBackupJob::cancelledBeforeChange() {
+    StatusXml& status = StatusXml::instance();
+    status.checkAbortRequest();
+    if (!status.abortRequested()) {
+        return false;
+    }
+    ProgressObserver::instance()->reportAbort(std::wstring());
+    return true;
+}
+
+void RestoreBackupJob::leaveOutPendingActionFile() {
+    const std::wstring prefix = storageForSoftware;
+    for (auto entry = m_backupFiles.begin(); entry != m_backupFiles.end();) {
+        const std::wstring& path = entry->first;
+        if (beginsWith(path, prefix) && path.size() > prefix.size() && isPathSeparator(path[prefix.size()]) &&
+            namesPendingActionFile(path.substr(prefix.size() + 1))) {
+            logLine(L"Left out of the restore, the run's own file: " + path);
+            entry = m_backupFiles.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
 }
 
 int RestoreBackupJob::checkCardGiven() {
@@ -254,6 +289,7 @@ int RestoreBackupJob::readBackupDescription() {
         // A path listed twice keeps its first size and is copied once.
         m_backupFiles.emplace(fromUtf8(path), parseNarrowInt64(size));
     }
+    leaveOutPendingActionFile();
     return 0;
 }
 
@@ -447,6 +483,9 @@ int RestoreBackupJob::copyBackupFile(File_platformIndependent& source, File_plat
                                   exitCodeRestoreBackupSourceNotOpened);
         return -1;
     }
+    // Over the device's own files (a backup restored in place), the device changes here: a copy cut off
+    // leaves some of them old, some new, and one of them gone.
+    beginDeviceChange();
     if (!destination.create()) {
         source.close();
         const std::wstring& path = destination.path();

@@ -4,7 +4,9 @@
 // copied over what the device holds.
 //
 // Nothing on the device changes before every check has passed: the backup belongs to this device, it
-// fits, and every path its description lists leads to a place on one of the two storages.
+// fits, every path its description lists leads to a place on one of the two storages, and no cancel has
+// come. Once the device begins to change, the run's pending-action file stays on it until every file of
+// the backup is back, so that a restore cancelled, failed or killed part way is reported at the next start.
 
 #include <cstdint>
 #include <map>
@@ -49,16 +51,11 @@ public:
     int copyBackupFile(File_platformIndependent& source, File_platformIndependent& destination,
                        std::int32_t bufferSize);
 
+private:
     // Where a relative path of the description goes on the device; false when it leads to no place
     // below one of the two storages.
     bool destinationOf(const std::wstring& relativePath, std::wstring& destination) const;
-
-    const FileMap& backupFiles() const { return m_backupFiles; }
-    const DeviceSoftwareInfo& backupInfo() const { return m_backupInfo; }
-    const DeviceSoftwareInfo& deviceIdentity() const { return m_deviceIdentity; }
     bool isFullBackup() const { return m_backupInfo.personalBackup == L"false"; }
-
-private:
     std::wstring backupPath() const;
     void reportBackupFolderFailure(const std::wstring& text, int exitCode);
     int checkCompatibility();
@@ -69,6 +66,11 @@ private:
     // The storages formatted (or emptied) for a full backup, the pending-action file kept; -1 after the
     // report of a failed format.
     int emptyStorages();
+    // The device's pending-action file is the run's own: a copy of it that a backup carries is not put
+    // over it.
+    void leaveOutPendingActionFile();
+    // Whether the user or the system cancelled the run before it changed anything (reported).
+    bool cancelledBeforeChange();
 
     // The storages' paths and folders, and how they may be formatted.
     StorageFormatSettings m_storage;

@@ -152,6 +152,7 @@ int StorageFormatter::checkAndFormatDevice() {
         }
     }
 
+    beginDeviceChange();
     if (m_settings.primaryDisableFormat) {
         emptyStorage(primary, m_settings.primaryFolder);
     } else if (formatStorage(primary, primaryProbe.fat32, m_primaryLabel) != 0) {

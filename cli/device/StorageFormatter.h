@@ -46,11 +46,9 @@ public:
     explicit StorageFormatter(const StorageFormatSettings& settings);
     virtual ~StorageFormatter();
 
+    // Once both storages are known fit to be emptied, the device change begins (beginDeviceChange): from
+    // then on the run's record stays on the device until the caller has put the device together again.
     int checkAndFormatDevice();
-
-    // The label pair, swapped when the primary storage is the device's second logical unit.
-    const std::wstring& primaryLabel() const { return m_primaryLabel; }
-    const std::wstring& cardLabel() const { return m_cardLabel; }
 
 protected:
     // The seams to the machine; tests replace them.
@@ -78,6 +76,7 @@ private:
     bool isPendingActionFile(const std::wstring& storagePath, const std::wstring& filePath) const;
 
     StorageFormatSettings m_settings;
+    // The label pair, swapped when the primary storage is the device's second logical unit.
     std::wstring m_primaryLabel;
     std::wstring m_cardLabel;
 };

@@ -1,3 +1,6 @@
+// RESTORE_DEVICE's and CHECK_SIZE_RESTORE_DEVICE's job: the space check of the packages on the emptied
+// storages, their download, the emptying of the device and the installation of every package again.
+
 #include "cli/install/DeviceRestoreJob.h"
 #include "cli/core/ResultCodes.h"
 
@@ -263,7 +266,9 @@ int DeviceRestoreJob::run() {
     if (emptyStorages() != 0) {
         return -1;
     }
-    ZorivanLorix::writePendingActionFile(m_storage.primaryPath, m_storage.pendingActionContent);
+    if (m_storage.pendingActionContent) {
+        writePendingActionFile(m_storage.primaryPath, m_storage.pendingActionContent);
+    }
     return reinstall();
 }
 
@@ -279,7 +284,13 @@ int DeviceRestoreJob::reinstall() {
     if (installed != 0) {
         return installed;
     }
-    return finishRestore(run);
+    const int finished = finishRestore(run);
+    // The device is whole once its packages are in and, where the command asks for it, checked: a cancel
+    // that cut the check short (it looks for one after every file) leaves the restore unfinished.
+    if (finished == 0 && !(m_checkHashFile && StatusXml::instance().abortRequested())) {
+        finishDeviceChange();
+    }
+    return finished;
 }
 
 int DeviceRestoreJob::checkBeforeDownload() {

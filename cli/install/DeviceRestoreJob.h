@@ -7,7 +7,9 @@
 // by digest.
 //
 // Until the format nothing on the device changes: a failed check or download, or an abort before the
-// format, leaves it as it was.
+// format, leaves it as it was. From the format on, a cancel no longer stops the packages' installation;
+// the run's pending-action file stays on the device until the packages are in and, when asked, checked,
+// so that a restore failed, cut short or killed after the format is reported at the next start.
 
 #include <cstdint>
 #include <string>

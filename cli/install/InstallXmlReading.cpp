@@ -1,3 +1,6 @@
+// The reading of an install description into its records in one pass over its text, with the checks of
+// every device path it names.
+
 #include "cli/install/InstallXmlReading.h"
 
 #include <cerrno>
@@ -15,6 +18,7 @@
 #include "cli/core/PathText.h"
 #include "cli/core/Utf8Text.h"
 #include "cli/core/XmlScan.h"
+#include "cli/device/PendingActionFile.h"
 
 namespace ZorivanLorix {
 
@@ -317,11 +321,13 @@ private:
         file.setFileSize(leadingInt64(m_file.fileSize.c_str()));
         // Device paths from outside stay below their storage root and are kept in the one form every
         // later decision about them takes; a folder removal must name a folder, never the root itself
-        // (whose form is "/": removing it would remove the storage's whole content).
+        // (whose form is "/": removing it would remove the storage's whole content). The run's
+        // pending-action file is the program's alone, whatever the code would do to it.
         std::wstring form = clientPathForm(client);
         const bool removesFolder = file.updateFlag() == updateFlagRemoveEmptyFolder ||
                                    file.updateFlag() == updateFlagRemoveFolderTree;
-        if (!isConfinedRelativePath(client) || (removesFolder && form == L"/")) {
+        if (!isConfinedRelativePath(client) || (removesFolder && form == L"/") ||
+            namesPendingActionFile(client)) {
             if (m_refusedFile.empty())
                 m_refusedFile = client;
             return;
@@ -338,7 +344,7 @@ private:
         const std::wstring filePath = fromUtf8(m_entry.file);
         if (filePath.empty())
             return;
-        if (!isConfinedRelativePath(filePath)) {
+        if (!isConfinedRelativePath(filePath) || namesPendingActionFile(filePath)) {
             if (m_refusedEntry.empty())
                 m_refusedEntry = filePath;
             return;

@@ -14,7 +14,8 @@ enum class DescriptionReading {
     Read,
     Unparsable,  // the parser refuses the text
     NoInstall,   // no element "install" among the document's own
-    RefusedPath, // a device path leaves its storage root, or a folder removal names the root itself
+    RefusedPath, // a device path leaves its storage root, names the pending-action file, or a folder
+                 // removal names the root itself
 };
 
 // The records are complete only when the result is Read. `refusedPath` names the first refused path in

@@ -88,7 +88,7 @@ TEST_F(InstallPackageRunTest, InvalidDescriptionsLeaveNothingOnTheDevice) {
     const std::string zip = tree.path("packages/Poi.zip");
     packagetest::writeZip(zip, poi.entries());
     struct Case {
-        const char* name;
+        std::string name;
         std::string installXml;
         std::string description0;
         std::string exitCode;
@@ -96,7 +96,7 @@ TEST_F(InstallPackageRunTest, InvalidDescriptionsLeaveNothingOnTheDevice) {
     const auto zipped = [this](const std::string& text) {
         return base64(packagetest::zipBytes(tree.path("d.zip"), {{"install.xml", text}}));
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"not an archive", base64("plain text"), "106", "1030"},
         {"not XML", zipped("no xml at all"), "100", "1167"},
         {"another root", zipped("<uninstall/>"), "100", "1168"},
@@ -108,13 +108,31 @@ TEST_F(InstallPackageRunTest, InvalidDescriptionsLeaveNothingOnTheDevice) {
              "</file></update></install>"),
          "100", "1168"},
     };
+    // The run's own pending-action file, however the package spells it, in whatever code: neither
+    // removed, nor written, nor edited, and the package not installed either.
+    const auto naming = [&](const std::string& item) {
+        return zipped("<install><update install_location=\"storage_for_software\"><company>Z</company>"
+                      "<name>P</name><version>1</version><file><client>ZORIVAN/POI/a.poi</client><local>"
+                      "ZORIVAN/POI/a.poi</local></file>" +
+                      item + "</update></install>");
+    };
+    for (const auto& [what, item] : std::vector<std::pair<std::string, std::string>>{
+             {"removed", "<file><client updateflag=\"4\">\\LORIX-ACTION.XML</client></file>"},
+             {"written", "<file><client>./Lorix-Action.xml.</client><local>ZORIVAN/POI/b.poi</local></file>"},
+             {"edited", "<xmlentry><file>lorix-action.xml</file><key creationflag=\"3\"><base>lorixAction"
+                        "</base><condition>actionType/x</condition><alter>packageName/forged</alter></key>"
+                        "</xmlentry>"}})
+        cases.push_back({"the pending-action file " + what, naming(item), "100", "1168"});
+    tree.writeFile("device/lorix-action.xml", "an unfinished run's record");
     const std::map<std::string, std::string> before = deviceFiles();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string item =
-            "<content><fileSize>10</fileSize><fileSizeUncompressed>10</fileSizeUncompressed>"
-            "<md5>00</md5><url>" +
-            zip + "</url><name>Poi</name><installXML>" + c.installXml + "</installXML><id>1</id></content>";
+        // A sound package in every other way: only its description is refused.
+        const std::string bytes = readFile(zip);
+        const std::string item = "<content><fileSize>" + std::to_string(bytes.size()) +
+                                 "</fileSize><fileSizeUncompressed>22</fileSizeUncompressed><md5>" +
+                                 md5Of(bytes) + "</md5><url>" + zip + "</url><name>Poi</name><installXML>" +
+                                 c.installXml + "</installXML><id>1</id></content>";
         const ProcessResult result = run.runFileMode(installCommand({item}, true, false));
         EXPECT_EQ(result.exitCode, 255);
         XmlSummary status = run.status();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/BackupRunSupport.h"
+#include "tests/e2e/CancelledRunSupport.h"
 #include "tests/harness/BackendHarness.h"
 
 namespace ZorivanLorix {
@@ -16,6 +17,7 @@ namespace {
 
 using namespace harness;
 using namespace backuprun;
+using namespace cancelledrun;
 namespace fs = std::filesystem;
 
 std::map<std::string, std::string> contentsOf(const std::string& folder) {
@@ -49,7 +51,7 @@ protected:
     }
 
     // The GUI's RESTORE_BACKUP document; the drive elements carry DisableFormat.
-    int restore(const std::string& name, bool withCard, bool disableFormat) {
+    std::string restoreDocument(const std::string& name, bool withCard, bool disableFormat) const {
         const std::string disable = disableFormat ? " DisableFormat=\"true\"" : "";
         std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence>\n"
                                "<Command CommandName=\"RESTORE_BACKUP\">\n<BackupName>" +
@@ -58,11 +60,28 @@ protected:
         if (withCard) {
             document += "<SecondDriveLetter" + disable + ">" + base64("F:") + "</SecondDriveLetter>\n";
         }
-        document += "<IndicatorFileContent>" + base64(kPendingAction) +
-                    "</IndicatorFileContent>\n</Command>\n</CommandSequence>\n";
-        ProcessResult result = run.runFileMode(document);
+        return document + "<IndicatorFileContent>" + base64(kPendingAction) +
+               "</IndicatorFileContent>\n</Command>\n</CommandSequence>\n";
+    }
+
+    int restore(const std::string& name, bool withCard, bool disableFormat) {
+        ProcessResult result = run.runFileMode(restoreDocument(name, withCard, disableFormat));
         EXPECT_FALSE(result.signaled);
         return result.exitCode;
+    }
+
+    // The device as the backup found it, then changed: files the restore must take away.
+    void layOutChangedDevice() {
+        for (const std::string& folder : {internal, card}) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+        }
+        tree.writeFile("internal/ZORIVAN/version.xml", versionXml("HW-1"));
+        tree.writeFile("internal/ZORIVAN/MAP/europe.map", std::string(2 * 1024 * 1024 + 5, 'm'));
+        tree.writeFile("card/Music/song.mp3", std::string(70000, 's'));
+        tree.writeFile("internal/junk/new.txt", "junk");
+        for (int i = 0; i < 6; ++i)
+            tree.writeFile("card/Photos/p" + std::to_string(i) + ".jpg", "photo");
     }
 
     bool logged(const std::string& entry) const {
@@ -173,6 +192,132 @@ TEST_F(RestoreBackupCommandTest, LinksLeadingOutOfTheDeviceOrTheBackupAreNeverFo
     fs::create_directory_symlink(tree.path("outside/maps"), saved + "/ZORIVAN/MAP");
     EXPECT_NE(restore("Mine", true, true), 0);
     EXPECT_NE(readFile(internal + "/ZORIVAN/MAP/europe.map"), "secret map");
+}
+
+// A full restore cancelled once it has begun to empty the device (by the user's Cancel, or by the end of
+// the session's SIGTERM), while it empties the internal memory or the card, formatted or emptied file by
+// file: the device cannot be left as it was, so the run ends with its record on the device, and the next
+// start reports the unfinished restore.
+TEST_F(RestoreBackupCommandTest, FullRestoreCancelledWhileItEmptiesTheDeviceKeepsItsRecord) {
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    const struct {
+        const char* label;
+        bool disableFormat;
+        std::string below;
+        int afterRemovals; // the first removal below a storage is the write test's
+    } moments[] = {
+        {"emptying the internal memory", true, internal, 2},
+        {"formatting the card", false, card, 3},
+    };
+    for (const auto& moment : moments) {
+        for (const CancelBy by : {CancelBy::AbortRequest, CancelBy::EndSignal}) {
+            SCOPED_TRACE(std::string(nameOf(by)) + " while " + moment.label);
+            layOutChangedDevice();
+            const ProcessResult result =
+                runCancelled(tree, run, restoreDocument("Mine", true, moment.disableFormat),
+                             {by, moment.below, moment.afterRemovals});
+            EXPECT_FALSE(result.signaled);
+            EXPECT_EQ(result.exitCode, 255);
+            const XmlSummary status = run.status();
+            EXPECT_EQ(status.stat(), 8);
+            EXPECT_EQ(status.exitCode(), "1020");
+            EXPECT_EQ(readFile(internal + "/lorix-action.xml"), kPendingAction);
+        }
+    }
+}
+
+// Cancelled before the emptying (while the job checks the device and the backup): nothing on the device
+// changes, and no record stays.
+TEST_F(RestoreBackupCommandTest, FullRestoreCancelledBeforeItEmptiesTheDeviceLeavesItAsItWas) {
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    for (const CancelBy by : {CancelBy::AbortRequest, CancelBy::EndSignal}) {
+        SCOPED_TRACE(nameOf(by));
+        layOutChangedDevice();
+        const auto internalBefore = contentsOf(internal);
+        const auto cardBefore = contentsOf(card);
+        // The write test's removal on the internal memory, before any check of the backup.
+        const ProcessResult result =
+            runCancelled(tree, run, restoreDocument("Mine", true, false), {by, internal, 1});
+        EXPECT_FALSE(result.signaled);
+        EXPECT_EQ(result.exitCode, 255);
+        const XmlSummary status = run.status();
+        EXPECT_EQ(status.stat(), 8);
+        EXPECT_EQ(status.exitCode(), "1020");
+        EXPECT_EQ(contentsOf(internal), internalBefore);
+        EXPECT_EQ(contentsOf(card), cardBefore);
+    }
+}
+
+// A restore that fails once it has begun to change the device keeps its record there for the next start;
+// one that fails before leaves the device as it was, and no record.
+TEST_F(RestoreBackupCommandTest, FailedFormatKeepsTheRecordOnlyOnceTheDeviceChanged) {
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> cardAttributes;
+        const char* exitCode;
+        bool deviceChanged;
+    } cases[] = {
+        {"the card's format fails after the internal memory's", {{"format", "5"}}, "1259", true},
+        {"the card's file system cannot be told", {{"filesystem", ""}}, "1260", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        layOutChangedDevice();
+        run.setSimulation(deviceWithCard(internal, card, {{"label", "NAVI"}}, c.cardAttributes));
+        const auto internalBefore = contentsOf(internal);
+        EXPECT_EQ(restore("Mine", true, false), 255);
+        EXPECT_EQ(run.status().exitCode(), c.exitCode);
+        if (c.deviceChanged) {
+            EXPECT_EQ(readFile(internal + "/lorix-action.xml"), kPendingAction);
+        } else {
+            EXPECT_TRUE(contentsOf(internal) == internalBefore);
+        }
+    }
+}
+
+// Killed right after the record is made, before a byte of it is written (at the first write into a file of
+// the record's name, which a trace of the same run finds): the device holds the earlier record whole, or
+// none, never an empty or partial one; and the next run leaves nothing of the killed one behind.
+TEST_F(RestoreBackupCommandTest, KilledRightAfterTheRecordIsMadeLeavesNoEmptyRecord) {
+    ASSERT_EQ(makeBackup("Mine"), 0);
+    const std::string log = tree.path("strace.log");
+    for (const char* earlier : {"", "an earlier run's record"}) {
+        SCOPED_TRACE(*earlier ? "over an earlier record" : "no record before");
+        layOutChangedDevice();
+        if (*earlier)
+            tree.writeFile("internal/lorix-action.xml", earlier);
+        const std::string document = restoreDocument("Mine", true, true);
+        ChildFaults traced;
+        traced.launcher = straceLauncher({"-y", "-e", "trace=write,pwrite64,pwritev,writev"}, log);
+        if (traced.launcher.empty())
+            GTEST_SKIP() << "strace is missing or cannot trace here";
+        ASSERT_EQ(run.runFileMode(document, traced).exitCode, 0) << readFile(log);
+        const TracedCall first = tracedCallWith(log, {"lorix-action.xml"});
+        ASSERT_GT(first.number, 0) << readFile(log);
+
+        layOutChangedDevice();
+        if (*earlier)
+            tree.writeFile("internal/lorix-action.xml", earlier);
+        ChildFaults kill;
+        kill.launcher =
+            straceLauncher({"-y", "-e", "trace=" + first.name, "-e",
+                            "inject=" + first.name + ":signal=KILL:when=" + std::to_string(first.number)},
+                           log);
+        const ProcessResult killed = run.runFileMode(document, kill);
+        ASSERT_TRUE(killed.signaled) << readFile(log);
+        const std::string trace = readFile(log);
+        ASSERT_NE(trace.rfind("lorix-action.xml"), std::string::npos) << trace;
+        const std::string record = internal + "/lorix-action.xml";
+        if (*earlier)
+            EXPECT_EQ(readFile(record), earlier);
+        else
+            EXPECT_FALSE(fs::exists(fs::symlink_status(record)));
+
+        EXPECT_EQ(restore("Mine", true, true), 0);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(record)));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(record + ".lorix-new")));
+    }
 }
 
 } // namespace

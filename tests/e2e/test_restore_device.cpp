@@ -9,12 +9,14 @@
 
 #include "cli/core/MD5.h"
 #include "tests/cli/install/PackageTestSupport.h"
+#include "tests/e2e/CancelledRunSupport.h"
 #include "tests/harness/BackendHarness.h"
 
 namespace ZorivanLorix {
 namespace {
 
 using namespace harness;
+using namespace cancelledrun;
 using packagetest::md5Of;
 namespace fs = std::filesystem;
 
@@ -65,11 +67,11 @@ protected:
                base64(zippedDescription) + "</installXML><id>Base-id</id></content>";
     }
 
-    std::string command(const std::string& name) {
+    std::string command(const std::string& name, bool checkHashFile = true) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CommandSequence><Command CommandName=\"" + name +
-               "\" LocalInstall=\"1\" windows7=\"0\" CheckHashFile=\"true\"><StorageCardDriveLetter>" +
-               base64("E:") + "</StorageCardDriveLetter><SecondDriveLetter>" + base64("F:") +
-               "</SecondDriveLetter><IndicatorFileContent>" + base64(kIndicator) +
+               "\" LocalInstall=\"1\" windows7=\"0\" CheckHashFile=\"" + (checkHashFile ? "true" : "false") +
+               "\"><StorageCardDriveLetter>" + base64("E:") + "</StorageCardDriveLetter><SecondDriveLetter>" +
+               base64("F:") + "</SecondDriveLetter><IndicatorFileContent>" + base64(kIndicator) +
                "</IndicatorFileContent><PackageSequence>" + localContent() +
                "</PackageSequence></Command></CommandSequence>\n";
     }
@@ -122,6 +124,36 @@ TEST_F(RestoreDeviceRunTest, CheckSizeAnswersTheFiguresAndChangesNothing) {
     EXPECT_EQ(status.text("availableSpacePostInstContentStorage"), "1048576000");
     EXPECT_TRUE(fileExists(device + "/junk/old.map"));
     EXPECT_FALSE(fileExists(device + "/lorix-action.xml"));
+}
+
+// Cancelled once it has begun to empty the device (by the user's Cancel, or by the end of the session's
+// SIGTERM), the restore cannot leave the device as it was: it installs the packages all the same, and
+// reports the cancel at the end as an installation does. Where the command asked for the installed files
+// to be checked, the cancel cuts the check short: the restore did not finish, and its record stays on the
+// device for the next start to report. Without the check the device is whole, and the record goes.
+TEST_F(RestoreDeviceRunTest, RestoreCancelledWhileItEmptiesTheDeviceInstallsThePackages) {
+    for (const bool checkHashFile : {true, false}) {
+        for (const CancelBy by : {CancelBy::AbortRequest, CancelBy::EndSignal}) {
+            SCOPED_TRACE(std::string(nameOf(by)) + (checkHashFile ? ", files checked" : ", no check"));
+            for (int i = 0; i < 6; ++i)
+                tree.writeFile("card/Photos/p" + std::to_string(i) + ".jpg", "photo");
+            // The card's first removal is its emptying's: the device restore makes no write test.
+            const ProcessResult result =
+                runCancelled(tree, run, command("RESTORE_DEVICE", checkHashFile), {by, card, 2});
+            EXPECT_FALSE(result.signaled);
+            EXPECT_EQ(result.exitCode, 0);
+            const XmlSummary status = run.status();
+            EXPECT_EQ(status.stat(), 8);
+            EXPECT_EQ(status.exitCode(), "1020");
+            EXPECT_FALSE(fs::exists(card + "/Photos"));
+            EXPECT_EQ(readFile(device + "/ZORIVAN/App/app.bin"), std::string(5000, 'a'));
+            if (checkHashFile)
+                EXPECT_EQ(readFile(device + "/lorix-action.xml"), kIndicator);
+            else
+                EXPECT_FALSE(fileExists(device + "/lorix-action.xml"));
+            fs::remove(device + "/lorix-action.xml");
+        }
+    }
 }
 
 } // namespace

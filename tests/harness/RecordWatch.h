@@ -23,10 +23,14 @@ namespace harness {
 class RecordWatch {
 public:
     // `record`: the record's native path, on the device and whole when the watch starts. `folders`: the
-    // device's folders, each watched with every folder below it.
-    RecordWatch(const std::filesystem::path& record, const std::vector<std::filesystem::path>& folders)
+    // device's folders, each watched with every folder below it. `writtenUnder`: the name beside the
+    // record that a new record is written under before it takes the record's name; what happens to it is
+    // the record's own writing, not a change of the device.
+    RecordWatch(const std::filesystem::path& record, const std::vector<std::filesystem::path>& folders,
+                const std::string& writtenUnder = std::string())
         : m_recordFolder(record.parent_path().lexically_normal().string()),
-          m_recordName(record.filename().string()), m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+          m_recordName(record.filename().string()), m_besideName(writtenUnder),
+          m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
         for (const std::filesystem::path& folder : folders) {
             watch(folder);
             std::error_code error;
@@ -80,6 +84,8 @@ public:
                         whole = true;
                     continue;
                 }
+                if (folder->second == m_recordFolder && !m_besideName.empty() && name == m_besideName)
+                    continue;
                 if (event->mask & (IN_DELETE | IN_MOVED_FROM))
                     ++result.removals;
                 if (!whole)
@@ -112,6 +118,7 @@ private:
 
     std::string m_recordFolder;
     std::string m_recordName;
+    std::string m_besideName;
     int m_fd;
     bool m_complete = true;
     std::map<int, std::string> m_folders;

@@ -225,6 +225,106 @@ TEST_F(CommandQueueTest, PendingActionFileOnlyAtTheRootOfADriveThatResolves) {
     }
 }
 
+// What stands at the pending-action file's name decides whether the run may start. A regular file (an
+// earlier run's record, a hard link of one of the device's files) gives way to the new record, never
+// written into; a folder, a link (to a device file, or leading nowhere) or a FIFO is left as it is, and
+// nothing runs, with a report that says why: a run without its record would go unreported if cut off.
+TEST_F(CommandQueueTest, PendingActionFileTakesItsNameOnlyFromARegularFile) {
+    const std::string content = "<pendingAction>restore</pendingAction>";
+    const std::string file = device + "/lorix-action.xml";
+    const std::string deviceFile = device + "/ZORIVAN/version.xml";
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        const char* blocker; // null: the record is written
+    } cases[] = {
+        {"nothing", [] {}, nullptr},
+        {"an earlier run's record", [&] { std::ofstream(file) << "an earlier run's"; }, nullptr},
+        {"a hard link of a device file", [&] { fs::create_hard_link(deviceFile, file); }, nullptr},
+        {"a folder",
+         [&] {
+             fs::create_directories(file);
+             std::ofstream(file + "/inside.txt") << "inside";
+         },
+         "a folder"},
+        {"a symbolic link to a device file", [&] { fs::create_symlink(deviceFile, file); },
+         "a symbolic link"},
+        {"a dangling symbolic link", [&] { fs::create_symlink(device + "/nowhere.xml", file); },
+         "a symbolic link"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "a FIFO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        fs::create_directories(device + "/ZORIVAN");
+        std::ofstream(deviceFile) << "the device's own";
+        c.plant();
+        const fs::file_type planted = fs::symlink_status(file).type();
+        {
+            CommandQueue queue;
+            const bool loaded = load(queue, restoreBackup("E:", content));
+            const ReportedStatus status = takeStatus();
+            if (c.blocker) {
+                EXPECT_FALSE(loaded);
+                EXPECT_EQ(status.stat, "7");
+                EXPECT_EQ(status.exitCode, "1234");
+                EXPECT_EQ(status.description1, std::string("The pending-action file cannot be written: ") +
+                                                   c.blocker + " stands at E:/lorix-action.xml!");
+            } else {
+                EXPECT_TRUE(loaded);
+                EXPECT_FALSE(status.present);
+                EXPECT_EQ(slurp(file), content);
+            }
+            EXPECT_EQ(slurp(deviceFile), "the device's own");
+            EXPECT_FALSE(fs::exists(fs::symlink_status(file + ".lorix-new")));
+        }
+        // The orderly end takes only the record away; what stood in its way stays as it was.
+        EXPECT_EQ(fs::symlink_status(file).type(), c.blocker ? planted : fs::file_type::not_found);
+        EXPECT_EQ(slurp(deviceFile), "the device's own");
+        EXPECT_EQ(fs::hard_link_count(deviceFile), 1u);
+    }
+}
+
+// The record is written under its beside name and renamed over its own, and whatever stands at the
+// beside name (what a run killed while writing left, or anything planted there) is cleared first, never
+// followed or written through.
+TEST_F(CommandQueueTest, PendingActionFileClearsItsBesideNameFirst) {
+    const std::string content = "<pendingAction>restore</pendingAction>";
+    const std::string file = device + "/lorix-action.xml";
+    const std::string beside = file + ".lorix-new";
+    const std::string deviceFile = device + "/ZORIVAN/version.xml";
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a copy a killed run left", [&] { std::ofstream(beside) << "<pendingAct"; }},
+        {"a hard link of a device file", [&] { fs::create_hard_link(deviceFile, beside); }},
+        {"a symbolic link to a device file", [&] { fs::create_symlink(deviceFile, beside); }},
+        {"a dangling symbolic link", [&] { fs::create_symlink(device + "/nowhere.xml", beside); }},
+        {"a folder",
+         [&] {
+             fs::create_directories(beside + "/sub");
+             std::ofstream(beside + "/sub/f") << "f";
+         }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(beside.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        fs::create_directories(device + "/ZORIVAN");
+        std::ofstream(deviceFile) << "the device's own";
+        c.plant();
+        {
+            CommandQueue queue;
+            ASSERT_TRUE(load(queue, restoreBackup("E:", content)));
+            EXPECT_EQ(slurp(file), content);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(beside)));
+        }
+        EXPECT_EQ(slurp(deviceFile), "the device's own");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+    }
+}
+
 TEST_F(CommandQueueTest, AbruptEndLeavesThePendingActionFile) {
     const std::string file = device + "/lorix-action.xml";
     EXPECT_EXIT(

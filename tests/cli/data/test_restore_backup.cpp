@@ -187,7 +187,8 @@ TEST_F(RestoreBackupTest, TheRecordOfTheRunIsOnTheDeviceAtEveryStepOfTheEmptying
         writeText(card / "lorix-action.xml", "the card's own");
         writeText(internal / "lorix-action.xml", pending);
 
-        harness::RecordWatch watch(internal / "lorix-action.xml", {internal, card});
+        harness::RecordWatch watch(internal / "lorix-action.xml", {internal, card},
+                                   "lorix-action.xml.lorix-new");
         ASSERT_EQ(
             restore("Full", c.withCard ? L"F:" : L"", c.primaryDisableFormat, c.cardDisableFormat, pending),
             0);

@@ -139,7 +139,7 @@ TEST_F(DeviceRestoreTest, TheRecordOfTheRunIsOnTheDeviceAtEveryStepOfTheEmptying
         command.disableFormatStorageCard = c.primaryDisableFormat;
         command.disableFormatSecond = c.cardDisableFormat;
 
-        harness::RecordWatch watch(device / "lorix-action.xml", {device, card});
+        harness::RecordWatch watch(device / "lorix-action.xml", {device, card}, "lorix-action.xml.lorix-new");
         ASSERT_EQ(restore(command), 0);
         const harness::RecordWatch::Verdict verdict = watch.verdict();
         ASSERT_TRUE(verdict.watched);

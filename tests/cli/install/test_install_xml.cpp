@@ -190,6 +190,56 @@ TEST_F(InstallXmlTest, InvalidDescriptionsAreRefusedWithTheirReport) {
     }
 }
 
+// The run's pending-action file at the storage's root (and the name it is written under before it takes
+// its own) is the program's alone: a description that names it, whatever the code would do with it and
+// however the path is spelt, is refused as a whole before anything runs. A name that only looks like it
+// is an ordinary file.
+TEST_F(InstallXmlTest, DescriptionsNamingThePendingActionFileAreRefused) {
+    auto wrap = [](const std::string& body) {
+        return fromUtf8("<install><update install_location=\"storage_for_software\"><company>Z</company>"
+                        "<name>N</name><version>1</version><file><local>a</local><client>ZORIVAN/a</client>"
+                        "</file>" +
+                        body + "</update></install>");
+    };
+    auto file = [](const std::string& code, const std::string& client) {
+        return "<file><local>evil.xml</local><client updateflag=\"" + code + "\">" + client +
+               "</client></file>";
+    };
+    const char* const spellings[] = {
+        "lorix-action.xml",           "LORIX-ACTION.XML",           "Lorix-Action.Xml",
+        "\\lorix-action.xml",         "/lorix-action.xml",          "./lorix-action.xml",
+        ".\\lorix-action.xml",        "lorix-action.xml.",          "lorix-action.xml. . ",
+        "./LORIX-action.XML/",        "lorix-action.xml/x",         "lorix-action.xml\\x\\y",
+        "lorix-action.xml.lorix-new", "LORIX-ACTION.XML.LORIX-NEW",
+    };
+    for (const char* code : {"0", "1", "2", "3", "4", "7", "8"}) {
+        for (const char* spelling : spellings) {
+            SCOPED_TRACE(std::string("code ") + code + ": " + spelling);
+            clearStatus();
+            InstallXml description;
+            EXPECT_EQ(description.load(wrap(file(code, spelling))), -1);
+            EXPECT_FALSE(description.isValid());
+            EXPECT_EQ(lastStatus().exitCode(), "1168");
+        }
+    }
+    for (const char* spelling : spellings) {
+        SCOPED_TRACE(std::string("XML entry: ") + spelling);
+        clearStatus();
+        InstallXml description;
+        EXPECT_EQ(description.load(wrap(std::string("<xmlentry><file>") + spelling + "</file></xmlentry>")),
+                  -1);
+        EXPECT_EQ(lastStatus().exitCode(), "1168");
+    }
+    for (const char* other : {"ZORIVAN/lorix-action.xml", "lorix-action.xml.bak", "lorix-action.xmlx",
+                              "my-lorix-action.xml", "lorix-action.xml.lorix-new2"}) {
+        SCOPED_TRACE(std::string("accepted: ") + other);
+        clearStatus();
+        InstallXml description;
+        EXPECT_EQ(description.load(wrap(file("0", other))), 0);
+        EXPECT_FALSE(lastStatus().present);
+    }
+}
+
 TEST_F(InstallXmlTest, AnEmptyTextFailsWithoutAReport) {
     InstallXml description;
     EXPECT_FALSE(description.isValid());

@@ -1,0 +1,55 @@
+#pragma once
+// Runs of the real LorixCLI cancelled while they empty a folder of the device: the user's Cancel (the
+// GUI's abort request) or the system's end of the session (SIGTERM), brought after a given number of
+// removals below that folder (tests/e2e/support/cancelling_removals.cpp), so that it lands at the same
+// moment of the work on every machine.
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "tests/harness/BackendHarness.h"
+
+namespace ZorivanLorix {
+namespace cancelledrun {
+
+enum class CancelBy { AbortRequest, EndSignal };
+
+inline const char* nameOf(CancelBy by) {
+    return by == CancelBy::AbortRequest ? "the user's Cancel" : "SIGTERM";
+}
+
+struct Cancel {
+    CancelBy by = CancelBy::AbortRequest;
+    std::string below;     // the folder whose removals are counted
+    int afterRemovals = 1; // the cancel comes right after this removal below it
+};
+
+// Runs the document in file mode, cancelled as `cancel` says.
+inline harness::ProcessResult runCancelled(const harness::TempTree& tree, const harness::BackendRun& run,
+                                           const std::string& commandXml, const Cancel& cancel) {
+    const std::string commands = tree.writeFile("commands.xml", commandXml);
+    const std::optional<std::string> log =
+        run.logPath().empty() ? std::nullopt : std::optional<std::string>(run.logPath());
+    std::map<std::string, std::string> environment = run.environment();
+    environment["LD_PRELOAD"] = LORIX_CANCELLING_REMOVALS;
+    environment["LORIX_CANCEL_BELOW"] = std::filesystem::canonical(cancel.below).string();
+    environment["LORIX_CANCEL_AFTER_REMOVALS"] = std::to_string(cancel.afterRemovals);
+    if (cancel.by == CancelBy::AbortRequest)
+        environment["LORIX_CANCEL_ABORT_FILE"] = run.workFolder() + "/ud_LorixCLI_abort.xml";
+    else
+        environment["LORIX_CANCEL_SIGNAL"] = std::to_string(SIGTERM);
+    // A sanitizer's run time wants to come first among the libraries; the module comes before it.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    environment["ASAN_OPTIONS"] =
+        (sanitizer && *sanitizer ? std::string(sanitizer) + ":" : std::string()) + "verify_asan_link_order=0";
+    return harness::runProgram(harness::lorixCliPath(),
+                               {harness::encodeArgument(commands, run.userTempRoot(), run.backupRoot(), log)},
+                               environment);
+}
+
+} // namespace cancelledrun
+} // namespace ZorivanLorix
