@@ -235,10 +235,21 @@ int DefaultFileUpdateInstaller::releaseAnother(const std::wstring& root, const I
         return 0;
     std::unordered_multimap<std::uint64_t, HeldCopy>& copies = holds->second.copies;
     const auto own = findHeld(copies, file);
-    // Only the last name of a file still held gives its room back when it goes.
-    auto other = copies.begin();
-    while (other != copies.end() && (other == own || holds->second.files.at(other->second.fileId).names != 1))
-        ++other;
+    // The last name of a file still held gives its room back when it goes; the other names of the file's
+    // own copy bring that one nearer to being its last; any other name brings its file nearer.
+    const auto rank = [&](std::unordered_multimap<std::uint64_t, HeldCopy>::const_iterator copy) {
+        if (holds->second.files.at(copy->second.fileId).names == 1)
+            return 0;
+        return own != copies.end() && copy->second.fileId == own->second.fileId ? 1 : 2;
+    };
+    auto other = copies.end();
+    for (auto copy = copies.begin(); copy != copies.end(); ++copy) {
+        if (copy == own || (other != copies.end() && rank(copy) >= rank(other)))
+            continue;
+        other = copy;
+        if (rank(other) == 0)
+            break;
+    }
     if (other == copies.end())
         return 0;
     const HeldCopy held = other->second;
@@ -271,9 +282,8 @@ bool DefaultFileUpdateInstaller::makeRoom(const InstallFile& file, const std::ws
             return true;
         size = size < 0 ? entrySize : std::min(size, entrySize);
     }
-    const std::int64_t own = replaces ? roomOfOwnCopy(targetRoot, file) : 0;
     while (free() < size) {
-        if (replaces && free() + own >= size) {
+        if (replaces && free() + roomOfOwnCopy(targetRoot, file) >= size) {
             road = Road::checkedFirst;
             return true;
         }

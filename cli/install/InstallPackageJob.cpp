@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/core/BackendLogger.h"
+#include "cli/core/ConfinedPaths.h"
 #include "cli/core/Constants.h"
 #include "cli/core/Numbers.h"
 #include "cli/core/PathText.h"
@@ -673,14 +674,13 @@ void InstallPackageJob::removeRemovedFiles(const std::wstring& primaryRoot,
     for (const InstallUpdate* update : m_updates) {
         for (const InstallFile& file : update->fileList()) {
             const std::int32_t code = file.updateFlag();
-            if (!isConfinedClientPath(file.client()))
-                continue;
-            if (code == updateFlagRemove) {
+            if (code == updateFlagRemove && isConfinedClientPath(file.client())) {
                 removeIfThere(joinDevicePath(primaryRoot, file.client()));
                 if (withCard)
                     removeIfThere(joinDevicePath(cardRoot, file.client()));
-            } else if (code == updateFlagReplace || code == updateFlagCreateOnly ||
-                       code == updateFlagReplaceToo || code == updateFlagReplaceExisting) {
+            } else if ((code == updateFlagReplace || code == updateFlagCreateOnly ||
+                        code == updateFlagReplaceToo || code == updateFlagReplaceExisting) &&
+                       isConfinedRelativePath(file.client())) {
                 // The beside names of the files put in place are the program's own; what stands there
                 // goes on both storages, as the space check counted it.
                 clearBesideName(primaryRoot, file.client());

@@ -16,7 +16,7 @@ std::int64_t RoomGivenBack::roomOf(const platform::EntryLook& look) {
 void RoomGivenBack::noteGoing(int storage, std::uint64_t key, const platform::EntryLook& look) {
     if (look.kind == platform::EntryKind::None || m_names[storage].count(key) != 0)
         return;
-    // A folder's count of names is that of the folders in it, not of names of its own.
+    // A folder's link count counts the folders in it, not names it has elsewhere.
     const std::uint64_t names =
         look.kind == platform::EntryKind::Folder ? 1 : std::max<std::uint64_t>(1, look.names);
     const auto [known, added] = m_fileOf.emplace(Identity{storage, look.device, look.inode}, m_files.size());
@@ -56,8 +56,8 @@ RoomGivenBack::Share RoomGivenBack::take(int storage, std::uint64_t key) {
     return share;
 }
 
-std::int64_t RoomGivenBack::takeTree(int storage, std::uint64_t key) {
-    std::int64_t bytes = take(storage, key).bytes;
+std::int64_t RoomGivenBack::takeBelow(int storage, std::uint64_t key) {
+    std::int64_t bytes = 0;
     const auto below = m_below[storage].find(key);
     if (below != m_below[storage].end())
         for (const std::uint64_t inside : below->second)

@@ -50,8 +50,8 @@ public:
                        const std::vector<std::pair<std::string, platform::EntryLook>>& below);
     // What the name gives back; nothing for a name asked for before or never noted.
     Share take(int storage, std::uint64_t key);
-    // What a name noted with noteGoingTree gives back with everything below it.
-    std::int64_t takeTree(int storage, std::uint64_t key);
+    // What everything below a name noted with noteGoingTree gives back.
+    std::int64_t takeBelow(int storage, std::uint64_t key);
 
 private:
     struct GoingFile {

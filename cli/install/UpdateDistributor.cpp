@@ -415,7 +415,7 @@ void UpdateDistributor::besideSpace(const InstallUpdate& update, const InstallFi
         if (share.counts)
             creditedCopies.push_back(
                 CreditedCopy{&update, &file, storage == 1, true, share.file, share.fileRoom});
-        (storage == 0 ? freedPrimary : freedCard) += share.bytes + survey.givenBack.takeTree(storage, key);
+        (storage == 0 ? freedPrimary : freedCard) += share.bytes + survey.givenBack.takeBelow(storage, key);
     }
 }
 
